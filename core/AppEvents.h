@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+// Logic asks the windows to act through these signals; core never includes a window.
+class AppEvents : public QObject {
+    Q_OBJECT
+public:
+    static AppEvents& instance();
+
+Q_SIGNALS:
+    // The recent list changed and the main window's recent-names box must show it (loads the window).
+    void showRecentList(const QStringList& names);
+    // Unload every window of the program (exit).
+    void unloadAllWindows();
+    // Close this program's own top-level window that bears the caption, if any.
+    void closeWindowByCaption(const QString& caption);
+
+private:
+    AppEvents() = default;
+};
+
+inline AppEvents& appEvents() { return AppEvents::instance(); }

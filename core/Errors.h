@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+// An error raised to the caller, carrying a number and a description in the form the error log
+// writes them: context & number & " - " & description.
+class AppError : public std::runtime_error {
+public:
+    AppError(int number, const QString& description)
+        : std::runtime_error(description.toStdString()), m_number(number), m_description(description) {}
+
+    int number() const { return m_number; }
+    const QString& description() const { return m_description; }
+
+    // "<context><number> - <description>", the error-log form.
+    QString logText(const QString& context) const
+    {
+        return context + QString::number(m_number) + QStringLiteral(" - ") + m_description;
+    }
+
+private:
+    int m_number;
+    QString m_description;
+};
+
+// Error numbers used where an operating-system or database failure has no number of its own.
+namespace ErrorNumber {
+constexpr int FileNotFound = 53;
+constexpr int FileAlreadyOpen = 55;
+constexpr int PermissionDenied = 70;
+constexpr int PathNotFound = 76;
+constexpr int PathFileAccess = 75;
+constexpr int InvalidArgument = 5;
+constexpr int Database = 3000;
+} // namespace ErrorNumber

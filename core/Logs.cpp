@@ -1,0 +1,44 @@
+#include "core/Logs.h"
+
+#include "core/AppState.h"
+#include "core/Dates.h"
+#include "core/TextFile.h"
+
+#include <QFile>
+
+QString SaveLogPath()
+{
+    return app().appDataFolder + QStringLiteral("Save.txt");
+}
+
+QString ErrorLogPath()
+{
+    return app().appDataFolder + QStringLiteral("Errors.txt");
+}
+
+QString LogLine(const QString& message)
+{
+    const QDateTime now = app().clock().now();
+    return FormatShortDate(now.date()) + QLatin1Char(' ') + FormatLogTime(now.time()) + QStringLiteral(" - ") +
+           message;
+}
+
+void WriteSaveLog(const QString& message)
+{
+    AppendTextLine(SaveLogPath(), LogLine(message));
+}
+
+void WriteErrorLog(const QString& message)
+{
+    AppendTextLine(ErrorLogPath(), LogLine(message));
+}
+
+void DeleteSaveLog()
+{
+    QFile::remove(SaveLogPath());
+}
+
+void DeleteErrorLog()
+{
+    QFile::remove(ErrorLogPath());
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <memory>
+
+class QLockFile;
+
+// Shell folder numbers the program asks for.
+constexpr int kFolderDocuments = 5;
+constexpr int kFolderAppData = 26;
+
+// The path of a user folder with "/" appended, or empty text when there is none.
+QString GetSpecialFolder(int folderNumber);
+void SetDocumentsFolder();
+void SetAppDataFolder();
+
+// The desktop size as "1024 x 768".
+QString GetScreenResolution();
+QString ResolutionText(const QSize& size);
+// Warns (one box) on a 640 x 480 or 800 x 600 screen.
+void CheckScreenResolution();
+void CheckScreenResolution(const QSize& screenSize);
+
+// The online archive's temporary copy of a data file, in the program's private temporary folder.
+QString TempDatabasePath();
+void DeleteTempDatabase();
+
+// The update program a download leaves behind: dataFolder & "temp/update.exe".
+QString UpdateProgramPath();
+// Where a still-running update program is moved aside: "update" in its file name becomes
+// "Update_" & the version, in the same folder.
+QString UpdateFileAsideName(const QString& path);
+// Removes a downloaded update program, moving a file that cannot be deleted aside.
+void CleanUpUpdateFile(const QString& path);
+// The program's exit: closes the data file, unloads every window, starts a verified update.
+void CloseAllAndRunUpdate();
+// Closes this program's own top-level window with that caption; never another program's.
+void CloseWindowByCaption(const QString& caption);
+// Starts the downloaded update program once it has been verified. No verification exists yet,
+// so nothing is started.
+void RunDownloadedUpdate();
+
+// Single instance: a lock in the user's runtime folder. Returns the held lock, or nullptr when
+// another copy of the program holds it. A lock left by a crashed run does not block.
+std::unique_ptr<QLockFile> AcquireSingleInstanceLock(const QString& lockPath = {});
+QString SingleInstanceLockPath();

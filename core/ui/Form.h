@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QCloseEvent>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+// How a window is being closed: by the user (close box, system menu) or by the program's code.
+enum class UnloadMode { User, Code };
+
+// Closes a window on behalf of the program's code; returns false when the window refused.
+bool UnloadForm(QWidget* form);
+// Unloads every loaded window of the program.
+void UnloadAllForms();
+
+// A window of the program: one instance, created (and so loaded) on first use, destroyed when it
+// closes, so that the next use runs its load again.
+template <class Base, class Derived>
+class Form : public Base {
+public:
+    static Derived* instance()
+    {
+        if (!s_instance) {
+            s_instance = new Derived();
+            static_cast<Form*>(s_instance.data())->load(); // runs once the instance is reachable, so the load may use it
+        }
+        return s_instance;
+    }
+    static bool isLoaded() { return !s_instance.isNull(); }
+    static Derived* loaded() { return s_instance.data(); }
+    static void unload()
+    {
+        if (s_instance)
+            UnloadForm(s_instance);
+    }
+
+protected:
+    explicit Form(QWidget* parent = nullptr) : Base(parent)
+    {
+        this->setAttribute(Qt::WA_DeleteOnClose);
+        this->setProperty("brevalonForm", true);
+    }
+    ~Form() override
+    {
+        if (s_instance == this)
+            s_instance = nullptr;
+    }
+
+    // The window's load: fills it for the current data file.
+    virtual void load() {}
+
+    // The close request; ignore the event to keep the window open.
+    virtual void queryUnload(QCloseEvent* event, UnloadMode mode)
+    {
+        Q_UNUSED(event);
+        Q_UNUSED(mode);
+    }
+
+    void closeEvent(QCloseEvent* event) override
+    {
+        const UnloadMode mode =
+            this->property("unloadFromCode").toBool() ? UnloadMode::Code : UnloadMode::User;
+        this->setProperty("unloadFromCode", false);
+        event->accept();
+        queryUnload(event, mode);
+        if (event->isAccepted() && s_instance == this)
+            s_instance = nullptr; // a later instance() builds and loads a new window
+    }
+
+private:
+    static inline QPointer<Derived> s_instance;
+};

@@ -1,0 +1,22 @@
+#include "core/ui/Main.h"
+
+#include "core/AppState.h"
+#include "core/Startup.h"
+#include "core/ui/UiHooks.h"
+#include "core/ui/WidgetPrompt.h"
+#include "mainwindow/ui/frmSplash.h"
+
+#include <QLockFile>
+
+bool Main()
+{
+    static std::unique_ptr<QLockFile> instanceLock;
+    instanceLock = AcquireSingleInstanceLock();
+    if (!instanceLock)
+        return false;
+    app().setPrompt(std::make_unique<WidgetPrompt>());
+    InstallUiHooks();
+    CheckScreenResolution();
+    frmSplash::instance()->show();
+    return true;
+}

@@ -1,0 +1,75 @@
+#include "core/ui/WidgetPrompt.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+// Box texts may break lines with CR LF or a CR alone.
+QString displayText(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+QList<QPair<QMessageBox::StandardButton, Prompt::Answer>> buttonsOf(Prompt::Buttons b)
+{
+    using A = Prompt::Answer;
+    using M = QMessageBox;
+    switch (b) {
+    case Prompt::Buttons::Ok: return {{M::Ok, A::Ok}};
+    case Prompt::Buttons::OkCancel: return {{M::Ok, A::Ok}, {M::Cancel, A::Cancel}};
+    case Prompt::Buttons::AbortRetryIgnore: return {{M::Abort, A::Abort}, {M::Retry, A::Retry}, {M::Ignore, A::Ignore}};
+    case Prompt::Buttons::YesNoCancel: return {{M::Yes, A::Yes}, {M::No, A::No}, {M::Cancel, A::Cancel}};
+    case Prompt::Buttons::YesNo: return {{M::Yes, A::Yes}, {M::No, A::No}};
+    case Prompt::Buttons::RetryCancel: return {{M::Retry, A::Retry}, {M::Cancel, A::Cancel}};
+    }
+    return {{M::Ok, A::Ok}};
+}
+
+QMessageBox::Icon iconOf(Prompt::Icon i)
+{
+    switch (i) {
+    case Prompt::Icon::None: return QMessageBox::NoIcon;
+    case Prompt::Icon::Critical: return QMessageBox::Critical;
+    case Prompt::Icon::Question: return QMessageBox::Question;
+    case Prompt::Icon::Exclamation: return QMessageBox::Warning;
+    case Prompt::Icon::Information: return QMessageBox::Information;
+    }
+    return QMessageBox::NoIcon;
+}
+} // namespace
+
+Prompt::Answer WidgetPrompt::message(const Box& box)
+{
+    QMessageBox mb(iconOf(box.icon), box.title, displayText(box.text), QMessageBox::NoButton,
+                   QApplication::activeWindow());
+    const auto buttons = buttonsOf(box.buttons);
+    for (const auto& [button, answer] : buttons)
+        mb.addButton(button);
+    const int def = box.defaultButton - 1;
+    if (def >= 0 && def < buttons.size())
+        mb.setDefaultButton(buttons.at(def).first);
+    // Escape or the close box answers like the old boxes: Cancel when there is one, else the default.
+    const auto clicked = static_cast<QMessageBox::StandardButton>(mb.exec());
+    for (const auto& [button, answer] : buttons) {
+        if (button == clicked)
+            return answer;
+    }
+    for (const auto& [button, answer] : buttons) {
+        if (answer == Answer::Cancel)
+            return answer;
+    }
+    return defaultAnswer(box);
+}
+
+std::optional<QString> WidgetPrompt::input(const QString& title, const QString& text, const QString& defaultText)
+{
+    bool ok = false;
+    const QString answer = QInputDialog::getText(QApplication::activeWindow(), title, displayText(text),
+                                                 QLineEdit::Normal, defaultText, &ok);
+    if (!ok)
+        return std::nullopt;
+    return answer;
+}

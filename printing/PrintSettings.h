@@ -1,0 +1,6 @@
+#pragma once
+
+// One print layout, a row of table print.
+class PrintSettings {
+public:
+};

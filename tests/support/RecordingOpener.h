@@ -1,0 +1,14 @@
+#pragma once
+
+#include "core/DesktopOpener.h"
+
+#include <QStringList>
+
+// Records what the program asks the desktop to open, opening nothing.
+class RecordingOpener : public DesktopOpener {
+public:
+    bool openFolder(const QString& path) override { calls << QStringLiteral("folder:") + path; return true; }
+    bool openFile(const QString& path) override { calls << QStringLiteral("file:") + path; return true; }
+    bool openUrl(const QUrl& url) override { calls << QStringLiteral("url:") + url.toString(); return true; }
+    QStringList calls;
+};

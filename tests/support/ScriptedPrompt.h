@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/Prompt.h"
+
+#include <QQueue>
+#include <QVector>
+#include <variant>
+
+// Answers boxes from a queue and records every box shown. An empty queue answers with the box's
+// default button, or cancels an input box.
+class ScriptedPrompt : public Prompt {
+public:
+    struct Shown {
+        bool isInput = false;
+        Box box;              // for an input box: title and text
+        QString defaultText;  // input boxes only
+    };
+
+    Answer message(const Box& box) override;
+    std::optional<QString> input(const QString& title, const QString& text, const QString& defaultText) override;
+
+    void answer(Answer a) { m_replies.enqueue(a); }
+    void answerInput(const QString& text) { m_replies.enqueue(text); }
+    void cancelInput() { m_replies.enqueue(std::monostate{}); }
+
+    QVector<Shown> shown;
+    // Title and text of every message box, "title|text", for short assertions.
+    QStringList messages() const;
+    int pendingReplies() const { return int(m_replies.size()); }
+
+private:
+    QQueue<std::variant<std::monostate, Answer, QString>> m_replies;
+};
