@@ -16,6 +16,9 @@ Q_SIGNALS:
     void unloadAllWindows();
     // Close this program's own top-level window that bears the caption, if any.
     void closeWindowByCaption(const QString& caption);
+    // Reload the main window's page of that tab key after an edit: select "Individual", let pending
+    // events run, then select the tab. A key that no tab has is an error of the caller.
+    void showTreeTab(const QString& key);
 
 private:
     AppEvents() = default;

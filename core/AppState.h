@@ -37,6 +37,8 @@ public:
     bool firstRun = false;
     bool editMode = false;
     QStringList recentNames;            // always 20 entries, entry 0 the newest, "" a free slot
+    QStringList fileList{QString()};    // filled by GetFileList: entry 0 always empty, names from entry 1
+    QStringList titleList;              // the user's titles, shortest first
 
     Prompt& prompt() { return *m_prompt; }
     Clock& clock() { return *m_clock; }

@@ -1,5 +1,18 @@
 #include "core/Dates.h"
 
+#include <QDateTime>
+
+namespace {
+// The short date format with its day and month reduced to one letter, so that "1/2/2024" reads too.
+QString relaxedFormat(const QString& format)
+{
+    QString out = format;
+    out.replace(QStringLiteral("dd"), QStringLiteral("d"));
+    out.replace(QStringLiteral("MM"), QStringLiteral("M"));
+    return out;
+}
+} // namespace
+
 QString ShortDateFormat(const QLocale& locale)
 {
     const QString in = locale.dateFormat(QLocale::ShortFormat);
@@ -36,10 +49,71 @@ QString FormatShortDate(const QDate& date, const QLocale& locale)
 
 QDate ParseShortDate(const QString& text, const QLocale& locale)
 {
-    return locale.toDate(text.trimmed(), ShortDateFormat(locale));
+    const QString trimmed = text.trimmed();
+    const QString format = ShortDateFormat(locale);
+    const QDate exact = locale.toDate(trimmed, format);
+    if (exact.isValid())
+        return exact;
+    return locale.toDate(trimmed, relaxedFormat(format));
 }
 
 QString FormatLogTime(const QTime& time, const QLocale& locale)
 {
     return locale.toString(time, QStringLiteral("hh:mmAP"));
+}
+
+QDate NoDate()
+{
+    return QDate(1925, 1, 1);
+}
+
+QString DateOrUnknown(const QVariant& value)
+{
+    if (value.isNull())
+        return kUnknownDate;
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+    case QMetaType::QDateTime: {
+        const QDate date = value.toDate();
+        if (!date.isValid() || date.year() == NoDate().year())
+            return kUnknownDate;
+        return FormatShortDate(date);
+    }
+    default:
+        break;
+    }
+    const QString text = value.toString();
+    return text.contains(QStringLiteral("1925")) ? kUnknownDate : text;
+}
+
+QDate ReadDate(const QVariant& value, const QLocale& locale)
+{
+    if (value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return value.toDate();
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        break;
+    default:
+        return {};
+    }
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty())
+        return {};
+    // ISO first: "2024-02-29", or with a time after it.
+    if (text.size() >= 10 && text.at(4) == QLatin1Char('-') && text.at(7) == QLatin1Char('-')) {
+        const QDate iso = QDate::fromString(text.left(10), Qt::ISODate);
+        if (iso.isValid() && (text.size() == 10 || text.at(10) == QLatin1Char('T') || text.at(10) == QLatin1Char(' ')))
+            return iso;
+    }
+    return ParseShortDate(text, locale);
+}
+
+QString FormatDateIso(const QVariant& value)
+{
+    const QDate date = ReadDate(value);
+    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
 }

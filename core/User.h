@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QString>
+
 // The user settings of the open data file (the settings row). Filled by the settings loader.
 class User {
 public:
+    QString Male;     // the word for a male
+    QString Female;   // the word for a female
+    QString Country;  // English name of the user's country ("United States", "United Kingdom", ...)
 };

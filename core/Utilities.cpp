@@ -1,9 +1,17 @@
 #include "core/Utilities.h"
 
+#include "core/AppEvents.h"
+#include "core/AppState.h"
+#include "core/Database.h"
+#include "core/Dates.h"
 #include "core/Errors.h"
+#include "core/TextUtils.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
 
 QString FormatVersion(int major, int minor, int revision)
 {
@@ -36,4 +44,70 @@ QString FileNameFromPath(const QString& path, const QString& newExtension)
     if (!newExtension.isEmpty() && name.size() >= 4)
         name = name.left(name.size() - 4) + newExtension;
     return name;
+}
+
+void RemoveFolder(const QString& path)
+{
+    if (!path.isEmpty())
+        QDir().rmdir(path);
+}
+
+void RenameFile(const QString& oldPath, const QString& newPath)
+{
+    if (!oldPath.isEmpty() && !newPath.isEmpty())
+        QFile::rename(oldPath, newPath);
+}
+
+namespace {
+QString fileTimeText(const QDateTime& time)
+{
+    if (!time.isValid())
+        return {};
+    const QDateTime local = time.toLocalTime();
+    return FormatShortDate(local.date()) + QLatin1Char(' ') + local.time().toString(QStringLiteral("hh:mm:ss"));
+}
+} // namespace
+
+QString GetFileDateModified(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() ? fileTimeText(info.lastModified()) : QString();
+}
+
+QString GetFileDateCreated(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    const QDateTime born = info.birthTime();
+    return fileTimeText(born.isValid() ? born : info.lastModified());
+}
+
+bool IsWindowsNT()
+{
+    return !qEnvironmentVariableIsEmpty("OS");
+}
+
+QString GetNameById(const QString& id)
+{
+    constexpr int kNoCurrentRecord = 3021;
+    bool ok = false;
+    const qint64 key = id.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("Invalid record id: ") + id);
+    if (!app().dbMain || !app().dbMain->isOpen())
+        throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open."));
+    QSqlQuery query(app().dbMain->connection());
+    query.prepare(QStringLiteral("SELECT name FROM tree WHERE ID = ?"));
+    query.addBindValue(key);
+    if (!query.exec())
+        throw AppError(ErrorNumber::Database, query.lastError().text());
+    if (!query.next())
+        throw AppError(kNoCurrentRecord, QStringLiteral("No current record."));
+    return DecodeQuote(query.value(0).toString());
+}
+
+void ShowTreeTab(const QString& key)
+{
+    appEvents().showTreeTab(key);
 }

@@ -15,3 +15,21 @@ void EnsureFolder(const QString& path);
 // replaces the name's last four characters (the old extension with its dot); names shorter than
 // four characters come back unchanged.
 QString FileNameFromPath(const QString& path, const QString& newExtension = {});
+
+// Removes an empty folder; every failure (missing, not empty) is ignored.
+void RemoveFolder(const QString& path);
+// Renames or moves a file; never replaces an existing file; every failure is ignored.
+void RenameFile(const QString& oldPath, const QString& newPath);
+// The file's last change and creation, as short date and "hh:mm:ss"; empty text when unreadable.
+// Where the file system keeps no creation time the last change stands for it.
+QString GetFileDateModified(const QString& path);
+QString GetFileDateCreated(const QString& path);
+// True when the environment variable OS is set to a non-empty value.
+bool IsWindowsNT();
+
+// The decoded name of the animal with that id. Throws AppError when the id is no whole number,
+// no row has it, or the data file cannot be read.
+QString GetNameById(const QString& id);
+
+// Asks the main window to reload the page of that tab key (after a save, update or delete).
+void ShowTreeTab(const QString& key);

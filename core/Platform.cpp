@@ -1,0 +1,315 @@
+#include "core/Platform.h"
+
+#include "core/AppState.h"
+#include "core/Errors.h"
+#include "core/Numbers.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QNetworkInformation>
+#include <QNetworkInterface>
+#include <QOperatingSystemVersion>
+#include <QScreen>
+#include <QUrl>
+
+namespace {
+constexpr double kTwipsPerInch = 1440.0;
+constexpr double kDefaultTwipsPerPixel = 15.0;
+
+double twipsPerPixel(bool across)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return kDefaultTwipsPerPixel;
+    const double dpi = across ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY();
+    return dpi > 0 ? kTwipsPerInch / dpi : kDefaultTwipsPerPixel;
+}
+} // namespace
+
+double TwipsPerPixelX()
+{
+    return twipsPerPixel(true);
+}
+
+double TwipsPerPixelY()
+{
+    return twipsPerPixel(false);
+}
+
+int TwipsToPixels(double twips, double twipsPerPixel)
+{
+    return int(RoundHalfEven(twips / twipsPerPixel));
+}
+
+int PixelsToTwips(double pixels, double twipsPerPixel)
+{
+    return int(RoundHalfEven(pixels * twipsPerPixel));
+}
+
+QImage LoadPicture(const QString& path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
+QSize PictureSize(const QString& path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QSize size = reader.size();
+    if (!size.isValid())
+        return LoadPicture(path).size();
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+        size.transpose();
+    return size;
+}
+
+int PictureWidthHimetric(const QSize& pixels)
+{
+    return int(RoundHalfEven(pixels.width() * 2540.0 / 96.0));
+}
+
+QSize FitPictureSize(const QSize& picturePixels, int& maximum)
+{
+    if (picturePixels.width() <= 0 || picturePixels.height() <= 0)
+        return {};
+    const int himetric = PictureWidthHimetric(picturePixels);
+    if (maximum > himetric)
+        maximum = himetric;
+    const double ratio = double(picturePixels.width()) / double(picturePixels.height());
+    if (ratio >= 1.0) {
+        const int width = maximum;
+        return QSize(width, int(RoundHalfEven(width / ratio)));
+    }
+    const int height = maximum;
+    return QSize(int(RoundHalfEven(height * ratio)), height);
+}
+
+int PickByPictureShape(const QString& path, int wideValue, int tallValue)
+{
+    const QSize size = PictureSize(path);
+    if (!size.isValid() || size.isEmpty())
+        return 0;
+    return size.width() > size.height() ? wideValue : tallValue;
+}
+
+void GetFileList(const QString& folder, const QString& pattern)
+{
+    QStringList& list = app().fileList;
+    list = QStringList{QString()};
+    if (folder.isEmpty() || pattern.isEmpty() || pattern.contains(QLatin1Char('/')) ||
+        pattern.contains(QLatin1Char('\\')))
+        return;
+    // "*.*" meant every name, with or without a dot.
+    const QString filter = pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern;
+    const QDir dir(folder);
+    if (!dir.exists())
+        return;
+    const QStringList names = dir.entryList(QStringList{filter},
+                                            QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                                            QDir::Name | QDir::IgnoreCase);
+    for (const QString& name : names) {
+        const QString clean = TrimAtNul(name);
+        if (!clean.isEmpty())
+            list.append(clean);
+    }
+}
+
+QString TrimAtNul(const QString& text)
+{
+    const qsizetype nul = text.indexOf(QChar(0));
+    return nul < 0 ? text : text.left(nul);
+}
+
+QString GetLayoutTips()
+{
+    const QStringList paragraphs{
+        QStringLiteral("* The main function of the drag and drop is to set the position of objects on the page. "
+                       "This is based on the top left hand corner. Don't worry about picture size, box contents "
+                       "or text layout."),
+        QStringLiteral("* Right click any object for options to edit or hide it. Any edit you make will only "
+                       "affect printout. Changes will be lost when the preview page is closed. "),
+        QStringLiteral("* This form is in Landscape view. You can still use it with Portrait orientation. "
+                       "Placement of objects will be determined by the position of their top left hand corner "
+                       "in proportion to the width and height of the page. For example: 2/3 of the way down "
+                       "this form will be 2/3 of the way down the page in the updated Portrait preview."),
+        QStringLiteral("* There are also other options available when objects don't fit. Have you tried the "
+                       "Word Wrap in the FONT options?"),
+        QStringLiteral("* You can update as often as you like to see your results. You can save changes when you "
+                       "close the preview. Select a layout from the BASIC list to return everything to original "
+                       "positions."),
+    };
+    return paragraphs.join(QStringLiteral("\r\n"));
+}
+
+bool ConnectionState(std::optional<bool> reachableOnline, const QList<NetworkInterfaceState>& interfaces,
+                     int& flags)
+{
+    flags = 0;
+    if (reachableOnline) {
+        if (*reachableOnline)
+            flags = kConnectionLan;
+        return *reachableOnline;
+    }
+    for (const NetworkInterfaceState& i : interfaces) {
+        if (i.up && i.running && !i.loopback) {
+            flags = i.dialUp ? kConnectionModem : kConnectionLan;
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+// The system's reachability when a backend for it exists and knows; loaded once.
+std::optional<bool> systemReachability()
+{
+    if (!QCoreApplication::instance())
+        return std::nullopt;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        if (!QNetworkInformation::instance())
+            QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
+    }
+    const QNetworkInformation* info = QNetworkInformation::instance();
+    if (!info || !info->supports(QNetworkInformation::Feature::Reachability))
+        return std::nullopt;
+    switch (info->reachability()) {
+    case QNetworkInformation::Reachability::Unknown:
+        return std::nullopt;
+    case QNetworkInformation::Reachability::Online:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QList<NetworkInterfaceState> interfaceStates()
+{
+    QList<NetworkInterfaceState> out;
+    const auto all = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface& n : all) {
+        const auto f = n.flags();
+        out.append({f.testFlag(QNetworkInterface::IsUp), f.testFlag(QNetworkInterface::IsRunning),
+                    f.testFlag(QNetworkInterface::IsLoopBack) || n.type() == QNetworkInterface::Loopback,
+                    n.type() == QNetworkInterface::Ppp});
+    }
+    return out;
+}
+} // namespace
+
+bool IsConnected(int& flags)
+{
+    return ConnectionState(systemReachability(), interfaceStates(), flags);
+}
+
+bool IsOnline()
+{
+    int flags = 0;
+    return IsConnected(flags);
+}
+
+void OpenWithShell(const QString& target)
+{
+    if (target.trimmed().isEmpty())
+        return;
+    const QUrl url(target, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
+        if (!url.host().isEmpty())
+            app().opener().openUrl(url);
+        return;
+    }
+    QString path = target;
+    if (scheme == QLatin1String("file")) {
+        if (!url.isValid())
+            return;
+        path = url.toLocalFile();
+    }
+    QFileInfo info(path);
+    if (info.isRelative())
+        info.setFile(QDir(QCoreApplication::applicationDirPath()).filePath(path));
+    if (info.isDir())
+        app().opener().openFolder(info.absoluteFilePath());
+    else if (info.isFile())
+        app().opener().openFile(info.absoluteFilePath());
+}
+
+QString GetRegionalSetting(int locale, int infoType)
+{
+    QLocale which;
+    switch (locale) {
+    case kLocaleUserDefault:
+    case 0x400:
+        which = QLocale();
+        break;
+    case 0x800:
+        which = QLocale::system();
+        break;
+    default:
+        throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("Unknown locale %1").arg(locale));
+    }
+    if (infoType != kLocaleEnglishCountry)
+        throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("Unknown locale information %1").arg(infoType));
+    if (which.territory() == QLocale::AnyTerritory)
+        return {};
+    return QLocale::territoryToString(which.territory());
+}
+
+QString GetWindowsVersion()
+{
+    const QOperatingSystemVersion os = QOperatingSystemVersion::current();
+    if (os.type() != QOperatingSystemVersion::Windows)
+        return {};
+    return WindowsVersionName(2, os.majorVersion(), os.minorVersion());
+}
+
+QString WindowsVersionName(int platform, int major, int minor)
+{
+    switch (platform) {
+    case 0:
+        return QStringLiteral("32s");
+    case 1:
+        if (minor == 0)
+            return QStringLiteral("Windows 95");
+        if (minor == 90)
+            return QStringLiteral("Windows ME");
+        return QStringLiteral("Windows 98");
+    case 2:
+        if (major == 3) {
+            switch (minor) {
+            case 0: return QStringLiteral("NT3");
+            case 1: return QStringLiteral("NT3.1");
+            case 5: return QStringLiteral("NT3.5");
+            case 51: return QStringLiteral("NT3.51");
+            default: return {};
+            }
+        }
+        if (major == 4)
+            return QStringLiteral("NT 4");
+        if (major == 5) {
+            switch (minor) {
+            case 0: return QStringLiteral("Windows 2000");
+            case 1: return QStringLiteral("Windows XP");
+            case 2: return QStringLiteral("Windows Server 2003");
+            default: return {};
+            }
+        }
+        if (major == 6) {
+            switch (minor) {
+            case 0: return QStringLiteral("Windows Vista");
+            case 1: return QStringLiteral("Windows 7");
+            case 2: return QStringLiteral("Windows 8");
+            default: return {};
+            }
+        }
+        return {};
+    default:
+        return {};
+    }
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <optional>
+
+// Thin wrappers over the platform that several windows share.
+
+// Twips (1440 per inch) and screen pixels. The twips per pixel come from the primary screen's
+// logical resolution: 15 at 96 dots per inch, 15 when there is no screen.
+double TwipsPerPixelX();
+double TwipsPerPixelY();
+int TwipsToPixels(double twips, double twipsPerPixel);
+int PixelsToTwips(double pixels, double twipsPerPixel);
+
+// Pictures. A picture is read upright (a camera's orientation tag is applied).
+QImage LoadPicture(const QString& path);
+// The picture's size in pixels without decoding it all; invalid when the file is no picture.
+QSize PictureSize(const QString& path);
+// A picture's width as the old picture object measured it: hundredths of a millimetre at 96 dpi.
+int PictureWidthHimetric(const QSize& pixels);
+// The size in twips that a picture control gets when a picture of that many pixels is fitted into
+// it with its proportions kept: a wide or square picture takes maximum as width, a tall one as
+// height. maximum is first reduced to PictureWidthHimetric when it is larger (and so changed for
+// the caller). An invalid size when the picture has no area.
+QSize FitPictureSize(const QSize& picturePixels, int& maximum);
+// wideValue when the picture is wider than tall, else tallValue (a square counts as tall); 0 when
+// the file cannot be read.
+int PickByPictureShape(const QString& path, int wideValue, int tallValue);
+
+// Lists the files and folders of folder whose names match pattern ("*.ldb", "*.jpg"; letter case
+// is ignored; "*.*" matches every name) into app().fileList: entry 0 empty, names (without folder)
+// from entry 1, in name order. A missing folder leaves entry 0 only.
+void GetFileList(const QString& folder, const QString& pattern);
+// The text up to its first NUL character.
+QString TrimAtNul(const QString& text);
+
+// The certificate page's drag and drop tips: five paragraphs joined by CR LF.
+QString GetLayoutTips();
+
+// Internet connection state. Flags as the old connected-state query gave them.
+constexpr int kConnectionModem = 0x01;
+constexpr int kConnectionLan = 0x02;
+struct NetworkInterfaceState {
+    bool up = false;
+    bool running = false;
+    bool loopback = false;
+    bool dialUp = false;
+};
+// The decision: the system's reachability when it knows one (true: online), else an interface that
+// is up, running and not the loopback. flags receives modem or LAN, or 0.
+bool ConnectionState(std::optional<bool> reachableOnline, const QList<NetworkInterfaceState>& interfaces,
+                     int& flags);
+// The current state; never waits on the network.
+bool IsConnected(int& flags);
+bool IsOnline();
+
+// Opens a web address (http or https only), a local file or a local folder with the desktop's
+// default program through app().opener(). Anything else, and empty text, is ignored; a relative
+// path is taken from the program's folder. Failures are not reported.
+void OpenWithShell(const QString& target);
+
+// Locale information: locale 0 (or 0x400) the user's default locale, 0x800 the system's; type 6
+// the English name of its country ("United Kingdom"), empty for a locale without a country.
+// Throws AppError for any other locale number or type.
+constexpr int kLocaleUserDefault = 0;
+constexpr int kLocaleEnglishCountry = 6;
+QString GetRegionalSetting(int locale, int infoType);
+
+// The name of the Windows version: empty text on any other operating system.
+QString GetWindowsVersion();
+// The name for a platform (0 Win32s, 1 Windows 9x, 2 NT) and version; empty when not in the table.
+QString WindowsVersionName(int platform, int major, int minor);

@@ -1,0 +1,172 @@
+#include "core/TextUtils.h"
+
+#include "core/AppState.h"
+#include "core/Errors.h"
+#include "core/User.h"
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+QString userCountry()
+{
+    const auto& user = app().currentUser;
+    return user ? user->Country : QString();
+}
+} // namespace
+
+QString EncodeQuote(const QString& text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\''), QLatin1Char('$'));
+    return out;
+}
+
+QString DecodeQuote(const QString& text)
+{
+    if (!text.contains(QLatin1Char('$')))
+        return text;
+    QString out = text;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        if (out.at(i) != QLatin1Char('$'))
+            continue;
+        const bool digitFollows = i + 1 < out.size() && isAsciiDigit(out.at(i + 1));
+        if (!digitFollows)
+            out[i] = QLatin1Char('\'');
+    }
+    return out;
+}
+
+QString ShortText(const QString& text, int maximum)
+{
+    QString out = text;
+    out.replace(kCrLf, QStringLiteral("  "));
+    out = DecodeQuote(out);
+    if (out.size() <= maximum)
+        return out;
+    if (maximum < 2)
+        throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("Invalid procedure call or argument"));
+    return out.left(maximum - 2) + QStringLiteral("...");
+}
+
+QString WordWrap(const QString& input, int width)
+{
+    if (width < 0)
+        throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("Invalid procedure call or argument"));
+    const qsizetype limit = qsizetype(width) + 1; // width characters and the blank that ends the line
+
+    // Blanks only, as the old trim did: other white space at the ends stays.
+    qsizetype from = 0, to = input.size();
+    while (from < to && input.at(from) == QLatin1Char(' '))
+        ++from;
+    while (to > from && input.at(to - 1) == QLatin1Char(' '))
+        --to;
+    QString text = input.mid(from, to - from);
+
+    QString out;
+    QString line;
+    for (;;) {
+        // 1-based positions, 0 when absent.
+        const qsizetype space = text.indexOf(QLatin1Char(' ')) + 1;
+        const qsizetype cr = text.indexOf(QLatin1Char('\r')) + 1;
+        if (cr > 0 && cr + line.size() <= limit) {
+            out += line + text.left(cr);
+            line.clear();
+            text = text.mid(cr); // a line feed after the CR stays at the start of text
+            continue;
+        }
+        if (space == 0)
+            break;
+        if (space + line.size() <= limit) {
+            line += text.left(space);
+            text = text.mid(space);
+            continue;
+        }
+        if (space <= limit) {
+            out += line + kCrLf;
+            line.clear();
+            continue;
+        }
+        // A word longer than a line: the pending words go first, then the word in pieces.
+        if (!line.isEmpty()) {
+            out += line + kCrLf;
+            line.clear();
+        }
+        out += text.left(limit) + kCrLf;
+        text = text.mid(limit);
+    }
+    if (line.isEmpty())
+        out += text + kCrLf;
+    else if (line.size() + text.size() > limit)
+        out += line + kCrLf + text + kCrLf;
+    else
+        out += line + text + kCrLf;
+    return out;
+}
+
+QString TrimControlChars(const QString& text)
+{
+    qsizetype from = 0, to = text.size();
+    while (from < to && text.at(from).unicode() <= 32)
+        ++from;
+    while (to > from && text.at(to - 1).unicode() <= 32)
+        --to;
+    return text.mid(from, to - from);
+}
+
+QString StripNumericPrefix(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('_') && !isAsciiDigit(c))
+            return text.mid(i);
+    }
+    return {};
+}
+
+QString StripTitlePrefix(const QString& name)
+{
+    for (const QString& title : app().titleList) {
+        if (title.isEmpty())
+            continue;
+        const QString lead = title + QLatin1Char(' ');
+        if (name.startsWith(lead, Qt::CaseSensitive)) {
+            QString out = name;
+            out.remove(lead, Qt::CaseSensitive);
+            return out;
+        }
+    }
+    return name;
+}
+
+QString LocalWord(const QString& word)
+{
+    const bool us = userCountry() == QLatin1String("United States");
+    if (word == QLatin1String("Colour"))
+        return us ? QStringLiteral("Color") : QStringLiteral("Colour");
+    if (word == QLatin1String("DateFormat"))
+        return us ? QStringLiteral("mm/dd/yyyy") : QStringLiteral("dd/mm/yyyy");
+    if (word == QLatin1String("personalise"))
+        return us ? QStringLiteral("personalize") : QStringLiteral("personalise");
+    return {};
+}
+
+QString GetSexWord(const QString& sex)
+{
+    const QString lower = sex.toLower();
+    const auto& user = app().currentUser;
+    if (lower == QLatin1String("male"))
+        return user ? user->Male : QString();
+    if (lower == QLatin1String("female"))
+        return user ? user->Female : QString();
+    return QStringLiteral("undefined");
+}
+
+QString DeceasedSuffix(bool deceased)
+{
+    return deceased ? QStringLiteral(" (Deceased) ") : QString();
+}

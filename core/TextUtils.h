@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+// Stored apostrophes: "'" is kept as "$" in the data file. This is a storage format only; values
+// still reach SQL as bound parameters.
+QString EncodeQuote(const QString& text);
+// Every "$" not followed by a digit 0-9 becomes "'" again, so a price such as "$25" survives.
+QString DecodeQuote(const QString& text);
+
+// For list columns: decoded, each CR LF shown as two blanks, and a text longer than maximum cut to
+// its first maximum - 2 characters and "...". Throws AppError when a cut is needed and maximum < 2.
+QString ShortText(const QString& text, int maximum);
+
+// Breaks text into lines of about width characters, each ending CR LF (the result always ends with
+// CR LF). A line keeps the blank after its last word. A CR LF already in the text is kept when the
+// text before it fits on the current line. A word longer than width + 1 that a blank follows is put
+// out after the pending line, in pieces of width + 1 characters; a last word is never cut.
+// Throws AppError for a negative width.
+QString WordWrap(const QString& text, int width);
+
+// Without the leading and trailing characters whose code is 32 or less.
+QString TrimControlChars(const QString& text);
+// From the first character that is neither "_" nor a digit; empty when there is none.
+QString StripNumericPrefix(const QString& text);
+// With app().titleList (shortest first): the first title t such that the name starts with t & " "
+// has every t & " " removed from the name (exact comparison). No such title: the name unchanged.
+QString StripTitlePrefix(const QString& name);
+
+// Regional spellings by the user's country, compared exactly with "United States": "Colour",
+// "DateFormat" and "personalise". Any other word gives empty text.
+QString LocalWord(const QString& word);
+// "male"/"female" in any case give the user's Male/Female word; anything else "undefined".
+QString GetSexWord(const QString& sex);
+// " (Deceased) " for a dead animal, else empty text.
+QString DeceasedSuffix(bool deceased);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+// Loads the picture file into the picture control, sized in twips with its proportions kept (see
+// FitPictureSize); the control stretches the picture to its size. maximum 0 stands for the
+// control's current height; the maximum used is given back. Shown afterwards when visible is true.
+// A path of two characters or fewer, or a file that is no picture, gives false and leaves the
+// control hidden and empty.
+bool FitPictureToImage(QLabel* control, const QString& path, int& maximum, bool visible);
+
+// Puts the window in the top-most layer (or takes it out), keeping its position and size; the
+// window is shown without being activated.
+void SetFormTopmost(QWidget* window, bool onTop);
