@@ -46,7 +46,7 @@ std::optional<double> ReadNumber(const QVariant& value)
 }
 
 namespace {
-// The old whole-number type held -32768..32767; a value outside it failed and gave the fall-back.
+// Whole pounds and ounces are 16-bit values: outside -32768..32767 they give the fall-back 0.
 constexpr int kWholeMin = std::numeric_limits<qint16>::min();
 constexpr int kWholeMax = std::numeric_limits<qint16>::max();
 } // namespace

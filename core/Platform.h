@@ -19,7 +19,7 @@ int PixelsToTwips(double pixels, double twipsPerPixel);
 QImage LoadPicture(const QString& path);
 // The picture's size in pixels without decoding it all; invalid when the file is no picture.
 QSize PictureSize(const QString& path);
-// A picture's width as the old picture object measured it: hundredths of a millimetre at 96 dpi.
+// A picture's width in hundredths of a millimetre, taking its pixels at 96 dpi.
 int PictureWidthHimetric(const QSize& pixels);
 // The size in twips that a picture control gets when a picture of that many pixels is fitted into
 // it with its proportions kept: a wide or square picture takes maximum as width, a tall one as
@@ -40,7 +40,7 @@ QString TrimAtNul(const QString& text);
 // The certificate page's drag and drop tips: five paragraphs joined by CR LF.
 QString GetLayoutTips();
 
-// Internet connection state. Flags as the old connected-state query gave them.
+// Internet connection state. The flags say how the computer is connected.
 constexpr int kConnectionModem = 0x01;
 constexpr int kConnectionLan = 0x02;
 struct NetworkInterfaceState {

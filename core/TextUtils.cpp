@@ -59,7 +59,7 @@ QString WordWrap(const QString& input, int width)
         throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("Invalid procedure call or argument"));
     const qsizetype limit = qsizetype(width) + 1; // width characters and the blank that ends the line
 
-    // Blanks only, as the old trim did: other white space at the ends stays.
+    // Blanks only: other white space at the ends stays.
     qsizetype from = 0, to = input.size();
     while (from < to && input.at(from) == QLatin1Char(' '))
         ++from;
@@ -96,8 +96,10 @@ QString WordWrap(const QString& input, int width)
             out += line + kCrLf;
             line.clear();
         }
-        out += text.left(limit) + kCrLf;
-        text = text.mid(limit);
+        // A last piece of exactly a line's length keeps its blank, as every full line does.
+        const qsizetype take = space - 1 > limit ? limit : space;
+        out += text.left(take) + kCrLf;
+        text = text.mid(take);
     }
     if (line.isEmpty())
         out += text + kCrLf;
