@@ -16,6 +16,16 @@ Q_SIGNALS:
     void unloadAllWindows();
     // Close this program's own top-level window that bears the caption, if any.
     void closeWindowByCaption(const QString& caption);
+    // The start screen's message line shows text at once (loads the start screen, not shown).
+    void fileDisplayMessage(const QString& text);
+    void showStartScreen();
+    void unloadStartScreen();
+    void showMainWindow();
+    void unloadMainWindow();
+    // Shows the set-up wizard, not modal.
+    void showSetupWizard();
+    // Removes the selected row of the main window's result list, if a row is selected.
+    void removeSelectedSearchResult();
 
 private:
     AppEvents() = default;
