@@ -212,6 +212,7 @@ void tst_DataFile::openIgnoresEmptyAndOne()
     TestEnv env;
     const QString path = NewDataFile();
     Database* open = app().dbMain.get();
+    const QString cwd = QDir::currentPath();
     QDir::setCurrent(app().dataFolder);
     for (const QString& p : {QString(), QStringLiteral("1")}) {
         QVERIFY(!OpenDataFile(p, app().dbMain));
@@ -219,7 +220,7 @@ void tst_DataFile::openIgnoresEmptyAndOne()
         QCOMPARE(app().dataFileName, path);
     }
     QVERIFY(!QFile::exists(app().dataFolder + QStringLiteral("1")));
-    QDir::setCurrent(env.home());
+    QDir::setCurrent(cwd);
 }
 
 void tst_DataFile::failedOpenKeepsPreviousFile_data()
