@@ -118,17 +118,20 @@ bool NeedsAncestorFix(const QString& stamp, bool force)
 
 bool ConvertAncestorFlags(Database& db)
 {
-    if (!db.columnExists(Schema::tree, QStringLiteral("ancestor")))
-        return true; // only files of versions before 4.48 have the column
     bool ok = true;
-    for (const QString& sql : {QStringLiteral("UPDATE tree SET breeder = -1 WHERE ancestor = 0"),
-                               QStringLiteral("UPDATE tree SET owner = -1 WHERE ancestor = 1")}) {
-        try {
-            db.exec(sql);
-        } catch (const AppError& e) {
-            WriteErrorLog(errorLine(QStringLiteral("Update Status Error: "), e, QStringLiteral("  ")));
-            ok = false;
-        }
+    try {
+        if (!db.columnExists(Schema::tree, QStringLiteral("ancestor")))
+            return true; // only files of versions before 4.48 have the column
+        db.exec(QStringLiteral("UPDATE tree SET breeder = -1 WHERE ancestor = 0"));
+    } catch (const AppError& e) {
+        WriteErrorLog(errorLine(QStringLiteral("Update Status Error: "), e, QStringLiteral("  ")));
+        ok = false;
+    }
+    try {
+        db.exec(QStringLiteral("UPDATE tree SET owner = -1 WHERE ancestor = 1"));
+    } catch (const AppError& e) {
+        WriteErrorLog(errorLine(QStringLiteral("Update Status Error: "), e, QStringLiteral("  ")));
+        ok = false;
     }
     return ok;
 }
@@ -161,6 +164,8 @@ void CheckDatabase(Database& db, bool force, bool showMsg)
         return;
     appEvents().fileDisplayMessage(QStringLiteral("Checking database integrity ..."));
 
+    // In order: each table (create, add, [older files: remove, convert], indexes), the settings
+    // row after rozozodu, then the data steps, the stamp last. All in one transaction.
     CheckRun run(db);
     std::optional<Database::Transaction> whole;
     run.step([&] { whole.emplace(db); });
