@@ -19,6 +19,16 @@ Q_SIGNALS:
     // Reload the main window's page of that tab key after an edit: select "Individual", let pending
     // events run, then select the tab. A key that no tab has is an error of the caller.
     void showTreeTab(const QString& key);
+    // The start screen's message line shows text at once (loads the start screen, not shown).
+    void fileDisplayMessage(const QString& text);
+    void showStartScreen();
+    void unloadStartScreen();
+    void showMainWindow();
+    void unloadMainWindow();
+    // Shows the set-up wizard, not modal.
+    void showSetupWizard();
+    // Removes the selected row of the main window's result list, if a row is selected.
+    void removeSelectedSearchResult();
 
 private:
     AppEvents() = default;

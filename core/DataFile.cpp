@@ -1,11 +1,196 @@
 #include "core/DataFile.h"
 
+#include "core/Animal.h"
+#include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/Database.h"
+#include "core/Errors.h"
+#include "core/IntegrityCheck.h"
+#include "core/Logs.h"
+#include "core/Prompt.h"
+#include "core/RecentList.h"
+#include "core/Schema.h"
+#include "core/UserSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kExtension = QStringLiteral(".cav");
+
+bool hasControlCharacter(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control)
+            return true;
+    }
+    return false;
+}
+
+// folder & fileName, refused unless fileName is a plain name that stays inside folder.
+QString pathInside(const QString& folder, const QString& fileName)
+{
+    const bool plain = !fileName.isEmpty() && !fileName.contains(QLatin1Char('/')) && !hasControlCharacter(fileName) &&
+                       !fileName.startsWith(QLatin1Char('.')) && !fileName.contains(QStringLiteral(".."));
+    const QString path = QDir(folder).absoluteFilePath(fileName);
+    if (!plain || QDir::cleanPath(QFileInfo(path).absolutePath()) != QDir::cleanPath(QDir(folder).absolutePath()))
+        throw AppError(ErrorNumber::BadFileName, QStringLiteral("Bad file name or number"));
+    return path;
+}
+
+void reportError(const AppError& e)
+{
+    MsgBox(QString::number(e.number()) + QStringLiteral("\r\n") + e.description(), Prompt::Buttons::Ok,
+           Prompt::Icon::Critical, kProgramTitle);
+}
+
+} // namespace
+
+QString CleanDataFileName(const QString& name)
+{
+    QString clean;
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control)
+            continue;
+        clean += (c == QLatin1Char(' ') || c == QLatin1Char('/')) ? QLatin1Char('_') : c;
+    }
+    while (clean.contains(QStringLiteral("..")))
+        clean.replace(QStringLiteral(".."), QStringLiteral("."));
+    while (clean.startsWith(QLatin1Char('.')))
+        clean.remove(0, 1);
+    while (clean.endsWith(QLatin1Char('.')))
+        clean.chop(1);
+    return clean;
+}
+
+void CreateNewDatabase()
+{
+    try {
+        const QString answer =
+            InputBox(QStringLiteral("Please enter a unique name for your new data file:\r\n"
+                                    "(example - Rabbits or Poodles or My Cavies etc.)"),
+                     QStringLiteral("Create Database"));
+        const QString name = CleanDataFileName(answer);
+        if (name.isEmpty()) {
+            MsgBox(QStringLiteral("You must enter a name for your new database file or use the FIND button to open "
+                                  "an existing file."),
+                   Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Error"));
+            appEvents().showStartScreen();
+            return;
+        }
+        // dataFileName changes only when the new file opens: the open file keeps its own name.
+        const QString fileName = name + kExtension;
+        if (!CreateDatabaseFile(fileName))
+            return;
+        const QString path = app().dataFolder + fileName;
+        if (!OpenDataFile(path, app().dbMain)) {
+            MsgBox(QStringLiteral("Error opening ") + path, Prompt::Buttons::Ok, Prompt::Icon::Exclamation,
+                   QStringLiteral("Error"));
+            appEvents().showStartScreen();
+            return;
+        }
+        appEvents().unloadStartScreen();
+        appEvents().unloadMainWindow();
+        appEvents().showMainWindow();
+        appEvents().showSetupWizard();
+    } catch (const AppError& e) {
+        reportError(e);
+        WriteErrorLog(e.logText(QStringLiteral("Make Database Error ")));
+    }
+}
+
+bool CreateDatabaseFile(const QString& fileName, const QString& folder)
+{
+    const QString dir = folder.isEmpty() ? app().dataFolder : folder;
+    QString path;
+    bool made = false;
+    try {
+        path = pathInside(dir, fileName);
+        if (!QFileInfo(dir).isDir())
+            throw AppError(ErrorNumber::PathNotFound, QStringLiteral("Path not found"));
+        QFile file(path);
+        // NewOnly is atomic: an existing file (or a link of that name) is never opened or changed.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+            if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
+                throw AppError(ErrorNumber::FileAlreadyExists, QStringLiteral("File already exists"));
+            throw AppError(ErrorNumber::PathFileAccess, QStringLiteral("Path/File access error: ") + file.errorString());
+        }
+        made = true;
+        file.close();
+        Database db;
+        if (!db.open(path))
+            throw AppError(ErrorNumber::Database, db.lastError());
+        // Marks the file as ours and writes SQLite's header, so the new file is a database at once.
+        db.exec(QStringLiteral("PRAGMA application_id = %1").arg(Schema::kApplicationId));
+        db.close();
+        return true;
+    } catch (const AppError& e) {
+        if (made)
+            QFile::remove(path); // only the file this call made
+        reportError(e);
+        return false;
+    }
+}
+
+void SetDatabasePassword(const QString& path, const QString& newPassword, const QString& oldPassword)
+{
+    Q_UNUSED(path);
+    Q_UNUSED(newPassword);
+    Q_UNUSED(oldPassword);
+}
+
+std::unique_ptr<Database> OpenDatabaseWithPassword(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        throw AppError(ErrorNumber::FileNotFound, QStringLiteral("File not found: ") + path);
+    auto db = std::make_unique<Database>();
+    if (!db->open(path))
+        throw AppError(ErrorNumber::Database, db->lastError());
+    // Another program's SQLite database is not a data file; files made by other tools carry 0.
+    const qint64 id = db->scalar(QStringLiteral("PRAGMA application_id")).toLongLong();
+    if (id != 0 && id != Schema::kApplicationId)
+        throw AppError(ErrorNumber::Database, QStringLiteral("Not a data file: ") + path);
+    return db;
+}
+
+bool OpenDataFile(const QString& path, std::unique_ptr<Database>& connection)
+{
+    if (path.isEmpty() || path == QStringLiteral("1"))
+        return false;
+    try {
+        connection = OpenDatabaseWithPassword(path); // the previous connection closes here
+        app().dataFileName = path;
+        CheckDatabase(*connection, false, false);
+        LoadUserSettings();
+        LoadRecentFile();
+        ShowRecentList();
+        CheckUserSetup();
+        return true;
+    } catch (const AppError&) {
+        return false;
+    }
+}
 
 void CloseDatabase()
 {
     if (app().dbMain)
         app().dbMain->close();
     app().dbMain.reset();
+}
+
+void DeleteCurrentAnimal()
+{
+    const std::shared_ptr<Animal> animal = app().currentAnimal;
+    if (!animal)
+        return;
+    const Prompt::Answer answer =
+        MsgBox(QStringLiteral("Are you sure you want to permanently remove ") + animal->name +
+                   QStringLiteral(" from the database?"),
+               Prompt::Buttons::YesNo, Prompt::Icon::None, QStringLiteral("Delete Record?"));
+    if (answer != Prompt::Answer::Yes)
+        return;
+    animal->Delete();
+    appEvents().removeSelectedSearchResult();
 }

@@ -1,4 +1,37 @@
 #pragma once
 
+#include <QString>
+#include <memory>
+
+class Database;
+
+// Asks for the name of a new herd, creates its data file in the data folder and opens it, then
+// shows the main window and the set-up wizard. An empty name, or a file that does not open,
+// returns to the start screen.
+void CreateNewDatabase();
+
+// The typed name made fit to be a file name in the data folder: blanks and "/" become "_",
+// control characters go, runs of dots become one dot, and dots at either end go. May be empty.
+QString CleanDataFileName(const QString& name);
+
+// Creates an empty data file folder & fileName (the data folder when folder is empty), readable
+// by its owner only. fileName must be a plain name inside that folder; an existing file is never
+// touched. A failure is reported in a box and gives false.
+bool CreateDatabaseFile(const QString& fileName, const QString& folder = {});
+
+// Data files carry no password (any SQLite tool reads them), so this does nothing.
+void SetDatabasePassword(const QString& path, const QString& newPassword, const QString& oldPassword);
+
+// Opens an existing data file. Throws AppError when it is missing or is not a data file.
+std::unique_ptr<Database> OpenDatabaseWithPassword(const QString& path);
+
+// Opens path in place of connection (the caller passes app().dbMain) and runs what every open
+// needs: the integrity check, the settings, the recent list and the set-up check. False for ""
+// and "1" and when the file does not open; connection and dataFileName then keep their values.
+bool OpenDataFile(const QString& path, std::unique_ptr<Database>& connection);
+
 // Closes the open data file, if any. Never deletes the file or SQLite's own side files.
 void CloseDatabase();
+
+// Asks, then deletes the current animal and removes the selected row of the result list.
+void DeleteCurrentAnimal();

@@ -1,6 +1,12 @@
 #include "core/Database.h"
 
+#include "core/Errors.h"
+
+#include <QDate>
+#include <QFileInfo>
 #include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
 #include <atomic>
 
 namespace {
@@ -8,6 +14,40 @@ QString nextConnectionName()
 {
     static std::atomic<int> counter{0};
     return QStringLiteral("brevalon-%1").arg(++counter);
+}
+
+QString errorText(const QSqlError& error)
+{
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    return text.trimmed();
+}
+
+QVariant bindable(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString: {
+        // The driver binds a null QString as NULL; the program stores "" freely and expects it back.
+        const QString text = value.toString();
+        return text.isNull() ? QVariant(QString(QLatin1String(""))) : value;
+    }
+    case QMetaType::Bool:
+        return QVariant(value.toBool() ? -1 : 0);
+    default:
+        return value;
+    }
+}
+
+QSqlQuery run(const QSqlDatabase& db, const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw AppError(ErrorNumber::Database, errorText(q.lastError()));
+    for (const QVariant& v : params)
+        q.addBindValue(bindable(v));
+    if (!q.exec())
+        throw AppError(ErrorNumber::Database, errorText(q.lastError()));
+    return q;
 }
 } // namespace
 
@@ -21,21 +61,36 @@ Database::~Database()
 bool Database::open(const QString& path)
 {
     close();
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    db.setDatabaseName(path);
-    if (!db.open()) {
-        m_lastError = db.lastError().text();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_connectionName);
-        return false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        // As a URI with mode=rw, a missing file fails instead of becoming a new empty database.
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+        db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                           QStringLiteral("?mode=rw"));
+        if (!db.open()) {
+            m_lastError = errorText(db.lastError());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connectionName);
+            return false;
+        }
     }
     m_path = path;
     m_lastError.clear();
+    try {
+        // SQLite reads the header only now: a file that is not a database fails here.
+        scalar(QStringLiteral("PRAGMA schema_version"));
+        exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    } catch (const AppError& e) {
+        close();
+        m_lastError = e.description();
+        return false;
+    }
     return true;
 }
 
 void Database::close()
 {
+    m_savepoints = 0;
     if (!QSqlDatabase::contains(m_connectionName))
         return;
     {
@@ -54,4 +109,92 @@ bool Database::isOpen() const
 QSqlDatabase Database::connection() const
 {
     return QSqlDatabase::database(m_connectionName, false);
+}
+
+int Database::exec(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q = run(connection(), sql, params);
+    const QVariant id = q.lastInsertId();
+    if (id.isValid())
+        m_lastInsertId = id.toLongLong();
+    return q.numRowsAffected();
+}
+
+QList<QSqlRecord> Database::query(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q = run(connection(), sql, params);
+    QList<QSqlRecord> rows;
+    while (q.next())
+        rows.append(q.record());
+    if (q.lastError().isValid())
+        throw AppError(ErrorNumber::Database, errorText(q.lastError()));
+    return rows;
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q = run(connection(), sql, params);
+    if (q.next())
+        return q.value(0);
+    if (q.lastError().isValid())
+        throw AppError(ErrorNumber::Database, errorText(q.lastError()));
+    return {};
+}
+
+bool Database::tableExists(const QString& table)
+{
+    return scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                  {table})
+               .toInt() > 0;
+}
+
+bool Database::indexExists(const QString& index)
+{
+    return scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE"),
+                  {index})
+               .toInt() > 0;
+}
+
+QStringList Database::columnNames(const QString& table)
+{
+    QStringList names;
+    for (const QSqlRecord& r : query(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table}))
+        names.append(r.value(0).toString());
+    return names;
+}
+
+bool Database::columnExists(const QString& table, const QString& column)
+{
+    return columnNames(table).contains(column, Qt::CaseInsensitive);
+}
+
+Database::Transaction::Transaction(Database& db)
+    : m_db(db), m_name(QStringLiteral("brevalon_step_%1").arg(db.m_savepoints + 1))
+{
+    m_db.exec(QStringLiteral("SAVEPOINT ") + m_name);
+    ++m_db.m_savepoints;
+}
+
+Database::Transaction::~Transaction()
+{
+    if (m_done)
+        return;
+    try {
+        m_db.exec(QStringLiteral("ROLLBACK TO ") + m_name);
+        m_db.exec(QStringLiteral("RELEASE ") + m_name);
+    } catch (const AppError&) {
+        // The connection is gone or broken; SQLite has then ended the transaction itself.
+    }
+    if (m_db.m_savepoints > 0)
+        --m_db.m_savepoints;
+}
+
+void Database::Transaction::commit()
+{
+    if (m_done)
+        return;
+    m_db.exec(QStringLiteral("RELEASE ") + m_name);
+    m_done = true;
+    if (m_db.m_savepoints > 0)
+        --m_db.m_savepoints;
 }

@@ -1,9 +1,18 @@
 #pragma once
 
+#include <QList>
 #include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 // One open SQLite data file on its own named connection.
+//
+// Statements take every value as a bound parameter ("?" placeholders, in order). Binding rules:
+// a QString binds as text even when it is null, so "" is stored as "" and never as NULL; a bool
+// binds as the flag -1 or 0; an invalid QVariant (or a null date) binds as NULL.
+// A failing statement throws AppError (ErrorNumber::Database, the driver's description).
 class Database {
 public:
     Database();
@@ -11,6 +20,8 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
+    // Opens an existing file read-write; never creates one. False (with lastError) when the file is
+    // missing or is not an SQLite database.
     bool open(const QString& path);
     void close();
     bool isOpen() const;
@@ -18,8 +29,42 @@ public:
     QString lastError() const { return m_lastError; }
     QSqlDatabase connection() const;
 
+    // Runs one statement; returns the number of rows it changed.
+    int exec(const QString& sql, const QVariantList& params = {});
+    // Runs one query and returns all its rows.
+    QList<QSqlRecord> query(const QString& sql, const QVariantList& params = {});
+    // The first column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+    // The id of the row the last INSERT through exec() added.
+    qint64 lastInsertId() const { return m_lastInsertId; }
+
+    // Names compare without regard to letter case, as in statements.
+    bool tableExists(const QString& table);
+    bool indexExists(const QString& index);
+    // The table's columns in their order, spelled as the file holds them; empty when no such table.
+    QStringList columnNames(const QString& table);
+    bool columnExists(const QString& table, const QString& column);
+
+    // A change of several statements that is kept whole or not at all: rolled back when it goes out
+    // of scope uncommitted (also when an exception leaves the scope). Transactions may nest.
+    class Transaction {
+    public:
+        explicit Transaction(Database& db);
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        void commit();
+
+    private:
+        Database& m_db;
+        QString m_name;
+        bool m_done = false;
+    };
+
 private:
     QString m_connectionName;
     QString m_path;
     QString m_lastError;
+    qint64 m_lastInsertId = 0;
+    int m_savepoints = 0;
 };

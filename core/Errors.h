@@ -26,8 +26,10 @@ private:
 
 // Error numbers used where an operating-system or database failure has no number of its own.
 namespace ErrorNumber {
+constexpr int BadFileName = 52;
 constexpr int FileNotFound = 53;
 constexpr int FileAlreadyOpen = 55;
+constexpr int FileAlreadyExists = 58;
 constexpr int PermissionDenied = 70;
 constexpr int PathNotFound = 76;
 constexpr int PathFileAccess = 75;

@@ -2,8 +2,10 @@
 
 #include "core/AppEvents.h"
 #include "core/ui/Form.h"
+#include "mainwindow/ui/frmOpenFile.h"
 #include "mainwindow/ui/frmTree.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 
 void InstallUiHooks()
@@ -24,5 +26,24 @@ void InstallUiHooks()
                 return;
             }
         }
+    });
+    QObject::connect(&ev, &AppEvents::fileDisplayMessage, &ev, [](const QString& text) {
+        frmOpenFile* screen = frmOpenFile::instance();
+        screen->lblFileDisplayMessage->setText(text);
+        screen->repaint(); // shows while the work that follows runs
+    });
+    QObject::connect(&ev, &AppEvents::showStartScreen, &ev, [] { frmOpenFile::instance()->show(); });
+    QObject::connect(&ev, &AppEvents::unloadStartScreen, &ev, [] { frmOpenFile::unload(); });
+    QObject::connect(&ev, &AppEvents::showMainWindow, &ev, [] { frmTree::instance()->show(); });
+    QObject::connect(&ev, &AppEvents::unloadMainWindow, &ev, [] { frmTree::unload(); });
+    QObject::connect(&ev, &AppEvents::removeSelectedSearchResult, &ev, [] {
+        if (!frmTree::isLoaded())
+            return;
+        auto* list = frmTree::loaded()->findChild<QAbstractItemView*>(QStringLiteral("searchList"));
+        if (!list || !list->selectionModel())
+            return;
+        const QModelIndexList rows = list->selectionModel()->selectedIndexes();
+        if (!rows.isEmpty())
+            list->model()->removeRow(rows.first().row(), rows.first().parent());
     });
 }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+class Database;
+
+// Brings a data file to the current tables and columns (core/Schema.h) and stamps it with the
+// program's version. Without force it does nothing when the stamp equals the version. It looks
+// before it changes anything, so each failure it writes to the error log is a real one; it then
+// goes on, and the stamp is written only when no step failed. With force and showMsg it ends with
+// "Database Updated.".
+void CheckDatabase(Database& db, bool force, bool showMsg);
+
+// The settings row's fldVersion; "" when there is none or it cannot be read.
+QString GetDatabaseVersion(Database& db);
+// True when the settings row (ID 1) exists; false also when it cannot be read.
+bool UserRecordExists(Database& db);
+
+// The data steps of the check. Those returning bool log their own failures and return false then.
+// Files stamped before 4.48 (or any file with a numeric stamp when forced) get the ancestor conversion.
+bool NeedsAncestorFix(const QString& stamp, bool force);
+bool ConvertAncestorFlags(Database& db);
+bool FixSoldFlags(Database& db);
+void NameFirstPrintLayout(Database& db);
+void SetDatabaseVersion(Database& db);

@@ -1,0 +1,324 @@
+#include "core/Schema.h"
+
+namespace Schema {
+namespace {
+
+using T = Type;
+
+QList<Column> numbered(QString (*name)(int), Type type)
+{
+    QList<Column> list;
+    for (int n = 1; n <= 12; ++n)
+        list.append({name(n), type});
+    return list;
+}
+
+Index byName(const QString& table, const QString& column)
+{
+    return {QStringLiteral("idx_") + table + QLatin1Char('_') + column, column};
+}
+
+Table treeTable()
+{
+    Table t;
+    t.name = tree;
+    QList<Column> custom = numbered(customField, T::Text);
+    custom[3].name = QStringLiteral("customfield4"); // the spelling files have always had
+    t.columns = QList<Column>{{"id", T::Counter},    {"name", T::Text},        {"colour", T::Text},
+                              {"breed", T::Text},    {"sex", T::Text},         {"dob", T::Date},
+                              {"notes", T::Memo},    {"ps", T::Text},          {"pd", T::Text},
+                              {"fatherId", T::Text}, {"motherId", T::Text},    {"cage", T::Text},
+                              {"tag", T::Text},      {"picture", T::Text},     {"deceased", T::Number},
+                              {"dateDeceased", T::Text}} +
+                custom +
+                QList<Column>{{"health", T::Memo},   {"journal", T::Memo},  {"callname", T::Text},
+                              {"sold", T::Number},   {"datesold", T::Date}, {"breeder", T::Number},
+                              {"owner", T::Number},  {"leased", T::Number}, {"prefix", T::Text},
+                              {"suffix", T::Text},   {"coi", T::Text},      {"oldId", T::Text}};
+    t.added = QList<Column>{{"colour", T::Text},  {"cage", T::Text},     {"tag", T::Text},
+                            {"picture", T::Text}, {"deceased", T::Boolean}, {"dateDeceased", T::Text}} +
+              numbered(customField, T::Text) +
+              QList<Column>{{"sold", T::Boolean},   {"health", T::Memo},    {"journal", T::Memo},
+                            {"callname", T::Text},  {"datesold", T::Date},  {"notes", T::Text},
+                            {"breeder", T::Boolean}, {"owner", T::Boolean}, {"leased", T::Boolean},
+                            {"prefix", T::Text},    {"suffix", T::Text},    {"coi", T::Text},
+                            {"oldId", T::Text},     {"motherId", T::Text},  {"fatherId", T::Text}};
+    t.indexes = {byName(tree, "name"), byName(tree, "ps"), byName(tree, "pd")};
+    t.removedColumns = {"title"};
+    return t;
+}
+
+Table settingsTable()
+{
+    Table t;
+    t.name = rozozodu;
+    t.columns = QList<Column>{{"ID", T::Counter},        {"fldEmail", T::Text},      {"fldBreederName", T::Text},
+                              {"fldStudNum", T::Text},   {"fldPhoneNum", T::Text},   {"fldStud", T::Text},
+                              {"fldAnimal", T::Text},    {"fldMale", T::Text},       {"fldFemale", T::Text},
+                              {"fldGestation", T::Long}, {"fldCountry", T::Text},    {"fldCustomDetail", T::Text}} +
+                numbered(customName, T::Text) +
+                QList<Column>{{"fldOrganisation", T::Text}, {"fldReminders", T::Memo}, {"fldFather", T::Text},
+                              {"fldMother", T::Text},       {"fldPrefix", T::Text},    {"fldNestBox", T::Long},
+                              {"fldWean", T::Long},         {"fldRebreed", T::Long},   {"fldTag", T::Long},
+                              {"fldWeightMeasure", T::Text}, {"fldVersion", T::Text},  {"fldAutoUpdate", T::Long},
+                              {"fldLogo", T::Text},         {"fldBackground", T::Text}};
+    t.added = QList<Column>{{"fldBreederName", T::Text}, {"fldStud", T::Text},       {"fldLogo", T::Text},
+                            {"fldBackground", T::Text},  {"fldAnimal", T::Text},     {"fldMale", T::Text},
+                            {"fldFemale", T::Text},      {"fldGestation", T::Long},  {"fldCountry", T::Text},
+                            {"fldCustomDetail", T::Text}} +
+              numbered(customName, T::Text) +
+              QList<Column>{{"fldOrganisation", T::Text}, {"fldReminders", T::Memo}, {"fldFather", T::Text},
+                            {"fldMother", T::Text},       {"fldPrefix", T::Text},    {"fldNestBox", T::Long},
+                            {"fldVersion", T::Text},      {"fldRebreed", T::Long},   {"fldWean", T::Long},
+                            {"fldTag", T::Long},          {"fldWeightMeasure", T::Text},
+                            {"fldAutoUpdate", T::Long}};
+    t.removedColumns = {"fldStartNews", "fldfldBackground", "fldfldLogo"};
+    t.converted = {{"fldGestation", T::Long}, {"fldWean", T::Long}, {"fldNestBox", T::Long}, {"fldRebreed", T::Long}};
+    return t;
+}
+
+Table soldTable()
+{
+    Table t;
+    t.name = soldstock;
+    t.columns = {{"ID", T::Counter}, {"Dam", T::Text},      {"Offspring", T::Text}, {"DOB", T::Text},
+                 {"Breed", T::Text}, {"Colour", T::Text},   {"DateSold", T::Text},  {"SoldTo", T::Text},
+                 {"Sire", T::Text},  {"Address", T::Text}};
+    t.added = {{"Sire", T::Text}, {"Address", T::Text}};
+    t.indexes = {byName(soldstock, "Offspring")};
+    return t;
+}
+
+Table breedingTable()
+{
+    Table t;
+    t.name = breeding;
+    t.columns = {{"ID", T::Counter},         {"Breed", T::Text},     {"Boar", T::Text},
+                 {"Sow", T::Text},           {"Due", T::Date},       {"Mated", T::Date},
+                 {"Born", T::Date},          {"numBoars", T::Text},  {"NumSows", T::Text},
+                 {"Colour", T::Memo},        {"Unsuccessful", T::Number}, {"Stillborn", T::Text},
+                 {"numUndefined", T::Number}};
+    t.added = {{"Unsuccessful", T::Integer}, {"Stillborn", T::Text}, {"numUndefined", T::Integer}};
+    t.indexes = {byName(breeding, "Boar"), byName(breeding, "Sow")};
+    t.removedColumns = {"Sold"};
+    t.converted = {{"Colour", T::Memo}, {"Born", T::Date}};
+    return t;
+}
+
+Table weightsTable()
+{
+    Table t;
+    t.name = weights;
+    t.columns = {{"id", T::Counter}, {"weightDate", T::Date}, {"weightTime", T::Text}, {"name", T::Text},
+                 {"weight", T::Text}};
+    t.indexes = {byName(weights, "name")};
+    t.converted = {{"weightDate", T::Date}};
+    return t;
+}
+
+Table printTable()
+{
+    Table t;
+    t.name = print;
+    t.columns = {{"id", T::Counter},
+                 {"Orientation", T::Number},
+                 {"Margin", T::Number},
+                 {"FontSize", T::Number},
+                 {"FontName", T::Text},
+                 {"FontColour", T::Text},
+                 {"FontBold", T::Number},
+                 {"FontItalic", T::Number},
+                 {"SubjectFontSize", T::Number},
+                 {"SubjectFontName", T::Text},
+                 {"SubjectFontColour", T::Text},
+                 {"SubjectFontBold", T::Number},
+                 {"SubjectFontItalic", T::Number},
+                 {"TitleFontSize", T::Number},
+                 {"TitleFontName", T::Text},
+                 {"TitleFontColour", T::Text},
+                 {"TitleFontBold", T::Number},
+                 {"TitleFontItalic", T::Number},
+                 {"ShowBorder", T::Number},
+                 {"WhichGraphic", T::Number},
+                 {"ShowShadow", T::Number},
+                 {"PicSize", T::Number},
+                 {"LineColour", T::Text},
+                 {"Generationchoice", T::Number},
+                 {"FieldChoices", T::Text},
+                 {"picLeft", T::Number},
+                 {"picTop", T::Number},
+                 {"objectPositions", T::Memo},
+                 {"name", T::Text},
+                 {"background", T::Text},
+                 {"logo", T::Text},
+                 {"highlightChampions", T::Number},
+                 {"championColour", T::Text},
+                 {"logoSize", T::Number},
+                 {"fieldOrder", T::Text}};
+    // Older files get every column but the id, numbers as 16-bit integers.
+    for (const Column& c : t.columns.mid(1))
+        t.added.append({c.name, c.type == T::Number ? T::Integer : c.type});
+    t.removedColumns = {"PrintWhat"};
+    return t;
+}
+
+Table contactsTable()
+{
+    Table t;
+    t.name = contacts;
+    t.columns = {{"ID", T::Counter},    {"name", T::Text},     {"address", T::Text}, {"city", T::Text},
+                 {"state", T::Text},    {"country", T::Text},  {"postcode", T::Text}, {"phone", T::Text},
+                 {"email", T::Text},    {"category", T::Text}, {"notes", T::Memo}};
+    t.added = {{"city", T::Text}, {"state", T::Text}, {"country", T::Text}, {"postcode", T::Text},
+               {"category", T::Text}};
+    t.indexes = {byName(contacts, "name")};
+    t.converted = {{"notes", T::Memo}};
+    return t;
+}
+
+Table vaccinationsTable()
+{
+    Table t;
+    t.name = vaccinations;
+    t.columns = {{"id", T::Counter}, {"duedate", T::Date}, {"name", T::Text}, {"vaccination", T::Text},
+                 {"done", T::Char1}};
+    t.indexes = {byName(vaccinations, "name")};
+    t.converted = {{"duedate", T::Date}};
+    return t;
+}
+
+Table remindersTable()
+{
+    Table t;
+    t.name = reminders;
+    t.columns = {{"id", T::Counter}, {"duedate", T::Date}, {"reminder", T::Text}, {"done", T::Char1}};
+    return t;
+}
+
+Table expenditureTable()
+{
+    Table t;
+    t.name = expenditure;
+    t.columns = {{"id", T::Counter},        {"name", T::Text},       {"expense_date", T::Date},
+                 {"details", T::Text},      {"amount", T::Currency}, {"income", T::Currency},
+                 {"category", T::Text}};
+    t.added = {{"income", T::Currency}, {"category", T::Memo}};
+    t.indexes = {byName(expenditure, "name")};
+    t.converted = {{"expense_date", T::Date}};
+    return t;
+}
+
+Table showsTable()
+{
+    Table t;
+    t.name = shows;
+    t.columns = {{"id", T::Counter},    {"name", T::Text},          {"show", T::Text},  {"showDate", T::Date},
+                 {"class", T::Text},    {"competitorNum", T::Text}, {"place", T::Text}, {"awards", T::Text},
+                 {"judge", T::Text},    {"Points", T::Text}};
+    t.added = {{"judge", T::Text}, {"points", T::Text}};
+    t.indexes = {byName(shows, "name")};
+    return t;
+}
+
+Table journalTable()
+{
+    Table t;
+    t.name = journal;
+    t.columns = {{"id", T::Counter}, {"nameId", T::Text}, {"journalDate", T::Date}, {"journalNote", T::Memo}};
+    t.added = {{"nameId", T::Text}, {"journalDate", T::Date}, {"journalNote", T::Memo}};
+    t.indexes = {byName(journal, "nameId")};
+    t.converted = {{"journalNote", T::Memo}};
+    return t;
+}
+
+} // namespace
+
+const QList<Table>& tables()
+{
+    static const QList<Table> list{treeTable(),     settingsTable(),     soldTable(),      breedingTable(),
+                                   weightsTable(),  printTable(),        contactsTable(),  vaccinationsTable(),
+                                   remindersTable(), expenditureTable(), showsTable(),     journalTable()};
+    return list;
+}
+
+const Table* findTable(const QString& name)
+{
+    for (const Table& t : tables()) {
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &t;
+    }
+    return nullptr;
+}
+
+const Column* findColumn(const QString& table, const QString& column)
+{
+    const Table* t = findTable(table);
+    if (!t)
+        return nullptr;
+    for (const Column& c : t->columns) {
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+            return &c;
+    }
+    return nullptr;
+}
+
+QString customField(int n)
+{
+    return QStringLiteral("customField") + QString::number(n);
+}
+
+QString customName(int n)
+{
+    return QStringLiteral("fldCustomName") + QString::number(n);
+}
+
+bool isText(Type type)
+{
+    return type == T::Text || type == T::Memo || type == T::Char1;
+}
+
+QString sqlType(Type type)
+{
+    switch (type) {
+    case T::Counter: return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    case T::Text:
+    case T::Memo:
+    case T::Char1: return QStringLiteral("TEXT COLLATE NOCASE");
+    case T::Long:
+    case T::Integer:
+    case T::Boolean: return QStringLiteral("INTEGER");
+    case T::Number:
+    case T::Currency: return QStringLiteral("REAL");
+    case T::Date: return QStringLiteral("TEXT");
+    }
+    return QStringLiteral("TEXT");
+}
+
+QString quoted(const QString& identifier)
+{
+    QString s = identifier;
+    s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+QString columnDefinition(const Column& column)
+{
+    return quoted(column.name) + QLatin1Char(' ') + sqlType(column.type);
+}
+
+QString createTableStatement(const Table& table)
+{
+    QStringList defs;
+    for (const Column& c : table.columns)
+        defs.append(columnDefinition(c));
+    return QStringLiteral("CREATE TABLE ") + quoted(table.name) + QStringLiteral(" (") + defs.join(QStringLiteral(", ")) +
+           QLatin1Char(')');
+}
+
+QString createIndexStatement(const Table& table, const Index& index)
+{
+    return QStringLiteral("CREATE INDEX ") + quoted(index.name) + QStringLiteral(" ON ") + quoted(table.name) +
+           QStringLiteral(" (") + quoted(index.column) + QLatin1Char(')');
+}
+
+} // namespace Schema

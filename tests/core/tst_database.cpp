@@ -1,0 +1,164 @@
+#include "core/Database.h"
+#include "core/Errors.h"
+#include "support/DataFiles.h"
+#include "support/TestEnv.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+class tst_Database : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void bindingRules();
+    void failingStatementThrows();
+    void namesIgnoreLetterCase();
+    void transactionKeepsAllOrNothing();
+    void openNeverCreates();
+    void openTakesAnyFileName();
+};
+
+namespace {
+QString rawFile(const QString& name, const QStringList& statements)
+{
+    const QString path = app().dataFolder + name;
+    MakeRawFile(path, statements);
+    return path;
+}
+} // namespace
+
+void tst_Database::bindingRules()
+{
+    TestEnv env;
+    Database db;
+    QVERIFY(db.open(rawFile(QStringLiteral("t.cav"),
+                            {QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, s TEXT COLLATE NOCASE, n INTEGER, "
+                                            "d TEXT)")})));
+    db.exec(QStringLiteral("INSERT INTO t (id, s, n, d) VALUES (1, ?, ?, ?)"), {QString(), true, QDate(2026, 12, 14)});
+    db.exec(QStringLiteral("INSERT INTO t (id, s, n, d) VALUES (2, ?, ?, ?)"), {QStringLiteral("05"), false, QDate()});
+    db.exec(QStringLiteral("INSERT INTO t (id, s, n, d) VALUES (3, ?, ?, ?)"), {QVariant(), QVariant(), QVariant()});
+
+    // A null QString is the empty text, never NULL; a bool is the flag -1 / 0; a date is ISO text.
+    auto row = db.query(QStringLiteral("SELECT typeof(s), s, n, d FROM t WHERE id = 1")).first();
+    QCOMPARE(row.value(0).toString(), QStringLiteral("text"));
+    QCOMPARE(row.value(1).toString(), QString());
+    QCOMPARE(row.value(2).toInt(), -1);
+    QCOMPARE(row.value(3).toString(), QStringLiteral("2026-12-14"));
+    row = db.query(QStringLiteral("SELECT typeof(s), s, n, typeof(d) FROM t WHERE id = 2")).first();
+    QCOMPARE(row.value(1).toString(), QStringLiteral("05"));
+    QCOMPARE(row.value(2).toInt(), 0);
+    QCOMPARE(row.value(3).toString(), QStringLiteral("null")); // no date
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE s IS NULL AND n IS NULL")).toInt(), 1);
+
+    QCOMPARE(db.exec(QStringLiteral("UPDATE t SET n = 7 WHERE id > ?"), {1}), 2);
+    QVERIFY(!db.scalar(QStringLiteral("SELECT s FROM t WHERE id = 99")).isValid());
+    db.exec(QStringLiteral("INSERT INTO t (s) VALUES (?)"), {QStringLiteral("x")});
+    QCOMPARE(db.lastInsertId(), qint64(4));
+}
+
+void tst_Database::failingStatementThrows()
+{
+    TestEnv env;
+    Database db;
+    QVERIFY(db.open(rawFile(QStringLiteral("t.cav"), {})));
+    try {
+        db.query(QStringLiteral("SELECT * FROM nothere WHERE a = ?"), {1});
+        QFAIL("no error");
+    } catch (const AppError& e) {
+        QCOMPARE(e.number(), ErrorNumber::Database);
+        QVERIFY2(e.description().contains(QStringLiteral("no such table: nothere")), qPrintable(e.description()));
+    }
+    QVERIFY_THROWS_EXCEPTION(AppError, db.exec(QStringLiteral("CREATE TABLE")));
+    QVERIFY_THROWS_EXCEPTION(AppError, db.scalar(QStringLiteral("SELECT nope FROM sqlite_master")));
+}
+
+void tst_Database::namesIgnoreLetterCase()
+{
+    TestEnv env;
+    Database db;
+    QVERIFY(db.open(rawFile(QStringLiteral("t.cav"), {QStringLiteral("CREATE TABLE Breeding (ID INTEGER, numBoars TEXT)"),
+                                                      QStringLiteral("CREATE INDEX idx_b ON Breeding (ID)")})));
+    QVERIFY(db.tableExists(QStringLiteral("breeding")));
+    QVERIFY(!db.tableExists(QStringLiteral("idx_b"))); // an index is not a table
+    QVERIFY(db.indexExists(QStringLiteral("IDX_B")));
+    QCOMPARE(db.columnNames(QStringLiteral("BREEDING")), QStringList({QStringLiteral("ID"), QStringLiteral("numBoars")}));
+    QVERIFY(db.columnExists(QStringLiteral("Breeding"), QStringLiteral("NUMBOARS")));
+    QVERIFY(!db.columnExists(QStringLiteral("Breeding"), QStringLiteral("Sold")));
+    QVERIFY(db.columnNames(QStringLiteral("nothere")).isEmpty());
+}
+
+void tst_Database::transactionKeepsAllOrNothing()
+{
+    TestEnv env;
+    Database db;
+    QVERIFY(db.open(rawFile(QStringLiteral("t.cav"), {QStringLiteral("CREATE TABLE t (n INTEGER)")})));
+    const auto count = [&] { return db.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(); };
+    {
+        Database::Transaction t(db);
+        db.exec(QStringLiteral("INSERT INTO t VALUES (1)"));
+    }
+    QCOMPARE(count(), 0);
+    try {
+        Database::Transaction t(db);
+        db.exec(QStringLiteral("INSERT INTO t VALUES (1)"));
+        db.exec(QStringLiteral("INSERT INTO nothere VALUES (1)"));
+        t.commit();
+    } catch (const AppError&) {
+    }
+    QCOMPARE(count(), 0);
+    {
+        Database::Transaction outer(db);
+        db.exec(QStringLiteral("INSERT INTO t VALUES (1)"));
+        {
+            Database::Transaction inner(db);
+            db.exec(QStringLiteral("INSERT INTO t VALUES (2)"));
+        }
+        {
+            Database::Transaction inner(db);
+            db.exec(QStringLiteral("INSERT INTO t VALUES (3)"));
+            inner.commit();
+        }
+        outer.commit();
+    }
+    QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(n) FROM (SELECT n FROM t ORDER BY n)")).toString(),
+             QStringLiteral("1,3"));
+    // Nothing left open: a fresh connection sees the rows.
+    Database other;
+    QVERIFY(other.open(db.path()));
+    QCOMPARE(other.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 2);
+}
+
+void tst_Database::openNeverCreates()
+{
+    TestEnv env;
+    Database db;
+    const QString missing = app().dataFolder + QStringLiteral("missing.cav");
+    QVERIFY(!db.open(missing));
+    QVERIFY(!QFile::exists(missing));
+    QVERIFY(!db.isOpen());
+
+    QFile text(app().dataFolder + QStringLiteral("notes.cav"));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write(QByteArray("These are not the tables you are looking for.\n").repeated(200));
+    text.close();
+    QVERIFY(!db.open(text.fileName()));
+    QVERIFY(!db.lastError().isEmpty());
+    QVERIFY(!db.isOpen());
+    QVERIFY(!db.open(app().dataFolder)); // a folder
+}
+
+void tst_Database::openTakesAnyFileName()
+{
+    TestEnv env;
+    for (const QString& name : {QStringLiteral("My Herd 100% #1?.cav"), QStringLiteral("Ærø ünï.cav")}) {
+        const QString path = rawFile(name, {QStringLiteral("CREATE TABLE t (n INTEGER)")});
+        Database db;
+        QVERIFY2(db.open(path), qPrintable(db.lastError()));
+        QVERIFY(db.tableExists(QStringLiteral("t")));
+    }
+    QCOMPARE(QDir(app().dataFolder).entryList(QDir::Files).size(), 2);
+}
+
+QTEST_GUILESS_MAIN(tst_Database)
+#include "tst_database.moc"

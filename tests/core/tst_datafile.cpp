@@ -1,0 +1,319 @@
+#include "core/Animal.h"
+#include "core/AppEvents.h"
+#include "core/AppState.h"
+#include "core/DataFile.h"
+#include "core/Database.h"
+#include "core/IntegrityCheck.h"
+#include "core/Logs.h"
+#include "core/RecentList.h"
+#include "core/User.h"
+#include "support/DataFiles.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+class tst_DataFile : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void createNewDatabase();
+    void emptyNameGoesBackToStartScreen_data();
+    void emptyNameGoesBackToStartScreen();
+    void typedNamesStayInDataFolder_data();
+    void typedNamesStayInDataFolder();
+    void existingNameIsLeftUntouched();
+    void createDatabaseFileRefusesOtherPlaces_data();
+    void createDatabaseFileRefusesOtherPlaces();
+    void openIgnoresEmptyAndOne();
+    void failedOpenKeepsPreviousFile_data();
+    void failedOpenKeepsPreviousFile();
+    void openLoadsSettingsAndRecentList();
+    void closeDeletesNothing();
+    void deleteCurrentAnimal();
+
+private:
+    QStringList m_events;
+    QList<QMetaObject::Connection> m_connections;
+};
+
+namespace {
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+const QString kNoName = QStringLiteral(
+    "Error|You must enter a name for your new database file or use the FIND button to open an existing file.");
+} // namespace
+
+void tst_DataFile::init()
+{
+    m_events.clear();
+    AppEvents& ev = appEvents();
+    const auto note = [this](const char* name) { return [this, name] { m_events << QString::fromLatin1(name); }; };
+    m_connections = {QObject::connect(&ev, &AppEvents::showStartScreen, note("showStartScreen")),
+                     QObject::connect(&ev, &AppEvents::unloadStartScreen, note("unloadStartScreen")),
+                     QObject::connect(&ev, &AppEvents::unloadMainWindow, note("unloadMainWindow")),
+                     QObject::connect(&ev, &AppEvents::showMainWindow, note("showMainWindow")),
+                     QObject::connect(&ev, &AppEvents::showSetupWizard, note("showSetupWizard")),
+                     QObject::connect(&ev, &AppEvents::removeSelectedSearchResult, note("removeSelectedSearchResult"))};
+}
+
+void tst_DataFile::cleanup()
+{
+    for (const auto& c : m_connections)
+        QObject::disconnect(c);
+}
+
+void tst_DataFile::createNewDatabase()
+{
+    TestEnv env;
+    env.prompt().answerInput(QStringLiteral("My Rabbits"));
+    CreateNewDatabase();
+
+    const QString path = app().dataFolder + QStringLiteral("My_Rabbits.cav");
+    QCOMPARE(env.prompt().shown.size(), 1);
+    const auto& input = env.prompt().shown.first();
+    QVERIFY(input.isInput);
+    QCOMPARE(input.box.title, QStringLiteral("Create Database"));
+    QCOMPARE(input.box.text, QStringLiteral("Please enter a unique name for your new data file:\r\n"
+                                            "(example - Rabbits or Poodles or My Cavies etc.)"));
+    QCOMPARE(input.defaultText, QString());
+    QVERIFY(QFile::exists(path));
+    QVERIFY(app().dbMain && app().dbMain->isOpen());
+    QCOMPARE(app().dbMain->path(), path);
+    QCOMPARE(app().dataFileName, path);
+    QCOMPARE(GetDatabaseVersion(*app().dbMain), QStringLiteral("7.04.02"));
+    QCOMPARE(m_events, QStringList({"unloadStartScreen", "unloadMainWindow", "showMainWindow", "showSetupWizard"}));
+    QCOMPARE(QDir(app().dataFolder).entryList(QDir::Files), QStringList{QStringLiteral("My_Rabbits.cav")});
+}
+
+void tst_DataFile::emptyNameGoesBackToStartScreen_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("cancel") << true << QString();
+    QTest::newRow("empty") << false << QString();
+    QTest::newRow("only dots") << false << QStringLiteral("...");
+    QTest::newRow("only control characters") << false << QStringLiteral("\t\x01");
+}
+
+void tst_DataFile::emptyNameGoesBackToStartScreen()
+{
+    QFETCH(bool, cancel);
+    QFETCH(QString, answer);
+    TestEnv env;
+    const QString previous = NewDataFile();
+    Database* open = app().dbMain.get();
+    if (cancel)
+        env.prompt().cancelInput();
+    else
+        env.prompt().answerInput(answer);
+    CreateNewDatabase();
+    QCOMPARE(env.prompt().messages(), QStringList{kNoName});
+    QCOMPARE(env.prompt().shown.last().box.icon, Prompt::Icon::Exclamation);
+    QCOMPARE(m_events, QStringList{"showStartScreen"});
+    QCOMPARE(app().dbMain.get(), open);
+    QCOMPARE(app().dataFileName, previous);
+    QCOMPARE(QDir(app().dataFolder).entryList(QDir::Files), QStringList{QStringLiteral("Herd.cav")});
+}
+
+void tst_DataFile::typedNamesStayInDataFolder_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("parent") << "../Evil" << "_Evil.cav";
+    QTest::newRow("absolute") << "/tmp/x" << "_tmp_x.cav";
+    QTest::newRow("slash") << "Rabbits/Poodles" << "Rabbits_Poodles.cav";
+    QTest::newRow("hidden") << ".hidden" << "hidden.cav";
+    QTest::newRow("dots inside") << "My..Herd." << "My.Herd.cav";
+    QTest::newRow("control") << QString(QStringLiteral("A") + QChar(0) + QStringLiteral("B\nC\x7f")) << "ABC.cav";
+    QTest::newRow("blanks") << "  Show  Line " << "__Show__Line_.cav";
+}
+
+void tst_DataFile::typedNamesStayInDataFolder()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, file);
+    TestEnv env;
+    const QStringList homeBefore = QDir(env.home()).entryList(QDir::AllEntries | QDir::Hidden);
+    const QStringList docsBefore = QDir(env.home() + QStringLiteral("/Documents")).entryList(QDir::AllEntries | QDir::Hidden);
+    env.prompt().answerInput(typed);
+    CreateNewDatabase();
+    QCOMPARE(QDir(app().dataFolder).entryList(QDir::Files | QDir::Hidden), QStringList{file});
+    QCOMPARE(app().dataFileName, app().dataFolder + file);
+    QCOMPARE(QDir(env.home()).entryList(QDir::AllEntries | QDir::Hidden), homeBefore);
+    QCOMPARE(QDir(env.home() + QStringLiteral("/Documents")).entryList(QDir::AllEntries | QDir::Hidden), docsBefore);
+    QCOMPARE(env.prompt().messages(), QStringList());
+}
+
+void tst_DataFile::existingNameIsLeftUntouched()
+{
+    TestEnv env;
+    const QString herd = NewDataFile();
+    app().dbMain->exec(QStringLiteral("INSERT INTO tree (name) VALUES ('Bella')"));
+    const QString other = NewDataFile(QStringLiteral("Other"));
+    Database* open = app().dbMain.get();
+    const QByteArray before = readAll(herd);
+
+    env.prompt().answerInput(QStringLiteral("Herd"));
+    CreateNewDatabase();
+    QCOMPARE(env.prompt().messages(), QStringList{QStringLiteral("Brevalon|58\r\nFile already exists")});
+    QCOMPARE(env.prompt().shown.last().box.icon, Prompt::Icon::Critical);
+    QCOMPARE(readAll(herd), before);
+    QCOMPARE(app().dbMain.get(), open);
+    QCOMPARE(app().dataFileName, other); // the open file keeps its name
+    QVERIFY(m_events.isEmpty());
+    QVERIFY(!QFile::exists(ErrorLogPath()));
+}
+
+void tst_DataFile::createDatabaseFileRefusesOtherPlaces_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("message");
+    const QString bad = QStringLiteral("Brevalon|52\r\nBad file name or number");
+    QTest::newRow("parent") << "../x.cav" << "" << bad;
+    QTest::newRow("sub folder") << "a/b.cav" << "" << bad;
+    QTest::newRow("hidden") << ".x.cav" << "" << bad;
+    QTest::newRow("dot dot") << ".." << "" << bad;
+    QTest::newRow("empty") << "" << "" << bad;
+    QTest::newRow("nul") << QString(QStringLiteral("a") + QChar(0) + QStringLiteral(".cav")) << "" << bad;
+    QTest::newRow("missing folder") << "x.cav" << "nothere/" << "Brevalon|76\r\nPath not found";
+}
+
+void tst_DataFile::createDatabaseFileRefusesOtherPlaces()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, folder);
+    QFETCH(QString, message);
+    TestEnv env;
+    const QString dir = folder.isEmpty() ? QString() : app().dataFolder + folder;
+    QVERIFY(!CreateDatabaseFile(fileName, dir));
+    QCOMPARE(env.prompt().messages(), QStringList{message});
+    QVERIFY(QDir(app().dataFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    QVERIFY(!QFile::exists(env.home() + QStringLiteral("/Documents/x.cav")));
+}
+
+void tst_DataFile::openIgnoresEmptyAndOne()
+{
+    TestEnv env;
+    const QString path = NewDataFile();
+    Database* open = app().dbMain.get();
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(app().dataFolder);
+    for (const QString& p : {QString(), QStringLiteral("1")}) {
+        QVERIFY(!OpenDataFile(p, app().dbMain));
+        QCOMPARE(app().dbMain.get(), open);
+        QCOMPARE(app().dataFileName, path);
+    }
+    QVERIFY(!QFile::exists(app().dataFolder + QStringLiteral("1")));
+    QDir::setCurrent(cwd);
+}
+
+void tst_DataFile::failedOpenKeepsPreviousFile_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: no file at all
+    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("text") << QByteArray("Name,Sex\r\nBella,female\r\n").repeated(100);
+    QTest::newRow("another program's database") << QByteArray("other");
+}
+
+void tst_DataFile::failedOpenKeepsPreviousFile()
+{
+    QFETCH(QByteArray, content);
+    TestEnv env;
+    const QString path = NewDataFile();
+    Database* open = app().dbMain.get();
+    auto user = app().currentUser;
+    const QString target = app().dataFolder + QStringLiteral("Target.cav");
+    if (content == "other")
+        MakeRawFile(target, {QStringLiteral("PRAGMA application_id = 1234"), QStringLiteral("CREATE TABLE x (a)")});
+    else if (!content.isEmpty())
+        writeFile(target, content);
+    const QByteArray before = readAll(target);
+
+    QVERIFY(!OpenDataFile(target, app().dbMain));
+    QCOMPARE(app().dbMain.get(), open);
+    QVERIFY(app().dbMain->isOpen());
+    QCOMPARE(app().dbMain->scalar(QStringLiteral("SELECT COUNT(*) FROM tree")).toInt(), 0);
+    QCOMPARE(app().dataFileName, path);
+    QCOMPARE(app().currentUser, user);
+    QCOMPARE(QFile::exists(target), !content.isEmpty());
+    QCOMPARE(readAll(target), before);
+    QCOMPARE(env.prompt().shown.size(), 0);
+}
+
+void tst_DataFile::openLoadsSettingsAndRecentList()
+{
+    TestEnv env;
+    const QString first = NewDataFile();
+    const QString second = NewDataFile(QStringLiteral("Second"));
+    app().dataFileName = first;
+    writeFile(RecentFilePath(), "Bella\r\nBo\r\n");
+    auto user = app().currentUser;
+    QSignalSpy recent(&appEvents(), &AppEvents::showRecentList);
+    QSignalSpy checking(&appEvents(), &AppEvents::fileDisplayMessage);
+
+    QVERIFY(OpenDataFile(first, app().dbMain));
+    QCOMPARE(app().dataFileName, first);
+    QCOMPARE(app().dbMain->path(), first);
+    QVERIFY(app().currentUser && app().currentUser != user);
+    QCOMPARE(app().recentNames.mid(0, 3), QStringList({"Bella", "Bo", ""}));
+    QCOMPARE(recent.size(), 1);
+    QCOMPARE(checking.size(), 0); // stamped already
+    Q_UNUSED(second);
+}
+
+void tst_DataFile::closeDeletesNothing()
+{
+    TestEnv env;
+    const QString path = NewDataFile();
+    const QStringList sideFiles{path + QStringLiteral("-journal"), path + QStringLiteral("-wal"),
+                                app().dataFolder + QStringLiteral("Other.cav-journal")};
+    for (const QString& f : sideFiles)
+        writeFile(f, "keep");
+    CloseDatabase();
+    QVERIFY(!app().dbMain);
+    QVERIFY(QFile::exists(path));
+    for (const QString& f : sideFiles)
+        QCOMPARE(readAll(f), QByteArray("keep"));
+    CloseDatabase(); // nothing open: nothing happens
+    QVERIFY(env.prompt().shown.isEmpty());
+}
+
+void tst_DataFile::deleteCurrentAnimal()
+{
+    TestEnv env;
+    DeleteCurrentAnimal(); // no animal: nothing asked
+    QVERIFY(env.prompt().shown.isEmpty());
+
+    app().currentAnimal = std::make_shared<Animal>();
+    app().currentAnimal->name = QStringLiteral("Bella");
+    env.prompt().answer(Prompt::Answer::No);
+    DeleteCurrentAnimal();
+    QCOMPARE(env.prompt().messages(),
+             QStringList{QStringLiteral("Delete Record?|Are you sure you want to permanently remove Bella from the database?")});
+    QCOMPARE(env.prompt().shown.first().box.buttons, Prompt::Buttons::YesNo);
+    QCOMPARE(env.prompt().shown.first().box.icon, Prompt::Icon::None);
+    QVERIFY(m_events.isEmpty());
+
+    env.prompt().answer(Prompt::Answer::Yes);
+    DeleteCurrentAnimal();
+    QCOMPARE(m_events, QStringList{"removeSelectedSearchResult"});
+}
+
+QTEST_GUILESS_MAIN(tst_DataFile)
+#include "tst_datafile.moc"

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Data files for tests, made in code.
+
+// Creates dataFolder & name & ".cav" as the program does, opens it into app().dbMain (which
+// runs the integrity check) and returns its path. Fails the test when that does not work.
+QString NewDataFile(const QString& name = QStringLiteral("Herd"));
+
+// A plain SQLite file at path holding what the statements make (older layouts, broken files).
+void MakeRawFile(const QString& path, const QStringList& statements);
