@@ -4,6 +4,7 @@
 #include "core/Errors.h"
 #include "core/Numbers.h"
 #include "core/Utilities.h"
+#include "support/DataFiles.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -190,11 +191,8 @@ void tst_Utilities::nameById()
     TestEnv env;
     QVERIFY_THROWS_EXCEPTION(AppError, GetNameById(QStringLiteral("1"))); // no data file open
 
-    app().dbMain = std::make_unique<Database>();
-    QVERIFY(app().dbMain->open(env.home() + QStringLiteral("/ids.cav")));
+    NewDataFile(QStringLiteral("Ids"));
     QSqlQuery q(app().dbMain->connection());
-    QVERIFY(q.exec(QStringLiteral("CREATE TABLE tree (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
-                                  "name TEXT COLLATE NOCASE)")));
     QVERIFY(q.exec(QStringLiteral("INSERT INTO tree (name) VALUES ('O$Brien'), ('Bella')")));
 
     QCOMPARE(GetNameById(QStringLiteral("1")), QStringLiteral("O'Brien"));
