@@ -8,4 +8,5 @@ public:
     QString Male;     // the word for a male
     QString Female;   // the word for a female
     QString Country;  // English name of the user's country ("United States", "United Kingdom", ...)
+    QString Animaltype; // the animal word: the kind of animal kept
 };

@@ -1,36 +1,91 @@
 #include "mainwindow/ui/frmTree.h"
 
+#include "breeding/ui/BirthsPage.h"
+#include "breeding/ui/BreedingPage.h"
+#include "breeding/ui/DescendantsPage.h"
+#include "breeding/ui/SoldStockPage.h"
+#include "core/Animal.h"
 #include "core/AppState.h"
+#include "core/Errors.h"
 #include "core/Logs.h"
 #include "core/RecentList.h"
 #include "core/Startup.h"
+#include "core/User.h"
+#include "herd/ui/ContactsPage.h"
+#include "herd/ui/FinancePage.h"
+#include "herd/ui/RemindersPage.h"
+#include "herd/ui/ShowsPage.h"
+#include "mainwindow/ListFilling.h"
+#include "mainwindow/SearchPreference.h"
+#include "mainwindow/TabPages.h"
+#include "mainwindow/ui/HomePage.h"
+#include "mainwindow/ui/SearchLists.h"
+#include "pedigree/ui/FamilyTreePage.h"
+#include "records/ui/HealthPage.h"
+#include "records/ui/IndividualPage.h"
+#include "records/ui/JournalPage.h"
 
-#include <QHBoxLayout>
-#include <QVBoxLayout>
+#include <QCoreApplication>
 
 frmTree::frmTree()
 {
     setObjectName(QStringLiteral("frmTree"));
     setWindowTitle(QStringLiteral("Brevalon"));
-    resize(1000, 700);
+    QFont small = font();
+    small.setPointSize(8); // the controls' twip sizes are made for an 8-point face
+    setFont(small);
 
-    auto* central = new QWidget(this);
-    auto* row = new QHBoxLayout(central);
-    row->addStretch();
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+    m_geometry = MainLayout::Design();
 
-    fmeSearch = new QFrame(central);
-    fmeSearch->setObjectName(QStringLiteral("fmeSearch"));
-    fmeSearch->setFixedWidth(240);
-    auto* pane = new QVBoxLayout(fmeSearch);
-    lblResultsFound = new QLabel(fmeSearch);
-    lblResultsFound->setObjectName(QStringLiteral("lblResultsFound"));
-    lblResultsFound->setWordWrap(true);
-    lstRecent = new QListWidget(fmeSearch);
-    lstRecent->setObjectName(QStringLiteral("lstRecent"));
-    pane->addWidget(lblResultsFound);
-    pane->addWidget(lstRecent);
-    row->addWidget(fmeSearch);
-    setCentralWidget(central);
+    TabStrip1 = new QTabBar(client);
+    TabStrip1->setExpanding(false);
+    TabStrip1->setDrawBase(false);
+    for (const TabPage& tab : TabPages()) {
+        const int i = TabStrip1->addTab(tab.caption);
+        TabStrip1->setTabData(i, tab.key);
+        TabStrip1->setTabToolTip(i, tab.toolTip);
+    }
+    PlaceControl(TabStrip1, QStringLiteral("TabStrip1"));
+
+    buildPages(client);
+    buildSearchPane(client);
+    for (auto it = m_geometry.cbegin(); it != m_geometry.cend(); ++it) {
+        if (auto* w = findChild<QWidget*>(it.key()))
+            m_controls.insert(it.key(), w);
+    }
+
+    // Selecting a tab from code runs the same handling as a click; a click on the selected tab
+    // shows its page again.
+    connect(TabStrip1, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
+    connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index == TabStrip1->currentIndex())
+            TabStrip1_Click();
+    });
+
+    resize(TwipsToPixels({0, 0, 15360, 10140}).size());
+}
+
+void frmTree::buildPages(QWidget* client)
+{
+    fmeIndividual = new IndividualPage(client);
+    fmeJournal = new JournalPage(client);
+    fmeHealth = new HealthPage(client);
+    fmeTree = new FamilyTreePage(client);
+    fmeDescendants = new DescendantsPage(client);
+    fmeBreeding = new BreedingPage(client);
+    fmeLitters = new BirthsPage(client);
+    fmeSoldStock = new SoldStockPage(client);
+    fmeShows = new ShowsPage(client);
+    fmeContacts = new ContactsPage(client);
+    fmeExpenditure = new FinancePage(client);
+    fmeReminders = new RemindersPage(client);
+    fmeMainInfo = new HomePage(client);
+    m_pages = {fmeIndividual, fmeJournal, fmeHealth,    fmeTree,        fmeDescendants, fmeBreeding,
+               fmeLitters,    fmeSoldStock, fmeShows,   fmeContacts,    fmeExpenditure, fmeReminders};
+    for (int i = 0; i < m_pages.size(); ++i)
+        Q_ASSERT(m_pages[i]->objectName() == TabPages().at(i).frame);
 }
 
 void frmTree::load()
@@ -39,29 +94,101 @@ void frmTree::load()
     DeleteTempDatabase();
     CleanUpUpdateFile(UpdateProgramPath());
     app().mainFormLoaded = true;
+
+    fmeMainInfo->raise();
+    fmeSearch->raise();
+
     LoadRecentFile();
     ::ShowRecentList();
-}
 
-void frmTree::ShowSearch()
-{
-    fmeSearch->show();
-}
-
-void frmTree::ShowRecentList(const QStringList& names)
-{
-    ShowSearch();
-    lstRecent->clear();
-    for (const QString& name : names) {
-        if (!name.isEmpty())
-            lstRecent->addItem(name);
+    if (GetUserSearchPreference() == QLatin1String("Recent")) {
+        searchPinned = true;
+        imgPin->setPixmap(imgPinned->pixmap());
+        ShowSearchOptions(false);
+    } else {
+        searchPinned = false;
+        imgPin->setPixmap(imgUnpinned->pixmap());
+        ShowSearchOptions(true);
     }
-    lblResultsFound->setText(QStringLiteral("List of records accessed recently."));
+
+    TabStrip1->setTabText(TabIndexOfKey(QStringLiteral("Individual")),
+                          app().currentUser ? app().currentUser->Animaltype : QString());
+
+    HideFrames();
+    fmeIndividual->show();
+
+    cboBreed->setEditText(QStringLiteral("My Current Stock"));
+    cboBreed_Click();
+
+    LoadTitleList(QString()); // the settings row does not carry the title list yet
+    FillSearchFieldCombos(cboSearch);
+    FillSearchFieldCombos(cboSearch2);
+
+    fmeMainInfo->FillCalendar();
+    HideSearch();
+}
+
+QString frmTree::selectedTabKey() const
+{
+    return TabStrip1->tabData(TabStrip1->currentIndex()).toString();
+}
+
+void frmTree::TabStrip1_Click()
+{
+    RunTabProcess(searchListText());
+}
+
+void frmTree::RunTabProcess(const QString& name)
+{
+    auto animal = std::make_shared<Animal>();
+    app().currentAnimal = animal;
+    animal->SetCurrentAnimal(name);
+    if (!animal->name.isEmpty())
+        AddToRecentList(animal->name);
+
+    const int row = TabIndexOfKey(selectedTabKey());
+    if (row < 0)
+        return;
+    setWindowTitle(TabWindowCaption(row, animal->name));
+    ShowPage(m_pages[row], TabStrip1->tabText(row));
+}
+
+void frmTree::HideFrames()
+{
+    const auto children = centralWidget()->findChildren<TreePage*>(QString(), Qt::FindDirectChildrenOnly);
+    for (TreePage* frame : children) {
+        if (frame->property("Tag").toString() == QLatin1String("hide"))
+            frame->hide();
+    }
+}
+
+void frmTree::ShowPage(TreePage* page, const QString& title)
+{
+    HideFrames();
+    QString failure;
+    try {
+        page->loadPage();
+    } catch (const AppError& e) {
+        failure = QString::number(e.number()) + QStringLiteral(" - ") + e.description();
+    } catch (const std::exception& e) {
+        failure = QStringLiteral("0 - ") + QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        failure = QStringLiteral("0 - Unknown error");
+    }
+    page->show();
+    if (!failure.isEmpty()) {
+        // The page stays as far as it was filled; every other page and command goes on working.
+        WriteErrorLog(QStringLiteral("Showing the ") + title + QStringLiteral(" page: ") + failure);
+        MsgBox(QStringLiteral("The ") + title + QStringLiteral(" page could not be shown.\r\n") + failure,
+               Prompt::Buttons::Ok, Prompt::Icon::Critical);
+    }
 }
 
 void frmTree::queryUnload(QCloseEvent* event, UnloadMode mode)
 {
     Q_UNUSED(event);
+    TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Individual")));
+    QCoreApplication::processEvents();
     WriteRecentFile();
     if (mode == UnloadMode::User)
         CloseAllAndRunUpdate();

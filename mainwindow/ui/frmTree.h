@@ -1,27 +1,123 @@
 #pragma once
 
 #include "core/ui/Form.h"
+#include "mainwindow/MainLayout.h"
 
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QPushButton>
+#include <QTabBar>
+#include <QVector>
 
-// The main window.
+class TreePage;
+class IndividualPage;
+class JournalPage;
+class HealthPage;
+class FamilyTreePage;
+class DescendantsPage;
+class BreedingPage;
+class BirthsPage;
+class SoldStockPage;
+class ShowsPage;
+class ContactsPage;
+class FinancePage;
+class RemindersPage;
+class HomePage;
+
+// The main window: the tab strip, the twelve pages and the home page laid over one area, and the
+// search pane at the right edge. The selected entry of the result list is the animal shown.
 class frmTree : public Form<QMainWindow, frmTree> {
     Q_OBJECT
 public:
     frmTree();
 
+    QTabBar* TabStrip1; // tab data: the page key
+
+    IndividualPage* fmeIndividual;
+    JournalPage* fmeJournal;
+    HealthPage* fmeHealth;
+    FamilyTreePage* fmeTree;
+    DescendantsPage* fmeDescendants;
+    BreedingPage* fmeBreeding;
+    BirthsPage* fmeLitters;
+    SoldStockPage* fmeSoldStock;
+    ShowsPage* fmeShows;
+    ContactsPage* fmeContacts;
+    FinancePage* fmeExpenditure;
+    RemindersPage* fmeReminders;
+    HomePage* fmeMainInfo;
+
+    // The search pane.
     QFrame* fmeSearch;
-    QListWidget* lstRecent;
+    QFrame* shpSearchTitle;
+    QLabel* lblSearch;       // "Search" or "Recent": the pane's mode
+    QLabel* lblRecent;
+    QLabel* cmdSearchBtn;    // the strip at the pane's left edge
+    QPushButton* cmdSearchButton;
+    QLabel* imgPin;
+    QComboBox* cboSearch;
+    QComboBox* cboBreed;
+    QComboBox* cboSearch2;
     QLabel* lblResultsFound;
+    QListWidget* searchList; // the result list; its selected entry is the animal shown
+    QListWidget* lstRecent;
+    QLabel* imgPinned;       // hidden holders of the pin's two pictures
+    QLabel* imgUnpinned;
+    bool searchPinned = false;
+
+    // Makes the animal of that name current, keeps it on the recent list, sets the caption and shows
+    // the page of the selected tab.
+    void RunTabProcess(const QString& name);
+    // Hides every page frame.
+    void HideFrames();
+    // Hides every page, fills this one while hidden, then shows it. A page that fails to fill is
+    // reported (title names it) and shown as far as it got; the window goes on working.
+    void ShowPage(TreePage* page, const QString& title);
+    // The tab strip's click: shows the selected tab's page for the selected result.
+    void TabStrip1_Click();
+    // The result list's click: shows the selected animal on the selected tab.
+    void searchList_Click();
+    // The search run of the first value box.
+    void cboBreed_Click();
+    // The text of the result list's selected entry, or empty text.
+    QString searchListText() const;
+    QString selectedTabKey() const;
 
     void ShowSearch();
+    void HideSearch();
+    // Switches the pane between the search criteria (true) and the recent list (false).
+    void ShowSearchOptions(bool search);
     // Fills the recent-names box with the non-empty entries, newest first.
     void ShowRecentList(const QStringList& names);
+
+    // The client area and the whole window, in twips.
+    WindowTwips windowTwips() const;
+    // The current geometry of the laid-out controls, in twips.
+    const TwipGeometry& twipGeometry() const { return m_geometry; }
 
 protected:
     void load() override;
     void queryUnload(QCloseEvent* event, UnloadMode mode) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildPages(QWidget* client);
+    void buildSearchPane(QWidget* client);
+    // Lays out the window for its current size, as every resize does.
+    void layoutWindow();
+    // Sets one control's geometry in twips and moves the control.
+    void setTwips(const QString& name, const TwipRect& rect);
+    void moveControl(const QString& name, const TwipRect& rect);
+    // Moves every laid-out control to its geometry.
+    void applyGeometry();
+    bool recentMode() const;
+
+    QVector<TreePage*> m_pages; // in tab order
+    QHash<QString, QWidget*> m_controls; // the laid-out controls by name
+    TwipGeometry m_geometry;
+    bool m_centred = false;
 };

@@ -1,0 +1,322 @@
+#include "mainwindow/MainLayout.h"
+
+#include <cmath>
+
+QRect TwipsToPixels(const TwipRect& r)
+{
+    const auto px = [](double twips) { return int(std::nearbyint(twips / kTwipsPerPixel)); };
+    const int left = px(r.left);
+    const int top = px(r.top);
+    return QRect(left, top, px(r.left + r.width) - left, px(r.top + r.height) - top);
+}
+
+QString ControlName(const QString& name, int index)
+{
+    return name + QLatin1Char('(') + QString::number(index) + QLatin1Char(')');
+}
+
+namespace MainLayout {
+
+namespace {
+
+TwipGeometry makeDesign()
+{
+    TwipGeometry g;
+    // The window's client area.
+    g[QStringLiteral("TabStrip1")] = {15, 1140, 15480, 8040};
+    g[QStringLiteral("fmeIndividual")] = {-15, 1545, 15345, 8685};
+    g[QStringLiteral("fmeJournal")] = {45, 1455, 15330, 7725};
+    g[QStringLiteral("fmeHealth")] = {30, 1455, 15330, 8715};
+    g[QStringLiteral("fmeTree")] = {75, 1515, 15330, 8685};
+    g[QStringLiteral("fmeDescendants")] = {0, 1545, 15420, 8655};
+    g[QStringLiteral("fmeBreeding")] = {60, 1455, 15330, 8700};
+    g[QStringLiteral("fmeLitters")] = {60, 1455, 15330, 7725};
+    g[QStringLiteral("fmeSoldStock")] = {45, 1455, 15330, 7725};
+    g[QStringLiteral("fmeShows")] = {45, 1455, 15390, 7725};
+    g[QStringLiteral("fmeContacts")] = {0, 1455, 15330, 8850};
+    g[QStringLiteral("fmeExpenditure")] = {60, 1455, 15330, 7725};
+    g[QStringLiteral("fmeReminders")] = {15, 1455, 15330, 7725};
+    g[QStringLiteral("fmeMainInfo")] = {45, 1455, 15330, 7725};
+    g[QStringLiteral("fmeSearch")] = {15450, 855, 5580, 9225};
+
+    // The record pages' lists.
+    for (const char* name : {"lstExpend", "lstMating", "lstContacts", "lstSold", "lstReminders", "lstShows"})
+        g[QString::fromLatin1(name)] = {0, 1275, 15225, 6360};
+    g[QStringLiteral("lstLitters")] = {0, 1275, 15195, 6360};
+
+    // Journal page.
+    g[QStringLiteral("lstJournal")] = {120, 690, 3930, 6750};
+    g[QStringLiteral("txtJournal")] = {5295, 690, 9810, 5145};
+
+    // Health page.
+    g[QStringLiteral("lstWeight")] = {60, 645, 3930, 2745};
+    g[QStringLiteral("lstVaccination")] = {4320, 645, 6375, 6840};
+    g[QStringLiteral("txtHealth")] = {10860, 645, 3990, 6780};
+    g[QStringLiteral("picChart")] = {105, 3915, 3840, 3225};
+    g[QStringLiteral("cmdShowWeightGraph")] = {540, 165, 360, 390};
+    g[QStringLiteral("cmdAddVaccination")] = {4320, 165, 360, 390};
+    g[QStringLiteral("cmdTreatmentPrint")] = {4680, 165, 360, 390};
+    g[QStringLiteral("cmdDeleteAllVaccs")] = {5040, 165, 360, 390};
+    g[QStringLiteral("lblVacTitle")] = {5500, 330, 2400, 195};
+    g[QStringLiteral("cmdAddHealth")] = {10860, 165, 360, 390};
+    g[QStringLiteral("cmdHealth_Print")] = {11220, 165, 360, 390};
+    g[QStringLiteral("lblHealthNotes")] = {11680, 330, 2400, 195};
+    g[QStringLiteral("lblWeightChart")] = {120, 3615, 1125, 195};
+    g[ControlName(QStringLiteral("imgTip"), 2)] = {105, 7200, 360, 360};
+    g[QStringLiteral("lblWeightTip")] = {525, 7200, 3075, 495};
+
+    // Individual page.
+    g[QStringLiteral("shpGrey")] = {15, 105, 4290, 7530};
+    g[ControlName(QStringLiteral("imgCavy"), 0)] = {4935, 345, 5505, 5505};
+    g[QStringLiteral("shpPicBorder")] = {4935, 345, 5505, 5505};
+    g[QStringLiteral("lneThumbnails")] = {4605, 6255, 15375 - 4605, 0};
+    g[QStringLiteral("lblPicDirections")] = {4590, 6300, 7980, 225};
+    const double thumbLefts[9] = {4560, 5715, 6870, 8040, 9195, 10350, 11490, 12630, 13725};
+    for (int i = 1; i <= 9; ++i) {
+        g[ControlName(QStringLiteral("imgCavy"), i)] = {thumbLefts[i - 1], 6570, 1005, 1005};
+        g[ControlName(QStringLiteral("lblpicNum"), i)] = {thumbLefts[i - 1], 6570, 225, 225};
+    }
+
+    // Descendants page: two rows of five lists, each under its title.
+    for (int i = 0; i < 5; ++i) {
+        const double left = i * 3000.0;
+        g[ControlName(QStringLiteral("lblDescendTitle"), i)] = {left, 735, 2955, 315};
+        g[ControlName(QStringLiteral("lstDescendants"), i)] = {left, 1020, 2955, 3195};
+        g[ControlName(QStringLiteral("lblDescendTitle"), i + 5)] = {left, 4215, 2955, 315};
+        g[ControlName(QStringLiteral("lstDescendants"), i + 5)] = {left, 4500, 2955, 2820};
+    }
+    g[QStringLiteral("lblDisplayParents")] = {285, 7380, 5640, 195};
+
+    // Family Tree page.
+    g[QStringLiteral("picTree")] = {0, 105, 15285, 540};
+    g[QStringLiteral("pedigree1")] = {0, 645, 15285, 8640};
+
+    // Home page.
+    g[QStringLiteral("webLocal")] = {15, 120, 14640, 7560};
+
+    // Search pane.
+    g[QStringLiteral("shpSearchTitle")] = {0, -15, 5655, 315};
+    g[QStringLiteral("lblSearch")] = {600, 60, 750, 165};
+    g[QStringLiteral("lblRecent")] = {3915, 45, 975, 195};
+    g[QStringLiteral("cmdSearchBtn")] = {0, 285, 75, 8895};
+    g[QStringLiteral("cmdSearchButton")] = {90, 5640, 180, 1020};
+    g[QStringLiteral("imgPin")] = {45, 1890, 435, 435};
+    g[QStringLiteral("cboSearch")] = {660, 435, 3450, 315};
+    g[QStringLiteral("cboBreed")] = {660, 855, 3450, 315};
+    g[QStringLiteral("cboSearch2")] = {660, 1290, 3450, 315};
+    g[QStringLiteral("lblResultsFound")] = {660, 2760, 4860, 660};
+    g[QStringLiteral("searchList")] = {675, 3405, 4830, 5715};
+    g[QStringLiteral("lstRecent")] = {435, 390, 5040, 2010};
+    return g;
+}
+
+// Setters of a size that refuse a negative value, as a control refuses one.
+void setWidth(TwipGeometry& g, const QString& name, double w)
+{
+    if (w >= 0)
+        g[name].width = w;
+}
+void setHeight(TwipGeometry& g, const QString& name, double h)
+{
+    if (h >= 0)
+        g[name].height = h;
+}
+double bottom(const TwipRect& r)
+{
+    return r.top + r.height;
+}
+double right(const TwipRect& r)
+{
+    return r.left + r.width;
+}
+
+void layoutIndividual(TwipGeometry& g)
+{
+    const TwipRect f = g.value(QStringLiteral("fmeIndividual"));
+    setHeight(g, QStringLiteral("shpGrey"), f.height);
+
+    // The line keeps X1 and runs level across the page at three quarters of its height.
+    TwipRect& line = g[QStringLiteral("lneThumbnails")];
+    const double x1 = line.left;
+    const double y1 = 0.75 * f.height;
+    line = {x1, y1, f.width - x1, 0};
+
+    g[QStringLiteral("lblPicDirections")].top = y1 + 45;
+    for (int i = 1; i <= 9; ++i) {
+        g[ControlName(QStringLiteral("imgCavy"), i)].top = y1 + 350;
+        g[ControlName(QStringLiteral("lblpicNum"), i)].top = y1 + 350;
+    }
+    setHeight(g, QStringLiteral("shpPicBorder"), 0.33 * f.height);
+    setWidth(g, QStringLiteral("shpPicBorder"), 0.33 * f.width);
+}
+
+void layoutJournal(TwipGeometry& g, double W, double H)
+{
+    setWidth(g, QStringLiteral("lstJournal"), 0.22 * W);
+    setHeight(g, QStringLiteral("lstJournal"), 0.85 * H);
+    g[QStringLiteral("txtJournal")].left = right(g.value(QStringLiteral("lstJournal"))) + 100;
+}
+
+void layoutHealth(TwipGeometry& g, double W, double H)
+{
+    setWidth(g, QStringLiteral("lstWeight"), 0.22 * W);
+    setHeight(g, QStringLiteral("lstWeight"), 0.4 * H);
+
+    g[QStringLiteral("lstVaccination")].left = 0.23 * W;
+    setWidth(g, QStringLiteral("lstVaccination"), 0.42 * W);
+    setHeight(g, QStringLiteral("lstVaccination"), H - kHeightReserve);
+
+    // Each button of a row starts where the one before it ends; the row's title follows.
+    const auto row = [&g](const QString& anchor, const QStringList& buttons, const QString& title) {
+        double left = g.value(anchor).left;
+        for (const QString& b : buttons) {
+            g[b].left = left;
+            left += g.value(b).width;
+        }
+        g[title].left = left + 100;
+    };
+    row(QStringLiteral("lstVaccination"),
+        {QStringLiteral("cmdAddVaccination"), QStringLiteral("cmdTreatmentPrint"), QStringLiteral("cmdDeleteAllVaccs")},
+        QStringLiteral("lblVacTitle"));
+
+    g[QStringLiteral("txtHealth")].left = 0.666 * W;
+    setWidth(g, QStringLiteral("txtHealth"), 0.3 * W);
+    setHeight(g, QStringLiteral("txtHealth"), H - kHeightReserve);
+    row(QStringLiteral("txtHealth"), {QStringLiteral("cmdAddHealth"), QStringLiteral("cmdHealth_Print")},
+        QStringLiteral("lblHealthNotes"));
+
+    const TwipRect weights = g.value(QStringLiteral("lstWeight"));
+    g[QStringLiteral("picChart")].top = bottom(weights) + 500;
+    setWidth(g, QStringLiteral("picChart"), weights.width);
+    setHeight(g, QStringLiteral("picChart"), 0.65 * g.value(QStringLiteral("picChart")).width);
+
+    const TwipRect chart = g.value(QStringLiteral("picChart"));
+    g[QStringLiteral("lblWeightChart")].top = chart.top - g.value(QStringLiteral("cmdShowWeightGraph")).height + 100;
+    g[ControlName(QStringLiteral("imgTip"), 2)].top = bottom(chart) + 40;
+    g[QStringLiteral("lblWeightTip")].top = bottom(chart) + 40;
+}
+
+void layoutDescendants(TwipGeometry& g, double W)
+{
+    const double listHeight = (g.value(QStringLiteral("fmeDescendants")).height - kHeightReserve) / 2;
+    double x = 0; // always a whole number of twips
+    for (int i = 0; i < 5; ++i) {
+        const QString upper = ControlName(QStringLiteral("lstDescendants"), i);
+        const QString lower = ControlName(QStringLiteral("lstDescendants"), i + 5);
+        const QString lowerTitle = ControlName(QStringLiteral("lblDescendTitle"), i + 5);
+        for (const QString& name : {upper, ControlName(QStringLiteral("lblDescendTitle"), i), lower, lowerTitle}) {
+            g[name].left = x;
+            setWidth(g, name, 0.2 * W);
+        }
+        setHeight(g, upper, listHeight);
+        setHeight(g, lower, listHeight);
+        g[lowerTitle].top = bottom(g.value(upper));
+        g[lower].top = bottom(g.value(lowerTitle));
+        x = std::nearbyint(x + 0.2 * W);
+    }
+    g[QStringLiteral("lblDisplayParents")].top =
+        bottom(g.value(ControlName(QStringLiteral("lstDescendants"), 6))) + 50;
+}
+
+void layoutSearchPane(TwipGeometry& g, bool recentMode)
+{
+    if (recentMode) {
+        g[QStringLiteral("fmeSearch")].height = kRecentPaneHeight;
+    } else {
+        g[QStringLiteral("fmeSearch")].height = g.value(QStringLiteral("fmeIndividual")).height;
+        const TwipRect list = g.value(QStringLiteral("searchList"));
+        setHeight(g, QStringLiteral("searchList"), g.value(QStringLiteral("fmeSearch")).height - list.top - 100);
+    }
+    g[QStringLiteral("cmdSearchBtn")].height = g.value(QStringLiteral("searchList")).height;
+}
+
+} // namespace
+
+const TwipGeometry& Design()
+{
+    static const TwipGeometry design = makeDesign();
+    return design;
+}
+
+const QStringList& PageFrames()
+{
+    static const QStringList names = {
+        QStringLiteral("fmeIndividual"), QStringLiteral("fmeJournal"),     QStringLiteral("fmeHealth"),
+        QStringLiteral("fmeTree"),       QStringLiteral("fmeDescendants"), QStringLiteral("fmeBreeding"),
+        QStringLiteral("fmeLitters"),    QStringLiteral("fmeSoldStock"),   QStringLiteral("fmeShows"),
+        QStringLiteral("fmeContacts"),   QStringLiteral("fmeExpenditure"), QStringLiteral("fmeReminders"),
+        QStringLiteral("fmeMainInfo")};
+    return names;
+}
+
+const QStringList& ListViews()
+{
+    static const QStringList names = {
+        QStringLiteral("lstExpend"),  QStringLiteral("lstMating"),  QStringLiteral("lstVaccination"),
+        QStringLiteral("lstWeight"),  QStringLiteral("lstJournal"), QStringLiteral("lstContacts"),
+        QStringLiteral("lstSold"),    QStringLiteral("lstReminders"), QStringLiteral("lstShows"),
+        QStringLiteral("lstLitters")};
+    return names;
+}
+
+void resizeFrames(TwipGeometry& g, const WindowTwips& size, bool recentMode)
+{
+    const double W = size.innerWidth;
+    const double H = size.innerHeight;
+    setWidth(g, QStringLiteral("TabStrip1"), size.outerWidth);
+    setHeight(g, QStringLiteral("TabStrip1"), size.outerHeight);
+    for (const QString& frame : PageFrames()) {
+        setWidth(g, frame, W);
+        setHeight(g, frame, 0.9 * H);
+    }
+    for (const QString& list : ListViews()) {
+        setWidth(g, list, W - kWidthMargin);
+        setHeight(g, list, H - kHeightReserve);
+    }
+    layoutIndividual(g);
+    layoutJournal(g, W, H);
+    layoutHealth(g, W, H);
+    layoutDescendants(g, W);
+    layoutSearchPane(g, recentMode);
+}
+
+void resizeWindow(TwipGeometry& g, const WindowTwips& size, bool recentMode)
+{
+    resizeFrames(g, size, recentMode);
+    const TwipRect home = g.value(QStringLiteral("fmeMainInfo"));
+    const double h = std::nearbyint(home.height);
+    const double w = std::nearbyint(home.width);
+    setWidth(g, QStringLiteral("webLocal"), 0.95 * w);
+    setHeight(g, QStringLiteral("webLocal"), h);
+    setWidth(g, QStringLiteral("pedigree1"), w);
+    setHeight(g, QStringLiteral("pedigree1"), h);
+    setWidth(g, QStringLiteral("picTree"), w);
+}
+
+void showSearchOptions(TwipGeometry& g, bool search)
+{
+    const double paneHeight = search ? g.value(QStringLiteral("fmeIndividual")).height : kRecentPaneHeight;
+    g[QStringLiteral("fmeSearch")].height = paneHeight;
+    g[QStringLiteral("cmdSearchBtn")].height = paneHeight;
+    if (search)
+        setHeight(g, QStringLiteral("searchList"), paneHeight - g.value(QStringLiteral("searchList")).top - 100);
+}
+
+double searchPaneHiddenLeft(double innerWidth)
+{
+    return innerWidth - kPaneVisibleStrip;
+}
+
+double searchPaneTarget(double innerWidth, double paneWidth)
+{
+    return std::nearbyint(innerWidth - paneWidth);
+}
+
+double slideSearchPane(double left, double target)
+{
+    while (left > target)
+        left -= kPaneSlideStep;
+    return left;
+}
+
+} // namespace MainLayout

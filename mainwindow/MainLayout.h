@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QHash>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+// Geometry of the main window in twips (1440 per inch, 15 per pixel at 96 dpi). Every control's
+// position is relative to its container: the window's client area, a page frame or the search pane.
+
+constexpr double kTwipsPerPixel = 15.0;
+
+// A control's left, top, width and height in twips. A line control keeps its end points here:
+// left/top is (X1, Y1) and width/height is (X2 - X1, Y2 - Y1).
+struct TwipRect {
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+    bool operator==(const TwipRect&) const = default;
+};
+
+// Control name -> geometry. A control of an array is named with its index: "lstDescendants(5)".
+using TwipGeometry = QHash<QString, TwipRect>;
+
+// The window's client area (below the menu bar, inside the borders) and the whole window, in twips.
+struct WindowTwips {
+    double innerWidth = 0;
+    double innerHeight = 0;
+    double outerWidth = 0;
+    double outerHeight = 0;
+};
+
+// Pixels of a rectangle in twips; the edges are rounded, so neighbouring controls stay adjacent.
+QRect TwipsToPixels(const TwipRect& r);
+inline double PixelsToTwips(int pixels) { return pixels * kTwipsPerPixel; }
+
+// "name(index)", the name of one control of an array.
+QString ControlName(const QString& name, int index);
+
+namespace MainLayout {
+
+constexpr double kHeightReserve = 2700;
+constexpr double kWidthMargin = 300;
+constexpr double kRecentPaneHeight = 2450;
+constexpr double kPaneVisibleStrip = 300;
+constexpr double kPaneSlideStep = 50;
+
+// Where every control the layout reads or moves stands when the window opens.
+const TwipGeometry& Design();
+// The twelve page frames and the home page, each laid over the same area.
+const QStringList& PageFrames();
+// The report-style lists that take the window's size less the margin and the reserve.
+const QStringList& ListViews();
+
+// Sizes the tab strip, the page frames and list views and places the controls of the Individual,
+// Journal, Health and Descendants pages and of the search pane. A width or height that would be
+// negative is not set: that control keeps its last value.
+void resizeFrames(TwipGeometry& g, const WindowTwips& size, bool recentMode);
+// The whole layout of a resize: resizeFrames, then the home page's browser, the pedigree view and
+// its option bar take the home frame's size. (Parking the search pane is the window's own step.)
+void resizeWindow(TwipGeometry& g, const WindowTwips& size, bool recentMode);
+
+// The search pane's height when it switches to the search criteria (search) or the recent list.
+void showSearchOptions(TwipGeometry& g, bool search);
+
+// The pane's left edge when parked at the right edge with only its strip showing.
+double searchPaneHiddenLeft(double innerWidth);
+// The pane's left edge when open: the inner width less the pane's width, halves to even.
+double searchPaneTarget(double innerWidth, double paneWidth);
+// Moves the left edge towards the target in steps of 50 while it is right of it; the last step
+// may end left of the target.
+double slideSearchPane(double left, double target);
+
+} // namespace MainLayout

@@ -1,0 +1,11 @@
+#include "mainwindow/SearchPreference.h"
+
+#include <QSettings>
+
+QString GetUserSearchPreference()
+{
+    QSettings settings(QStringLiteral("Brevalon"), QStringLiteral("Brevalon"));
+    if (settings.status() != QSettings::NoError)
+        return QStringLiteral("Search");
+    return settings.value(QStringLiteral("Options/Search Preference"), QStringLiteral("1")).toString();
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// What the search pane shows when the main window opens, kept per user: "Search" or "Recent".
+// A value never written reads as "1"; a settings store that cannot be read gives "Search".
+QString GetUserSearchPreference();

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+class QTreeWidget;
+
+// A page of the main window: a frame laid over the same area as the others, one shown at a time.
+// Its Tag property is "hide", which is how HideFrames knows it. The window hides every page, asks
+// the page to fill itself while it is hidden, and then shows it.
+class TreePage : public QFrame {
+    Q_OBJECT
+public:
+    enum class Background { Window, White };
+
+    TreePage(const QString& frameName, Background background, QWidget* parent = nullptr);
+
+    // Fills the page for the current animal or the herd. May throw; the window reports the failure.
+    virtual void loadPage() = 0;
+};
+
+// Names a control and puts it at its design position, when the main window's layout knows one.
+void PlaceControl(QWidget* control, const QString& name);
+// A report-style list: striped rows, no tree lines, whole-row selection.
+QTreeWidget* NewListView(QWidget* parent, const QString& name);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "mainwindow/ui/TreePage.h"
+
+// The Family Tree page: the generation options above the pedigree view of the current animal.
+class FamilyTreePage : public TreePage {
+    Q_OBJECT
+public:
+    explicit FamilyTreePage(QWidget* parent = nullptr);
+
+    void loadPage() override { LoadTree(); }
+    void LoadTree();
+
+    QFrame* picTree;    // the generation options and the print button
+    QWidget* pedigree1; // the pedigree view
+};

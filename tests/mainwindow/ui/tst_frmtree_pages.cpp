@@ -1,0 +1,286 @@
+#include "core/Animal.h"
+#include "core/AppState.h"
+#include "core/Database.h"
+#include "core/Errors.h"
+#include "core/Logs.h"
+#include "core/User.h"
+#include "core/ui/UiHooks.h"
+#include "herd/ui/FinancePage.h"
+#include "mainwindow/TabPages.h"
+#include "mainwindow/ui/HomePage.h"
+#include "mainwindow/ui/frmTree.h"
+#include "records/ui/IndividualPage.h"
+#include "records/ui/JournalPage.h"
+#include "support/TestEnv.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A herd of rabbits with Bella and Bo in its data file; the main window is unloaded before the
+// temporary home goes.
+class Herd {
+public:
+    Herd()
+    {
+        app().currentUser = std::make_shared<User>();
+        app().currentUser->Animaltype = QStringLiteral("Rabbit");
+        app().dataFileName = app().dataFolder + QStringLiteral("Rabbits.cav");
+        app().dbMain = std::make_unique<Database>();
+        app().dbMain->open(app().dataFileName);
+        QSqlQuery q(app().dbMain->connection());
+        q.exec(QStringLiteral("CREATE TABLE tree (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT COLLATE NOCASE)"));
+        q.exec(QStringLiteral("INSERT INTO tree (name) VALUES ('Bella'), ('Bo')"));
+    }
+    ~Herd()
+    {
+        frmTree::unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    frmTree* window()
+    {
+        frmTree* w = frmTree::instance();
+        w->searchList->addItems({QStringLiteral("Bella"), QStringLiteral("Bo"), QStringLiteral("BELLA")});
+        return w;
+    }
+    TestEnv env;
+};
+
+void setSearchPreference(const QVariant& value)
+{
+    QSettings settings(QStringLiteral("Brevalon"), QStringLiteral("Brevalon"));
+    if (value.isValid())
+        settings.setValue(QStringLiteral("Options/Search Preference"), value);
+    else
+        settings.remove(QStringLiteral("Options/Search Preference"));
+}
+
+// The page frames that would show if the window were on screen.
+QStringList visiblePages(frmTree* w)
+{
+    QStringList shown;
+    const auto pages = w->centralWidget()->findChildren<TreePage*>(QString(), Qt::FindDirectChildrenOnly);
+    for (TreePage* page : pages) {
+        if (page->isVisibleTo(w))
+            shown << page->objectName();
+    }
+    return shown;
+}
+
+class FailingPage : public TreePage {
+public:
+    explicit FailingPage(QWidget* parent) : TreePage(QStringLiteral("fmeFailing"), Background::Window, parent) {}
+    void loadPage() override { throw AppError(3000, QStringLiteral("no such table: expenditure")); }
+};
+
+} // namespace
+
+class tst_frmTreePages : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        InstallUiHooks();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+    }
+    void loadEndsOnHomePageWithPaneParked();
+    void searchPreferenceChoosesMode_data();
+    void searchPreferenceChoosesMode();
+    void selectedAnimalShownOnSelectedTab();
+    void everyTabShowsItsOwnFrame();
+    void financeViewFollowsCurrentAnimal();
+    void failingPageIsReportedAndWindowStaysUsable();
+    void layoutFollowsWindowSize();
+
+private:
+    QTemporaryDir m_settings;
+};
+
+void tst_frmTreePages::loadEndsOnHomePageWithPaneParked()
+{
+    Herd herd;
+    setSearchPreference({});
+    frmTree* w = herd.window();
+
+    QCOMPARE(w->TabStrip1->count(), 12);
+    for (int i = 0; i < 12; ++i) {
+        QCOMPARE(w->TabStrip1->tabData(i).toString(), TabPages().at(i).key);
+        QCOMPARE(w->TabStrip1->tabToolTip(i), TabPages().at(i).toolTip);
+    }
+    QCOMPARE(w->TabStrip1->tabText(0), QStringLiteral("Rabbit"));
+    QCOMPARE(w->TabStrip1->tabText(5), QStringLiteral("Matings"));
+    QCOMPARE(w->selectedTabKey(), QStringLiteral("Individual"));
+
+    QCOMPARE(w->windowTitle(), QStringLiteral("Brevalon"));
+    QVERIFY(!app().currentAnimal); // nothing is current until a result is picked
+    QCOMPARE(w->cboBreed->currentText(), QStringLiteral("My Current Stock"));
+
+    // The home page lies over the Individual page, the search pane over both.
+    QCOMPARE(visiblePages(w), (QStringList{"fmeIndividual", "fmeMainInfo"}));
+    const QObjectList order = w->centralWidget()->children();
+    QVERIFY(order.indexOf(w->fmeSearch) > order.indexOf(w->fmeMainInfo));
+    QVERIFY(order.indexOf(w->fmeMainInfo) > order.indexOf(w->fmeIndividual));
+
+    // The recent list slid the pane out; the end of the load parks it at the right edge.
+    const WindowTwips size = w->windowTwips();
+    QCOMPARE(w->twipGeometry().value("fmeSearch").left, size.innerWidth - 300);
+    QVERIFY(!w->imgPin->isVisibleTo(w));
+}
+
+void tst_frmTreePages::searchPreferenceChoosesMode_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<bool>("recent");
+    QTest::newRow("Recent") << QVariant(QStringLiteral("Recent")) << true;
+    QTest::newRow("Search") << QVariant(QStringLiteral("Search")) << false;
+    QTest::newRow("unknown") << QVariant(QStringLiteral("recent")) << false;
+    QTest::newRow("never written") << QVariant() << false;
+}
+
+void tst_frmTreePages::searchPreferenceChoosesMode()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(bool, recent);
+    Herd herd;
+    setSearchPreference(stored);
+    frmTree* w = herd.window();
+
+    QCOMPARE(w->searchPinned, recent);
+    const QLabel* picture = recent ? w->imgPinned : w->imgUnpinned;
+    QCOMPARE(w->imgPin->pixmap().toImage(), picture->pixmap().toImage());
+    QCOMPARE(w->lstRecent->isVisibleTo(w), recent);
+    QCOMPARE(w->cboBreed->isVisibleTo(w), !recent);
+    QCOMPARE(w->cboSearch->isVisibleTo(w), !recent);
+    QCOMPARE(w->lblSearch->text(), recent ? QStringLiteral("Recent") : QStringLiteral("Search"));
+    QCOMPARE(w->lblRecent->text(), recent ? QStringLiteral("Show Search") : QStringLiteral("Show Recent"));
+    const double paneHeight = w->twipGeometry().value("fmeSearch").height;
+    QCOMPARE(paneHeight, recent ? 2450.0 : w->twipGeometry().value("fmeIndividual").height);
+}
+
+void tst_frmTreePages::selectedAnimalShownOnSelectedTab()
+{
+    Herd herd;
+    frmTree* w = herd.window();
+
+    w->searchList->setCurrentRow(0); // Bella, on the first tab
+    QCOMPARE(w->windowTitle(), QStringLiteral("Bella"));
+    QCOMPARE(visiblePages(w), QStringList{"fmeIndividual"});
+
+    w->TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Health")));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Bella - Health records"));
+    QCOMPARE(visiblePages(w), QStringList{"fmeHealth"});
+    QCOMPARE(app().currentAnimal->name, QStringLiteral("Bella"));
+    QCOMPARE(app().recentNames.at(0), QStringLiteral("Bella"));
+
+    // Another spelling finds the same row and shows the name as stored.
+    w->searchList->setCurrentRow(2);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Bella - Health records"));
+    QCOMPARE(app().recentNames.mid(0, 2), (QStringList{"Bella", ""}));
+
+    w->searchList->setCurrentRow(1);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Bo - Health records"));
+    QCOMPARE(app().recentNames.mid(0, 2), (QStringList{"Bo", "Bella"}));
+}
+
+void tst_frmTreePages::everyTabShowsItsOwnFrame()
+{
+    Herd herd;
+    frmTree* w = herd.window();
+    // With nothing selected: an empty animal, the page's own caption, no blank on the recent list.
+    const QList<int> order = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0};
+    for (int i : order) {
+        const auto before = app().currentAnimal;
+        w->TabStrip1->setCurrentIndex(i);
+        QVERIFY(app().currentAnimal && app().currentAnimal != before);
+        QCOMPARE(app().currentAnimal->name, QString());
+        QCOMPARE(w->windowTitle(), TabWindowCaption(i, QString()));
+        QCOMPARE(visiblePages(w), QStringList{TabPages().at(i).frame});
+    }
+    QCOMPARE(app().recentNames, QStringList(kRecentListSize));
+    QCOMPARE(w->windowTitle(), QString()); // the Individual page with no animal
+
+    // A click on the tab already selected shows its page again.
+    w->TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Journal")));
+    QCOMPARE(w->windowTitle(), QStringLiteral(" - Journal"));
+    const auto before = app().currentAnimal;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QTest::mouseClick(w->TabStrip1, Qt::LeftButton, {}, w->TabStrip1->tabRect(1).center());
+    QVERIFY(app().currentAnimal != before);
+    QCOMPARE(w->selectedTabKey(), QStringLiteral("Journal"));
+}
+
+void tst_frmTreePages::financeViewFollowsCurrentAnimal()
+{
+    Herd herd;
+    frmTree* w = herd.window();
+    const int finance = TabIndexOfKey(QStringLiteral("Finance"));
+    w->fmeExpenditure->optViewExpend[2]->setChecked(true);
+
+    w->TabStrip1->setCurrentIndex(finance); // no animal: the view stays as chosen
+    QVERIFY(w->fmeExpenditure->optViewExpend[2]->isChecked());
+
+    w->searchList->setCurrentRow(0); // Bella: her own records
+    QVERIFY(w->fmeExpenditure->optViewExpend[0]->isChecked());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Finance"));
+}
+
+void tst_frmTreePages::failingPageIsReportedAndWindowStaysUsable()
+{
+    Herd herd;
+    frmTree* w = herd.window();
+    auto* failing = new FailingPage(w->centralWidget());
+
+    w->ShowPage(failing, QStringLiteral("Test"));
+    QCOMPARE(herd.env.prompt().shown.size(), 1);
+    const Prompt::Box box = herd.env.prompt().shown.at(0).box;
+    QCOMPARE(box.title, QStringLiteral("Brevalon"));
+    QCOMPARE(box.text, QStringLiteral("The Test page could not be shown.\r\n3000 - no such table: expenditure"));
+    QCOMPARE(box.icon, Prompt::Icon::Critical);
+    QFile log(ErrorLogPath());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().contains("Showing the Test page: 3000 - no such table: expenditure"));
+    QCOMPARE(visiblePages(w), QStringList{"fmeFailing"});
+
+    // The other pages still work, and the failed one is hidden with them.
+    w->searchList->setCurrentRow(0);
+    w->TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Journal")));
+    QCOMPARE(visiblePages(w), QStringList{"fmeJournal"});
+    QCOMPARE(w->windowTitle(), QStringLiteral("Bella - Journal"));
+    QCOMPARE(herd.env.prompt().shown.size(), 1);
+}
+
+void tst_frmTreePages::layoutFollowsWindowSize()
+{
+    Herd herd;
+    frmTree* w = herd.window();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->resize(1100, 800);
+    QTRY_COMPARE(w->centralWidget()->size(), QSize(1100, 800));
+
+    const WindowTwips size = w->windowTwips();
+    QCOMPARE(size.innerWidth, 16500.0);
+    QCOMPARE(w->twipGeometry().value("fmeJournal"), (TwipRect{45, 1455, 16500, 10800}));
+    // 15 twips make a pixel: W x 0.9 H for the frames, W - 300 by H - 2700 for the lists.
+    QCOMPARE(w->fmeJournal->geometry(), QRect(3, 97, 1100, 720));
+    QCOMPARE(w->findChild<QWidget*>("lstMating")->geometry(), QRect(0, 85, 1080, 620));
+    QCOMPARE(w->findChild<QWidget*>("lstDescendants(7)")->geometry().topLeft().x(), 440);
+    QCOMPARE(w->fmeSearch->geometry(), QRect(1080, 57, 372, 720));
+    QCOMPARE(w->searchList->height(), 720 - 227 - 7);
+
+    // A resize parks the pane even when it is pinned open.
+    w->searchPinned = true;
+    w->ShowSearch();
+    QVERIFY(w->fmeSearch->x() < 1100 - 300);
+    w->resize(1000, 700);
+    QTRY_COMPARE(w->fmeSearch->x(), 980);
+    QVERIFY(w->searchPinned);
+}
+
+QTEST_MAIN(tst_frmTreePages)
+#include "tst_frmtree_pages.moc"
