@@ -50,6 +50,8 @@ void RemoveFromRecentList(const QString& name)
 void LoadRecentFile()
 {
     ClearRecentList(); // another herd's names never carry over
+    if (app().dataFileName.isEmpty())
+        return;
     const auto lines = ReadTextLines(RecentFilePath());
     if (!lines)
         return;
@@ -60,6 +62,8 @@ void LoadRecentFile()
 
 void WriteRecentFile()
 {
+    if (app().dataFileName.isEmpty())
+        return; // no data file: no list of its own to write
     WriteTextLines(RecentFilePath(), names());
 }
 

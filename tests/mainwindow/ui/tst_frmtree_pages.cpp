@@ -11,6 +11,7 @@
 #include "mainwindow/ui/frmTree.h"
 #include "records/ui/IndividualPage.h"
 #include "records/ui/JournalPage.h"
+#include "support/DataFiles.h"
 #include "support/TestEnv.h"
 
 #include <QFile>
@@ -27,14 +28,13 @@ class Herd {
 public:
     Herd()
     {
+        NewDataFile(QStringLiteral("Rabbits"));
         app().currentUser = std::make_shared<User>();
         app().currentUser->Animaltype = QStringLiteral("Rabbit");
-        app().dataFileName = app().dataFolder + QStringLiteral("Rabbits.cav");
-        app().dbMain = std::make_unique<Database>();
-        app().dbMain->open(app().dataFileName);
-        QSqlQuery q(app().dbMain->connection());
-        q.exec(QStringLiteral("CREATE TABLE tree (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT COLLATE NOCASE)"));
-        q.exec(QStringLiteral("INSERT INTO tree (name) VALUES ('Bella'), ('Bo')"));
+        // Opening the file loaded the main window with the file's own settings; each test loads it anew.
+        frmTree::unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        app().dbMain->exec(QStringLiteral("INSERT INTO tree (name) VALUES ('Bella'), ('Bo')"));
     }
     ~Herd()
     {
@@ -145,8 +145,8 @@ void tst_frmTreePages::searchPreferenceChoosesMode()
 {
     QFETCH(QVariant, stored);
     QFETCH(bool, recent);
+    setSearchPreference(stored); // before the file opens: opening it loads the main window
     Herd herd;
-    setSearchPreference(stored);
     frmTree* w = herd.window();
 
     QCOMPARE(w->searchPinned, recent);
