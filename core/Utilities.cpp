@@ -6,6 +6,7 @@
 #include "core/Dates.h"
 #include "core/Errors.h"
 #include "core/TextUtils.h"
+#include "mainwindow/TabPages.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,5 +110,7 @@ QString GetNameById(const QString& id)
 
 void ShowTreeTab(const QString& key)
 {
+    if (TabIndexOfKey(key) < 0)
+        throw AppError(35601, QStringLiteral("Element not found"));
     appEvents().showTreeTab(key);
 }

@@ -2,6 +2,7 @@
 
 #include "core/AppEvents.h"
 #include "core/ui/Form.h"
+#include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmOpenFile.h"
 #include "mainwindow/ui/frmTree.h"
 
@@ -36,6 +37,13 @@ void InstallUiHooks()
     QObject::connect(&ev, &AppEvents::unloadStartScreen, &ev, [] { frmOpenFile::unload(); });
     QObject::connect(&ev, &AppEvents::showMainWindow, &ev, [] { frmTree::instance()->show(); });
     QObject::connect(&ev, &AppEvents::unloadMainWindow, &ev, [] { frmTree::unload(); });
+    QObject::connect(&ev, &AppEvents::showTreeTab, &ev, [](const QString& key) {
+        frmTree* w = frmTree::instance();
+        // Selecting "Individual" first makes the wanted tab's selection a change, so its page reloads.
+        w->TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Individual")));
+        QCoreApplication::processEvents();
+        w->TabStrip1->setCurrentIndex(TabIndexOfKey(key));
+    });
     QObject::connect(&ev, &AppEvents::removeSelectedSearchResult, &ev, [] {
         if (!frmTree::isLoaded())
             return;

@@ -216,6 +216,9 @@ void tst_Utilities::showTreeTabAsksTheMainWindow()
     ShowTreeTab(QStringLiteral("Sold Stock"));
     QCOMPARE(spy.size(), 1);
     QCOMPARE(spy.first().first().toString(), QStringLiteral("Sold Stock"));
+    // A caption is not a key: "Matings" is the caption of the tab "Breeding".
+    QVERIFY_THROWS_EXCEPTION(AppError, ShowTreeTab(QStringLiteral("Matings")));
+    QCOMPARE(spy.size(), 1);
 }
 
 void tst_Utilities::windowsNt()

@@ -4,6 +4,7 @@
 #include "core/Errors.h"
 #include "core/Logs.h"
 #include "core/User.h"
+#include "core/Utilities.h"
 #include "core/ui/UiHooks.h"
 #include "herd/ui/FinancePage.h"
 #include "mainwindow/TabPages.h"
@@ -95,6 +96,7 @@ private Q_SLOTS:
     void financeViewFollowsCurrentAnimal();
     void failingPageIsReportedAndWindowStaysUsable();
     void layoutFollowsWindowSize();
+    void showTreeTabReloadsThePage();
 
 private:
     QTemporaryDir m_settings;
@@ -280,6 +282,20 @@ void tst_frmTreePages::layoutFollowsWindowSize()
     w->resize(1000, 700);
     QTRY_COMPARE(w->fmeSearch->x(), 980);
     QVERIFY(w->searchPinned);
+}
+
+
+void tst_frmTreePages::showTreeTabReloadsThePage()
+{
+    Herd herd;
+    frmTree* w = herd.window();
+    w->searchList->setCurrentRow(0);
+    w->TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Journal")));
+    const auto before = app().currentAnimal;
+    ShowTreeTab(QStringLiteral("Journal")); // already selected: shown and loaded again
+    QVERIFY(app().currentAnimal != before);
+    QCOMPARE(w->selectedTabKey(), QStringLiteral("Journal"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Bella - Journal"));
 }
 
 QTEST_MAIN(tst_frmTreePages)
