@@ -25,8 +25,9 @@ Q_SIGNALS:
     void unloadStartScreen();
     void showMainWindow();
     void unloadMainWindow();
-    // Shows the set-up wizard, not modal.
-    void showSetupWizard();
+    // Shows the set-up wizard, not modal, with the named boxes (their objectNames) marked yellow
+    // until the wizard is unloaded.
+    void showSetupWizard(const QStringList& missingBoxes = {});
     // Removes the selected row of the main window's result list, if a row is selected.
     void removeSelectedSearchResult();
 

@@ -5,6 +5,8 @@
 #include "core/Database.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
+#include "core/Lists.h"
+#include "core/Schema.h"
 #include "core/TextUtils.h"
 #include "mainwindow/TabPages.h"
 
@@ -91,21 +93,7 @@ bool IsWindowsNT()
 
 QString GetNameById(const QString& id)
 {
-    constexpr int kNoCurrentRecord = 3021;
-    bool ok = false;
-    const qint64 key = id.trimmed().toLongLong(&ok);
-    if (!ok)
-        throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("Invalid record id: ") + id);
-    if (!app().dbMain || !app().dbMain->isOpen())
-        throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open."));
-    QSqlQuery query(app().dbMain->connection());
-    query.prepare(QStringLiteral("SELECT name FROM tree WHERE ID = ?"));
-    query.addBindValue(key);
-    if (!query.exec())
-        throw AppError(ErrorNumber::Database, query.lastError().text());
-    if (!query.next())
-        throw AppError(kNoCurrentRecord, QStringLiteral("No current record."));
-    return DecodeQuote(query.value(0).toString());
+    return GetFieldById(Schema::tree, id, QStringLiteral("name"));
 }
 
 void ShowTreeTab(const QString& key)

@@ -56,6 +56,8 @@ void writeFile(const QString& path, const QByteArray& bytes)
 
 const QString kNoName = QStringLiteral(
     "Error|You must enter a name for your new database file or use the FIND button to open an existing file.");
+const QString kSetUp = QStringLiteral("Error|Brevalon needs some information to function properly.\r\n"
+                                      "Fill in all the yellow boxes on the Program Setup Wizard and save.");
 } // namespace
 
 void tst_DataFile::init()
@@ -84,19 +86,21 @@ void tst_DataFile::createNewDatabase()
     CreateNewDatabase();
 
     const QString path = app().dataFolder + QStringLiteral("My_Rabbits.cav");
-    QCOMPARE(env.prompt().shown.size(), 1);
+    QCOMPARE(env.prompt().shown.size(), 2);
     const auto& input = env.prompt().shown.first();
     QVERIFY(input.isInput);
     QCOMPARE(input.box.title, QStringLiteral("Create Database"));
     QCOMPARE(input.box.text, QStringLiteral("Please enter a unique name for your new data file:\r\n"
                                             "(example - Rabbits or Poodles or My Cavies etc.)"));
     QCOMPARE(input.defaultText, QString());
+    QCOMPARE(env.prompt().messages(), QStringList{kSetUp}); // the new file's settings are still to be given
     QVERIFY(QFile::exists(path));
     QVERIFY(app().dbMain && app().dbMain->isOpen());
     QCOMPARE(app().dbMain->path(), path);
     QCOMPARE(app().dataFileName, path);
     QCOMPARE(GetDatabaseVersion(*app().dbMain), QStringLiteral("7.04.02"));
-    QCOMPARE(m_events, QStringList({"unloadStartScreen", "unloadMainWindow", "showMainWindow", "showSetupWizard"}));
+    QCOMPARE(m_events, QStringList({"showSetupWizard", "unloadStartScreen", "unloadMainWindow", "showMainWindow",
+                                     "showSetupWizard"}));
     QCOMPARE(QDir(app().dataFolder).entryList(QDir::Files), QStringList{QStringLiteral("My_Rabbits.cav")});
 }
 
@@ -116,6 +120,7 @@ void tst_DataFile::emptyNameGoesBackToStartScreen()
     QFETCH(QString, answer);
     TestEnv env;
     const QString previous = NewDataFile();
+    m_events.clear();
     Database* open = app().dbMain.get();
     if (cancel)
         env.prompt().cancelInput();
@@ -156,7 +161,7 @@ void tst_DataFile::typedNamesStayInDataFolder()
     QCOMPARE(app().dataFileName, app().dataFolder + file);
     QCOMPARE(QDir(env.home()).entryList(QDir::AllEntries | QDir::Hidden), homeBefore);
     QCOMPARE(QDir(env.home() + QStringLiteral("/Documents")).entryList(QDir::AllEntries | QDir::Hidden), docsBefore);
-    QCOMPARE(env.prompt().messages(), QStringList());
+    QCOMPARE(env.prompt().messages(), QStringList{kSetUp});
 }
 
 void tst_DataFile::existingNameIsLeftUntouched()
@@ -165,6 +170,7 @@ void tst_DataFile::existingNameIsLeftUntouched()
     const QString herd = NewDataFile();
     app().dbMain->exec(QStringLiteral("INSERT INTO tree (name) VALUES ('Bella')"));
     const QString other = NewDataFile(QStringLiteral("Other"));
+    m_events.clear();
     Database* open = app().dbMain.get();
     const QByteArray before = readAll(herd);
 

@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/DataFile.h"
 #include "core/Database.h"
+#include "support/ScriptedPrompt.h"
 
 #include <QFile>
 #include <QTest>
@@ -12,7 +13,17 @@ QString NewDataFile(const QString& name)
     const QString path = app().dataFolder + name + QStringLiteral(".cav");
     if (!CreateDatabaseFile(name + QStringLiteral(".cav")))
         qFatal("NewDataFile: cannot create %s", qPrintable(path));
-    if (!OpenDataFile(path, app().dbMain))
+    auto* scripted = dynamic_cast<ScriptedPrompt*>(&app().prompt());
+    if (scripted) {
+        scripted->passOver = [](const Prompt::Box& box) {
+            return box.title == QLatin1String("Error") &&
+                   box.text.startsWith(QLatin1String("Brevalon needs some information"));
+        };
+    }
+    const bool opened = OpenDataFile(path, app().dbMain);
+    if (scripted)
+        scripted->passOver = nullptr;
+    if (!opened)
         qFatal("NewDataFile: cannot open %s", qPrintable(path));
     return path;
 }

@@ -4,6 +4,8 @@
 
 Prompt::Answer ScriptedPrompt::message(const Box& box)
 {
+    if (passOver && passOver(box))
+        return defaultAnswer(box);
     shown.append({false, box, {}});
     if (m_replies.isEmpty())
         return defaultAnswer(box);

@@ -4,6 +4,7 @@
 
 #include <QQueue>
 #include <QVector>
+#include <functional>
 #include <variant>
 
 // Answers boxes from a queue and records every box shown. An empty queue answers with the box's
@@ -24,6 +25,9 @@ public:
     void cancelInput() { m_replies.enqueue(std::monostate{}); }
 
     QVector<Shown> shown;
+    // Message boxes it accepts are answered by their default button, neither recorded nor taking a
+    // reply from the queue (fixtures use it for boxes that are not what a test looks at).
+    std::function<bool(const Box&)> passOver;
     // Title and text of every message box, "title|text", for short assertions.
     QStringList messages() const;
     int pendingReplies() const { return int(m_replies.size()); }

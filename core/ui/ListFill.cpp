@@ -1,0 +1,113 @@
+#include "core/ui/ListFill.h"
+
+#include "core/Errors.h"
+#include "core/Lists.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QProxyStyle>
+#include <QSignalBlocker>
+#include <QStyleFactory>
+#include <QTreeView>
+
+namespace {
+
+// Lets a tree view carry its alternating bands into the empty area below the last row.
+class StripeStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_ItemView_PaintAlternatingRowColorsForEmptyArea)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
+void SetComboItems(QComboBox* box, const QStringList& items)
+{
+    if (!box)
+        return;
+    const QSignalBlocker block(box);
+    box->clear();
+    box->addItems(items);
+    box->setCurrentIndex(-1);
+    if (box->isEditable())
+        box->clearEditText();
+}
+
+void FillComboFromTable(const QString& table, const QString& field, QComboBox* box, bool currentOnly)
+{
+    if (!box)
+        return;
+    SetComboItems(box, {});
+    try {
+        SetComboItems(box, DistinctValues(table, field, currentOnly));
+    } catch (const AppError& e) {
+        if (e.number() == ErrorNumber::InvalidArgument)
+            throw; // a name outside the schema is the caller's fault
+    }
+}
+
+void FillAnimalNameCombo(QComboBox* box, const QString& firstItem)
+{
+    if (!box)
+        return;
+    QStringList items;
+    try {
+        items = AnimalNames();
+    } catch (const AppError&) {
+        return;
+    }
+    if (!firstItem.isEmpty())
+        items.prepend(firstItem);
+    SetComboItems(box, items);
+}
+
+void FillAnimalComboBySex(QComboBox* box, const QString& sex, const QString& extraClause)
+{
+    if (!box)
+        return;
+    SetComboItems(box, AnimalNamesBySex(sex, CurrentOnlyFromClause(extraClause)));
+}
+
+void FillContactsCombo(QComboBox* box)
+{
+    if (!box)
+        return;
+    try {
+        SetComboItems(box, ContactNames());
+    } catch (const AppError&) {
+    }
+}
+
+void FillExpenditureCategories(QComboBox* box, int kind)
+{
+    SetComboItems(box, ExpenditureCategories(kind));
+}
+
+void StripeListView(QAbstractItemView* listView, const QString& colourName)
+{
+    auto* view = qobject_cast<QTreeView*>(listView);
+    if (!view || !view->model() || view->model()->rowCount(view->rootIndex()) == 0)
+        return;
+    const QColor stripe = StripeColour(colourName, QApplication::palette().color(QPalette::Active, QPalette::Button));
+    QPalette palette = view->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Base, Qt::white);
+        palette.setColor(group, QPalette::AlternateBase, stripe);
+    }
+    view->setPalette(palette);
+    view->setAlternatingRowColors(true);
+    if (!view->findChild<StripeStyle*>(QString(), Qt::FindDirectChildrenOnly)) {
+        // The view keeps the program's look: the proxy draws with a copy of the application style.
+        auto* style = new StripeStyle(QStyleFactory::create(QApplication::style()->name()));
+        style->setParent(view);
+        view->setStyle(style);
+    }
+}
