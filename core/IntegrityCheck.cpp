@@ -1,6 +1,8 @@
 #include "core/IntegrityCheck.h"
 
 #include "core/AppEvents.h"
+#include "core/AppState.h"
+#include "core/ColumnUtilities.h"
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Logs.h"
@@ -61,12 +63,31 @@ void checkTable(CheckRun& run, const Schema::Table& table)
                         Schema::columnDefinition(column));
         });
     }
-    // Files of older versions: the removal of table.removedColumns, the conversion of
-    // table.converted and, for contacts, the rebuild of an id that is not a counter come here.
+    // Files of older versions: columns no longer used go, a contacts key that is no counter is
+    // rebuilt, and columns whose kind changed are converted (each conversion whole or not at all).
     // (Every SQLite text column takes "", so nothing needs allowing empty texts.)
+    for (const QString& column : table.removedColumns) {
+        if (!present.contains(column, Qt::CaseInsensitive))
+            continue;
+        ok &= run.step([&] { DropColumn(run.db, table.name, column); });
+    }
+    if (table.name == Schema::contacts) {
+        ok &= run.step([&] {
+            if (!HasCounterKey(run.db, table))
+                RebuildCounterKey(run.db, table);
+        });
+    }
+    for (const Schema::Column& column : table.converted) {
+        ok &= run.step([&] {
+            if (NeedsConversion(run.db, table.name, column.name, column.type))
+                ConvertFieldType(run.db, table.name, column.name, column.type);
+        });
+    }
     for (const Schema::Index& index : table.indexes) {
         ok &= run.step([&] {
-            if (!run.db.indexExists(index.name))
+            // On a missing column SQLite would index the quoted name as a text constant, and every
+            // later change of a column of the file would then fail.
+            if (!run.db.indexExists(index.name) && run.db.columnExists(table.name, index.column))
                 run.db.exec(Schema::createIndexStatement(table, index));
         });
     }
@@ -105,15 +126,21 @@ bool UserRecordExists(Database& db)
     }
 }
 
-bool NeedsAncestorFix(const QString& stamp, bool force)
+bool NeedsAncestorFix(const QString& stamp)
 {
-    QString digits = stamp;
-    digits.remove(QLatin1Char('.'));
+    // Major and minor compared as numbers: "10.00.00" is newer than "4.48".
+    const QStringList parts = stamp.trimmed().split(QLatin1Char('.'));
     bool isNumber = false;
-    const int version = digits.left(3).toInt(&isNumber);
+    const int major = parts.first().toInt(&isNumber);
     if (!isNumber)
-        return false; // no stamp, or not a version: not even when forced
-    return force || version < 448;
+        return false; // no stamp, or not a version
+    int minor = 0;
+    if (parts.size() > 1) {
+        minor = parts.at(1).toInt(&isNumber);
+        if (!isNumber)
+            return false;
+    }
+    return major < 4 || (major == 4 && minor < 48);
 }
 
 bool ConvertAncestorFlags(Database& db)
@@ -152,6 +179,27 @@ void NameFirstPrintLayout(Database& db)
     db.exec(QStringLiteral("UPDATE print SET name = ? WHERE id = 1"), {QStringLiteral("Custom")});
 }
 
+void MigrateJournal(Database& db)
+{
+    Database::Transaction copy(db);
+    const QString today = app().clock().today().toString(QStringLiteral("yyyy-MM-dd"));
+    const QList<QSqlRecord> rows = db.query(
+        QStringLiteral("SELECT id, journal FROM tree WHERE journal IS NOT NULL AND journal <> '' ORDER BY id"));
+    for (const QSqlRecord& row : rows) {
+        const QString nameId = row.value(0).toString();
+        const QString note = row.value(1).toString();
+        // The text stays in tree.journal: a later check finds its copy and makes no second one.
+        const bool copied = db.scalar(QStringLiteral("SELECT COUNT(*) FROM journal WHERE nameId = ? AND "
+                                                     "journalNote = ? COLLATE BINARY"),
+                                      {nameId, note})
+                                .toInt() > 0;
+        if (!copied)
+            db.exec(QStringLiteral("INSERT INTO journal (nameId, journalDate, journalNote) VALUES (?, ?, ?)"),
+                    {nameId, today, note});
+    }
+    copy.commit();
+}
+
 void SetDatabaseVersion(Database& db)
 {
     db.exec(QStringLiteral("UPDATE rozozodu SET fldVersion = ? WHERE ID = ?"), {GetAppVersion(), Schema::kSettingsRowId});
@@ -164,7 +212,7 @@ void CheckDatabase(Database& db, bool force, bool showMsg)
         return;
     appEvents().fileDisplayMessage(QStringLiteral("Checking database integrity ..."));
 
-    // In order: each table (create, add, [older files: remove, convert], indexes), the settings
+    // In order: each table (create, add, remove, contacts key, convert, indexes), the settings
     // row after rozozodu, then the data steps, the stamp last. All in one transaction.
     CheckRun run(db);
     std::optional<Database::Transaction> whole;
@@ -177,11 +225,11 @@ void CheckDatabase(Database& db, bool force, bool showMsg)
     }
 
     // The data steps.
-    if (NeedsAncestorFix(stamp, force))
+    if (NeedsAncestorFix(stamp))
         run.failed |= !ConvertAncestorFlags(db);
     run.failed |= !FixSoldFlags(db);
     run.step([&] { NameFirstPrintLayout(db); });
-    // Files of older versions: the copy of each tree.journal text into the journal table comes here.
+    run.step([&] { MigrateJournal(db); });
     if (!run.failed)
         run.step([&] { SetDatabaseVersion(db); });
     if (whole)

@@ -17,9 +17,12 @@ QString GetDatabaseVersion(Database& db);
 bool UserRecordExists(Database& db);
 
 // The data steps of the check. Those returning bool log their own failures and return false then.
-// Files stamped before 4.48 (or any file with a numeric stamp when forced) get the ancestor conversion.
-bool NeedsAncestorFix(const QString& stamp, bool force);
+// Only files stamped before 4.48 get the ancestor conversion, also when the check is forced.
+bool NeedsAncestorFix(const QString& stamp);
 bool ConvertAncestorFlags(Database& db);
 bool FixSoldFlags(Database& db);
 void NameFirstPrintLayout(Database& db);
+// Copies each animal's old journal text (tree.journal) into a journal row dated today, unless a
+// row of that animal with exactly that text exists. Throws AppError; nothing is copied then.
+void MigrateJournal(Database& db);
 void SetDatabaseVersion(Database& db);

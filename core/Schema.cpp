@@ -1,5 +1,7 @@
 #include "core/Schema.h"
 
+#include <algorithm>
+
 namespace Schema {
 namespace {
 
@@ -262,6 +264,19 @@ const Column* findColumn(const QString& table, const QString& column)
     return nullptr;
 }
 
+bool isKnownColumn(const QString& table, const QString& column)
+{
+    const Table* t = findTable(table);
+    if (!t)
+        return false;
+    const auto listed = [&](const QList<Column>& list) {
+        return std::any_of(list.begin(), list.end(),
+                           [&](const Column& c) { return c.name.compare(column, Qt::CaseInsensitive) == 0; });
+    };
+    return listed(t->columns) || listed(t->added) || listed(t->converted) ||
+           t->removedColumns.contains(column, Qt::CaseInsensitive);
+}
+
 QString customField(int n)
 {
     return QStringLiteral("customField") + QString::number(n);
@@ -270,6 +285,27 @@ QString customField(int n)
 QString customName(int n)
 {
     return QStringLiteral("fldCustomName") + QString::number(n);
+}
+
+namespace {
+int numberAfter(const QString& prefix, const QString& column)
+{
+    for (int n = 1; n <= 12; ++n) {
+        if (column.compare(prefix + QString::number(n), Qt::CaseInsensitive) == 0)
+            return n;
+    }
+    return 0;
+}
+} // namespace
+
+int customFieldNumber(const QString& column)
+{
+    return numberAfter(QStringLiteral("customField"), column);
+}
+
+int customNameNumber(const QString& column)
+{
+    return numberAfter(QStringLiteral("fldCustomName"), column);
 }
 
 bool isText(Type type)
@@ -289,9 +325,32 @@ QString sqlType(Type type)
     case T::Boolean: return QStringLiteral("INTEGER");
     case T::Number:
     case T::Currency: return QStringLiteral("REAL");
-    case T::Date: return QStringLiteral("TEXT");
+    case T::Date: return QStringLiteral("DATE TEXT");
     }
     return QStringLiteral("TEXT");
+}
+
+bool hasDeclaredType(const QString& declaredType, Type type)
+{
+    const QString declared = declaredType.simplified().toUpper();
+    if (type == T::Date)
+        return declared == sqlType(T::Date);
+    // SQLite's affinity rules, in its order.
+    enum class Affinity { Integer, Text, Blob, Real, Numeric };
+    const auto affinityOf = [](const QString& d) {
+        if (d.contains(QLatin1String("INT")))
+            return Affinity::Integer;
+        if (d.contains(QLatin1String("CHAR")) || d.contains(QLatin1String("CLOB")) || d.contains(QLatin1String("TEXT")))
+            return Affinity::Text;
+        if (d.isEmpty() || d.contains(QLatin1String("BLOB")))
+            return Affinity::Blob;
+        if (d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("FLOA")) || d.contains(QLatin1String("DOUB")))
+            return Affinity::Real;
+        return Affinity::Numeric;
+    };
+    if (isText(type) && declared == sqlType(T::Date))
+        return false; // a date column is no text column
+    return affinityOf(declared) == affinityOf(sqlType(type).toUpper());
 }
 
 QString quoted(const QString& identifier)

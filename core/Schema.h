@@ -20,7 +20,8 @@ enum class Type {
     Boolean,  // INTEGER holding -1 / 0
     Number,   // REAL
     Currency, // REAL, rounded to 4 decimals when written
-    Date,     // TEXT holding "yyyy-MM-dd", NULL when no date
+    Date,     // DATE TEXT holding "yyyy-MM-dd", NULL when no date. Text affinity (the declaration
+              // contains TEXT); the word DATE lets the upgrade tell date columns from text columns.
 };
 
 struct Column {
@@ -69,12 +70,22 @@ const Table* findTable(const QString& name);
 // The column of that table in any letter case, or nullptr.
 const Column* findColumn(const QString& table, const QString& column);
 
+// True when the table lists the column under any of its lists (current, added, removed or
+// converted columns), in any letter case: the columns a statement may name.
+bool isKnownColumn(const QString& table, const QString& column);
+
 // "customField" & n and "fldCustomName" & n, n from 1 to 12.
 QString customField(int n);
 QString customName(int n);
+// n when the name is customField n (customName n for the second) in any letter case, else 0.
+int customFieldNumber(const QString& column);
+int customNameNumber(const QString& column);
 
 bool isText(Type type); // Text, Memo, Char1
 QString sqlType(Type type);
+// True when a column declared with declaredType (as PRAGMA table_info gives it) already holds
+// values of that kind: the same SQLite affinity, and for dates the date declaration itself.
+bool hasDeclaredType(const QString& declaredType, Type type);
 // A double-quoted identifier (for names from the lists above only).
 QString quoted(const QString& identifier);
 // "name" TYPE, as CREATE TABLE and ADD COLUMN take it.

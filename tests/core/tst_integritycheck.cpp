@@ -264,35 +264,36 @@ void tst_IntegrityCheck::dataSteps()
     QCOMPARE(GetDatabaseVersion(db()), QStringLiteral("7.04.02"));
     QVERIFY(!QFile::exists(ErrorLogPath()));
 
-    // A later stamp leaves the flags alone, unless forced.
+    // A later stamp leaves the flags alone, also when forced.
     db().exec(QStringLiteral("UPDATE tree SET breeder = 0, owner = 0"));
     setStamp(QStringLiteral("7.04.01"));
     CheckDatabase(db(), false, false);
     QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM tree WHERE breeder = -1 OR owner = -1")).toInt(), 0);
     CheckDatabase(db(), true, false);
-    QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM tree WHERE breeder = -1 OR owner = -1")).toInt(), 2);
+    QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM tree WHERE breeder = -1 OR owner = -1")).toInt(), 0);
 }
 
 void tst_IntegrityCheck::ancestorFixByStamp_data()
 {
     QTest::addColumn<QString>("stamp");
-    QTest::addColumn<bool>("force");
     QTest::addColumn<bool>("fix");
-    QTest::newRow("4.47") << "4.47" << false << true;
-    QTest::newRow("4.48") << "4.48" << false << false;
-    QTest::newRow("current") << "7.04.02" << false << false;
-    QTest::newRow("current forced") << "7.04.02" << true << true;
-    QTest::newRow("major 10") << "10.00.00" << false << true;
-    QTest::newRow("no stamp forced") << "" << true << false;
-    QTest::newRow("not a version forced") << "abc" << true << false;
+    QTest::newRow("4.47") << "4.47" << true;
+    QTest::newRow("4.47.03") << "4.47.03" << true;
+    QTest::newRow("3.90") << "3.90" << true;
+    QTest::newRow("4.48") << "4.48" << false;
+    QTest::newRow("4.5 is minor 5") << "4.5" << true;
+    QTest::newRow("current") << "7.04.02" << false;
+    QTest::newRow("major 10") << "10.00.00" << false;
+    QTest::newRow("no stamp") << "" << false;
+    QTest::newRow("not a version") << "abc" << false;
+    QTest::newRow("minor not a number") << "4.x" << false;
 }
 
 void tst_IntegrityCheck::ancestorFixByStamp()
 {
     QFETCH(QString, stamp);
-    QFETCH(bool, force);
     QFETCH(bool, fix);
-    QCOMPARE(NeedsAncestorFix(stamp, force), fix);
+    QCOMPARE(NeedsAncestorFix(stamp), fix);
 }
 
 QTEST_GUILESS_MAIN(tst_IntegrityCheck)

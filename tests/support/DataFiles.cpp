@@ -6,6 +6,7 @@
 #include "support/ScriptedPrompt.h"
 
 #include <QFile>
+#include <QSqlRecord>
 #include <QTest>
 
 QString NewDataFile(const QString& name)
@@ -39,4 +40,32 @@ void MakeRawFile(const QString& path, const QStringList& statements)
         qFatal("MakeRawFile: %s", qPrintable(db.lastError()));
     for (const QString& sql : statements)
         db.exec(sql);
+}
+
+QStringList TableRows(Database& db, const QString& table, const QStringList& leaveOut)
+{
+    QStringList rows;
+    const QString quotedTable = QLatin1Char('"') + table + QLatin1Char('"');
+    for (const QSqlRecord& r : db.query(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quotedTable))) {
+        QStringList pairs;
+        for (int i = 0; i < r.count(); ++i) {
+            if (leaveOut.contains(r.fieldName(i), Qt::CaseInsensitive))
+                continue;
+            const QVariant v = r.value(i);
+            pairs << r.fieldName(i).toLower() + QLatin1Char('=') +
+                         (v.isNull() ? QStringLiteral("NULL") : QString::fromLatin1(v.typeName()) + QLatin1Char(':') + v.toString());
+        }
+        pairs.sort();
+        rows << pairs.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+QStringList SchemaStatements(Database& db)
+{
+    QStringList out;
+    for (const QSqlRecord& r :
+         db.query(QStringLiteral("SELECT type || ' ' || name || ': ' || ifnull(sql, '') FROM sqlite_master ORDER BY name")))
+        out << r.value(0).toString();
+    return out;
 }

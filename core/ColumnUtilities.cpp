@@ -1,0 +1,342 @@
+#include "core/ColumnUtilities.h"
+
+#include "core/AppState.h"
+#include "core/Database.h"
+#include "core/Dates.h"
+#include "core/Errors.h"
+#include "core/IntegrityCheck.h"
+#include "core/Prompt.h"
+#include "core/User.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cmath>
+
+namespace {
+
+using Schema::quoted;
+
+// Working columns of a change; a file written by an older version may hold a "temp" that an
+// interrupted conversion left.
+const QString kTemp = QStringLiteral("temp");
+const QString kTemp1 = QStringLiteral("temp1");
+const QString kTemp2 = QStringLiteral("temp2");
+
+const Schema::Table& knownTable(const QString& table)
+{
+    const Schema::Table* t = Schema::findTable(table);
+    if (!t)
+        throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("Unknown table: ") + table);
+    return *t;
+}
+
+const Schema::Table& knownColumn(const QString& table, const QString& column)
+{
+    const Schema::Table& t = knownTable(table);
+    if (!Schema::isKnownColumn(t.name, column))
+        throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("Unknown column: ") + t.name +
+                                                         QLatin1Char('.') + column);
+    return t;
+}
+
+bool onTable(Database& db, const Schema::Table& t, const QString& index)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_index_list(?) WHERE name = ? COLLATE NOCASE"),
+                     {t.name, index})
+               .toInt() > 0;
+}
+
+// SQLite refuses to drop an indexed column: its indexes of known names go first.
+void dropColumnUnchecked(Database& db, const Schema::Table& t, const QString& column)
+{
+    QStringList indexes{column};
+    for (const Schema::Index& index : t.indexes) {
+        if (index.column.compare(column, Qt::CaseInsensitive) == 0)
+            indexes.append(index.name);
+    }
+    for (const QString& index : indexes) {
+        if (onTable(db, t, index))
+            db.exec(QStringLiteral("DROP INDEX ") + quoted(index));
+    }
+    db.exec(QStringLiteral("ALTER TABLE ") + quoted(t.name) + QStringLiteral(" DROP COLUMN ") + quoted(column));
+}
+
+void addWorkColumn(Database& db, const Schema::Table& t, const QString& column, Schema::Type type)
+{
+    QString definition = Schema::columnDefinition({column, type});
+    if (type == Schema::Type::Long)
+        definition += QStringLiteral(" DEFAULT 0");
+    else if (Schema::isText(type))
+        definition += QStringLiteral(" DEFAULT ''");
+    db.exec(QStringLiteral("ALTER TABLE ") + quoted(t.name) + QStringLiteral(" ADD COLUMN ") + definition);
+}
+
+void renameColumn(Database& db, const Schema::Table& t, const QString& from, const QString& to)
+{
+    db.exec(QStringLiteral("ALTER TABLE ") + quoted(t.name) + QStringLiteral(" RENAME COLUMN ") + quoted(from) +
+            QStringLiteral(" TO ") + quoted(to));
+}
+
+// Sets column to in every row to the value of column from, converted to the kind type.
+void copyConverted(Database& db, const Schema::Table& t, const QString& from, const QString& to, Schema::Type type)
+{
+    const QList<QSqlRecord> rows =
+        db.query(QStringLiteral("SELECT rowid, ") + quoted(from) + QStringLiteral(" FROM ") + quoted(t.name));
+    QSqlQuery update(db.connection());
+    const auto fail = [&] {
+        const QSqlError e = update.lastError();
+        throw AppError(ErrorNumber::Database, (e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed());
+    };
+    if (!update.prepare(QStringLiteral("UPDATE ") + quoted(t.name) + QStringLiteral(" SET ") + quoted(to) +
+                        QStringLiteral(" = ? WHERE rowid = ?")))
+        fail();
+    for (const QSqlRecord& row : rows) {
+        update.bindValue(0, ConvertValue(row.value(1), type));
+        update.bindValue(1, row.value(0));
+        if (!update.exec())
+            fail();
+    }
+}
+
+QDate readOldDate(const QString& value, const QLocale& locale)
+{
+    // A time after the date ("14/12/2026 10:30:00", "2026-12-14T10:30") is dropped.
+    const QString text = value.trimmed().section(QRegularExpression(QStringLiteral("[ T]")), 0, 0);
+    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
+    static const QRegularExpression yearFirst(QStringLiteral("^(\\d{4})[/.-](\\d{1,2})[/.-](\\d{1,2})$"));
+    static const QRegularExpression yearLast(QStringLiteral("^(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{4})$"));
+    QRegularExpressionMatch m = iso.match(text);
+    if (!m.hasMatch())
+        m = yearFirst.match(text);
+    if (m.hasMatch())
+        return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    m = yearLast.match(text);
+    if (!m.hasMatch())
+        return {}; // two-digit years among them: no guess at the century
+    const QString format = ShortDateFormat(locale);
+    const bool dayFirst = format.indexOf(QLatin1Char('d')) < format.indexOf(QLatin1Char('M'));
+    const int a = m.captured(1).toInt();
+    const int b = m.captured(2).toInt();
+    const int year = m.captured(3).toInt();
+    const QDate first = dayFirst ? QDate(year, b, a) : QDate(year, a, b);
+    return first.isValid() ? first : (dayFirst ? QDate(year, a, b) : QDate(year, b, a));
+}
+
+std::optional<double> readNumber(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return value.toDouble();
+    default:
+        break;
+    }
+    bool ok = false;
+    const double number = value.toString().trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(number))
+        return std::nullopt;
+    return number;
+}
+
+} // namespace
+
+std::optional<QString> DeclaredType(Database& db, const QString& table, const QString& column)
+{
+    const QList<QSqlRecord> rows = db.query(
+        QStringLiteral("SELECT type FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"), {table, column});
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first().value(0).toString();
+}
+
+void DropColumn(Database& db, const QString& table, const QString& column)
+{
+    const Schema::Table& t = knownColumn(table, column);
+    Database::Transaction change(db);
+    dropColumnUnchecked(db, t, column);
+    change.commit();
+}
+
+bool NeedsConversion(Database& db, const QString& table, const QString& field, Schema::Type newType)
+{
+    const std::optional<QString> declared = DeclaredType(db, knownColumn(table, field).name, field);
+    return !declared || !Schema::hasDeclaredType(*declared, newType);
+}
+
+void ConvertFieldType(Database& db, const QString& table, const QString& field, Schema::Type newType)
+{
+    const Schema::Table& t = knownColumn(table, field);
+    Database::Transaction change(db);
+    if (DeclaredType(db, t.name, kTemp))
+        dropColumnUnchecked(db, t, kTemp);
+    addWorkColumn(db, t, kTemp, newType);
+    if (DeclaredType(db, t.name, field)) {
+        copyConverted(db, t, field, kTemp, newType);
+        dropColumnUnchecked(db, t, field);
+    }
+    renameColumn(db, t, kTemp, field);
+    change.commit();
+}
+
+QVariant ConvertValue(const QVariant& value, Schema::Type type, const QLocale& locale)
+{
+    if (value.isNull())
+        return {};
+    using T = Schema::Type;
+    switch (type) {
+    case T::Text:
+    case T::Memo:
+    case T::Char1: {
+        const QString text = value.toString();
+        return text.isNull() ? QString(QLatin1String("")) : text; // a null text would be stored as NULL
+    }
+    case T::Long:
+    case T::Integer:
+    case T::Boolean:
+    case T::Counter: {
+        if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
+            return value.toLongLong();
+        const std::optional<double> number = readNumber(value);
+        if (!number || std::fabs(*number) > 9.0e18)
+            return {};
+        return static_cast<qlonglong>(std::nearbyint(*number));
+    }
+    case T::Number:
+    case T::Currency: {
+        const std::optional<double> number = readNumber(value);
+        return number ? QVariant(*number) : QVariant();
+    }
+    case T::Date: {
+        QDate date;
+        if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
+            date = value.toDate();
+        else if (value.typeId() == QMetaType::QString)
+            date = readOldDate(value.toString(), locale);
+        return date.isValid() ? QVariant(date.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant();
+    }
+    }
+    return {};
+}
+
+bool HasCounterKey(Database& db, const Schema::Table& table)
+{
+    const QString key = table.columns.first().name;
+    const QList<QSqlRecord> keys =
+        db.query(QStringLiteral("SELECT name, type FROM pragma_table_info(?) WHERE pk > 0"), {table.name});
+    if (keys.size() != 1 || keys.first().value(0).toString().compare(key, Qt::CaseInsensitive) != 0 ||
+        keys.first().value(1).toString().compare(QStringLiteral("INTEGER"), Qt::CaseInsensitive) != 0)
+        return false;
+    // Only INTEGER PRIMARY KEY AUTOINCREMENT never gives a number twice.
+    const QString sql = db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND "
+                                                 "name = ? COLLATE NOCASE"),
+                                  {table.name})
+                            .toString();
+    return sql.contains(QStringLiteral("AUTOINCREMENT"), Qt::CaseInsensitive);
+}
+
+void RebuildCounterKey(Database& db, const Schema::Table& table)
+{
+    const QString key = table.columns.first().name;
+    QStringList kept;
+    for (const QString& column : db.columnNames(table.name)) {
+        if (column.compare(key, Qt::CaseInsensitive) == 0)
+            continue;
+        const Schema::Column* known = Schema::findColumn(table.name, column);
+        if (!known)
+            throw AppError(ErrorNumber::Database,
+                           QStringLiteral("Cannot renumber %1: it holds a column the program does not know (%2)")
+                               .arg(table.name, column));
+        kept.append(quoted(known->name));
+    }
+    Schema::Table rebuilt = table;
+    rebuilt.name = table.name + QStringLiteral("_rebuild");
+
+    Database::Transaction change(db);
+    db.exec(Schema::createTableStatement(rebuilt));
+    if (!kept.isEmpty()) {
+        const QString columns = kept.join(QStringLiteral(", "));
+        db.exec(QStringLiteral("INSERT INTO ") + quoted(rebuilt.name) + QStringLiteral(" (") + columns +
+                QStringLiteral(") SELECT ") + columns + QStringLiteral(" FROM ") + quoted(table.name) +
+                QStringLiteral(" ORDER BY rowid"));
+    }
+    db.exec(QStringLiteral("DROP TABLE ") + quoted(table.name));
+    db.exec(QStringLiteral("ALTER TABLE ") + quoted(rebuilt.name) + QStringLiteral(" RENAME TO ") + quoted(table.name));
+    change.commit();
+}
+
+bool DeleteField(Database& db, const QString& table, const QString& field)
+{
+    try {
+        DropColumn(db, table, field);
+        return true;
+    } catch (const AppError& e) {
+        MsgBox(e.description(), Prompt::Buttons::Ok, Prompt::Icon::None, kProgramTitle);
+        return false;
+    }
+}
+
+void RemoveCustomFields(const QString& treeField, const QString& userField)
+{
+    if (!app().dbMain)
+        return;
+    Database& db = *app().dbMain;
+    if (treeField == QStringLiteral("all")) {
+        for (int n = 1; n <= 12; ++n)
+            DeleteField(db, Schema::tree, Schema::customField(n));
+        for (int n = 1; n <= 12; ++n)
+            DeleteField(db, Schema::rozozodu, Schema::customName(n));
+        if (User* user = app().currentUser.get()) {
+            for (QString* name : {&user->CustomName1, &user->CustomName2, &user->CustomName3, &user->CustomName4,
+                                  &user->CustomName5, &user->CustomName6, &user->CustomName7, &user->CustomName8,
+                                  &user->CustomName9, &user->CustomName10, &user->CustomName11, &user->CustomName12})
+                *name = QLatin1String("");
+        }
+    } else {
+        // Only custom-field columns: the check adds them again, where another column would be lost.
+        const auto remove = [&](const QString& table, const QString& column, bool isCustomField) {
+            if (isCustomField)
+                DeleteField(db, table, column);
+            else
+                MsgBox(QStringLiteral("Not a custom field: ") + column, Prompt::Buttons::Ok, Prompt::Icon::None,
+                       kProgramTitle);
+        };
+        remove(Schema::tree, treeField, Schema::customFieldNumber(treeField) > 0);
+        remove(Schema::rozozodu, userField, Schema::customNameNumber(userField) > 0);
+    }
+    CheckDatabase(db, true, false);
+}
+
+void SwapCustomFields(Database& db, const QString& table, const QString& fieldA, const QString& fieldB,
+                      Schema::Type newType)
+{
+    const Schema::Table& t = knownTable(table);
+    const auto isCustom = [&](const QString& field) {
+        if (t.name == Schema::tree)
+            return Schema::customFieldNumber(field) > 0;
+        if (t.name == Schema::rozozodu)
+            return Schema::customNameNumber(field) > 0;
+        return false;
+    };
+    for (const QString& field : {fieldA, fieldB}) {
+        if (!isCustom(field))
+            throw AppError(ErrorNumber::InvalidArgument,
+                           QStringLiteral("Not a custom field: ") + t.name + QLatin1Char('.') + field);
+    }
+    if (fieldA.compare(fieldB, Qt::CaseInsensitive) == 0)
+        return;
+    Database::Transaction change(db);
+    addWorkColumn(db, t, kTemp1, newType);
+    addWorkColumn(db, t, kTemp2, newType);
+    copyConverted(db, t, fieldB, kTemp1, newType);
+    copyConverted(db, t, fieldA, kTemp2, newType);
+    dropColumnUnchecked(db, t, fieldA);
+    dropColumnUnchecked(db, t, fieldB);
+    renameColumn(db, t, kTemp1, fieldA);
+    renameColumn(db, t, kTemp2, fieldB);
+    change.commit();
+}
