@@ -29,5 +29,7 @@ QString GetDam(const QString& name);
 void BuildPedigreeArray(const QString& name, QStringList& ancestors, int lastSlot, const QString& sire = {},
                         const QString& dam = {});
 
-// The statement that reads both parents of a name (its plan is checked not to scan the table).
+// The statements that read both parents of one name, and of count names at once (their plans are
+// checked not to scan the table).
 QString ParentsStatement();
+QString ParentsOfManyStatement(int count);

@@ -156,9 +156,11 @@ void tst_Ancestors::parentLookups()
 
 void tst_Ancestors::parentLookupUsesIndex()
 {
-    const QString plan = QueryPlan(ParentsStatement());
-    QVERIFY2(plan.contains(QStringLiteral("USING INDEX idx_tree_name")), qPrintable(plan));
-    QVERIFY2(!plan.contains(QStringLiteral("SCAN")), qPrintable(plan));
+    for (const QString& sql : {ParentsStatement(), ParentsOfManyStatement(1), ParentsOfManyStatement(64)}) {
+        const QString plan = QueryPlan(sql);
+        QVERIFY2(plan.contains(QStringLiteral("USING INDEX idx_tree_name")), qPrintable(plan));
+        QVERIFY2(!plan.contains(QStringLiteral("SCAN")), qPrintable(plan));
+    }
 }
 
 void tst_Ancestors::certificateBuildKeepsUpperSlots()

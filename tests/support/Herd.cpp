@@ -29,7 +29,10 @@ qint64 AddAnimal(const QString& name, const QVariantMap& columns)
 QString QueryPlan(const QString& sql)
 {
     QStringList lines;
-    for (const QSqlRecord& r : app().dbMain->query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, {QStringLiteral("x")}))
+    QVariantList params;
+    for (qsizetype i = 0; i < sql.count(QLatin1Char('?')); ++i)
+        params << QStringLiteral("x%1").arg(i);
+    for (const QSqlRecord& r : app().dbMain->query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params))
         lines << r.value(QStringLiteral("detail")).toString();
     return lines.join(QLatin1Char('\n'));
 }

@@ -11,11 +11,11 @@
 #include "mainwindow/ui/frmTree.h"
 #include "records/ui/IndividualPage.h"
 #include "records/ui/JournalPage.h"
+#include "support/DataFiles.h"
 #include "support/TestEnv.h"
 
 #include <QFile>
 #include <QSettings>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,11 +30,11 @@ public:
         app().currentUser = std::make_shared<User>();
         app().currentUser->Animaltype = QStringLiteral("Rabbit");
         app().dataFileName = app().dataFolder + QStringLiteral("Rabbits.cav");
+        MakeRawFile(app().dataFileName,
+                    {QStringLiteral("CREATE TABLE tree (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT COLLATE NOCASE)"),
+                     QStringLiteral("INSERT INTO tree (name) VALUES ('Bella'), ('Bo')")});
         app().dbMain = std::make_unique<Database>();
-        app().dbMain->open(app().dataFileName);
-        QSqlQuery q(app().dbMain->connection());
-        q.exec(QStringLiteral("CREATE TABLE tree (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT COLLATE NOCASE)"));
-        q.exec(QStringLiteral("INSERT INTO tree (name) VALUES ('Bella'), ('Bo')"));
+        QVERIFY(app().dbMain->open(app().dataFileName));
     }
     ~Herd()
     {
