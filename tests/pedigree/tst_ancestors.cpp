@@ -16,6 +16,7 @@ private Q_SLOTS:
     void threeGenerations();
     void unknownAndMissingParents();
     void ownSireDoesNotLoop();
+    void sharedAncestorsAndLetterCase();
     void subjectWithoutParentsEmptiesEverySlot();
     void plannedMating();
     void parentLookups();
@@ -98,6 +99,23 @@ void tst_Ancestors::ownSireDoesNotLoop()
     QStringList slots(kPedigreeSlots);
     BuildPedigreeArray(QStringLiteral("Loop"), slots, 254);
     QCOMPARE(filled(slots, 254), QStringLiteral("0=Loop 1=Loop 3=Loop 7=Loop 15=Loop 31=Loop 63=Loop 127=Loop"));
+}
+
+void tst_Ancestors::sharedAncestorsAndLetterCase()
+{
+    addParents("Kit", "bo", "Bella");
+    addParents("Bo", "Max", "Mia");
+    addParents("BO", "Wrong", "Wrong"); // a later row of the same name
+    addParents("Bella", "MAX", "\u00c9lise");
+    addParents("max", "Rex", "Una");
+    addParents("\u00e9lise", "Wrong", "Wrong"); // only ASCII letters compare without case
+
+    QStringList slots(kPedigreeSlots);
+    BuildPedigreeArray(QStringLiteral("Kit"), slots, 30);
+    QCOMPARE(filled(slots, 30), QString::fromUtf8("0=Kit 1=bo 2=Bella 3=Max 4=Mia 5=MAX 6=\u00c9lise 7=Rex 8=Una "
+                                                  "11=Rex 12=Una"));
+    QCOMPARE(GetSire(QStringLiteral("BO")), QStringLiteral("Max"));
+    QCOMPARE(GetSire(QString::fromUtf8("\u00c9LISE")), QString());
 }
 
 void tst_Ancestors::subjectWithoutParentsEmptiesEverySlot()
