@@ -1,32 +1,120 @@
 #pragma once
 
-#include "core/AppState.h"
-#include "core/Database.h"
-
-#include <QSqlQuery>
 #include <QString>
-#include <QVariant>
 
-// The animal record: one row of table tree. Filled by the animal loader.
+// The animal record: one row of table tree held in memory. Texts hold the shown form ("'" where the
+// file stores "$") except dbName, Colour, Breed, Sex and COI, which hold the text as stored. Dates
+// are texts in the short date format, or "Unknown".
 class Animal {
 public:
-    QString name; // shown form
+    QString name;          // the full name, shown form
+    QString dbName;        // the same name as stored: addresses the row
+    QString Colour;
+    QString Breed;
+    QString Sex;           // "male", "female" or "undefined"
+    QString SpeciesSex;    // the sex in the user's words
+    QString DOB;
+    QString Notes;
+    QString PS;            // the sire's name
+    QString PD;            // the dam's name
+    QString Cage;
+    QString Tag;
+    bool Deceased = false;
+    QString DateDeceased;
+    bool Sold = false;
+    QString CustomField1;
+    QString CustomField2;
+    QString CustomField3;
+    QString CustomField4;
+    QString CustomField5;
+    QString CustomField6;
+    QString CustomField7;
+    QString CustomField8;
+    QString CustomField9;
+    QString CustomField10;
+    QString CustomField11;
+    QString CustomField12;
+    QString Health;
+    QString Journal;       // the single journal text of older files
+    QString CallName;
+    qint64 ID = 0;
+    QString Age;           // computed when loaded
+    QString Title;         // computed: the user's title that begins the name, or ""
+    bool Breeder = false;
+    bool Owner = false;
+    bool Leased = false;
+    QString Prefix;
+    QString Suffix;
+    QString COI;
+    QString DateSold;
+    QString TitleName;     // computed: prefix, name and suffix in one line
+    QString picture;       // computed: full path of the slot 0 (pedigree) picture, or ""
+    QString picture_1;
+    QString picture_2;
+    QString picture_3;
+    QString picture_4;
+    QString picture_5;
+    QString picture_6;
+    QString picture_7;
+    QString picture_8;
+    QString picture_9;
+    // The labels of the pictures. A null text means no label was ever read (a picture without one
+    // leaves the field as it was); "" is the label of a file named with "[]".
+    QString picLabel;
+    QString picLabel_1;
+    QString picLabel_2;
+    QString picLabel_3;
+    QString picLabel_4;
+    QString picLabel_5;
+    QString picLabel_6;
+    QString picLabel_7;
+    QString picLabel_8;
+    QString picLabel_9;
 
-    // Removes the animal from the data file. Comes with the rest of the record's operations.
-    void Delete() {}
+    bool operator==(const Animal&) const = default;
 
-    // Loads the row of that name (letter case ignored); false, and the record left as it was, when
-    // there is no such row or no data file is open.
-    bool SetCurrentAnimal(const QString& wanted)
-    {
-        if (!app().dbMain || !app().dbMain->isOpen())
-            return false;
-        QSqlQuery q(app().dbMain->connection());
-        q.prepare(QStringLiteral("SELECT name FROM tree WHERE name = ? COLLATE NOCASE ORDER BY id"));
-        q.addBindValue(wanted);
-        if (!q.exec() || !q.next())
-            return false;
-        name = q.value(0).toString();
-        return true;
-    }
+    // CustomField1 .. CustomField12 by number (1 to 12).
+    QString& customField(int n);
+    const QString& customField(int n) const;
+    // picture .. picture_9 and picLabel .. picLabel_9 by slot (0 to 9).
+    QString& pictureField(int slot);
+    QString& picLabelField(int slot);
+
+    // Loads the row of table tree whose name equals the encoded name, letter case ignored. When one
+    // is found, currentAnimal becomes its name in shown form and the result is true. No row: false,
+    // and the record is left exactly as it was. Several rows: the "Duplicate record error" box, then
+    // the last of them (highest id) is loaded. Nothing else is ever reported.
+    bool SetCurrentAnimal(QString& currentAnimal);
+    bool SetCurrentAnimal(const QString& currentAnimal);
+    // Empties every field, the computed ones included.
+    void clearFields();
+
+    // The full path of the first picture file whose name begins with key (letter case ignored),
+    // normally the name and the slot in brackets, "Bo(1)"; "" when there is none.
+    QString getPictureFileName(const QString& key) const;
+    // The label in square brackets of a picture's file name; "[]" gives "". Throws AppError
+    // (invalid argument) when the name has no label.
+    static QString getPictureLabel(const QString& fileName);
+
+    // Removes the animal from the data file. The saving and deletion of records are still to come:
+    // this does nothing yet.
+    void Delete();
+
+    // The details text: lines ending in CR (the birth and age entry split by CR LF). shortText
+    // leaves out the sire and dam. Empty while the main window's result list shows no name, and on
+    // any error.
+    QString Get_Awards(bool shortText) const;
+    // The first of the user's titles that begins the name followed by a blank (letter case
+    // ignored), trimmed; "" when none does.
+    static QString GetTitle(const QString& animalName);
+
+    // The statement that loads a row by name (its plan is checked not to scan the table).
+    static QString loadStatement();
+
+private:
+    void loadRow(const class QSqlRecord& row, QString& currentAnimal);
+    // The age text of the record; "" when a date cannot be read or the age is out of range.
+    QString GetAgeText() const;
+    // A one-character numeric text gets a leading "0" (5 gives 05); any other text is unchanged.
+    static QString PadNumber(const QString& text);
 };

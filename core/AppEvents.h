@@ -2,12 +2,17 @@
 
 #include <QObject>
 #include <QStringList>
+#include <functional>
 
 // Logic asks the windows to act through these signals; core never includes a window.
 class AppEvents : public QObject {
     Q_OBJECT
 public:
     static AppEvents& instance();
+
+    // The name the main window's result list shows selected, "" when none (or no main window).
+    // The windows install the reader; without one it is "".
+    std::function<QString()> searchListText;
 
 Q_SIGNALS:
     // The recent list changed and the main window's recent-names box must show it (loads the window).

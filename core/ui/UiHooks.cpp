@@ -16,6 +16,7 @@ void InstallUiHooks()
         return;
     installed = true;
     AppEvents& ev = appEvents();
+    ev.searchListText = [] { return frmTree::isLoaded() ? frmTree::loaded()->searchListText() : QString(); };
     QObject::connect(&ev, &AppEvents::showRecentList, &ev,
                      [](const QStringList& names) { frmTree::instance()->ShowRecentList(names); });
     QObject::connect(&ev, &AppEvents::unloadAllWindows, &ev, [] { UnloadAllForms(); });

@@ -7,6 +7,7 @@
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/Errors.h"
+#include "core/Lists.h"
 #include "core/Logs.h"
 #include "core/RecentList.h"
 #include "core/Startup.h"
@@ -15,7 +16,6 @@
 #include "herd/ui/FinancePage.h"
 #include "herd/ui/RemindersPage.h"
 #include "herd/ui/ShowsPage.h"
-#include "mainwindow/ListFilling.h"
 #include "mainwindow/SearchPreference.h"
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/HomePage.h"
@@ -120,7 +120,7 @@ void frmTree::load()
     cboBreed->setEditText(QStringLiteral("My Current Stock"));
     cboBreed_Click();
 
-    LoadTitleList(QString()); // the settings row does not carry the title list yet
+    LoadTitleList(app().currentUser ? app().currentUser->Prefix : QString());
     FillSearchFieldCombos(cboSearch);
     FillSearchFieldCombos(cboSearch2);
 

@@ -17,7 +17,6 @@
 
 #include <QFile>
 #include <QSettings>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 

@@ -1,0 +1,121 @@
+// Times building a seven-generation ancestor array and loading an animal by name in a herd of
+// 50,000 animals, and checks that neither reads the whole table. Run on one core:
+// taskset -c 0 ./bench_pedigree [animals]
+#include "core/Animal.h"
+#include "core/AppState.h"
+#include "core/DataFile.h"
+#include "core/Database.h"
+#include "pedigree/Ancestors.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+QString animalName(int i)
+{
+    return QStringLiteral("Animal %1").arg(i, 6, 10, QLatin1Char('0'));
+}
+
+// Animal i has the sire 2i and the dam 2i+1 where those exist, so animals 1 to 195 have all seven
+// generations, 254 distinct ancestors each.
+void fill(Database& db, int animals)
+{
+    Database::Transaction t(db);
+    for (int i = 1; i <= animals; ++i) {
+        const QString sire = 2 * i <= animals ? animalName(2 * i) : QStringLiteral("Unknown");
+        const QString dam = 2 * i + 1 <= animals ? animalName(2 * i + 1) : QStringLiteral("Unknown");
+        db.exec(QStringLiteral("INSERT INTO tree (name, colour, breed, sex, dob, ps, pd, cage, tag, deceased, sold, "
+                               "breeder, owner, leased) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {animalName(i), QStringLiteral("Agouti"), QStringLiteral("Rex"),
+                 i % 2 ? QStringLiteral("female") : QStringLiteral("male"), QStringLiteral("2024-05-17"), sire, dam,
+                 QString::number(i % 9), QStringLiteral("T%1").arg(i), 0, 0, -1, -1, 0});
+    }
+    t.commit();
+}
+
+struct Stats {
+    double min, median, p95, max;
+};
+
+template <class F>
+Stats time(int runs, F&& f)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        f(i);
+        ms.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return {ms.front(), ms[ms.size() / 2], ms[ms.size() * 95 / 100], ms.back()};
+}
+
+// True when the statement's plan reads the table through the name index and never scans it.
+bool usesIndex(const QString& sql)
+{
+    QStringList lines;
+    QVariantList params;
+    for (qsizetype i = 0; i < sql.count(QLatin1Char('?')); ++i)
+        params << QStringLiteral("x%1").arg(i);
+    for (const QSqlRecord& r : app().dbMain->query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params))
+        lines << r.value(QStringLiteral("detail")).toString();
+    const QString plan = lines.join(QStringLiteral("; "));
+    std::printf("  plan of \"%s\": %s\n", qPrintable(sql.left(90)), qPrintable(plan));
+    return plan.contains(QStringLiteral("USING INDEX idx_tree_name")) && !plan.contains(QStringLiteral("SCAN"));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication qapp(argc, argv);
+    const int animals = argc > 1 ? std::atoi(argv[1]) : 50000;
+    QTemporaryDir dir;
+    app().dataFolder = dir.path() + QStringLiteral("/");
+    app().appDataFolder = dir.path() + QStringLiteral("/");
+
+    if (!CreateDatabaseFile(QStringLiteral("Bench.cav")))
+        return 1;
+    const QString path = app().dataFolder + QStringLiteral("Bench.cav");
+    if (!OpenDataFile(path, app().dbMain))
+        return 1;
+    fill(*app().dbMain, animals);
+    std::printf("herd: %d animals\n", animals);
+
+    bool ok = usesIndex(ParentsStatement()) && usesIndex(ParentsOfManyStatement(64)) &&
+              usesIndex(Animal::loadStatement());
+
+    QStringList slots(kPedigreeSlots);
+    const int subjects = std::min(195, animals);
+    QElapsedTimer cold;
+    cold.start();
+    BuildPedigreeArray(animalName(subjects), slots, 254);
+    std::printf("first build after filling the file: %.3f ms\n", cold.nsecsElapsed() / 1e6);
+    const Stats build = time(201, [&](int run) {
+        BuildPedigreeArray(animalName(1 + run % subjects), slots, 254);
+    });
+    // Every slot of the last build holds an ancestor.
+    ok &= std::none_of(slots.cbegin(), slots.cend(), [](const QString& s) { return s.isEmpty(); });
+
+    const Stats load = time(201, [&](int run) {
+        Animal a;
+        ok &= a.SetCurrentAnimal(animalName(1 + (run * 2477) % animals));
+    });
+    CloseDatabase();
+
+    std::printf("7 generations, 254 slots: min %.3f, median %.3f, p95 %.3f, max %.3f ms  (limit 5 ms)\n",
+                build.min, build.median, build.p95, build.max);
+    std::printf("load by name:             min %.3f, median %.3f, p95 %.3f, max %.3f ms\n", load.min, load.median,
+                load.p95, load.max);
+    // The 95th percentile, so that a run the scheduler interrupts does not decide.
+    const bool fast = build.p95 < 5;
+    std::printf("%s\n", ok && fast ? "PASS" : "FAIL");
+    return ok && fast ? 0 : 1;
+}

@@ -1,0 +1,389 @@
+#include "core/Animal.h"
+
+#include "core/AppEvents.h"
+#include "core/AppState.h"
+#include "core/Database.h"
+#include "core/Dates.h"
+#include "core/Errors.h"
+#include "core/Lists.h"
+#include "core/Platform.h"
+#include "core/Prompt.h"
+#include "core/Schema.h"
+#include "core/TextUtils.h"
+#include "core/User.h"
+#include "pedigree/Ancestors.h"
+
+#include <QSqlRecord>
+#include <array>
+#include <limits>
+#include <optional>
+#include <utility>
+
+namespace {
+
+const QChar kCr(13);
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kUnknown = QStringLiteral("Unknown");
+
+QString pictureFolder()
+{
+    return app().dataFolder + QStringLiteral("my pics/");
+}
+
+// Without leading and trailing blanks (only blanks: other white space stays).
+QString trimBlanks(const QString& text)
+{
+    qsizetype from = 0, to = text.size();
+    while (from < to && text.at(from) == QLatin1Char(' '))
+        ++from;
+    while (to > from && text.at(to - 1) == QLatin1Char(' '))
+        --to;
+    return text.mid(from, to - from);
+}
+
+// A column that holds no value (NULL, or missing in an older file) leaves its field as it was.
+bool readText(const QSqlRecord& row, const QString& column, QString& field)
+{
+    const QVariant v = row.value(column);
+    if (v.isNull())
+        return false;
+    field = v.toString();
+    return true;
+}
+
+void readDecoded(const QSqlRecord& row, const QString& column, QString& field)
+{
+    QString text;
+    if (readText(row, column, text))
+        field = DecodeQuote(text);
+}
+
+// -1 (or any other number but 0) is true, 0 false.
+void readFlag(const QSqlRecord& row, const QString& column, bool& field)
+{
+    const QVariant v = row.value(column);
+    if (v.isNull())
+        return;
+    bool ok = false;
+    const double number = v.toDouble(&ok);
+    if (ok) {
+        field = number != 0;
+        return;
+    }
+    const QString text = v.toString().trimmed();
+    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        field = true;
+    else if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        field = false;
+}
+
+// A date column: shown in the short date format, a date in 1925 as "Unknown". A value that is no
+// date leaves the field as it was.
+void readDate(const QSqlRecord& row, const QString& column, QString& field)
+{
+    const QVariant v = row.value(column);
+    if (v.isNull())
+        return;
+    const QDate date = ReadDate(v);
+    if (date.isValid())
+        field = DateOrUnknown(QVariant(date));
+}
+
+QString userWord(QString User::*word)
+{
+    const auto& user = app().currentUser;
+    return user ? (*user).*word : QString();
+}
+
+QString customName(int n)
+{
+    static const std::array<QString User::*, 12> names{
+        &User::CustomName1, &User::CustomName2, &User::CustomName3,  &User::CustomName4,
+        &User::CustomName5, &User::CustomName6, &User::CustomName7,  &User::CustomName8,
+        &User::CustomName9, &User::CustomName10, &User::CustomName11, &User::CustomName12};
+    return userWord(names.at(n - 1));
+}
+
+} // namespace
+
+QString& Animal::customField(int n)
+{
+    return const_cast<QString&>(std::as_const(*this).customField(n));
+}
+
+const QString& Animal::customField(int n) const
+{
+    const std::array<const QString*, 12> fields{&CustomField1, &CustomField2, &CustomField3,  &CustomField4,
+                                                &CustomField5, &CustomField6, &CustomField7,  &CustomField8,
+                                                &CustomField9, &CustomField10, &CustomField11, &CustomField12};
+    return *fields.at(n - 1);
+}
+
+QString& Animal::pictureField(int slot)
+{
+    const std::array<QString*, 10> fields{&picture,   &picture_1, &picture_2, &picture_3, &picture_4,
+                                          &picture_5, &picture_6, &picture_7, &picture_8, &picture_9};
+    return *fields.at(slot);
+}
+
+QString& Animal::picLabelField(int slot)
+{
+    const std::array<QString*, 10> fields{&picLabel,   &picLabel_1, &picLabel_2, &picLabel_3, &picLabel_4,
+                                          &picLabel_5, &picLabel_6, &picLabel_7, &picLabel_8, &picLabel_9};
+    return *fields.at(slot);
+}
+
+QString Animal::loadStatement()
+{
+    // Ordered so that "the last row" of several is always the same one.
+    return QStringLiteral("SELECT * FROM ") + Schema::tree + QStringLiteral(" WHERE name = ? ORDER BY id");
+}
+
+bool Animal::SetCurrentAnimal(const QString& currentAnimal)
+{
+    QString name = currentAnimal;
+    return SetCurrentAnimal(name);
+}
+
+bool Animal::SetCurrentAnimal(QString& currentAnimal)
+{
+    if (currentAnimal.isEmpty())
+        return false;
+    const auto& db = app().dbMain;
+    if (!db || !db->isOpen())
+        return false;
+    QList<QSqlRecord> rows;
+    try {
+        rows = db->query(loadStatement(), {EncodeQuote(currentAnimal)});
+    } catch (const AppError&) {
+        return false; // loading reports nothing
+    }
+    if (rows.isEmpty())
+        return false;
+    if (rows.size() >= 2) {
+        MsgBox(QStringLiteral("The text you are searching for is contained in ") + QString::number(rows.size()) +
+                   QStringLiteral(" records. Please try searching with titles for an exact match. ") +
+                   QStringLiteral("If you think you may have duplicate records, click 'Database > Fix Data' from "
+                                  "the top menu to find duplicates before continuing."),
+               Prompt::Buttons::Ok, Prompt::Icon::None, QStringLiteral("Duplicate record error"));
+    }
+    loadRow(rows.last(), currentAnimal);
+    return true;
+}
+
+void Animal::loadRow(const QSqlRecord& row, QString& currentAnimal)
+{
+    QString stored;
+    if (readText(row, QStringLiteral("name"), stored)) {
+        currentAnimal = DecodeQuote(stored);
+        name = currentAnimal;
+        dbName = stored;
+    }
+    readText(row, QStringLiteral("colour"), Colour);
+    readText(row, QStringLiteral("breed"), Breed);
+    readText(row, QStringLiteral("sex"), Sex);
+    SpeciesSex = GetSexWord(Sex);
+    readDate(row, QStringLiteral("dob"), DOB);
+    readDecoded(row, QStringLiteral("notes"), Notes);
+    readDecoded(row, QStringLiteral("ps"), PS);
+    readDecoded(row, QStringLiteral("pd"), PD);
+    QString cage;
+    if (readText(row, QStringLiteral("cage"), cage))
+        Cage = PadNumber(cage);
+    readDecoded(row, QStringLiteral("tag"), Tag);
+    readFlag(row, QStringLiteral("deceased"), Deceased);
+    QString dateDeceased;
+    if (readText(row, QStringLiteral("dateDeceased"), dateDeceased))
+        DateDeceased = DateOrUnknown(dateDeceased);
+    readFlag(row, QStringLiteral("sold"), Sold);
+    readDate(row, QStringLiteral("datesold"), DateSold);
+    for (int n = 1; n <= 12; ++n)
+        readDecoded(row, Schema::customField(n), customField(n));
+    readDecoded(row, QStringLiteral("health"), Health);
+    readDecoded(row, QStringLiteral("journal"), Journal);
+    readDecoded(row, QStringLiteral("callname"), CallName);
+    readFlag(row, QStringLiteral("breeder"), Breeder);
+    readFlag(row, QStringLiteral("owner"), Owner);
+    readFlag(row, QStringLiteral("leased"), Leased);
+    readDecoded(row, QStringLiteral("prefix"), Prefix);
+    readDecoded(row, QStringLiteral("suffix"), Suffix);
+    readText(row, QStringLiteral("coi"), COI);
+    const QVariant id = row.value(QStringLiteral("id"));
+    if (!id.isNull())
+        ID = id.toLongLong();
+
+    TitleName = trimBlanks(DecodeQuote(Prefix + QLatin1Char(' ') + name + QLatin1Char(' ') + Suffix));
+    Age = GetAgeText();
+    Title = GetTitle(name);
+    for (int slot = 0; slot <= 9; ++slot)
+        pictureField(slot) = getPictureFileName(name + QLatin1Char('(') + QString::number(slot) + QLatin1Char(')'));
+    for (int slot = 0; slot <= 9; ++slot) {
+        try {
+            picLabelField(slot) = getPictureLabel(pictureField(slot));
+        } catch (const AppError&) {
+            // A picture without a label keeps the label the field had.
+        }
+    }
+}
+
+void Animal::clearFields()
+{
+    *this = Animal();
+}
+
+void Animal::Delete() {}
+
+QString Animal::PadNumber(const QString& text)
+{
+    if (text.size() == 1 && text.at(0) >= QLatin1Char('0') && text.at(0) <= QLatin1Char('9'))
+        return QLatin1Char('0') + text;
+    return text;
+}
+
+QString Animal::GetAgeText() const
+{
+    // An end date that is not known, or not given at all, leaves the age unknown.
+    const auto unknown = [](const QString& date) { return date.isEmpty() || DateOrUnknown(date) == kUnknown; };
+
+    qint64 days = 0;
+    if (DateOrUnknown(DOB) != kUnknown) {
+        const QDate born = ReadDate(DOB);
+        if (!born.isValid())
+            return {};
+        std::optional<QDate> end; // none: the count stays 0
+        if (Deceased) {
+            if (!unknown(DateDeceased))
+                end = ReadDate(DateDeceased);
+        } else if (Sold) {
+            if (!unknown(DateSold))
+                end = ReadDate(DateSold);
+        } else {
+            end = app().clock().today();
+        }
+        if (end) {
+            if (!end->isValid())
+                return {};
+            days = born.daysTo(*end);
+        }
+    }
+    // Ages were counted in a 16-bit number: a longer one has no text.
+    if (days < std::numeric_limits<qint16>::min() || days > std::numeric_limits<qint16>::max())
+        return {};
+
+    QString age;
+    if (days >= 366) {
+        const qint64 years = days / 365;
+        const qint64 months = (days % 365) / 30;
+        age = QString::number(years) + (years == 1 ? QStringLiteral(" year ") : QStringLiteral(" years ")) +
+              QString::number(months) + QStringLiteral(" months");
+    } else if (days > 120) {
+        age = QString::number(days / 30) + QStringLiteral(" months");
+    } else if (days >= 14) {
+        age = QString::number(days / 7) + QStringLiteral(" weeks");
+    } else if (days >= 8) {
+        age = QStringLiteral("1 week");
+    } else if (days == 1) {
+        age = QStringLiteral("1 day");
+    } else if (days == 0) {
+        age = kUnknown;
+    } else {
+        age = QString::number(days) + QStringLiteral(" days");
+    }
+
+    if (Deceased)
+        return QStringLiteral("Died at ") + age;
+    if (Sold)
+        return QStringLiteral("Sold at ") + age;
+    return age;
+}
+
+QString Animal::GetTitle(const QString& animalName)
+{
+    LoadTitleList(userWord(&User::Prefix));
+    const QString lowerName = animalName.toLower();
+    for (const QString& title : app().titleList) {
+        if (title.isEmpty())
+            continue;
+        if (lowerName.startsWith(title.toLower() + QLatin1Char(' ')))
+            return trimBlanks(title);
+    }
+    return {};
+}
+
+QString Animal::getPictureFileName(const QString& key) const
+{
+    const QString folder = pictureFolder();
+    GetFileList(folder, QStringLiteral("*.jpg"));
+    const QString lowerKey = key.toLower();
+    for (const QString& file : app().fileList) {
+        if (!file.isEmpty() && file.toLower().startsWith(lowerKey))
+            return folder + file;
+    }
+    return {};
+}
+
+QString Animal::getPictureLabel(const QString& fileName)
+{
+    // Read from the file's own name, so that brackets in a folder name are never taken for a label.
+    const QString name = fileName.mid(fileName.lastIndexOf(QLatin1Char('/')) + 1);
+    const qsizetype open = name.indexOf(QLatin1Char('['));
+    const qsizetype close = name.indexOf(QLatin1Char(']'));
+    const qsizetype start = open < 0 ? 0 : open + 1;
+    const qsizetype length = close - start; // no "]" gives -1 - start
+    if (close < 0 || length < 0)
+        throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("Invalid procedure call or argument"));
+    return name.mid(start, length);
+}
+
+QString Animal::Get_Awards(bool shortText) const
+{
+    const auto& reader = appEvents().searchListText;
+    if (!reader || reader().isEmpty())
+        return {};
+    try {
+        QString text;
+        if (name.isEmpty()) {
+            text += QStringLiteral("The program cannot find the record you are looking for in this database.") + kCr +
+                    QStringLiteral("You may have clicked on a record in the recent list which no longer exists or "
+                                   "has been renamed.") +
+                    kCr +
+                    QStringLiteral("The list may belong to another database with the same name which you have "
+                                   "opened recently.") +
+                    kCr + kCr +
+                    QStringLiteral("You can reset your recent names list by choosing Database > Clear Recent Names "
+                                   "List from the top menu.") +
+                    kCr + QStringLiteral("To find records in this database click the SEARCH button. ");
+        } else if (!Sex.isEmpty()) {
+            text += QStringLiteral("Sex:   ") + SpeciesSex + kCr;
+        }
+        if (!DOB.isEmpty() && DOB != kUnknown && DOB != QLatin1String("01/01/1925"))
+            text += QStringLiteral("DOB:  ") + DOB + kCrLf + QStringLiteral("Age:  ") + GetAgeText() +
+                    DeceasedSuffix(Deceased) + kCr;
+        if (!Breed.isEmpty() && Breed != kUnknown)
+            text += QStringLiteral("Breed: ") + Breed + kCr;
+        if (!Colour.isEmpty() && Colour != kUnknown)
+            text += LocalWord(QStringLiteral("Colour")) + QStringLiteral(":  ") + Colour + kCr;
+        if (Tag.size() > 1)
+            text += QStringLiteral("Registration No: ") + Tag + kCr;
+        if (!Cage.isEmpty())
+            text += QStringLiteral("Cage No: ") + Cage + kCr;
+        if (!shortText) {
+            // From the stored row, not from PS and PD.
+            const QString sire = GetSire(name);
+            if (!sire.isEmpty() && sire != kUnknown)
+                text += userWord(&User::Father) + QStringLiteral(":  ") + DecodeQuote(sire) + kCr;
+            const QString dam = GetDam(name);
+            if (!dam.isEmpty() && dam != kUnknown)
+                text += userWord(&User::Mother) + QStringLiteral(":  ") + DecodeQuote(dam) + kCr;
+        }
+        for (int n = 1; n <= 12; ++n) {
+            if (!customField(n).isEmpty())
+                text += customName(n) + QStringLiteral(": ") + customField(n) + kCr;
+        }
+        while (text.endsWith(kCr) || text.endsWith(QLatin1Char(' ')))
+            text.chop(1);
+        return text;
+    } catch (...) {
+        return {};
+    }
+}

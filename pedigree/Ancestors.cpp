@@ -1,0 +1,175 @@
+#include "pedigree/Ancestors.h"
+
+#include "core/AppState.h"
+#include "core/Database.h"
+#include "core/Schema.h"
+#include "core/TextUtils.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+#include <QVariant>
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+QStringList pedigreeNames = QStringList(kPedigreeSlots);
+
+namespace {
+
+// The parents of one name. Nothing is kept between lookups: every lookup asks the file.
+class ParentLookup {
+public:
+    ParentLookup()
+    {
+        const auto& db = app().dbMain;
+        if (!db || !db->isOpen())
+            return;
+        m_query.emplace(db->connection());
+        m_query->setForwardOnly(true);
+        m_ready = m_query->prepare(ParentsStatement());
+    }
+
+    // Sire and dam of the name; empty texts when nothing is found or the read fails.
+    std::pair<QString, QString> parents(const QString& name)
+    {
+        if (!m_ready)
+            return {};
+        QString key = EncodeQuote(name);
+        if (key.isNull())
+            key = QLatin1String(""); // a null text would bind as NULL and match nothing
+        m_query->bindValue(0, key);
+        std::pair<QString, QString> found;
+        if (m_query->exec() && m_query->next())
+            found = {m_query->value(0).toString(), m_query->value(1).toString()};
+        m_query->finish();
+        return found;
+    }
+
+private:
+    std::optional<QSqlQuery> m_query;
+    bool m_ready = false;
+};
+
+// SQLite's NOCASE equality: ASCII letters only are folded.
+QString foldNoCase(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + 32);
+    }
+    return out;
+}
+
+// The parents of several names at once, each from the first row (lowest id) of its name: what one
+// ParentLookup per name would give, read in one statement. Empty texts for a name not found; an
+// empty map when the read fails.
+QHash<QString, std::pair<QString, QString>> parentsOfMany(const QStringList& names)
+{
+    QHash<QString, std::pair<QString, QString>> found; // by folded stored name
+    const auto& db = app().dbMain;
+    if (!db || !db->isOpen())
+        return found;
+    QStringList keys;
+    QSet<QString> seen;
+    for (const QString& name : names) {
+        const QString key = EncodeQuote(name);
+        if (!seen.contains(foldNoCase(key))) {
+            seen.insert(foldNoCase(key));
+            keys << (key.isNull() ? QString(QLatin1String("")) : key);
+        }
+    }
+    constexpr int kChunk = 500; // well below SQLite's limit on parameters
+    for (qsizetype from = 0; from < keys.size(); from += kChunk) {
+        const QStringList chunk = keys.mid(from, kChunk);
+        QSqlQuery q(db->connection());
+        q.setForwardOnly(true);
+        if (!q.prepare(ParentsOfManyStatement(int(chunk.size()))))
+            return {};
+        for (const QString& key : chunk)
+            q.addBindValue(key);
+        if (!q.exec())
+            return {};
+        while (q.next()) {
+            const QString key = foldNoCase(q.value(0).toString());
+            if (!found.contains(key)) // rows come by id: the first one of a name wins
+                found.insert(key, {q.value(1).toString(), q.value(2).toString()});
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+QString ParentsOfManyStatement(int count)
+{
+    QStringList marks(count, QStringLiteral("?"));
+    return QStringLiteral("SELECT name, ps, pd FROM ") + Schema::tree + QStringLiteral(" WHERE name IN (") +
+           marks.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY id");
+}
+
+QString ParentsStatement()
+{
+    return QStringLiteral("SELECT ps, pd FROM ") + Schema::tree +
+           QStringLiteral(" WHERE name = ? ORDER BY id LIMIT 1");
+}
+
+QString GetSire(const QString& name)
+{
+    return ParentLookup().parents(name).first;
+}
+
+QString GetDam(const QString& name)
+{
+    return ParentLookup().parents(name).second;
+}
+
+void BuildPedigreeArray(const QString& name, QStringList& ancestors, int lastSlot, const QString& sire,
+                        const QString& dam)
+{
+    if (lastSlot < 0)
+        return;
+    if (ancestors.size() <= lastSlot)
+        ancestors.resize(lastSlot + 1);
+
+    ancestors[0] = name;
+    if (lastSlot < 2) {
+        // Too short for a pair of parents; only the subject fits.
+        return;
+    }
+    if (name.isEmpty()) {
+        ancestors[1] = sire;
+        ancestors[2] = dam;
+    } else {
+        std::tie(ancestors[1], ancestors[2]) = ParentLookup().parents(name);
+    }
+
+    if (ancestors[1].isEmpty() && ancestors[2].isEmpty()) {
+        for (int i = 3; i <= lastSlot; ++i)
+            ancestors[i].clear();
+        return;
+    }
+    // A generation's parents are read together once all of its slots are known: the walk goes
+    // strictly upwards, so this equals looking up every child slot in turn.
+    const int lastChild = (lastSlot - 2) / 2; // the last child whose pair of parents fits
+    for (int first = 1; first <= lastChild; first = 2 * first + 1) {
+        const int last = std::min(2 * first, lastChild);
+        QStringList children;
+        for (int c = first; c <= last; ++c) {
+            if (!ancestors[c].isEmpty())
+                children << ancestors[c];
+        }
+        const auto parents = parentsOfMany(children);
+        for (int c = first; c <= last; ++c) {
+            const int i = 2 * c + 1;
+            if (ancestors[c].isEmpty()) {
+                ancestors[i].clear();
+                ancestors[i + 1].clear();
+            } else {
+                std::tie(ancestors[i], ancestors[i + 1]) =
+                    parents.value(foldNoCase(EncodeQuote(ancestors[c])));
+            }
+        }
+    }
+}
