@@ -304,6 +304,9 @@ void frmOpenFile::LoadFiles()
     app().firstRun = true;
     ShowMessage(QStringLiteral("No Databases found in default locations.\r\n"
                                "Create a new database or click FIND to find a file."));
+    // The question comes over the empty screen, which stays when it is answered Cancel.
+    if (!isVisible())
+        ShowScreen();
     const Prompt::Answer answer =
         MsgBox(QStringLiteral("No databases were found in default locations. Would you like to create a new "
                               "database file?\r\n\r\n"
@@ -358,7 +361,6 @@ void frmOpenFile::addTile(int k, const DataFileTile& tile)
         clickable->setCursor(Qt::PointingHandCursor);
         clickable->installEventFilter(this);
     }
-    name->setMouseTracking(true);
 
     imgFolder.append(img);
     lblFolder.append(name);
