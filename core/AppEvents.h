@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaMethod>
 #include <QObject>
 #include <QStringList>
 #include <functional>
@@ -24,7 +25,7 @@ Q_SIGNALS:
     // Reload the main window's page of that tab key after an edit: select "Individual", let pending
     // events run, then select the tab. A key that no tab has is an error of the caller.
     void showTreeTab(const QString& key);
-    // The start screen's message line shows text at once (loads the start screen, not shown).
+    // The start screen's message line shows text at once, when the start screen is loaded.
     void fileDisplayMessage(const QString& text);
     void showStartScreen();
     void unloadStartScreen();
@@ -35,6 +36,16 @@ Q_SIGNALS:
     void showSetupWizard(const QStringList& missingBoxes = {});
     // Removes the selected row of the main window's result list, if a row is selected.
     void removeSelectedSearchResult();
+    // The start screen's restore commands: a backup file from a drive, a file of the online archive.
+    void restoreBackupFromDrive();
+    void restoreBackupFromArchive();
+
+public:
+    // True when a window handles the signal; commands whose window is not there are disabled.
+    bool isConnected(void (AppEvents::*signal)()) const
+    {
+        return isSignalConnected(QMetaMethod::fromSignal(signal));
+    }
 
 private:
     AppEvents() = default;

@@ -29,17 +29,6 @@ bool hasControlCharacter(const QString& text)
     return false;
 }
 
-// folder & fileName, refused unless fileName is a plain name that stays inside folder.
-QString pathInside(const QString& folder, const QString& fileName)
-{
-    const bool plain = !fileName.isEmpty() && !fileName.contains(QLatin1Char('/')) && !hasControlCharacter(fileName) &&
-                       !fileName.startsWith(QLatin1Char('.')) && !fileName.contains(QStringLiteral(".."));
-    const QString path = QDir(folder).absoluteFilePath(fileName);
-    if (!plain || QDir::cleanPath(QFileInfo(path).absolutePath()) != QDir::cleanPath(QDir(folder).absolutePath()))
-        throw AppError(ErrorNumber::BadFileName, QStringLiteral("Bad file name or number"));
-    return path;
-}
-
 void reportError(const AppError& e)
 {
     MsgBox(QString::number(e.number()) + QStringLiteral("\r\n") + e.description(), Prompt::Buttons::Ok,
@@ -63,6 +52,16 @@ QString CleanDataFileName(const QString& name)
     while (clean.endsWith(QLatin1Char('.')))
         clean.chop(1);
     return clean;
+}
+
+QString PathInsideFolder(const QString& folder, const QString& fileName)
+{
+    const bool plain = !fileName.isEmpty() && !fileName.contains(QLatin1Char('/')) && !hasControlCharacter(fileName) &&
+                       !fileName.startsWith(QLatin1Char('.')) && !fileName.contains(QStringLiteral(".."));
+    const QString path = QDir(folder).absoluteFilePath(fileName);
+    if (!plain || QDir::cleanPath(QFileInfo(path).absolutePath()) != QDir::cleanPath(QDir(folder).absolutePath()))
+        throw AppError(ErrorNumber::BadFileName, QStringLiteral("Bad file name or number"));
+    return path;
 }
 
 void CreateNewDatabase()
@@ -107,7 +106,7 @@ bool CreateDatabaseFile(const QString& fileName, const QString& folder)
     QString path;
     bool made = false;
     try {
-        path = pathInside(dir, fileName);
+        path = PathInsideFolder(dir, fileName);
         if (!QFileInfo(dir).isDir())
             throw AppError(ErrorNumber::PathNotFound, QStringLiteral("Path not found"));
         QFile file(path);
@@ -141,18 +140,30 @@ void SetDatabasePassword(const QString& path, const QString& newPassword, const 
     Q_UNUSED(oldPassword);
 }
 
-std::unique_ptr<Database> OpenDatabaseWithPassword(const QString& path)
+namespace {
+std::unique_ptr<Database> openDataFileConnection(const QString& path, bool readOnly)
 {
     if (!QFileInfo(path).isFile())
         throw AppError(ErrorNumber::FileNotFound, QStringLiteral("File not found: ") + path);
     auto db = std::make_unique<Database>();
-    if (!db->open(path))
+    if (!(readOnly ? db->openReadOnly(path) : db->open(path)))
         throw AppError(ErrorNumber::Database, db->lastError());
     // Another program's SQLite database is not a data file; files made by other tools carry 0.
     const qint64 id = db->scalar(QStringLiteral("PRAGMA application_id")).toLongLong();
     if (id != 0 && id != Schema::kApplicationId)
         throw AppError(ErrorNumber::Database, QStringLiteral("Not a data file: ") + path);
     return db;
+}
+} // namespace
+
+std::unique_ptr<Database> OpenDatabaseWithPassword(const QString& path)
+{
+    return openDataFileConnection(path, false);
+}
+
+std::unique_ptr<Database> OpenDatabaseReadOnly(const QString& path)
+{
+    return openDataFileConnection(path, true);
 }
 
 bool OpenDataFile(const QString& path, std::unique_ptr<Database>& connection)

@@ -14,6 +14,10 @@ void CreateNewDatabase();
 // control characters go, runs of dots become one dot, and dots at either end go. May be empty.
 QString CleanDataFileName(const QString& name);
 
+// folder & fileName, for a plain name that stays inside folder: not empty, no "/", no control
+// character, no "..", not starting with ".". Throws AppError (bad file name) otherwise.
+QString PathInsideFolder(const QString& folder, const QString& fileName);
+
 // Creates an empty data file folder & fileName (the data folder when folder is empty), readable
 // by its owner only. fileName must be a plain name inside that folder; an existing file is never
 // touched. A failure is reported in a box and gives false.
@@ -24,6 +28,9 @@ void SetDatabasePassword(const QString& path, const QString& newPassword, const 
 
 // Opens an existing data file. Throws AppError when it is missing or is not a data file.
 std::unique_ptr<Database> OpenDatabaseWithPassword(const QString& path);
+// The same, for reading only: never changes the file and never waits for a lock another
+// connection holds. Throws AppError as above, and when the file is locked.
+std::unique_ptr<Database> OpenDatabaseReadOnly(const QString& path);
 
 // Opens path in place of connection (the caller passes app().dbMain) and runs what every open
 // needs: the integrity check, the settings, the recent list and the set-up check. False for ""

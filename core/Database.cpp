@@ -60,13 +60,24 @@ Database::~Database()
 
 bool Database::open(const QString& path)
 {
+    return openWith(path, false);
+}
+
+bool Database::openReadOnly(const QString& path)
+{
+    return openWith(path, true);
+}
+
+bool Database::openWith(const QString& path, bool readOnly)
+{
     close();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-        // As a URI with mode=rw, a missing file fails instead of becoming a new empty database.
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+        // As a URI with mode=rw (or ro), a missing file fails instead of becoming a new empty database.
+        db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=0")
+                                      : QStringLiteral("QSQLITE_OPEN_URI"));
         db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
-                           QStringLiteral("?mode=rw"));
+                           (readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw")));
         if (!db.open()) {
             m_lastError = errorText(db.lastError());
             db = QSqlDatabase();
@@ -79,7 +90,8 @@ bool Database::open(const QString& path)
     try {
         // SQLite reads the header only now: a file that is not a database fails here.
         scalar(QStringLiteral("PRAGMA schema_version"));
-        exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        if (!readOnly)
+            exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
     } catch (const AppError& e) {
         close();
         m_lastError = e.description();

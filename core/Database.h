@@ -23,6 +23,9 @@ public:
     // Opens an existing file read-write; never creates one. False (with lastError) when the file is
     // missing or is not an SQLite database.
     bool open(const QString& path);
+    // Opens an existing file for reading only, failing at once (no waiting) when another
+    // connection holds it locked.
+    bool openReadOnly(const QString& path);
     void close();
     bool isOpen() const;
     QString path() const { return m_path; }
@@ -62,6 +65,8 @@ public:
     };
 
 private:
+    bool openWith(const QString& path, bool readOnly);
+
     QString m_connectionName;
     QString m_path;
     QString m_lastError;

@@ -49,6 +49,13 @@ int PixelsToTwips(double pixels, double twipsPerPixel)
     return int(RoundHalfEven(pixels * twipsPerPixel));
 }
 
+QRect TwipsToPixelRect(int left, int top, int width, int height)
+{
+    const double x = TwipsPerPixelX();
+    const double y = TwipsPerPixelY();
+    return QRect(TwipsToPixels(left, x), TwipsToPixels(top, y), TwipsToPixels(width, x), TwipsToPixels(height, y));
+}
+
 QImage LoadPicture(const QString& path)
 {
     QImageReader reader(path);

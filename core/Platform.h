@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <optional>
@@ -14,6 +15,8 @@ double TwipsPerPixelX();
 double TwipsPerPixelY();
 int TwipsToPixels(double twips, double twipsPerPixel);
 int PixelsToTwips(double pixels, double twipsPerPixel);
+// A rectangle given in twips (left, top, width, height), in screen pixels.
+QRect TwipsToPixelRect(int left, int top, int width, int height);
 
 // Pictures. A picture is read upright (a camera's orientation tag is applied).
 QImage LoadPicture(const QString& path);

@@ -4,8 +4,10 @@
 #include "core/Startup.h"
 #include "core/ui/UiHooks.h"
 #include "core/ui/WidgetPrompt.h"
+#include "mainwindow/StartScreen.h"
 #include "mainwindow/ui/frmSplash.h"
 
+#include <QCoreApplication>
 #include <QLockFile>
 
 bool Main()
@@ -15,6 +17,7 @@ bool Main()
     if (!instanceLock)
         return false;
     app().setPrompt(std::make_unique<WidgetPrompt>());
+    SetCommandLine(QCoreApplication::arguments().value(1));
     InstallUiHooks();
     CheckScreenResolution();
     frmSplash::instance()->show();

@@ -30,11 +30,11 @@ void InstallUiHooks()
         }
     });
     QObject::connect(&ev, &AppEvents::fileDisplayMessage, &ev, [](const QString& text) {
-        frmOpenFile* screen = frmOpenFile::instance();
-        screen->lblFileDisplayMessage->setText(text);
-        screen->repaint(); // shows while the work that follows runs
+        // Loading the start screen here would run its whole load (opening files) in the middle of an open.
+        if (frmOpenFile::isLoaded())
+            frmOpenFile::loaded()->ShowMessage(text);
     });
-    QObject::connect(&ev, &AppEvents::showStartScreen, &ev, [] { frmOpenFile::instance()->show(); });
+    QObject::connect(&ev, &AppEvents::showStartScreen, &ev, [] { frmOpenFile::ShowScreen(); });
     QObject::connect(&ev, &AppEvents::unloadStartScreen, &ev, [] { frmOpenFile::unload(); });
     QObject::connect(&ev, &AppEvents::showMainWindow, &ev, [] { frmTree::instance()->show(); });
     QObject::connect(&ev, &AppEvents::unloadMainWindow, &ev, [] { frmTree::unload(); });

@@ -2,32 +2,80 @@
 
 #include "core/AppState.h"
 #include "core/Errors.h"
+#include "core/Platform.h"
 #include "core/Startup.h"
 #include "core/User.h"
 #include "core/Utilities.h"
+#include "mainwindow/StartScreen.h"
 #include "mainwindow/ui/frmOpenFile.h"
 
-#include <QVBoxLayout>
+#include <QApplication>
+#include <QDir>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QScreen>
+
+namespace {
+const QString kBuiltInPicture = QStringLiteral(":/startscreen/splash/picture.png");
+const QString kLogo = QStringLiteral(":/startscreen/splash/logo.png");
+
+// The picture scaled to fill size without being distorted, its middle kept.
+QPixmap filled(const QImage& image, const QSize& size)
+{
+    const QImage scaled = image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    const QRect middle(QPoint((scaled.width() - size.width()) / 2, (scaled.height() - size.height()) / 2), size);
+    return QPixmap::fromImage(scaled.copy(middle));
+}
+} // namespace
 
 frmSplash::frmSplash()
 {
+    InitStartScreenResources();
     setObjectName(QStringLiteral("frmSplash"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    setStyleSheet(QStringLiteral("background: white;"));
-    resize(387, 325); // 5805 x 4875 twips
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    setFixedSize(TwipsToPixelRect(0, 0, 5805, 4875).size());
+
+    imgRandomPic = new QLabel(this);
+    imgRandomPic->setObjectName(QStringLiteral("imgRandomPic"));
+    imgRandomPic->setGeometry(TwipsToPixelRect(75, 60, 5655, 4155));
+    imgRandomPic->setScaledContents(true);
+    imgRandomPic->setPixmap(QPixmap(kBuiltInPicture));
+    imgRandomPic->installEventFilter(this);
+
+    imglogo = new QLabel(this);
+    imglogo->setObjectName(QStringLiteral("imglogo"));
+    imglogo->setGeometry(TwipsToPixelRect(2520, 2880, 3375, 1500));
+    imglogo->setScaledContents(true);
+    imglogo->setPixmap(QPixmap(kLogo));
+    imglogo->installEventFilter(this);
 
     lblVersion = new QLabel(this);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
-    lblVersion->setFont(QFont(QStringLiteral("Arial")));
-    auto* layout = new QVBoxLayout(this);
-    layout->addStretch();
-    layout->addWidget(lblVersion, 0, Qt::AlignRight | Qt::AlignBottom);
+    lblVersion->setFont(QFont(QStringLiteral("Arial"), 8));
+    lblVersion->setGeometry(TwipsToPixelRect(4770, 4530, 825, 225));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(5000);
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, &frmSplash::Timer1_Timer);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void frmSplash::ShowAbout()
+{
+    frmSplash* about = instance();
+    about->Timer1->stop();
+    about->show();
+    about->raise();
+    about->activateWindow();
 }
 
 void frmSplash::load()
@@ -38,15 +86,74 @@ void frmSplash::load()
     } catch (const AppError& e) {
         MsgBox(e.description(), Prompt::Buttons::Ok, Prompt::Icon::Critical);
     }
+    // Shown again as the About box, the window keeps the settings of the open data file.
     if (!app().currentUser)
         app().currentUser = std::make_shared<User>();
+    GetRandomPicture();
     lblVersion->setText(QStringLiteral("v ") + GetAppVersion());
     Timer1->start();
 }
 
+void frmSplash::GetRandomPicture()
+{
+    if (app().dataFolder.isEmpty())
+        return;
+    const QString folder = app().dataFolder + QStringLiteral("my pics/");
+    GetFileList(folder, QStringLiteral("*.jpg"));
+    QStringList names = app().fileList;
+    names.removeAll(QString());
+    if (names.isEmpty())
+        return;
+    const QString name = names.at(int(QRandomGenerator::global()->bounded(int(names.size()))));
+    const QImage picture = LoadPicture(QDir(folder).filePath(name));
+    if (!picture.isNull())
+        imgRandomPic->setPixmap(filled(picture, imgRandomPic->size()));
+}
+
 void frmSplash::Timer1_Timer()
 {
-    // Show the start screen before this window goes, so the program never runs out of windows.
-    frmOpenFile::instance()->show();
+    Timer1->stop();
+    m_handingOver = true;
+    // The start screen shows before this window goes, so the program never runs out of windows.
+    frmOpenFile::ShowScreen();
     unload();
+}
+
+void frmSplash::Form_LostFocus()
+{
+    if (m_handingOver)
+        return;
+    if (Timer1->isActive())
+        Timer1_Timer(); // at start-up: on to the start screen, never to a main window without a data file
+    else
+        unload(); // the About box
+}
+
+bool frmSplash::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == imgRandomPic || watched == imglogo) && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        unload();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmSplash::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || isActiveWindow())
+        return;
+    // Only another window of the program counts; switching to another program leaves it be.
+    const QWidget* now = QApplication::activeWindow();
+    if (now && now != this)
+        Form_LostFocus();
+}
+
+void frmSplash::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(QColor(0x80, 0x80, 0x80));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QLocale>
+#include <QSettings>
 
 void PointUserFoldersAt(const QString& root)
 {
@@ -15,6 +16,9 @@ void PointUserFoldersAt(const QString& root)
     qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toUtf8());
     qputenv("XDG_CACHE_HOME", (root + QStringLiteral("/cache")).toUtf8());
     qputenv("XDG_RUNTIME_DIR", (root + QStringLiteral("/runtime")).toUtf8());
+    // QSettings keeps the folder it found first; each test's settings belong in its own home.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root + QStringLiteral("/config"));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root + QStringLiteral("/config"));
 }
 
 TestEnv::TestEnv(const QDateTime& now)

@@ -31,14 +31,16 @@ private Q_SLOTS:
 void tst_DataFileWindows::checkShowsOnStartScreen()
 {
     TestEnv env;
-    const QString path = NewDataFile();
-    QVERIFY(frmOpenFile::isLoaded()); // loaded by the message, not shown
-    QVERIFY(!frmOpenFile::instance()->isVisible());
+    NewDataFile(QStringLiteral("First")); // the start screen then lists a file and asks nothing
+    frmOpenFile::commandHandled = true;
+    frmOpenFile::instance();
+    NewDataFile();
     QCOMPARE(frmOpenFile::instance()->lblFileDisplayMessage->text(), QStringLiteral("Checking database integrity ..."));
 
     frmOpenFile::unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(OpenDataFile(path, app().dbMain)); // stamp equal: no check, no message
+    // Without a start screen the check shows nothing and loads none: its load would open files.
+    NewDataFile(QStringLiteral("Third"));
     QVERIFY(!frmOpenFile::isLoaded());
 }
 

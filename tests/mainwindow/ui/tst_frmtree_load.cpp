@@ -74,6 +74,9 @@ void tst_frmTreeLoad::userCloseUnloadsEveryWindow()
 {
     TestEnv env;
     app().dataFileName = app().dataFolder + QStringLiteral("Rabbits.cav");
+    QFile tile(app().dataFileName); // a file to list: the start screen has nothing to ask
+    QVERIFY(tile.open(QIODevice::WriteOnly));
+    tile.close();
     frmOpenFile::instance()->show();
     frmTree::instance()->show();
     AddToRecentList(QStringLiteral("Nell"));

@@ -1,0 +1,293 @@
+#include "mainwindow/StartScreen.h"
+
+#include "core/AppState.h"
+#include "core/DataFile.h"
+#include "core/Database.h"
+#include "core/Errors.h"
+#include "core/Platform.h"
+#include "core/Prompt.h"
+#include "core/Schema.h"
+#include "core/Utilities.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QSettings>
+
+void InitStartScreenResources()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    Q_INIT_RESOURCE(startscreen); // the resources live in a static library
+}
+
+// ---- Command line ----------------------------------------------------------------------------
+
+namespace {
+QString& commandLineArgument()
+{
+    static QString argument;
+    return argument;
+}
+} // namespace
+
+void SetCommandLine(const QString& argument)
+{
+    commandLineArgument() = argument;
+}
+
+QString CommandLine()
+{
+    return commandLineArgument();
+}
+
+QString CommandLinePath(const QString& argument)
+{
+    // The shell has removed the quotes already; a path that still has both came quoted twice.
+    const QChar quote(QLatin1Char('"'));
+    if (argument.size() >= 2 && argument.startsWith(quote) && argument.endsWith(quote))
+        return argument.mid(1, argument.size() - 2);
+    return argument;
+}
+
+// ---- Data file opened at start-up ------------------------------------------------------------
+
+namespace {
+const QString kDefaultDatabaseKey = QStringLiteral("Options/Default Database");
+
+QSettings userSettings()
+{
+    return QSettings(QStringLiteral("Brevalon"), QStringLiteral("Brevalon"));
+}
+} // namespace
+
+QString ReadDefaultDatabase()
+{
+    return userSettings().value(kDefaultDatabaseKey, QStringLiteral("1")).toString();
+}
+
+void SaveDefaultDatabase(const QString& path)
+{
+    QSettings settings = userSettings();
+    settings.setValue(kDefaultDatabaseKey, path);
+    settings.sync();
+}
+
+bool DeleteDefaultDatabase()
+{
+    QSettings settings = userSettings();
+    if (!settings.contains(kDefaultDatabaseKey))
+        return false;
+    settings.remove(kDefaultDatabaseKey);
+    settings.sync();
+    return true;
+}
+
+// ---- Tiles -----------------------------------------------------------------------------------
+
+QString TileName(const QString& fileName)
+{
+    const qsizetype dot = fileName.indexOf(QLatin1Char('.'));
+    const QString name = dot >= 0 ? fileName.left(dot) : fileName;
+    if (name.size() > 30)
+        return name.left(27) + QStringLiteral("...");
+    return name;
+}
+
+QString RecordsText(int count)
+{
+    return QString::number(count) + QStringLiteral(" records");
+}
+
+int IconForAnimalWord(const QString& word)
+{
+    static const QHash<QString, int> pictures = {
+        {QStringLiteral("cat"), 2},        {QStringLiteral("cavy"), 3},    {QStringLiteral("guinea pig"), 3},
+        {QStringLiteral("chicken"), 4},    {QStringLiteral("chinchilla"), 5}, {QStringLiteral("gerbil"), 5},
+        {QStringLiteral("cow"), 6},        {QStringLiteral("dog"), 7},     {QStringLiteral("donkey"), 8},
+        {QStringLiteral("ferret"), 9},     {QStringLiteral("weasel"), 9},  {QStringLiteral("goat"), 10},
+        {QStringLiteral("hedgehog"), 11},  {QStringLiteral("horse"), 12},  {QStringLiteral("mouse"), 13},
+        {QStringLiteral("rat"), 13},       {QStringLiteral("parrot"), 14}, {QStringLiteral("pig"), 15},
+        {QStringLiteral("pigeon"), 16},    {QStringLiteral("rabbit"), 17}, {QStringLiteral("sheep"), 18},
+    };
+    return pictures.value(word.toLower(), kGeneralTileIcon);
+}
+
+QString TileIconPath(int number)
+{
+    return QStringLiteral(":/startscreen/tiles/tile%1.png").arg(number, 2, 10, QLatin1Char('0'));
+}
+
+namespace {
+struct TileFacts {
+    int records = 0;
+    int icon = kGeneralTileIcon;
+};
+
+TileFacts readTileFacts(const QString& path)
+{
+    TileFacts facts;
+    try {
+        const std::unique_ptr<Database> db = OpenDatabaseReadOnly(path);
+        try {
+            facts.records = db->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + Schema::quoted(Schema::tree)).toInt();
+        } catch (const AppError&) {
+            facts.records = 0;
+        }
+        try {
+            const Schema::Column* animal = Schema::findColumn(Schema::rozozodu, QStringLiteral("fldAnimal"));
+            const QString word = db->scalar(QStringLiteral("SELECT ") + Schema::quoted(animal->name) +
+                                            QStringLiteral(" FROM ") + Schema::quoted(Schema::rozozodu) +
+                                            QStringLiteral(" ORDER BY ID LIMIT 1"))
+                                     .toString();
+            facts.icon = IconForAnimalWord(word);
+        } catch (const AppError&) {
+            facts.icon = kGeneralTileIcon;
+        }
+    } catch (const AppError&) {
+        // Not a data file, missing, locked: the tile still shows.
+    }
+    return facts;
+}
+} // namespace
+
+int getRecordNumber(const QString& path)
+{
+    return readTileFacts(path).records;
+}
+
+int getIcon(const QString& path)
+{
+    return readTileFacts(path).icon;
+}
+
+DataFileTile ReadTile(const QString& path)
+{
+    const TileFacts facts = readTileFacts(path);
+    DataFileTile tile;
+    tile.path = path;
+    tile.name = TileName(QFileInfo(path).fileName());
+    tile.records = RecordsText(facts.records);
+    tile.modified = GetFileDateModified(path);
+    tile.icon = facts.icon;
+    return tile;
+}
+
+QList<DataFileTile> ListDataFileTiles(const QString& folder)
+{
+    GetFileList(folder, QStringLiteral("*.cav"));
+    const QStringList names = app().fileList;
+    QList<DataFileTile> tiles;
+    for (const QString& name : names) {
+        if (!name.isEmpty())
+            tiles.append(ReadTile(QDir(folder).filePath(name)));
+    }
+    return tiles;
+}
+
+QPoint TileControlPosition(int k, const QPoint& templatePosition)
+{
+    const int column = (k % 2 == 0) ? 1 : 0;
+    const int row = (k - 1) / 2;
+    return templatePosition + QPoint(3500 * column, 800 * row);
+}
+
+QString ProgramFolder()
+{
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/');
+}
+
+// ---- Tips ------------------------------------------------------------------------------------
+
+QString TipsFileName()
+{
+    return QStringLiteral("TIPOFDAY.TXT");
+}
+
+QString TipsFilePath()
+{
+    return QStringLiteral(":/startscreen/") + TipsFileName();
+}
+
+QString MissingTipsText()
+{
+    return QStringLiteral("That the ") + TipsFileName() + QStringLiteral(" file was not found?");
+}
+
+int RandomTipNumber(int count)
+{
+    if (count <= 0)
+        return 0;
+    return int(QRandomGenerator::global()->bounded(count)) + 1;
+}
+
+QString TipText(const QStringList& tips, int number)
+{
+    if (number < 1 || number > tips.size())
+        return {};
+    return QStringLiteral("TIP: ") + tips.at(number - 1);
+}
+
+// ---- File commands ---------------------------------------------------------------------------
+
+bool IsOpenDataFile(const QString& path)
+{
+    const Database* db = app().dbMain.get();
+    if (!db || !db->isOpen())
+        return false;
+    const QFileInfo asked(path);
+    const QFileInfo open(db->path());
+    const QString a = asked.canonicalFilePath();
+    const QString b = open.canonicalFilePath();
+    if (!a.isEmpty() && !b.isEmpty())
+        return a == b;
+    return asked.absoluteFilePath() == open.absoluteFilePath();
+}
+
+QString RenameDataFile(const QString& path, const QString& newName)
+{
+    if (newName.isEmpty() || newName.contains(QLatin1Char('/')) || newName.contains(QStringLiteral("..")) ||
+        newName.startsWith(QLatin1Char('.')))
+        return {};
+    QString target;
+    try {
+        target = PathInsideFolder(QFileInfo(path).absolutePath(), newName + QStringLiteral(".cav"));
+    } catch (const AppError&) {
+        return {};
+    }
+    const QFileInfo existing(target);
+    if (existing.exists() || existing.isSymLink())
+        return {};
+    if (!QFile::rename(path, target))
+        return {};
+    return target;
+}
+
+QString FoundDataFileName(const QString& chosenPath)
+{
+    return FileNameFromPath(chosenPath, QStringLiteral(".cav"));
+}
+
+bool CopyDataFileInto(const QString& source, const QString& destination)
+{
+    QString error;
+    const QFileInfo target(destination);
+    if (target.exists() || target.isSymLink()) {
+        error = QStringLiteral("File already exists");
+    } else {
+        QFile file(source);
+        if (file.copy(destination))
+            QFile::setPermissions(destination, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        else
+            error = file.errorString();
+    }
+    if (error.isEmpty())
+        return true;
+    MsgBox(error, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Error #CF001"));
+    return false;
+}

@@ -1,0 +1,547 @@
+#include "core/AppState.h"
+#include "core/DataFile.h"
+#include "core/Database.h"
+#include "core/Animal.h"
+#include "core/Platform.h"
+#include "core/Utilities.h"
+#include "core/ui/UiHooks.h"
+#include "mainwindow/StartScreen.h"
+#include "mainwindow/ui/frmOpenFile.h"
+#include "mainwindow/ui/frmTree.h"
+#include "support/DataFiles.h"
+#include "support/TestEnv.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+// A closed data file in the data folder with that many animals and that animal word.
+QString herd(const QString& name, const QString& animalWord = QStringLiteral("Rabbit"), int animals = 1)
+{
+    const QString path = NewDataFile(name);
+    for (int i = 0; i < animals; ++i)
+        app().dbMain->exec(QStringLiteral("INSERT INTO tree (name) VALUES (?)"), {name + QString::number(i)});
+    app().dbMain->exec(QStringLiteral("UPDATE rozozodu SET fldAnimal = ? WHERE ID = 1"), {animalWord});
+    CloseDatabase();
+    frmTree::unload(); // the open loaded it
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return path;
+}
+
+QStringList tileTexts(const frmOpenFile* w)
+{
+    QStringList out;
+    for (int k = 1; k <= w->tileCount(); ++k)
+        out << w->lblFolder[k]->text() + QLatin1Char('|') + w->lblRecords[k]->text();
+    return out;
+}
+
+bool frmTreeShown()
+{
+    return frmTree::isLoaded() && frmTree::loaded()->isVisible();
+}
+} // namespace
+
+class tst_frmOpenFile : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { InstallUiHooks(); }
+    void init()
+    {
+        frmOpenFile::commandHandled = true;
+        SetCommandLine(QString());
+        frmOpenFile::defaultDatabase.clear();
+        frmOpenFile::selectedTile = 0;
+        frmOpenFile::tips.clear();
+        frmOpenFile::currentTip = 0;
+        frmOpenFile::tipsPath.clear();
+        frmOpenFile::chooseFile = nullptr;
+    }
+    void cleanup()
+    {
+        UnloadAllForms();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void tilesShowTheDataFiles();
+    void emptyDataFolderOffersANewFile();
+    void defaultFileOpensStraightIntoMainWindow();
+    void staleDefaultIsForgottenSilently();
+    void commandLineFileThatFails();
+    void quotedCommandLineFileOpensFirst();
+    void tipOrMissingTipsFile();
+    void clickOnTileOpensIt();
+    void tileThatDoesNotOpenKeepsScreen();
+    void renameTile();
+    void deleteTile();
+    void openFileCannotBeRenamedOrDeleted();
+    void openOnStartupCommands();
+    void findFile();
+    void closeAndViews();
+    void hoverHighlightsOneTile();
+};
+
+void tst_frmOpenFile::tilesShowTheDataFiles()
+{
+    TestEnv env;
+    herd(QStringLiteral("A Rabbits"), QStringLiteral("Rabbit"), 3);
+    herd(QStringLiteral("B Cavies"), QStringLiteral("Guinea Pig"), 2);
+    QFile bad(app().dataFolder + QStringLiteral("C notes.cav"));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("no data file");
+    bad.close();
+    herd(QStringLiteral("D.old.herd"), QStringLiteral("Budgie"), 0);
+    herd(QStringLiteral("E Sheep"), QStringLiteral("sheep"), 1);
+
+    frmOpenFile::ShowScreen();
+    frmOpenFile* w = frmOpenFile::loaded();
+    QVERIFY(w && w->isVisible());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Open Database File"));
+    QCOMPARE(tileTexts(w), (QStringList{"A Rabbits|3 records", "B Cavies|2 records", "C notes|0 records",
+                                        "D|0 records", "E Sheep|1 records"}));
+    const QVector<int> pictures{17, 3, 1, 1, 18};
+    for (int k = 1; k <= 5; ++k) {
+        QCOMPARE(w->imgFolder[k]->pixmap().cacheKey(), w->imglstIcons[pictures[k - 1]].cacheKey());
+        QCOMPARE(w->lblModified[k]->text(), GetFileDateModified(w->tilePath(k)));
+        QCOMPARE(w->lblFolder[k]->toolTip(), w->tilePath(k));
+        QVERIFY(w->lblFolder[k]->isVisible());
+    }
+    QCOMPARE(w->tilePath(2), app().dataFolder + QStringLiteral("B Cavies.cav"));
+
+    // Odd tiles on the left, even ones 3500 twips to the right, rows 800 twips apart (15 twips a
+    // pixel, each place rounded on its own).
+    QCOMPARE(TwipsPerPixelX(), 15.0);
+    for (const QVector<QLabel*>* controls : {&w->imgFolder, &w->lblFolder, &w->lblRecords, &w->lblModified}) {
+        const QPoint first = controls->at(1)->pos();
+        QCOMPARE(controls->at(2)->pos(), first + QPoint(233, 0));
+        QCOMPARE(controls->at(3)->pos(), first + QPoint(0, 53));
+        QCOMPARE(controls->at(4)->pos(), first + QPoint(233, 53));
+        QCOMPARE(controls->at(5)->pos(), first + QPoint(0, 107));
+    }
+    // The controls of a tile keep their places to each other.
+    QCOMPARE(w->lblRecords[1]->y() - w->lblFolder[1]->y(), TwipsToPixels(195, TwipsPerPixelY()));
+    QVERIFY(env.prompt().shown.isEmpty());
+    QVERIFY(!app().firstRun);
+}
+
+void tst_frmOpenFile::emptyDataFolderOffersANewFile()
+{
+    TestEnv env;
+    env.prompt().answer(Prompt::Answer::Cancel);
+    frmOpenFile::ShowScreen();
+    frmOpenFile* w = frmOpenFile::loaded();
+    QVERIFY(w && w->isVisible());
+    QCOMPARE(w->tileCount(), 0);
+    QVERIFY(app().firstRun);
+    QCOMPARE(w->lblFileDisplayMessage->text(),
+             QStringLiteral("No Databases found in default locations.\n"
+                            "Create a new database or click FIND to find a file."));
+    QCOMPARE(env.prompt().messages(),
+             QStringList{QStringLiteral(
+                 "Create new data file?|No databases were found in default locations. Would you like to create a "
+                 "new database file?\r\n\r\nNote: If this is the first time you have run the program click OK to "
+                 "create a data file. If you want to browse for a file somewhere else click Cancel.")});
+    QCOMPARE(env.prompt().shown.first().box.buttons, Prompt::Buttons::OkCancel);
+
+    // OK creates the file, which opens in the main window.
+    frmOpenFile::unload();
+    env.prompt().answer(Prompt::Answer::Ok);
+    env.prompt().answerInput(QStringLiteral("Goats"));
+    frmOpenFile::ShowScreen();
+    QVERIFY(!frmOpenFile::isLoaded());
+    QVERIFY(frmTreeShown());
+    QCOMPARE(app().dataFileName, app().dataFolder + QStringLiteral("Goats.cav"));
+}
+
+void tst_frmOpenFile::defaultFileOpensStraightIntoMainWindow()
+{
+    TestEnv env;
+    herd(QStringLiteral("Other"));
+    const QString path = herd(QStringLiteral("Herd"));
+    SaveDefaultDatabase(path);
+
+    frmOpenFile::ShowScreen();
+    QVERIFY(!frmOpenFile::isLoaded()); // never seen
+    QVERIFY(frmTreeShown());
+    QCOMPARE(app().dataFileName, path);
+    QVERIFY(app().dbMain && app().dbMain->isOpen());
+    QVERIFY(app().startupFileOpened);
+    QVERIFY(env.prompt().shown.isEmpty());
+
+    // Once a start-up file has opened, a later showing only lists the tiles.
+    frmOpenFile::ShowScreen();
+    QVERIFY(frmOpenFile::isLoaded());
+    QCOMPARE(frmOpenFile::loaded()->tileCount(), 2);
+    QCOMPARE(frmOpenFile::defaultDatabase, path);
+}
+
+void tst_frmOpenFile::staleDefaultIsForgottenSilently()
+{
+    TestEnv env;
+    herd(QStringLiteral("Herd"));
+    SaveDefaultDatabase(app().dataFolder + QStringLiteral("Gone.cav"));
+    frmOpenFile::ShowScreen();
+    QVERIFY(frmOpenFile::loaded()->isVisible());
+    QCOMPARE(frmOpenFile::loaded()->tileCount(), 1);
+    QCOMPARE(ReadDefaultDatabase(), QStringLiteral("1"));
+    QCOMPARE(frmOpenFile::defaultDatabase, QString());
+    QVERIFY(env.prompt().shown.isEmpty());
+    QVERIFY(!app().dbMain);
+}
+
+void tst_frmOpenFile::commandLineFileThatFails()
+{
+    TestEnv env;
+    const QString fallback = herd(QStringLiteral("Default"));
+    SaveDefaultDatabase(fallback);
+
+    // The box, then the default file.
+    frmOpenFile::commandHandled = false;
+    SetCommandLine(app().dataFolder + QStringLiteral("Missing.cav"));
+    frmOpenFile::ShowScreen();
+    QCOMPARE(env.prompt().messages(),
+             QStringList{QStringLiteral("Error|Error launching ") + app().dataFolder + QStringLiteral("Missing.cav")});
+    QCOMPARE(env.prompt().shown.first().box.icon, Prompt::Icon::Exclamation);
+    QCOMPARE(app().dataFileName, fallback);
+    QVERIFY(frmTreeShown());
+
+    // Handled once a run: the next showing neither asks nor opens it.
+    frmOpenFile::ShowScreen();
+    QCOMPARE(env.prompt().shown.size(), 1);
+    QVERIFY(frmOpenFile::isLoaded());
+}
+
+void tst_frmOpenFile::quotedCommandLineFileOpensFirst()
+{
+    TestEnv env;
+    const QString path = herd(QStringLiteral("My Herd"));
+    SaveDefaultDatabase(herd(QStringLiteral("Default")));
+    // A shell that passed the quotes on.
+    frmOpenFile::commandHandled = false;
+    SetCommandLine(QLatin1Char('"') + path + QLatin1Char('"'));
+    frmOpenFile::ShowScreen();
+    QVERIFY(!frmOpenFile::isLoaded());
+    QVERIFY(frmTreeShown());
+    QCOMPARE(app().dataFileName, path);
+    QVERIFY(app().startupFileOpened);
+    QVERIFY(env.prompt().shown.isEmpty());
+}
+
+void tst_frmOpenFile::tipOrMissingTipsFile()
+{
+    TestEnv env;
+    herd(QStringLiteral("Herd"));
+    frmOpenFile::tipsPath = env.home() + QStringLiteral("/TIPOFDAY.TXT");
+    frmOpenFile::ShowScreen();
+    QCOMPARE(frmOpenFile::loaded()->lblFileDisplayMessage->text(),
+             QStringLiteral("That the TIPOFDAY.TXT file was not found?"));
+    frmOpenFile::unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QFile tips(frmOpenFile::tipsPath);
+    QVERIFY(tips.open(QIODevice::WriteOnly));
+    tips.write("Feed hay.\r\nWeigh weekly.\r\nClean cages.\r\n");
+    tips.close();
+    frmOpenFile::ShowScreen();
+    const QString shown = frmOpenFile::loaded()->lblFileDisplayMessage->text();
+    QVERIFY2(QStringList({"TIP: Feed hay.", "TIP: Weigh weekly.", "TIP: Clean cages."}).contains(shown),
+             qPrintable(shown));
+    QCOMPARE(frmOpenFile::tips.size(), 3);
+
+    // The tips shipped with the program.
+    frmOpenFile::unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    frmOpenFile::tipsPath.clear();
+    frmOpenFile::ShowScreen();
+    QVERIFY(frmOpenFile::loaded()->lblFileDisplayMessage->text().startsWith(QStringLiteral("TIP: ")));
+}
+
+void tst_frmOpenFile::clickOnTileOpensIt()
+{
+    TestEnv env;
+    herd(QStringLiteral("Alpha"));
+    const QString path = herd(QStringLiteral("Beta"));
+    app().currentAnimal = std::make_shared<Animal>();
+    frmOpenFile::ShowScreen();
+    frmOpenFile* w = frmOpenFile::loaded();
+    QTest::mouseClick(w->lblFolder[2], Qt::LeftButton);
+    QCOMPARE(frmOpenFile::selectedTile, 2);
+    QVERIFY(!frmOpenFile::isLoaded());
+    QVERIFY(frmTreeShown());
+    QCOMPARE(app().dataFileName, path);
+    QVERIFY(!app().currentAnimal);
+    QVERIFY(env.prompt().shown.isEmpty());
+
+    // The tile menu's Open does the same from the screen shown over the main window, and the main
+    // window loads afresh.
+    frmOpenFile::ShowScreen();
+    frmTree* before = frmTree::loaded();
+    frmOpenFile::loaded()->MouseClick(1, Qt::RightButton);
+    frmOpenFile::loaded()->mnuOpen->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(frmTreeShown());
+    QVERIFY(frmTree::loaded() != before);
+    QCOMPARE(app().dataFileName, app().dataFolder + QStringLiteral("Alpha.cav"));
+}
+
+void tst_frmOpenFile::tileThatDoesNotOpenKeepsScreen()
+{
+    TestEnv env;
+    const QString open = herd(QStringLiteral("Alpha"));
+    QFile bad(app().dataFolder + QStringLiteral("Broken.cav"));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("no data file");
+    bad.close();
+    QVERIFY(OpenDataFile(open, app().dbMain));
+    frmOpenFile::ShowScreen();
+    frmOpenFile* w = frmOpenFile::loaded();
+    QCOMPARE(w->lblFolder[2]->text(), QStringLiteral("Broken"));
+
+    w->imgFolder_Click(2);
+    QCOMPARE(env.prompt().messages(), QStringList{QStringLiteral("Error #IMC001|Error opening ") + bad.fileName()});
+    QVERIFY(frmOpenFile::isLoaded());
+    QCOMPARE(w->imgFolder[2]->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(app().dataFileName, open); // the open file stays the open file
+    QVERIFY(IsOpenDataFile(open));
+
+    w->MouseClick(2, Qt::RightButton);
+    w->mnuOpen->trigger();
+    QCOMPARE(env.prompt().messages().last(), QStringLiteral("Error #MN001|Error opening ") + bad.fileName());
+    QVERIFY(frmOpenFile::isLoaded());
+}
+
+void tst_frmOpenFile::renameTile()
+{
+    TestEnv env;
+    const QString path = herd(QStringLiteral("Herd"));
+    herd(QStringLiteral("The Long Meadow Farm Pedigree Goats"));
+    frmOpenFile::ShowScreen();
+    frmOpenFile* w = frmOpenFile::loaded();
+
+    w->MouseClick(1, Qt::RightButton);
+    env.prompt().answerInput(QStringLiteral("Herd 2013"));
+    w->mnuRename->trigger();
+    const ScriptedPrompt::Shown& asked = env.prompt().shown.first();
+    QVERIFY(asked.isInput);
+    QCOMPARE(asked.box.title, QStringLiteral("Rename File"));
+    QCOMPARE(asked.box.text, QStringLiteral("Please enter a new name for this file?"));
+    QCOMPARE(asked.defaultText, QStringLiteral("Herd"));
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(QFile::exists(app().dataFolder + QStringLiteral("Herd 2013.cav")));
+    QCOMPARE(tileTexts(w), (QStringList{"Herd 2013|1 records", "The Long Meadow Farm Pedigr...|1 records"}));
+
+    // A shortened name is offered as shown; a name that leaves the folder is refused.
+    env.prompt().shown.clear();
+    w->MouseClick(2, Qt::RightButton);
+    env.prompt().answerInput(QStringLiteral("../Goats"));
+    w->mnuRename->trigger();
+    QCOMPARE(env.prompt().shown.first().defaultText, QStringLiteral("The Long Meadow Farm Pedigr..."));
+    QCOMPARE(env.prompt().messages(),
+             QStringList{QStringLiteral("Rename Error|The file may be in use or you may need Administrator rights.")});
+    QCOMPARE(w->tileCount(), 2);
+    QVERIFY(!QFile::exists(app().dataFolder + QStringLiteral("../Goats.cav")));
+
+    // Cancel changes nothing.
+    env.prompt().shown.clear();
+    env.prompt().cancelInput();
+    w->mnuRename->trigger();
+    QCOMPARE(env.prompt().messages(), QStringList());
+    QCOMPARE(w->tileCount(), 2);
+}
+
+void tst_frmOpenFile::deleteTile()
+{
+    TestEnv env;
+    herd(QStringLiteral("Alpha"));
+    const QString path = herd(QStringLiteral("Beta"));
+    frmOpenFile::ShowScreen();
+    frmOpenFile* w = frmOpenFile::loaded();
+    w->MouseClick(2, Qt::RightButton);
+
+    env.prompt().answer(Prompt::Answer::Cancel);
+    w->mnuDelete->trigger();
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(w->tileCount(), 2);
+
+    env.prompt().answer(Prompt::Answer::Ok);
+    w->mnuDelete->trigger();
+    const QString question = QStringLiteral("Delete File|Are you sure you want to delete ") + path + QStringLiteral("?");
+    QCOMPARE(env.prompt().messages(), (QStringList{question, question}));
+    QCOMPARE(env.prompt().shown.last().box.buttons, Prompt::Buttons::OkCancel);
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(tileTexts(w), QStringList{QStringLiteral("Alpha|1 records")});
+}
+
+void tst_frmOpenFile::openFileCannotBeRenamedOrDeleted()
+{
+    TestEnv env;
+    const QString path = herd(QStringLiteral("Herd"));
+    QVERIFY(OpenDataFile(path, app().dbMain));
+    frmTree::instance()->show();
+    frmOpenFile::ShowScreen();
+    frmOpenFile* w = frmOpenFile::loaded();
+    w->MouseClick(1, Qt::RightButton);
+
+    w->mnuRename->trigger();
+    w->mnuDelete->trigger();
+    QCOMPARE(env.prompt().messages(),
+             (QStringList{QStringLiteral("Rename Error|The file may be in use or you may need Administrator rights."),
+                          QStringLiteral("Delete Error|This file may be currently opened or may have been installed "
+                                         "with the original program.\r\nWindows Vista may not allow it to be "
+                                         "deleted.")}));
+    QCOMPARE(env.prompt().shown.size(), 2); // no name asked, no question
+    QVERIFY(QFile::exists(path));
+    QVERIFY(IsOpenDataFile(path));
+    QVERIFY(frmTreeShown());
+    QCOMPARE(w->tileCount(), 1);
+}
+
+void tst_frmOpenFile::openOnStartupCommands()
+{
+    TestEnv env;
+    herd(QStringLiteral("Alpha"));
+    const QString path = herd(QStringLiteral("Beta"));
+    app().startupFileOpened = true; // the stored default is not opened by this showing
+    frmOpenFile::ShowScreen();
+    frmOpenFile* w = frmOpenFile::loaded();
+
+    w->MouseClick(2, Qt::RightButton);
+    QVERIFY(w->mnuDefault->isVisible() && !w->mnuRemove->isVisible());
+    QCOMPARE(w->mnuDefault->text(), QStringLiteral("Open on startup"));
+    w->mnuDefault->trigger();
+    QCOMPARE(ReadDefaultDatabase(), path);
+    QCOMPARE(frmOpenFile::defaultDatabase, path);
+    QVERIFY(!app().dbMain); // nothing opened
+
+    w->MouseClick(2, Qt::RightButton);
+    QVERIFY(!w->mnuDefault->isVisible() && w->mnuRemove->isVisible());
+    QCOMPARE(w->mnuRemove->text(), QStringLiteral("Don't open on startup"));
+    w->MouseClick(1, Qt::RightButton);
+    QVERIFY(w->mnuDefault->isVisible() && !w->mnuRemove->isVisible());
+
+    w->mnuRemove->trigger();
+    QCOMPARE(ReadDefaultDatabase(), QStringLiteral("1"));
+    QCOMPARE(frmOpenFile::defaultDatabase, QString());
+    w->mnuRemove->trigger(); // none stored: nothing changes, nothing shows
+    QVERIFY(env.prompt().shown.isEmpty());
+}
+
+void tst_frmOpenFile::findFile()
+{
+    TestEnv env;
+    const QString open = herd(QStringLiteral("Open"));
+    const QString inFolder = herd(QStringLiteral("Herd"));
+    QVERIFY(OpenDataFile(open, app().dbMain));
+    QTemporaryDir usb;
+    QString chosen;
+    QStringList asked;
+    frmOpenFile::chooseFile = [&](QWidget*, const QString& title, const QString& folder, const QString& filter) {
+        asked << title << folder << filter;
+        return chosen;
+    };
+    frmOpenFile::ShowScreen();
+
+    // Cancelled: nothing changes, the open file stays open.
+    frmOpenFile::loaded()->cmdBrowse->click();
+    QCOMPARE(asked, (QStringList{"Open File", app().dataFolder, "Database Files (*.cav *.bak);;All Files (*)"}));
+    QVERIFY(IsOpenDataFile(open));
+    QVERIFY(frmOpenFile::isLoaded());
+
+    // A backup whose data file is in the data folder opens that data file.
+    chosen = usb.filePath(QStringLiteral("Herd.bak"));
+    QVERIFY(QFile::copy(inFolder, chosen));
+    frmOpenFile::loaded()->cmdBrowse->click();
+    QVERIFY(!frmOpenFile::isLoaded());
+    QVERIFY(frmTreeShown());
+    QCOMPARE(app().dataFileName, inFolder);
+    QVERIFY(env.prompt().shown.isEmpty());
+
+    // A file from elsewhere is copied in on Yes, and the program ends.
+    frmOpenFile::ShowScreen();
+    chosen = usb.filePath(QStringLiteral("Goats.cav"));
+    QVERIFY(QFile::copy(inFolder, chosen));
+    env.prompt().answer(Prompt::Answer::No);
+    frmOpenFile::loaded()->cmdBrowse->click();
+    QVERIFY(!QFile::exists(app().dataFolder + QStringLiteral("Goats.cav")));
+    env.prompt().answer(Prompt::Answer::Yes);
+    frmOpenFile::loaded()->cmdBrowse->click();
+    const QString copyQuestion =
+        QStringLiteral("Copy file|Brevalon will need to copy the file to your Documents folder so you can open it "
+                       "from the OPEN FILE window. Do you want to continue?");
+    QCOMPARE(env.prompt().messages(),
+             (QStringList{copyQuestion, copyQuestion,
+                          QStringLiteral("Restart Required|Brevalon will now close to register a new database.\r\n"
+                                         "Restart the program and choose your database from the Open File window.")}));
+    QCOMPARE(env.prompt().shown.first().box.buttons, Prompt::Buttons::YesNo);
+    QVERIFY(QFile::exists(app().dataFolder + QStringLiteral("Goats.cav")));
+    QCOMPARE(getRecordNumber(app().dataFolder + QStringLiteral("Goats.cav")), 1);
+    QVERIFY(!frmOpenFile::isLoaded());
+    QVERIFY(!frmTree::isLoaded());
+    QVERIFY(!app().dbMain);
+}
+
+void tst_frmOpenFile::closeAndViews()
+{
+    TestEnv env;
+    const QString path = herd(QStringLiteral("Herd"));
+    QVERIFY(OpenDataFile(path, app().dbMain));
+    frmTree::instance()->show();
+    frmOpenFile::ShowScreen();
+    frmOpenFile* w = frmOpenFile::loaded();
+
+    w->MouseClick(1, Qt::RightButton);
+    w->mnuClose->trigger();
+    QVERIFY(!app().dbMain);
+    QVERIFY(!frmTree::isLoaded()); // no main window without a data file
+    QCOMPARE(w->tileCount(), 1);
+    QVERIFY(QFile::exists(path));
+
+    // The program folder holds no data file; that view never asks for a new one.
+    QVERIFY(w->mnuUserFiles->isChecked());
+    w->mnuAllFiles->trigger();
+    QVERIFY(w->mnuAllFiles->isChecked() && !w->mnuUserFiles->isChecked());
+    QCOMPARE(w->tileCount(), 0);
+    w->mnuUserFiles->trigger();
+    QVERIFY(w->mnuUserFiles->isChecked() && !w->mnuAllFiles->isChecked());
+    QCOMPARE(w->tileCount(), 1);
+    QVERIFY(env.prompt().shown.isEmpty());
+
+    // Without the backup windows the restore commands are off.
+    QVERIFY(!w->mnuRestore->isEnabled());
+    QVERIFY(!w->mnuRestoreArchive->isEnabled());
+}
+
+void tst_frmOpenFile::hoverHighlightsOneTile()
+{
+    TestEnv env;
+    herd(QStringLiteral("Alpha"));
+    herd(QStringLiteral("Beta"));
+    frmOpenFile::ShowScreen();
+    frmOpenFile* w = frmOpenFile::loaded();
+    const QColor blue(0, 0, 255);
+    const QColor red(255, 0, 0);
+
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QCoreApplication::sendEvent(w->lblFolder[2], &enter);
+    QCOMPARE(w->lblFolder[2]->palette().color(QPalette::WindowText), red);
+    QCOMPARE(w->imgFolder[2]->frameShape(), QFrame::Box);
+    QCOMPARE(w->lblFolder[1]->palette().color(QPalette::WindowText), blue);
+    QCOMPARE(w->imgFolder[1]->frameShape(), QFrame::NoFrame);
+
+    // Over the frame between the tiles, every name turns blue again.
+    QWidget* area = w->findChild<QWidget*>(QStringLiteral("tileArea"));
+    QVERIFY(area);
+    const QPoint empty(area->width() - 2, area->height() - 2);
+    QVERIFY(!area->childAt(empty));
+    QMouseEvent move(QEvent::MouseMove, empty, area->mapToGlobal(empty), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(area, &move);
+    QCOMPARE(w->lblFolder[2]->palette().color(QPalette::WindowText), blue);
+    QCOMPARE(w->imgFolder[2]->frameShape(), QFrame::NoFrame);
+}
+
+QTEST_MAIN(tst_frmOpenFile)
+#include "tst_frmopenfile.moc"

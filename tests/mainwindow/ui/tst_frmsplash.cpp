@@ -1,0 +1,176 @@
+#include "core/AppState.h"
+#include "core/DataFile.h"
+#include "core/User.h"
+#include "core/ui/UiHooks.h"
+#include "mainwindow/StartScreen.h"
+#include "mainwindow/ui/frmOpenFile.h"
+#include "mainwindow/ui/frmSplash.h"
+#include "mainwindow/ui/frmTree.h"
+#include "support/DataFiles.h"
+#include "support/TestEnv.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+QImage shown(const QLabel* label)
+{
+    return label->pixmap().toImage();
+}
+
+QImage builtIn(const QLabel* label)
+{
+    return QPixmap(QStringLiteral(":/startscreen/splash/picture.png"))
+        .scaled(label->size())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+} // namespace
+
+class tst_frmSplash : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { InstallUiHooks(); }
+    void init()
+    {
+        frmOpenFile::commandHandled = true;
+        frmOpenFile::tipsPath.clear();
+    }
+    void cleanup()
+    {
+        UnloadAllForms();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void loadSetsUpFoldersVersionAndUser();
+    void randomPictureFromMyPics();
+    void timerHandsOverToStartScreen();
+    void clickClosesOnlyTheSplash();
+    void aboutBoxKeepsSettingsAndClosesOnFocusLoss();
+    void focusLossAtStartUpHandsOver();
+};
+
+void tst_frmSplash::loadSetsUpFoldersVersionAndUser()
+{
+    TestEnv env;
+    QDir(app().dataFolder).removeRecursively();
+    app().dataFolder.clear();
+    app().appDataFolder.clear();
+    app().currentUser.reset();
+
+    frmSplash* w = frmSplash::instance();
+    QCOMPARE(app().dataFolder, env.home() + QStringLiteral("/Documents/Brevalon/"));
+    QVERIFY(QDir(app().dataFolder).exists());
+    QVERIFY(!app().appDataFolder.isEmpty() && QDir(app().appDataFolder).exists());
+    QVERIFY(app().currentUser);
+    QCOMPARE(w->lblVersion->text(), QStringLiteral("v 7.04.02"));
+    QCOMPARE(w->size(), QSize(387, 325)); // 5805 x 4875 twips
+    QVERIFY(w->Timer1->isActive());
+    QCOMPARE(w->Timer1->interval(), 5000);
+    // No "my pics" folder: the built-in picture.
+    QCOMPARE(shown(w->imgRandomPic).convertToFormat(QImage::Format_RGB32).pixel(10, 10),
+             builtIn(w->imgRandomPic).pixel(10, 10));
+    QVERIFY(!w->imglogo->pixmap().isNull());
+}
+
+void tst_frmSplash::randomPictureFromMyPics()
+{
+    TestEnv env;
+    const QString pics = app().dataFolder + QStringLiteral("my pics/");
+    QVERIFY(QDir().mkpath(pics));
+    // A file that is no picture leaves the built-in picture.
+    QFile broken(pics + QStringLiteral("Bella(0).jpg"));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    frmSplash* w = frmSplash::instance();
+    QCOMPARE(shown(w->imgRandomPic).convertToFormat(QImage::Format_RGB32).pixel(10, 10),
+             builtIn(w->imgRandomPic).pixel(10, 10));
+    frmSplash::unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // A real picture of the user's own fills the control.
+    QVERIFY(QFile::remove(broken.fileName()));
+    QImage red(640, 200, QImage::Format_RGB32);
+    red.fill(QColor(200, 20, 20));
+    QVERIFY(red.save(pics + QStringLiteral("Bo(0).JPG")));
+    w = frmSplash::instance();
+    const QImage picture = shown(w->imgRandomPic);
+    QCOMPARE(picture.size(), w->imgRandomPic->size());
+    const QColor middle = picture.pixelColor(picture.width() / 2, picture.height() / 2);
+    QVERIFY2(middle.red() > 150 && middle.green() < 80, qPrintable(middle.name()));
+}
+
+void tst_frmSplash::timerHandsOverToStartScreen()
+{
+    TestEnv env;
+    NewDataFile(QStringLiteral("Herd"));
+    CloseDatabase();
+    frmTree::unload();
+    frmSplash::instance()->show();
+    frmSplash::loaded()->Timer1_Timer();
+    QVERIFY(!frmSplash::isLoaded());
+    QVERIFY(frmOpenFile::isLoaded() && frmOpenFile::loaded()->isVisible());
+    QCOMPARE(frmOpenFile::loaded()->tileCount(), 1);
+}
+
+void tst_frmSplash::clickClosesOnlyTheSplash()
+{
+    TestEnv env;
+    for (const char* control : {"imgRandomPic", "imglogo"}) {
+        frmSplash::instance()->show();
+        QTest::mouseClick(frmSplash::loaded()->findChild<QLabel*>(QLatin1String(control)), Qt::LeftButton);
+        QVERIFY(!frmSplash::isLoaded());
+        QVERIFY(!frmOpenFile::isLoaded()); // the start screen never comes
+        QVERIFY(!frmTree::isLoaded());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+void tst_frmSplash::aboutBoxKeepsSettingsAndClosesOnFocusLoss()
+{
+    TestEnv env;
+    const QString path = NewDataFile(QStringLiteral("Herd"));
+    auto settings = std::make_shared<User>();
+    settings->Male = QStringLiteral("Buck");
+    app().currentUser = settings;
+    frmTree* main = frmTree::instance();
+    main->show();
+
+    frmSplash::ShowAbout();
+    frmSplash* about = frmSplash::loaded();
+    QVERIFY(about && about->isVisible());
+    QVERIFY(!about->Timer1->isActive());
+    QCOMPARE(app().currentUser, settings);
+    QCOMPARE(app().currentUser->Male, QStringLiteral("Buck"));
+
+    QApplication::setActiveWindow(about);
+    QApplication::setActiveWindow(main);
+    QVERIFY(!frmSplash::isLoaded());
+    QVERIFY(!frmOpenFile::isLoaded());
+    QVERIFY(main->isVisible());
+    QCOMPARE(app().dataFileName, path);
+    QCOMPARE(app().currentUser, settings);
+}
+
+void tst_frmSplash::focusLossAtStartUpHandsOver()
+{
+    TestEnv env;
+    NewDataFile(QStringLiteral("Herd"));
+    CloseDatabase();
+    frmTree::unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    frmSplash::instance()->show();
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(frmSplash::loaded());
+    QApplication::setActiveWindow(&other);
+    QVERIFY(!frmSplash::isLoaded());
+    QVERIFY(frmOpenFile::isLoaded() && frmOpenFile::loaded()->isVisible());
+    QVERIFY(!frmTree::isLoaded()); // never a main window without a data file
+}
+
+QTEST_MAIN(tst_frmSplash)
+#include "tst_frmsplash.moc"
