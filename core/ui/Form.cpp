@@ -1,6 +1,7 @@
 #include "core/ui/Form.h"
 
 #include <QApplication>
+#include <QPointer>
 
 bool UnloadForm(QWidget* form)
 {
@@ -15,9 +16,15 @@ bool UnloadForm(QWidget* form)
 
 void UnloadAllForms()
 {
+    // A window's unload may run pending events and so delete other windows: hold weak pointers.
+    QList<QPointer<QWidget>> forms;
     const auto widgets = QApplication::topLevelWidgets();
     for (QWidget* w : widgets) {
         if (w->property("brevalonForm").toBool())
+            forms.append(w);
+    }
+    for (const QPointer<QWidget>& w : forms) {
+        if (w)
             UnloadForm(w);
     }
 }

@@ -29,6 +29,12 @@ QString NewDataFile(const QString& name)
     return path;
 }
 
+void CompleteSetup()
+{
+    app().dbMain->exec(QStringLiteral("UPDATE rozozodu SET fldBreederName = ?, fldWeightMeasure = ? WHERE ID = 1"),
+                       {QStringLiteral("Test Breeder"), QStringLiteral("kilograms")});
+}
+
 void MakeRawFile(const QString& path, const QStringList& statements)
 {
     QFile f(path);

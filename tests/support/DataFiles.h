@@ -12,6 +12,10 @@
 // showSetupWizard still fires). Tests of the set-up check open files themselves.
 QString NewDataFile(const QString& name = QStringLiteral("Herd"));
 
+// Fills the settings the set-up check asks for (breeder name, weight measure) in the open file, so
+// that opening it again shows no set-up box.
+void CompleteSetup();
+
 // A plain SQLite file at path holding what the statements make (older layouts, broken files).
 void MakeRawFile(const QString& path, const QStringList& statements);
 

@@ -26,6 +26,7 @@ QString herd(const QString& name, const QString& animalWord = QStringLiteral("Ra
     for (int i = 0; i < animals; ++i)
         app().dbMain->exec(QStringLiteral("INSERT INTO tree (name) VALUES (?)"), {name + QString::number(i)});
     app().dbMain->exec(QStringLiteral("UPDATE rozozodu SET fldAnimal = ? WHERE ID = 1"), {animalWord});
+    CompleteSetup();
     CloseDatabase();
     frmTree::unload(); // the open loaded it
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

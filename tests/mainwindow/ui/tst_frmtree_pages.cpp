@@ -19,15 +19,28 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 namespace {
+
+void setSearchPreference(const QVariant& value)
+{
+    QSettings settings(QStringLiteral("Brevalon"), QStringLiteral("Brevalon"));
+    if (value.isValid())
+        settings.setValue(QStringLiteral("Options/Search Preference"), value);
+    else
+        settings.remove(QStringLiteral("Options/Search Preference"));
+}
 
 // A herd of rabbits with Bella and Bo in its data file; the main window is unloaded before the
 // temporary home goes.
 class Herd {
 public:
-    Herd()
+    explicit Herd(const std::optional<QVariant>& searchPreference = std::nullopt)
     {
+        // Set before the file opens: opening it loads the main window.
+        if (searchPreference)
+            setSearchPreference(*searchPreference);
         NewDataFile(QStringLiteral("Rabbits"));
         app().currentUser = std::make_shared<User>();
         app().currentUser->Animaltype = QStringLiteral("Rabbit");
@@ -50,14 +63,6 @@ public:
     TestEnv env;
 };
 
-void setSearchPreference(const QVariant& value)
-{
-    QSettings settings(QStringLiteral("Brevalon"), QStringLiteral("Brevalon"));
-    if (value.isValid())
-        settings.setValue(QStringLiteral("Options/Search Preference"), value);
-    else
-        settings.remove(QStringLiteral("Options/Search Preference"));
-}
 
 // The page frames that would show if the window were on screen.
 QStringList visiblePages(frmTree* w)
@@ -146,8 +151,7 @@ void tst_frmTreePages::searchPreferenceChoosesMode()
 {
     QFETCH(QVariant, stored);
     QFETCH(bool, recent);
-    setSearchPreference(stored); // before the file opens: opening it loads the main window
-    Herd herd;
+    Herd herd(stored);
     frmTree* w = herd.window();
 
     QCOMPARE(w->searchPinned, recent);
