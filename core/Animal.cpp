@@ -6,13 +6,16 @@
 #include "core/Dates.h"
 #include "core/Errors.h"
 #include "core/Lists.h"
+#include "core/Logs.h"
 #include "core/Platform.h"
 #include "core/Prompt.h"
+#include "core/RecentList.h"
 #include "core/Schema.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
 #include "pedigree/Ancestors.h"
 
+#include <QFile>
 #include <QSqlRecord>
 #include <array>
 #include <limits>
@@ -102,6 +105,50 @@ QString customName(int n)
         &User::CustomName5, &User::CustomName6, &User::CustomName7,  &User::CustomName8,
         &User::CustomName9, &User::CustomName10, &User::CustomName11, &User::CustomName12};
     return userWord(names.at(n - 1));
+}
+
+Database& openDatabase()
+{
+    Database* db = app().dbMain.get();
+    if (!db || !db->isOpen())
+        throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open."));
+    return *db;
+}
+
+// The column as the schema spells it, quoted for a statement.
+QString column(const QString& table, const QString& name)
+{
+    const Schema::Column* c = Schema::findColumn(table, name);
+    if (!c)
+        throw AppError(ErrorNumber::InvalidArgument,
+                       QStringLiteral("No such column: ") + table + QLatin1Char('.') + name);
+    return Schema::quoted(c->name);
+}
+
+int flag(bool value)
+{
+    return value ? -1 : 0;
+}
+
+// A date column's value: the ISO date the text names, NULL when it names none ("", "Unknown").
+QVariant dateValue(const QString& text)
+{
+    const QString iso = FormatDateIso(text);
+    return iso.isEmpty() ? QVariant() : QVariant(iso);
+}
+
+// An update that finds no row would otherwise tell the user the edit was saved.
+AppError noRowError()
+{
+    return AppError(ErrorNumber::Database,
+                    QStringLiteral("The record was not found in the data file. It may have been deleted."));
+}
+
+// The usual report: number and description in a critical box, then the error-log line.
+void reportError(const AppError& e, const QString& context, const QString& title = kProgramTitle)
+{
+    MsgBox(QString::number(e.number()) + kCrLf + e.description(), Prompt::Buttons::Ok, Prompt::Icon::Critical, title);
+    WriteErrorLog(e.logText(context));
 }
 
 } // namespace
@@ -231,7 +278,243 @@ void Animal::clearFields()
     *this = Animal();
 }
 
-void Animal::Delete() {}
+void Animal::SetUnknownDefaults()
+{
+    for (QString* field : {&Colour, &Breed, &PS, &PD}) {
+        if (field->isEmpty())
+            *field = kUnknown;
+    }
+}
+
+bool Animal::save(bool ReplaceAnimal, const QString& oldAnimalName, bool PromptOnError)
+{
+    bool saved = false;
+    try {
+        SetUnknownDefaults();
+        Database& db = openDatabase();
+        qint64 insertedId = 0;
+        {
+            // The row and the links to it change together or not at all.
+            Database::Transaction change(db);
+            if (WriteTreeRecord(ReplaceAnimal, PromptOnError, insertedId)) {
+                if (ReplaceAnimal)
+                    moveParentLinks(oldAnimalName);
+                change.commit();
+                saved = true;
+            }
+        }
+        if (saved) {
+            if (!ReplaceAnimal)
+                ID = insertedId;
+            dbName = EncodeQuote(name);
+            if (ReplaceAnimal && !oldAnimalName.isEmpty())
+                RemoveFromRecentList(oldAnimalName);
+            UpdateSoldStock();
+        }
+        // Before the first selection there is no current animal, and nothing to put on the list.
+        if (const std::shared_ptr<Animal> current = app().currentAnimal) {
+            AddToRecentList(current->name);
+            ShowRecentList();
+        }
+    } catch (const AppError& e) {
+        if (PromptOnError)
+            reportError(e, QStringLiteral("Save animal error "));
+    }
+    return saved;
+}
+
+bool Animal::WriteTreeRecord(bool ReplaceAnimal, bool PromptOnError, qint64& insertedId)
+{
+    try {
+        Database& db = openDatabase();
+        const QString& t = Schema::tree;
+        QList<std::pair<QString, QVariant>> values{
+            {QStringLiteral("name"), EncodeQuote(name)},
+            {QStringLiteral("colour"), Colour},
+            {QStringLiteral("breed"), Breed},
+            {QStringLiteral("sex"), Sex},
+            {QStringLiteral("dob"), dateValue(DOB)},
+            {QStringLiteral("ps"), EncodeQuote(PS)},
+            {QStringLiteral("pd"), EncodeQuote(PD)},
+            {QStringLiteral("cage"), Cage},
+            {QStringLiteral("tag"), EncodeQuote(Tag)},
+            {QStringLiteral("picture"), EncodeQuote(picture)},
+            {QStringLiteral("deceased"), flag(Deceased)},
+            {QStringLiteral("dateDeceased"), DateDeceased},
+            {QStringLiteral("sold"), flag(Sold)},
+            {QStringLiteral("datesold"), dateValue(DateSold)},
+        };
+        for (int n = 1; n <= 12; ++n)
+            values.append({Schema::customField(n), EncodeQuote(customField(n))});
+        values.append({{QStringLiteral("callname"), EncodeQuote(CallName)},
+                       {QStringLiteral("breeder"), flag(Breeder)},
+                       {QStringLiteral("owner"), flag(Owner)},
+                       {QStringLiteral("leased"), flag(Leased)},
+                       {QStringLiteral("prefix"), Prefix},
+                       {QStringLiteral("suffix"), Suffix}});
+
+        QStringList columns;
+        QVariantList params;
+        for (const auto& [columnName, value] : values) {
+            columns << column(t, columnName);
+            params << value;
+        }
+        if (ReplaceAnimal) {
+            // By id: another animal of the same name is never touched.
+            QString sql = QStringLiteral("UPDATE ") + Schema::quoted(t) + QStringLiteral(" SET ") +
+                          columns.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? WHERE ") +
+                          column(t, QStringLiteral("id")) + QStringLiteral(" = ?");
+            params << ID;
+            if (db.exec(sql, params) == 0)
+                throw noRowError();
+        } else {
+            const QString sql = QStringLiteral("INSERT INTO ") + Schema::quoted(t) + QStringLiteral(" (") +
+                                columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                                QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
+                                QLatin1Char(')');
+            db.exec(sql, params);
+            insertedId = db.lastInsertId();
+        }
+        return true;
+    } catch (const AppError& e) {
+        if (PromptOnError) {
+            MsgBox(QStringLiteral("Record failed to save - ") + name + kCrLf + QStringLiteral("Error Number: ") +
+                       QString::number(e.number()) + kCrLf + e.description(),
+                   Prompt::Buttons::Ok, Prompt::Icon::Critical, QStringLiteral("Error"));
+            WriteErrorLog(e.logText(QStringLiteral("Save Animal Error ")));
+        }
+        return false;
+    }
+}
+
+void Animal::moveParentLinks(const QString& oldName)
+{
+    if (oldName.isEmpty())
+        return;
+    Database& db = openDatabase();
+    // The columns compare without letter case, as the names do everywhere.
+    for (const QString& parent : {QStringLiteral("ps"), QStringLiteral("pd")}) {
+        const QString c = column(Schema::tree, parent);
+        db.exec(QStringLiteral("UPDATE ") + Schema::quoted(Schema::tree) + QStringLiteral(" SET ") + c +
+                    QStringLiteral(" = ? WHERE ") + c + QStringLiteral(" = ?"),
+                {EncodeQuote(name), EncodeQuote(oldName)});
+    }
+}
+
+void Animal::RenameAnimal(const QString& NameToBeChanged)
+{
+    if (NameToBeChanged.isEmpty())
+        return;
+    {
+        Database::Transaction change(openDatabase());
+        moveParentLinks(NameToBeChanged);
+        change.commit();
+    }
+    RemoveFromRecentList(NameToBeChanged);
+}
+
+void Animal::UpdateSoldStock()
+{
+    if (!Sold)
+        return; // a sale already recorded stays
+    try {
+        Database& db = openDatabase();
+        const QString t = Schema::quoted(Schema::soldstock);
+        const QString offspring = column(Schema::soldstock, QStringLiteral("Offspring"));
+        const QStringList columns{column(Schema::soldstock, QStringLiteral("Dam")),
+                                  column(Schema::soldstock, QStringLiteral("Sire")),
+                                  offspring,
+                                  column(Schema::soldstock, QStringLiteral("DOB")),
+                                  column(Schema::soldstock, QStringLiteral("Breed")),
+                                  column(Schema::soldstock, QStringLiteral("Colour")),
+                                  column(Schema::soldstock, QStringLiteral("DateSold"))};
+        QVariantList params{EncodeQuote(PD), EncodeQuote(PS), EncodeQuote(name), DOB, Breed, Colour, DateSold};
+
+        Database::Transaction change(db);
+        const qint64 rows =
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + t + QStringLiteral(" WHERE ") + offspring +
+                          QStringLiteral(" = ?"),
+                      {EncodeQuote(name)})
+                .toLongLong();
+        if (rows == 0) {
+            params << QStringLiteral(" ");
+            db.exec(QStringLiteral("INSERT INTO ") + t + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
+                        QStringLiteral(", ") + column(Schema::soldstock, QStringLiteral("SoldTo")) +
+                        QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                    params);
+        } else {
+            params << EncodeQuote(name);
+            db.exec(QStringLiteral("UPDATE ") + t + QStringLiteral(" SET ") + columns.join(QStringLiteral(" = ?, ")) +
+                        QStringLiteral(" = ? WHERE ") + offspring + QStringLiteral(" = ?"),
+                    params);
+        }
+        change.commit();
+    } catch (const AppError& e) {
+        reportError(e, QStringLiteral("Update Sold Stock Error "));
+    }
+}
+
+void Animal::Delete()
+{
+    try {
+        const QString sql = QStringLiteral("DELETE FROM ") + Schema::quoted(Schema::tree) + QStringLiteral(" WHERE ") +
+                            column(Schema::tree, QStringLiteral("id")) + QStringLiteral(" = ?");
+        const int removed = openDatabase().exec(sql, {ID});
+        if (removed > 0)
+            WriteSaveLog(QStringLiteral("Deleted: ") + DecodeQuote(name));
+        DeletePictures();
+    } catch (const AppError& e) {
+        reportError(e, QStringLiteral("Delete Animal Error "));
+    }
+}
+
+void Animal::DeletePictures()
+{
+    // Files named "(1).jpg" belong to no animal: an empty name offers nothing.
+    if (name.isEmpty())
+        return;
+    const QString folder = pictureFolder();
+    GetFileList(folder, QStringLiteral("*.jpg"));
+    const QStringList files = app().fileList;
+    for (const QString& file : files) {
+        const qsizetype bracket = file.indexOf(QLatin1Char('('));
+        // Letter case is ignored beyond ASCII as well.
+        if (bracket < 0 || file.left(bracket).compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        const Prompt::Answer answer =
+            MsgBox(QStringLiteral("Do you want to delete the picture ") + file +
+                       QStringLiteral(" from the Brevalon 'My Pics' folder?") + kCrLf +
+                       QStringLiteral("This won't affect your original source copy of the picture."),
+                   Prompt::Buttons::YesNo, Prompt::Icon::None, QStringLiteral("Delete Picture"));
+        if (answer != Prompt::Answer::Yes)
+            continue;
+        QFile target(folder + file);
+        if (!target.remove()) {
+            const AppError e = target.exists()
+                                   ? AppError(ErrorNumber::PermissionDenied, QStringLiteral("Permission denied"))
+                                   : AppError(ErrorNumber::FileNotFound, QStringLiteral("File not found"));
+            const QString failed = QStringLiteral("Picture delete for ") + file + QStringLiteral(" failed");
+            reportError(e, failed + QLatin1Char(' '), failed);
+            return;
+        }
+    }
+}
+
+void Animal::updateField(TextField field, const QString& data)
+{
+    const QString fieldname = field == TextField::Notes ? QStringLiteral("Notes") : QStringLiteral("Health");
+    try {
+        const QString c = column(Schema::tree, fieldname);
+        const int changed = openDatabase().exec(QStringLiteral("UPDATE ") + Schema::quoted(Schema::tree) +
+                                                    QStringLiteral(" SET ") + c + QStringLiteral(" = ? WHERE ") +
+                                                    column(Schema::tree, QStringLiteral("id")) + QStringLiteral(" = ?"),
+                                                {EncodeQuote(data), ID});
+        if (changed == 0)
+            throw noRowError();
+    } catch (const AppError& e) {
+        reportError(e, QStringLiteral("Update Field Error "), fieldname + QStringLiteral(" record failed to save"));
+    }
+}
 
 QString Animal::PadNumber(const QString& text)
 {

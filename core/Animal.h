@@ -96,9 +96,30 @@ public:
     // (invalid argument) when the name has no label.
     static QString getPictureLabel(const QString& fileName);
 
-    // Removes the animal from the data file. The saving and deletion of records are still to come:
-    // this does nothing yet.
+    // The text columns that updateField writes.
+    enum class TextField { Notes, Health };
+
+    // Writes the record to table tree; true when the row was written. Colour, breed, sire and dam
+    // left empty become "Unknown" first (in the record itself). ReplaceAnimal true rewrites the
+    // stored row with this record's ID and moves the sire and dam links of other animals from
+    // oldAnimalName (the name it was loaded under) to the name, all in one transaction; false adds
+    // a new row, and ID then becomes the new row's. A row that no longer exists is a failure. Once
+    // written, a sold animal's soldstock row is kept in step (UpdateSoldStock). The current animal's
+    // name then goes to the recent list. Failures are reported only when PromptOnError is true.
+    bool save(bool ReplaceAnimal, const QString& oldAnimalName, bool PromptOnError);
+    // Every tree row whose sire or dam is NameToBeChanged (letter case ignored) gets the record's
+    // name there, in one transaction; then that name leaves the recent list. "" does nothing.
+    // Throws AppError.
+    void RenameAnimal(const QString& NameToBeChanged);
+    // Removes the row with this record's ID, logs the deletion when a row went, and offers the
+    // animal's picture files for deletion. Failures are reported.
     void Delete();
+    // Asks, file by file, whether to delete each picture whose name before "(" is the animal's
+    // name (letter case ignored). The first failure is reported and ends the round.
+    void DeletePictures();
+    // Writes one text column of the row with this record's ID, the value encoded. Failures,
+    // a row that no longer exists included, are reported.
+    void updateField(TextField field, const QString& data);
 
     // The details text: lines ending in CR (the birth and age entry split by CR LF). shortText
     // leaves out the sire and dam. Empty while the main window's result list shows no name, and on
@@ -112,6 +133,15 @@ public:
     static QString loadStatement();
 
 private:
+    // Each of Colour, Breed, PS and PD that is empty becomes "Unknown".
+    void SetUnknownDefaults();
+    // One insert or update of the 32 written columns; reports its own failure (when asked) and
+    // gives false. insertedId receives the id of a new row.
+    bool WriteTreeRecord(bool ReplaceAnimal, bool PromptOnError, qint64& insertedId);
+    // The sire and dam links of other rows moved from oldName to name (no transaction of its own).
+    void moveParentLinks(const QString& oldName);
+    // Creates or refreshes the soldstock row of a sold animal; a recorded buyer and address stay.
+    void UpdateSoldStock();
     void loadRow(const class QSqlRecord& row, QString& currentAnimal);
     // The age text of the record; "" when a date cannot be read or the age is out of range.
     QString GetAgeText() const;
