@@ -120,7 +120,7 @@ void frmTree::load()
     cboBreed->setEditText(QStringLiteral("My Current Stock"));
     cboBreed_Click();
 
-    LoadTitleList(QString()); // the settings row does not carry the title list yet
+    LoadTitleList(app().currentUser ? app().currentUser->Prefix : QString());
     FillSearchFieldCombos(cboSearch);
     FillSearchFieldCombos(cboSearch2);
 
