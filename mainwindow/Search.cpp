@@ -11,6 +11,7 @@
 #include "core/User.h"
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -188,12 +189,26 @@ SearchStatement BuildSearchStatement(const SearchCriteria& c)
     if (c.currentOnly && currentStockPart)
         conditions << kCurrentStockCondition;
 
-    s.sql = QStringLiteral("SELECT * FROM tree");
     if (!conditions.isEmpty())
-        s.sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    s.sql += QStringLiteral(" ORDER BY name, id");
+        s.conditions = QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     s.callNameEntries = statementWords.join(QLatin1Char(' ')).contains(QLatin1String("callname"), Qt::CaseSensitive);
     return s;
+}
+
+// Without a condition the name index gives the order and holds the id and name itself. With one, the
+// rows are filtered in one pass over the table and then sorted ("+name" keeps the index out of the
+// order): walking the index would fetch every row at random, reading the table's pages many times.
+// The unary plus keeps the column's NOCASE order.
+QString SearchStatement::listSql() const
+{
+    return QStringLiteral("SELECT id, name") + (callNameEntries ? QStringLiteral(", callname") : QString()) +
+           QStringLiteral(" FROM tree") + conditions +
+           (conditions.isEmpty() ? QStringLiteral(" ORDER BY name, id") : QStringLiteral(" ORDER BY +name, id"));
+}
+
+QString SearchStatement::rowsSql() const
+{
+    return QStringLiteral("SELECT * FROM tree") + conditions + QStringLiteral(" ORDER BY +name, id");
 }
 
 std::optional<SearchResult> RunSearch(const SearchCriteria& criteria)
@@ -204,33 +219,51 @@ std::optional<SearchResult> RunSearch(const SearchCriteria& criteria)
         if (!app().dbMain || !app().dbMain->isOpen())
             throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open"));
         statement = BuildSearchStatement(criteria);
-        rows = app().dbMain->query(statement.sql, statement.params);
+        rows = app().dbMain->query(statement.listSql(), statement.params);
     } catch (const AppError& e) {
         WriteErrorLog(e.logText(QStringLiteral("Search Error ")));
         return std::nullopt;
     }
 
-    app().rsSearch = rows;
+    // The whole rows are read only when someone needs them.
+    app().rsSearch.clear();
+    app().rsSearchSql = statement.rowsSql();
+    app().rsSearchParams = statement.params;
+
     SearchResult result;
     result.anyRows = !rows.isEmpty();
-    if (rows.isEmpty())
-        return result;
-    const int nameAt = rows.first().indexOf(QStringLiteral("name"));
-    const int callNameAt = rows.first().indexOf(QStringLiteral("callname"));
     result.entries.reserve(rows.size());
     for (const QSqlRecord& row : std::as_const(rows)) {
-        const QString name = row.value(nameAt).toString();
+        const QString name = row.value(1).toString();
         if (name == kUnknownName)
             continue;
         if (statement.callNameEntries) {
-            result.entries.append({DecodeQuote(row.value(callNameAt).toString()) + QStringLiteral("    [") +
-                                       DecodeQuote(name) + QLatin1Char(']'),
+            result.entries.append({DecodeQuote(row.value(2).toString()) + QStringLiteral("    [") + DecodeQuote(name) +
+                                       QLatin1Char(']'),
                                    name});
         } else {
             result.entries.append({DecodeQuote(name), name});
         }
     }
     return result;
+}
+
+const QList<QSqlRecord>& SearchResultRows()
+{
+    AppState& state = app();
+    if (state.rsSearchSql.isEmpty())
+        return state.rsSearch;
+    const QString sql = std::exchange(state.rsSearchSql, QString());
+    const QVariantList params = std::exchange(state.rsSearchParams, QVariantList());
+    try {
+        if (!state.dbMain || !state.dbMain->isOpen())
+            throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open"));
+        state.rsSearch = state.dbMain->query(sql, params);
+    } catch (const AppError& e) {
+        WriteErrorLog(e.logText(QStringLiteral("Search Error ")));
+        state.rsSearch.clear();
+    }
+    return state.rsSearch;
 }
 
 ValueSource ValueSourceForField(const QString& fieldText)

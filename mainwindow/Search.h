@@ -40,9 +40,14 @@ struct SearchCriteria {
 };
 
 struct SearchStatement {
-    QString sql;
+    QString conditions; // " WHERE ..." or empty
     QVariantList params;
     bool callNameEntries = false; // entries read "call name    [name]"
+
+    // The columns the result list needs, in name order.
+    QString listSql() const;
+    // Every column of the same rows, in the same order.
+    QString rowsSql() const;
 };
 
 // Throws AppError when a field caption leads to no column of tree: no statement may run then.
@@ -55,14 +60,19 @@ struct SearchEntry {
     QString name;
 };
 
-// Runs the search on the open data file and keeps every selected row in app().rsSearch. Rows named
-// exactly "Unknown" are kept there but get no entry. On failure the error log gets
-// "Search Error <number> - <description>", rsSearch stays as it was and nothing is returned.
+// Runs the search on the open data file: reads what the result list shows and leaves the whole rows
+// for SearchResultRows. Rows named exactly "Unknown" get no entry. On failure the error log gets
+// "Search Error <number> - <description>", the last result stays as it was and nothing is returned.
 struct SearchResult {
     QList<SearchEntry> entries;
     bool anyRows = false; // rows named "Unknown" count
 };
 std::optional<SearchResult> RunSearch(const SearchCriteria& criteria);
+
+// The rows of the last successful search, every column, in name order, "Unknown" included (for the
+// printable list). They are read once, when first asked for after a search, and kept in
+// app().rsSearch; a failed read is logged as a search error and gives no rows.
+const QList<QSqlRecord>& SearchResultRows();
 
 // What a value box lists for the text of its field box.
 struct ValueSource {

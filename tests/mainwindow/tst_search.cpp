@@ -35,6 +35,7 @@ const QList<Row> kHerd = {
     {"Gus", Null, 0, -1, 0, 0, "2026-01-01"}, // young, but its empty deceased flag keeps it out of current stock
     {"Hal", 0, 0, Null, 0, 0, Null},          // empty owner: neither mine nor another's
     {"Unknown", 0, 0, -1, 0, 0, Null},        // the placeholder row: selected, never listed
+    {"abe", 0, 0, -1, 0, 0, Null},            // current; sorts before Ada whatever the letter case
 };
 
 void addAnimal(const Row& r)
@@ -101,10 +102,10 @@ void tst_Search::statusSelectsRows_data()
     QTest::addColumn<bool>("currentOnly");
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<bool>("unknownSelected"); // kept in the result set, never listed
-    const QStringList all = {"Ada", "Bella", "Cleo", "Dot", "Eve", "Fay", "Gus", "Hal"};
+    const QStringList all = {"abe", "Ada", "Bella", "Cleo", "Dot", "Eve", "Fay", "Gus", "Hal"};
     QTest::newRow("All Records") << "All Records" << false << all << true;
     QTest::newRow("All Records, current only") << "All Records" << true << all << true;
-    QTest::newRow("My Current Stock") << "My Current Stock" << false << QStringList{"Ada", "Bella"} << true;
+    QTest::newRow("My Current Stock") << "My Current Stock" << false << QStringList{"abe", "Ada", "Bella"} << true;
     QTest::newRow("I Am The Breeder") << "I Am The Breeder" << false << QStringList{"Ada"} << false;
     QTest::newRow("Born In Last 12 Months")
         << "Born In Last 12 Months" << false << QStringList{"Ada", "Cleo", "Gus"} << false;
@@ -116,7 +117,7 @@ void tst_Search::statusSelectsRows_data()
     QTest::newRow("Leased") << "Leased" << false << QStringList{"Bella"} << false;
     QTest::newRow("Deceased Stock") << "Deceased Stock" << false << QStringList{"Cleo"} << false;
     QTest::newRow("no value") << "" << false << all << true;
-    QTest::newRow("no value, current only") << "" << true << QStringList{"Ada", "Bella"} << true;
+    QTest::newRow("no value, current only") << "" << true << QStringList{"abe", "Ada", "Bella"} << true;
 }
 
 void tst_Search::statusSelectsRows()
@@ -132,7 +133,15 @@ void tst_Search::statusSelectsRows()
 
     // A status word wins over whatever the field says.
     QCOMPARE(search(QStringLiteral("Breed"), status, {}, {}, currentOnly), expected);
-    QCOMPARE(app().rsSearch.size(), expected.size() + (unknownSelected ? 1 : 0));
+    // The whole rows, for the printable list: the same animals in the same order, "Unknown" too.
+    QStringList rows;
+    for (const QSqlRecord& r : SearchResultRows())
+        rows << r.value(QStringLiteral("name")).toString();
+    if (unknownSelected)
+        expected << QStringLiteral("Unknown"); // last in name order
+    QCOMPARE(rows, expected);
+    if (!rows.isEmpty())
+        QCOMPARE(SearchResultRows().first().count(), app().dbMain->columnNames(QStringLiteral("tree")).size());
     QVERIFY(errorLog().isEmpty());
 }
 
@@ -141,7 +150,7 @@ void tst_Search::cutOffOnLeapDay()
     TestEnv env(QDateTime(QDate(2028, 2, 29), QTime(9, 0)));
     const SearchStatement s = BuildSearchStatement({{}, QStringLiteral("Born In Last 12 Months"), {}, {}, false, false});
     QCOMPARE(s.params, QVariantList{QStringLiteral("2027-02-28")});
-    QCOMPARE(s.sql, QStringLiteral("SELECT * FROM tree WHERE dob > ? ORDER BY name, id"));
+    QCOMPARE(s.conditions, QStringLiteral(" WHERE dob > ?"));
 }
 
 void tst_Search::fieldValuesMatch_data()
@@ -253,7 +262,6 @@ void tst_Search::unknownCaptionRunsNothing()
     NewDataFile();
     addNamed(QStringLiteral("Ada"));
     QCOMPARE(search({}, QStringLiteral("All Records")), QStringList{"Ada"});
-    const QList<QSqlRecord> before = app().rsSearch;
 
     for (const QString& caption : {QStringLiteral("Weight"), QStringLiteral("name = name OR 1"),
                                    QStringLiteral("Sold Stock"), QStringLiteral("health")}) {
@@ -261,7 +269,7 @@ void tst_Search::unknownCaptionRunsNothing()
         QVERIFY(!RunSearch({caption, QStringLiteral("x")}));
         QVERIFY(!RunSearch({QStringLiteral("Status"), QStringLiteral("All Records"), caption, QStringLiteral("x")}));
     }
-    QCOMPARE(app().rsSearch, before);
+    QCOMPARE(SearchResultRows().size(), 1); // the last good search's rows
     const QStringList lines = errorLog().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 8);
     QVERIFY2(lines[0].endsWith(QStringLiteral(" - Search Error 3000 - No field of the animal records is called \"Weight\"")),
@@ -278,7 +286,7 @@ void tst_Search::onlyUnknownRowsStillCountAsFound()
     addNamed(QStringLiteral("Unknown"));
     auto onlyUnknown = RunSearch({{}, QStringLiteral("All Records")});
     QVERIFY(onlyUnknown && onlyUnknown->entries.isEmpty() && onlyUnknown->anyRows);
-    QCOMPARE(app().rsSearch.size(), 1);
+    QCOMPARE(SearchResultRows().size(), 1);
 }
 
 void tst_Search::distinctValues()

@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/User.h"
 #include "core/ui/UiHooks.h"
+#include "mainwindow/Search.h"
 #include "mainwindow/ui/SearchLists.h"
 #include "mainwindow/ui/frmTree.h"
 #include "support/DataFiles.h"
@@ -332,7 +333,7 @@ void tst_frmTreeSearch::editorNameBoxIsFilled()
     QCOMPARE(SelectedAnimalName(box), QStringLiteral("O$Brien"));
     box->setEditText(QStringLiteral("Typed"));
     QCOMPARE(SelectedAnimalName(box), QStringLiteral("Typed"));
-    QCOMPARE(app().rsSearch.size(), 4); // "Unknown" included
+    QCOMPARE(SearchResultRows().size(), 4); // "Unknown" included
 
     FillSearchList(&editor, {}, QStringLiteral("Leased"), {}, {}, false, false);
     QCOMPARE(box->count(), 0);
