@@ -86,7 +86,7 @@ ValueSource ValueSourceForField(const QString& fieldText);
 // at either end do not make a value new; empty values, a single blank and "unknown" in any case are
 // left out; dates come in the short date format; stored apostrophes are shown again. A table or
 // column outside the supported set gives an empty list without running a statement; currentOnly
-// limits the rows of tree to current stock. Read errors give what was read before them.
+// limits the rows of tree to current stock. A read error gives no values.
 QStringList DistinctColumnValues(const QString& table, const QString& field, bool currentOnly);
 
 // The result text under the criteria for n entries.
