@@ -8,6 +8,7 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <memory>
 
 class Animal;
@@ -22,7 +23,10 @@ public:
     ~AppState();
 
     std::unique_ptr<Database> dbMain;   // the open data file; empty when none is open
-    QList<QSqlRecord> rsSearch;         // rows of the last animal search, in name order
+    QList<QSqlRecord> rsSearch;         // rows of the last animal search, in name order: read through
+                                        // SearchResultRows() (mainwindow/Search.h) on first use
+    QString rsSearchSql;                // the statement that reads rsSearch; empty once read
+    QVariantList rsSearchParams;
     QString dataFileName;
     QString dbPassword;                 // kept for the open routine's signature; files carry no password
     QString imagesFolder;

@@ -172,3 +172,15 @@ QString DeceasedSuffix(bool deceased)
 {
     return deceased ? QStringLiteral(" (Deceased) ") : QString();
 }
+
+QString LikeContainsPattern(const QString& value)
+{
+    QString escaped;
+    escaped.reserve(value.size() + 2);
+    for (const QChar c : value) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}

@@ -34,3 +34,7 @@ QString LocalWord(const QString& word);
 QString GetSexWord(const QString& sex);
 // " (Deceased) " for a dead animal, else empty text.
 QString DeceasedSuffix(bool deceased);
+
+// A LIKE pattern (for "LIKE ? ESCAPE '\'") that matches any text containing value literally:
+// "%", "_" and "\" in value are escaped.
+QString LikeContainsPattern(const QString& value);

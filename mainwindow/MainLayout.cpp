@@ -38,6 +38,7 @@ TwipGeometry makeDesign()
     g[QStringLiteral("fmeReminders")] = {15, 1455, 15330, 7725};
     g[QStringLiteral("fmeMainInfo")] = {45, 1455, 15330, 7725};
     g[QStringLiteral("fmeSearch")] = {15450, 855, 5580, 9225};
+    g[QStringLiteral("lblSubjectAnimal")] = {1920, 885, 10380, 270};
 
     // The record pages' lists.
     for (const char* name : {"lstExpend", "lstMating", "lstContacts", "lstSold", "lstReminders", "lstShows"})
@@ -104,6 +105,18 @@ TwipGeometry makeDesign()
     g[QStringLiteral("cboSearch")] = {660, 435, 3450, 315};
     g[QStringLiteral("cboBreed")] = {660, 855, 3450, 315};
     g[QStringLiteral("cboSearch2")] = {660, 1290, 3450, 315};
+    g[QStringLiteral("lblFind")] = {285, 495, 300, 195};
+    g[QStringLiteral("lblIs")] = {480, 930, 105, 195};
+    g[QStringLiteral("lblAnd")] = {330, 1350, 270, 195};
+    g[ControlName(QStringLiteral("optContains"), 0)] = {660, 1710, 540, 210};
+    g[ControlName(QStringLiteral("optContains"), 1)] = {1290, 1710, 1725, 210};
+    g[QStringLiteral("cboBreed2")] = {660, 1995, 3450, 315};
+    g[QStringLiteral("lblFilterTitle")] = {105, 2460, 495, 240};
+    g[QStringLiteral("optCurrentStock")] = {675, 2415, 330, 315};
+    g[QStringLiteral("lblFilter")] = {1080, 2460, 1290, 270};
+    g[QStringLiteral("cmdFix")] = {5145, 420, 330, 300};
+    g[QStringLiteral("cmdPrintList")] = {5145, 720, 330, 300};
+    g[QStringLiteral("cmdReset")] = {5145, 1035, 330, 300};
     g[QStringLiteral("lblResultsFound")] = {660, 2760, 4860, 660};
     g[QStringLiteral("searchList")] = {675, 3405, 4830, 5715};
     g[QStringLiteral("lstRecent")] = {435, 390, 5040, 2010};

@@ -1,6 +1,35 @@
 #pragma once
 
-class QComboBox;
+#include <QString>
+#include <Qt>
 
-// Adds the field captions a search can use to a field box, without clearing it.
+class QComboBox;
+class QListWidgetItem;
+class QWidget;
+struct SearchCriteria;
+
+// Every entry of a result list carries the animal's name as stored under this role; selecting the
+// entry shows that animal, whatever the entry's text (a call-name entry reads "call name    [name]").
+constexpr int kAnimalNameRole = Qt::UserRole;
+
+// Runs the search and fills the window's "searchList" (the main window's result list or an editor's
+// name box): one entry per animal, white when the search selected rows, the button face otherwise.
+// A failed search (logged) leaves the list and its colour as they were.
+void FillSearchList(QWidget* form, const QString& field1, const QString& value1, const QString& field2,
+                    const QString& value2, bool currentOnly, bool contains);
+void FillSearchList(QWidget* form, const SearchCriteria& criteria);
+
+// The animal an entry stands for: its stored name, or its text for an entry added without one.
+QString AnimalNameOf(const QListWidgetItem* item);
+// The same for a name box: the chosen entry's stored name, or the text typed into the box.
+QString SelectedAnimalName(const QComboBox* box);
+
+// Adds the field captions a search can use to a field box, without clearing it; the second field
+// box ("cboSearch2") gets no "Status".
 void FillSearchFieldCombos(QComboBox* fieldBox);
+// Fills a value box's list for the field its field box shows; the box keeps its text.
+void FillSearchValueCombo(QComboBox* valueBox, const QComboBox* fieldBox, bool currentOnly);
+// Adds the status words to the main window's first value box, without clearing it.
+void FillCategoryCombo();
+// Empties the main window's result list and adds the user's titles to its first value box.
+void FillTitleCombo();

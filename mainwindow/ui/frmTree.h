@@ -3,13 +3,16 @@
 #include "core/ui/Form.h"
 #include "mainwindow/MainLayout.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
+#include <QToolButton>
 #include <QVector>
 
 class TreePage;
@@ -26,6 +29,7 @@ class ContactsPage;
 class FinancePage;
 class RemindersPage;
 class HomePage;
+struct SearchCriteria;
 
 // The main window: the tab strip, the twelve pages and the home page laid over one area, and the
 // search pane at the right edge. The selected entry of the result list is the animal shown.
@@ -58,11 +62,23 @@ public:
     QLabel* cmdSearchBtn;    // the strip at the pane's left edge
     QPushButton* cmdSearchButton;
     QLabel* imgPin;
-    QComboBox* cboSearch;
-    QComboBox* cboBreed;
-    QComboBox* cboSearch2;
+    QLabel* lblFind;
+    QLabel* lblIs;
+    QLabel* lblAnd;
+    QComboBox* cboSearch;    // criterion 1: the field
+    QComboBox* cboBreed;     // criterion 1: a status word or a value of the field
+    QComboBox* cboSearch2;   // criterion 2: the field
+    QComboBox* cboBreed2;    // criterion 2: the value
+    QVector<QRadioButton*> optContains; // 0 "is" (exact), 1 "contains (enter text)"
+    QLabel* lblFilterTitle;
+    QCheckBox* optCurrentStock; // checked: list only current stock
+    QLabel* lblFilter;
+    QToolButton* cmdFix;
+    QToolButton* cmdPrintList;
+    QToolButton* cmdReset;
     QLabel* lblResultsFound;
     QListWidget* searchList; // the result list; its selected entry is the animal shown
+    QLabel* lblSubjectAnimal; // the summary line of the last search, in the window's header
     QListWidget* lstRecent;
     QLabel* imgPinned;       // hidden holders of the pin's two pictures
     QLabel* imgUnpinned;
@@ -80,9 +96,29 @@ public:
     void TabStrip1_Click();
     // The result list's click: shows the selected animal on the selected tab.
     void searchList_Click();
-    // The search run of the first value box.
+    // The search run of the first value box (a value chosen from its list; typing runs nothing).
     void cboBreed_Click();
-    // The text of the result list's selected entry, or empty text.
+    // The value boxes' lists are filled when they drop down.
+    void cboBreed_DropDown();
+    void cboBreed2_DropDown();
+    // The search after a change of the second value or of the match choice; needs a first value.
+    void GetBreed2List();
+    // After a change of a field box: empties the result list and resets the value box.
+    void GetBreedChoices(QComboBox* fieldBox, QComboBox* valueBox);
+    // Enables the second criterion's match options and value box.
+    void AdvancedSearch(bool enable);
+    // Writes the result text and the summary line for the entries of the result list.
+    void ShowResultsCount();
+    // Back to the current stock in search mode. Other windows call it after changing many records.
+    void cmdReset_Click();
+    // Switches between search and recent mode and stores the mode as the search preference.
+    void lblRecent_Click();
+    // The data-repair tools and the printable list come with their windows.
+    void cmdFix_Click() {}
+    void cmdPrintList_Click() {}
+    // The search's criteria as the boxes show them.
+    SearchCriteria searchCriteria() const;
+    // The stored name of the animal of the result list's selected entry, or empty text.
     QString searchListText() const;
     QString selectedTabKey() const;
 
@@ -115,6 +151,9 @@ private:
     // Moves every laid-out control to its geometry.
     void applyGeometry();
     bool recentMode() const;
+    void connectSearchPane();
+    void optContains_Click();
+    void optCurrentStock_Click();
 
     QVector<TreePage*> m_pages; // in tab order
     QHash<QString, QWidget*> m_controls; // the laid-out controls by name

@@ -1,10 +1,22 @@
 // The main window's search pane: its controls, its two modes and its place at the right edge.
 #include "mainwindow/ui/frmTree.h"
 
+#include "core/AppState.h"
+#include "core/Prompt.h"
+#include "core/RecentList.h"
+#include "core/User.h"
+#include "mainwindow/Search.h"
+#include "mainwindow/SearchPreference.h"
+#include "mainwindow/ui/DropDownComboBox.h"
+#include "mainwindow/ui/SearchLists.h"
 #include "mainwindow/ui/TreePage.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <functional>
 
 namespace {
 
@@ -45,7 +57,7 @@ QLabel* titleLabel(const QString& text, QWidget* parent, bool bold)
 
 QComboBox* fieldBox(QWidget* parent, const QString& name, const QString& text, const QString& toolTip)
 {
-    auto* box = new QComboBox(parent);
+    auto* box = new DropDownComboBox(parent);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setEditText(text);
@@ -53,6 +65,41 @@ QComboBox* fieldBox(QWidget* parent, const QString& name, const QString& text, c
     PlaceControl(box, name);
     return box;
 }
+
+QLabel* paneLabel(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* label = new QLabel(text, parent);
+    PlaceControl(label, name);
+    return label;
+}
+
+QToolButton* toolButton(QWidget* parent, const QString& name, QStyle::StandardPixmap picture, const QString& toolTip)
+{
+    auto* button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setIcon(parent->style()->standardIcon(picture));
+    button->setToolTip(toolTip);
+    PlaceControl(button, name);
+    return button;
+}
+
+// A label has no click of its own.
+class ClickFilter : public QObject {
+public:
+    ClickFilter(QObject* parent, std::function<void()> onClick) : QObject(parent), m_onClick(std::move(onClick)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            m_onClick();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_onClick;
+};
 
 } // namespace
 
@@ -73,6 +120,7 @@ void frmTree::buildSearchPane(QWidget* client)
     lblSearch = titleLabel(QStringLiteral("Search"), fmeSearch, true);
     PlaceControl(lblSearch, QStringLiteral("lblSearch"));
     lblRecent = titleLabel(QStringLiteral("Show Recent"), fmeSearch, false);
+    lblRecent->setCursor(Qt::PointingHandCursor);
     PlaceControl(lblRecent, QStringLiteral("lblRecent"));
 
     cmdSearchBtn = new QLabel(fmeSearch);
@@ -97,12 +145,37 @@ void frmTree::buildSearchPane(QWidget* client)
     imgUnpinned->setPixmap(pinPicture(false));
     imgUnpinned->hide();
 
+    lblFind = paneLabel(fmeSearch, QStringLiteral("lblFind"), QStringLiteral("Find"));
+    lblIs = paneLabel(fmeSearch, QStringLiteral("lblIs"), QStringLiteral("is"));
+    lblAnd = paneLabel(fmeSearch, QStringLiteral("lblAnd"), QStringLiteral("and"));
     cboSearch = fieldBox(fmeSearch, QStringLiteral("cboSearch"), QStringLiteral("Status"),
                          QStringLiteral("Primary Search Criteria"));
     cboBreed = fieldBox(fmeSearch, QStringLiteral("cboBreed"), QStringLiteral("My current stock"),
                         QStringLiteral("Primary Search Field"));
     cboSearch2 = fieldBox(fmeSearch, QStringLiteral("cboSearch2"), QString(),
                           QStringLiteral("Secondary Search Criteria"));
+    for (int i = 0; i < 2; ++i) {
+        auto* option = new QRadioButton(i == 0 ? QStringLiteral("is") : QStringLiteral("contains (enter text)"), fmeSearch);
+        PlaceControl(option, ControlName(QStringLiteral("optContains"), i));
+        optContains.append(option);
+    }
+    optContains[1]->setToolTip(QStringLiteral("Click this option and enter text in the box below."));
+    optContains[0]->setChecked(true);
+    cboBreed2 = fieldBox(fmeSearch, QStringLiteral("cboBreed2"), QString(), QStringLiteral("Secondary Search Field"));
+    AdvancedSearch(false); // no second field yet
+
+    lblFilterTitle = paneLabel(fmeSearch, QStringLiteral("lblFilterTitle"), QStringLiteral("Filter"));
+    optCurrentStock = new QCheckBox(fmeSearch);
+    optCurrentStock->setToolTip(QStringLiteral("List only Current Stock"));
+    optCurrentStock->setChecked(true);
+    PlaceControl(optCurrentStock, QStringLiteral("optCurrentStock"));
+    lblFilter = paneLabel(fmeSearch, QStringLiteral("lblFilter"), QStringLiteral("My Animals"));
+
+    cmdFix = toolButton(fmeSearch, QStringLiteral("cmdFix"), QStyle::SP_FileDialogContentsView,
+                        QStringLiteral("Fix problems with your database records"));
+    cmdPrintList = toolButton(fmeSearch, QStringLiteral("cmdPrintList"), QStyle::SP_FileDialogDetailedView,
+                              QStringLiteral("Print out the details of search result"));
+    cmdReset = toolButton(fmeSearch, QStringLiteral("cmdReset"), QStyle::SP_BrowserReload, QStringLiteral("Reset lists"));
 
     lblResultsFound = new QLabel(fmeSearch);
     lblResultsFound->setWordWrap(true);
@@ -110,21 +183,61 @@ void frmTree::buildSearchPane(QWidget* client)
     PlaceControl(lblResultsFound, QStringLiteral("lblResultsFound"));
 
     searchList = new QListWidget(fmeSearch);
+    searchList->setUniformItemSizes(true); // long results lay out at once
     PlaceControl(searchList, QStringLiteral("searchList"));
-    connect(searchList, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
-            searchList_Click();
-    });
 
     lstRecent = new QListWidget(fmeSearch);
     PlaceControl(lstRecent, QStringLiteral("lstRecent"));
     lstRecent->hide();
+
+    lblSubjectAnimal = titleLabel(QString(), client, false);
+    lblSubjectAnimal->setAutoFillBackground(true);
+    QPalette header = lblSubjectAnimal->palette();
+    header.setColor(QPalette::Window, QColor(0, 84, 147));
+    lblSubjectAnimal->setPalette(header);
+    PlaceControl(lblSubjectAnimal, QStringLiteral("lblSubjectAnimal"));
+
+    connectSearchPane();
+}
+
+// Setting a box's text from code runs the same handling as typing: the handlers hang on signals
+// that fire for both. The first value box is the exception: only a value chosen from its list runs
+// the search, so code that sets it calls cboBreed_Click itself.
+void frmTree::connectSearchPane()
+{
+    connect(cboSearch, &QComboBox::editTextChanged, this, [this] { GetBreedChoices(cboSearch, cboBreed); });
+    connect(cboSearch2, &QComboBox::editTextChanged, this, [this] { GetBreedChoices(cboSearch2, cboBreed2); });
+    connect(cboBreed, &QComboBox::activated, this, [this] { cboBreed_Click(); });
+    connect(cboBreed2, &QComboBox::editTextChanged, this, [this] { GetBreed2List(); });
+    connect(static_cast<DropDownComboBox*>(cboBreed), &DropDownComboBox::dropDown, this, [this] { cboBreed_DropDown(); });
+    connect(static_cast<DropDownComboBox*>(cboBreed2), &DropDownComboBox::dropDown, this, [this] { cboBreed2_DropDown(); });
+    for (QRadioButton* option : std::as_const(optContains)) {
+        connect(option, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                optContains_Click();
+        });
+    }
+    connect(optCurrentStock, &QCheckBox::toggled, this, [this] { optCurrentStock_Click(); });
+    connect(searchList, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            searchList_Click();
+    });
+    connect(cmdReset, &QToolButton::clicked, this, [this] { cmdReset_Click(); });
+    connect(cmdFix, &QToolButton::clicked, this, [this] { cmdFix_Click(); });
+    connect(cmdPrintList, &QToolButton::clicked, this, [this] { cmdPrintList_Click(); });
+    lblRecent->installEventFilter(new ClickFilter(lblRecent, [this] { lblRecent_Click(); }));
+}
+
+SearchCriteria frmTree::searchCriteria() const
+{
+    return {cboSearch->currentText(), cboBreed->currentText(), cboSearch2->currentText(), cboBreed2->currentText(),
+            optCurrentStock->isChecked(), optContains[1]->isChecked()};
 }
 
 QString frmTree::searchListText() const
 {
     const QListWidgetItem* item = searchList->currentItem();
-    return item && item->isSelected() ? item->text() : QString();
+    return item && item->isSelected() ? AnimalNameOf(item) : QString();
 }
 
 void frmTree::searchList_Click()
@@ -134,7 +247,129 @@ void frmTree::searchList_Click()
 
 void frmTree::cboBreed_Click()
 {
-    // The search itself is not built yet: the box only shows the criterion.
+    searchList->clear();
+    for (QWidget* w : {static_cast<QWidget*>(optCurrentStock), static_cast<QWidget*>(lblFilterTitle),
+                       static_cast<QWidget*>(lblFilter)})
+        w->show();
+    const QString value = cboBreed->currentText();
+    if (value == kMyCurrentStock || value == kAllRecords) {
+        for (QWidget* w : {static_cast<QWidget*>(optCurrentStock), static_cast<QWidget*>(lblFilterTitle),
+                           static_cast<QWidget*>(lblFilter)})
+            w->hide();
+    } else if (value == QLatin1String("Leased") || value == QLatin1String("Not My Stock") ||
+               value == QLatin1String("Sold Stock")) {
+        optCurrentStock->setChecked(false); // such animals are no current stock
+    }
+    if (cboSearch->currentText() == QLatin1String("Title"))
+        FillTitleCombo();
+    else
+        FillSearchList(this, searchCriteria());
+    ShowResultsCount();
+    repaint();
+}
+
+void frmTree::cboBreed_DropDown()
+{
+    FillSearchValueCombo(cboBreed, cboSearch, false);
+}
+
+void frmTree::cboBreed2_DropDown()
+{
+    FillSearchValueCombo(cboBreed2, cboSearch2, cboBreed->currentText() == kMyCurrentStock);
+}
+
+void frmTree::GetBreed2List()
+{
+    if (cboBreed->currentText().isEmpty()) {
+        MsgBox(QStringLiteral("Fill all four lists for advanced search or click Reset and just use just the top two lists."),
+               Prompt::Buttons::Ok, Prompt::Icon::None, QStringLiteral("Missing search criteria"));
+        return;
+    }
+    searchList->clear();
+    FillSearchList(this, searchCriteria());
+    ShowResultsCount();
+}
+
+void frmTree::GetBreedChoices(QComboBox* fieldBox, QComboBox* valueBox)
+{
+    searchList->clear();
+    valueBox->setEditText(fieldBox->currentText() == QLatin1String("Status") ? kMyCurrentStock : kClickToSelect);
+    AdvancedSearch(!fieldBox->currentText().isEmpty());
+}
+
+void frmTree::AdvancedSearch(bool enable)
+{
+    optContains[0]->setEnabled(enable);
+    optContains[1]->setEnabled(enable);
+    cboBreed2->setEnabled(enable);
+}
+
+void frmTree::optContains_Click()
+{
+    {
+        // The search follows below; clearing the box must not run one of its own.
+        const QSignalBlocker block(cboBreed2);
+        cboBreed2->clear();
+        cboBreed2->setEditText(QString());
+    }
+    GetBreed2List();
+    cboBreed2->setEnabled(true);
+}
+
+void frmTree::optCurrentStock_Click()
+{
+    QPalette pal = lblFilter->palette();
+    if (optCurrentStock->isChecked()) {
+        lblFilter->setText(QStringLiteral("My ") + (app().currentUser ? app().currentUser->Animaltype : QString()) +
+                           QStringLiteral("s"));
+        pal.setColor(QPalette::WindowText, QColor(192, 0, 0));
+    } else {
+        lblFilter->setText(kAllRecords);
+        pal.setColor(QPalette::WindowText, Qt::black);
+    }
+    lblFilter->setPalette(pal);
+    FillSearchList(this, searchCriteria());
+    ShowResultsCount();
+}
+
+void frmTree::ShowResultsCount()
+{
+    const int n = searchList->count();
+    lblResultsFound->setText(ResultsFoundText(n, cboBreed->currentText()));
+    SearchSummary summary;
+    summary.count = n;
+    summary.field1 = cboSearch->currentText();
+    summary.value1 = cboBreed->currentText();
+    summary.filterShown = !optCurrentStock->isHidden();
+    summary.filterOn = optCurrentStock->isChecked();
+    summary.field2 = cboSearch2->currentText();
+    summary.value2 = cboBreed2->currentText();
+    summary.contains = optContains[1]->isChecked();
+    lblSubjectAnimal->setText(SubjectAnimalText(summary));
+}
+
+void frmTree::cmdReset_Click()
+{
+    // Each step runs its box's own handling, as a user's change would.
+    cboSearch->setEditText(QStringLiteral("Status"));
+    cboBreed->setEditText(kMyCurrentStock);
+    cboSearch2->setEditText(QString());
+    cboBreed2->setEditText(QString());
+    optContains[0]->setChecked(true);
+    repaint();
+    cboBreed_Click();
+    ShowSearchOptions(true);
+}
+
+void frmTree::lblRecent_Click()
+{
+    if (lblRecent->text() == QLatin1String("Show Recent")) {
+        ShowSearchOptions(false);
+        ::ShowRecentList();
+    } else {
+        cmdReset_Click();
+    }
+    WriteUserSearchPreference(recentMode());
 }
 
 bool frmTree::recentMode() const
@@ -144,8 +379,9 @@ bool frmTree::recentMode() const
 
 void frmTree::ShowSearchOptions(bool search)
 {
-    for (QWidget* w : {static_cast<QWidget*>(cboSearch), static_cast<QWidget*>(cboSearch2),
-                       static_cast<QWidget*>(cboBreed)})
+    const QList<QWidget*> criteria = {cboSearch, cboSearch2, cboBreed,        cboBreed2,      lblFind,    lblIs,
+                                      lblAnd,    optContains[0], optContains[1], cmdPrintList, cmdFix};
+    for (QWidget* w : criteria)
         w->setVisible(search);
     lstRecent->setVisible(!search);
     MainLayout::showSearchOptions(m_geometry, search);

@@ -1,0 +1,326 @@
+#include "mainwindow/Search.h"
+
+#include "core/AppState.h"
+#include "core/Clock.h"
+#include "core/Database.h"
+#include "core/Dates.h"
+#include "core/Errors.h"
+#include "core/Lists.h"
+#include "core/Logs.h"
+#include "core/Schema.h"
+#include "core/TextUtils.h"
+#include "core/User.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+
+const QString kUnknownName = QStringLiteral("Unknown");
+
+const User& user()
+{
+    static const User empty;
+    return app().currentUser ? *app().currentUser : empty;
+}
+
+std::array<QString, 12> customNames()
+{
+    const User& u = user();
+    return {u.CustomName1, u.CustomName2, u.CustomName3, u.CustomName4,  u.CustomName5,  u.CustomName6,
+            u.CustomName7, u.CustomName8, u.CustomName9, u.CustomName10, u.CustomName11, u.CustomName12};
+}
+
+QString withoutColons(QString text)
+{
+    return text.remove(QLatin1Char(':'));
+}
+
+// The columns of tree that the caption table leads to. A caption outside the table comes back from
+// ColumnForCaption as itself and is accepted only when it names one of these, so no other text ever
+// becomes an identifier.
+bool isSearchColumn(const QString& column)
+{
+    static const QStringList columns = [] {
+        QStringList list = {"ps",   "pd",  "Notes",  "Callname", "Breeder", "Owner",  "Sold",  "Deceased",
+                            "Tag",  "DOB", "Colour", "Name",     "Sex",     "Breed",  "Cage",  "Prefix",
+                            "Suffix"};
+        for (int k = 1; k <= 12; ++k)
+            list << QStringLiteral("CustomField%1").arg(k);
+        return list;
+    }();
+    return columns.contains(column, Qt::CaseInsensitive);
+}
+
+// The column of tree for a caption, spelled as the schema spells it.
+const Schema::Column& searchColumn(const QString& caption)
+{
+    const QString column = ColumnForCaption(caption, false);
+    const Schema::Column* found = isSearchColumn(column) ? Schema::findColumn(Schema::tree, column) : nullptr;
+    if (!found)
+        throw AppError(ErrorNumber::Database, QStringLiteral("No field of the animal records is called \"") +
+                                                  caption + QStringLiteral("\""));
+    return *found;
+}
+
+// The value as the data file holds it: apostrophes in their stored form, a date as its ISO text.
+QString storedValue(const Schema::Column& column, const QString& value)
+{
+    const QString encoded = EncodeQuote(value);
+    if (column.type == Schema::Type::Date) {
+        const QDate date = ReadDate(encoded);
+        if (date.isValid())
+            return date.toString(Qt::ISODate);
+    }
+    return encoded;
+}
+
+} // namespace
+
+const QStringList& StatusWords()
+{
+    static const QStringList words = {kMyCurrentStock,        kAllRecords,   QStringLiteral("I Am The Breeder"),
+                                      QStringLiteral("Born In Last 12 Months"), QStringLiteral("Sold Stock"),
+                                      QStringLiteral("Not My Stock"), QStringLiteral("Leased"),
+                                      QStringLiteral("Deceased Stock")};
+    return words;
+}
+
+QStringList SearchFieldCaptions(bool withStatus)
+{
+    QStringList captions;
+    if (withStatus)
+        captions << QStringLiteral("Status");
+    captions << QStringLiteral("Name") << QStringLiteral("Sex") << QStringLiteral("Breed") << LocalWord(QStringLiteral("Colour"))
+             << QStringLiteral("Registration") << QStringLiteral("Cage") << QStringLiteral("Call Name")
+             << QStringLiteral("Notes / Awards") << QStringLiteral("Prefix") << QStringLiteral("Suffix")
+             << QStringLiteral("DOB");
+    for (const QString& name : customNames()) {
+        if (name.size() >= 2)
+            captions << withoutColons(name);
+    }
+    return captions;
+}
+
+QString ColumnForCaption(const QString& caption, bool forSettings)
+{
+    const auto custom = customNames();
+    if (forSettings) {
+        for (int k = 0; k < 12; ++k) {
+            if (caption == custom[k])
+                return Schema::customName(k + 1);
+        }
+        return {};
+    }
+    if (caption == QLatin1String("Animal Records"))
+        return QStringLiteral("tree");
+    if (caption == user().Father)
+        return QStringLiteral("ps");
+    if (caption == user().Mother)
+        return QStringLiteral("pd");
+    static const QList<std::pair<QString, QString>> fixed = {
+        {"Notes / Awards", "Notes"},   {"Finance", "Expenditure"},     {"Call Name", "Callname"},
+        {"Sold Stock", "SoldStock"},   {"I am the breeder", "Breeder"}, {"I am not the breeder", "Breeder"},
+        {"I am the owner", "Owner"},   {"I am not the owner", "Owner"}, {"Sold", "Sold"},
+        {"Not sold", "Sold"},          {"Deceased", "Deceased"},       {"Not deceased", "Deceased"}};
+    for (const auto& [text, column] : fixed) {
+        if (caption == text)
+            return column;
+    }
+    for (int k = 0; k < 12; ++k) {
+        if (caption == custom[k] || caption == withoutColons(custom[k]))
+            return QStringLiteral("CustomField%1").arg(k + 1);
+    }
+    if (caption == QLatin1String("Registration"))
+        return QStringLiteral("Tag");
+    if (caption == QLatin1String("DOB"))
+        return QStringLiteral("DOB");
+    if (caption == LocalWord(QStringLiteral("Colour")))
+        return QStringLiteral("Colour");
+    return caption;
+}
+
+SearchStatement BuildSearchStatement(const SearchCriteria& c)
+{
+    SearchStatement s;
+    QStringList conditions;
+    bool currentStockPart = true;
+    // The call-name form follows the old statement text, in which column and value stood as written.
+    QStringList statementWords;
+
+    const QString& v1 = c.value1;
+    if (v1 == kAllRecords) {
+        currentStockPart = false;
+    } else if (v1 == kMyCurrentStock) {
+        conditions << kCurrentStockCondition;
+        currentStockPart = false;
+    } else if (v1 == QLatin1String("Sold Stock")) {
+        conditions << QStringLiteral("sold = -1");
+    } else if (v1 == QLatin1String("Not My Stock")) {
+        conditions << QStringLiteral("owner <> -1");
+    } else if (v1 == QLatin1String("I Am The Breeder")) {
+        conditions << QStringLiteral("breeder = -1");
+    } else if (v1 == QLatin1String("Leased")) {
+        conditions << QStringLiteral("leased = -1");
+    } else if (v1 == QLatin1String("Born In Last 12 Months")) {
+        conditions << QStringLiteral("dob > ?");
+        s.params << app().clock().today().addYears(-1).toString(Qt::ISODate);
+    } else if (v1 == QLatin1String("Deceased Stock")) {
+        conditions << QStringLiteral("deceased = -1");
+    } else if (!v1.isEmpty()) {
+        const Schema::Column& column = searchColumn(c.field1);
+        conditions << Schema::quoted(column.name) + QStringLiteral(" = ?");
+        s.params << storedValue(column, v1);
+        statementWords << ColumnForCaption(c.field1) << EncodeQuote(v1);
+    }
+
+    if (!c.value2.isEmpty()) {
+        const Schema::Column& column = searchColumn(c.field2);
+        if (c.contains) {
+            conditions << Schema::quoted(column.name) + QStringLiteral(" LIKE ? ESCAPE '\\'");
+            s.params << LikeContainsPattern(EncodeQuote(c.value2));
+        } else {
+            conditions << Schema::quoted(column.name) + QStringLiteral(" = ?");
+            s.params << storedValue(column, c.value2);
+        }
+        statementWords << ColumnForCaption(c.field2) << EncodeQuote(c.value2);
+    }
+
+    if (c.currentOnly && currentStockPart)
+        conditions << kCurrentStockCondition;
+
+    if (!conditions.isEmpty())
+        s.conditions = QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    s.callNameEntries = statementWords.join(QLatin1Char(' ')).contains(QLatin1String("callname"), Qt::CaseSensitive);
+    return s;
+}
+
+// Without a condition the name index gives the order and holds the id and name itself. With one, the
+// rows are filtered in one pass over the table and then sorted ("+name" keeps the index out of the
+// order): walking the index would fetch every row at random, reading the table's pages many times.
+// The unary plus keeps the column's NOCASE order.
+QString SearchStatement::listSql() const
+{
+    return QStringLiteral("SELECT id, name") + (callNameEntries ? QStringLiteral(", callname") : QString()) +
+           QStringLiteral(" FROM tree") + conditions +
+           (conditions.isEmpty() ? QStringLiteral(" ORDER BY name, id") : QStringLiteral(" ORDER BY +name, id"));
+}
+
+QString SearchStatement::rowsSql() const
+{
+    return QStringLiteral("SELECT * FROM tree") + conditions + QStringLiteral(" ORDER BY +name, id");
+}
+
+std::optional<SearchResult> RunSearch(const SearchCriteria& criteria)
+{
+    QList<QSqlRecord> rows;
+    SearchStatement statement;
+    try {
+        if (!app().dbMain || !app().dbMain->isOpen())
+            throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open"));
+        statement = BuildSearchStatement(criteria);
+        rows = app().dbMain->query(statement.listSql(), statement.params);
+    } catch (const AppError& e) {
+        WriteErrorLog(e.logText(QStringLiteral("Search Error ")));
+        return std::nullopt;
+    }
+
+    // The whole rows are read only when someone needs them.
+    app().rsSearch.clear();
+    app().rsSearchSql = statement.rowsSql();
+    app().rsSearchParams = statement.params;
+
+    SearchResult result;
+    result.anyRows = !rows.isEmpty();
+    result.entries.reserve(rows.size());
+    for (const QSqlRecord& row : std::as_const(rows)) {
+        const QString name = row.value(1).toString();
+        if (name == kUnknownName)
+            continue;
+        if (statement.callNameEntries) {
+            result.entries.append({DecodeQuote(row.value(2).toString()) + QStringLiteral("    [") + DecodeQuote(name) +
+                                       QLatin1Char(']'),
+                                   name});
+        } else {
+            result.entries.append({DecodeQuote(name), name});
+        }
+    }
+    return result;
+}
+
+const QList<QSqlRecord>& SearchResultRows()
+{
+    AppState& state = app();
+    if (state.rsSearchSql.isEmpty())
+        return state.rsSearch;
+    const QString sql = std::exchange(state.rsSearchSql, QString());
+    const QVariantList params = std::exchange(state.rsSearchParams, QVariantList());
+    try {
+        if (!state.dbMain || !state.dbMain->isOpen())
+            throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open"));
+        state.rsSearch = state.dbMain->query(sql, params);
+    } catch (const AppError& e) {
+        WriteErrorLog(e.logText(QStringLiteral("Search Error ")));
+        state.rsSearch.clear();
+    }
+    return state.rsSearch;
+}
+
+ValueSource ValueSourceForField(const QString& fieldText)
+{
+    const QString lower = fieldText.toLower();
+    if (lower == QLatin1String("status"))
+        return {ValueSource::Kind::Status, {}};
+    if (lower == QLatin1String("title"))
+        return {ValueSource::Kind::Title, {}};
+    static const QList<std::pair<QString, QString>> columns = {
+        {"name", "Name"},     {"sex", "Sex"},       {"breed", "Breed"},     {"colour", "Colour"},
+        {"color", "Colour"},  {"registration", "Tag"}, {"cage", "Cage"},    {"call name", "CallName"},
+        {"notes / awards", "Notes"}, {"prefix", "Prefix"}, {"suffix", "Suffix"}, {"dob", "DOB"}};
+    for (const auto& [text, column] : columns) {
+        if (lower == text)
+            return {ValueSource::Kind::Column, column};
+    }
+    const auto custom = customNames();
+    for (int k = 0; k < 12; ++k) {
+        if (lower == withoutColons(custom[k]).toLower())
+            return {ValueSource::Kind::Column, QStringLiteral("CustomField%1").arg(k + 1)};
+    }
+    return {};
+}
+
+QStringList DistinctColumnValues(const QString& table, const QString& field, bool currentOnly)
+{
+    if (!app().dbMain || !app().dbMain->isOpen())
+        return {};
+    try {
+        return DistinctValues(table, field, currentOnly);
+    } catch (const AppError&) {
+        return {}; // a name outside the schema or a failed read lists nothing
+    }
+}
+
+QString ResultsFoundText(int n, const QString& value1)
+{
+    static const QString hint = QStringLiteral(" Click to view.\r\nDouble click to edit. Right click for options.");
+    if (n == 1)
+        return QStringLiteral("1 result.") + hint;
+    if (n > 1)
+        return QString::number(n) + QStringLiteral(" results.") + hint;
+    if (value1 == kMyCurrentStock)
+        return QStringLiteral("No Results found. Try searching by Status is All Records.\r\n"
+                              "Only records checked \"I am the owner\" can appear under My Current Stock.");
+    return QStringLiteral("No results found.");
+}
+
+QString SubjectAnimalText(const SearchSummary& s)
+{
+    QString text = QStringLiteral("Search Result: ") + QString::number(s.count) + QStringLiteral(" records found where ") +
+                   s.field1 + QStringLiteral(" is \"") + s.value1 + QLatin1Char('"');
+    if (s.filterShown)
+        text += s.filterOn ? QStringLiteral(" (list my current stock)") : QStringLiteral(" (list all records)");
+    if (!s.field2.isEmpty())
+        text += QStringLiteral(" and ") + s.field2 + (s.contains ? QStringLiteral(" contains ") : QStringLiteral(" is ")) +
+                QLatin1Char('"') + s.value2 + QLatin1Char('"');
+    return text;
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QList>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <optional>
+
+// The animal search: criteria from the search pane (or an editor window) turned into one statement
+// on table tree, its result, the value lists of the search boxes and the texts that describe a
+// result. No widgets here: mainwindow/ui/SearchLists fills the boxes.
+
+// The status words a first value can be, in the order the value box offers them.
+const QStringList& StatusWords();
+inline const QString kMyCurrentStock = QStringLiteral("My Current Stock");
+inline const QString kAllRecords = QStringLiteral("All Records");
+// What a value box shows after its field changed to anything but "Status".
+inline const QString kClickToSelect = QStringLiteral("Click to select  > >");
+
+// The field captions of a field box: "Status" (only when withStatus), the fixed captions, the colour
+// word of the user's country, then the user's custom field names of two or more characters with
+// every ":" removed.
+QStringList SearchFieldCaptions(bool withStatus);
+
+// forSettings false: the column of tree for a field caption, compared exactly with the fixed caption
+// table (the user's father and mother words, the fixed captions, the custom field names as stored or
+// without their ":"); a caption the table does not know comes back unchanged.
+// forSettings true: "fldCustomName1".."fldCustomName12" for a caption equal to that custom field
+// name, else empty text.
+QString ColumnForCaption(const QString& caption, bool forSettings = false);
+
+struct SearchCriteria {
+    QString field1;   // ignored when value1 is a status word
+    QString value1;   // a status word, a value of field1, or empty (no condition of its own)
+    QString field2;
+    QString value2;   // empty: no second condition
+    bool currentOnly = false; // limit to current stock (status searches "All Records" and "My Current Stock" ignore it)
+    bool contains = false;    // the second value is a part of the text
+};
+
+struct SearchStatement {
+    QString conditions; // " WHERE ..." or empty
+    QVariantList params;
+    bool callNameEntries = false; // entries read "call name    [name]"
+
+    // The columns the result list needs, in name order.
+    QString listSql() const;
+    // Every column of the same rows, in the same order.
+    QString rowsSql() const;
+};
+
+// Throws AppError when a field caption leads to no column of tree: no statement may run then.
+SearchStatement BuildSearchStatement(const SearchCriteria& criteria);
+
+// One entry of a result list: the text shown and the animal's name as stored, which is what
+// selecting the entry shows.
+struct SearchEntry {
+    QString text;
+    QString name;
+};
+
+// Runs the search on the open data file: reads what the result list shows and leaves the whole rows
+// for SearchResultRows. Rows named exactly "Unknown" get no entry. On failure the error log gets
+// "Search Error <number> - <description>", the last result stays as it was and nothing is returned.
+struct SearchResult {
+    QList<SearchEntry> entries;
+    bool anyRows = false; // rows named "Unknown" count
+};
+std::optional<SearchResult> RunSearch(const SearchCriteria& criteria);
+
+// The rows of the last successful search, every column, in name order, "Unknown" included (for the
+// printable list). They are read once, when first asked for after a search, and kept in
+// app().rsSearch; a failed read is logged as a search error and gives no rows.
+const QList<QSqlRecord>& SearchResultRows();
+
+// What a value box lists for the text of its field box.
+struct ValueSource {
+    enum class Kind { None, Status, Column, Title };
+    Kind kind = Kind::None;
+    QString column; // for Kind::Column
+};
+ValueSource ValueSourceForField(const QString& fieldText);
+
+// The distinct values of one column, in the column's order, for a value list: letter case and blanks
+// at either end do not make a value new; empty values, a single blank and "unknown" in any case are
+// left out; dates come in the short date format; stored apostrophes are shown again. A table or
+// column outside the supported set gives an empty list without running a statement; currentOnly
+// limits the rows of tree to current stock. A read error gives no values.
+QStringList DistinctColumnValues(const QString& table, const QString& field, bool currentOnly);
+
+// The result text under the criteria for n entries.
+QString ResultsFoundText(int n, const QString& value1);
+
+// The summary line of a search.
+struct SearchSummary {
+    int count = 0;
+    QString field1;
+    QString value1;
+    bool filterShown = false; // the current-stock filter is offered for this search
+    bool filterOn = false;
+    QString field2;
+    QString value2;
+    bool contains = false;
+};
+QString SubjectAnimalText(const SearchSummary& summary);
