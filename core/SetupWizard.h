@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <optional>
 
+class AppError;
 class User;
 
 // The settings the set-up wizard edits, as its boxes hold them (apostrophes as typed, day counts
@@ -62,4 +63,4 @@ void SaveSettingsToFile(const SetupValues& values, const QString& fileName);
 
 // The common error report for a failure of the wizard: the number and description in a box
 // (critical icon, the program's title), and a line in the error log.
-void ReportSetupError(const class AppError& error, const QString& context);
+void ReportSetupError(const AppError& error, const QString& context);
