@@ -24,6 +24,7 @@ private Q_SLOTS:
     void helpTexts();
     void listsHoldTheirEntriesOnce();
     void saveEmptyBoxesStoresDefaults();
+    void failedSaveKeepsWizardOpen();
     void apostrophesComeBack();
     void useDefaultCorner();
     void rabbitPreset();
@@ -248,6 +249,24 @@ void tst_frmNewUser::saveEmptyBoxesStoresDefaults()
     QVERIFY(app().currentUser.get() != before);
     QCOMPARE(app().currentUser->Gestation, 71);
     QCOMPARE(app().currentUser->CustomerDetail, QStringLiteral("Phone: 12\r\n"));
+}
+
+void tst_frmNewUser::failedSaveKeepsWizardOpen()
+{
+    TestEnv env;
+    NewDataFile();
+    frmNewUser* w = openWizard();
+    db().exec("DELETE FROM rozozodu");
+    w->txtBreeder->setText("Jo");
+    w->txtGestation->setText("abc");
+    env.prompt().shown.clear();
+    w->cmdSave->click();
+    settle();
+    QCOMPARE(env.prompt().messages(), QStringList("Brevalon|3000\r\nThe data file has no settings row."));
+    QCOMPARE(env.prompt().shown.first().box.icon, Prompt::Icon::Critical);
+    QVERIFY(frmNewUser::isLoaded()); // the typed settings stay for another try
+    QCOMPARE(w->txtBreeder->text(), QStringLiteral("Jo"));
+    QCOMPARE(w->txtGestation->text(), QStringLiteral("71")); // the defaults were filled in
 }
 
 void tst_frmNewUser::apostrophesComeBack()
