@@ -34,6 +34,9 @@ Q_SIGNALS:
     // Shows the set-up wizard, not modal, with the named boxes (their objectNames) marked yellow
     // until the wizard is unloaded.
     void showSetupWizard(const QStringList& missingBoxes = {});
+    // A data file has just become the open file (path as app().dataFileName holds it); windows that
+    // belong to the previous file close.
+    void dataFileOpened(const QString& path);
     // Removes the selected row of the main window's result list, if a row is selected.
     void removeSelectedSearchResult();
     // The start screen's restore commands: a backup file from a drive, a file of the online archive.

@@ -173,6 +173,7 @@ bool OpenDataFile(const QString& path, std::unique_ptr<Database>& connection)
     try {
         connection = OpenDatabaseWithPassword(path); // the previous connection closes here
         app().dataFileName = path;
+        appEvents().dataFileOpened(path);
         CheckDatabase(*connection, false, false);
         LoadUserSettings();
         LoadRecentFile();

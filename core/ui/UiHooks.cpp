@@ -1,7 +1,9 @@
 #include "core/ui/UiHooks.h"
 
 #include "core/AppEvents.h"
+#include "core/AppState.h"
 #include "core/ui/Form.h"
+#include "core/ui/frmNewUser.h"
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmOpenFile.h"
 #include "mainwindow/ui/frmTree.h"
@@ -44,6 +46,21 @@ void InstallUiHooks()
         w->TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Individual")));
         QCoreApplication::processEvents();
         w->TabStrip1->setCurrentIndex(TabIndexOfKey(key));
+    });
+    // The set-up wizard edits the settings of the file it was loaded on: another file's opening
+    // closes it, and a later showing loads it afresh for the open file.
+    QObject::connect(&ev, &AppEvents::dataFileOpened, &ev, [](const QString& path) {
+        if (frmNewUser::isLoaded() && frmNewUser::loaded()->dataFileName() != path)
+            frmNewUser::loaded()->Discard();
+    });
+    QObject::connect(&ev, &AppEvents::showSetupWizard, &ev, [](const QStringList& missingBoxes) {
+        if (frmNewUser::isLoaded() && frmNewUser::loaded()->dataFileName() != app().dataFileName)
+            frmNewUser::loaded()->Discard();
+        frmNewUser* wizard = frmNewUser::instance();
+        wizard->MarkMissingBoxes(missingBoxes);
+        wizard->show();
+        wizard->raise();
+        wizard->activateWindow();
     });
     QObject::connect(&ev, &AppEvents::removeSelectedSearchResult, &ev, [] {
         if (!frmTree::isLoaded())

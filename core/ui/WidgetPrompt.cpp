@@ -45,6 +45,14 @@ Prompt::Answer WidgetPrompt::message(const Box& box)
 {
     QMessageBox mb(iconOf(box.icon), box.title, displayText(box.text), QMessageBox::NoButton,
                    QApplication::activeWindow());
+    // A window kept above the others (the set-up wizard) must not hide the box that blocks it.
+    const auto widgets = QApplication::topLevelWidgets();
+    for (const QWidget* w : widgets) {
+        if (w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+            mb.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+            break;
+        }
+    }
     const auto buttons = buttonsOf(box.buttons);
     for (const auto& [button, answer] : buttons)
         mb.addButton(button);

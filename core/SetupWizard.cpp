@@ -1,0 +1,198 @@
+#include "core/SetupWizard.h"
+
+#include "core/AppState.h"
+#include "core/Database.h"
+#include "core/Errors.h"
+#include "core/Lists.h"
+#include "core/Logs.h"
+#include "core/Numbers.h"
+#include "core/Prompt.h"
+#include "core/Schema.h"
+#include "core/TextUtils.h"
+#include "core/User.h"
+#include "core/Utilities.h"
+
+#include <limits>
+
+namespace {
+constexpr int kMaxDays = std::numeric_limits<qint16>::max(); // the day counts are 16-bit in User
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The box's day count as whole-number text, or fallback when it holds no usable count.
+void fillDayCount(QString& box, const QString& fallback)
+{
+    const std::optional<int> days = DayCount(box);
+    box = days ? QString::number(*days) : fallback;
+}
+
+int dayCountOf(const QString& box)
+{
+    return DayCount(box).value_or(0);
+}
+} // namespace
+
+SetupValues SetupValuesFromUser(const User& user)
+{
+    SetupValues v;
+    v.stud = DecodeQuote(user.Stud);
+    v.breeder = DecodeQuote(user.BreedName);
+    v.email = user.Email;
+    v.phone = user.PhoneNum;
+    v.studNum = user.StudNum;
+    v.animal = user.Animaltype;
+    v.male = user.Male;
+    v.female = user.Female;
+    v.father = user.Father;
+    v.mother = user.Mother;
+    v.gestation = QString::number(user.Gestation);
+    v.nestBox = QString::number(user.NestBox);
+    v.rebreed = QString::number(user.Rebreed);
+    v.wean = QString::number(user.Wean);
+    v.tag = QString::number(user.Tag);
+    v.country = user.Country;
+    v.customDetail = DecodeQuote(user.CustomerDetail);
+    for (int n = 1; n <= 12; ++n)
+        v.customNames[n - 1] = DecodeQuote(user.customName(n));
+    v.organisation = user.Organisation;
+    v.weightMeasure = user.WeightMeasure;
+    v.autoUpdate = user.AutoUpdate == 1;
+    if (v.customDetail.isEmpty())
+        v.customDetail = GetPedigreeLabel(v.phone, v.studNum, v.email);
+    return v;
+}
+
+QString GetPedigreeLabel(const QString& phone, const QString& studNum, const QString& email)
+{
+    QString label;
+    if (phone.size() >= 2)
+        label += QStringLiteral("Phone: ") + phone + kCrLf;
+    if (studNum.size() >= 2)
+        label += QStringLiteral("Stud Number: ") + studNum + kCrLf;
+    if (email.size() >= 2)
+        label += QStringLiteral("Email: ") + email;
+    return label;
+}
+
+std::optional<int> DayCount(const QString& text)
+{
+    const std::optional<double> number = ReadNumber(text);
+    if (!number)
+        return std::nullopt;
+    const double days = RoundHalfEven(*number);
+    if (days < 0 || days > kMaxDays)
+        return std::nullopt;
+    return int(days);
+}
+
+void FillDefaultSettings(SetupValues& v)
+{
+    const auto fill = [](QString& box, const char* word) {
+        if (box.isEmpty())
+            box = QString::fromLatin1(word);
+    };
+    fill(v.animal, "Animal");
+    fill(v.male, "male");
+    fill(v.female, "female");
+    fill(v.father, "Father");
+    fill(v.mother, "Mother");
+    fillDayCount(v.gestation, QStringLiteral("71"));
+    fillDayCount(v.nestBox, QStringLiteral("0"));
+    fillDayCount(v.rebreed, QStringLiteral("0"));
+    fillDayCount(v.wean, QStringLiteral("0"));
+    fillDayCount(v.tag, QStringLiteral("0"));
+    if (v.customDetail.isEmpty())
+        v.customDetail = GetPedigreeLabel(v.phone, v.studNum, v.email);
+}
+
+void SaveSettingsToFile(const SetupValues& v, const QString& fileName)
+{
+    Database* db = app().dbMain.get();
+    if (!db || !db->isOpen() || app().dataFileName != fileName)
+        throw AppError(ErrorNumber::Database,
+                       QStringLiteral("The settings were not saved: their data file is no longer open."));
+
+    QStringList customNames;
+    for (int n = 0; n < 12; ++n)
+        customNames << EncodeQuote(v.customNames.value(n));
+
+    QStringList columns = {QStringLiteral("fldEmail"),       QStringLiteral("fldBreederName"),
+                           QStringLiteral("fldStud"),        QStringLiteral("fldStudNum"),
+                           QStringLiteral("fldPhoneNum"),    QStringLiteral("fldAnimal"),
+                           QStringLiteral("fldMale"),        QStringLiteral("fldFemale"),
+                           QStringLiteral("fldFather"),      QStringLiteral("fldMother"),
+                           QStringLiteral("fldGestation"),   QStringLiteral("fldNestBox"),
+                           QStringLiteral("fldRebreed"),     QStringLiteral("fldWean"),
+                           QStringLiteral("fldTag"),         QStringLiteral("fldCountry"),
+                           QStringLiteral("fldCustomDetail")};
+    QVariantList values = {v.email,
+                           EncodeQuote(v.breeder),
+                           EncodeQuote(v.stud),
+                           v.studNum,
+                           v.phone,
+                           v.animal,
+                           v.male,
+                           v.female,
+                           v.father,
+                           v.mother,
+                           dayCountOf(v.gestation),
+                           dayCountOf(v.nestBox),
+                           dayCountOf(v.rebreed),
+                           dayCountOf(v.wean),
+                           dayCountOf(v.tag),
+                           v.country,
+                           EncodeQuote(v.customDetail)};
+    for (int n = 1; n <= 12; ++n) {
+        columns << Schema::customName(n);
+        values << customNames.at(n - 1);
+    }
+    // fldReminders and fldPrefix are not the wizard's: other windows write them meanwhile.
+    columns << QStringLiteral("fldOrganisation") << QStringLiteral("fldWeightMeasure") << QStringLiteral("fldVersion")
+            << QStringLiteral("fldAutoUpdate");
+    values << v.organisation << v.weightMeasure << GetAppVersion() << (v.autoUpdate ? 1 : 0);
+
+    QStringList assignments;
+    for (const QString& column : columns)
+        assignments << column + QStringLiteral(" = ?");
+    values << Schema::kSettingsRowId;
+    const int changed = db->exec(
+        QStringLiteral("UPDATE rozozodu SET ") + assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ID = ?"),
+        values);
+    if (changed != 1)
+        throw AppError(ErrorNumber::Database, QStringLiteral("The data file has no settings row."));
+
+    // The record keeps the forms LoadUserSettings gives it (stud decoded, the others stored).
+    if (!app().currentUser)
+        app().currentUser = std::make_shared<User>();
+    User& user = *app().currentUser;
+    user.Stud = v.stud;
+    user.BreedName = EncodeQuote(v.breeder);
+    user.Email = v.email;
+    user.PhoneNum = v.phone;
+    user.StudNum = v.studNum;
+    user.Animaltype = v.animal;
+    user.Male = v.male;
+    user.Female = v.female;
+    user.Father = v.father;
+    user.Mother = v.mother;
+    user.Gestation = dayCountOf(v.gestation);
+    user.NestBox = dayCountOf(v.nestBox);
+    user.Rebreed = dayCountOf(v.rebreed);
+    user.Wean = dayCountOf(v.wean);
+    user.Tag = dayCountOf(v.tag);
+    user.Country = v.country;
+    user.CustomerDetail = EncodeQuote(v.customDetail);
+    for (int n = 1; n <= 12; ++n)
+        user.setCustomName(n, customNames.at(n - 1).trimmed());
+    user.Organisation = v.organisation;
+    user.WeightMeasure = v.weightMeasure;
+    user.Version = GetAppVersion();
+    user.AutoUpdate = v.autoUpdate ? 1 : 0;
+    LoadTitleList(user.Prefix);
+}
+
+void ReportSetupError(const AppError& error, const QString& context)
+{
+    MsgBox(QString::number(error.number()) + kCrLf + error.description(), Prompt::Buttons::Ok, Prompt::Icon::Critical,
+           kProgramTitle);
+    WriteErrorLog(error.logText(context));
+}
