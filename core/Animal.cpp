@@ -145,11 +145,6 @@ AppError noRowError()
 }
 
 // The usual report: number and description in a critical box, then the error-log line.
-void reportError(const AppError& e, const QString& context, const QString& title = kProgramTitle)
-{
-    MsgBox(QString::number(e.number()) + kCrLf + e.description(), Prompt::Buttons::Ok, Prompt::Icon::Critical, title);
-    WriteErrorLog(e.logText(context));
-}
 
 } // namespace
 
@@ -318,7 +313,7 @@ bool Animal::save(bool ReplaceAnimal, const QString& oldAnimalName, bool PromptO
         }
     } catch (const AppError& e) {
         if (PromptOnError)
-            reportError(e, QStringLiteral("Save animal error "));
+            ReportError(e, QStringLiteral("Save animal error "));
     }
     return saved;
 }
@@ -450,7 +445,7 @@ void Animal::UpdateSoldStock()
         }
         change.commit();
     } catch (const AppError& e) {
-        reportError(e, QStringLiteral("Update Sold Stock Error "));
+        ReportError(e, QStringLiteral("Update Sold Stock Error "));
     }
 }
 
@@ -464,7 +459,7 @@ void Animal::Delete()
             WriteSaveLog(QStringLiteral("Deleted: ") + DecodeQuote(name));
         DeletePictures();
     } catch (const AppError& e) {
-        reportError(e, QStringLiteral("Delete Animal Error "));
+        ReportError(e, QStringLiteral("Delete Animal Error "));
     }
 }
 
@@ -494,7 +489,7 @@ void Animal::DeletePictures()
                                    ? AppError(ErrorNumber::PermissionDenied, QStringLiteral("Permission denied"))
                                    : AppError(ErrorNumber::FileNotFound, QStringLiteral("File not found"));
             const QString failed = QStringLiteral("Picture delete for ") + file + QStringLiteral(" failed");
-            reportError(e, failed + QLatin1Char(' '), failed);
+            ReportError(e, failed + QLatin1Char(' '), failed);
             return;
         }
     }
@@ -512,7 +507,7 @@ void Animal::updateField(TextField field, const QString& data)
         if (changed == 0)
             throw noRowError();
     } catch (const AppError& e) {
-        reportError(e, QStringLiteral("Update Field Error "), fieldname + QStringLiteral(" record failed to save"));
+        ReportError(e, QStringLiteral("Update Field Error "), fieldname + QStringLiteral(" record failed to save"));
     }
 }
 

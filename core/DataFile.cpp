@@ -29,11 +29,6 @@ bool hasControlCharacter(const QString& text)
     return false;
 }
 
-void reportError(const AppError& e)
-{
-    MsgBox(QString::number(e.number()) + QStringLiteral("\r\n") + e.description(), Prompt::Buttons::Ok,
-           Prompt::Icon::Critical, kProgramTitle);
-}
 
 } // namespace
 
@@ -95,8 +90,7 @@ void CreateNewDatabase()
         appEvents().showMainWindow();
         appEvents().showSetupWizard();
     } catch (const AppError& e) {
-        reportError(e);
-        WriteErrorLog(e.logText(QStringLiteral("Make Database Error ")));
+        ReportError(e, QStringLiteral("Make Database Error "));
     }
 }
 
@@ -128,7 +122,7 @@ bool CreateDatabaseFile(const QString& fileName, const QString& folder)
     } catch (const AppError& e) {
         if (made)
             QFile::remove(path); // only the file this call made
-        reportError(e);
+        ReportError(e, QString());
         return false;
     }
 }

@@ -2,6 +2,8 @@
 
 #include "core/AppState.h"
 #include "core/Dates.h"
+#include "core/Errors.h"
+#include "core/Prompt.h"
 #include "core/TextFile.h"
 
 #include <QFile>
@@ -41,4 +43,12 @@ void DeleteSaveLog()
 void DeleteErrorLog()
 {
     QFile::remove(ErrorLogPath());
+}
+
+void ReportError(const AppError& error, const QString& context, const QString& title)
+{
+    MsgBox(QString::number(error.number()) + QStringLiteral("\r\n") + error.description(), Prompt::Buttons::Ok,
+           Prompt::Icon::Critical, title);
+    if (!context.isEmpty())
+        WriteErrorLog(error.logText(context));
 }

@@ -9,6 +9,12 @@ void WriteErrorLog(const QString& message);
 void DeleteSaveLog();
 void DeleteErrorLog();
 
+class AppError;
+
+// The common error report: a critical box titled title with the number, CR LF and the description,
+// then (when context is not empty) the error-log line context & number & " - " & description.
+void ReportError(const AppError& error, const QString& context, const QString& title = QStringLiteral("Brevalon"));
+
 QString SaveLogPath();
 QString ErrorLogPath();
 QString LogLine(const QString& message);

@@ -190,9 +190,3 @@ void SaveSettingsToFile(const SetupValues& v, const QString& fileName)
     LoadTitleList(user.Prefix);
 }
 
-void ReportSetupError(const AppError& error, const QString& context)
-{
-    MsgBox(QString::number(error.number()) + kCrLf + error.description(), Prompt::Buttons::Ok, Prompt::Icon::Critical,
-           kProgramTitle);
-    WriteErrorLog(error.logText(context));
-}

@@ -61,6 +61,3 @@ void FillDefaultSettings(SetupValues& values);
 // Throws AppError (nothing written then).
 void SaveSettingsToFile(const SetupValues& values, const QString& fileName);
 
-// The common error report for a failure of the wizard: the number and description in a box
-// (critical icon, the program's title), and a line in the error log.
-void ReportSetupError(const AppError& error, const QString& context);

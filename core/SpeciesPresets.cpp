@@ -1,6 +1,7 @@
 #include "core/SpeciesPresets.h"
 
 #include "core/AppState.h"
+#include "core/Logs.h"
 #include "core/ColumnUtilities.h"
 #include "core/Errors.h"
 #include "core/Prompt.h"
@@ -145,7 +146,7 @@ std::optional<SpeciesPreset> ChangeSpecies(const QString& species, bool customNa
     } catch (const AppError& e) {
         // The custom fields stay as they were, and so do the boxes: a preset saved over names
         // whose values were kept would label the old values with new names.
-        ReportSetupError(e, QStringLiteral("Clear Custom Fields "));
+        ReportError(e, QStringLiteral("Clear Custom Fields "));
         return std::nullopt;
     }
     return preset;

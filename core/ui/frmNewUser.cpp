@@ -1,6 +1,7 @@
 #include "core/ui/frmNewUser.h"
 
 #include "core/AppState.h"
+#include "core/Logs.h"
 #include "core/Errors.h"
 #include "core/Prompt.h"
 #include "core/SpeciesPresets.h"
@@ -790,7 +791,7 @@ void frmNewUser::cmdSave_Click()
         SaveSettingsToFile(values, m_fileName);
     } catch (const AppError& e) {
         // Nothing was written; the boxes stay for another try.
-        ReportSetupError(e, QStringLiteral("Save Settings Error "));
+        ReportError(e, QStringLiteral("Save Settings Error "));
         return;
     }
     QCoreApplication::processEvents();
