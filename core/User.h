@@ -9,4 +9,8 @@ public:
     QString Female;   // the word for a female
     QString Country;  // English name of the user's country ("United States", "United Kingdom", ...)
     QString Animaltype; // the animal word: the kind of animal kept
+    int NestBox = 0;     // mating to preparing the nest box
+    int Rebreed = 0;     // birth to rebreeding
+    int Wean = 0;        // birth to weaning
+    int Tag = 0;         // birth to tagging or banding
 };
