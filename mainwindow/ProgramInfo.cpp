@@ -13,6 +13,11 @@
 #include <QSettings>
 #include <QSysInfo>
 
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
 // The calendar's pictures are resources of the core library, which is static: its resource table
 // has to be pulled in by a call.
 static void initHomePageResources()
@@ -45,6 +50,12 @@ QString loginUserName()
     QString name = qEnvironmentVariable("USER").trimmed();
     if (name.isEmpty())
         name = qEnvironmentVariable("LOGNAME").trimmed();
+#ifdef Q_OS_UNIX
+    if (name.isEmpty()) {
+        if (const passwd* account = getpwuid(geteuid()))
+            name = QString::fromLocal8Bit(account->pw_name).trimmed();
+    }
+#endif
     return name;
 }
 
@@ -137,8 +148,9 @@ QString ProgramInfoPage(const RecordCounts& counts)
         indent + QStringLiteral("Other Breeder Records: ") + QString::number(counts.otherBreeders) +
             QStringLiteral("*"),
     };
+    // The font tag before the version is closed: left open, the viewer breaks the line after the label.
     const QString body =
-        QStringLiteral("</table><p><b><font size = 2</font>Program Version:&nbsp;</font></b>") + GetAppVersion() +
+        QStringLiteral("</table><p><b><font size = 2>Program Version:&nbsp;</font></b>") + GetAppVersion() +
         QStringLiteral("<br>") + QStringLiteral("<b>Platform:&nbsp;</b>") + HtmlText(platformName()) +
         QStringLiteral("  ( Logged in: ") + HtmlText(loginUserName()) + QStringLiteral(" )") + QStringLiteral("<br>") +
         QStringLiteral("<b>Database File:&nbsp;</b>") + HtmlText(QDir::toNativeSeparators(app().dataFileName)) +
