@@ -11,9 +11,9 @@
 #include "mainwindow/ProgramInfo.h"
 
 #include <QLocale>
-#include <QSqlRecord>
+#include <QSqlQuery>
+#include <QStringBuilder>
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -70,53 +70,72 @@ QString fullName(const QVariant& prefix, const QVariant& name, const QVariant& s
         .trimmed();
 }
 
-void addEvent(QStringList& items, const QDate& date, const QString& text)
+// Writes the ten characters of a date's key at out.
+void writeKey(QChar* out, const QDate& date)
 {
-    AddCalendarEvent(items, CalendarKey(date) + text);
+    const auto digits = [&](int value, int count) {
+        for (int i = count - 1; i >= 0; --i, value /= 10)
+            out[i] = QLatin1Char(char('0' + value % 10));
+        out += count;
+    };
+    digits(date.year(), 4);
+    *out++ = QLatin1Char('/');
+    digits(date.month(), 2);
+    *out++ = QLatin1Char('/');
+    digits(date.day(), 2);
+}
+
+// One item made in one piece: a large herd gives tens of thousands of them. A date beyond the
+// four-digit years (a day count added to an absurd date) is an error.
+void addEvent(QStringList& items, const QDate& date, QStringView text, QLatin1String suffix = {})
+{
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+        throw AppError(kTypeMismatch, QStringLiteral("Type mismatch: an event falls on no calendar day"));
+    QString item(10 + text.size() + suffix.size(), Qt::Uninitialized);
+    QChar* out = item.data();
+    writeKey(out, date);
+    out += 10;
+    std::copy(text.begin(), text.end(), out);
+    out += text.size();
+    for (char c : suffix)
+        *out++ = QLatin1Char(c);
+    AddCalendarEvent(items, item);
 }
 
 void addMatingEvents(QStringList& items, const QString& dateColumn, const QDate& from)
 {
     const QString column = QStringLiteral("b.") + Schema::quoted(dateColumn);
-    // The dam's first row of tree gives her prefix, suffix and flags.
-    const auto damColumn = [](const char* c) {
-        return QStringLiteral("(SELECT t.%1 FROM tree t WHERE t.name = b.Sow ORDER BY t.id LIMIT 1)")
-            .arg(QLatin1String(c));
-    };
-    const QList<QSqlRecord> rows = app().dbMain->query(
-        QStringLiteral("SELECT b.Due, b.Mated, b.Born, b.numBoars, b.NumSows, b.numUndefined, b.Unsuccessful, "
-                       "b.Sow, ") +
-            damColumn("prefix") + QStringLiteral(", ") + damColumn("suffix") + QStringLiteral(", ") +
-            damColumn("sold") + QStringLiteral(", ") + damColumn("deceased") +
-            QStringLiteral(" FROM Breeding b WHERE ") + column + QStringLiteral(" >= ? ORDER BY ") + column,
-        {from.toString(Qt::ISODate)});
+    // The dam's first row of tree gives her prefix, suffix and flags. An unsuccessful mating, or one
+    // whose outcome is empty, gives no events.
     const DayCounts days = dayCounts();
-    for (const QSqlRecord& r : rows) {
-        const QVariant unsuccessful = r.value(6);
-        if (unsuccessful.isNull() || unsuccessful.toDouble() == 1)
-            continue;
-        const QString matings = QStringLiteral(" Matings: ") + fullName(r.value(8), r.value(7), r.value(9));
-        const bool anyOffspring = !isEmptyColumn(r.value(4)) || !isEmptyColumn(r.value(5));
-        const auto offspring = [&](int d) { return (d != 0 && !isEmptyColumn(r.value(3))) || anyOffspring; };
+    app().dbMain->forEachRow(
+        QStringLiteral("SELECT b.Due, b.Mated, b.Born, b.numBoars, b.NumSows, b.numUndefined, b.Sow, "
+                       "t.prefix, t.suffix, t.sold, t.deceased FROM Breeding b LEFT JOIN tree t ON t.id = "
+                       "(SELECT d.id FROM tree d WHERE d.name = b.Sow ORDER BY d.id LIMIT 1) WHERE ") +
+            column + QStringLiteral(" >= ? AND b.Unsuccessful <> 1"),
+        {from.toString(Qt::ISODate)}, [&](const QSqlQuery& r) {
+            const QString matings = QStringLiteral(" Matings: ") % fullName(r.value(7), r.value(6), r.value(8));
+            const bool anyOffspring = !isEmptyColumn(r.value(4)) || !isEmptyColumn(r.value(5));
+            const auto offspring = [&](int d) { return (d != 0 && !isEmptyColumn(r.value(3))) || anyOffspring; };
 
-        if (const auto born = columnDate(r.value(2), "Born")) {
-            addEvent(items, *born, matings + QStringLiteral(" - Gave Birth"));
-            if (!isTrueFlag(r.value(11)) && !isTrueFlag(r.value(10)))
-                addEvent(items, born->addDays(days.rebreed), matings + QStringLiteral(" - Can rebreed"));
-            if (offspring(days.wean))
-                addEvent(items, born->addDays(days.wean), matings + QStringLiteral(" - Wean offspring"));
-            if (offspring(days.tag))
-                addEvent(items, born->addDays(days.tag), matings + QStringLiteral(" - Band/tag offspring"));
-        } else {
-            if (const auto due = columnDate(r.value(0), "Due"))
-                addEvent(items, *due, matings + QStringLiteral(" - Birth Due"));
-            if (days.nestBox != 0) {
-                // A mating without a mated date has no nest-box day.
-                if (const auto mated = columnDate(r.value(1), "Mated"))
-                    addEvent(items, mated->addDays(days.nestBox), matings + QStringLiteral(" - Prepare nestbox"));
+            if (const auto born = columnDate(r.value(2), "Born")) {
+                addEvent(items, *born, matings, QLatin1String(" - Gave Birth"));
+                if (!isTrueFlag(r.value(10)) && !isTrueFlag(r.value(9)))
+                    addEvent(items, born->addDays(days.rebreed), matings, QLatin1String(" - Can rebreed"));
+                if (offspring(days.wean))
+                    addEvent(items, born->addDays(days.wean), matings, QLatin1String(" - Wean offspring"));
+                if (offspring(days.tag))
+                    addEvent(items, born->addDays(days.tag), matings, QLatin1String(" - Band/tag offspring"));
+            } else {
+                if (const auto due = columnDate(r.value(0), "Due"))
+                    addEvent(items, *due, matings, QLatin1String(" - Birth Due"));
+                if (days.nestBox != 0) {
+                    // A mating without a mated date has no nest-box day.
+                    if (const auto mated = columnDate(r.value(1), "Mated"))
+                        addEvent(items, mated->addDays(days.nestBox), matings, QLatin1String(" - Prepare nestbox"));
+                }
             }
-        }
-    }
+        });
 }
 
 // Treatments and reminders: open ones due within the coming year.
@@ -124,43 +143,35 @@ void addDueEvents(QStringList& items, const QString& table, const QString& dateC
 {
     const bool treatments = table == QLatin1String("Vaccinations");
     const QString column = Schema::quoted(dateColumn);
-    const QList<QSqlRecord> rows = app().dbMain->query(
-        (treatments ? QStringLiteral("SELECT duedate, done, name, vaccination FROM vaccinations")
-                    : QStringLiteral("SELECT duedate, done, reminder FROM reminders")) +
-            QStringLiteral(" WHERE ") + column + QStringLiteral(" >= ? ORDER BY ") + column,
-        {from.toString(Qt::ISODate)});
     const QDate end = today().addDays(365);
-    for (const QSqlRecord& r : rows) {
-        if (r.value(1).isNull() || r.value(1).toString().compare(QLatin1String("n"), Qt::CaseInsensitive) != 0)
-            continue;
-        const auto due = columnDate(r.value(0), "DueDate");
-        if (!due || *due >= end)
-            continue;
-        if (treatments)
-            addEvent(items, *due,
-                     QStringLiteral(" Health: ") + DecodeQuote(r.value(2).toString()) + QStringLiteral(" - ") +
-                         DecodeQuote(r.value(3).toString()));
-        else
-            addEvent(items, *due, QStringLiteral("Reminder: ") + DecodeQuote(r.value(2).toString()));
-    }
+    app().dbMain->forEachRow(
+        (treatments ? QStringLiteral("SELECT duedate, name, vaccination FROM vaccinations")
+                    : QStringLiteral("SELECT duedate, reminder FROM reminders")) +
+            QStringLiteral(" WHERE ") + column + QStringLiteral(" >= ? AND done = 'n'"),
+        {from.toString(Qt::ISODate)}, [&](const QSqlQuery& r) {
+            const auto due = columnDate(r.value(0), "DueDate");
+            if (!due || *due >= end)
+                return;
+            if (treatments)
+                addEvent(items, *due,
+                         QString(QStringLiteral(" Health: ") % DecodeQuote(r.value(1).toString()) %
+                                 QStringLiteral(" - ") % DecodeQuote(r.value(2).toString())));
+            else
+                addEvent(items, *due, QString(QStringLiteral("Reminder: ") % DecodeQuote(r.value(1).toString())));
+        });
 }
 
+// Animals of the current stock born since from; an empty flag counts as neither value.
 void addBirthdays(QStringList& items, const QString& dateColumn, const QDate& from)
 {
     const QString column = Schema::quoted(dateColumn);
-    const QList<QSqlRecord> rows = app().dbMain->query(
-        QStringLiteral("SELECT dob, name, deceased, sold, owner FROM tree WHERE ") + column +
-            QStringLiteral(" >= ? ORDER BY ") + column,
-        {from.toString(Qt::ISODate)});
-    for (const QSqlRecord& r : rows) {
-        // Current stock only; an empty flag counts as neither.
-        const QVariant deceased = r.value(2), sold = r.value(3), owner = r.value(4);
-        if (deceased.isNull() || sold.isNull() || owner.isNull() || isTrueFlag(deceased) || isTrueFlag(sold) ||
-            !isTrueFlag(owner))
-            continue;
-        if (const auto dob = columnDate(r.value(0), "DOB"))
-            addEvent(items, *dob, QStringLiteral("Birthday: ") + DecodeQuote(r.value(1).toString()));
-    }
+    app().dbMain->forEachRow(
+        QStringLiteral("SELECT dob, name FROM tree WHERE ") + column +
+            QStringLiteral(" >= ? AND deceased <> -1 AND sold <> -1 AND owner = -1"),
+        {from.toString(Qt::ISODate)}, [&](const QSqlQuery& r) {
+            if (const auto dob = columnDate(r.value(0), "DOB"))
+                addEvent(items, *dob, QString(QStringLiteral("Birthday: ") % DecodeQuote(r.value(1).toString())));
+        });
 }
 
 // The date of a key the calendar made.
@@ -169,24 +180,24 @@ QDate keyDate(QStringView key)
     return QDate(key.mid(0, 4).toInt(), key.mid(5, 2).toInt(), key.mid(8, 2).toInt());
 }
 
-QString iconOf(const QString& item)
+QLatin1String iconOf(const QString& item)
 {
     if (item.contains(QLatin1String("Birthday")))
-        return QStringLiteral("icons/birthday.gif");
+        return QLatin1String("icons/birthday.gif");
     if (item.contains(QLatin1String("Health")))
-        return QStringLiteral("icons/health.gif");
+        return QLatin1String("icons/health.gif");
     if (item.contains(QLatin1String("Matings")))
-        return QStringLiteral("icons/breeding.gif");
-    return QStringLiteral("icons/reminder.gif");
+        return QLatin1String("icons/breeding.gif");
+    return QLatin1String("icons/reminder.gif");
 }
 
 } // namespace
 
 QString CalendarKey(const QDate& date)
 {
-    char key[32];
-    std::snprintf(key, sizeof key, "%04d/%02d/%02d", date.year(), date.month(), date.day());
-    return QString::fromLatin1(key);
+    QString key(10, Qt::Uninitialized);
+    writeKey(key.data(), date);
+    return key;
 }
 
 void AddCalendarEvent(QStringList& items, const QString& item)
@@ -238,22 +249,44 @@ QStringList GetAllCalendarDates(const QDate& breedingFrom)
 
 void SortCalendarItems(QStringList& items)
 {
-    // Compared once folded, so that a large herd sorts quickly.
-    std::vector<std::pair<QString, QString>> keyed;
-    keyed.reserve(items.size());
-    for (QString& item : items)
-        keyed.emplace_back(item.toCaseFolded(), std::move(item));
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    items.clear();
-    for (auto& k : keyed)
-        items.append(std::move(k.second));
+    // The keys are read once as numbers; the texts are compared only within a day.
+    struct Keyed {
+        int day;
+        qsizetype index;
+    };
+    std::vector<Keyed> order;
+    order.reserve(items.size());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QStringView key = QStringView(items[i]).left(10);
+        int day = 0;
+        for (QChar c : key) {
+            if (c.isDigit())
+                day = day * 10 + c.digitValue();
+        }
+        order.push_back({key.size() == 10 ? day : 0, i});
+    }
+    std::stable_sort(order.begin(), order.end(), [&](const Keyed& a, const Keyed& b) {
+        if (a.day != b.day)
+            return a.day < b.day;
+        return QStringView(items[a.index]).mid(10).compare(QStringView(items[b.index]).mid(10), Qt::CaseInsensitive) < 0;
+    });
+    QStringList sorted;
+    sorted.reserve(items.size());
+    for (const Keyed& k : order)
+        sorted.append(std::move(items[k.index]));
+    items = std::move(sorted);
 }
 
 QString CalendarPage(const QStringList& items)
 {
     const QDate now = today();
+    const QDate firstShown = now.addDays(-13);
     const QLocale locale;
-    QString body;
+    // The head and the range line, then one table per day.
+    QString page = GetHeader(QStringLiteral("Calendar")) % QLatin1String("</table><br><p><b>Calendar:</b>&nbsp;") %
+                   FormatShortDate(now.addDays(-14)) % QLatin1String(" to ") % FormatShortDate(now.addDays(365)) %
+                   QLatin1String("<br>") % QLatin1String("<a href='#today'>") % QLatin1String("Go to today") %
+                   QLatin1String("</a></font>");
     QString previousTitle;
     QString previousKey;
     QDate date;
@@ -266,32 +299,27 @@ QString CalendarPage(const QStringList& items)
             title = date == now ? QStringLiteral("TODAY<a name='today'></a>")
                                 : locale.toString(date, QStringLiteral("dddd MMMM d, yyyy"));
         }
-        if (date > now.addDays(-14)) {
-            const QString font = date == now  ? QStringLiteral("<font color='#FF0000'>")
-                                 : date < now ? QStringLiteral("<font color='#800080'>")
-                                              : QStringLiteral("<font color='#0000FF'>");
-            const QString picture =
-                QStringLiteral("<img border='0'  ") + QStringLiteral("src =") + iconOf(item) + QStringLiteral(" >") +
-                QStringLiteral("  ");
-            const QString rest = HtmlText(item.mid(10));
+        if (date >= firstShown) {
+            const QLatin1String font = date == now  ? QLatin1String("<font color='#FF0000'>")
+                                       : date < now ? QLatin1String("<font color='#800080'>")
+                                                    : QLatin1String("<font color='#0000FF'>");
             if (title != previousTitle) {
-                const QString background = date == now ? QStringLiteral("bgcolor='#FFFF99'")
-                                                       : QStringLiteral("bgcolor='#FFFFFF'");
-                body += QStringLiteral("<br>") + QStringLiteral("</td></tr></table><br><table border='1' ") +
-                        background + QStringLiteral(" width='100%'><tr><td width='100%'>") + QStringLiteral("<b>") +
-                        QStringLiteral("<font size = '2'>") + font + title + QStringLiteral("</b><br>") + picture +
-                        rest + QStringLiteral("</font>");
+                page += QLatin1String("<br>") % QLatin1String("</td></tr></table><br><table border='1' ") %
+                        (date == now ? QLatin1String("bgcolor='#FFFF99'") : QLatin1String("bgcolor='#FFFFFF'")) %
+                        QLatin1String(" width='100%'><tr><td width='100%'>") % QLatin1String("<b>") %
+                        QLatin1String("<font size = '2'>") % font % title % QLatin1String("</b><br>");
             } else {
-                body += QStringLiteral("<br>") + font + picture + rest + QStringLiteral("</font>");
+                page += QLatin1String("<br>") % font;
             }
+            page += QLatin1String("<img border='0'  ") % QLatin1String("src =") % iconOf(item) % QLatin1String(" >") %
+                    QLatin1String("  ");
+            AppendHtmlText(page, QStringView(item).mid(10));
+            page += QLatin1String("</font>");
         }
         previousTitle = title;
     }
-    return GetHeader(QStringLiteral("Calendar")) + QStringLiteral("</table><br><p><b>Calendar:</b>&nbsp;") +
-           FormatShortDate(now.addDays(-14)) + QStringLiteral(" to ") + FormatShortDate(now.addDays(365)) +
-           QStringLiteral("<br>") + QStringLiteral("<a href='#today'>") + QStringLiteral("Go to today") +
-           QStringLiteral("</a></font>") + body + QStringLiteral("</p>") +
-           QStringLiteral("</font></p></body></html>");
+    page += QLatin1String("</p>") % QLatin1String("</font></p></body></html>");
+    return page;
 }
 
 std::optional<QString> WriteCalendarPage()

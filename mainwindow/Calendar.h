@@ -15,7 +15,7 @@
 inline const QString kBackupReminderText =
     QStringLiteral("Reminder: Backup your databases to removable media or your online archive");
 
-// The ten-character key of a date.
+// The ten-character key of a date of the years 1 to 9999.
 QString CalendarKey(const QDate& date);
 
 void AddCalendarEvent(QStringList& items, const QString& item);

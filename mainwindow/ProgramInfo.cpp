@@ -61,9 +61,31 @@ QString loginUserName()
 
 } // namespace
 
+void AppendHtmlText(QString& out, QStringView text)
+{
+    qsizetype plain = 0; // start of the run not yet appended
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QLatin1String entity;
+        switch (text[i].unicode()) {
+        case '<': entity = QLatin1String("&lt;"); break;
+        case '>': entity = QLatin1String("&gt;"); break;
+        case '&': entity = QLatin1String("&amp;"); break;
+        case '"': entity = QLatin1String("&quot;"); break;
+        case '\'': entity = QLatin1String("&#39;"); break;
+        default: continue;
+        }
+        out += text.mid(plain, i - plain);
+        out += entity;
+        plain = i + 1;
+    }
+    out += text.mid(plain);
+}
+
 QString HtmlText(const QString& text)
 {
-    return text.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&#39;"));
+    QString out;
+    AppendHtmlText(out, text);
+    return out;
 }
 
 QString GetHeader(const QString& title)

@@ -50,3 +50,4 @@ void GetNews(bool online = IsOnline());
 
 // Every value taken from data, escaped for a page, quotes of both kinds included.
 QString HtmlText(const QString& text);
+void AppendHtmlText(QString& out, QStringView text);
