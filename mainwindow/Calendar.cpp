@@ -300,6 +300,7 @@ QString CalendarPage(const QStringList& items)
                                 : locale.toString(date, QStringLiteral("dddd MMMM d, yyyy"));
         }
         if (date >= firstShown) {
+            // The colour is opened again after the bold title: the viewer ends it with the bold.
             const QLatin1String font = date == now  ? QLatin1String("<font color='#FF0000'>")
                                        : date < now ? QLatin1String("<font color='#800080'>")
                                                     : QLatin1String("<font color='#0000FF'>");
@@ -307,7 +308,8 @@ QString CalendarPage(const QStringList& items)
                 page += QLatin1String("<br>") % QLatin1String("</td></tr></table><br><table border='1' ") %
                         (date == now ? QLatin1String("bgcolor='#FFFF99'") : QLatin1String("bgcolor='#FFFFFF'")) %
                         QLatin1String(" width='100%'><tr><td width='100%'>") % QLatin1String("<b>") %
-                        QLatin1String("<font size = '2'>") % font % title % QLatin1String("</b><br>");
+                        QLatin1String("<font size = '2'>") % font % title % QLatin1String("</b>") % font %
+                        QLatin1String("<br>");
             } else {
                 page += QLatin1String("<br>") % font;
             }

@@ -91,9 +91,11 @@ QString HtmlText(const QString& text)
 QString GetHeader(const QString& title)
 {
     const QString today = QLocale().toString(app().clock().today(), QStringLiteral("dddd MMMM dd, yyyy"));
-    // The title band is dark green; white type on it.
+    // The title band is dark green with white type. The cell carries the colour too: the viewer paints
+    // no table background under collapsed borders.
     return QStringLiteral("<html><head></head><body><table border='1' cellpadding='3' cellspacing='3' "
-                          "style='border-collapse: collapse' width='100%' bgcolor='#004000'><tr><td width='100%'>") +
+                          "style='border-collapse: collapse' width='100%' bgcolor='#004000'><tr><td width='100%' "
+                          "bgcolor='#004000'>") +
            QStringLiteral("<p align='left'><font face='Arial' color='#FFFFFF'><font size='4'>") + title +
            QStringLiteral("<br>") + QStringLiteral("<font size='1'> ") + today + QStringLiteral("</td></tr></table>") +
            QStringLiteral("<font face='Arial' size='2'><font face='Arial' size='2'><hr>") + kCrLf +

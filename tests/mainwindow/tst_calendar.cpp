@@ -84,7 +84,7 @@ QString dayTable(const QString& background, const QString& colour, const QString
 {
     return QStringLiteral("<br></td></tr></table><br><table border='1' bgcolor='#") + background +
            QStringLiteral("' width='100%'><tr><td width='100%'><b><font size = '2'><font color='#") + colour +
-           QStringLiteral("'>") + title + QStringLiteral("</b><br>");
+           QStringLiteral("'>") + title + QStringLiteral("</b><font color='#") + colour + QStringLiteral("'><br>");
 }
 
 } // namespace
