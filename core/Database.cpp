@@ -143,6 +143,16 @@ QList<QSqlRecord> Database::query(const QString& sql, const QVariantList& params
     return rows;
 }
 
+void Database::forEachRow(const QString& sql, const QVariantList& params,
+                          const std::function<void(const QSqlQuery&)>& visit)
+{
+    QSqlQuery q = run(connection(), sql, params);
+    while (q.next())
+        visit(q);
+    if (q.lastError().isValid())
+        throw AppError(ErrorNumber::Database, errorText(q.lastError()));
+}
+
 QVariant Database::scalar(const QString& sql, const QVariantList& params)
 {
     QSqlQuery q = run(connection(), sql, params);

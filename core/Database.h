@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
+
+class QSqlQuery;
 
 // One open SQLite data file on its own named connection.
 //
@@ -36,6 +39,8 @@ public:
     int exec(const QString& sql, const QVariantList& params = {});
     // Runs one query and returns all its rows.
     QList<QSqlRecord> query(const QString& sql, const QVariantList& params = {});
+    // Runs one query and hands its rows to visit one by one, keeping none: for results too large to hold.
+    void forEachRow(const QString& sql, const QVariantList& params, const std::function<void(const QSqlQuery&)>& visit);
     // The first column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
     // The id of the row the last INSERT through exec() added.

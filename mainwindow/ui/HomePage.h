@@ -3,16 +3,37 @@
 #include "mainwindow/ui/TreePage.h"
 
 #include <QTextBrowser>
+#include <functional>
 
-// The home page: the calendar of coming events, or the program information, in a browser.
+// The home page: the calendar of coming events, or the program information, in a browser. The
+// browser runs no script: the pages' "Print this page" and "Go to today" links, and web links (which
+// open in the default browser), are handled here.
 class HomePage : public TreePage {
     Q_OBJECT
 public:
     explicit HomePage(QWidget* parent = nullptr);
 
     void loadPage() override { FillCalendar(); }
-    // Builds the calendar page, shows it in the browser and makes the home page visible.
+    // Builds the calendar page, shows it in the browser and makes the home page visible. When the
+    // page cannot be written the previous page stays and nothing is said.
     void FillCalendar();
+    // Counts the records, runs the search of the first value box again, shows the information page
+    // and lays it over the Individual page. Throws AppError.
+    void FillProgramInfo();
+    // View > Database Information: shows the information page; a failure is reported and the window
+    // goes on working.
+    void ShowDatabaseInfo();
+    // Help > Program News and the toolbar's News button.
+    void ShowProgramNews();
+    // "Print this page": runs printHandler.
+    void PrintPage();
 
     QTextBrowser* webLocal;
+    // Prints the page shown; by default through the print dialog. Tests replace it.
+    std::function<void()> printHandler;
+
+private:
+    void navigate(const QString& path);
+    void webLocal_anchorClicked(const QUrl& url);
+    void printWithDialog();
 };

@@ -1,0 +1,338 @@
+#include "mainwindow/Calendar.h"
+
+#include "core/AppState.h"
+#include "core/Database.h"
+#include "core/Dates.h"
+#include "core/Errors.h"
+#include "core/Logs.h"
+#include "core/Schema.h"
+#include "core/TextUtils.h"
+#include "core/User.h"
+#include "mainwindow/ProgramInfo.h"
+
+#include <QLocale>
+#include <QSqlQuery>
+#include <QStringBuilder>
+#include <algorithm>
+
+namespace {
+
+constexpr int kTypeMismatch = 13;
+
+QDate today()
+{
+    return app().clock().today();
+}
+
+struct DayCounts {
+    int nestBox = 0, rebreed = 0, wean = 0, tag = 0;
+};
+
+DayCounts dayCounts()
+{
+    DayCounts d;
+    if (const auto& user = app().currentUser) {
+        d.nestBox = user->NestBox;
+        d.rebreed = user->Rebreed;
+        d.wean = user->Wean;
+        d.tag = user->Tag;
+    }
+    return d;
+}
+
+// The date a column holds; nothing when it is empty. A text that is no date is an error.
+std::optional<QDate> columnDate(const QVariant& value, const char* column)
+{
+    if (value.isNull() || value.toString().trimmed().isEmpty())
+        return std::nullopt;
+    const QDate date = ReadDate(value);
+    if (!date.isValid())
+        throw AppError(kTypeMismatch, QStringLiteral("Type mismatch: %1 holds \"%2\", which is no date")
+                                          .arg(QLatin1String(column), value.toString()));
+    return date;
+}
+
+bool isTrueFlag(const QVariant& value)
+{
+    return !value.isNull() && value.toDouble() == -1;
+}
+
+bool isEmptyColumn(const QVariant& value)
+{
+    return value.isNull() || value.toString().isEmpty();
+}
+
+// The dam as the mating pages name her: prefix, name and suffix; the suffix keeps its stored form.
+QString fullName(const QVariant& prefix, const QVariant& name, const QVariant& suffix)
+{
+    return (DecodeQuote(prefix.toString()) + QLatin1Char(' ') + DecodeQuote(name.toString()) + QLatin1Char(' ') +
+            suffix.toString())
+        .trimmed();
+}
+
+// Writes the ten characters of a date's key at out.
+void writeKey(QChar* out, const QDate& date)
+{
+    const auto digits = [&](int value, int count) {
+        for (int i = count - 1; i >= 0; --i, value /= 10)
+            out[i] = QLatin1Char(char('0' + value % 10));
+        out += count;
+    };
+    digits(date.year(), 4);
+    *out++ = QLatin1Char('/');
+    digits(date.month(), 2);
+    *out++ = QLatin1Char('/');
+    digits(date.day(), 2);
+}
+
+// One item made in one piece: a large herd gives tens of thousands of them. A date beyond the
+// four-digit years (a day count added to an absurd date) is an error.
+void addEvent(QStringList& items, const QDate& date, QStringView text, QLatin1String suffix = {})
+{
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+        throw AppError(kTypeMismatch, QStringLiteral("Type mismatch: an event falls on no calendar day"));
+    QString item(10 + text.size() + suffix.size(), Qt::Uninitialized);
+    QChar* out = item.data();
+    writeKey(out, date);
+    out += 10;
+    std::copy(text.begin(), text.end(), out);
+    out += text.size();
+    for (char c : suffix)
+        *out++ = QLatin1Char(c);
+    AddCalendarEvent(items, item);
+}
+
+void addMatingEvents(QStringList& items, const QString& dateColumn, const QDate& from)
+{
+    const QString column = QStringLiteral("b.") + Schema::quoted(dateColumn);
+    // The dam's first row of tree gives her prefix, suffix and flags. An unsuccessful mating, or one
+    // whose outcome is empty, gives no events.
+    const DayCounts days = dayCounts();
+    app().dbMain->forEachRow(
+        QStringLiteral("SELECT b.Due, b.Mated, b.Born, b.numBoars, b.NumSows, b.numUndefined, b.Sow, "
+                       "t.prefix, t.suffix, t.sold, t.deceased FROM Breeding b LEFT JOIN tree t ON t.id = "
+                       "(SELECT d.id FROM tree d WHERE d.name = b.Sow ORDER BY d.id LIMIT 1) WHERE ") +
+            column + QStringLiteral(" >= ? AND b.Unsuccessful <> 1"),
+        {from.toString(Qt::ISODate)}, [&](const QSqlQuery& r) {
+            const QString matings = QStringLiteral(" Matings: ") % fullName(r.value(7), r.value(6), r.value(8));
+            const bool anyOffspring = !isEmptyColumn(r.value(4)) || !isEmptyColumn(r.value(5));
+            const auto offspring = [&](int d) { return (d != 0 && !isEmptyColumn(r.value(3))) || anyOffspring; };
+
+            if (const auto born = columnDate(r.value(2), "Born")) {
+                addEvent(items, *born, matings, QLatin1String(" - Gave Birth"));
+                if (!isTrueFlag(r.value(10)) && !isTrueFlag(r.value(9)))
+                    addEvent(items, born->addDays(days.rebreed), matings, QLatin1String(" - Can rebreed"));
+                if (offspring(days.wean))
+                    addEvent(items, born->addDays(days.wean), matings, QLatin1String(" - Wean offspring"));
+                if (offspring(days.tag))
+                    addEvent(items, born->addDays(days.tag), matings, QLatin1String(" - Band/tag offspring"));
+            } else {
+                if (const auto due = columnDate(r.value(0), "Due"))
+                    addEvent(items, *due, matings, QLatin1String(" - Birth Due"));
+                if (days.nestBox != 0) {
+                    // A mating without a mated date has no nest-box day.
+                    if (const auto mated = columnDate(r.value(1), "Mated"))
+                        addEvent(items, mated->addDays(days.nestBox), matings, QLatin1String(" - Prepare nestbox"));
+                }
+            }
+        });
+}
+
+// Treatments and reminders: open ones due within the coming year.
+void addDueEvents(QStringList& items, const QString& table, const QString& dateColumn, const QDate& from)
+{
+    const bool treatments = table == QLatin1String("Vaccinations");
+    const QString column = Schema::quoted(dateColumn);
+    const QDate end = today().addDays(365);
+    app().dbMain->forEachRow(
+        (treatments ? QStringLiteral("SELECT duedate, name, vaccination FROM vaccinations")
+                    : QStringLiteral("SELECT duedate, reminder FROM reminders")) +
+            QStringLiteral(" WHERE ") + column + QStringLiteral(" >= ? AND done = 'n'"),
+        {from.toString(Qt::ISODate)}, [&](const QSqlQuery& r) {
+            const auto due = columnDate(r.value(0), "DueDate");
+            if (!due || *due >= end)
+                return;
+            if (treatments)
+                addEvent(items, *due,
+                         QString(QStringLiteral(" Health: ") % DecodeQuote(r.value(1).toString()) %
+                                 QStringLiteral(" - ") % DecodeQuote(r.value(2).toString())));
+            else
+                addEvent(items, *due, QString(QStringLiteral("Reminder: ") % DecodeQuote(r.value(1).toString())));
+        });
+}
+
+// Animals of the current stock born since from; an empty flag counts as neither value.
+void addBirthdays(QStringList& items, const QString& dateColumn, const QDate& from)
+{
+    const QString column = Schema::quoted(dateColumn);
+    app().dbMain->forEachRow(
+        QStringLiteral("SELECT dob, name FROM tree WHERE ") + column +
+            QStringLiteral(" >= ? AND deceased <> -1 AND sold <> -1 AND owner = -1"),
+        {from.toString(Qt::ISODate)}, [&](const QSqlQuery& r) {
+            if (const auto dob = columnDate(r.value(0), "DOB"))
+                addEvent(items, *dob, QString(QStringLiteral("Birthday: ") % DecodeQuote(r.value(1).toString())));
+        });
+}
+
+// The date of a key the calendar made.
+QDate keyDate(QStringView key)
+{
+    return QDate(key.mid(0, 4).toInt(), key.mid(5, 2).toInt(), key.mid(8, 2).toInt());
+}
+
+QLatin1String iconOf(const QString& item)
+{
+    if (item.contains(QLatin1String("Birthday")))
+        return QLatin1String("icons/birthday.gif");
+    if (item.contains(QLatin1String("Health")))
+        return QLatin1String("icons/health.gif");
+    if (item.contains(QLatin1String("Matings")))
+        return QLatin1String("icons/breeding.gif");
+    return QLatin1String("icons/reminder.gif");
+}
+
+} // namespace
+
+QString CalendarKey(const QDate& date)
+{
+    QString key(10, Qt::Uninitialized);
+    writeKey(key.data(), date);
+    return key;
+}
+
+void AddCalendarEvent(QStringList& items, const QString& item)
+{
+    items.append(item);
+}
+
+void GetCalendarEvent(QStringList& items, const QDate& from, const QString& table, const QString& field)
+{
+    const Schema::Column* column = Schema::findColumn(table, field);
+    if (!column)
+        throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("No calendar events in %1.%2").arg(table, field));
+    if (table == QLatin1String("Breeding"))
+        addMatingEvents(items, column->name, from);
+    else if (table == QLatin1String("Vaccinations") || table == QLatin1String("Reminders"))
+        addDueEvents(items, table, column->name, from);
+    else if (table == QLatin1String("tree"))
+        addBirthdays(items, column->name, from);
+    else
+        throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("No calendar events in %1").arg(table));
+}
+
+void GetBackupReminders(QStringList& items)
+{
+    const QDate next = today().addMonths(1);
+    AddCalendarEvent(items, CalendarKey(QDate(next.year(), next.month(), 1)) + kBackupReminderText);
+}
+
+QStringList GetAllCalendarDates(const QDate& breedingFrom)
+{
+    QStringList items;
+    AddCalendarEvent(items, CalendarKey(today()));
+    try {
+        if (app().dbMain && app().dbMain->isOpen()) {
+            const QDate monthBack = today().addDays(-31);
+            GetCalendarEvent(items, breedingFrom, QStringLiteral("Breeding"), QStringLiteral("Due"));
+            GetCalendarEvent(items, monthBack, QStringLiteral("Vaccinations"), QStringLiteral("DueDate"));
+            GetCalendarEvent(items, monthBack, QStringLiteral("Reminders"), QStringLiteral("DueDate"));
+            GetCalendarEvent(items, monthBack, QStringLiteral("tree"), QStringLiteral("DOB"));
+        }
+        GetBackupReminders(items);
+    } catch (const AppError& e) {
+        WriteErrorLog(QStringLiteral("Find Calendar Event Error: ") + QString::number(e.number()) +
+                      QLatin1Char(' ') + e.description());
+    }
+    SortCalendarItems(items);
+    return items;
+}
+
+void SortCalendarItems(QStringList& items)
+{
+    // The keys are read once as numbers; the texts are compared only within a day.
+    struct Keyed {
+        int day;
+        qsizetype index;
+    };
+    std::vector<Keyed> order;
+    order.reserve(items.size());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QStringView key = QStringView(items[i]).left(10);
+        int day = 0;
+        for (QChar c : key) {
+            if (c.isDigit())
+                day = day * 10 + c.digitValue();
+        }
+        order.push_back({key.size() == 10 ? day : 0, i});
+    }
+    std::stable_sort(order.begin(), order.end(), [&](const Keyed& a, const Keyed& b) {
+        if (a.day != b.day)
+            return a.day < b.day;
+        return QStringView(items[a.index]).mid(10).compare(QStringView(items[b.index]).mid(10), Qt::CaseInsensitive) < 0;
+    });
+    QStringList sorted;
+    sorted.reserve(items.size());
+    for (const Keyed& k : order)
+        sorted.append(std::move(items[k.index]));
+    items = std::move(sorted);
+}
+
+QString CalendarPage(const QStringList& items)
+{
+    const QDate now = today();
+    const QDate firstShown = now.addDays(-13);
+    const QLocale locale;
+    // The head and the range line, then one table per day.
+    QString page = GetHeader(QStringLiteral("Calendar")) % QLatin1String("</table><br><p><b>Calendar:</b>&nbsp;") %
+                   FormatShortDate(now.addDays(-14)) % QLatin1String(" to ") % FormatShortDate(now.addDays(365)) %
+                   QLatin1String("<br>") % QLatin1String("<a href='#today'>") % QLatin1String("Go to today") %
+                   QLatin1String("</a></font>");
+    QString previousTitle;
+    QString previousKey;
+    QDate date;
+    QString title;
+    for (const QString& item : items) {
+        const QStringView key = QStringView(item).left(10);
+        if (key != previousKey) {
+            previousKey = key.toString();
+            date = keyDate(key);
+            title = date == now ? QStringLiteral("TODAY<a name='today'></a>")
+                                : locale.toString(date, QStringLiteral("dddd MMMM d, yyyy"));
+        }
+        if (date >= firstShown) {
+            // The colour is opened again after the bold title: the viewer ends it with the bold.
+            const QLatin1String font = date == now  ? QLatin1String("<font color='#FF0000'>")
+                                       : date < now ? QLatin1String("<font color='#800080'>")
+                                                    : QLatin1String("<font color='#0000FF'>");
+            if (title != previousTitle) {
+                page += QLatin1String("<br>") % QLatin1String("</td></tr></table><br><table border='1' ") %
+                        (date == now ? QLatin1String("bgcolor='#FFFF99'") : QLatin1String("bgcolor='#FFFFFF'")) %
+                        QLatin1String(" width='100%'><tr><td width='100%'>") % QLatin1String("<b>") %
+                        QLatin1String("<font size = '2'>") % font % title % QLatin1String("</b>") % font %
+                        QLatin1String("<br>");
+            } else {
+                page += QLatin1String("<br>") % font;
+            }
+            page += QLatin1String("<img border='0'  ") % QLatin1String("src =") % iconOf(item) % QLatin1String(" >") %
+                    QLatin1String("  ");
+            AppendHtmlText(page, QStringView(item).mid(10));
+            page += QLatin1String("</font>");
+        }
+        previousTitle = title;
+    }
+    page += QLatin1String("</p>") % QLatin1String("</font></p></body></html>");
+    return page;
+}
+
+std::optional<QString> WriteCalendarPage()
+{
+    const QStringList items = GetAllCalendarDates(today().addDays(-31 - dayCounts().rebreed));
+    try {
+        WriteHomePageIcons();
+        const QString path = HomePageFolder() + QStringLiteral("calendar.htm");
+        WriteHomePage(path, CalendarPage(items));
+        return path;
+    } catch (const AppError&) {
+        return std::nullopt;
+    }
+}

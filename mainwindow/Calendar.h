@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The home page's calendar: what is coming up in the herd and what happened in the last two weeks,
+// day by day. Each event is one item: a ten-character date key "yyyy/MM/dd" followed by the
+// event's text. Sorted as text without regard to letter case, the items come out in date order and,
+// within a day, today's item (the key alone) first, then treatments and mating events (their text
+// starts with a blank), then birthdays, then reminders.
+
+// The text of a reminder that the first day of every month brings.
+inline const QString kBackupReminderText =
+    QStringLiteral("Reminder: Backup your databases to removable media or your online archive");
+
+// The ten-character key of a date of the years 1 to 9999.
+QString CalendarKey(const QDate& date);
+
+void AddCalendarEvent(QStringList& items, const QString& item);
+// Adds the events of one table of the open data file ("Breeding", "Vaccinations", "Reminders" or
+// "tree", exactly so) whose date column field lies on or after from. Throws AppError when the query
+// fails or a date of a gathered row does not read.
+void GetCalendarEvent(QStringList& items, const QDate& from, const QString& table, const QString& field);
+// Adds the backup reminder on the first day of next month.
+void GetBackupReminders(QStringList& items);
+// Today's item and every event, sorted; matings whose due date lies on or after breedingFrom,
+// treatments, reminders and birthdays from 31 days back. An error while gathering goes to the error
+// log and ends the gathering: the items gathered so far make the calendar. With no data file open
+// only today and the backup reminder are listed.
+QStringList GetAllCalendarDates(const QDate& breedingFrom);
+void SortCalendarItems(QStringList& items);
+
+// The whole page for sorted items: the head, the date range with its "Go to today" link, then one
+// table per day from 13 days back on, each event a line with its picture.
+QString CalendarPage(const QStringList& items);
+// Gathers the events and writes "calendar.htm" with its pictures into the home-page folder.
+// Returns the page's path, or nothing when it could not be written (the previous page stays).
+std::optional<QString> WriteCalendarPage();

@@ -1,0 +1,391 @@
+#include "core/AppState.h"
+#include "core/Database.h"
+#include "core/Logs.h"
+#include "core/User.h"
+#include "mainwindow/Calendar.h"
+#include "support/DataFiles.h"
+#include "support/TestEnv.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTest>
+
+// The fixed clock stands at Monday 14/12/2026.
+struct Mating {
+    QString sow = QStringLiteral("Bella");
+    QVariant due, mated, born;
+    QVariant unsuccessful = 0;
+    QVariant boars, sows, undefined;
+};
+Q_DECLARE_METATYPE(Mating)
+
+namespace {
+
+QString iso(int daysFromToday)
+{
+    return app().clock().today().addDays(daysFromToday).toString(Qt::ISODate);
+}
+
+QString key(int daysFromToday)
+{
+    return CalendarKey(app().clock().today().addDays(daysFromToday));
+}
+
+void addAnimal(const QString& name, const QVariant& dob, const QVariant& deceased = 0, const QVariant& sold = 0,
+               const QVariant& owner = -1, const QString& prefix = {}, const QString& suffix = {})
+{
+    app().dbMain->exec(
+        QStringLiteral("INSERT INTO tree (name, dob, deceased, sold, owner, prefix, suffix) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        {name, dob, deceased, sold, owner, prefix, suffix});
+}
+
+void addMating(const Mating& m)
+{
+    app().dbMain->exec(QStringLiteral("INSERT INTO Breeding (Sow, Due, Mated, Born, Unsuccessful, numBoars, NumSows, "
+                                      "numUndefined) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {m.sow, m.due, m.mated, m.born, m.unsuccessful, m.boars, m.sows, m.undefined});
+}
+
+void addTreatment(const QString& name, const QString& treatment, const QVariant& due, const QVariant& done = "n")
+{
+    app().dbMain->exec(QStringLiteral("INSERT INTO vaccinations (name, vaccination, duedate, done) VALUES (?, ?, ?, ?)"),
+                       {name, treatment, due, done});
+}
+
+void addReminder(const QString& text, const QVariant& due, const QVariant& done = "n")
+{
+    app().dbMain->exec(QStringLiteral("INSERT INTO reminders (reminder, duedate, done) VALUES (?, ?, ?)"),
+                       {text, due, done});
+}
+
+void setDays(int rebreed, int wean, int tag, int nestBox)
+{
+    app().currentUser->Rebreed = rebreed;
+    app().currentUser->Wean = wean;
+    app().currentUser->Tag = tag;
+    app().currentUser->NestBox = nestBox;
+}
+
+// The items between today's and the backup reminder's, whatever their day.
+QStringList events()
+{
+    QStringList items = GetAllCalendarDates(app().clock().today().addDays(-31 - app().currentUser->Rebreed));
+    items.removeAll(key(0));
+    items.removeAll(CalendarKey(QDate(2027, 1, 1)) + kBackupReminderText);
+    return items;
+}
+
+QString img(const QString& icon)
+{
+    return QStringLiteral("<img border='0'  src =icons/") + icon + QStringLiteral(".gif >  ");
+}
+
+QString dayTable(const QString& background, const QString& colour, const QString& title)
+{
+    return QStringLiteral("<br></td></tr></table><br><table border='1' bgcolor='#") + background +
+           QStringLiteral("' width='100%'><tr><td width='100%'><b><font size = '2'><font color='#") + colour +
+           QStringLiteral("'>") + title + QStringLiteral("</b><font color='#") + colour + QStringLiteral("'><br>");
+}
+
+} // namespace
+
+class tst_Calendar : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void emptyFileGivesTodayAndBackupReminder();
+    void windowEdges_data();
+    void windowEdges();
+    void matingEvents_data();
+    void matingEvents();
+    void birthdaysOfCurrentStockOnly();
+    void eventsOfOneDayShareOneTable();
+    void pictureFollowsWordsAnywhereInTheItem();
+    void unreadableDateEndsGathering();
+    void unwritableFolderKeepsPreviousPage();
+};
+
+void tst_Calendar::emptyFileGivesTodayAndBackupReminder()
+{
+    TestEnv env;
+    NewDataFile();
+    const QStringList items = GetAllCalendarDates(QDate(2026, 11, 13));
+    QCOMPARE(items, (QStringList{"2026/12/14", "2027/01/01" + kBackupReminderText}));
+
+    const std::optional<QString> path = WriteCalendarPage();
+    QVERIFY(path);
+    QCOMPARE(*path, app().appDataFolder + QStringLiteral("calendar.htm"));
+    QFile file(*path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(file.readAll());
+    QCOMPARE(page, CalendarPage(items) + QStringLiteral("\r\n"));
+
+    QVERIFY(page.startsWith(QStringLiteral("<html><head></head><body><table border='1'")));
+    QVERIFY(page.contains(QStringLiteral("Calendar<br><font size='1'> Monday December 14, 2026</td></tr></table>")));
+    QVERIFY(page.contains(QStringLiteral("<A HREF='javascript:printPage()'><p align='left'>Print this page</A></p>")));
+    QVERIFY(page.contains(QStringLiteral("</table><br><p><b>Calendar:</b>&nbsp;30/11/2026 to 14/12/2027<br>"
+                                         "<a href='#today'>Go to today</a></font>")));
+    // Today: red on light yellow, the reminder picture and no text.
+    QVERIFY(page.contains(dayTable("FFFF99", "FF0000", "TODAY<a name='today'></a>") + img("reminder") +
+                          QStringLiteral("</font>")));
+    // The backup reminder on the first of next month, in blue.
+    QVERIFY(page.contains(dayTable("FFFFFF", "0000FF", "Friday January 1, 2027") + img("reminder") +
+                          kBackupReminderText + QStringLiteral("</font></p></font></p></body></html>\r\n")));
+
+    for (const char* icon : {"birthday", "health", "breeding", "reminder"}) {
+        const QImage picture(app().appDataFolder + QStringLiteral("icons/") + QLatin1String(icon) +
+                             QStringLiteral(".gif"));
+        QCOMPARE(picture.size(), QSize(16, 16));
+    }
+}
+
+void tst_Calendar::windowEdges_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QVariant>("done");
+    QTest::addColumn<bool>("gathered");
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("reminder 32 days back") << "reminders" << -32 << QVariant("n") << false << false;
+    QTest::newRow("reminder 14 days back") << "reminders" << -14 << QVariant("n") << true << false;
+    QTest::newRow("reminder 13 days back") << "reminders" << -13 << QVariant("n") << true << true;
+    QTest::newRow("reminder 364 ahead") << "reminders" << 364 << QVariant("n") << true << true;
+    QTest::newRow("reminder 365 ahead") << "reminders" << 365 << QVariant("n") << false << false;
+    QTest::newRow("reminder done") << "reminders" << 3 << QVariant("y") << false << false;
+    QTest::newRow("reminder done empty") << "reminders" << 3 << QVariant() << false << false;
+    QTest::newRow("treatment 14 days back") << "vaccinations" << -14 << QVariant("n") << true << false;
+    QTest::newRow("treatment 13 days back") << "vaccinations" << -13 << QVariant("n") << true << true;
+    QTest::newRow("treatment 364 ahead") << "vaccinations" << 364 << QVariant("n") << true << true;
+    QTest::newRow("treatment 365 ahead") << "vaccinations" << 365 << QVariant("n") << false << false;
+    QTest::newRow("treatment done") << "vaccinations" << 3 << QVariant("y") << false << false;
+    QTest::newRow("treatment done empty") << "vaccinations" << 3 << QVariant() << false << false;
+    // A litter's day counts are not held to the coming year.
+    QTest::newRow("wean 400 days ahead") << "Breeding" << 400 << QVariant() << true << true;
+}
+
+void tst_Calendar::windowEdges()
+{
+    QFETCH(QString, table);
+    QFETCH(int, days);
+    QFETCH(QVariant, done);
+    QFETCH(bool, gathered);
+    QFETCH(bool, shown);
+    TestEnv env;
+    NewDataFile();
+    QString item;
+    if (table == QLatin1String("Breeding")) {
+        setDays(0, days, 0, 0);
+        Mating m;
+        m.due = iso(0);
+        m.born = iso(0);
+        m.sows = "1";
+        addMating(m);
+        item = key(days) + QStringLiteral(" Matings: Bella - Wean offspring");
+    } else if (table == QLatin1String("reminders")) {
+        addReminder(QStringLiteral("Order hay"), iso(days), done);
+        item = key(days) + QStringLiteral("Reminder: Order hay");
+    } else {
+        addTreatment(QStringLiteral("Bella"), QStringLiteral("Myxo"), iso(days), done);
+        item = key(days) + QStringLiteral(" Health: Bella - Myxo");
+    }
+    const QStringList got = events();
+    QCOMPARE(got.contains(item), gathered);
+    QVERIFY(got.size() <= 1 || table == QLatin1String("Breeding"));
+
+    const QString page = CalendarPage(GetAllCalendarDates(QDate(2026, 11, 13)));
+    QCOMPARE(page.contains(item.mid(10)), shown);
+    if (shown) {
+        const QString colour = days < 0 ? QStringLiteral("800080") : QStringLiteral("0000FF");
+        const QDate date = app().clock().today().addDays(days);
+        QVERIFY(page.contains(dayTable("FFFFFF", colour, QLocale().toString(date, "dddd MMMM d, yyyy"))));
+    }
+}
+
+void tst_Calendar::matingEvents_data()
+{
+    QTest::addColumn<Mating>("mating");
+    QTest::addColumn<QVariantList>("dam"); // deceased, sold
+    QTest::addColumn<int>("wean");
+    QTest::addColumn<int>("nestBox");
+    QTest::addColumn<QStringList>("expected");
+
+    // Rebreed 30 and tag 28 days.
+    const QString bella = QStringLiteral(" Matings: Bella");
+    const QStringList all = {"2026/12/10" + bella + " - Gave Birth", "2027/01/09" + bella + " - Can rebreed",
+                             "2027/01/21" + bella + " - Wean offspring", "2027/01/07" + bella + " - Band/tag offspring"};
+    Mating born;
+    born.due = "2026-12-09";
+    born.born = "2026-12-10";
+    born.sows = "3";
+    QTest::newRow("born litter") << born << QVariantList{0, 0} << 42 << 25 << all;
+    QTest::newRow("dam sold: no rebreed") << born << QVariantList{0, -1} << 42 << 25
+                                          << QStringList{all[0], all[2], all[3]};
+    QTest::newRow("dam deceased: no rebreed") << born << QVariantList{-1, 0} << 42 << 25
+                                              << QStringList{all[0], all[2], all[3]};
+    QTest::newRow("wean days 0, female count") << born << QVariantList{0, 0} << 0 << 25
+                                               << QStringList{all[0], all[1], "2026/12/10" + bella + " - Wean offspring",
+                                                              all[3]};
+    Mating failed = born;
+    failed.unsuccessful = 1;
+    QTest::newRow("unsuccessful") << failed << QVariantList{0, 0} << 42 << 25 << QStringList{};
+    failed.unsuccessful = QVariant();
+    QTest::newRow("unsuccessful empty") << failed << QVariantList{0, 0} << 42 << 25 << QStringList{};
+
+    Mating males = born;
+    males.sows = QVariant();
+    males.boars = "2";
+    QTest::newRow("males only") << males << QVariantList{0, 0} << 42 << 25 << all;
+    QTest::newRow("wean days 0, males only") << males << QVariantList{0, 0} << 0 << 25
+                                             << QStringList{all[0], all[1], all[3]};
+    males.boars = "";
+    QTest::newRow("male count empty text") << males << QVariantList{0, 0} << 42 << 25
+                                           << QStringList{all[0], all[1]};
+    Mating zero = males;
+    zero.undefined = 0; // a stored 0 is a count
+    QTest::newRow("undefined count 0") << zero << QVariantList{0, 0} << 42 << 25 << all;
+
+    Mating due;
+    due.due = "2026-12-20";
+    due.mated = "2026-11-20";
+    QTest::newRow("due, nest box") << due << QVariantList{0, 0} << 42 << 25
+                                   << QStringList{"2026/12/20" + bella + " - Birth Due",
+                                                  "2026/12/15" + bella + " - Prepare nestbox"};
+    QTest::newRow("due, nest box days 0") << due << QVariantList{0, 0} << 42 << 0
+                                          << QStringList{"2026/12/20" + bella + " - Birth Due"};
+    // The due date before the breeding window (today - 31 - rebreed days): nothing at all.
+    Mating old = born;
+    old.due = "2026-10-13";
+    QTest::newRow("due before window") << old << QVariantList{0, 0} << 42 << 25 << QStringList{};
+    old.due = "2026-10-14";
+    QTest::newRow("due first day of window") << old << QVariantList{0, 0} << 42 << 25 << all;
+}
+
+void tst_Calendar::matingEvents()
+{
+    QFETCH(Mating, mating);
+    QFETCH(QVariantList, dam);
+    QFETCH(int, wean);
+    QFETCH(int, nestBox);
+    QFETCH(QStringList, expected);
+    TestEnv env;
+    NewDataFile();
+    setDays(30, wean, 28, nestBox);
+    addAnimal(QStringLiteral("Bella"), QVariant(), dam.at(0), dam.at(1));
+    addMating(mating);
+    const QStringList got = events();
+    QCOMPARE(QSet<QString>(got.begin(), got.end()), QSet<QString>(expected.begin(), expected.end()));
+    QCOMPARE(got.size(), expected.size());
+}
+
+void tst_Calendar::birthdaysOfCurrentStockOnly()
+{
+    TestEnv env;
+    NewDataFile();
+    addAnimal(QStringLiteral("Ten"), iso(-10));
+    addAnimal(QStringLiteral("Twenty"), iso(-20));
+    addAnimal(QStringLiteral("Forty"), iso(-40));
+    addAnimal(QStringLiteral("Sold"), iso(-5), 0, -1);
+    addAnimal(QStringLiteral("Dead"), iso(-5), -1, 0);
+    addAnimal(QStringLiteral("Boarder"), iso(-5), 0, 0, 0);
+    addAnimal(QStringLiteral("No flag"), iso(-5), 0, QVariant(), -1);
+    addAnimal(QStringLiteral("O$Brien"), iso(-3));
+    QCOMPARE(events(), (QStringList{key(-20) + "Birthday: Twenty", key(-10) + "Birthday: Ten",
+                                    key(-3) + "Birthday: O'Brien"}));
+
+    // Gathered from a month back, shown from 13 days back only.
+    const QString page = CalendarPage(GetAllCalendarDates(QDate(2026, 11, 13)));
+    QVERIFY(page.contains(img("birthday") + QStringLiteral("Birthday: Ten</font>")));
+    QVERIFY(page.contains(QStringLiteral("Birthday: O&#39;Brien")));
+    QVERIFY(!page.contains(QStringLiteral("Twenty")));
+}
+
+void tst_Calendar::eventsOfOneDayShareOneTable()
+{
+    TestEnv env;
+    NewDataFile();
+    setDays(30, 42, 28, 0);
+    addAnimal(QStringLiteral("Bella"), iso(0));
+    addReminder(QStringLiteral("Clean cages"), iso(0));
+    addTreatment(QStringLiteral("Bella"), QStringLiteral("Worming"), iso(0));
+    Mating m;
+    m.due = iso(0);
+    addMating(m);
+    addReminder(QStringLiteral("Agm"), iso(6));
+    addReminder(QStringLiteral("buy feed"), iso(6));
+    addTreatment(QStringLiteral("Bo"), QStringLiteral("Nails"), iso(6));
+
+    const QStringList items = GetAllCalendarDates(QDate(2026, 11, 13));
+    QCOMPARE(items, (QStringList{"2026/12/14", "2026/12/14 Health: Bella - Worming", "2026/12/14 Matings: Bella - Birth Due",
+                                 "2026/12/14Birthday: Bella", "2026/12/14Reminder: Clean cages",
+                                 "2026/12/20 Health: Bo - Nails", "2026/12/20Reminder: Agm",
+                                 "2026/12/20Reminder: buy feed", "2027/01/01" + kBackupReminderText}));
+
+    const QString page = CalendarPage(items);
+    QCOMPARE(page.count(QStringLiteral("<table border='1' bgcolor=")), 3);
+    QCOMPARE(page.count(QStringLiteral("TODAY<a name='today'></a>")), 1);
+    const QString red = QStringLiteral("<br><font color='#FF0000'>");
+    QVERIFY(page.contains(dayTable("FFFF99", "FF0000", "TODAY<a name='today'></a>") + img("reminder") + "</font>" +
+                          red + img("health") + " Health: Bella - Worming</font>" + red + img("breeding") +
+                          " Matings: Bella - Birth Due</font>" + red + img("birthday") + "Birthday: Bella</font>" +
+                          red + img("reminder") + "Reminder: Clean cages</font>"));
+    const QString blue = QStringLiteral("<br><font color='#0000FF'>");
+    QVERIFY(page.contains(dayTable("FFFFFF", "0000FF", "Sunday December 20, 2026") + img("health") +
+                          " Health: Bo - Nails</font>" + blue + img("reminder") + "Reminder: Agm</font>" + blue +
+                          img("reminder") + "Reminder: buy feed</font>" + "<br></td></tr></table>"));
+}
+
+void tst_Calendar::pictureFollowsWordsAnywhereInTheItem()
+{
+    TestEnv env;
+    NewDataFile();
+    setDays(0, 0, 0, 0);
+    addAnimal(QStringLiteral("Healthy Hope"), QVariant(), 0, 0, -1, QStringLiteral("Hill$s"), QStringLiteral("Jr$x"));
+    Mating m;
+    m.sow = QStringLiteral("Healthy Hope");
+    m.due = iso(2);
+    addMating(m);
+    addReminder(QStringLiteral("Birthday <cake> & \"candles\""), iso(3));
+
+    const QString page = CalendarPage(GetAllCalendarDates(QDate(2026, 11, 13)));
+    // The dam's full name: prefix and name decoded, the suffix as stored.
+    QVERIFY(page.contains(img("health") + QStringLiteral(" Matings: Hill&#39;s Healthy Hope Jr$x - Birth Due")));
+    QVERIFY(page.contains(img("birthday") +
+                          QStringLiteral("Reminder: Birthday &lt;cake&gt; &amp; &quot;candles&quot;</font>")));
+}
+
+void tst_Calendar::unreadableDateEndsGathering()
+{
+    TestEnv env;
+    NewDataFile();
+    addTreatment(QStringLiteral("Bella"), QStringLiteral("Myxo"), iso(2));
+    addReminder(QStringLiteral("Order hay"), QStringLiteral("soon"));
+    addAnimal(QStringLiteral("Ten"), iso(-10));
+
+    const QStringList items = GetAllCalendarDates(QDate(2026, 11, 13));
+    QCOMPARE(items, (QStringList{"2026/12/14", key(2) + " Health: Bella - Myxo"}));
+    QFile log(ErrorLogPath());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().contains("Find Calendar Event Error: 13 Type mismatch"));
+    QVERIFY(CalendarPage(items).contains(QStringLiteral("TODAY")));
+
+    // With no data file open there is nothing to read, and nothing goes wrong.
+    QVERIFY(log.remove());
+    app().dbMain.reset();
+    QCOMPARE(GetAllCalendarDates(QDate(2026, 11, 13)),
+             (QStringList{"2026/12/14", "2027/01/01" + kBackupReminderText}));
+    QVERIFY(!QFile::exists(ErrorLogPath()));
+}
+
+void tst_Calendar::unwritableFolderKeepsPreviousPage()
+{
+    TestEnv env;
+    NewDataFile();
+    QFile blocker(app().appDataFolder + QStringLiteral("blocker"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    app().appDataFolder = blocker.fileName() + QStringLiteral("/");
+    QVERIFY(!WriteCalendarPage());
+}
+
+QTEST_MAIN(tst_Calendar)
+#include "tst_calendar.moc"

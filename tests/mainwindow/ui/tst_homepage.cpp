@@ -1,0 +1,182 @@
+#include "core/AppState.h"
+#include "core/Database.h"
+#include "core/Logs.h"
+#include "core/User.h"
+#include "core/ui/UiHooks.h"
+#include "mainwindow/TabPages.h"
+#include "mainwindow/ui/HomePage.h"
+#include "mainwindow/ui/frmTree.h"
+#include "records/ui/IndividualPage.h"
+#include "support/DataFiles.h"
+#include "support/TestEnv.h"
+
+#include <QScrollBar>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A herd with two animals and a reminder; the main window is unloaded before the temporary home goes.
+class Herd {
+public:
+    Herd()
+    {
+        NewDataFile(QStringLiteral("Rabbits"));
+        frmTree::unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        app().dbMain->exec(QStringLiteral("INSERT INTO tree (name, deceased, sold, owner) VALUES "
+                                          "('Bella', 0, 0, -1), ('Bo', 0, -1, -1)"));
+        app().dbMain->exec(QStringLiteral("INSERT INTO reminders (reminder, duedate, done) VALUES "
+                                          "('Worm <all> & weigh', '2026-12-16', 'n')"));
+    }
+    ~Herd()
+    {
+        frmTree::unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    TestEnv env;
+};
+
+QUrl pageUrl(const QString& file)
+{
+    return QUrl::fromLocalFile(app().appDataFolder + file);
+}
+
+} // namespace
+
+class tst_HomePage : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        InstallUiHooks();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+    }
+    void loadShowsTheCalendar();
+    void linksAreHandledByTheWindow();
+    void databaseInformationCoversThePages();
+    void databaseInformationFailureIsReported();
+
+private:
+    QTemporaryDir m_settings;
+};
+
+void tst_HomePage::loadShowsTheCalendar()
+{
+    Herd herd;
+    frmTree* w = frmTree::instance();
+    QTextBrowser* web = w->fmeMainInfo->webLocal;
+    QCOMPARE(web->source(), pageUrl("calendar.htm"));
+    QVERIFY(w->fmeMainInfo->isVisibleTo(w));
+    const QString text = web->toPlainText();
+    QVERIFY(text.contains(QStringLiteral("Calendar: 30/11/2026 to 14/12/2027")));
+    QVERIFY(text.contains(QStringLiteral("Go to today")));
+    QVERIFY(text.contains(QStringLiteral("TODAY")));
+    QVERIFY(text.contains(QStringLiteral("Wednesday December 16, 2026")));
+    QVERIFY(text.contains(QStringLiteral("Reminder: Worm <all> & weigh")));
+    QVERIFY(!text.contains(QStringLiteral("printPage"))); // the script is not shown
+    // The pictures are found beside the page.
+    const QVariant picture = web->loadResource(QTextDocument::ImageResource, QUrl("icons/reminder.gif"));
+    QImage image;
+    QVERIFY(image.loadFromData(picture.toByteArray()));
+    QCOMPARE(image.size(), QSize(16, 16));
+
+    // Built again, the same page file shows what changed.
+    app().dbMain->exec(QStringLiteral("INSERT INTO reminders (reminder, duedate, done) VALUES ('Order hay', '2026-12-18', 'n')"));
+    w->fmeMainInfo->FillCalendar();
+    QVERIFY(web->toPlainText().contains(QStringLiteral("Reminder: Order hay")));
+}
+
+void tst_HomePage::linksAreHandledByTheWindow()
+{
+    Herd herd;
+    // Many events before today, so that today lies below the first screen.
+    for (int i = 0; i < 60; ++i)
+        app().dbMain->exec(QStringLiteral("INSERT INTO reminders (reminder, duedate, done) VALUES (?, ?, 'n')"),
+                           {QStringLiteral("Past %1").arg(i), QStringLiteral("2026-12-%1").arg(2 + i % 12, 2, 10, QLatin1Char('0'))});
+    frmTree* w = frmTree::instance();
+    w->resize(1000, 700);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    HomePage* home = w->fmeMainInfo;
+    QTextBrowser* web = home->webLocal;
+    int printed = 0;
+    home->printHandler = [&] { ++printed; };
+
+    QScrollBar* bar = web->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    bar->setValue(0);
+    Q_EMIT web->anchorClicked(web->source().resolved(QUrl("#today")));
+    QTRY_VERIFY(bar->value() > 0);
+    const int atToday = bar->value();
+    bar->setValue(0);
+    Q_EMIT web->anchorClicked(QUrl("#today"));
+    QCOMPARE(bar->value(), atToday);
+
+    Q_EMIT web->anchorClicked(QUrl("javascript:printPage()"));
+    QCOMPARE(printed, 1);
+    QCOMPARE(web->source(), pageUrl("calendar.htm"));
+
+    // Web pages open in the default browser, never in the page; an empty link does nothing.
+    Q_EMIT web->anchorClicked(QUrl("https://news.example/brevalon"));
+    Q_EMIT web->anchorClicked(QUrl());
+    QCOMPARE(herd.env.opener().calls, QStringList{"url:https://news.example/brevalon"});
+    QCOMPARE(web->source(), pageUrl("calendar.htm"));
+
+    // Program News with no address set does nothing, online or not.
+    home->ShowProgramNews();
+    QCOMPARE(herd.env.opener().calls.size(), 1);
+    QCOMPARE(herd.env.prompt().shown.size(), 0);
+}
+
+void tst_HomePage::databaseInformationCoversThePages()
+{
+    Herd herd;
+    frmTree* w = frmTree::instance();
+    w->TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Breeding")));
+    QVERIFY(!w->fmeMainInfo->isVisibleTo(w));
+
+    w->fmeMainInfo->ShowDatabaseInfo();
+    QCOMPARE(w->selectedTabKey(), QStringLiteral("Individual"));
+    QVERIFY(w->fmeMainInfo->isVisibleTo(w));
+    QVERIFY(w->fmeIndividual->isVisibleTo(w));
+    QTextBrowser* web = w->fmeMainInfo->webLocal;
+    QCOMPARE(web->source(), pageUrl("info.htm"));
+    const QString text = web->toPlainText();
+    QVERIFY(text.contains(QStringLiteral("Program Information")));
+    QVERIFY(text.contains(QStringLiteral("Program Version: 7.04.02")));
+    QVERIFY(text.contains(QStringLiteral("Database File: ") + app().dataFileName));
+    QVERIFY(text.contains(QStringLiteral("Total: 2")));
+    QVERIFY(text.contains(QStringLiteral("Current Stock: 1")));
+    QVERIFY(text.contains(QStringLiteral("Sold Stock: 1")));
+    QVERIFY(text.contains(QStringLiteral("Other Breeder Records: 0*")));
+    QCOMPARE(w->cboBreed->currentText(), QStringLiteral("My Current Stock"));
+
+    w->fmeMainInfo->FillCalendar();
+    QCOMPARE(web->source(), pageUrl("calendar.htm"));
+    QVERIFY(web->toPlainText().contains(QStringLiteral("Go to today")));
+    QCOMPARE(herd.env.prompt().shown.size(), 0);
+}
+
+void tst_HomePage::databaseInformationFailureIsReported()
+{
+    Herd herd;
+    frmTree* w = frmTree::instance();
+    app().dbMain->close();
+    w->fmeMainInfo->ShowDatabaseInfo();
+    QCOMPARE(herd.env.prompt().messages(),
+             QStringList{"Brevalon|The program information could not be shown.\r\n3000 - No data file is open."});
+    QCOMPARE(herd.env.prompt().shown.at(0).box.icon, Prompt::Icon::Critical);
+    QCOMPARE(w->fmeMainInfo->webLocal->source(), pageUrl("calendar.htm"));
+    QFile log(ErrorLogPath());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().contains("Showing the program information: 3000 - No data file is open."));
+
+    // The window goes on working.
+    w->TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Journal")));
+    QCOMPARE(w->selectedTabKey(), QStringLiteral("Journal"));
+}
+
+QTEST_MAIN(tst_HomePage)
+#include "tst_homepage.moc"
