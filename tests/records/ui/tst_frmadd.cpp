@@ -15,6 +15,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -562,11 +563,16 @@ void tst_frmAdd::closingShowsAnimalOnMainWindow()
     QCOMPARE(app().currentAnimal->name, QStringLiteral("Clover"));
     QCOMPARE(main->windowTitle(), QStringLiteral("Clover"));
 
-    // A name that no record has is not put back at the top.
+    // A name that no record has is not put back at the top. Opened from the Births page, the
+    // close selects that page's second search option.
+    auto* litterOption = new QRadioButton(main);
+    litterOption->setObjectName(QStringLiteral("optLitterSearch(1)"));
     app().currentAnimal = std::make_shared<Animal>();
     ShowAddRecord();
+    frmAdd::loaded()->pageToRefresh = QStringLiteral("Births");
     frmAdd::unload();
     QCOMPARE(items(main->searchList), (QStringList{"Clover", "Bramble", "Ash"}));
+    QVERIFY(litterOption->isChecked());
     QVERIFY(herd.env.prompt().pendingReplies() == 0);
 }
 
