@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/Errors.h"
+
+#include <QComboBox>
+#include <functional>
+
+// A combo box whose list is filled when it drops down, so that a window never reads a whole table
+// when it opens. The filler runs with the box's signals blocked; the box keeps the text it showed,
+// and the entry equal to that text (if any) becomes the current one, so the list opens on it.
+// Keeping the text matters: a list opened and closed again without a pick must not blank a field
+// that a later save would store.
+class SelfFillingComboBox : public QComboBox {
+public:
+    explicit SelfFillingComboBox(QWidget* parent = nullptr) : QComboBox(parent) {}
+
+    std::function<void()> fill;
+
+    void showPopup() override
+    {
+        if (fill) {
+            const QString text = currentText();
+            const QSignalBlocker block(this);
+            try {
+                fill();
+            } catch (const AppError&) {
+                // The list stays as far as it was filled; a drop-down reports nothing.
+            }
+            setCurrentIndex(findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+            if (isEditable())
+                setEditText(text);
+        }
+        QComboBox::showPopup();
+    }
+};

@@ -1,0 +1,622 @@
+#include "records/ui/frmAdd.h"
+
+#include "core/Animal.h"
+#include "core/AppState.h"
+#include "core/DataFile.h"
+#include "core/Errors.h"
+#include "core/Lists.h"
+#include "core/Platform.h"
+#include "core/Prompt.h"
+#include "core/TextUtils.h"
+#include "core/User.h"
+#include "core/ui/ListFill.h"
+#include "mainwindow/ui/frmTree.h"
+#include "records/AnimalEditor.h"
+#include "records/ui/SelfFillingComboBox.h"
+#include "records/ui/ShowAnimalOnForm.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStyle>
+
+namespace {
+
+const QString kAddCaption = QStringLiteral("Add New Record");
+const QString kEditCaption = QStringLiteral("Edit Record");
+const QString kUnknown = QStringLiteral("Unknown");
+const QString kCurrentStockTip = QStringLiteral("List only Current Stock");
+
+QString currentAnimalName()
+{
+    return app().currentAnimal ? app().currentAnimal->name : QString();
+}
+
+const User& user()
+{
+    static const User none;
+    return app().currentUser ? *app().currentUser : none;
+}
+
+// The old platform's key codes for the four keys the parent and sex boxes let through; every
+// other key gets a code that is none of them.
+int keyCode(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Delete: return 46;
+    default: return -1;
+    }
+}
+
+// Keys that never reach a box as typing: focus moves and modifier keys pressed alone.
+bool isTypingKey(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_CapsLock:
+        return false;
+    default:
+        return true;
+    }
+}
+
+QRect twips(int left, int top, int width, int height)
+{
+    return TwipsToPixelRect(left, top, width, height);
+}
+
+template <class T>
+T* named(T* w, const QString& name, QWidget* parent, int left, int top, int width, int height)
+{
+    w->setParent(parent);
+    w->setObjectName(name);
+    w->setGeometry(twips(left, top, width, height));
+    return w;
+}
+
+QLabel* label(QWidget* parent, const QString& name, const QString& text, int left, int top, int width,
+              int height = 255)
+{
+    auto* l = named(new QLabel(text), name, parent, left, top, width, height);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return l;
+}
+
+QLineEdit* textBox(QWidget* parent, const QString& name, int left, int top, int width, const QString& tip = {})
+{
+    auto* t = named(new QLineEdit, name, parent, left, top, width, 315);
+    t->setToolTip(tip);
+    return t;
+}
+
+SelfFillingComboBox* listBox(QWidget* parent, const QString& name, int left, int top, int width,
+                             const QString& tip = {})
+{
+    auto* c = named(new SelfFillingComboBox, name, parent, left, top, width, 315);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setToolTip(tip);
+    return c;
+}
+
+QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& text, int left, int top, int width,
+                    const QString& tip)
+{
+    auto* c = named(new QCheckBox(text), name, parent, left, top, width, 255);
+    c->setToolTip(tip);
+    return c;
+}
+
+// The small check box with a picture beside a list: ticked, the list offers the current stock only.
+QCheckBox* currentStockBox(QWidget* parent, const QString& name, int left, int top)
+{
+    auto* c = named(new QCheckBox, name, parent, left, top, 480, 315);
+    c->setIcon(c->style()->standardIcon(QStyle::SP_DirHomeIcon));
+    c->setToolTip(kCurrentStockTip);
+    return c;
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& text, int left, int top, int width,
+                    const QString& tip = {})
+{
+    auto* b = named(new QPushButton(text), name, parent, left, top, width, 345);
+    b->setToolTip(tip);
+    return b;
+}
+
+QGroupBox* frame(QWidget* parent, const QString& name, const QString& caption, int left, int top, int width,
+                 int height)
+{
+    return named(new QGroupBox(caption), name, parent, left, top, width, height);
+}
+
+void setRed(QLabel* l)
+{
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, QColor(192, 0, 0));
+    l->setPalette(pal);
+}
+
+// Adds entries to an editable box without changing the text it shows.
+void addItemsKeepingText(QComboBox* box, const QStringList& items)
+{
+    const QSignalBlocker block(box);
+    const QString text = box->currentText();
+    box->addItems(items);
+    box->setCurrentIndex(box->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    box->setEditText(text);
+}
+
+} // namespace
+
+frmAdd::frmAdd()
+{
+    setObjectName(QStringLiteral("frmAdd"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    QFont small = font();
+    small.setPointSize(8); // the twip sizes are made for an 8-point face
+    setFont(small);
+    setFixedSize(twips(0, 0, 10245, 7215).size());
+
+    Frame3 = frame(this, QStringLiteral("Frame3"), QString(), -15, -90, 10335, 795);
+    lblAddTitle = label(Frame3, QStringLiteral("lblAddTitle"), QString(), 720, 300, 3000, 345);
+    QFont bold = lblAddTitle->font();
+    bold.setBold(true);
+    bold.setPointSize(10);
+    lblAddTitle->setFont(bold);
+    Image1 = named(new QLabel, QStringLiteral("Image1"), Frame3, 150, 225, 480, 480);
+    Image1->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(Image1->size()));
+    OptUpdate = {named(new QRadioButton(QStringLiteral("Create new record or similar to this one")),
+                       QStringLiteral("OptUpdate(0)"), Frame3, 3840, 210, 3700, 255),
+                 named(new QRadioButton(QStringLiteral("Edit this record")), QStringLiteral("OptUpdate(1)"), Frame3,
+                       3840, 480, 3700, 255)};
+    OptUpdate[0]->setToolTip(
+        QStringLiteral("Use this option to quickly create new records by keeping details and changing the name"));
+    OptUpdate[1]->setToolTip(
+        QStringLiteral("Change any details on this record including the name without creating a duplicate"));
+    auto* modes = new QButtonGroup(this);
+    for (int i = 0; i < OptUpdate.size(); ++i) {
+        modes->addButton(OptUpdate[i], i);
+        connect(OptUpdate[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                OptUpdate_Click(i);
+        });
+    }
+    cmdDelete = button(Frame3, QStringLiteral("cmdDelete"), QStringLiteral("Delete"), 7800, 285, 1050,
+                       QStringLiteral("Remove this animal from your database"));
+    cmdSave = button(Frame3, QStringLiteral("cmdSave"), QStringLiteral("Save"), 9000, 285, 1110,
+                     QStringLiteral("Save this record"));
+    cmdDelete->hide();
+    connect(cmdDelete, &QPushButton::clicked, this, &frmAdd::cmdDelete_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmAdd::cmdSave_Click);
+
+    buildStatusFrame();
+    buildNameFrame();
+    buildDetailsFrame();
+    buildCustomFrames();
+
+    // A change of these marks the record unsaved; the other fields do not.
+    const auto changed = [this] { recordSaved = false; };
+    connect(txtName, &QLineEdit::textChanged, this, changed);
+    connect(txtDOB, &QLineEdit::textChanged, this, changed);
+    for (QComboBox* box : {static_cast<QComboBox*>(searchList), cboSex, static_cast<QComboBox*>(cboBreed),
+                           static_cast<QComboBox*>(cboColour), static_cast<QComboBox*>(cboFather),
+                           static_cast<QComboBox*>(cboMother)})
+        connect(box, &QComboBox::currentTextChanged, this, changed);
+}
+
+void frmAdd::buildStatusFrame()
+{
+    Frame2 = frame(this, QStringLiteral("Frame2"), QStringLiteral("Status"), 90, 720, 10100, 1170);
+    chkSold = checkBox(Frame2, QStringLiteral("chkSold"), QStringLiteral("Sold"), 240, 330, 900,
+                       QStringLiteral("Has your animal been sold or given away?"));
+    lblDateSold = label(Frame2, QStringLiteral("lblDateSold"), QStringLiteral("Date:"), 1170, 330, 500);
+    txtDateSold = textBox(Frame2, QStringLiteral("txtDateSold"), 1680, 300, 1300, QStringLiteral("Enter the date of death"));
+    chkDeceased = checkBox(Frame2, QStringLiteral("chkDeceased"), QStringLiteral("Deceased"), 3330, 330, 1150,
+                           QStringLiteral("Is your animal dead?"));
+    lblDeceasedDate = label(Frame2, QStringLiteral("lblDeceasedDate"), QStringLiteral("Date:"), 4500, 330, 500);
+    txtDateDeceased = textBox(Frame2, QStringLiteral("txtDateDeceased"), 5010, 300, 1300,
+                              QStringLiteral("Enter the date of death"));
+    chkBreeder = checkBox(Frame2, QStringLiteral("chkBreeder"), QStringLiteral("I am the breeder"), 240, 750, 2000,
+                          QStringLiteral("Did you breed this animal?"));
+    chkOwner = checkBox(Frame2, QStringLiteral("chkOwner"), QStringLiteral("I am the owner"), 2400, 750, 2000,
+                        QStringLiteral("Do you currently own this animal?"));
+    chkLeased = checkBox(Frame2, QStringLiteral("chkLeased"), QStringLiteral("Leased"), 4560, 750, 1300,
+                         QStringLiteral("Is the animal leased or borrowed from another breeder?"));
+    Label6 = label(Frame2, QStringLiteral("Label6"), QStringLiteral("You may choose more than one box"), 6900, 750,
+                   3000);
+    for (QWidget* w : {static_cast<QWidget*>(lblDateSold), static_cast<QWidget*>(txtDateSold),
+                       static_cast<QWidget*>(lblDeceasedDate), static_cast<QWidget*>(txtDateDeceased)})
+        w->hide();
+    connect(chkSold, &QCheckBox::toggled, this, &frmAdd::chkSold_Click);
+    connect(chkDeceased, &QCheckBox::toggled, this, &frmAdd::chkDeceased_Click);
+    for (QLineEdit* date : {txtDateSold, txtDateDeceased})
+        date->installEventFilter(this);
+}
+
+void frmAdd::buildNameFrame()
+{
+    fmeName = frame(this, QStringLiteral("fmeName"), QStringLiteral("Identification"), 90, 1935, 5760, 2400);
+    Label1 = label(fmeName, QStringLiteral("Label1"), QStringLiteral("* Name:"), 120, 360, 1050);
+    setRed(Label1);
+    txtName = textBox(fmeName, QStringLiteral("txtName"), 1200, 330, 3900);
+    searchList = listBox(fmeName, QStringLiteral("searchList"), 1200, 330, 3900,
+                         QStringLiteral("Tip: To find an animal quickly click the  drop down button and start typing the name"));
+    searchList->fill = [this] { fillNameList(); };
+    // A pick from the list loads that animal, also when it is the one shown.
+    connect(searchList, &QComboBox::activated, this, [this] { searchList_Click(); });
+    optNameCStock = currentStockBox(fmeName, QStringLiteral("optNameCStock"), 5160, 330);
+
+    Label2 = label(fmeName, QStringLiteral("Label2"), QStringLiteral("Call Name:"), 120, 780, 1050);
+    txtCallName = textBox(fmeName, QStringLiteral("txtCallName"), 1200, 750, 3900,
+                          QStringLiteral("(optional) informal or short name "));
+
+    Label8 = label(fmeName, QStringLiteral("Label8"), QStringLiteral("Prefix Title:"), 120, 1200, 1050);
+    cboPrefix = listBox(fmeName, QStringLiteral("cboPrefix"), 1200, 1170, 1650);
+    cboPrefix->fill = [this] { FillComboFromTable(QStringLiteral("tree"), QStringLiteral("Prefix"), cboPrefix, false); };
+    Label10 = label(fmeName, QStringLiteral("Label10"), QStringLiteral("Suffix Title:"), 2970, 1200, 1000);
+    cboSuffix = listBox(fmeName, QStringLiteral("cboSuffix"), 3990, 1170, 1650);
+    cboSuffix->fill = [this] { FillComboFromTable(QStringLiteral("tree"), QStringLiteral("Suffix"), cboSuffix, false); };
+
+    Label7 = label(fmeName, QStringLiteral("Label7"), QStringLiteral("Cage No:"), 120, 1620, 1050);
+    txtCage = textBox(fmeName, QStringLiteral("txtCage"), 1200, 1590, 1650,
+                      QStringLiteral("If you don't label your cages leave this blank"));
+    Label9 = label(fmeName, QStringLiteral("Label9"), QStringLiteral("Tag / Reg:"), 2970, 1620, 1000);
+    txtTag = textBox(fmeName, QStringLiteral("txtTag"), 3990, 1590, 1650,
+                     QStringLiteral("If your animals don't have tags leave this blank"));
+    txtID = textBox(fmeName, QStringLiteral("txtID"), 120, 1980, 600);
+    txtID->hide();
+    cmdAddPhoto = button(fmeName, QStringLiteral("cmdAddPhoto"), QStringLiteral("Photos"), 3990, 1980, 1650);
+    connect(cmdAddPhoto, &QPushButton::clicked, this, &frmAdd::cmdAddPhoto_Click);
+}
+
+void frmAdd::buildDetailsFrame()
+{
+    Frame1 = frame(this, QStringLiteral("Frame1"), QStringLiteral("Details"), 90, 4410, 5745, 2760);
+    Label4 = label(Frame1, QStringLiteral("Label4"), QStringLiteral("* Sex:"), 120, 360, 1050);
+    setRed(Label4);
+    cboSex = named(new QComboBox, QStringLiteral("cboSex"), Frame1, 1200, 330, 1900, 315);
+    cboSex->setEditable(true);
+    cboSex->setInsertPolicy(QComboBox::NoInsert);
+    cboSex->setToolTip(QStringLiteral("Choose your animal's sex"));
+    cboSex->installEventFilter(this);
+
+    Label3 = label(Frame1, QStringLiteral("Label3"), QStringLiteral("Breed:"), 120, 750, 1050);
+    cboBreed = listBox(Frame1, QStringLiteral("cboBreed"), 1200, 720, 3000,
+                       QStringLiteral("Choose a breed or type in a new one"));
+    cboBreed->fill = [this] { FillComboFromTable(QStringLiteral("tree"), QStringLiteral("Breed"), cboBreed, false); };
+    lblColour = label(Frame1, QStringLiteral("lblColour"), QStringLiteral("Colour:"), 120, 1140, 1050);
+    cboColour = listBox(Frame1, QStringLiteral("cboColour"), 1200, 1110, 3000,
+                        QStringLiteral("Choose a colour or type in a new one"));
+    cboColour->fill = [this] { FillComboFromTable(QStringLiteral("tree"), QStringLiteral("Colour"), cboColour, false); };
+    lblDOB = label(Frame1, QStringLiteral("lblDOB"), QStringLiteral("DOB:"), 120, 1530, 1050);
+    txtDOB = textBox(Frame1, QStringLiteral("txtDOB"), 1200, 1500, 1300,
+                     QStringLiteral("Enter the date of birth or click Estimate to calculate"));
+    txtDOB->installEventFilter(this);
+    cmdEstimate = button(Frame1, QStringLiteral("cmdEstimate"), QStringLiteral("Estimate"), 2580, 1485, 1000,
+                         QStringLiteral("Calculate approximate DOB from estimated age"));
+    connect(cmdEstimate, &QPushButton::clicked, this, &frmAdd::cmdEstimate_Click);
+
+    const QString createTip = QStringLiteral("Create a parent so you can choose it from the list");
+    lblFather = label(Frame1, QStringLiteral("lblFather"), QString(), 120, 1920, 1050);
+    cboFather = listBox(Frame1, QStringLiteral("cboFather"), 1200, 1890, 3000,
+                        QStringLiteral("Choose a Father's name from the list or leave as UNKNOWN"));
+    optFatherCStock = currentStockBox(Frame1, QStringLiteral("optFatherCStock"), 4230, 1890);
+    cmdMakeFather = button(Frame1, QStringLiteral("cmdMakeFather"), QStringLiteral("Create"), 4740, 1875, 900, createTip);
+    lblMother = label(Frame1, QStringLiteral("lblMother"), QString(), 120, 2310, 1050);
+    cboMother = listBox(Frame1, QStringLiteral("cboMother"), 1200, 2280, 3000,
+                        QStringLiteral("Choose a Mother's name from the list or leave as UNKNOWN"));
+    optMotherCStock = currentStockBox(Frame1, QStringLiteral("optMotherCStock"), 4230, 2280);
+    cmdMakeMother = button(Frame1, QStringLiteral("cmdMakeMother"), QStringLiteral("Create"), 4740, 2265, 900, createTip);
+    cboFather->fill = [this] { fillParentList(cboFather, QStringLiteral("male"), optFatherCStock); };
+    cboMother->fill = [this] { fillParentList(cboMother, QStringLiteral("female"), optMotherCStock); };
+    cboFather->installEventFilter(this);
+    cboMother->installEventFilter(this);
+    connect(cmdMakeFather, &QPushButton::clicked, this, [this] { MakeParent(QStringLiteral("Father")); });
+    connect(cmdMakeMother, &QPushButton::clicked, this, [this] { MakeParent(QStringLiteral("Mother")); });
+
+    for (QWidget* w : {static_cast<QWidget*>(cboBreed), static_cast<QWidget*>(cboColour),
+                       static_cast<QWidget*>(cboFather), static_cast<QWidget*>(cboMother)})
+        static_cast<QComboBox*>(w)->setEditText(kUnknown);
+    txtDOB->setText(kUnknown);
+}
+
+void frmAdd::buildCustomFrames()
+{
+    Frame4 = frame(this, QStringLiteral("Frame4"), QStringLiteral("Custom Fields (pedigree)"), 5940, 1920, 4245, 2445);
+    Frame5 = frame(this, QStringLiteral("Frame5"), QStringLiteral("Custom Fields (private)"), 5925, 4425, 4245, 2730);
+    lblCustomName.resize(13);
+    cboCustomField.resize(13);
+    const QString tip = QStringLiteral("Enter an additional field so you can store another aspect of your animal");
+    for (int n = 1; n <= 12; ++n) {
+        QGroupBox* holder = n <= 6 ? Frame4 : Frame5;
+        const int top = 315 + ((n - 1) % 6) * 345;
+        lblCustomName[n] = label(holder, QStringLiteral("lblCustomName") + QString::number(n), QString(), 120,
+                                 top + 30, 1680);
+        cboCustomField[n] = listBox(holder, QStringLiteral("cboCustomField") + QString::number(n), 1830, top, 2280,
+                                    n == 1 || n == 7 ? tip : QString());
+        cboCustomField[n]->hide();
+        const QString column = QStringLiteral("CustomField") + QString::number(n);
+        SelfFillingComboBox* box = cboCustomField[n];
+        box->fill = [box, column] { FillComboFromTable(QStringLiteral("tree"), column, box, false); };
+    }
+    lblCustomFieldInfo = {label(Frame4, QStringLiteral("lblCustomFieldInfo(0)"), QString(), 180, 330, 3900, 1900),
+                          label(Frame5, QStringLiteral("lblCustomFieldInfo(1)"), QString(), 180, 330, 3900, 1900)};
+    for (QLabel* info : lblCustomFieldInfo) {
+        info->setWordWrap(true);
+        info->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        QFont f = info->font();
+        f.setPointSize(10);
+        info->setFont(f);
+        info->hide();
+    }
+}
+
+// ---- Load ------------------------------------------------------------------------------------
+
+void frmAdd::load()
+{
+    const User& u = user();
+    lblFather->setText(DecodeQuote(u.Father) + QStringLiteral(":"));
+    lblMother->setText(DecodeQuote(u.Mother) + QStringLiteral(":"));
+    ShowCustomFieldInfo();
+
+    if (app().editMode) {
+        recordInDatabase = true;
+        searchList->show();
+        txtName->hide();
+        txtName->clear();
+        cmdDelete->show();
+        setWindowTitle(kEditCaption);
+        OptUpdate[1]->setChecked(true);
+        const QString name = currentAnimalName();
+        searchList->setEditText(name);
+        oldName = name;
+        searchList_Click();
+    } else {
+        recordInDatabase = false;
+        searchList->hide();
+        searchList->clear();
+        searchList->clearEditText();
+        txtName->show();
+        cmdDelete->hide();
+        setWindowTitle(kAddCaption);
+        OptUpdate[0]->setChecked(true);
+        // A record added through the current animal must not carry the pictures of the one shown.
+        if (const auto& animal = app().currentAnimal) {
+            animal->picture.clear();
+            animal->picture_1.clear();
+            animal->picture_2.clear();
+            animal->picture_3.clear();
+            animal->picture_4.clear();
+            animal->picture_5.clear();
+        }
+    }
+
+    for (int n = 1; n <= 12; ++n) {
+        const QString name = u.customName(n);
+        if (!name.isEmpty()) {
+            lblCustomName[n]->setText(DecodeQuote(name));
+            cboCustomField[n]->show();
+        }
+    }
+    lblColour->setText(LocalWord(QStringLiteral("Colour")) + QStringLiteral(":"));
+    addItemsKeepingText(cboSex, {u.Male, u.Female, QStringLiteral("undefined")});
+    recordSaved = true;
+}
+
+void frmAdd::showEvent(QShowEvent* event)
+{
+    Form::showEvent(event);
+    if (m_centred)
+        return;
+    m_centred = true;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+}
+
+void frmAdd::ShowCustomFieldInfo()
+{
+    const bool shown = CustomFieldHintShown(user());
+    if (shown)
+        lblCustomFieldInfo[0]->setText(CustomFieldHintText(user().Animaltype));
+    for (QLabel* info : lblCustomFieldInfo)
+        info->setVisible(shown);
+}
+
+void frmAdd::OptUpdate_Click(int index)
+{
+    if (index == 1) {
+        saveAsEdit = true;
+        app().editMode = true;
+        // The name list fills when it drops down; here it is only emptied.
+        searchList->clear();
+        searchList->clearEditText();
+        searchList->show();
+        txtName->hide();
+        cmdDelete->show();
+        setWindowTitle(kEditCaption);
+        lblAddTitle->setText(currentAnimalName());
+    } else {
+        saveAsEdit = false;
+        app().editMode = false;
+        txtName->clear();
+        searchList->clearEditText();
+        searchList->hide();
+        txtName->show();
+        cmdDelete->hide();
+        setWindowTitle(kAddCaption);
+    }
+}
+
+void frmAdd::searchList_Click()
+{
+    const QString text = searchList->currentText();
+    if (text.isEmpty())
+        return;
+    Animal animal;
+    animal.SetCurrentAnimal(text);
+    txtName->setText(animal.name);
+    lblAddTitle->setText(animal.name);
+    oldName = animal.name;
+    ShowAnimalOnForm(this, animal);
+    // Writing the fields counts as a change even where a text stays the same.
+    recordSaved = false;
+}
+
+// ---- Lists -----------------------------------------------------------------------------------
+
+void frmAdd::fillNameList()
+{
+    SetComboItems(searchList, EditorNameList(optNameCStock->isChecked()));
+}
+
+void frmAdd::fillParentList(SelfFillingComboBox* box, const QString& sex, const QCheckBox* currentStock)
+{
+    FillAnimalComboBySex(box, sex, currentStock->isChecked() ? kCurrentStockClause : QString());
+}
+
+// ---- Controls --------------------------------------------------------------------------------
+
+bool frmAdd::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == cboFather || watched == cboMother || watched == cboSex)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (isTypingKey(key) && IsAutoCompleteKey(keyCode(key))) {
+            // A warning only: the key still reaches the box.
+            MsgBox(watched == cboSex
+                       ? QStringLiteral("You must not type the sex in this box - choose a sex from the list")
+                       : QStringLiteral("You must not type names in this box - If a name isn't on the list then "
+                                        "create a parent record first"),
+                   Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Warning"));
+        }
+    } else if (event->type() == QEvent::MouseButtonPress &&
+               (watched == txtDOB || watched == txtDateSold || watched == txtDateDeceased)) {
+        auto* box = static_cast<QLineEdit*>(watched);
+        if (box->text() == kUnknown)
+            box->clear();
+    }
+    return Form::eventFilter(watched, event);
+}
+
+void frmAdd::chkSold_Click()
+{
+    const bool sold = chkSold->isChecked();
+    txtDateSold->setVisible(sold);
+    lblDateSold->setVisible(sold);
+    if (sold)
+        chkOwner->setChecked(false);
+}
+
+void frmAdd::chkDeceased_Click()
+{
+    const bool deceased = chkDeceased->isChecked();
+    txtDateDeceased->setVisible(deceased);
+    lblDeceasedDate->setVisible(deceased);
+}
+
+void frmAdd::SaveRecord(bool promptForSimilar)
+{
+    Q_UNUSED(promptForSimilar);
+}
+
+void frmAdd::MakeParent(const QString& relation)
+{
+    Q_UNUSED(relation);
+}
+
+void frmAdd::cmdEstimate_Click() {}
+
+void frmAdd::cmdAddPhoto_Click() {}
+
+void frmAdd::cmdSave_Click()
+{
+    SaveRecord(true);
+}
+
+void frmAdd::cmdDelete_Click()
+{
+    DeleteCurrentAnimal();
+    recordSaved = true;
+    unloadWindow();
+}
+
+void frmAdd::unloadWindow()
+{
+    if (!m_unloading)
+        UnloadForm(this);
+}
+
+// ---- Closing ---------------------------------------------------------------------------------
+
+void frmAdd::queryUnload(QCloseEvent* event, UnloadMode mode)
+{
+    Q_UNUSED(event);
+    Q_UNUSED(mode);
+    m_unloading = true; // the close is never cancelled, whatever the save below finds
+    if (!recordSaved &&
+        MsgBox(QStringLiteral("Do you want to save changes to this record?"), Prompt::Buttons::YesNo,
+               Prompt::Icon::None, QStringLiteral("Save changes?")) == Prompt::Answer::Yes)
+        cmdSave_Click();
+    oldName.clear();
+    app().editMode = false;
+    refreshMainWindow();
+}
+
+void frmAdd::removeAnimalFromList(const QString& name)
+{
+    if (!frmTree::isLoaded())
+        return;
+    QListWidget* list = frmTree::loaded()->searchList;
+    for (int row = list->count() - 1; row >= 0; --row) {
+        if (list->item(row)->text() == name)
+            delete list->takeItem(row);
+    }
+}
+
+void frmAdd::refreshMainWindow()
+{
+    if (!frmTree::isLoaded())
+        return;
+    frmTree* main = frmTree::loaded();
+    main->cboBreed_Click(); // the main window's own search again
+    if (CurrentAnimalOnClose.isEmpty())
+        CurrentAnimalOnClose = currentAnimalName();
+    removeAnimalFromList(CurrentAnimalOnClose);
+
+    // A name that no record has (nothing current, or the animal just deleted) is not put back.
+    bool exists = false;
+    try {
+        exists = NameExistsInTable(EncodeQuote(CurrentAnimalOnClose), QStringLiteral("tree"));
+    } catch (const AppError&) {
+    }
+    if (exists) {
+        {
+            const QSignalBlocker block(main->searchList);
+            main->searchList->insertItem(0, CurrentAnimalOnClose);
+            main->searchList->setCurrentRow(0);
+        }
+        main->RunTabProcess(main->searchList->item(0)->text());
+    }
+
+    if (pageToRefresh == QLatin1String("Births")) {
+        if (auto* option = main->findChild<QAbstractButton*>(QStringLiteral("optLitterSearch(1)")))
+            option->setChecked(true);
+    }
+}

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "core/ui/Form.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVector>
+#include <QWidget>
+
+class SelfFillingComboBox;
+
+// The animal editor: adds a record, edits one (the name included) or adds a new record from the
+// details of the one loaded. app().editMode, set by the opener, chooses the mode at load. The
+// window has no record of its own: an animal picked in its name box is read into a local record
+// and copied into the controls; saving goes through app().currentAnimal.
+class frmAdd : public Form<QWidget, frmAdd> {
+    Q_OBJECT
+public:
+    frmAdd();
+
+    // Set by callers.
+    QString pageToRefresh;        // the main-window page to refresh at close; only "Births" does anything
+    QString CurrentAnimalOnClose; // the animal the main window shows after the close; "" = the current animal
+
+    bool recordSaved = true;      // nothing in the window still needs saving
+    QString oldName;              // the name of the record loaded for editing, as shown; "" when none
+    bool saveAsEdit = false;      // a save updates the loaded record (true) or adds a new one
+    bool recordInDatabase = false;
+
+    QGroupBox* Frame3;
+    QLabel* lblAddTitle;
+    QVector<QRadioButton*> OptUpdate; // 0 new record (or similar to the loaded one), 1 edit the loaded one
+    QPushButton* cmdDelete;
+    QPushButton* cmdSave;
+    QLabel* Image1;
+
+    QGroupBox* Frame2; // Status
+    QCheckBox* chkSold;
+    QLabel* lblDateSold;
+    QLineEdit* txtDateSold;
+    QCheckBox* chkDeceased;
+    QLabel* lblDeceasedDate;
+    QLineEdit* txtDateDeceased;
+    QCheckBox* chkBreeder;
+    QCheckBox* chkOwner;
+    QCheckBox* chkLeased;
+    QLabel* Label6;
+
+    QGroupBox* fmeName; // Identification
+    QLabel* Label1;
+    QLineEdit* txtName;              // the name box of a new record
+    SelfFillingComboBox* searchList; // the name box of an existing record
+    QCheckBox* optNameCStock;
+    QLabel* Label2;
+    QLineEdit* txtCallName;
+    QLabel* Label8;
+    SelfFillingComboBox* cboPrefix;
+    QLabel* Label10;
+    SelfFillingComboBox* cboSuffix;
+    QLabel* Label7;
+    QLineEdit* txtCage;
+    QLabel* Label9;
+    QLineEdit* txtTag;
+    QLineEdit* txtID; // never shown
+    QPushButton* cmdAddPhoto;
+
+    QGroupBox* Frame1; // Details
+    QLabel* Label4;
+    QComboBox* cboSex;
+    QLabel* Label3;
+    SelfFillingComboBox* cboBreed;
+    QLabel* lblColour;
+    SelfFillingComboBox* cboColour;
+    QLabel* lblDOB;
+    QLineEdit* txtDOB;
+    QPushButton* cmdEstimate;
+    QLabel* lblFather;
+    SelfFillingComboBox* cboFather;
+    QCheckBox* optFatherCStock;
+    QPushButton* cmdMakeFather;
+    QLabel* lblMother;
+    SelfFillingComboBox* cboMother;
+    QCheckBox* optMotherCStock;
+    QPushButton* cmdMakeMother;
+
+    QGroupBox* Frame4; // custom fields 1 to 6
+    QGroupBox* Frame5; // custom fields 7 to 12
+    QVector<QLabel*> lblCustomName;                // 1 to 12; entry 0 is empty
+    QVector<SelfFillingComboBox*> cboCustomField; // 1 to 12; entry 0 is empty
+    QVector<QLabel*> lblCustomFieldInfo;           // 0 over the pedigree fields, 1 over the private ones
+
+    // Loads the animal whose name the name box shows into every field; the current animal stays.
+    void searchList_Click();
+    // Shows the custom-field hint while the first two custom fields have no names.
+    void ShowCustomFieldInfo();
+    // Switches between a new record (0) and editing the loaded one (1).
+    void OptUpdate_Click(int index);
+    // Removes every entry of the main window's result list whose text is exactly name.
+    void removeAnimalFromList(const QString& name);
+
+    // The save of the record. Its checks, writing and renaming come with the next piece of work:
+    // until then it saves nothing. When it ends the window it must call unloadWindow().
+    void SaveRecord(bool promptForSimilar);
+    // Quick-creation of a parent record ("Father" or "Mother") and the age estimate: to come.
+    void MakeParent(const QString& relation);
+    void cmdEstimate_Click();
+    // The picture manager: to come.
+    void cmdAddPhoto_Click();
+
+    void cmdSave_Click();
+    void cmdDelete_Click();
+
+    // Closes the window from its own code; does nothing while it is already closing.
+    void unloadWindow();
+
+protected:
+    void load() override;
+    void queryUnload(QCloseEvent* event, UnloadMode mode) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildStatusFrame();
+    void buildNameFrame();
+    void buildDetailsFrame();
+    void buildCustomFrames();
+    // The name box's list: the whole herd, or the current stock when its box is ticked.
+    void fillNameList();
+    void fillParentList(SelfFillingComboBox* box, const QString& sex, const QCheckBox* currentStock);
+    void chkSold_Click();
+    void chkDeceased_Click();
+    // Shows the editor's animal on the main window again after the close.
+    void refreshMainWindow();
+
+    bool m_unloading = false;
+    bool m_centred = false;
+};
