@@ -559,7 +559,8 @@ void tst_frmAdd::closingShowsAnimalOnMainWindow()
     QCOMPARE(main->selectedTabKey(), QStringLiteral("Individual"));
     frmAdd::loaded()->CurrentAnimalOnClose = QStringLiteral("Clover");
     frmAdd::unload();
-    QCOMPARE(items(main->searchList), (QStringList{"Clover", "Bramble", "Ash"}));
+    // The main window searched its current stock again (Bramble is sold), then put Clover first.
+    QCOMPARE(items(main->searchList), (QStringList{"Clover", "Ash"}));
     QCOMPARE(app().currentAnimal->name, QStringLiteral("Clover"));
     QCOMPARE(main->windowTitle(), QStringLiteral("Clover"));
 
@@ -571,7 +572,7 @@ void tst_frmAdd::closingShowsAnimalOnMainWindow()
     ShowAddRecord();
     frmAdd::loaded()->pageToRefresh = QStringLiteral("Births");
     frmAdd::unload();
-    QCOMPARE(items(main->searchList), (QStringList{"Clover", "Bramble", "Ash"}));
+    QCOMPARE(items(main->searchList), (QStringList{"Ash", "Clover"})); // the search's own order
     QVERIFY(litterOption->isChecked());
     QVERIFY(herd.env.prompt().pendingReplies() == 0);
 }
