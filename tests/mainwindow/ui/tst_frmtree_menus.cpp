@@ -161,6 +161,7 @@ private Q_SLOTS:
     void commandsAwaitingTheirWindowsAreDisabled();
     void editNeedsCurrentAnimal();
     void similarDetailsFallsBackToAdd();
+    void deleteAsksForCurrentAnimal();
     void pedigreePreviewNeedsAName();
     void pageCommandsSelectTheirPage_data();
     void pageCommandsSelectTheirPage();
@@ -496,6 +497,23 @@ void tst_frmTreeMenus::similarDetailsFallsBackToAdd()
     mainCommandHooks().showAnimalEditor = [](EditorOpen) { throw std::runtime_error("editor failed"); };
     w->menuItem(QStringLiteral("mnuSimilar"))->trigger();
     QVERIFY(herd.env.prompt().shown.isEmpty());
+}
+
+void tst_frmTreeMenus::deleteAsksForCurrentAnimal()
+{
+    Herd herd;
+    frmTree* w = herd.window();
+    herd.pickBella(w);
+
+    herd.env.prompt().answer(Prompt::Answer::No);
+    w->menuItem(QStringLiteral("mnuDelete"))->trigger();
+    herd.env.prompt().answer(Prompt::Answer::Yes);
+    w->menuItem(QStringLiteral("mnuListDelete"))->trigger();
+    QCOMPARE(herd.env.prompt().shown.size(), 2);
+    QCOMPARE(herd.env.prompt().shown.first().box.title, QStringLiteral("Delete Record?"));
+    QCOMPARE(herd.env.prompt().shown.first().box.text,
+             QStringLiteral("Are you sure you want to permanently remove Bella from the database?"));
+    QCOMPARE(w->searchList->count(), 1); // her row leaves the result list
 }
 
 void tst_frmTreeMenus::pedigreePreviewNeedsAName()
