@@ -45,7 +45,8 @@ Q_SIGNALS:
 
 public:
     // True when a window handles the signal; commands whose window is not there are disabled.
-    bool isConnected(void (AppEvents::*signal)()) const
+    template <class... Args>
+    bool isConnected(void (AppEvents::*signal)(Args...)) const
     {
         return isSignalConnected(QMetaMethod::fromSignal(signal));
     }

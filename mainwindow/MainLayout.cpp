@@ -23,6 +23,7 @@ TwipGeometry makeDesign()
 {
     TwipGeometry g;
     // The window's client area.
+    g[QStringLiteral("Toolbar1")] = {0, 0, 15360, 840};
     g[QStringLiteral("TabStrip1")] = {15, 1140, 15480, 8040};
     g[QStringLiteral("fmeIndividual")] = {-15, 1545, 15345, 8685};
     g[QStringLiteral("fmeJournal")] = {45, 1455, 15330, 7725};

@@ -26,6 +26,7 @@
 #include "records/ui/JournalPage.h"
 
 #include <QCoreApplication>
+#include <QMenuBar>
 
 frmTree::frmTree()
 {
@@ -51,6 +52,7 @@ frmTree::frmTree()
 
     buildPages(client);
     buildSearchPane(client);
+    buildMenus(client);
     for (auto it = m_geometry.cbegin(); it != m_geometry.cend(); ++it) {
         if (auto* w = findChild<QWidget*>(it.key()))
             m_controls.insert(it.key(), w);
@@ -64,7 +66,8 @@ frmTree::frmTree()
             TabStrip1_Click();
     });
 
-    resize(TwipsToPixels({0, 0, 15360, 10140}).size());
+    // The design size is the client area's, below the menu bar.
+    resize(TwipsToPixels({0, 0, 15360, 10140}).size() + QSize(0, menuBar()->sizeHint().height()));
 }
 
 void frmTree::buildPages(QWidget* client)

@@ -15,6 +15,9 @@
 #include <QToolButton>
 #include <QVector>
 
+class QAction;
+class QMenu;
+class QToolBar;
 class TreePage;
 class IndividualPage;
 class JournalPage;
@@ -129,6 +132,74 @@ public:
     // Fills the recent-names box with the non-empty entries, newest first.
     void ShowRecentList(const QStringList& names);
 
+    // ---- Menus, pop-up menus and toolbar (frmTreeMenus.cpp) ----
+    QToolBar* Toolbar1;
+    QMenu* mnuOptions;        // the result list's pop-up menu
+    QMenu* mnuPictureOptions; // the photo slots' pop-up menu "Picture Options"
+    // The menu item (or submenu) of that name, nullptr when there is none.
+    QAction* menuItem(const QString& name) const;
+    // Enables each command whose window or routine is there (MainCommandHooks), disables the rest.
+    void EnableCommands();
+    // The toolbar: a button's click and a drop-down item's click, dispatched on the key.
+    void Toolbar1_ButtonClick(const QString& key);
+    void Toolbar1_ButtonMenuClick(const QString& key);
+
+    void mnuSearch_Click();
+    void mnuAdd_Click();
+    void mnuSimilar_Click();
+    void mnuEdit_Click();
+    void mnuDelete_Click();
+    void mnuExit_Click();
+    void mnuJournal_Click();
+    void mnuHealth_Click();
+    void mnuBreeding_Click();
+    void mnuSold_Click();
+    void mnuContact_Click();
+    void mnuInformation_Click();
+    void mnuCage_Click();
+    void mnuCalendar_Click();
+    void mnuInbreeding_Click();
+    void mnuCertificate_Click();
+    void mnuUser_Click();
+    void mnuPersonal_folder_Click();
+    void mnuMyPics_Click();
+    void mnu_HTML_Click();
+    void mnuIconFolder_Click();
+    void mnuViewLog_Click();
+    void mnuDeleteLog_Click();
+    void mnuOpenError_Click();
+    void mnuNewDatabase_Click();
+    void mnuOpen_Click();
+    void mnuRestore_Click();
+    void mnuClearRecent_Click();
+    void mnuReplace_Click();
+    void mnuUpdateDatabase_Click();
+    void mnuDefaultBackupFolder_Click();
+    void mnuCopyToOtherLocation_Click();
+    void mnuArchive_Click();
+    void mnuRestoreFromHD_Click();
+    void mnuRestoreOnline_Click();
+    void mnuImportPedigreeTemplates_Click();
+    void mnuImport_Click();
+    void mnuImportHTML_Click();
+    void mnuExportHTML_Click();
+    void mnuExport_Click();
+    void mnuUsing_Click();
+    void mnuRecentAnswers_Click();
+    void mnuBackgrounds_Click();
+    void mnuNews_Click();
+    void mnuChkUpdates_Click();
+    void mnuAbout_Click();
+    void mnuListNotes_Click();
+    void mnuListPhoto_Click();
+    void mnuListJournal_Click();
+    void mnuListWeight_Click();
+    void mnuListHealth_Click();
+    void mnuTreatment_Click();
+    void mnuShow_Click();
+    void mnuListEdit_Click();
+    void mnuListDelete_Click();
+
     // The client area and the whole window, in twips.
     WindowTwips windowTwips() const;
     // The current geometry of the laid-out controls, in twips.
@@ -143,6 +214,10 @@ protected:
 private:
     void buildPages(QWidget* client);
     void buildSearchPane(QWidget* client);
+    void buildMenus(QWidget* client);
+    // Selects the tab with that key; its click shows the page.
+    void selectPage(const QString& key);
+    bool commandAvailable(const QString& item) const;
     // Lays out the window for its current size, as every resize does.
     void layoutWindow();
     // Sets one control's geometry in twips and moves the control.

@@ -16,6 +16,7 @@
 #include "support/TestEnv.h"
 
 #include <QFile>
+#include <QMenuBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -265,7 +266,7 @@ void tst_frmTreePages::layoutFollowsWindowSize()
     frmTree* w = herd.window();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
-    w->resize(1100, 800);
+    w->resize(1100, 800 + w->menuBar()->height()); // the client area lies below the menu bar
     QTRY_COMPARE(w->centralWidget()->size(), QSize(1100, 800));
 
     const WindowTwips size = w->windowTwips();

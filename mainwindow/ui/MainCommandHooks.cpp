@@ -1,0 +1,7 @@
+#include "mainwindow/ui/MainCommandHooks.h"
+
+MainCommandHooks& mainCommandHooks()
+{
+    static MainCommandHooks hooks;
+    return hooks;
+}
