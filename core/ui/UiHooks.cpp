@@ -6,7 +6,10 @@
 #include "core/ui/frmNewUser.h"
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmOpenFile.h"
+#include "mainwindow/ui/HomePage.h"
+#include "mainwindow/ui/MainCommandHooks.h"
 #include "mainwindow/ui/frmTree.h"
+#include "records/ui/AnimalEditorCommands.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -17,6 +20,10 @@ void InstallUiHooks()
     if (installed)
         return;
     installed = true;
+    MainCommandHooks& commands = mainCommandHooks();
+    commands.showAnimalEditor = OpenAnimalEditor;
+    commands.fillProgramInfo = [] { frmTree::instance()->fmeMainInfo->ShowDatabaseInfo(); };
+    commands.showNews = [] { frmTree::instance()->fmeMainInfo->ShowProgramNews(); };
     AppEvents& ev = appEvents();
     ev.searchListText = [] { return frmTree::isLoaded() ? frmTree::loaded()->searchListText() : QString(); };
     QObject::connect(&ev, &AppEvents::showRecentList, &ev,

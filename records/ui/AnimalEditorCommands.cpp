@@ -2,64 +2,39 @@
 
 #include "core/Animal.h"
 #include "core/AppState.h"
-#include "core/Prompt.h"
-#include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmTree.h"
 #include "records/ui/SelfFillingComboBox.h"
 #include "records/ui/frmAdd.h"
 
-#include <exception>
-
-namespace {
-
-QString currentAnimalName()
-{
-    return app().currentAnimal ? app().currentAnimal->name : QString();
-}
-
-frmAdd* showEditor()
+void OpenAnimalEditor(MainCommandHooks::EditorOpen how)
 {
     frmAdd* editor = frmAdd::instance();
     editor->show();
     editor->activateWindow();
-    return editor;
+    switch (how) {
+    case MainCommandHooks::EditorOpen::NewAnimal:
+        break;
+    case MainCommandHooks::EditorOpen::CopyOfCurrent:
+        editor->OptUpdate[0]->setChecked(true);
+        break;
+    case MainCommandHooks::EditorOpen::CurrentAnimal:
+        editor->searchList->setEditText(app().currentAnimal ? app().currentAnimal->name : QString());
+        editor->searchList_Click();
+        break;
+    }
 }
-
-} // namespace
 
 void ShowAddRecord()
 {
-    app().editMode = false;
-    if (frmTree::isLoaded()) {
-        frmTree* main = frmTree::loaded();
-        main->TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Individual")));
-    }
-    showEditor();
+    frmTree::instance()->mnuAdd_Click();
 }
 
 void ShowAddSimilar()
 {
-    try {
-        if (currentAnimalName().isEmpty()) {
-            ShowAddRecord();
-            return;
-        }
-        app().editMode = true;
-        showEditor()->OptUpdate[0]->setChecked(true);
-    } catch (const std::exception&) {
-        // The command ends without a message.
-    }
+    frmTree::instance()->mnuSimilar_Click();
 }
 
 void ShowEditCurrentRecord()
 {
-    const QString name = currentAnimalName();
-    if (name.isEmpty()) {
-        MsgBox(QStringLiteral("Please select a record from the Search list to edit."));
-        return;
-    }
-    app().editMode = true;
-    frmAdd* editor = showEditor();
-    editor->searchList->setEditText(name);
-    editor->searchList_Click();
+    frmTree::instance()->mnuEdit_Click();
 }

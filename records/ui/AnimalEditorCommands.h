@@ -1,13 +1,13 @@
 #pragma once
 
-// The main window's commands that open the animal editor. The menu items, toolbar buttons and
-// double-clicks that stand for these commands call them.
+#include "mainwindow/ui/MainCommandHooks.h"
 
-// File > Add Record (and the toolbar's Add): the editor on a new record, the Individual page selected.
+// Opens the animal editor the way a main-window command asks for it. The command's own steps
+// (editMode, the page, its message when no animal is current) have already run.
+void OpenAnimalEditor(MainCommandHooks::EditorOpen how);
+
+// The main window's commands that open the editor, for callers outside its menus: each runs the
+// same handler as its menu item (File > Add Record, Add Record (Similar Details), Edit Current Record).
 void ShowAddRecord();
-// File > Add Record (Similar Details): the editor on the current animal, switched to saving a new
-// record with its details; with no current animal the same as ShowAddRecord. Fails silently.
 void ShowAddSimilar();
-// File > Edit Current Record (the toolbar's Edit, the pop-up Edit, double-clicks on a name): the
-// editor on the current animal; with none, a box asks the user to select one first.
 void ShowEditCurrentRecord();

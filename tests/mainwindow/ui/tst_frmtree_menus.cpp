@@ -404,12 +404,13 @@ void tst_frmTreeMenus::toolbarDispatchesOnKeys()
 
 void tst_frmTreeMenus::commandsAwaitingTheirWindowsAreDisabled()
 {
+    mainCommandHooks() = MainCommandHooks(); // as if no other window were there; the wizard is
     Herd herd;
     frmTree* w = herd.window();
 
     const QStringList awaiting = {
         "mnuAdd", "mnuSimilar", "mnuEdit", "mnuBreeding", "mnuSold", "mnuContact", "mnuInformation", "mnuCage",
-        "mnuInbreeding", "mnuCertificate", "mnuUser", "mnuDefaultBackupFolder", "mnuCopyToOtherLocation",
+        "mnuInbreeding", "mnuCertificate", "mnuDefaultBackupFolder", "mnuCopyToOtherLocation",
         "mnuArchive", "mnuRestoreFromHD", "mnuRestoreOnline", "mnuReplace", "mnuImportPedigreeTemplates",
         "mnuImport", "mnuImportHTML", "mnuExportHTML", "mnuExport", "mnuNews", "mnuChkUpdates", "mnuListNotes",
         "mnuListJournal", "mnuListWeight", "mnuListHealth", "mnuTreatment", "mnuShow", "mnuListEdit"};
@@ -431,8 +432,8 @@ void tst_frmTreeMenus::commandsAwaitingTheirWindowsAreDisabled()
         if (!b->isEnabled())
             offButtons << b->property("Key").toString();
     }
-    QCOMPARE(offButtons, (QStringList{"Add", "Edit", "Inbreeding", "Cage", "Certificate", "Backup", "Update",
-                                      "User Details", "News"}));
+    QCOMPARE(offButtons,
+             (QStringList{"Add", "Edit", "Inbreeding", "Cage", "Certificate", "Backup", "Update", "News"}));
     QStringList offItems;
     for (const QAction* a : toolButton(w, "Backup")->menu()->actions()) {
         if (a->isVisible() && !a->isEnabled())
