@@ -86,6 +86,35 @@ public:
     QLabel* imgUnpinned;
     bool searchPinned = false;
 
+    // The pane's movement, the letter index, the recent names and the browsing arrows
+    // (frmTreeSearchPane.cpp, frmTreeBrowsing.cpp).
+    QToolButton* cmdCloseSearch;
+    QFrame* fmeDivider;
+    QTimer* tmrSearchPane;       // blinks the strip while the pane is hidden
+    QVector<QLabel*> lblLetter;  // 0 to 25 "A" to "Z", 26 "#"; the Tag property holds the letter
+    QLabel* lblBrowse;           // "Browse", "Last Record" or "First Record"
+    QLabel* imgPrevious;
+    QLabel* imgNext;
+    SearchPane::State searchPaneState() const { return m_paneState; }
+    void imgPin_Click();
+    void cmdCloseSearch_Click();
+    void tmrSearchPane_Timer();
+    // Cuts the result list so that it starts at the first name of that letter.
+    void lblLetter_Click(int index);
+    void lblLetter_MouseMove(int index);
+    void resetLetterColour();
+    // Puts the chosen recent name first in the result list and shows that animal.
+    void lstRecent_Click();
+    void lstRecent_DblClick();
+    void lstRecent_MouseUp(Qt::MouseButton button, const QPoint& pos);
+    // One step through the result list.
+    void imgNext_Click();
+    void imgPrevious_Click();
+    void imgNext_MouseMove();
+    void imgPrevious_MouseMove();
+    void imgNext_MouseDown();
+    void imgPrevious_MouseDown();
+
     // Makes the animal of that name current, keeps it on the recent list, sets the caption and shows
     // the page of the selected tab.
     void RunTabProcess(const QString& name);
@@ -130,35 +159,6 @@ public:
     void ShowSearchOptions(bool search);
     // Fills the recent-names box with the non-empty entries, newest first.
     void ShowRecentList(const QStringList& names);
-
-    // The pane's movement, the letter index, the recent names and the browsing arrows
-    // (frmTreeSearchPane.cpp).
-    QToolButton* cmdCloseSearch;
-    QFrame* fmeDivider;
-    QTimer* tmrSearchPane;       // blinks the strip while the pane is hidden
-    QVector<QLabel*> lblLetter;  // 0 to 25 "A" to "Z", 26 "#"; the Tag property holds the letter
-    QLabel* lblBrowse;           // "Browse", "Last Record" or "First Record"
-    QLabel* imgPrevious;
-    QLabel* imgNext;
-    SearchPane::State searchPaneState() const { return m_paneState; }
-    void imgPin_Click();
-    void cmdCloseSearch_Click();
-    void tmrSearchPane_Timer();
-    // Cuts the result list so that it starts at the first name of that letter.
-    void lblLetter_Click(int index);
-    void lblLetter_MouseMove(int index);
-    void resetLetterColour();
-    // Puts the chosen recent name first in the result list and shows that animal.
-    void lstRecent_Click();
-    void lstRecent_DblClick();
-    void lstRecent_MouseUp(Qt::MouseButton button, const QPoint& pos);
-    // One step through the result list.
-    void imgNext_Click();
-    void imgPrevious_Click();
-    void imgNext_MouseMove();
-    void imgPrevious_MouseMove();
-    void imgNext_MouseDown();
-    void imgPrevious_MouseDown();
 
     // The client area and the whole window, in twips.
     WindowTwips windowTwips() const;
