@@ -121,6 +121,17 @@ TwipGeometry makeDesign()
     g[QStringLiteral("lblResultsFound")] = {660, 2760, 4860, 660};
     g[QStringLiteral("searchList")] = {675, 3405, 4830, 5715};
     g[QStringLiteral("lstRecent")] = {435, 390, 5040, 2010};
+    g[QStringLiteral("cmdCloseSearch")] = {5265, 75, 195, 195};
+    g[QStringLiteral("fmeDivider")] = {0, -210, 15, 7530};
+    // The letter index: "A" to "Z" evenly from 3555 to 8925, "#" above them.
+    for (int i = 0; i < 26; ++i)
+        g[ControlName(QStringLiteral("lblLetter"), i)] = {465, std::nearbyint(3555 + i * (8925 - 3555) / 25.0), 195, 195};
+    g[ControlName(QStringLiteral("lblLetter"), 26)] = {465, 3345, 195, 195};
+
+    // The browsing arrows in the header strip, left of the result line.
+    g[QStringLiteral("lblBrowse")] = {240, 885, 1035, 270};
+    g[QStringLiteral("imgPrevious")] = {1275, 885, 225, 255};
+    g[QStringLiteral("imgNext")] = {1545, 885, 225, 255};
     return g;
 }
 
@@ -326,11 +337,14 @@ double searchPaneTarget(double innerWidth, double paneWidth)
     return std::nearbyint(innerWidth - paneWidth);
 }
 
-double slideSearchPane(double left, double target)
+double searchPaneSlideStep(double left, double target)
 {
-    while (left > target)
-        left -= kPaneSlideStep;
-    return left;
+    return left > target ? left - kPaneSlideStep : left;
+}
+
+double searchPaneClosedLeft(double outerWidth)
+{
+    return outerWidth;
 }
 
 } // namespace MainLayout

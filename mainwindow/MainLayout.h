@@ -68,8 +68,11 @@ void showSearchOptions(TwipGeometry& g, bool search);
 double searchPaneHiddenLeft(double innerWidth);
 // The pane's left edge when open: the inner width less the pane's width, halves to even.
 double searchPaneTarget(double innerWidth, double paneWidth);
-// Moves the left edge towards the target in steps of 50 while it is right of it; the last step
-// may end left of the target.
-double slideSearchPane(double left, double target);
+// One step of the slide: 50 twips to the left while the left edge is right of the target, else no
+// move. From the hidden position the last step ends left of the target (20 twips for the design
+// width), so the slide's step count is that of whole steps.
+double searchPaneSlideStep(double left, double target);
+// The pane's left edge when closed: the whole window's width, so that no part of it shows.
+double searchPaneClosedLeft(double outerWidth);
 
 } // namespace MainLayout

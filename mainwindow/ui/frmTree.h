@@ -2,6 +2,7 @@
 
 #include "core/ui/Form.h"
 #include "mainwindow/MainLayout.h"
+#include "mainwindow/SearchPane.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVector>
 
@@ -86,6 +88,35 @@ public:
     QLabel* imgPinned;       // hidden holders of the pin's two pictures
     QLabel* imgUnpinned;
     bool searchPinned = false;
+
+    // The pane's movement, the letter index, the recent names and the browsing arrows
+    // (frmTreeSearchPane.cpp, frmTreeBrowsing.cpp).
+    QToolButton* cmdCloseSearch;
+    QFrame* fmeDivider;
+    QTimer* tmrSearchPane;       // blinks the strip while the pane is hidden
+    QVector<QLabel*> lblLetter;  // 0 to 25 "A" to "Z", 26 "#"; the Tag property holds the letter
+    QLabel* lblBrowse;           // "Browse", "Last Record" or "First Record"
+    QLabel* imgPrevious;
+    QLabel* imgNext;
+    SearchPane::State searchPaneState() const { return m_paneState; }
+    void imgPin_Click();
+    void cmdCloseSearch_Click();
+    void tmrSearchPane_Timer();
+    // Cuts the result list so that it starts at the first name of that letter.
+    void lblLetter_Click(int index);
+    void lblLetter_MouseMove(int index);
+    void resetLetterColour();
+    // Puts the chosen recent name first in the result list and shows that animal.
+    void lstRecent_Click();
+    void lstRecent_DblClick();
+    void lstRecent_MouseUp(Qt::MouseButton button, const QPoint& pos);
+    // One step through the result list.
+    void imgNext_Click();
+    void imgPrevious_Click();
+    void imgNext_MouseMove();
+    void imgPrevious_MouseMove();
+    void imgNext_MouseDown();
+    void imgPrevious_MouseDown();
 
     // Makes the animal of that name current, keeps it on the recent list, sets the caption and shows
     // the page of the selected tab.
@@ -229,6 +260,24 @@ private:
     void connectSearchPane();
     void optContains_Click();
     void optCurrentStock_Click();
+
+    // The letter index, the recent names' mouse handling and the browsing arrows (frmTreeBrowsing.cpp).
+    void buildBrowsing(QWidget* client);
+    void connectBrowsing();
+    // Starts the slide out to the open position; each tick of m_slide moves one step.
+    void slideOut();
+    void slideTick();
+    // The browsing position: the selected entry's index, -1 for none.
+    int selectedResult() const;
+    // Selects that entry of the result list; its click handling shows the animal.
+    void selectResult(int row);
+    // Runs a command of the window's menus by its item name, when the menus have it.
+    void runMenuCommand(const QString& item);
+
+    QTimer* m_slide = nullptr;
+    double m_slideTarget = 0;
+    SearchPane::State m_paneState = SearchPane::State::Hidden;
+    int m_recentRowAtPress = -1;
 
     QVector<TreePage*> m_pages; // in tab order
     QHash<QString, QWidget*> m_controls; // the laid-out controls by name

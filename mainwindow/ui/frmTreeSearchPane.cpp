@@ -8,6 +8,7 @@
 #include "mainwindow/Search.h"
 #include "mainwindow/SearchPreference.h"
 #include "mainwindow/ui/DropDownComboBox.h"
+#include "mainwindow/ui/EventHook.h"
 #include "mainwindow/ui/SearchLists.h"
 #include "mainwindow/ui/TreePage.h"
 
@@ -16,6 +17,7 @@
 #include <QPainterPath>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QTimer>
 #include <functional>
 
 namespace {
@@ -83,24 +85,6 @@ QToolButton* toolButton(QWidget* parent, const QString& name, QStyle::StandardPi
     return button;
 }
 
-// A label has no click of its own.
-class ClickFilter : public QObject {
-public:
-    ClickFilter(QObject* parent, std::function<void()> onClick) : QObject(parent), m_onClick(std::move(onClick)) {}
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            m_onClick();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_onClick;
-};
-
 } // namespace
 
 void frmTree::buildSearchPane(QWidget* client)
@@ -123,19 +107,51 @@ void frmTree::buildSearchPane(QWidget* client)
     lblRecent->setCursor(Qt::PointingHandCursor);
     PlaceControl(lblRecent, QStringLiteral("lblRecent"));
 
+    // The line on the pane's left edge lies under the strip, which takes the pointer.
+    fmeDivider = new QFrame(fmeSearch);
+    fmeDivider->setAutoFillBackground(true);
+    QPalette divider = fmeDivider->palette();
+    divider.setColor(QPalette::Window, divider.color(QPalette::Dark));
+    fmeDivider->setPalette(divider);
+    PlaceControl(fmeDivider, QStringLiteral("fmeDivider"));
+
     cmdSearchBtn = new QLabel(fmeSearch);
     cmdSearchBtn->setAutoFillBackground(true);
     QPalette strip = cmdSearchBtn->palette();
     strip.setColor(QPalette::Window, strip.color(QPalette::Active, QPalette::Highlight));
     cmdSearchBtn->setPalette(strip);
+    cmdSearchBtn->setFrameShadow(QFrame::Plain); // the blinking border: a single line or none
+    cmdSearchBtn->setFrameShape(QFrame::NoFrame);
     PlaceControl(cmdSearchBtn, QStringLiteral("cmdSearchBtn"));
+    OnMouseMove(cmdSearchBtn, [this] { ShowSearch(); });
 
     cmdSearchButton = new QPushButton(QStringLiteral("<"), fmeSearch);
     PlaceControl(cmdSearchButton, QStringLiteral("cmdSearchButton"));
     connect(cmdSearchButton, &QPushButton::clicked, this, [this] { ShowSearch(); });
+    OnClick(lblSearch, [this] { ShowSearch(); });
+
+    cmdCloseSearch = new QToolButton(fmeSearch);
+    cmdCloseSearch->setText(QStringLiteral("x"));
+    cmdCloseSearch->setFont(QFont(QStringLiteral("Arial"), 7));
+    cmdCloseSearch->setAutoRaise(true);
+    PlaceControl(cmdCloseSearch, QStringLiteral("cmdCloseSearch"));
+    connect(cmdCloseSearch, &QToolButton::clicked, this, [this] { cmdCloseSearch_Click(); });
 
     imgPin = new QLabel(fmeSearch);
+    imgPin->setCursor(Qt::PointingHandCursor);
     PlaceControl(imgPin, QStringLiteral("imgPin"));
+    OnClick(imgPin, [this] { imgPin_Click(); });
+
+    tmrSearchPane = new QTimer(this);
+    tmrSearchPane->setObjectName(QStringLiteral("tmrSearchPane"));
+    tmrSearchPane->setInterval(1000);
+    connect(tmrSearchPane, &QTimer::timeout, this, [this] { tmrSearchPane_Timer(); });
+    // The slide moves the pane a step per tick, so the window keeps taking input while it runs.
+    m_slide = new QTimer(this);
+    m_slide->setTimerType(Qt::PreciseTimer);
+    m_slide->setInterval(2);
+    connect(m_slide, &QTimer::timeout, this, [this] { slideTick(); });
+
     imgPinned = new QLabel(client);
     imgPinned->setObjectName(QStringLiteral("imgPinned"));
     imgPinned->setPixmap(pinPicture(true));
@@ -190,6 +206,8 @@ void frmTree::buildSearchPane(QWidget* client)
     PlaceControl(lstRecent, QStringLiteral("lstRecent"));
     lstRecent->hide();
 
+    buildBrowsing(client);
+
     lblSubjectAnimal = titleLabel(QString(), client, false);
     lblSubjectAnimal->setAutoFillBackground(true);
     QPalette header = lblSubjectAnimal->palette();
@@ -198,6 +216,7 @@ void frmTree::buildSearchPane(QWidget* client)
     PlaceControl(lblSubjectAnimal, QStringLiteral("lblSubjectAnimal"));
 
     connectSearchPane();
+    connectBrowsing();
 }
 
 // Setting a box's text from code runs the same handling as typing: the handlers hang on signals
@@ -225,7 +244,7 @@ void frmTree::connectSearchPane()
     connect(cmdReset, &QToolButton::clicked, this, [this] { cmdReset_Click(); });
     connect(cmdFix, &QToolButton::clicked, this, [this] { cmdFix_Click(); });
     connect(cmdPrintList, &QToolButton::clicked, this, [this] { cmdPrintList_Click(); });
-    lblRecent->installEventFilter(new ClickFilter(lblRecent, [this] { lblRecent_Click(); }));
+    OnClick(lblRecent, [this] { lblRecent_Click(); });
 }
 
 SearchCriteria frmTree::searchCriteria() const
@@ -392,28 +411,83 @@ void frmTree::ShowSearchOptions(bool search)
 
 void frmTree::HideSearch()
 {
+    m_slide->stop();
     TwipRect pane = m_geometry.value(QStringLiteral("fmeSearch"));
     pane.left = MainLayout::searchPaneHiddenLeft(windowTwips().innerWidth);
     setTwips(QStringLiteral("fmeSearch"), pane);
+    m_paneState = SearchPane::State::Hidden;
+    tmrSearchPane->start();
     imgPin->hide();
 }
 
 void frmTree::ShowSearch()
 {
-    imgPin->show();
-    TwipRect pane = m_geometry.value(QStringLiteral("fmeSearch"));
-    const double target = MainLayout::searchPaneTarget(windowTwips().innerWidth, pane.width);
-    if (pane.left >= target) {
-        pane.left = MainLayout::slideSearchPane(pane.left, target);
-        setTwips(QStringLiteral("fmeSearch"), pane);
-    } else if (!searchPinned) {
+    // Asked again while open, an unpinned pane goes back to the edge; a pinned one stays.
+    switch (SearchPane::showRequest(m_paneState, searchPinned)) {
+    case SearchPane::Action::Slide:
+        slideOut();
+        break;
+    case SearchPane::Action::Hide:
         HideSearch();
+        break;
+    case SearchPane::Action::Stay:
+        break;
     }
+}
+
+void frmTree::slideOut()
+{
+    imgPin->show();
+    m_slideTarget = MainLayout::searchPaneTarget(windowTwips().innerWidth, m_geometry.value(QStringLiteral("fmeSearch")).width);
+    tmrSearchPane->stop(); // the strip keeps the border it has now
+    m_paneState = SearchPane::State::Sliding;
+    m_slide->start();
+}
+
+void frmTree::slideTick()
+{
+    TwipRect pane = m_geometry.value(QStringLiteral("fmeSearch"));
+    const double left = MainLayout::searchPaneSlideStep(pane.left, m_slideTarget);
+    if (left != pane.left) {
+        pane.left = left;
+        setTwips(QStringLiteral("fmeSearch"), pane);
+    }
+    if (left <= m_slideTarget) {
+        m_slide->stop();
+        m_paneState = SearchPane::State::Open;
+    }
+}
+
+void frmTree::imgPin_Click()
+{
+    searchPinned = !searchPinned;
+    imgPin->setPixmap(searchPinned ? imgPinned->pixmap() : imgUnpinned->pixmap());
+    imgPin->setToolTip(searchPinned ? QStringLiteral("Auto-hide search pane") : QStringLiteral("Keep search pane visible"));
+}
+
+void frmTree::cmdCloseSearch_Click()
+{
+    m_slide->stop();
+    TwipRect pane = m_geometry.value(QStringLiteral("fmeSearch"));
+    pane.left = MainLayout::searchPaneClosedLeft(windowTwips().outerWidth);
+    setTwips(QStringLiteral("fmeSearch"), pane);
+    m_paneState = SearchPane::State::Closed;
+}
+
+void frmTree::tmrSearchPane_Timer()
+{
+    // The strip's coloured area stays; its border line shows every other second.
+    if (cmdSearchBtn->frameShape() == QFrame::Box)
+        cmdSearchBtn->setFrameShape(QFrame::NoFrame);
+    else if (cmdSearchBtn->frameShape() == QFrame::NoFrame)
+        cmdSearchBtn->setFrameShape(QFrame::Box);
 }
 
 void frmTree::ShowRecentList(const QStringList& names)
 {
-    ShowSearch();
+    // The names are to be seen: a pane that is out stays out.
+    if (SearchPane::bringOut(m_paneState) == SearchPane::Action::Slide)
+        slideOut();
     lstRecent->clear();
     for (const QString& name : names) {
         if (!name.isEmpty())

@@ -205,10 +205,24 @@ void tst_MainLayout::searchPanePositions()
     QCOMPARE(searchPaneHiddenLeft(15360), 15060.0);
     QCOMPARE(searchPaneTarget(15360, 5580), 9780.0);
     QCOMPARE(searchPaneTarget(10002.5, 5580), 4422.0); // 4422.5, halves to even
+    QCOMPARE(searchPaneClosedLeft(15600), 15600.0);
+
+    // A whole slide, step by step until the edge stands still.
+    const auto slide = [](double left, double target) {
+        int steps = 0;
+        for (double next = searchPaneSlideStep(left, target); next != left; next = searchPaneSlideStep(left, target)) {
+            left = next;
+            ++steps;
+        }
+        return std::pair{steps, left};
+    };
     // From the hidden position: 106 steps of 50, ending 20 left of the target.
-    QCOMPARE(slideSearchPane(15060, 9780), 9760.0);
-    QCOMPARE(slideSearchPane(9780, 9780), 9780.0);
-    QCOMPARE(slideSearchPane(9000, 9780), 9000.0);
+    QCOMPARE(slide(15060, 9780), (std::pair{106, 9760.0}));
+    // From the closed position (the outer width) to the same target.
+    QCOMPARE(slide(15600, 9780), (std::pair{117, 9750.0}));
+    QCOMPARE(slide(9830, 9780), (std::pair{1, 9780.0})); // ends on the target
+    QCOMPARE(slide(9780, 9780), (std::pair{0, 9780.0}));
+    QCOMPARE(slide(9000, 9780), (std::pair{0, 9000.0}));
 }
 
 void tst_MainLayout::twipsToPixelsKeepsNeighboursAdjacent()

@@ -282,6 +282,7 @@ void tst_frmTreePages::layoutFollowsWindowSize()
     // A resize parks the pane even when it is pinned open.
     w->searchPinned = true;
     w->ShowSearch();
+    QTRY_VERIFY(w->searchPaneState() == SearchPane::State::Open);
     QVERIFY(w->fmeSearch->x() < 1100 - 300);
     w->resize(1000, 700);
     QTRY_COMPARE(w->fmeSearch->x(), 980);

@@ -2,6 +2,7 @@
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/User.h"
+#include "core/RecentList.h"
 #include "core/ui/UiHooks.h"
 #include "mainwindow/Search.h"
 #include "mainwindow/ui/SearchLists.h"
@@ -9,11 +10,14 @@
 #include "support/DataFiles.h"
 #include "support/TestEnv.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 
 namespace {
 
@@ -81,6 +85,47 @@ QColor background(const QWidget* w)
     return w->palette().color(QPalette::Base);
 }
 
+// The pointer moves over a control, no button pressed.
+void hover(QWidget* control)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(1, 1), control->mapToGlobal(QPointF(1, 1)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(control, &move);
+}
+
+double paneLeft(const frmTree* w)
+{
+    return w->twipGeometry().value(QStringLiteral("fmeSearch")).left;
+}
+
+bool paneIs(const frmTree* w, SearchPane::State state)
+{
+    return w->searchPaneState() == state;
+}
+
+// Counts the moves of a control.
+class MoveCounter : public QObject {
+public:
+    explicit MoveCounter(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Move)
+            ++moves;
+        return false;
+    }
+    int moves = 0;
+};
+
+QPoint rowCentre(const QListWidget* list, int row)
+{
+    return list->visualItemRect(list->item(row)).center();
+}
+
+bool bold(const QLabel* label)
+{
+    return label->font().bold();
+}
+
 } // namespace
 
 class tst_frmTreeSearch : public QObject {
@@ -101,6 +146,15 @@ private Q_SLOTS:
     void modeSwitchStoresPreference();
     void resetRestoresCriteria();
     void editorNameBoxIsFilled();
+    void paneSlidesOutAndHidesAgain();
+    void pinKeepsPaneOutUntilResize();
+    void closeButtonAndSlideBack();
+    void recentListBringsPaneOut();
+    void letterIndexCutsTheList();
+    void letterHighlight();
+    void recentNameGoesFirst();
+    void arrowsStepThroughResults();
+    void arrowsLook();
 
 private:
     QTemporaryDir m_settings;
@@ -338,6 +392,349 @@ void tst_frmTreeSearch::editorNameBoxIsFilled()
     FillSearchList(&editor, {}, QStringLiteral("Leased"), {}, {}, false, false);
     QCOMPARE(box->count(), 0);
     QCOMPARE(background(box), QApplication::palette().color(QPalette::Button));
+}
+
+void tst_frmTreeSearch::paneSlidesOutAndHidesAgain()
+{
+    Herd herd;
+    frmTree* w = frmTree::instance();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCOMPARE(w->windowTwips().innerWidth, 15360.0); // the design width
+
+    // Parked at the right edge with its strip showing, the strip blinking every second.
+    QVERIFY(paneIs(w, SearchPane::State::Hidden));
+    QCOMPARE(paneLeft(w), 15060.0);
+    QCOMPARE(w->fmeSearch->x(), 1004);
+    QVERIFY(w->tmrSearchPane->isActive());
+    QCOMPARE(w->tmrSearchPane->interval(), 1000);
+    QVERIFY(!w->imgPin->isVisible());
+    const QFrame::Shape border = w->cmdSearchBtn->frameShape();
+    QVERIFY(border == QFrame::NoFrame || border == QFrame::Box);
+    QTRY_VERIFY_WITH_TIMEOUT(w->cmdSearchBtn->frameShape() != border, 2500);
+    w->tmrSearchPane_Timer();
+    QCOMPARE(w->cmdSearchBtn->frameShape(), border);
+
+    // The pointer on the strip starts the slide and returns at once: the window keeps working.
+    MoveCounter counter(w->fmeSearch);
+    hover(w->cmdSearchBtn);
+    QVERIFY(paneIs(w, SearchPane::State::Sliding));
+    QVERIFY(w->imgPin->isVisible());
+    QVERIFY(!w->tmrSearchPane->isActive());
+    const QFrame::Shape kept = w->cmdSearchBtn->frameShape();
+    QCOMPARE(paneLeft(w), 15060.0);
+    hover(w->cmdSearchBtn); // still on the strip as it leaves: the slide goes on
+    QVERIFY(paneIs(w, SearchPane::State::Sliding));
+    QTRY_VERIFY(paneIs(w, SearchPane::State::Open));
+    QCOMPARE(counter.moves, 106);
+    QCOMPARE(paneLeft(w), 9760.0); // 20 left of the target 15360 - 5580
+    QCOMPARE(w->cmdSearchBtn->frameShape(), kept);
+
+    // Asked again while open and unpinned: back to the edge at once.
+    hover(w->cmdSearchBtn);
+    QVERIFY(paneIs(w, SearchPane::State::Hidden));
+    QCOMPARE(paneLeft(w), 15060.0);
+    QVERIFY(w->tmrSearchPane->isActive());
+    QVERIFY(!w->imgPin->isVisible());
+
+    // "<" and the title ask as well.
+    w->cmdSearchButton->click();
+    QTRY_VERIFY(paneIs(w, SearchPane::State::Open));
+    QTest::mouseClick(w->lblSearch, Qt::LeftButton);
+    QVERIFY(paneIs(w, SearchPane::State::Hidden));
+}
+
+void tst_frmTreeSearch::pinKeepsPaneOutUntilResize()
+{
+    Herd herd;
+    frmTree* w = frmTree::instance();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(!w->searchPinned);
+    QCOMPARE(w->imgPin->pixmap().toImage(), w->imgUnpinned->pixmap().toImage());
+
+    w->ShowSearch();
+    QTRY_VERIFY(paneIs(w, SearchPane::State::Open));
+    QVERIFY(w->imgPin->toolTip().isEmpty());
+    QTest::mouseClick(w->imgPin, Qt::LeftButton);
+    QVERIFY(w->searchPinned);
+    QCOMPARE(w->imgPin->toolTip(), QStringLiteral("Auto-hide search pane"));
+    QCOMPARE(w->imgPin->pixmap().toImage(), w->imgPinned->pixmap().toImage());
+    QCOMPARE(paneLeft(w), 9760.0); // the pin moves nothing
+    hover(w->cmdSearchBtn);
+    w->ShowSearch();
+    QVERIFY(paneIs(w, SearchPane::State::Open));
+    QCOMPARE(paneLeft(w), 9760.0);
+
+    // Every resize parks it, pinned or not; the pin keeps its state.
+    w->resize(1000, 700);
+    QTRY_COMPARE(w->fmeSearch->x(), 980);
+    QVERIFY(paneIs(w, SearchPane::State::Hidden));
+    QVERIFY(w->searchPinned);
+
+    // A resize during the slide parks it as well, and the slide ends there.
+    w->ShowSearch();
+    QVERIFY(paneIs(w, SearchPane::State::Sliding));
+    w->resize(1010, 700);
+    QTRY_COMPARE(w->fmeSearch->x(), 990);
+    QTest::qWait(50);
+    QCOMPARE(w->fmeSearch->x(), 990);
+    QVERIFY(paneIs(w, SearchPane::State::Hidden));
+
+    w->ShowSearch();
+    QTRY_VERIFY(paneIs(w, SearchPane::State::Open));
+    QTest::mouseClick(w->imgPin, Qt::LeftButton);
+    QVERIFY(!w->searchPinned);
+    QCOMPARE(w->imgPin->toolTip(), QStringLiteral("Keep search pane visible"));
+    QCOMPARE(w->imgPin->pixmap().toImage(), w->imgUnpinned->pixmap().toImage());
+    w->ShowSearch();
+    QVERIFY(paneIs(w, SearchPane::State::Hidden));
+}
+
+void tst_frmTreeSearch::closeButtonAndSlideBack()
+{
+    Herd herd;
+    frmTree* w = frmTree::instance();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->ShowSearch();
+    QTRY_VERIFY(paneIs(w, SearchPane::State::Open));
+
+    w->cmdCloseSearch->click();
+    QVERIFY(paneIs(w, SearchPane::State::Closed));
+    const WindowTwips size = w->windowTwips();
+    QCOMPARE(paneLeft(w), size.outerWidth);
+    QVERIFY(w->fmeSearch->x() >= w->centralWidget()->width()); // nothing of it shows
+    QVERIFY(!w->tmrSearchPane->isActive());
+    QVERIFY(w->imgPin->isVisibleTo(w));
+
+    // Back from beyond the edge in steps of 50.
+    MoveCounter counter(w->fmeSearch);
+    w->ShowSearch();
+    QTRY_VERIFY(paneIs(w, SearchPane::State::Open));
+    const double target = size.innerWidth - 5580;
+    QVERIFY(paneLeft(w) <= target && paneLeft(w) > target - 50);
+    QCOMPARE(counter.moves, int(std::ceil((size.outerWidth - target) / 50)));
+}
+
+void tst_frmTreeSearch::recentListBringsPaneOut()
+{
+    Herd herd;
+    frmTree* w = frmTree::instance();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+
+    // "Show Recent" on the open pane: the names show and the pane stays out.
+    w->ShowSearch();
+    QTRY_VERIFY(paneIs(w, SearchPane::State::Open));
+    QTest::mouseClick(w->lblRecent, Qt::LeftButton);
+    QVERIFY(paneIs(w, SearchPane::State::Open));
+    QVERIFY(w->lstRecent->isVisible());
+
+    // From the edge, the recent list slides it out.
+    w->HideSearch();
+    ShowRecentList();
+    QVERIFY(paneIs(w, SearchPane::State::Sliding));
+    QTRY_VERIFY(paneIs(w, SearchPane::State::Open));
+}
+
+void tst_frmTreeSearch::letterIndexCutsTheList()
+{
+    Herd herd;
+    app().dbMain->exec(QStringLiteral("INSERT INTO tree (name, deceased, sold, owner) VALUES ('bob', 0, 0, -1)"));
+    frmTree* w = frmTree::instance();
+    const QStringList all = {"Ada", "Bella", "bob", "O'Brien"};
+    const QString ordinary = QStringLiteral("4 results. Click to view.\r\nDouble click to edit. Right click for options.");
+    const QString summary = QStringLiteral("Search Result: 4 records found where Status is \"My Current Stock\"");
+    QCOMPARE(items(w->searchList), all);
+    QCOMPARE(w->lblLetter.size(), 27);
+    QCOMPARE(w->lblLetter[16]->property("Tag").toString(), QStringLiteral("Q"));
+    QCOMPARE(w->lblLetter[26]->property("Tag").toString(), QStringLiteral("#"));
+
+    QTest::mouseClick(w->lblLetter[16], Qt::LeftButton); // Q: no such name
+    QCOMPARE(items(w->searchList), all);
+    QCOMPARE(w->lblResultsFound->text(), QStringLiteral("No name starts with Q."));
+
+    QTest::mouseClick(w->lblLetter[1], Qt::LeftButton); // B, lower case included
+    QCOMPARE(items(w->searchList), (QStringList{"Bella", "bob", "O'Brien"}));
+    QCOMPARE(w->lblResultsFound->text(), QStringLiteral("Displaying from B onwards.\r\nClick # to view full list"));
+    QCOMPARE(w->lblSubjectAnimal->text(), summary); // the whole result's count
+
+    // A second letter starts from the whole result; the entries keep their animals.
+    QTest::mouseClick(w->lblLetter[14], Qt::LeftButton); // O
+    QCOMPARE(items(w->searchList), QStringList{"O'Brien"});
+    w->searchList->setCurrentRow(0);
+    QCOMPARE(app().currentAnimal->name, QStringLiteral("O'Brien"));
+
+    QTest::mouseClick(w->lblLetter[25], Qt::LeftButton); // Z: later than every name
+    QCOMPARE(items(w->searchList), all);
+    QCOMPARE(w->lblResultsFound->text(), QStringLiteral("No name starts with Z."));
+
+    QTest::mouseClick(w->lblLetter[26], Qt::LeftButton); // #: the whole list, the ordinary text
+    QCOMPARE(items(w->searchList), all);
+    QCOMPARE(w->lblResultsFound->text(), ordinary);
+
+    // Any search brings the whole list back.
+    QTest::mouseClick(w->lblLetter[1], Qt::LeftButton);
+    choose(w->cboBreed, QStringLiteral("My Current Stock"));
+    QCOMPARE(items(w->searchList), all);
+    QCOMPARE(w->lblResultsFound->text(), ordinary);
+}
+
+void tst_frmTreeSearch::letterHighlight()
+{
+    Herd herd;
+    frmTree* w = frmTree::instance();
+    const QColor plain = w->lblLetter[0]->palette().color(QPalette::WindowText);
+    QVERIFY(!bold(w->lblLetter[0]));
+
+    hover(w->lblLetter[1]);
+    QVERIFY(bold(w->lblLetter[1]));
+    QCOMPARE(w->lblLetter[1]->palette().color(QPalette::WindowText), QColor(Qt::black));
+    QCOMPARE(w->lblLetter[1]->toolTip(), QStringLiteral("Go to B"));
+
+    hover(w->lblLetter[26]);
+    QVERIFY(!bold(w->lblLetter[1]));
+    QCOMPARE(w->lblLetter[1]->palette().color(QPalette::WindowText), plain);
+    QVERIFY(bold(w->lblLetter[26]));
+    QCOMPARE(w->lblLetter[26]->toolTip(), QStringLiteral("Go to #"));
+
+    hover(w->lblFind); // a control of the pane keeps the highlight
+    QVERIFY(bold(w->lblLetter[26]));
+    hover(w->fmeSearch); // the pane's background removes it
+    for (const QLabel* letter : std::as_const(w->lblLetter))
+        QVERIFY(!bold(letter));
+}
+
+void tst_frmTreeSearch::recentNameGoesFirst()
+{
+    Herd herd;
+    frmTree* w = frmTree::instance();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    AddToRecentList(QStringLiteral("Dot"));
+    AddToRecentList(QStringLiteral("O'Brien"));
+    QTest::mouseClick(w->lblRecent, Qt::LeftButton); // recent mode shows the names
+    QCOMPARE(items(w->lstRecent), (QStringList{"O'Brien", "Dot"}));
+    QListWidget* recent = w->lstRecent;
+
+    QTest::mouseClick(recent->viewport(), Qt::LeftButton, {}, rowCentre(recent, 1));
+    QCOMPARE(items(w->searchList), (QStringList{"Dot", "Ada", "Bella", "O'Brien"}));
+    QCOMPARE(w->searchList->currentRow(), 0);
+    QVERIFY(w->searchList->currentItem()->isSelected());
+    QCOMPARE(app().currentAnimal->name, QStringLiteral("Dot"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Dot"));
+
+    // The same name again: one more entry at the top.
+    QTest::mouseClick(recent->viewport(), Qt::LeftButton, {}, rowCentre(recent, 1));
+    QCOMPARE(items(w->searchList), (QStringList{"Dot", "Dot", "Ada", "Bella", "O'Brien"}));
+    QCOMPARE(w->searchList->currentRow(), 0);
+
+    // The right button clicks the name under the pointer once, then opens the Options menu.
+    auto* options = new QMenu(w);
+    options->setObjectName(QStringLiteral("mnuOptions"));
+    options->addAction(QStringLiteral("Edit"));
+    QTest::mouseClick(recent->viewport(), Qt::RightButton, {}, rowCentre(recent, 0));
+    QCOMPARE(items(w->searchList).mid(0, 3), (QStringList{"O'Brien", "Dot", "Dot"}));
+    QCOMPARE(w->searchList->count(), 6);
+    QCOMPARE(app().currentAnimal->name, QStringLiteral("O'Brien"));
+    QTRY_VERIFY(options->isVisible());
+    options->close();
+
+    // A double click opens the chosen animal in the editor, through the menu's command.
+    auto* edit = new QAction(w);
+    edit->setObjectName(QStringLiteral("mnuEdit"));
+    int edits = 0;
+    connect(edit, &QAction::triggered, w, [&edits] { ++edits; });
+    recent->setCurrentRow(1);
+    w->lstRecent_DblClick();
+    QCOMPARE(edits, 1);
+    QCOMPARE(app().currentAnimal->name, QStringLiteral("Dot"));
+    QCOMPARE(herd.env.prompt().shown.size(), 0);
+
+    // Any search refills the result list.
+    w->cboBreed_Click();
+    QCOMPARE(items(w->searchList), (QStringList{"Ada", "Bella", "O'Brien"}));
+}
+
+void tst_frmTreeSearch::arrowsStepThroughResults()
+{
+    Herd herd;
+    frmTree* w = frmTree::instance();
+    QCOMPARE(w->lblBrowse->text(), QStringLiteral("Browse"));
+
+    // An empty list: each arrow reports the end, hides itself and brings the other back.
+    choose(w->cboBreed, QStringLiteral("Leased"));
+    QCOMPARE(w->searchList->count(), 0);
+    QTest::mouseClick(w->imgNext, Qt::LeftButton);
+    QCOMPARE(w->lblBrowse->text(), QStringLiteral("Last Record"));
+    QVERIFY(w->imgNext->isHidden());
+    QVERIFY(!w->imgPrevious->isHidden());
+    QTest::mouseClick(w->imgPrevious, Qt::LeftButton);
+    QCOMPARE(w->lblBrowse->text(), QStringLiteral("First Record"));
+    QVERIFY(w->imgPrevious->isHidden());
+    QVERIFY(!w->imgNext->isHidden());
+
+    // Nothing selected: forward selects the first entry.
+    choose(w->cboBreed, QStringLiteral("My Current Stock"));
+    QVERIFY(w->imgPrevious->isHidden()); // a search does not bring it back
+    QTest::mouseClick(w->imgNext, Qt::LeftButton);
+    QCOMPARE(w->lblBrowse->text(), QStringLiteral("Browse"));
+    QVERIFY(!w->imgPrevious->isHidden());
+    QCOMPARE(w->searchList->currentRow(), 0);
+    QCOMPARE(app().currentAnimal->name, QStringLiteral("Ada"));
+    QTest::mouseClick(w->imgNext, Qt::LeftButton);
+    QTest::mouseClick(w->imgNext, Qt::LeftButton);
+    QCOMPARE(app().currentAnimal->name, QStringLiteral("O'Brien"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("O'Brien"));
+
+    // At the last entry the forward arrow hides itself; back brings it again.
+    QTest::mouseClick(w->imgNext, Qt::LeftButton);
+    QCOMPARE(w->lblBrowse->text(), QStringLiteral("Last Record"));
+    QVERIFY(w->imgNext->isHidden());
+    QCOMPARE(w->searchList->currentRow(), 2);
+    QTest::mouseClick(w->imgPrevious, Qt::LeftButton);
+    QVERIFY(!w->imgNext->isHidden());
+    QCOMPARE(w->lblBrowse->text(), QStringLiteral("Browse"));
+    QCOMPARE(app().currentAnimal->name, QStringLiteral("Bella"));
+    QTest::mouseClick(w->imgPrevious, Qt::LeftButton);
+    QCOMPARE(w->searchList->currentRow(), 0);
+    QTest::mouseClick(w->imgPrevious, Qt::LeftButton);
+    QCOMPARE(w->lblBrowse->text(), QStringLiteral("First Record"));
+    QVERIFY(w->imgPrevious->isHidden());
+    QCOMPARE(app().currentAnimal->name, QStringLiteral("Ada"));
+
+    // A new search selects nothing: back reports the first record at once.
+    QTest::mouseClick(w->imgNext, Qt::LeftButton);
+    choose(w->cboBreed, QStringLiteral("All Records"));
+    QTest::mouseClick(w->imgPrevious, Qt::LeftButton);
+    QCOMPARE(w->lblBrowse->text(), QStringLiteral("First Record"));
+}
+
+void tst_frmTreeSearch::arrowsLook()
+{
+    Herd herd;
+    frmTree* w = frmTree::instance();
+    QCOMPARE(w->imgNext->frameShape(), QFrame::NoFrame);
+    QCOMPARE(w->imgPrevious->frameShape(), QFrame::NoFrame);
+
+    hover(w->imgNext);
+    QCOMPARE(w->imgNext->frameShape(), QFrame::Box);
+    QCOMPARE(w->imgPrevious->frameShape(), QFrame::NoFrame);
+    hover(w->imgPrevious);
+    QCOMPARE(w->imgNext->frameShape(), QFrame::NoFrame);
+    QCOMPARE(w->imgPrevious->frameShape(), QFrame::Box);
+
+    // Pressed: three-dimensional; a completed step makes it flat again.
+    QTest::mousePress(w->imgPrevious, Qt::LeftButton);
+    QCOMPARE(w->imgPrevious->frameShape(), QFrame::Panel);
+    QCOMPARE(w->imgPrevious->frameShadow(), QFrame::Sunken);
+    QTest::mouseRelease(w->imgPrevious, Qt::LeftButton); // nothing selected: "First Record"
+    hover(w->imgNext);
+    QTest::mouseClick(w->imgNext, Qt::LeftButton);
+    QCOMPARE(w->searchList->currentRow(), 0);
+    QCOMPARE(w->imgNext->frameShape(), QFrame::Box);
+    QCOMPARE(w->imgNext->frameShadow(), QFrame::Plain);
 }
 
 QTEST_MAIN(tst_frmTreeSearch)

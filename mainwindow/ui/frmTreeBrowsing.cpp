@@ -1,0 +1,328 @@
+// The main window's letter index, recent-names box and browsing arrows: three ways of moving through
+// the result list, each ending in the list's click handling.
+#include "mainwindow/ui/frmTree.h"
+
+#include "mainwindow/SearchPane.h"
+#include "mainwindow/ui/EventHook.h"
+#include "mainwindow/ui/SearchLists.h"
+#include "mainwindow/ui/TreePage.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+
+namespace {
+
+const QColor kHeaderColour(0, 84, 147);
+
+QColor letterColour()
+{
+    return QPalette().color(QPalette::Shadow);
+}
+
+// An arrow of the header strip, pointing left or right.
+QPixmap arrowPicture(bool forward)
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!forward) {
+        p.translate(32, 0);
+        p.scale(-1, 1);
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawPolygon(QPolygonF({QPointF(8, 5), QPointF(26, 16), QPointF(8, 27)}));
+    return pm;
+}
+
+QLabel* headerLabel(QWidget* parent, const QString& name)
+{
+    auto* label = new QLabel(parent);
+    label->setAutoFillBackground(true);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::Window, kHeaderColour);
+    pal.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(pal);
+    PlaceControl(label, name);
+    return label;
+}
+
+int borderStyle(const QLabel* arrow)
+{
+    return arrow->property("BorderStyle").toInt();
+}
+
+// An arrow's look: a single-line border (1) or none (0); a three-dimensional (1) or flat (0)
+// appearance, which shows as a sunken border.
+void setLook(QLabel* arrow, int border, int appearance)
+{
+    arrow->setProperty("BorderStyle", border);
+    arrow->setProperty("Appearance", appearance);
+    if (border == 0) {
+        arrow->setFrameShape(QFrame::NoFrame);
+    } else if (appearance == 0) {
+        arrow->setFrameShape(QFrame::Box);
+        arrow->setFrameShadow(QFrame::Plain);
+    } else {
+        arrow->setFrameShape(QFrame::Panel);
+        arrow->setFrameShadow(QFrame::Sunken);
+    }
+}
+
+int appearance(const QLabel* arrow)
+{
+    return arrow->property("Appearance").toInt();
+}
+
+} // namespace
+
+void frmTree::buildBrowsing(QWidget* client)
+{
+    for (int i = 0; i <= 26; ++i) {
+        const QString letter = i < 26 ? QString(QChar(u'A' + i)) : QStringLiteral("#");
+        auto* label = new QLabel(letter, fmeSearch);
+        label->setProperty("Tag", letter);
+        label->setCursor(Qt::PointingHandCursor);
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, letterColour());
+        label->setPalette(pal);
+        PlaceControl(label, ControlName(QStringLiteral("lblLetter"), i));
+        lblLetter.append(label);
+    }
+
+    lblBrowse = headerLabel(client, QStringLiteral("lblBrowse"));
+    lblBrowse->setText(QStringLiteral("Browse"));
+    lblBrowse->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblBrowse->setIndent(6);
+    imgPrevious = headerLabel(client, QStringLiteral("imgPrevious"));
+    imgPrevious->setPixmap(arrowPicture(false));
+    imgNext = headerLabel(client, QStringLiteral("imgNext"));
+    imgNext->setPixmap(arrowPicture(true));
+    for (QLabel* arrow : {imgPrevious, imgNext}) {
+        arrow->setScaledContents(true);
+        arrow->setCursor(Qt::PointingHandCursor);
+        setLook(arrow, 0, 0);
+    }
+}
+
+void frmTree::connectBrowsing()
+{
+    for (int i = 0; i < lblLetter.size(); ++i) {
+        OnClick(lblLetter[i], [this, i] { lblLetter_Click(i); });
+        OnMouseMove(lblLetter[i], [this, i] { lblLetter_MouseMove(i); });
+    }
+    // Over the pane's own background the highlight goes; the controls pass the move on to it.
+    OnMouseMove(fmeSearch, [this] { resetLetterColour(); }, true);
+
+    // A name clicked again is put first again, so a click on the current row counts as well.
+    connect(lstRecent, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            lstRecent_Click();
+    });
+    connect(lstRecent, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (lstRecent->row(item) == m_recentRowAtPress)
+            lstRecent_Click();
+    });
+    connect(lstRecent, &QListWidget::itemDoubleClicked, this, [this] { lstRecent_DblClick(); });
+    new EventHook(lstRecent->viewport(), [this](QEvent* event) {
+        const auto type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+            return false;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::RightButton) {
+            if (type == QEvent::MouseButtonPress)
+                m_recentRowAtPress = lstRecent->currentRow();
+            return false;
+        }
+        // The right button selects nothing by itself: its release clicks the name (lstRecent_MouseUp).
+        if (type == QEvent::MouseButtonRelease)
+            lstRecent_MouseUp(mouse->button(), mouse->position().toPoint());
+        return true;
+    });
+
+    OnClick(imgNext, [this] { imgNext_Click(); });
+    OnClick(imgPrevious, [this] { imgPrevious_Click(); });
+    OnMouseMove(imgNext, [this] { imgNext_MouseMove(); });
+    OnMouseMove(imgPrevious, [this] { imgPrevious_MouseMove(); });
+    for (QLabel* arrow : {imgPrevious, imgNext}) {
+        new EventHook(arrow, [this, arrow](QEvent* event) {
+            if (event->type() != QEvent::MouseButtonPress)
+                return false;
+            if (arrow == imgNext)
+                imgNext_MouseDown();
+            else
+                imgPrevious_MouseDown();
+            return true;
+        });
+    }
+}
+
+void frmTree::lblLetter_Click(int index)
+{
+    const QString letter = lblLetter.at(index)->property("Tag").toString();
+    cboBreed_Click(); // a second letter starts again from the whole result
+    QStringList entries;
+    entries.reserve(searchList->count());
+    for (int i = 0; i < searchList->count(); ++i)
+        entries << searchList->item(i)->text();
+    const int from = SearchPane::firstEntryFrom(entries, letter);
+    if (from < 0) {
+        cboBreed_Click();
+        const QString text = SearchPane::letterIndexText(letter, false);
+        if (!text.isEmpty())
+            lblResultsFound->setText(text);
+        return;
+    }
+    searchList->model()->removeRows(0, from);
+    lblResultsFound->setText(SearchPane::letterIndexText(letter, true));
+}
+
+void frmTree::lblLetter_MouseMove(int index)
+{
+    resetLetterColour();
+    QLabel* label = lblLetter.at(index);
+    label->setToolTip(QStringLiteral("Go to ") + label->property("Tag").toString());
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(pal);
+    QFont f = label->font();
+    f.setBold(true);
+    label->setFont(f);
+}
+
+void frmTree::resetLetterColour()
+{
+    for (QLabel* label : std::as_const(lblLetter)) {
+        if (!label->font().bold())
+            continue; // only a highlighted letter differs
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, letterColour());
+        label->setPalette(pal);
+        QFont f = label->font();
+        f.setBold(false);
+        label->setFont(f);
+    }
+}
+
+void frmTree::lstRecent_Click()
+{
+    const QListWidgetItem* recent = lstRecent->currentItem();
+    if (!recent)
+        return;
+    auto* item = new QListWidgetItem(recent->text());
+    item->setData(kAnimalNameRole, recent->text());
+    searchList->insertItem(0, item);
+    selectResult(0);
+}
+
+void frmTree::lstRecent_DblClick()
+{
+    lstRecent_Click();
+    runMenuCommand(QStringLiteral("mnuEdit"));
+}
+
+void frmTree::lstRecent_MouseUp(Qt::MouseButton button, const QPoint& pos)
+{
+    if (button != Qt::RightButton)
+        return;
+    // The name under the pointer is clicked first, as the left button would, then the menu opens.
+    const int row = lstRecent->indexAt(pos).row();
+    if (row >= 0) {
+        if (row == lstRecent->currentRow())
+            lstRecent_Click();
+        else
+            lstRecent->setCurrentRow(row);
+    }
+    QPointer<frmTree> self(this);
+    QCoreApplication::processEvents();
+    if (!self)
+        return;
+    if (auto* menu = findChild<QMenu*>(QStringLiteral("mnuOptions")))
+        menu->popup(lstRecent->viewport()->mapToGlobal(pos));
+}
+
+void frmTree::runMenuCommand(const QString& item)
+{
+    // A disabled command does nothing when triggered.
+    if (auto* action = findChild<QAction*>(item))
+        action->trigger();
+}
+
+int frmTree::selectedResult() const
+{
+    const QListWidgetItem* item = searchList->currentItem();
+    return item && item->isSelected() ? searchList->currentRow() : -1;
+}
+
+void frmTree::selectResult(int row)
+{
+    if (row == searchList->currentRow()) {
+        // Current without being selected (the list took the focus): selecting it moves no row.
+        searchList->setCurrentRow(row);
+        searchList_Click();
+    } else {
+        searchList->setCurrentRow(row);
+    }
+}
+
+void frmTree::imgNext_Click()
+{
+    imgPrevious->show();
+    const int next = SearchPane::nextEntry(selectedResult(), searchList->count());
+    if (next < 0) {
+        lblBrowse->setText(QStringLiteral("Last Record"));
+        imgNext->hide();
+        return;
+    }
+    lblBrowse->setText(QStringLiteral("Browse"));
+    selectResult(next);
+    QPointer<frmTree> self(this);
+    QCoreApplication::processEvents();
+    if (self)
+        setLook(imgNext, borderStyle(imgNext), 0);
+}
+
+void frmTree::imgPrevious_Click()
+{
+    imgNext->show();
+    const int previous = SearchPane::previousEntry(selectedResult());
+    if (previous < 0) {
+        lblBrowse->setText(QStringLiteral("First Record"));
+        imgPrevious->hide();
+        return;
+    }
+    lblBrowse->setText(QStringLiteral("Browse"));
+    selectResult(previous);
+    QPointer<frmTree> self(this);
+    QCoreApplication::processEvents();
+    if (self)
+        setLook(imgPrevious, borderStyle(imgPrevious), 0);
+}
+
+void frmTree::imgNext_MouseMove()
+{
+    setLook(imgNext, 1, appearance(imgNext));
+    setLook(imgPrevious, 0, appearance(imgPrevious));
+}
+
+void frmTree::imgPrevious_MouseMove()
+{
+    setLook(imgPrevious, 1, appearance(imgPrevious));
+    setLook(imgNext, 0, appearance(imgNext));
+}
+
+void frmTree::imgNext_MouseDown()
+{
+    setLook(imgNext, borderStyle(imgNext), 1);
+    setLook(imgPrevious, borderStyle(imgPrevious), 0);
+}
+
+void frmTree::imgPrevious_MouseDown()
+{
+    setLook(imgPrevious, borderStyle(imgPrevious), 1);
+    setLook(imgNext, borderStyle(imgNext), 0);
+}
