@@ -241,14 +241,14 @@ void frmTree::lstRecent_MouseUp(Qt::MouseButton button, const QPoint& pos)
     QCoreApplication::processEvents();
     if (!self)
         return;
-    if (auto* menu = findChild<QMenu*>(QStringLiteral("mnuOptions")))
-        menu->popup(lstRecent->viewport()->mapToGlobal(pos));
+    if (mnuOptions)
+        mnuOptions->popup(lstRecent->viewport()->mapToGlobal(pos));
 }
 
 void frmTree::runMenuCommand(const QString& item)
 {
     // A disabled command does nothing when triggered.
-    if (auto* action = findChild<QAction*>(item))
+    if (QAction* action = menuItem(item))
         action->trigger();
 }
 

@@ -604,7 +604,7 @@ void tst_frmTreeMenus::f3ShowsSearchCriteria()
     QCOMPARE(w->lblSearch->text(), QStringLiteral("Search"));
     QVERIFY(w->cboBreed->isVisible());
     QVERIFY(!w->lstRecent->isVisible());
-    QVERIFY(w->twipGeometry().value("fmeSearch").left < parked);
+    QTRY_VERIFY(w->twipGeometry().value("fmeSearch").left < parked); // slides out on a timer
 }
 
 void tst_frmTreeMenus::logCommands()

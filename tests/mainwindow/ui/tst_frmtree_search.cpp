@@ -6,6 +6,7 @@
 #include "core/ui/UiHooks.h"
 #include "mainwindow/Search.h"
 #include "mainwindow/ui/SearchLists.h"
+#include "mainwindow/ui/MainCommandHooks.h"
 #include "mainwindow/ui/frmTree.h"
 #include "support/DataFiles.h"
 #include "support/TestEnv.h"
@@ -631,9 +632,7 @@ void tst_frmTreeSearch::recentNameGoesFirst()
     QCOMPARE(w->searchList->currentRow(), 0);
 
     // The right button clicks the name under the pointer once, then opens the Options menu.
-    auto* options = new QMenu(w);
-    options->setObjectName(QStringLiteral("mnuOptions"));
-    options->addAction(QStringLiteral("Edit"));
+    QMenu* options = w->mnuOptions;
     QTest::mouseClick(recent->viewport(), Qt::RightButton, {}, rowCentre(recent, 0));
     QCOMPARE(items(w->searchList).mid(0, 3), (QStringList{"O'Brien", "Dot", "Dot"}));
     QCOMPARE(w->searchList->count(), 6);
@@ -642,12 +641,16 @@ void tst_frmTreeSearch::recentNameGoesFirst()
     options->close();
 
     // A double click opens the chosen animal in the editor, through the menu's command.
-    auto* edit = new QAction(w);
-    edit->setObjectName(QStringLiteral("mnuEdit"));
     int edits = 0;
-    connect(edit, &QAction::triggered, w, [&edits] { ++edits; });
+    const auto previousEditor = mainCommandHooks().showAnimalEditor;
+    mainCommandHooks().showAnimalEditor = [&edits](MainCommandHooks::EditorOpen how) {
+        QCOMPARE(how, MainCommandHooks::EditorOpen::CurrentAnimal);
+        ++edits;
+    };
+    w->EnableCommands();
     recent->setCurrentRow(1);
     w->lstRecent_DblClick();
+    mainCommandHooks().showAnimalEditor = previousEditor;
     QCOMPARE(edits, 1);
     QCOMPARE(app().currentAnimal->name, QStringLiteral("Dot"));
     QCOMPARE(herd.env.prompt().shown.size(), 0);
