@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "core/ui/Form.h"
 #include "mainwindow/MainLayout.h"
 #include "mainwindow/SearchPane.h"
@@ -147,9 +149,13 @@ public:
     void cmdReset_Click();
     // Switches between search and recent mode and stores the mode as the search preference.
     void lblRecent_Click();
-    // The data-repair tools and the printable list come with their windows.
-    void cmdFix_Click() {}
+    // The data-repair command (Database > Fix Data); the printable list comes with its window.
+    void cmdFix_Click() { mnuReplace_Click(); }
     void cmdPrintList_Click() {}
+    // Double-click: the selected animal opens in the editor. Right button: the entry under the
+    // pointer is clicked, then the Options menu opens there.
+    void searchList_DblClick();
+    void searchList_MouseUp(Qt::MouseButton button, const QPoint& pos);
     // The search's criteria as the boxes show them.
     SearchCriteria searchCriteria() const;
     // The stored name of the animal of the result list's selected entry, or empty text.
@@ -273,6 +279,8 @@ private:
     void selectResult(int row);
     // Runs a command of the window's menus by its item name, when the menus have it.
     void runMenuCommand(const QString& item);
+    // Clicks the entry of list at pos as the left button would, then pops up the Options menu.
+    void clickEntryThenShowOptions(QListWidget* list, const QPoint& pos, const std::function<void()>& clickCurrent);
 
     QTimer* m_slide = nullptr;
     double m_slideTarget = 0;

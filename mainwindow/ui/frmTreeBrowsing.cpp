@@ -227,22 +227,25 @@ void frmTree::lstRecent_DblClick()
 
 void frmTree::lstRecent_MouseUp(Qt::MouseButton button, const QPoint& pos)
 {
-    if (button != Qt::RightButton)
-        return;
-    // The name under the pointer is clicked first, as the left button would, then the menu opens.
-    const int row = lstRecent->indexAt(pos).row();
+    if (button == Qt::RightButton)
+        clickEntryThenShowOptions(lstRecent, pos, [this] { lstRecent_Click(); });
+}
+
+void frmTree::clickEntryThenShowOptions(QListWidget* list, const QPoint& pos, const std::function<void()>& clickCurrent)
+{
+    const int row = list->indexAt(pos).row();
     if (row >= 0) {
-        if (row == lstRecent->currentRow())
-            lstRecent_Click();
+        if (row == list->currentRow())
+            clickCurrent();
         else
-            lstRecent->setCurrentRow(row);
+            list->setCurrentRow(row); // its change runs the click handling
     }
     QPointer<frmTree> self(this);
     QCoreApplication::processEvents();
     if (!self)
         return;
     if (mnuOptions)
-        mnuOptions->popup(lstRecent->viewport()->mapToGlobal(pos));
+        mnuOptions->popup(list->viewport()->mapToGlobal(pos));
 }
 
 void frmTree::runMenuCommand(const QString& item)

@@ -191,6 +191,7 @@ void frmTree::buildSearchPane(QWidget* client)
                         QStringLiteral("Fix problems with your database records"));
     cmdPrintList = toolButton(fmeSearch, QStringLiteral("cmdPrintList"), QStyle::SP_FileDialogDetailedView,
                               QStringLiteral("Print out the details of search result"));
+    cmdPrintList->setEnabled(false); // the printable list comes with its own window
     cmdReset = toolButton(fmeSearch, QStringLiteral("cmdReset"), QStyle::SP_BrowserReload, QStringLiteral("Reset lists"));
 
     lblResultsFound = new QLabel(fmeSearch);
@@ -242,6 +243,18 @@ void frmTree::connectSearchPane()
             searchList_Click();
     });
     connect(cmdReset, &QToolButton::clicked, this, [this] { cmdReset_Click(); });
+    connect(searchList, &QListWidget::itemDoubleClicked, this, [this] { searchList_DblClick(); });
+    new EventHook(searchList->viewport(), [this](QEvent* event) {
+        const auto type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+            return false;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::RightButton)
+            return false;
+        if (type == QEvent::MouseButtonRelease)
+            searchList_MouseUp(mouse->button(), mouse->position().toPoint());
+        return true; // the right button selects nothing by itself
+    });
     connect(cmdFix, &QToolButton::clicked, this, [this] { cmdFix_Click(); });
     connect(cmdPrintList, &QToolButton::clicked, this, [this] { cmdPrintList_Click(); });
     OnClick(lblRecent, [this] { lblRecent_Click(); });
@@ -257,6 +270,17 @@ QString frmTree::searchListText() const
 {
     const QListWidgetItem* item = searchList->currentItem();
     return item && item->isSelected() ? AnimalNameOf(item) : QString();
+}
+
+void frmTree::searchList_DblClick()
+{
+    mnuEdit_Click();
+}
+
+void frmTree::searchList_MouseUp(Qt::MouseButton button, const QPoint& pos)
+{
+    if (button == Qt::RightButton)
+        clickEntryThenShowOptions(searchList, pos, [this] { searchList_Click(); });
 }
 
 void frmTree::searchList_Click()

@@ -154,6 +154,7 @@ private Q_SLOTS:
     void letterIndexCutsTheList();
     void letterHighlight();
     void recentNameGoesFirst();
+    void resultListMouseCommands();
     void arrowsStepThroughResults();
     void arrowsLook();
 
@@ -738,6 +739,33 @@ void tst_frmTreeSearch::arrowsLook()
     QCOMPARE(w->searchList->currentRow(), 0);
     QCOMPARE(w->imgNext->frameShape(), QFrame::Box);
     QCOMPARE(w->imgNext->frameShadow(), QFrame::Plain);
+}
+
+void tst_frmTreeSearch::resultListMouseCommands()
+{
+    Herd herd;
+    frmTree* w = frmTree::instance();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCOMPARE(items(w->searchList), (QStringList{"Ada", "Bella", "O'Brien"}));
+
+    // The right button clicks the entry under the pointer, then opens the Options menu there.
+    QTest::mouseClick(w->searchList->viewport(), Qt::RightButton, {}, rowCentre(w->searchList, 1));
+    QCOMPARE(w->searchList->currentRow(), 1);
+    QCOMPARE(app().currentAnimal->name, QStringLiteral("Bella"));
+    QTRY_VERIFY(w->mnuOptions->isVisible());
+    w->mnuOptions->close();
+
+    // A double click opens the selected animal in the editor.
+    QList<MainCommandHooks::EditorOpen> opened;
+    const auto previousEditor = mainCommandHooks().showAnimalEditor;
+    mainCommandHooks().showAnimalEditor = [&opened](MainCommandHooks::EditorOpen how) { opened << how; };
+    w->EnableCommands();
+    w->searchList_DblClick();
+    mainCommandHooks().showAnimalEditor = previousEditor;
+    QCOMPARE(opened, QList<MainCommandHooks::EditorOpen>{MainCommandHooks::EditorOpen::CurrentAnimal});
+    QVERIFY(app().editMode);
+    QVERIFY(!w->cmdPrintList->isEnabled());
 }
 
 QTEST_MAIN(tst_frmTreeSearch)
