@@ -315,7 +315,7 @@ void frmAdd::buildDetailsFrame()
     txtDOB = textBox(Frame1, QStringLiteral("txtDOB"), 1200, 1500, 1300,
                      QStringLiteral("Enter the date of birth or click Estimate to calculate"));
     txtDOB->installEventFilter(this);
-    cmdEstimate = button(Frame1, QStringLiteral("cmdEstimate"), QStringLiteral("Estimate"), 2580, 1485, 1000,
+    cmdEstimate = button(Frame1, QStringLiteral("cmdEstimate"), QStringLiteral("Estimate"), 2550, 1485, 720,
                          QStringLiteral("Calculate approximate DOB from estimated age"));
     connect(cmdEstimate, &QPushButton::clicked, this, &frmAdd::cmdEstimate_Click);
 

@@ -43,11 +43,12 @@ frmCage::frmCage()
     Frame1 = named(new QGroupBox(QStringLiteral("Order by")), QStringLiteral("Frame1"), this, 120, 330, 4470, 525);
     const QStringList captions{QStringLiteral("Cage"), QStringLiteral("Tag / Reg"), QStringLiteral("All Animals"),
                                QStringLiteral("Names")};
-    const int lefts[] = {120, 960, 2040, 3360};
+    const int lefts[] = {90, 870, 2055, 3390};
+    const int widths[] = {780, 1185, 1335, 1000};
     auto* group = new QButtonGroup(this);
     for (int i = 0; i < captions.size(); ++i) {
         auto* option = named(new QRadioButton(captions.at(i)), QStringLiteral("optOrder(%1)").arg(i), Frame1, lefts[i],
-                             210, 1100, 255);
+                             210, widths[i], 255);
         group->addButton(option, i);
         optOrder << option;
     }
