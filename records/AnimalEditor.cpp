@@ -4,11 +4,77 @@
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/Errors.h"
+#include "core/Dates.h"
 #include "core/Lists.h"
+#include "core/Logs.h"
+#include "core/Platform.h"
+#include "core/Prompt.h"
+#include "core/Schema.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QSqlRecord>
+#include <limits>
+
+namespace {
+
+Database& openDatabase()
+{
+    Database* db = app().dbMain.get();
+    if (!db || !db->isOpen())
+        throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open."));
+    return *db;
+}
+
+// The column as the schema spells it, quoted; any other name is refused before a statement runs.
+QString quotedColumn(const QString& table, const QString& name)
+{
+    const Schema::Column* c = Schema::findColumn(table, name);
+    if (!c)
+        throw AppError(ErrorNumber::InvalidArgument,
+                       QStringLiteral("No such column: ") + table + QLatin1Char('.') + name);
+    return Schema::quoted(c->name);
+}
+
+QString quotedTable(const QString& name)
+{
+    const Schema::Table* t = Schema::findTable(name);
+    if (!t)
+        throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("No such table: ") + name);
+    return Schema::quoted(t->name);
+}
+
+// A number as the user would type one: in the user's format or the program's, group separators
+// allowed, but no "inf" or "nan".
+bool readsAsNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.contains(QRegularExpression(QStringLiteral("[A-DF-Za-df-z]"))))
+        return false;
+    bool ok = false;
+    QLocale().toDouble(t, &ok);
+    if (!ok)
+        QLocale::c().toDouble(t, &ok);
+    return ok;
+}
+
+std::optional<qint16> readWhole16(const QString& text)
+{
+    static const QRegularExpression whole(QStringLiteral("^ *[+-]?[0-9]+ *$"));
+    if (!whole.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qlonglong value = text.trimmed().toLongLong(&ok);
+    if (!ok || value < std::numeric_limits<qint16>::min() || value > std::numeric_limits<qint16>::max())
+        return std::nullopt;
+    return qint16(value);
+}
+
+} // namespace
 
 QList<AnimalFormValue> AnimalFormValues(const Animal& a)
 {
@@ -53,20 +119,198 @@ QString CustomFieldHintText(const QString& animalWord)
                           "field names. You can then add information here.");
 }
 
-QStringList EditorNameList(bool currentStockOnly)
+// ---- Saving the animal editor ------------------------------------------------------------------
+
+QString checkIllegalChr(const QString& name)
 {
-    if (!currentStockOnly)
-        return AnimalNames();
-    Database* db = app().dbMain.get();
-    if (!db || !db->isOpen())
-        throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open."));
-    QStringList names;
-    const auto rows = db->query(QStringLiteral("SELECT name FROM tree WHERE ") + kCurrentStockCondition +
-                                QStringLiteral(" ORDER BY name, id"));
-    for (const QSqlRecord& r : rows) {
-        if (r.isNull(0) || r.value(0).toString() == QLatin1String("Unknown"))
-            continue;
-        names << DecodeQuote(r.value(0).toString());
+    if (readsAsNumber(name))
+        return QStringLiteral("set of characters comprised only of numbers");
+    for (const char16_t c : {u'\\', u'/', u':', u'?', u'<', u'>', u'|', u'"'}) {
+        if (name.contains(QChar(c)))
+            return QString(QChar(c));
     }
-    return names;
+    return {};
+}
+
+bool ValidateDateText(QString& text)
+{
+    if (text.isEmpty() || text == kUnknownDate) {
+        text = FormatShortDate(NoDate());
+        return true;
+    }
+    return ParseShortDate(text).isValid();
+}
+
+const QList<AnimalNameColumn>& AnimalNameColumns()
+{
+    static const QList<AnimalNameColumn> columns{
+        {Schema::tree, QStringLiteral("ps")},          {Schema::tree, QStringLiteral("pd")},
+        {Schema::weights, QStringLiteral("name")},     {Schema::expenditure, QStringLiteral("name")},
+        {Schema::soldstock, QStringLiteral("Dam")},    {Schema::soldstock, QStringLiteral("Sire")},
+        {Schema::soldstock, QStringLiteral("Offspring")}, {Schema::breeding, QStringLiteral("Boar")},
+        {Schema::breeding, QStringLiteral("Sow")},     {Schema::shows, QStringLiteral("name")},
+        {Schema::vaccinations, QStringLiteral("name")},
+    };
+    return columns;
+}
+
+void ReplaceRecordName(const QString& table, const QString& field, const QString& oldName, const QString& newName)
+{
+    const QString c = quotedColumn(table, field);
+    openDatabase().exec(QStringLiteral("UPDATE ") + quotedTable(table) + QStringLiteral(" SET ") + c +
+                            QStringLiteral(" = ? WHERE ") + c + QStringLiteral(" = ?"),
+                        {newName, oldName});
+}
+
+int CopyTreatments(const QString& fromName, const QString& toName)
+{
+    const QString& t = Schema::vaccinations;
+    const QString name = quotedColumn(t, QStringLiteral("name"));
+    const QStringList kept{quotedColumn(t, QStringLiteral("duedate")), quotedColumn(t, QStringLiteral("vaccination")),
+                           quotedColumn(t, QStringLiteral("done"))};
+    return openDatabase().exec(QStringLiteral("INSERT INTO ") + quotedTable(t) + QStringLiteral(" (") + name +
+                                   QStringLiteral(", ") + kept.join(QStringLiteral(", ")) + QStringLiteral(") SELECT ?, ") +
+                                   kept.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + quotedTable(t) +
+                                   QStringLiteral(" WHERE ") + name + QStringLiteral(" = ? ORDER BY ") +
+                                   quotedColumn(t, QStringLiteral("id")),
+                               {toName, fromName});
+}
+
+bool SaveEditedAnimal(Animal& record, bool saveAsEdit, const QString& oldName, NameCarry carry)
+{
+    const QString newName = EncodeQuote(record.name);
+    bool saved = false;
+    try {
+        Database& db = openDatabase();
+        Database::Transaction change(db);
+        try {
+            if (carry == NameCarry::Rename) {
+                for (const AnimalNameColumn& c : AnimalNameColumns())
+                    ReplaceRecordName(c.table, c.column, EncodeQuote(oldName), newName);
+            } else if (carry == NameCarry::CopyTreatments) {
+                CopyTreatments(EncodeQuote(oldName), newName);
+            }
+        } catch (const AppError& e) {
+            ReportError(e, QStringLiteral("Error transfering details for ") + record.name + QLatin1Char(' '));
+            return false;
+        }
+        if (record.save(saveAsEdit, oldName, true)) {
+            change.commit();
+            saved = true;
+        }
+    } catch (const AppError& e) {
+        ReportError(e, QStringLiteral("Save animal error "));
+        return false;
+    }
+    if (saved && carry == NameCarry::Rename) {
+        const QStringList failed = renamePictures(oldName, record.name);
+        if (!failed.isEmpty()) {
+            for (const QString& file : failed)
+                WriteErrorLog(QStringLiteral("Picture rename for ") + file + QStringLiteral(" failed"));
+            MsgBox(QStringLiteral("These pictures of ") + oldName + QStringLiteral(" could not be renamed to ") +
+                       record.name + QStringLiteral(":") + QStringLiteral("\r\n") + failed.join(QStringLiteral("\r\n")),
+                   Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Rename Pictures"));
+        }
+    }
+    return saved;
+}
+
+QStringList renamePictures(const QString& oldName, const QString& newName)
+{
+    QStringList failed;
+    if (oldName.isEmpty() || newName.isEmpty())
+        return failed;
+    const QString folder = app().dataFolder + QStringLiteral("my pics/");
+    GetFileList(folder, QStringLiteral("*.*"));
+    const QStringList files = app().fileList;
+    for (const QString& file : files) {
+        const qsizetype bracket = file.indexOf(QLatin1Char('('));
+        if (bracket < 0 || file.left(bracket).compare(oldName, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!QFileInfo(folder + file).isFile())
+            continue;
+        const QString target = newName + file.mid(bracket);
+        // The new name must stay a file of the same folder.
+        const bool inFolder = !target.contains(QLatin1Char('/')) && !target.contains(QChar(0));
+        if (!inFolder || !QFile::rename(folder + file, folder + target))
+            failed << file;
+    }
+    return failed;
+}
+
+// ---- Age estimate ------------------------------------------------------------------------------
+
+std::optional<QDate> CalcDOB(int years, int months, int weeks, const QDate& today)
+{
+    constexpr int low = std::numeric_limits<qint16>::min();
+    constexpr int high = std::numeric_limits<qint16>::max();
+    int days = 0;
+    for (const int part : {years * 365, months * 30, weeks * 7}) {
+        if (part < low || part > high)
+            return std::nullopt;
+        days += part;
+        if (days < low || days > high)
+            return std::nullopt;
+    }
+    return today.addDays(-days);
+}
+
+std::optional<QDate> EstimateDOB(const QString& years, const QString& months, const QString& weeks,
+                                 const QDate& today)
+{
+    const auto y = readWhole16(years);
+    const auto m = readWhole16(months);
+    const auto w = readWhole16(weeks);
+    if (!y || !m || !w)
+        return std::nullopt;
+    return CalcDOB(*y, *m, *w, today);
+}
+
+// ---- Cage and tag list -------------------------------------------------------------------------
+
+QString CageLine(const QString& cage, const QString& storedName, const QString& tag)
+{
+    QString line = cage + QLatin1Char('\t') + StripTitlePrefix(DecodeQuote(storedName));
+    if (!tag.isEmpty())
+        line += QStringLiteral("  (") + DecodeQuote(tag) + QLatin1Char(')');
+    return line;
+}
+
+QList<CageListRow> CageListRows(CageOrder order)
+{
+    const QString& t = Schema::tree;
+    const QString cage = quotedColumn(t, QStringLiteral("cage"));
+    const QString tag = quotedColumn(t, QStringLiteral("tag"));
+    const QString id = quotedColumn(t, QStringLiteral("id"));
+    QString where;
+    QString orderBy;
+    switch (order) {
+    case CageOrder::Cage:
+        where = cage;
+        orderBy = cage + QStringLiteral(", ");
+        break;
+    case CageOrder::Tag:
+        where = tag;
+        orderBy = tag + QStringLiteral(", ");
+        break;
+    case CageOrder::All:
+        break;
+    case CageOrder::Names:
+        where = cage;
+        orderBy = quotedColumn(t, QStringLiteral("name")) + QStringLiteral(", ");
+        break;
+    }
+    QString sql = QStringLiteral("SELECT ") + id + QStringLiteral(", ") + cage + QStringLiteral(", ") +
+                  quotedColumn(t, QStringLiteral("name")) + QStringLiteral(", ") + tag + QStringLiteral(" FROM ") +
+                  quotedTable(t);
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where + QStringLiteral(" <> ' '");
+    sql += QStringLiteral(" ORDER BY ") + orderBy + id;
+
+    LoadTitleList(app().currentUser ? app().currentUser->Prefix : QString());
+    QList<CageListRow> rows;
+    for (const QSqlRecord& r : openDatabase().query(sql))
+        rows.append({CageLine(r.value(1).toString(), r.value(2).toString(), r.value(3).toString()),
+                     r.value(0).toLongLong()});
+    return rows;
 }

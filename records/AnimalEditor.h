@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class Animal;
 class User;
@@ -33,7 +35,74 @@ QList<AnimalFormValue> AnimalFormValues(const Animal& animal);
 bool CustomFieldHintShown(const User& user);
 QString CustomFieldHintText(const QString& animalWord);
 
-// The names the animal editor's name box offers: every animal in name order, decoded, without rows
-// named exactly "Unknown"; currentStockOnly keeps the living, unsold, owned animals. Errors go to
-// the caller.
-QStringList EditorNameList(bool currentStockOnly);
+// ---- Saving the animal editor ------------------------------------------------------------------
+
+// Why a name is refused: the first character of \ / : ? < > | and the double quote that it holds,
+// "set of characters comprised only of numbers" for a name that reads as a number (1234, 12.5);
+// empty when the name is acceptable ("#1234" is).
+QString checkIllegalChr(const QString& name);
+
+// The check of a date box: true when the text is empty or exactly "Unknown" (both are rewritten
+// to the no-date marker "01/01/1925") or reads as a date in the short date format.
+bool ValidateDateText(QString& text);
+
+// A column that holds an animal's name as stored.
+struct AnimalNameColumn {
+    QString table;
+    QString column;
+};
+// Every column outside the journal (which refers to the animal by id) that names an animal, in
+// the order a rename updates them; tree's own name column is renamed by Animal::save.
+const QList<AnimalNameColumn>& AnimalNameColumns();
+
+// Sets column to newName in every row where it equals oldName (stored forms, letter case
+// ignored). Throws AppError; the caller holds the transaction.
+void ReplaceRecordName(const QString& table, const QString& field, const QString& oldName, const QString& newName);
+// Copies the treatments of fromName to toName (stored forms): due date, treatment and done mark
+// kept, in their order. Returns the number copied; throws AppError.
+int CopyTreatments(const QString& fromName, const QString& toName);
+
+// What a save of the editor carries beyond the row itself.
+enum class NameCarry {
+    None,
+    Rename,         // the loaded animal renamed: every name column, then its picture files
+    CopyTreatments, // a new record made from the loaded one: the treatments copied to it
+};
+
+// Writes the editor's record: the carried names and the row (Animal::save with saveAsEdit and
+// oldName, shown form) in one transaction, so that a failure changes nothing. A failure of the
+// carrying is reported here, one of the row by Animal::save. After a committed rename the picture
+// files follow; a file that cannot be renamed is reported and keeps its name. True when written.
+bool SaveEditedAnimal(Animal& record, bool saveAsEdit, const QString& oldName, NameCarry carry);
+
+// Renames the files of dataFolder "my pics/" whose name before its first "(" is oldName (letter
+// case ignored) to newName followed by the rest of the name from the "(" on. A file is never
+// replaced. Returns the files (names without folder) that could not be renamed.
+QStringList renamePictures(const QString& oldName, const QString& newName);
+
+// ---- Age estimate ------------------------------------------------------------------------------
+
+// today - (years x 365 + months x 30 + weeks x 7) days; none when the day count leaves the signed
+// 16-bit range (at any step of its computation).
+std::optional<QDate> CalcDOB(int years, int months, int weeks, const QDate& today);
+// CalcDOB from the three texts of the estimate boxes (years, months, weeks); none when one of them
+// is no whole number of the signed 16-bit range, or on overflow.
+std::optional<QDate> EstimateDOB(const QString& years, const QString& months, const QString& weeks,
+                                 const QDate& today);
+
+// ---- Cage and tag list -------------------------------------------------------------------------
+
+// The orders of the cage list, as its option buttons number them.
+enum class CageOrder { Cage = 0, Tag = 1, All = 2, Names = 3 };
+
+struct CageListRow {
+    QString line; // cage, tab, name without its title, and "  (tag)" when there is a tag
+    qint64 id = 0;
+};
+
+// One line of the cage list from the stored values (a NULL cage gives an empty text before the tab).
+QString CageLine(const QString& cage, const QString& storedName, const QString& tag);
+// The lines of the cage list: Cage and Names list the animals whose cage is not NULL, ordered by
+// cage or by name; Tag those with a tag, by tag; All every animal in the order they were added.
+// Titles are those of the current user. Errors go to the caller.
+QList<CageListRow> CageListRows(CageOrder order);

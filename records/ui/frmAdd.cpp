@@ -3,13 +3,17 @@
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/DataFile.h"
+#include "core/Dates.h"
 #include "core/Errors.h"
 #include "core/Lists.h"
+#include "core/Logs.h"
 #include "core/Platform.h"
 #include "core/Prompt.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
 #include "core/ui/ListFill.h"
+#include "mainwindow/Search.h"
+#include "mainwindow/ui/SearchLists.h"
 #include "mainwindow/ui/frmTree.h"
 #include "records/AnimalEditor.h"
 #include "records/ui/SelfFillingComboBox.h"
@@ -30,6 +34,8 @@ const QString kAddCaption = QStringLiteral("Add New Record");
 const QString kEditCaption = QStringLiteral("Edit Record");
 const QString kUnknown = QStringLiteral("Unknown");
 const QString kCurrentStockTip = QStringLiteral("List only Current Stock");
+const QString kCr = QStringLiteral("\r");
+const QString kCrLf = QStringLiteral("\r\n");
 
 QString currentAnimalName()
 {
@@ -309,7 +315,7 @@ void frmAdd::buildDetailsFrame()
     txtDOB = textBox(Frame1, QStringLiteral("txtDOB"), 1200, 1500, 1300,
                      QStringLiteral("Enter the date of birth or click Estimate to calculate"));
     txtDOB->installEventFilter(this);
-    cmdEstimate = button(Frame1, QStringLiteral("cmdEstimate"), QStringLiteral("Estimate"), 2580, 1485, 1000,
+    cmdEstimate = button(Frame1, QStringLiteral("cmdEstimate"), QStringLiteral("Estimate"), 2550, 1485, 720,
                          QStringLiteral("Calculate approximate DOB from estimated age"));
     connect(cmdEstimate, &QPushButton::clicked, this, &frmAdd::cmdEstimate_Click);
 
@@ -335,6 +341,27 @@ void frmAdd::buildDetailsFrame()
                        static_cast<QWidget*>(cboFather), static_cast<QWidget*>(cboMother)})
         static_cast<QComboBox*>(w)->setEditText(kUnknown);
     txtDOB->setText(kUnknown);
+    buildEstimateFrame();
+}
+
+void frmAdd::buildEstimateFrame()
+{
+    fmeEstimate = frame(Frame1, QStringLiteral("fmeEstimate"), QString(), 3285, 1350, 2310, 495);
+    const QStringList names{QStringLiteral("Label5"), QStringLiteral("lblMonths"), QStringLiteral("lblWeeks")};
+    const QStringList captions{QStringLiteral("Yr"), QStringLiteral("Mth"), QStringLiteral("Wk")};
+    QVector<QLabel*> labels;
+    for (int i = 0; i < 3; ++i) {
+        auto* age = textBox(fmeEstimate, QStringLiteral("txtAge(%1)").arg(i), 60 + i * 750, 120, 390);
+        age->setText(QStringLiteral("0"));
+        age->setAlignment(Qt::AlignCenter);
+        txtAge << age;
+        labels << label(fmeEstimate, names.at(i), captions.at(i), 465 + i * 750, 150, 330);
+        connect(age, &QLineEdit::textChanged, this, [this, i] { txtAge_Change(i); });
+    }
+    Label5 = labels.at(0);
+    lblMonths = labels.at(1);
+    lblWeeks = labels.at(2);
+    fmeEstimate->hide();
 }
 
 void frmAdd::buildCustomFrames()
@@ -484,7 +511,9 @@ void frmAdd::searchList_Click()
 
 void frmAdd::fillNameList()
 {
-    SetComboItems(searchList, EditorNameList(optNameCStock->isChecked()));
+    // Runs inside the drop-down, which keeps the box's text and its signals quiet.
+    FillSearchList(this, QString(), optNameCStock->isChecked() ? kMyCurrentStock : kAllRecords, QString(), QString(),
+                   false, false);
 }
 
 void frmAdd::fillParentList(SelfFillingComboBox* box, const QString& sex, const QCheckBox* currentStock)
@@ -531,17 +560,202 @@ void frmAdd::chkDeceased_Click()
     lblDeceasedDate->setVisible(deceased);
 }
 
-void frmAdd::SaveRecord(bool promptForSimilar)
+bool frmAdd::ValidateDateBox(QLineEdit* box)
 {
-    Q_UNUSED(promptForSimilar);
+    QString text = box->text();
+    const bool valid = ValidateDateText(text);
+    if (text != box->text())
+        box->setText(text);
+    return valid;
+}
+
+frmAdd::SaveResult frmAdd::SaveRecord(bool promptForSimilar)
+{
+    const User& u = user();
+    const QString animalWord = DecodeQuote(u.Animaltype);
+
+    // A new text in the name box of a loaded record is a rename.
+    bool rename = false;
+    if (app().editMode && !oldName.isEmpty() && searchList->currentText() != oldName) {
+        const QString newName = searchList->currentText();
+        if (MsgBox(QStringLiteral("Are you sure you want to rename ") + oldName + QStringLiteral(" to ") + newName +
+                       QStringLiteral("?"),
+                   Prompt::Buttons::OkCancel, Prompt::Icon::None, QStringLiteral("Replace Record?")) != Prompt::Answer::Ok)
+            return SaveResult::NotSaved;
+        txtName->setText(newName);
+        rename = true;
+    }
+
+    // The record is built apart and becomes the current animal only when it is written.
+    Animal record = app().currentAnimal ? *app().currentAnimal : Animal();
+    record.name = !txtName->text().isEmpty() ? txtName->text() : searchList->currentText();
+    record.dbName = EncodeQuote(record.name);
+
+    QString message;
+    try {
+        // Names link the tables: a rename to another animal's name is refused as well. A change
+        // of letter case only is the same animal.
+        const bool newName = !app().editMode || (rename && record.name.toLower() != oldName.toLower());
+        if (newName && NameExistsInTable(record.dbName, QStringLiteral("tree")))
+            message = QStringLiteral("A record already exists for this ") + animalWord;
+    } catch (const AppError& e) {
+        ReportError(e, QStringLiteral("Save animal error "));
+        return SaveResult::NotSaved;
+    }
+    if (record.name.isEmpty())
+        message += kCr + QStringLiteral("You must give your new ") + animalWord + QStringLiteral(" a name.");
+    const QString illegal = checkIllegalChr(record.name);
+    if (!illegal.isEmpty())
+        message += kCr + QStringLiteral("Sorry you have a ") + illegal + QStringLiteral(" in the name.") + kCrLf +
+                   QStringLiteral("You cannot have any of the characters   \\ / : ? < > | \" or a numeric value for the ") +
+                   animalWord + QStringLiteral("'s name.") + kCrLf +
+                   QStringLiteral("If you want to use just a number add the character  #  in front to make it "
+                                  "non-numeric eg.  #1234");
+    const QString dateFormat = LocalWord(QStringLiteral("DateFormat"));
+    if (!ValidateDateBox(txtDOB))
+        message += kCr + QStringLiteral("You must enter the date of birth in date format  - ( ") + dateFormat +
+                   QStringLiteral(" ) or leave it blank");
+    if (chkSold->isChecked() && !ValidateDateBox(txtDateSold))
+        message += kCr + QStringLiteral("Please enter Date sold in a date format  - ( ") + dateFormat +
+                   QStringLiteral(" )  or leave it blank.");
+    if (chkDeceased->isChecked() && !ValidateDateBox(txtDateDeceased))
+        message += kCr + QStringLiteral("Please enter Date deceased in a date format  - ( ") + dateFormat +
+                   QStringLiteral(" )  or leave it blank.");
+    const QString sex = cboSex->currentText();
+    if (sex == u.Male)
+        record.Sex = QStringLiteral("male");
+    else if (sex == u.Female)
+        record.Sex = QStringLiteral("female");
+    else if (sex == QLatin1String("undefined"))
+        record.Sex = QStringLiteral("undefined");
+    else
+        message += kCr + QStringLiteral("Please choose your animal's sex.");
+    if (!message.isEmpty()) {
+        MsgBox(message, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Incomplete record"));
+        return SaveResult::NotSaved;
+    }
+
+    record.SpeciesSex = sex;
+    record.CallName = txtCallName->text();
+    record.Colour = cboColour->currentText();
+    record.Breed = cboBreed->currentText();
+    record.DOB = txtDOB->text();
+    record.PS = cboFather->currentText();
+    record.PD = cboMother->currentText();
+    record.Cage = txtCage->text();
+    record.Tag = txtTag->text();
+    record.Deceased = chkDeceased->checkState() != Qt::Unchecked;
+    record.DateDeceased = txtDateDeceased->text();
+    record.Sold = chkSold->checkState() != Qt::Unchecked;
+    for (int n = 1; n <= 12; ++n)
+        record.customField(n) = cboCustomField[n]->currentText();
+    record.DateSold = txtDateSold->text();
+    record.Breeder = chkBreeder->checkState() != Qt::Unchecked;
+    record.Owner = chkOwner->checkState() != Qt::Unchecked;
+    record.Leased = chkLeased->checkState() != Qt::Unchecked;
+    record.Prefix = EncodeQuote(cboPrefix->currentText());
+    record.Suffix = EncodeQuote(cboSuffix->currentText());
+    if (app().editMode)
+        record.ID = txtID->text().trimmed().toLongLong();
+
+    NameCarry carry = NameCarry::None;
+    if (rename)
+        carry = NameCarry::Rename;
+    else if (!oldName.isEmpty() && OptUpdate[0]->isChecked())
+        carry = NameCarry::CopyTreatments;
+    saveAsEdit = !OptUpdate[0]->isChecked();
+
+    if (!app().currentAnimal)
+        app().currentAnimal = std::make_shared<Animal>();
+    Animal& current = *app().currentAnimal;
+    const Animal before = current;
+    current = record;
+    if (!SaveEditedAnimal(current, saveAsEdit, oldName, carry)) {
+        current = before;
+        MsgBox(QStringLiteral("An error has occured with the information you have supplied."), Prompt::Buttons::Ok,
+               Prompt::Icon::Exclamation, QStringLiteral("Error creating record."));
+        recordSaved = false;
+        return SaveResult::NotSaved;
+    }
+
+    if (frmTree::isLoaded()) {
+        frmTree* main = frmTree::loaded();
+        FillSearchList(main, QStringLiteral("Breed"), cboBreed->currentText(), QString(), QString(), false, false);
+        if (main->selectedTabKey() != QLatin1String("Family Tree"))
+            CurrentAnimalOnClose = current.name;
+    }
+
+    if (promptForSimilar && windowTitle() == kAddCaption && !app().editMode &&
+        MsgBox(QStringLiteral("Do you want to add another record with similar details?"), Prompt::Buttons::YesNo,
+               Prompt::Icon::None, QStringLiteral("Add Record")) == Prompt::Answer::Yes) {
+        searchList->clearEditText();
+        for (QLineEdit* box : {txtName, txtCallName, txtTag, txtCage, txtDOB})
+            box->clear();
+        recordSaved = true;
+        recordInDatabase = true;
+        return SaveResult::SavedKeptOpen;
+    }
+    recordSaved = true;
+    recordInDatabase = true;
+    unloadWindow();
+    return SaveResult::SavedClosing;
 }
 
 void frmAdd::MakeParent(const QString& relation)
 {
-    Q_UNUSED(relation);
+    const QString answer = InputBox(QStringLiteral("You can create a ") + relation +
+                                        QStringLiteral("'s record and fill in the details later. ") +
+                                        QStringLiteral("Please enter the ") + relation + QStringLiteral("'s name:"),
+                                    QStringLiteral("Quick Create - ") + relation);
+    if (answer.isEmpty())
+        return;
+    Animal parent;
+    parent.name = answer;
+    const bool father = relation == QLatin1String("Father");
+    parent.Sex = father ? QStringLiteral("male") : QStringLiteral("female");
+    SelfFillingComboBox* box = father ? cboFather : cboMother;
+    try {
+        fillParentList(box, parent.Sex, father ? optFatherCStock : optMotherCStock);
+    } catch (const AppError&) {
+        // The list stays as it was; the name is still put into the box.
+    }
+    box->setEditText(answer);
+
+    bool exists = false;
+    try {
+        exists = NameExistsInTable(EncodeQuote(parent.name), QStringLiteral("tree"));
+    } catch (const AppError& e) {
+        ReportError(e, QStringLiteral("Save animal error "));
+        return;
+    }
+    if (exists) {
+        MsgBox(QStringLiteral("A record already exists for ") + answer + QStringLiteral(", please choose it from the list."),
+               Prompt::Buttons::Ok, Prompt::Icon::Information, QStringLiteral("Found Duplicate"));
+        return;
+    }
+    if (!parent.save(false, QString(), true))
+        MsgBox(QStringLiteral("Parent record failed to save"), Prompt::Buttons::Ok, Prompt::Icon::Exclamation,
+               QStringLiteral("Error"));
 }
 
-void frmAdd::cmdEstimate_Click() {}
+void frmAdd::cmdEstimate_Click()
+{
+    fmeEstimate->show();
+}
+
+void frmAdd::txtAge_Change(int index)
+{
+    QLineEdit* changed = txtAge.value(index);
+    if (!changed)
+        return;
+    if (changed->text().isEmpty()) {
+        changed->setText(QStringLiteral("0")); // which comes back here with the new text
+        return;
+    }
+    const std::optional<QDate> dob =
+        EstimateDOB(txtAge[0]->text(), txtAge[1]->text(), txtAge[2]->text(), app().clock().today());
+    txtDOB->setText(dob ? FormatShortDate(*dob) : QString());
+}
 
 void frmAdd::cmdAddPhoto_Click() {}
 
@@ -567,13 +781,18 @@ void frmAdd::unloadWindow()
 
 void frmAdd::queryUnload(QCloseEvent* event, UnloadMode mode)
 {
-    Q_UNUSED(event);
-    Q_UNUSED(mode);
-    m_unloading = true; // the close is never cancelled, whatever the save below finds
+    m_unloading = true;
     if (!recordSaved &&
         MsgBox(QStringLiteral("Do you want to save changes to this record?"), Prompt::Buttons::YesNo,
-               Prompt::Icon::None, QStringLiteral("Save changes?")) == Prompt::Answer::Yes)
-        cmdSave_Click();
+               Prompt::Icon::None, QStringLiteral("Save changes?")) == Prompt::Answer::Yes) {
+        // A save that did not happen keeps the user's input on screen. The program's own closing
+        // (another data file, the end) goes on all the same.
+        if (SaveRecord(true) != SaveResult::SavedClosing && mode == UnloadMode::User) {
+            m_unloading = false;
+            event->ignore();
+            return;
+        }
+    }
     oldName.clear();
     app().editMode = false;
     refreshMainWindow();

@@ -87,6 +87,11 @@ public:
     SelfFillingComboBox* cboMother;
     QCheckBox* optMotherCStock;
     QPushButton* cmdMakeMother;
+    QGroupBox* fmeEstimate;   // the age estimate, hidden until Estimate is clicked
+    QVector<QLineEdit*> txtAge; // 0 years, 1 months, 2 weeks
+    QLabel* Label5;
+    QLabel* lblMonths;
+    QLabel* lblWeeks;
 
     QGroupBox* Frame4; // custom fields 1 to 6
     QGroupBox* Frame5; // custom fields 7 to 12
@@ -103,12 +108,22 @@ public:
     // Removes every entry of the main window's result list whose text is exactly name.
     void removeAnimalFromList(const QString& name);
 
-    // The save of the record. Its checks, writing and renaming come with the next piece of work:
-    // until then it saves nothing. When it ends the window it must call unloadWindow().
-    void SaveRecord(bool promptForSimilar);
-    // Quick-creation of a parent record ("Father" or "Mother") and the age estimate: to come.
+    enum class SaveResult {
+        NotSaved,      // cancelled, refused by the checks or failed: the window stays open as it is
+        SavedClosing,  // written, and the window is being closed
+        SavedKeptOpen, // written, and the window is emptied for another record like it
+    };
+    // Checks the fields, copies them into the current animal and writes it; a rename carries the
+    // new name into every table and picture file, a record made from a loaded one gets its
+    // treatments. promptForSimilar allows the question about adding another record.
+    SaveResult SaveRecord(bool promptForSimilar);
+    // True when the date box is empty, "Unknown" (both become "01/01/1925") or holds a date.
+    bool ValidateDateBox(QLineEdit* box);
+    // Makes a minimal record for a parent that is not in the herd yet: "Father" or "Mother".
     void MakeParent(const QString& relation);
     void cmdEstimate_Click();
+    // Any change of an age box writes the estimated date of birth.
+    void txtAge_Change(int index);
     // The picture manager: to come.
     void cmdAddPhoto_Click();
 
@@ -129,6 +144,7 @@ private:
     void buildNameFrame();
     void buildDetailsFrame();
     void buildCustomFrames();
+    void buildEstimateFrame();
     // The name box's list: the whole herd, or the current stock when its box is ticked.
     void fillNameList();
     void fillParentList(SelfFillingComboBox* box, const QString& sex, const QCheckBox* currentStock);

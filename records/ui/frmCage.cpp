@@ -1,0 +1,147 @@
+#include "records/ui/frmCage.h"
+
+#include "core/AppState.h"
+#include "core/Errors.h"
+#include "core/Lists.h"
+#include "core/Logs.h"
+#include "core/Platform.h"
+#include "records/AnimalEditor.h"
+#include "records/ui/SelfFillingComboBox.h"
+#include "records/ui/frmAdd.h"
+
+#include <QButtonGroup>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSignalBlocker>
+
+namespace {
+
+template <class T>
+T* named(T* w, const QString& name, QWidget* parent, int left, int top, int width, int height)
+{
+    w->setParent(parent);
+    w->setObjectName(name);
+    w->setGeometry(TwipsToPixelRect(left, top, width, height));
+    return w;
+}
+
+} // namespace
+
+frmCage::frmCage()
+{
+    setObjectName(QStringLiteral("frmCage"));
+    setWindowTitle(QStringLiteral("Cage / Tag Numbers"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    QFont small = font();
+    small.setPointSize(8); // the twip sizes are made for an 8-point face
+    setFont(small);
+    setFixedSize(TwipsToPixelRect(0, 0, 4740, 7350).size());
+
+    Label1 = named(new QLabel(QStringLiteral("Click a name on the list to add or delete a tag number.")),
+                   QStringLiteral("Label1"), this, 120, 60, 4500, 255);
+    Frame1 = named(new QGroupBox(QStringLiteral("Order by")), QStringLiteral("Frame1"), this, 120, 330, 4470, 525);
+    const QStringList captions{QStringLiteral("Cage"), QStringLiteral("Tag / Reg"), QStringLiteral("All Animals"),
+                               QStringLiteral("Names")};
+    const int lefts[] = {90, 870, 2055, 3390};
+    const int widths[] = {780, 1185, 1335, 1000};
+    auto* group = new QButtonGroup(this);
+    for (int i = 0; i < captions.size(); ++i) {
+        auto* option = named(new QRadioButton(captions.at(i)), QStringLiteral("optOrder(%1)").arg(i), Frame1, lefts[i],
+                             210, widths[i], 255);
+        group->addButton(option, i);
+        optOrder << option;
+    }
+    optOrder[0]->setChecked(true);
+    for (int i = 0; i < optOrder.size(); ++i) {
+        connect(optOrder[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                optOrder_Click(i);
+        });
+    }
+
+    QFont bold = font();
+    bold.setBold(true);
+    Label2 = named(new QLabel(QStringLiteral("Cage")), QStringLiteral("Label2"), this, 120, 885, 900, 255);
+    Label3 = named(new QLabel(QStringLiteral("Name / (Tag)")), QStringLiteral("Label3"), this, 1020, 885, 2500, 255);
+    Label2->setFont(bold);
+    Label3->setFont(bold);
+
+    lstCage = named(new QListWidget, QStringLiteral("lstCage"), this, 120, 1140, 4470, 5715);
+    lstID = named(new QListWidget, QStringLiteral("lstID"), this, 120, 1140, 600, 600);
+    lstID->hide();
+    lblTotal = named(new QLabel, QStringLiteral("lblTotal"), this, 120, 6960, 4470, 255);
+    // The old list box reports a click for every change of its selection, by mouse or by key.
+    connect(lstCage, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            lstCage_Click();
+    });
+}
+
+void frmCage::load()
+{
+    FillCageList(int(CageOrder::Cage));
+}
+
+void frmCage::showEvent(QShowEvent* event)
+{
+    Form::showEvent(event);
+    if (m_centred)
+        return;
+    m_centred = true;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+}
+
+void frmCage::optOrder_Click(int index)
+{
+    FillCageList(index);
+}
+
+void frmCage::FillCageList(int order)
+{
+    QList<CageListRow> rows;
+    try {
+        rows = CageListRows(static_cast<CageOrder>(order));
+    } catch (const AppError& e) {
+        ReportError(e, QStringLiteral("Cage list error "));
+    }
+    const QSignalBlocker block(lstCage);
+    lstCage->clear();
+    lstID->clear();
+    for (const CageListRow& row : rows) {
+        lstCage->addItem(row.line);
+        lstID->addItem(QString::number(row.id));
+    }
+    lstCage->setCurrentRow(-1);
+    lblTotal->setText(QStringLiteral("Total: ") + QString::number(rows.size()));
+}
+
+void frmCage::lstCage_Click()
+{
+    const int row = lstCage->currentRow();
+    const QListWidgetItem* id = lstID->item(row);
+    if (row < 0 || !id)
+        return;
+    QString name;
+    try {
+        name = GetFieldById(QStringLiteral("tree"), id->text(), QStringLiteral("name"));
+    } catch (const AppError& e) {
+        ReportError(e, QStringLiteral("Cage list error "));
+        return;
+    }
+    app().editMode = true;
+    unload();
+    frmAdd* editor = frmAdd::instance();
+    editor->show();
+    editor->activateWindow();
+    editor->searchList->setEditText(name);
+    editor->searchList_Click();
+}
+
+void ShowCageList()
+{
+    frmCage* list = frmCage::instance();
+    list->show();
+    list->activateWindow();
+}

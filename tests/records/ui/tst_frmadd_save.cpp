@@ -1,0 +1,424 @@
+#include "core/Animal.h"
+#include "core/AppState.h"
+#include "core/Database.h"
+#include "core/Dates.h"
+#include "core/User.h"
+#include "core/ui/UiHooks.h"
+#include "mainwindow/ui/frmTree.h"
+#include "records/ui/AnimalEditorCommands.h"
+#include "records/ui/SelfFillingComboBox.h"
+#include "records/ui/frmAdd.h"
+#include "support/DataFiles.h"
+#include "support/Herd.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+Database& db()
+{
+    return *app().dbMain;
+}
+
+QStringList column(const QString& sql)
+{
+    QStringList values;
+    for (const QSqlRecord& r : db().query(sql))
+        values << r.value(0).toString();
+    return values;
+}
+
+void unloadWindows()
+{
+    frmAdd::unload();
+    frmTree::unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+const QString kNameRule = QStringLiteral(
+    " in the name.\r\nYou cannot have any of the characters   \\ / : ? < > | \" or a numeric value for the Rabbit's "
+    "name.\r\nIf you want to use just a number add the character  #  in front to make it non-numeric eg.  #1234");
+
+// A rabbit herd: Bramble (a doe with three treatments, a weighing and two pictures), Brambleton and
+// a buck stored as "ash".
+class Herd {
+public:
+    Herd()
+    {
+        NewDataFile(QStringLiteral("Rabbits"));
+        unloadWindows();
+        auto user = std::make_shared<User>();
+        user->Animaltype = QStringLiteral("Rabbit");
+        user->Male = QStringLiteral("Buck");
+        user->Female = QStringLiteral("Doe");
+        user->Father = QStringLiteral("Sire");
+        user->Mother = QStringLiteral("Dam");
+        app().currentUser = user;
+        AddAnimal(QStringLiteral("ash"), {{"sex", "male"}, {"owner", -1}, {"sold", 0}, {"deceased", 0}});
+        brambleId = AddAnimal(QStringLiteral("Bramble"), {{"sex", "female"}, {"breed", "Rex"}, {"ps", "ash"},
+                                                          {"pd", "Unknown"}, {"dob", "2024-03-01"}, {"cage", "05"}});
+        AddAnimal(QStringLiteral("Brambleton"), {{"sex", "male"}, {"pd", "Bramble"}});
+        db().exec("INSERT INTO vaccinations (name, duedate, vaccination, done) VALUES ('Bramble', '2026-01-05', "
+                  "'Myxo', 'y'), ('Bramble', '2026-02-05', 'RHD', 'n'), ('Bramble', NULL, 'Worming', 'n')");
+        db().exec("INSERT INTO weights (name, weight) VALUES ('Bramble', '2')");
+        QDir().mkpath(pictures());
+        for (const char* file : {"Bramble(0).jpg", "Bramble(3) [show].jpg", "Brambleton(0).jpg"}) {
+            QFile f(pictures() + QLatin1String(file));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+    }
+    ~Herd() { unloadWindows(); }
+
+    static QString pictures() { return app().dataFolder + QStringLiteral("my pics/"); }
+    static QStringList pictureFiles() { return QDir(pictures()).entryList(QDir::Files, QDir::Name); }
+
+    static frmAdd* edit(const QString& name)
+    {
+        app().currentAnimal = std::make_shared<Animal>();
+        app().currentAnimal->SetCurrentAnimal(name);
+        ShowEditCurrentRecord();
+        return frmAdd::loaded();
+    }
+
+    TestEnv env;
+    qint64 brambleId = 0;
+};
+
+} // namespace
+
+class tst_frmAddSave : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        InstallUiHooks();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+    }
+    void incompleteRecordListsEveryProblem();
+    void newNames_data();
+    void newNames();
+    void renameAsksAndCarriesTheName();
+    void renameCancelledOrRefused();
+    void emptyBirthDateAndAddAnother();
+    void addSimilarCopiesTreatments();
+    void failedSaveKeepsInput();
+    void quickCreateParent();
+    void ageEstimate();
+
+private:
+    QTemporaryDir m_settings;
+};
+
+void tst_frmAddSave::incompleteRecordListsEveryProblem()
+{
+    Herd herd;
+    ShowAddRecord();
+    frmAdd* w = frmAdd::loaded();
+    w->chkSold->setChecked(true);
+    w->txtDateSold->setText(QStringLiteral("31/02/2020"));
+    w->chkDeceased->setChecked(true);
+    w->txtDateDeceased->setText(QStringLiteral("Unknown"));
+    w->cmdSave->click();
+
+    QCOMPARE(herd.env.prompt().messages(),
+             QStringList{"Incomplete record|\rYou must give your new Rabbit a name."
+                         "\rPlease enter Date sold in a date format  - ( dd/mm/yyyy )  or leave it blank."
+                         "\rPlease choose your animal's sex."});
+    QCOMPARE(herd.env.prompt().shown.at(0).box.icon, Prompt::Icon::Exclamation);
+    // Nothing written; the window stays with its fields, the unknown dates now the no-date marker.
+    QCOMPARE(column("SELECT COUNT(*) FROM tree"), QStringList{"3"});
+    QVERIFY(frmAdd::isLoaded() && w->isVisible());
+    QCOMPARE(w->txtDOB->text(), QStringLiteral("01/01/1925"));
+    QCOMPARE(w->txtDateDeceased->text(), QStringLiteral("01/01/1925"));
+    QCOMPARE(w->txtDateSold->text(), QStringLiteral("31/02/2020"));
+
+    // A sale date is not checked while Sold is clear; a bad birth date is.
+    herd.env.prompt().shown.clear();
+    w->chkSold->setChecked(false);
+    w->txtName->setText(QStringLiteral("Nettle"));
+    w->cboSex->setCurrentIndex(1);
+    w->txtDOB->setText(QStringLiteral("31/02/2020"));
+    w->cmdSave->click();
+    QCOMPARE(herd.env.prompt().messages(),
+             QStringList{"Incomplete record|\rYou must enter the date of birth in date format  - ( dd/mm/yyyy ) or "
+                         "leave it blank"});
+    QVERIFY(frmAdd::isLoaded());
+}
+
+void tst_frmAddSave::newNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("refusal"); // empty: saved
+    QTest::newRow("digits") << "1234" << "\rSorry you have a set of characters comprised only of numbers" + kNameRule;
+    QTest::newRow("decimal") << "12.5" << "\rSorry you have a set of characters comprised only of numbers" + kNameRule;
+    QTest::newRow("slash") << "A/B" << "\rSorry you have a /" + kNameRule;
+    QTest::newRow("same name in other case") << "bramble" << "A record already exists for this Rabbit";
+    QTest::newRow("number made a name") << "#1234" << "";
+    QTest::newRow("apostrophe") << "Bo's Girl" << "";
+}
+
+void tst_frmAddSave::newNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, refusal);
+    Herd herd;
+    ShowAddRecord();
+    frmAdd* w = frmAdd::loaded();
+    w->txtName->setText(name);
+    w->cboSex->setCurrentIndex(2); // undefined
+    herd.env.prompt().answer(Prompt::Answer::No); // no further record
+    w->cmdSave->click();
+
+    if (refusal.isEmpty()) {
+        QCOMPARE(herd.env.prompt().messages(),
+                 QStringList{"Add Record|Do you want to add another record with similar details?"});
+        QVERIFY(!frmAdd::isLoaded());
+        QCOMPARE(column("SELECT sex FROM tree WHERE name = '" + QString(name).replace('\'', '$') + "'"),
+                 QStringList{"undefined"});
+    } else {
+        QCOMPARE(herd.env.prompt().messages(), QStringList{"Incomplete record|" + refusal});
+        QVERIFY(frmAdd::isLoaded());
+        QCOMPARE(w->txtName->text(), name);
+        QCOMPARE(column("SELECT COUNT(*) FROM tree"), QStringList{"3"});
+        herd.env.prompt().answer(Prompt::Answer::No);
+    }
+}
+
+void tst_frmAddSave::renameAsksAndCarriesTheName()
+{
+    Herd herd;
+    frmAdd* w = Herd::edit(QStringLiteral("Bramble"));
+    w->searchList->setEditText(QStringLiteral("Bracken"));
+    w->txtCage->setText(QStringLiteral("07"));
+    herd.env.prompt().answer(Prompt::Answer::Ok);
+    w->cmdSave->click();
+
+    QCOMPARE(herd.env.prompt().messages(),
+             QStringList{"Replace Record?|Are you sure you want to rename Bramble to Bracken?"});
+    QCOMPARE(herd.env.prompt().shown.at(0).box.buttons, Prompt::Buttons::OkCancel);
+    QVERIFY(!frmAdd::isLoaded());
+    QCOMPARE(column("SELECT name || ' ' || cage FROM tree WHERE id = " + QString::number(herd.brambleId)),
+             QStringList{"Bracken 07"});
+    QCOMPARE(column("SELECT pd FROM tree WHERE name = 'Brambleton'"), QStringList{"Bracken"});
+    QCOMPARE(column("SELECT DISTINCT name FROM vaccinations"), QStringList{"Bracken"});
+    QCOMPARE(column("SELECT name FROM weights"), QStringList{"Bracken"});
+    QCOMPARE(Herd::pictureFiles(), (QStringList{"Bracken(0).jpg", "Bracken(3) [show].jpg", "Brambleton(0).jpg"}));
+    QCOMPARE(app().currentAnimal->name, QStringLiteral("Bracken"));
+}
+
+void tst_frmAddSave::renameCancelledOrRefused()
+{
+    Herd herd;
+    frmAdd* w = Herd::edit(QStringLiteral("Bramble"));
+    const QStringList before = column("SELECT name FROM tree ORDER BY id");
+
+    // Cancel: nothing checked, written or shown.
+    w->searchList->setEditText(QStringLiteral("1234"));
+    herd.env.prompt().answer(Prompt::Answer::Cancel);
+    w->cmdSave->click();
+    QCOMPARE(herd.env.prompt().shown.size(), 1);
+    QVERIFY(frmAdd::isLoaded());
+
+    // Another animal's name, in any letter case, is refused: the window keeps the typed name.
+    herd.env.prompt().shown.clear();
+    w->searchList->setEditText(QStringLiteral("Ash"));
+    herd.env.prompt().answer(Prompt::Answer::Ok);
+    w->cmdSave->click();
+    QCOMPARE(herd.env.prompt().messages(),
+             (QStringList{"Replace Record?|Are you sure you want to rename Bramble to Ash?",
+                          "Incomplete record|A record already exists for this Rabbit"}));
+    QVERIFY(frmAdd::isLoaded());
+    QCOMPARE(w->searchList->currentText(), QStringLiteral("Ash"));
+    QCOMPARE(column("SELECT name FROM tree ORDER BY id"), before);
+    QCOMPARE(column("SELECT DISTINCT name FROM vaccinations"), QStringList{"Bramble"});
+
+    // A change of letter case only is the same animal.
+    herd.env.prompt().shown.clear();
+    w->searchList->setEditText(QStringLiteral("BRAMBLE"));
+    herd.env.prompt().answer(Prompt::Answer::Ok);
+    w->cmdSave->click();
+    QCOMPARE(herd.env.prompt().shown.size(), 1);
+    QVERIFY(!frmAdd::isLoaded());
+    QCOMPARE(column("SELECT name FROM tree WHERE id = " + QString::number(herd.brambleId)), QStringList{"BRAMBLE"});
+    QCOMPARE(Herd::pictureFiles(), (QStringList{"BRAMBLE(0).jpg", "BRAMBLE(3) [show].jpg", "Brambleton(0).jpg"}));
+}
+
+void tst_frmAddSave::emptyBirthDateAndAddAnother()
+{
+    Herd herd;
+    ShowAddRecord();
+    frmAdd* w = frmAdd::loaded();
+    w->txtName->setText(QStringLiteral("Nettle"));
+    w->txtCallName->setText(QStringLiteral("Net"));
+    w->txtCage->setText(QStringLiteral("3"));
+    w->txtTag->setText(QStringLiteral("T3"));
+    w->cboSex->setCurrentIndex(1);
+    w->cboBreed->setEditText(QStringLiteral("Lop"));
+    w->cboFather->setEditText(QStringLiteral("ash"));
+    w->chkBreeder->setChecked(true);
+    w->txtDOB->clear();
+    herd.env.prompt().answer(Prompt::Answer::Yes);
+    w->cmdSave->click();
+
+    QCOMPARE(column("SELECT dob || ' ' || sex || ' ' || breed || ' ' || ps || ' ' || CAST(breeder AS INTEGER) || ' ' || colour || "
+                    "' ' || callname FROM tree WHERE name = 'Nettle'"),
+             QStringList{"1925-01-01 female Lop ash -1 Unknown Net"});
+    Animal nettle;
+    nettle.SetCurrentAnimal(QStringLiteral("Nettle"));
+    QCOMPARE(nettle.DOB, QStringLiteral("Unknown"));
+
+    // Another record like it: name, call name, tag, cage and birth date emptied, the rest kept.
+    QVERIFY(frmAdd::isLoaded() && w->isVisible());
+    QVERIFY(w->recordSaved && w->recordInDatabase);
+    for (QLineEdit* box : {w->txtName, w->txtCallName, w->txtTag, w->txtCage, w->txtDOB})
+        QCOMPARE(box->text(), QString());
+    QCOMPARE(w->cboSex->currentText(), QStringLiteral("Doe"));
+    QCOMPARE(w->cboBreed->currentText(), QStringLiteral("Lop"));
+    QCOMPARE(w->cboFather->currentText(), QStringLiteral("ash"));
+    QVERIFY(w->chkBreeder->isChecked());
+
+    w->txtName->setText(QStringLiteral("Nutmeg"));
+    herd.env.prompt().answer(Prompt::Answer::No);
+    w->cmdSave->click();
+    QVERIFY(!frmAdd::isLoaded());
+    QCOMPARE(column("SELECT breed FROM tree WHERE name = 'Nutmeg'"), QStringList{"Lop"});
+    QCOMPARE(column("SELECT COUNT(*) FROM vaccinations WHERE name IN ('Nettle', 'Nutmeg')"), QStringList{"0"});
+}
+
+void tst_frmAddSave::addSimilarCopiesTreatments()
+{
+    Herd herd;
+    app().currentAnimal = std::make_shared<Animal>();
+    app().currentAnimal->SetCurrentAnimal(QStringLiteral("Bramble"));
+    ShowAddSimilar();
+    frmAdd* w = frmAdd::loaded();
+    w->txtName->setText(QStringLiteral("Bryony"));
+    herd.env.prompt().answer(Prompt::Answer::No);
+    w->cmdSave->click();
+
+    QVERIFY(!frmAdd::isLoaded());
+    QCOMPARE(column("SELECT breed || ' ' || cage || ' ' || dob FROM tree WHERE name = 'Bryony'"),
+             QStringList{"Rex 05 2024-03-01"});
+    QCOMPARE(column("SELECT vaccination || ' ' || IFNULL(duedate, '-') || ' ' || done FROM vaccinations "
+                    "WHERE name = 'Bryony' ORDER BY id"),
+             (QStringList{"Myxo 2026-01-05 y", "RHD 2026-02-05 n", "Worming - n"}));
+    QCOMPARE(column("SELECT COUNT(*) FROM vaccinations WHERE name = 'Bramble'"), QStringList{"3"});
+    QCOMPARE(column("SELECT name FROM weights"), QStringList{"Bramble"});
+    QCOMPARE(column("SELECT pd FROM tree WHERE name = 'Brambleton'"), QStringList{"Bramble"});
+    QCOMPARE(Herd::pictureFiles().size(), 3);
+    QCOMPARE(column("SELECT COUNT(*) FROM tree WHERE id = " + QString::number(herd.brambleId) + " AND name = 'Bramble'"),
+             QStringList{"1"});
+}
+
+void tst_frmAddSave::failedSaveKeepsInput()
+{
+    Herd herd;
+    db().exec("CREATE TRIGGER refuse BEFORE INSERT ON tree BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    const std::shared_ptr<Animal> current = std::make_shared<Animal>();
+    current->SetCurrentAnimal(QStringLiteral("Bramble"));
+    app().currentAnimal = current;
+    ShowAddRecord();
+    frmAdd* w = frmAdd::loaded();
+    w->txtName->setText(QStringLiteral("Nettle"));
+    w->cboSex->setCurrentIndex(1);
+    w->cmdSave->click();
+
+    const QStringList boxes = herd.env.prompt().messages();
+    QCOMPARE(boxes.size(), 2);
+    QVERIFY2(boxes.at(0).startsWith(QStringLiteral("Error|Record failed to save - Nettle")), qPrintable(boxes.at(0)));
+    QCOMPARE(boxes.at(1), QStringLiteral("Error creating record.|An error has occured with the information you have supplied."));
+    QVERIFY(frmAdd::isLoaded() && w->isVisible());
+    QCOMPARE(w->txtName->text(), QStringLiteral("Nettle"));
+    QVERIFY(!w->recordSaved);
+    QCOMPARE(app().currentAnimal->name, QStringLiteral("Bramble")); // the buffer is what it was
+
+    // Closing by the user with a save that fails keeps the window; the program's own closing does not.
+    herd.env.prompt().shown.clear();
+    herd.env.prompt().answer(Prompt::Answer::Yes);
+    QVERIFY(!w->close());
+    QVERIFY(frmAdd::isLoaded());
+    QCOMPARE(herd.env.prompt().messages().first(), QStringLiteral("Save changes?|Do you want to save changes to this record?"));
+    QCOMPARE(herd.env.prompt().shown.size(), 3);
+    herd.env.prompt().answer(Prompt::Answer::Yes);
+    frmAdd::unload();
+    QVERIFY(!frmAdd::isLoaded());
+}
+
+void tst_frmAddSave::quickCreateParent()
+{
+    Herd herd;
+    ShowAddRecord();
+    frmAdd* w = frmAdd::loaded();
+
+    herd.env.prompt().answerInput(QStringLiteral("O'Hara"));
+    w->cmdMakeMother->click();
+    QCOMPARE(herd.env.prompt().shown.size(), 1);
+    QVERIFY(herd.env.prompt().shown.at(0).isInput);
+    QCOMPARE(herd.env.prompt().shown.at(0).box.title, QStringLiteral("Quick Create - Mother"));
+    QCOMPARE(herd.env.prompt().shown.at(0).box.text,
+             QStringLiteral("You can create a Mother's record and fill in the details later. Please enter the "
+                            "Mother's name:"));
+    QCOMPARE(column("SELECT sex || ' ' || colour || ' ' || breed || ' ' || ps || ' ' || pd FROM tree "
+                    "WHERE name = 'O$Hara'"),
+             QStringList{"female Unknown Unknown Unknown Unknown"});
+    QCOMPARE(w->cboMother->currentText(), QStringLiteral("O'Hara"));
+    QVERIFY(!w->recordSaved); // the editor's own record is not saved
+
+    // A name the herd has in any letter case is not written again.
+    herd.env.prompt().shown.clear();
+    herd.env.prompt().answerInput(QStringLiteral("Ash"));
+    w->cmdMakeFather->click();
+    QCOMPARE(herd.env.prompt().messages(),
+             QStringList{"Found Duplicate|A record already exists for Ash, please choose it from the list."});
+    QCOMPARE(herd.env.prompt().shown.at(1).box.icon, Prompt::Icon::Information);
+    QCOMPARE(w->cboFather->currentText(), QStringLiteral("Ash"));
+    QCOMPARE(column("SELECT COUNT(*) FROM tree WHERE name = 'ash'"), QStringList{"1"});
+
+    // Cancel changes nothing.
+    herd.env.prompt().shown.clear();
+    herd.env.prompt().cancelInput();
+    w->cmdMakeFather->click();
+    QCOMPARE(herd.env.prompt().shown.size(), 1);
+    QCOMPARE(w->cboFather->currentText(), QStringLiteral("Ash"));
+    QCOMPARE(column("SELECT COUNT(*) FROM tree"), QStringList{"4"});
+}
+
+void tst_frmAddSave::ageEstimate()
+{
+    Herd herd;
+    ShowAddRecord();
+    frmAdd* w = frmAdd::loaded();
+    QVERIFY(!w->fmeEstimate->isVisibleTo(w));
+    QCOMPARE(w->txtAge.size(), 3);
+    w->cmdEstimate->click();
+    QVERIFY(w->fmeEstimate->isVisibleTo(w));
+    QCOMPARE(w->txtDOB->text(), QStringLiteral("Unknown")); // nothing typed yet
+    QVERIFY(w->recordSaved);
+
+    const QDate today(2026, 12, 14);
+    w->txtAge[0]->setText(QStringLiteral("1"));
+    w->txtAge[1]->setText(QStringLiteral("6"));
+    QCOMPARE(w->txtDOB->text(), FormatShortDate(today.addDays(-545)));
+    QVERIFY(!w->recordSaved);
+
+    w->txtAge[1]->clear();
+    QCOMPARE(w->txtAge[1]->text(), QStringLiteral("0"));
+    QCOMPARE(w->txtDOB->text(), FormatShortDate(today.addDays(-365)));
+
+    w->txtAge[2]->setText(QStringLiteral("x"));
+    QCOMPARE(w->txtDOB->text(), QString());
+    w->txtAge[2]->setText(QStringLiteral("0"));
+    w->txtAge[0]->setText(QStringLiteral("89"));
+    QCOMPARE(w->txtDOB->text(), FormatShortDate(today.addDays(-32485)));
+    w->txtAge[1]->setText(QStringLiteral("10"));
+    QCOMPARE(w->txtDOB->text(), QString());
+}
+
+QTEST_MAIN(tst_frmAddSave)
+#include "tst_frmadd_save.moc"
