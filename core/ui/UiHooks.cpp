@@ -10,6 +10,7 @@
 #include "mainwindow/ui/MainCommandHooks.h"
 #include "mainwindow/ui/frmTree.h"
 #include "records/ui/AnimalEditorCommands.h"
+#include "records/ui/frmCage.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -22,6 +23,7 @@ void InstallUiHooks()
     installed = true;
     MainCommandHooks& commands = mainCommandHooks();
     commands.showAnimalEditor = OpenAnimalEditor;
+    commands.showCageList = ShowCageList;
     commands.fillProgramInfo = [] { frmTree::instance()->fmeMainInfo->ShowDatabaseInfo(); };
     commands.showNews = [] { frmTree::instance()->fmeMainInfo->ShowProgramNews(); };
     AppEvents& ev = appEvents();
