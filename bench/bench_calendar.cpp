@@ -1,6 +1,7 @@
 // Times building the home page's calendar for a herd of 50,000 animals with 20,000 matings and
 // 20,000 treatments, most of them inside the calendar's window. Run on one core:
 // taskset -c 0 ./bench_calendar [animals] [matings] [treatments]
+#include "bench/BenchSupport.h"
 #include "core/AppState.h"
 #include "core/DataFile.h"
 #include "core/Database.h"
@@ -54,35 +55,6 @@ void fill(Database& db, int animals, int matings, int treatments)
     t.commit();
 }
 
-// Wall-clock times, and the median processor time of this thread (less disturbed by other load).
-struct Stats {
-    double min, median, max, cpuMedian;
-};
-
-double threadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-template <class F>
-Stats time(int runs, F&& f)
-{
-    std::vector<double> ms, cpu;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        const double cpuStart = threadCpuMs();
-        timer.start();
-        f();
-        ms.push_back(timer.nsecsElapsed() / 1e6);
-        cpu.push_back(threadCpuMs() - cpuStart);
-    }
-    std::sort(ms.begin(), ms.end());
-    std::sort(cpu.begin(), cpu.end());
-    return {ms.front(), ms[ms.size() / 2], ms.back(), cpu[cpu.size() / 2]};
-}
-
 void report(const char* what, const Stats& s, const char* limit = "")
 {
     std::printf("%-18s min %6.1f ms, median %6.1f ms, max %6.1f ms, processor median %6.1f ms%s\n", what, s.min,
@@ -98,13 +70,8 @@ int main(int argc, char** argv)
     const int matings = argc > 2 ? std::atoi(argv[2]) : 20000;
     const int treatments = argc > 3 ? std::atoi(argv[3]) : 20000;
     QTemporaryDir dir;
-    app().dataFolder = dir.path() + QStringLiteral("/");
-    app().appDataFolder = dir.path() + QStringLiteral("/");
-
-    if (!CreateDatabaseFile(QStringLiteral("Bench.cav")))
-        return 1;
-    const QString path = app().dataFolder + QStringLiteral("Bench.cav");
-    if (!OpenDataFile(path, app().dbMain))
+    const QString path = OpenNewBenchFile(dir.path());
+    if (path.isEmpty())
         return 1;
     app().currentUser->Rebreed = 30;
     app().currentUser->Wean = 42;
@@ -117,7 +84,7 @@ int main(int argc, char** argv)
     for (const auto& [table, field, since] : {std::tuple{"Breeding", "Due", from}, std::tuple{"Vaccinations", "DueDate", monthBack},
                                               std::tuple{"Reminders", "DueDate", monthBack}, std::tuple{"tree", "DOB", monthBack}}) {
         QStringList part;
-        const Stats s = time(5, [&] {
+        const Stats s = TimeRuns(5, [&] {
             part.clear();
             GetCalendarEvent(part, since, QLatin1String(table), QLatin1String(field));
         });
@@ -125,12 +92,12 @@ int main(int argc, char** argv)
                     static_cast<long long>(part.size()), s.median, s.cpuMedian);
     }
     QStringList items;
-    const Stats gather = time(7, [&] { items = GetAllCalendarDates(from); });
+    const Stats gather = TimeRuns(7, [&] { items = GetAllCalendarDates(from); });
     QString page;
-    const Stats html = time(7, [&] { page = CalendarPage(items); });
-    const Stats write = time(7, [&] { WriteHomePage(app().appDataFolder + QStringLiteral("calendar.htm"), page); });
+    const Stats html = TimeRuns(7, [&] { page = CalendarPage(items); });
+    const Stats write = TimeRuns(7, [&] { WriteHomePage(app().appDataFolder + QStringLiteral("calendar.htm"), page); });
     bool ok = true;
-    const Stats whole = time(7, [&] { ok &= WriteCalendarPage().has_value(); });
+    const Stats whole = TimeRuns(7, [&] { ok &= WriteCalendarPage().has_value(); });
     CloseDatabase();
 
     std::printf("herd: %d animals, %d matings, %d treatments; calendar: %lld items, page %.1f MB\n", animals, matings,

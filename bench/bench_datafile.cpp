@@ -1,5 +1,6 @@
 // Times opening a data file of 50,000 animals whose stamp is current, and a forced integrity check
 // of it. Run on one core: taskset -c 0 ./bench_datafile [animals]
+#include "bench/BenchSupport.h"
 #include "core/AppState.h"
 #include "core/DataFile.h"
 #include "core/Database.h"
@@ -35,24 +36,6 @@ void fill(Database& db, int animals)
     t.commit();
 }
 
-struct Stats {
-    double min, median, max;
-};
-
-template <class F>
-Stats time(int runs, F&& f)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        f();
-        ms.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return {ms.front(), ms[ms.size() / 2], ms.back()};
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -60,26 +43,21 @@ int main(int argc, char** argv)
     QCoreApplication qapp(argc, argv);
     const int animals = argc > 1 ? std::atoi(argv[1]) : 50000;
     QTemporaryDir dir;
-    app().dataFolder = dir.path() + QStringLiteral("/");
-    app().appDataFolder = dir.path() + QStringLiteral("/");
-
-    if (!CreateDatabaseFile(QStringLiteral("Bench.cav")))
-        return 1;
-    const QString path = app().dataFolder + QStringLiteral("Bench.cav");
-    if (!OpenDataFile(path, app().dbMain))
+    const QString path = OpenNewBenchFile(dir.path());
+    if (path.isEmpty())
         return 1;
     fill(*app().dbMain, animals);
     CloseDatabase();
     std::printf("file: %d animals, %.1f MB\n", animals, QFileInfo(path).size() / 1e6);
 
     bool ok = true;
-    const Stats open = time(21, [&] {
+    const Stats open = TimeRuns(21, [&] {
         ok &= OpenDataFile(path, app().dbMain);
         CloseDatabase();
     });
     if (!OpenDataFile(path, app().dbMain))
         return 1;
-    const Stats check = time(7, [&] { CheckDatabase(*app().dbMain, true, false); });
+    const Stats check = TimeRuns(7, [&] { CheckDatabase(*app().dbMain, true, false); });
     ok &= GetDatabaseVersion(*app().dbMain) == QStringLiteral("7.04.02");
     CloseDatabase();
 

@@ -2,6 +2,7 @@
 // 50,000 animals, and checks that neither reads the whole table. Run on one core:
 // taskset -c 0 ./bench_pedigree [animals]
 #include "core/Animal.h"
+#include "bench/BenchSupport.h"
 #include "core/AppState.h"
 #include "core/DataFile.h"
 #include "core/Database.h"
@@ -39,24 +40,6 @@ void fill(Database& db, int animals)
     t.commit();
 }
 
-struct Stats {
-    double min, median, p95, max;
-};
-
-template <class F>
-Stats time(int runs, F&& f)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        f(i);
-        ms.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return {ms.front(), ms[ms.size() / 2], ms[ms.size() * 95 / 100], ms.back()};
-}
-
 // True when the statement's plan reads the table through the name index and never scans it.
 bool usesIndex(const QString& sql)
 {
@@ -78,13 +61,8 @@ int main(int argc, char** argv)
     QCoreApplication qapp(argc, argv);
     const int animals = argc > 1 ? std::atoi(argv[1]) : 50000;
     QTemporaryDir dir;
-    app().dataFolder = dir.path() + QStringLiteral("/");
-    app().appDataFolder = dir.path() + QStringLiteral("/");
-
-    if (!CreateDatabaseFile(QStringLiteral("Bench.cav")))
-        return 1;
-    const QString path = app().dataFolder + QStringLiteral("Bench.cav");
-    if (!OpenDataFile(path, app().dbMain))
+    const QString path = OpenNewBenchFile(dir.path());
+    if (path.isEmpty())
         return 1;
     fill(*app().dbMain, animals);
     std::printf("herd: %d animals\n", animals);
@@ -98,13 +76,13 @@ int main(int argc, char** argv)
     cold.start();
     BuildPedigreeArray(animalName(subjects), slots, 254);
     std::printf("first build after filling the file: %.3f ms\n", cold.nsecsElapsed() / 1e6);
-    const Stats build = time(201, [&](int run) {
+    const Stats build = TimeRuns(201, [&](int run) {
         BuildPedigreeArray(animalName(1 + run % subjects), slots, 254);
     });
     // Every slot of the last build holds an ancestor.
     ok &= std::none_of(slots.cbegin(), slots.cend(), [](const QString& s) { return s.isEmpty(); });
 
-    const Stats load = time(201, [&](int run) {
+    const Stats load = TimeRuns(201, [&](int run) {
         Animal a;
         ok &= a.SetCurrentAnimal(animalName(1 + (run * 2477) % animals));
     });

@@ -2,6 +2,7 @@
 // each status search (which reads only what the list shows) against one plain read of every column
 // of every row; and the whole rows for the printable list, read once per search. Prints the plans.
 // Run on one core: taskset -c 0 ./bench_search [animals]
+#include "bench/BenchSupport.h"
 #include "core/AppState.h"
 #include "core/DataFile.h"
 #include "core/Database.h"
@@ -37,24 +38,6 @@ void fill(Database& db, int animals)
     t.commit();
 }
 
-struct Stats {
-    double min, median, max;
-};
-
-template <class F>
-Stats time(int runs, F&& f)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        f();
-        ms.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return {ms.front(), ms[ms.size() / 2], ms.back()};
-}
-
 QString plan(const QString& sql, const QVariantList& params)
 {
     QStringList steps;
@@ -74,13 +57,8 @@ int main(int argc, char** argv)
     qputenv("HOME", dir.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (dir.path() + QStringLiteral("/config")).toUtf8());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-    app().dataFolder = dir.path() + QStringLiteral("/");
-    app().appDataFolder = dir.path() + QStringLiteral("/");
-
-    if (!CreateDatabaseFile(QStringLiteral("Bench.cav")))
-        return 1;
-    const QString path = app().dataFolder + QStringLiteral("Bench.cav");
-    if (!OpenDataFile(path, app().dbMain)) // runs the integrity check: the herd gets its indexes
+    const QString path = OpenNewBenchFile(dir.path());
+    if (path.isEmpty())
         return 1;
     fill(*app().dbMain, animals);
     app().dataFileName = path;
@@ -88,11 +66,11 @@ int main(int argc, char** argv)
     bool ok = true;
     frmTree* w = frmTree::instance();
     w->cboBreed->setEditText(kAllRecords);
-    const Stats all = time(11, [&] { w->cboBreed_Click(); });
+    const Stats all = TimeRuns(11, [&] { w->cboBreed_Click(); });
     ok &= w->searchList->count() == animals;
 
     // One plain read of every column of every row, for scale.
-    const Stats readAll = time(5, [&] { ok &= app().dbMain->query(QStringLiteral("SELECT * FROM tree")).size() == animals; });
+    const Stats readAll = TimeRuns(5, [&] { ok &= app().dbMain->query(QStringLiteral("SELECT * FROM tree")).size() == animals; });
     std::printf("herd: %d animals\n", animals);
     std::printf("All Records, list filled:  min %7.2f ms, median %7.2f ms, max %7.2f ms  (limit 300 ms)\n", all.min,
                 all.median, all.max);
@@ -102,7 +80,7 @@ int main(int argc, char** argv)
     for (const QString& status : StatusWords()) {
         const SearchCriteria criteria{{}, status, {}, {}, false, false};
         std::optional<SearchResult> result;
-        const Stats s = time(11, [&] { result = RunSearch(criteria); });
+        const Stats s = TimeRuns(11, [&] { result = RunSearch(criteria); });
         ok &= result.has_value();
         const SearchStatement statement = BuildSearchStatement(criteria);
         const double ratio = s.median / readAll.median;
@@ -115,14 +93,14 @@ int main(int argc, char** argv)
     // The whole rows of one search: read on first use only.
     const SearchCriteria current{{}, kMyCurrentStock, {}, {}, false, false};
     const SearchStatement statement = BuildSearchStatement(current);
-    const Stats rowsFirst = time(5, [&] {
+    const Stats rowsFirst = TimeRuns(5, [&] {
         RunSearch(current);
         SearchResultRows();
     });
-    const Stats searchOnly = time(5, [&] { RunSearch(current); });
+    const Stats searchOnly = TimeRuns(5, [&] { RunSearch(current); });
     SearchResultRows();
-    const Stats rowsAgain = time(5, [&] { SearchResultRows(); });
-    const Stats indexWalk = time(5, [&] {
+    const Stats rowsAgain = TimeRuns(5, [&] { SearchResultRows(); });
+    const Stats indexWalk = TimeRuns(5, [&] {
         app().dbMain->query(QStringLiteral("SELECT * FROM tree") + statement.conditions + QStringLiteral(" ORDER BY name, id"));
     });
     std::printf("\nMy Current Stock, whole rows (%lld): search + rows median %7.2f ms, search alone %7.2f ms, "

@@ -1,6 +1,7 @@
 #include "core/ui/Form.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QPointer>
 
 bool UnloadForm(QWidget* form)
@@ -27,4 +28,14 @@ void UnloadAllForms()
         if (w)
             UnloadForm(w);
     }
+}
+
+void CentreOnScreen(QWidget* window)
+{
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
 }

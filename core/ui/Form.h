@@ -12,6 +12,8 @@ enum class UnloadMode { User, Code };
 bool UnloadForm(QWidget* form);
 // Unloads every loaded window of the program.
 void UnloadAllForms();
+// Places the window in the middle of the screen's free area.
+void CentreOnScreen(QWidget* window);
 
 // A window of the program: one instance, created (and so loaded) on first use, destroyed when it
 // closes, so that the next use runs its load again.

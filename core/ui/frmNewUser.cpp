@@ -1,5 +1,6 @@
 #include "core/ui/frmNewUser.h"
 
+#include "core/ui/Form.h"
 #include "core/AppState.h"
 #include "core/Logs.h"
 #include "core/Errors.h"
@@ -552,11 +553,7 @@ void frmNewUser::load()
 {
     m_filling = true;
     m_fileName = app().dataFileName;
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect r = rect();
-        r.moveCenter(screen->availableGeometry().center());
-        move(r.topLeft());
-    }
+    CentreOnScreen(this);
     SetFormTopmost(this, true);
 
     HideFrames();

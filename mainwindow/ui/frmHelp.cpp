@@ -1,5 +1,6 @@
 #include "mainwindow/ui/frmHelp.h"
 
+#include "core/ui/Form.h"
 #include "core/AppState.h"
 #include "mainwindow/MainMenus.h"
 
@@ -24,8 +25,7 @@ frmHelp::frmHelp()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(webHelp);
     resize(720, 640);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnScreen(this);
 }
 
 void frmHelp::ShowHelp()

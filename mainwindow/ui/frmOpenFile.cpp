@@ -163,8 +163,7 @@ frmOpenFile::frmOpenFile()
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnScreen(this);
 }
 
 QLabel* frmOpenFile::makeTemplate(const QString& name, int left, int top, int width, int height)

@@ -1,5 +1,6 @@
 #include "mainwindow/ui/frmSplash.h"
 
+#include "core/ui/Form.h"
 #include "core/AppState.h"
 #include "core/Errors.h"
 #include "core/Platform.h"
@@ -65,8 +66,7 @@ frmSplash::frmSplash()
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, &frmSplash::Timer1_Timer);
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnScreen(this);
 }
 
 void frmSplash::ShowAbout()

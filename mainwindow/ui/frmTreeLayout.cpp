@@ -1,4 +1,5 @@
 // The main window's layout: the rules of MainLayout applied to the window's controls.
+#include "core/ui/Form.h"
 #include "mainwindow/ui/frmTree.h"
 
 #include "records/ui/IndividualPage.h"
@@ -61,9 +62,5 @@ void frmTree::showEvent(QShowEvent* event)
     if (m_centred)
         return;
     m_centred = true;
-    if (const QScreen* s = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(s->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    CentreOnScreen(this);
 }

@@ -1,5 +1,6 @@
 #include "records/ui/frmCage.h"
 
+#include "core/ui/Form.h"
 #include "core/AppState.h"
 #include "core/Errors.h"
 #include "core/Lists.h"
@@ -89,8 +90,7 @@ void frmCage::showEvent(QShowEvent* event)
     if (m_centred)
         return;
     m_centred = true;
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    CentreOnScreen(this);
 }
 
 void frmCage::optOrder_Click(int index)

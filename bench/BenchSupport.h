@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/AppState.h"
+#include "core/DataFile.h"
+
+#include <QElapsedTimer>
+#include <QString>
+#include <algorithm>
+#include <ctime>
+#include <type_traits>
+#include <vector>
+
+// Wall-clock times of a number of runs, and the median processor time of this thread (less
+// disturbed by other load on the machine).
+struct Stats {
+    double min = 0, median = 0, p95 = 0, max = 0, cpuMedian = 0;
+};
+
+inline double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// Runs f `runs` times; f may take the run's number.
+template <class F>
+Stats TimeRuns(int runs, F&& f)
+{
+    std::vector<double> ms, cpu;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        const double cpuStart = threadCpuMs();
+        timer.start();
+        if constexpr (std::is_invocable_v<F, int>)
+            f(i);
+        else
+            f();
+        ms.push_back(timer.nsecsElapsed() / 1e6);
+        cpu.push_back(threadCpuMs() - cpuStart);
+    }
+    std::sort(ms.begin(), ms.end());
+    std::sort(cpu.begin(), cpu.end());
+    return {ms.front(), ms[ms.size() / 2], ms[ms.size() * 95 / 100], ms.back(), cpu[cpu.size() / 2]};
+}
+
+// Points the program's folders at folder, creates "Bench.cav" there and opens it into app().dbMain
+// (the open runs the integrity check, so the herd gets its indexes). Empty text on failure.
+inline QString OpenNewBenchFile(const QString& folder)
+{
+    app().dataFolder = folder + QStringLiteral("/");
+    app().appDataFolder = folder + QStringLiteral("/");
+    if (!CreateDatabaseFile(QStringLiteral("Bench.cav")))
+        return {};
+    const QString path = app().dataFolder + QStringLiteral("Bench.cav");
+    return OpenDataFile(path, app().dbMain) ? path : QString();
+}
