@@ -1,9 +1,9 @@
 #include "core/SpeciesPresets.h"
 
 #include "core/AppState.h"
-#include "core/Logs.h"
 #include "core/ColumnUtilities.h"
 #include "core/Errors.h"
+#include "core/Logs.h"
 #include "core/Prompt.h"
 #include "core/SetupWizard.h"
 #include "core/User.h"

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/Platform.h"
+
 #include <QString>
+#include <QWidget>
 
 class QLabel;
-class QWidget;
 
 // Loads the picture file into the picture control, sized in twips with its proportions kept (see
 // FitPictureSize); the control stretches the picture to its size. maximum 0 stands for the
@@ -15,3 +17,13 @@ bool FitPictureToImage(QLabel* control, const QString& path, int& maximum, bool 
 // Puts the window in the top-most layer (or takes it out), keeping its position and size; the
 // window is shown without being activated.
 void SetFormTopmost(QWidget* window, bool onTop);
+
+// Gives a control its parent, its name and its design place in twips; returns it.
+template <class T>
+T* named(T* w, const QString& name, QWidget* parent, int left, int top, int width, int height)
+{
+    w->setParent(parent);
+    w->setObjectName(name);
+    w->setGeometry(TwipsToPixelRect(left, top, width, height));
+    return w;
+}

@@ -1,9 +1,8 @@
 #include "core/ui/frmNewUser.h"
 
-#include "core/ui/Form.h"
 #include "core/AppState.h"
-#include "core/Logs.h"
 #include "core/Errors.h"
+#include "core/Logs.h"
 #include "core/Prompt.h"
 #include "core/SpeciesPresets.h"
 #include "core/TextUtils.h"

@@ -1,6 +1,5 @@
 #include "mainwindow/ui/frmHelp.h"
 
-#include "core/ui/Form.h"
 #include "core/AppState.h"
 #include "mainwindow/MainMenus.h"
 

@@ -1,6 +1,5 @@
 #include "mainwindow/ui/frmSplash.h"
 
-#include "core/ui/Form.h"
 #include "core/AppState.h"
 #include "core/Errors.h"
 #include "core/Platform.h"

@@ -1,5 +1,4 @@
 // The main window's layout: the rules of MainLayout applied to the window's controls.
-#include "core/ui/Form.h"
 #include "mainwindow/ui/frmTree.h"
 
 #include "records/ui/IndividualPage.h"

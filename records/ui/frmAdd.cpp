@@ -12,6 +12,7 @@
 #include "core/TextUtils.h"
 #include "core/User.h"
 #include "core/ui/ListFill.h"
+#include "core/ui/PlatformUi.h"
 #include "mainwindow/Search.h"
 #include "mainwindow/ui/SearchLists.h"
 #include "mainwindow/ui/frmTree.h"
@@ -84,15 +85,6 @@ bool isTypingKey(int qtKey)
 QRect twips(int left, int top, int width, int height)
 {
     return TwipsToPixelRect(left, top, width, height);
-}
-
-template <class T>
-T* named(T* w, const QString& name, QWidget* parent, int left, int top, int width, int height)
-{
-    w->setParent(parent);
-    w->setObjectName(name);
-    w->setGeometry(twips(left, top, width, height));
-    return w;
 }
 
 QLabel* label(QWidget* parent, const QString& name, const QString& text, int left, int top, int width,

@@ -1,11 +1,11 @@
 #include "records/ui/frmCage.h"
 
-#include "core/ui/Form.h"
 #include "core/AppState.h"
 #include "core/Errors.h"
 #include "core/Lists.h"
 #include "core/Logs.h"
 #include "core/Platform.h"
+#include "core/ui/PlatformUi.h"
 #include "records/AnimalEditor.h"
 #include "records/ui/SelfFillingComboBox.h"
 #include "records/ui/frmAdd.h"
@@ -16,15 +16,6 @@
 #include <QSignalBlocker>
 
 namespace {
-
-template <class T>
-T* named(T* w, const QString& name, QWidget* parent, int left, int top, int width, int height)
-{
-    w->setParent(parent);
-    w->setObjectName(name);
-    w->setGeometry(TwipsToPixelRect(left, top, width, height));
-    return w;
-}
 
 } // namespace
 

@@ -20,14 +20,6 @@ Database& db()
     return *app().dbMain;
 }
 
-QStringList column(const QString& sql)
-{
-    QStringList values;
-    for (const QSqlRecord& r : db().query(sql))
-        values << r.value(0).toString();
-    return values;
-}
-
 QString picturesFolder()
 {
     return app().dataFolder + QStringLiteral("my pics/");
@@ -86,11 +78,11 @@ struct RenameHerd {
     // Bracken and Brambleton (letter case ignored).
     static QStringList names()
     {
-        QStringList all = column("SELECT name FROM tree ORDER BY id");
+        QStringList all = ColumnValues("SELECT name FROM tree ORDER BY id");
         for (const AnimalNameColumn& c : AnimalNameColumns()) {
             QStringList counts;
             for (const char* name : {"Bramble", "Bracken", "Brambleton"})
-                counts << column(QStringLiteral("SELECT COUNT(*) FROM \"%2\" WHERE \"%1\" = ?").arg(c.column, c.table)
+                counts << ColumnValues(QStringLiteral("SELECT COUNT(*) FROM \"%2\" WHERE \"%1\" = ?").arg(c.column, c.table)
                                      .replace('?', QStringLiteral("'%1'").arg(QLatin1String(name))))
                               .join(QString());
             all << c.table + '.' + c.column + '=' + counts.join('/');
@@ -209,7 +201,7 @@ void tst_AnimalEditor::renameCarriesEveryNameAndPicture()
 
     const QStringList after = RenameHerd::names();
     QCOMPARE(after.first(4), (QStringList{"Bracken", "Brambleton", "Kit", "Kat"}));
-    QCOMPARE(column("SELECT ps || '/' || pd FROM tree WHERE name IN ('Kit', 'Kat') ORDER BY id"),
+    QCOMPARE(ColumnValues("SELECT ps || '/' || pd FROM tree WHERE name IN ('Kit', 'Kat') ORDER BY id"),
              (QStringList{"Brambleton/Bracken", "Bracken/Clover"}));
     QCOMPARE(after.size(), 4 + 11);
     for (int i = 4; i < after.size(); ++i) {
@@ -219,7 +211,7 @@ void tst_AnimalEditor::renameCarriesEveryNameAndPicture()
         QCOMPARE(before.at(i), name + "=1/0/" + brambleton);
         QCOMPARE(after.at(i), name + "=0/1/" + brambleton);
     }
-    QCOMPARE(column("SELECT nameId FROM journal"), QStringList{QString::number(herd.brambleId)});
+    QCOMPARE(ColumnValues("SELECT nameId FROM journal"), QStringList{QString::number(herd.brambleId)});
     QCOMPARE(pictures(), (QStringList{"Bracken(0).jpg", "Bracken(3) [show].jpg", "Bramble notes.txt",
                                       "Brambleton(0).jpg"}));
     QVERIFY(herd.env.prompt().shown.isEmpty());
@@ -260,7 +252,7 @@ void tst_AnimalEditor::pictureThatCannotBeRenamedIsReported()
     Animal record = herd.renamed(QStringLiteral("Bracken"));
     QVERIFY(SaveEditedAnimal(record, true, QStringLiteral("Bramble"), NameCarry::Rename));
 
-    QCOMPARE(column("SELECT name FROM tree WHERE id = " + QString::number(herd.brambleId)), QStringList{"Bracken"});
+    QCOMPARE(ColumnValues("SELECT name FROM tree WHERE id = " + QString::number(herd.brambleId)), QStringList{"Bracken"});
     QCOMPARE(pictures(), (QStringList{"Bracken(0).jpg", "Bracken(3) [show].jpg", "Bramble notes.txt",
                                       "Bramble(0).jpg", "Brambleton(0).jpg"}));
     QCOMPARE(herd.env.prompt().messages(),
@@ -275,12 +267,12 @@ void tst_AnimalEditor::similarRecordGetsTreatments()
     Animal record = herd.renamed(QStringLiteral("Bryony"));
     QVERIFY(SaveEditedAnimal(record, false, QStringLiteral("Bramble"), NameCarry::CopyTreatments));
 
-    QCOMPARE(column("SELECT vaccination || '|' || IFNULL(duedate, '') || '|' || done FROM vaccinations "
+    QCOMPARE(ColumnValues("SELECT vaccination || '|' || IFNULL(duedate, '') || '|' || done FROM vaccinations "
                     "WHERE name = 'Bryony' ORDER BY id"),
              (QStringList{"RHD||n", "Myxo|2026-01-05|y", "Worming||n"}));
-    QCOMPARE(column("SELECT COUNT(*) FROM vaccinations WHERE name = 'Bramble'"), QStringList{"3"});
-    QCOMPARE(column("SELECT COUNT(*) FROM tree WHERE name IN ('Bramble', 'Bryony')"), QStringList{"2"});
-    QCOMPARE(column("SELECT COUNT(*) FROM weights WHERE name = 'Bryony'"), QStringList{"0"});
+    QCOMPARE(ColumnValues("SELECT COUNT(*) FROM vaccinations WHERE name = 'Bramble'"), QStringList{"3"});
+    QCOMPARE(ColumnValues("SELECT COUNT(*) FROM tree WHERE name IN ('Bramble', 'Bryony')"), QStringList{"2"});
+    QCOMPARE(ColumnValues("SELECT COUNT(*) FROM weights WHERE name = 'Bryony'"), QStringList{"0"});
     QCOMPARE(pictures().size(), 4);
 
     // An animal without treatments gives none, and nothing to report.
@@ -288,7 +280,7 @@ void tst_AnimalEditor::similarRecordGetsTreatments()
     record.SetCurrentAnimal(QStringLiteral("Kit"));
     record.name = QStringLiteral("Briar");
     QVERIFY(SaveEditedAnimal(record, false, QStringLiteral("Kit"), NameCarry::CopyTreatments));
-    QCOMPARE(column("SELECT COUNT(*) FROM vaccinations WHERE name = 'Briar'"), QStringList{"0"});
+    QCOMPARE(ColumnValues("SELECT COUNT(*) FROM vaccinations WHERE name = 'Briar'"), QStringList{"0"});
     QVERIFY(herd.env.prompt().shown.isEmpty());
     QVERIFY(!QFile::exists(ErrorLogPath()));
 }

@@ -75,3 +75,11 @@ QStringList SchemaStatements(Database& db)
         out << r.value(0).toString();
     return out;
 }
+
+QStringList ColumnValues(const QString& sql)
+{
+    QStringList values;
+    for (const QSqlRecord& r : app().dbMain->query(sql))
+        values << r.value(0).toString();
+    return values;
+}

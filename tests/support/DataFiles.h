@@ -23,6 +23,9 @@ class Database;
 
 // Every row of the table, in rowid order, as "column=type:value" pairs sorted by column name (so
 // that a column moved within the table compares equal), leaving out the named columns.
+// The first column of every row the statement gives, as text.
+QStringList ColumnValues(const QString& sql);
+
 QStringList TableRows(Database& db, const QString& table, const QStringList& leaveOut = {});
 // Every table, index and view of the file as its creating statement, in name order.
 QStringList SchemaStatements(Database& db);

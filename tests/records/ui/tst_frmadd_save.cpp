@@ -26,14 +26,6 @@ Database& db()
     return *app().dbMain;
 }
 
-QStringList column(const QString& sql)
-{
-    QStringList values;
-    for (const QSqlRecord& r : db().query(sql))
-        values << r.value(0).toString();
-    return values;
-}
-
 void unloadWindows()
 {
     frmAdd::unload();
@@ -132,7 +124,7 @@ void tst_frmAddSave::incompleteRecordListsEveryProblem()
                          "\rPlease choose your animal's sex."});
     QCOMPARE(herd.env.prompt().shown.at(0).box.icon, Prompt::Icon::Exclamation);
     // Nothing written; the window stays with its fields, the unknown dates now the no-date marker.
-    QCOMPARE(column("SELECT COUNT(*) FROM tree"), QStringList{"3"});
+    QCOMPARE(ColumnValues("SELECT COUNT(*) FROM tree"), QStringList{"3"});
     QVERIFY(frmAdd::isLoaded() && w->isVisible());
     QCOMPARE(w->txtDOB->text(), QStringLiteral("01/01/1925"));
     QCOMPARE(w->txtDateDeceased->text(), QStringLiteral("01/01/1925"));
@@ -179,13 +171,13 @@ void tst_frmAddSave::newNames()
         QCOMPARE(herd.env.prompt().messages(),
                  QStringList{"Add Record|Do you want to add another record with similar details?"});
         QVERIFY(!frmAdd::isLoaded());
-        QCOMPARE(column("SELECT sex FROM tree WHERE name = '" + QString(name).replace('\'', '$') + "'"),
+        QCOMPARE(ColumnValues("SELECT sex FROM tree WHERE name = '" + QString(name).replace('\'', '$') + "'"),
                  QStringList{"undefined"});
     } else {
         QCOMPARE(herd.env.prompt().messages(), QStringList{"Incomplete record|" + refusal});
         QVERIFY(frmAdd::isLoaded());
         QCOMPARE(w->txtName->text(), name);
-        QCOMPARE(column("SELECT COUNT(*) FROM tree"), QStringList{"3"});
+        QCOMPARE(ColumnValues("SELECT COUNT(*) FROM tree"), QStringList{"3"});
         herd.env.prompt().answer(Prompt::Answer::No);
     }
 }
@@ -203,11 +195,11 @@ void tst_frmAddSave::renameAsksAndCarriesTheName()
              QStringList{"Replace Record?|Are you sure you want to rename Bramble to Bracken?"});
     QCOMPARE(herd.env.prompt().shown.at(0).box.buttons, Prompt::Buttons::OkCancel);
     QVERIFY(!frmAdd::isLoaded());
-    QCOMPARE(column("SELECT name || ' ' || cage FROM tree WHERE id = " + QString::number(herd.brambleId)),
+    QCOMPARE(ColumnValues("SELECT name || ' ' || cage FROM tree WHERE id = " + QString::number(herd.brambleId)),
              QStringList{"Bracken 07"});
-    QCOMPARE(column("SELECT pd FROM tree WHERE name = 'Brambleton'"), QStringList{"Bracken"});
-    QCOMPARE(column("SELECT DISTINCT name FROM vaccinations"), QStringList{"Bracken"});
-    QCOMPARE(column("SELECT name FROM weights"), QStringList{"Bracken"});
+    QCOMPARE(ColumnValues("SELECT pd FROM tree WHERE name = 'Brambleton'"), QStringList{"Bracken"});
+    QCOMPARE(ColumnValues("SELECT DISTINCT name FROM vaccinations"), QStringList{"Bracken"});
+    QCOMPARE(ColumnValues("SELECT name FROM weights"), QStringList{"Bracken"});
     QCOMPARE(Herd::pictureFiles(), (QStringList{"Bracken(0).jpg", "Bracken(3) [show].jpg", "Brambleton(0).jpg"}));
     QCOMPARE(app().currentAnimal->name, QStringLiteral("Bracken"));
 }
@@ -216,7 +208,7 @@ void tst_frmAddSave::renameCancelledOrRefused()
 {
     Herd herd;
     frmAdd* w = Herd::edit(QStringLiteral("Bramble"));
-    const QStringList before = column("SELECT name FROM tree ORDER BY id");
+    const QStringList before = ColumnValues("SELECT name FROM tree ORDER BY id");
 
     // Cancel: nothing checked, written or shown.
     w->searchList->setEditText(QStringLiteral("1234"));
@@ -235,8 +227,8 @@ void tst_frmAddSave::renameCancelledOrRefused()
                           "Incomplete record|A record already exists for this Rabbit"}));
     QVERIFY(frmAdd::isLoaded());
     QCOMPARE(w->searchList->currentText(), QStringLiteral("Ash"));
-    QCOMPARE(column("SELECT name FROM tree ORDER BY id"), before);
-    QCOMPARE(column("SELECT DISTINCT name FROM vaccinations"), QStringList{"Bramble"});
+    QCOMPARE(ColumnValues("SELECT name FROM tree ORDER BY id"), before);
+    QCOMPARE(ColumnValues("SELECT DISTINCT name FROM vaccinations"), QStringList{"Bramble"});
 
     // A change of letter case only is the same animal.
     herd.env.prompt().shown.clear();
@@ -245,7 +237,7 @@ void tst_frmAddSave::renameCancelledOrRefused()
     w->cmdSave->click();
     QCOMPARE(herd.env.prompt().shown.size(), 1);
     QVERIFY(!frmAdd::isLoaded());
-    QCOMPARE(column("SELECT name FROM tree WHERE id = " + QString::number(herd.brambleId)), QStringList{"BRAMBLE"});
+    QCOMPARE(ColumnValues("SELECT name FROM tree WHERE id = " + QString::number(herd.brambleId)), QStringList{"BRAMBLE"});
     QCOMPARE(Herd::pictureFiles(), (QStringList{"BRAMBLE(0).jpg", "BRAMBLE(3) [show].jpg", "Brambleton(0).jpg"}));
 }
 
@@ -266,7 +258,7 @@ void tst_frmAddSave::emptyBirthDateAndAddAnother()
     herd.env.prompt().answer(Prompt::Answer::Yes);
     w->cmdSave->click();
 
-    QCOMPARE(column("SELECT dob || ' ' || sex || ' ' || breed || ' ' || ps || ' ' || CAST(breeder AS INTEGER) || ' ' || colour || "
+    QCOMPARE(ColumnValues("SELECT dob || ' ' || sex || ' ' || breed || ' ' || ps || ' ' || CAST(breeder AS INTEGER) || ' ' || colour || "
                     "' ' || callname FROM tree WHERE name = 'Nettle'"),
              QStringList{"1925-01-01 female Lop ash -1 Unknown Net"});
     Animal nettle;
@@ -287,8 +279,8 @@ void tst_frmAddSave::emptyBirthDateAndAddAnother()
     herd.env.prompt().answer(Prompt::Answer::No);
     w->cmdSave->click();
     QVERIFY(!frmAdd::isLoaded());
-    QCOMPARE(column("SELECT breed FROM tree WHERE name = 'Nutmeg'"), QStringList{"Lop"});
-    QCOMPARE(column("SELECT COUNT(*) FROM vaccinations WHERE name IN ('Nettle', 'Nutmeg')"), QStringList{"0"});
+    QCOMPARE(ColumnValues("SELECT breed FROM tree WHERE name = 'Nutmeg'"), QStringList{"Lop"});
+    QCOMPARE(ColumnValues("SELECT COUNT(*) FROM vaccinations WHERE name IN ('Nettle', 'Nutmeg')"), QStringList{"0"});
 }
 
 void tst_frmAddSave::addSimilarCopiesTreatments()
@@ -303,16 +295,16 @@ void tst_frmAddSave::addSimilarCopiesTreatments()
     w->cmdSave->click();
 
     QVERIFY(!frmAdd::isLoaded());
-    QCOMPARE(column("SELECT breed || ' ' || cage || ' ' || dob FROM tree WHERE name = 'Bryony'"),
+    QCOMPARE(ColumnValues("SELECT breed || ' ' || cage || ' ' || dob FROM tree WHERE name = 'Bryony'"),
              QStringList{"Rex 05 2024-03-01"});
-    QCOMPARE(column("SELECT vaccination || ' ' || IFNULL(duedate, '-') || ' ' || done FROM vaccinations "
+    QCOMPARE(ColumnValues("SELECT vaccination || ' ' || IFNULL(duedate, '-') || ' ' || done FROM vaccinations "
                     "WHERE name = 'Bryony' ORDER BY id"),
              (QStringList{"Myxo 2026-01-05 y", "RHD 2026-02-05 n", "Worming - n"}));
-    QCOMPARE(column("SELECT COUNT(*) FROM vaccinations WHERE name = 'Bramble'"), QStringList{"3"});
-    QCOMPARE(column("SELECT name FROM weights"), QStringList{"Bramble"});
-    QCOMPARE(column("SELECT pd FROM tree WHERE name = 'Brambleton'"), QStringList{"Bramble"});
+    QCOMPARE(ColumnValues("SELECT COUNT(*) FROM vaccinations WHERE name = 'Bramble'"), QStringList{"3"});
+    QCOMPARE(ColumnValues("SELECT name FROM weights"), QStringList{"Bramble"});
+    QCOMPARE(ColumnValues("SELECT pd FROM tree WHERE name = 'Brambleton'"), QStringList{"Bramble"});
     QCOMPARE(Herd::pictureFiles().size(), 3);
-    QCOMPARE(column("SELECT COUNT(*) FROM tree WHERE id = " + QString::number(herd.brambleId) + " AND name = 'Bramble'"),
+    QCOMPARE(ColumnValues("SELECT COUNT(*) FROM tree WHERE id = " + QString::number(herd.brambleId) + " AND name = 'Bramble'"),
              QStringList{"1"});
 }
 
@@ -364,7 +356,7 @@ void tst_frmAddSave::quickCreateParent()
     QCOMPARE(herd.env.prompt().shown.at(0).box.text,
              QStringLiteral("You can create a Mother's record and fill in the details later. Please enter the "
                             "Mother's name:"));
-    QCOMPARE(column("SELECT sex || ' ' || colour || ' ' || breed || ' ' || ps || ' ' || pd FROM tree "
+    QCOMPARE(ColumnValues("SELECT sex || ' ' || colour || ' ' || breed || ' ' || ps || ' ' || pd FROM tree "
                     "WHERE name = 'O$Hara'"),
              QStringList{"female Unknown Unknown Unknown Unknown"});
     QCOMPARE(w->cboMother->currentText(), QStringLiteral("O'Hara"));
@@ -378,7 +370,7 @@ void tst_frmAddSave::quickCreateParent()
              QStringList{"Found Duplicate|A record already exists for Ash, please choose it from the list."});
     QCOMPARE(herd.env.prompt().shown.at(1).box.icon, Prompt::Icon::Information);
     QCOMPARE(w->cboFather->currentText(), QStringLiteral("Ash"));
-    QCOMPARE(column("SELECT COUNT(*) FROM tree WHERE name = 'ash'"), QStringList{"1"});
+    QCOMPARE(ColumnValues("SELECT COUNT(*) FROM tree WHERE name = 'ash'"), QStringList{"1"});
 
     // Cancel changes nothing.
     herd.env.prompt().shown.clear();
@@ -386,7 +378,7 @@ void tst_frmAddSave::quickCreateParent()
     w->cmdMakeFather->click();
     QCOMPARE(herd.env.prompt().shown.size(), 1);
     QCOMPARE(w->cboFather->currentText(), QStringLiteral("Ash"));
-    QCOMPARE(column("SELECT COUNT(*) FROM tree"), QStringList{"4"});
+    QCOMPARE(ColumnValues("SELECT COUNT(*) FROM tree"), QStringList{"4"});
 }
 
 void tst_frmAddSave::ageEstimate()
