@@ -2,6 +2,8 @@
 
 #include "mainwindow/ui/TreePage.h"
 
+class pedigree;
+
 // The Family Tree page: the generation options above the pedigree view of the current animal.
 class FamilyTreePage : public TreePage {
     Q_OBJECT
@@ -9,8 +11,9 @@ public:
     explicit FamilyTreePage(QWidget* parent = nullptr);
 
     void loadPage() override { LoadTree(); }
+    // Draws the pedigree of the current animal.
     void LoadTree();
 
-    QFrame* picTree;    // the generation options and the print button
-    QWidget* pedigree1; // the pedigree view
+    QFrame* picTree;     // the generation options and the print button
+    pedigree* pedigree1; // the pedigree view
 };
