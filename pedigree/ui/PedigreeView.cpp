@@ -4,6 +4,8 @@
 #include "core/AppState.h"
 #include "core/Platform.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
@@ -106,6 +108,7 @@ pedigree::pedigree(QWidget* parent) : QWidget(parent)
     for (int slot = 0; slot < PedigreeChart::kBoxes; ++slot) {
         auto* box = child(new QLabel(this), QStringLiteral("lblCavy"));
         box->setProperty("index", slot);
+        box->setTextFormat(Qt::PlainText);
         box->setCursor(Qt::PointingHandCursor);
         if (slot == 0) {
             box->setFont(arial(8.25));
@@ -184,7 +187,10 @@ void pedigree::showPedigree(const QString& name, QStringList& names, int& maxSlo
     else
         makeSevenGen();
     maxSlot = PedigreeChart::lastSlotFor(generations);
-    Q_UNUSED(name);
+    FillPedFamilyArray(name, pedFamily, maxSlot, QString(), QString());
+    fillPedTreeBoxes();
+    FillPedFamily();
+    ClearBlanks();
     placeChart();
 }
 
@@ -193,9 +199,17 @@ void pedigree::loadBackground()
     const QString file = PedigreeBackgroundFile();
     if (file.isEmpty())
         return;
+    // The picture is decoded again only when the file changed.
+    const QFileInfo info(file);
+    const QString stamp = file + QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|') +
+                          QString::number(info.lastModified().toMSecsSinceEpoch());
+    if (info.exists() && stamp == m_backgroundStamp)
+        return;
     const QImage picture = LoadPicture(file);
-    if (!picture.isNull())
-        imgBackground->setPixmap(QPixmap::fromImage(picture));
+    if (picture.isNull())
+        return;
+    imgBackground->setPixmap(QPixmap::fromImage(picture));
+    m_backgroundStamp = stamp;
 }
 
 void pedigree::LoadPedBrackets()

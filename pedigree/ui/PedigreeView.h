@@ -12,6 +12,7 @@
 #include <memory>
 
 class QSvgRenderer;
+struct AncestorRow;
 
 // A connector bracket: the shipped connector picture stretched to the bracket's size.
 class PedigreeBracket : public QWidget {
@@ -76,6 +77,20 @@ public:
 
     QStringList pedFamily; // the view's own ancestor array, slots 0 to 254
 
+    // The fill after the layout: the ancestor array, then the boxes, the siblings and the blank rule.
+    void FillPedFamilyArray(const QString& name, QStringList& array, int lastSlot, const QString& sire,
+                            const QString& dam);
+    void fillPedTreeBoxes();
+    void fillFirstBox();
+    // The box of an ancestor; stays hidden when no animal has the name.
+    void FillparentBox(const QString& name, int slot);
+    void fillAncestorBox(int slot, const AncestorRow& row);
+    void FillLabels(int slot, const AncestorRow& row);
+    void CheckBrackets(int slot);
+    void ShowBrackets(int bracketIndex, int headingIndex);
+    void FillPedFamily();
+    void ClearBlanks();
+
 private:
     void loadBackground();
     void LoadPedBrackets();
@@ -89,6 +104,7 @@ private:
 
     PedigreeChart m_chart;
     std::unique_ptr<QSvgRenderer> m_connector;
+    QString m_backgroundStamp; // the background file read last: path, size and time of change
     QString containerName;
     int noPopups = 0;
 };

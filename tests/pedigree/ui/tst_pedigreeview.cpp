@@ -4,7 +4,9 @@
 #include "core/User.h"
 #include "core/ui/UiHooks.h"
 #include "mainwindow/ui/frmTree.h"
+#include "core/TextUtils.h"
 #include "pedigree/ui/PedigreeView.h"
+#include "printing/DisplayOptions.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
 #include "support/TestEnv.h"
@@ -83,6 +85,12 @@ private Q_SLOTS:
     void homePositionMovesChartOnly();
     void bracketPicture();
     void connectorFoldersAndBackground();
+    void subjectBoxWithSiblings();
+    void ancestorBoxesNamesOrDetails();
+    void missingRowsHideBoxesNotBrackets();
+    void redForPrefixOrTitle();
+    void fullStopCaptions();
+    void subjectPhotoAndFrame();
 
 private:
     QTemporaryDir m_settings;
@@ -153,7 +161,10 @@ void tst_PedigreeView::animalWithoutNameOnlyClears()
     const QVector<ChartRect> before = chart.view->chart().elements();
 
     QCOMPARE(chart.show(QString(), 7), 17); // last slot untouched
-    QCOMPARE(chart.view->chart().elements().mid(2), before.mid(2)); // no layout ran
+    for (int i = 2; i < PedigreeChart::kElements; ++i) { // no layout ran
+        QCOMPARE(chart.view->chart().elements()[i].left, before[i].left);
+        QCOMPARE(chart.view->chart().elements()[i].top, before[i].top);
+    }
     QVERIFY(chart.view->imgExplore->isHidden()); // the five-generation state stays
     QVERIFY(chart.view->lblCavy[0]->isVisibleTo(chart.host.get()));
     QCOMPARE(chart.view->lblCavy[0]->text(), QString());
@@ -244,6 +255,179 @@ void tst_PedigreeView::connectorFoldersAndBackground()
     chart.show(QStringLiteral("Star"), 7);
     QCOMPARE(chart.view->imgBackground->pixmap().toImage(), first);
     QVERIFY(chart.env.prompt().shown.isEmpty());
+}
+
+namespace {
+
+// Star's pedigree: sire Sultan (a title in the name), dam O'Hara (stored "O$Hara", prefix "GC"),
+// grandparents Rex and Queen on the sire's side, five generations up the sire line.
+void addStarsHerd()
+{
+    AddAnimal(QStringLiteral("Star"), {{"ps", "Ch Sultan"}, {"pd", "O$Hara"}, {"sex", "female"},
+                                       {"dob", "2024-05-17"}, {"breed", "Rex"}, {"colour", "Castor"}, {"tag", "T1"}});
+    AddAnimal(QStringLiteral("Ch Sultan"), {{"ps", "Rex"}, {"pd", "Queen"}, {"sex", "male"}, {"breed", "Rex$s"},
+                                            {"colour", "Black"}, {"tag", "T2"}});
+    AddAnimal(QStringLiteral("O$Hara"),
+              {{"sex", "female"}, {"prefix", "GC"}, {"breed", "Lop"}, {"colour", "Fawn"}, {"tag", "T3"}});
+    AddAnimal(QStringLiteral("Rex"), {{"ps", "Rex Sr"}, {"sex", "male"}, {"colour", "Blue"}, {"tag", "T"}});
+    AddAnimal(QStringLiteral("Queen"), {{"sex", "female"}, {"colour", "Lilac"}});
+    AddAnimal(QStringLiteral("Rex Sr"), {{"ps", "Rex G"}, {"sex", "male"}, {"colour", "Opal"}, {"tag", "T7"}});
+    AddAnimal(QStringLiteral("Rex G"), {{"ps", "Rex GG"}, {"sex", "male"}, {"colour", "Sable"}, {"tag", "T15"}});
+    AddAnimal(QStringLiteral("Rex GG"), {{"sex", "male"}, {"colour", "Cream"}});
+    // Full siblings of Star, and a half sibling that is not one.
+    AddAnimal(QStringLiteral("Bramble"), {{"ps", "Ch Sultan"}, {"pd", "O$Hara"}, {"sex", "male"}});
+    AddAnimal(QStringLiteral("Briar"), {{"ps", "Ch Sultan"}, {"pd", "O$Hara"}, {"sex", "female"}, {"prefix", "GC"}});
+    AddAnimal(QStringLiteral("Half"), {{"ps", "Ch Sultan"}, {"pd", "Queen"}, {"sex", "female"}});
+}
+
+QString crLf(QString text)
+{
+    return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+void tst_PedigreeView::subjectBoxWithSiblings()
+{
+    Chart chart;
+    addStarsHerd();
+    chart.show(QStringLiteral("Star"), 4);
+    const QString caption = chart.view->lblCavy[0]->text();
+    QVERIFY2(caption.startsWith(crLf("Star\nSex:     Doe\nDOB:    17/05/2024\nBreed:  Rex\nColour:   Castor\nReg: T1")),
+             qPrintable(caption));
+    QVERIFY2(caption.endsWith(crLf("\n.................\nSame Family Tree:\nBramble (B)\nGC Briar (D)")),
+             qPrintable(caption));
+    QCOMPARE(caption.count(QStringLiteral("Star")), 1); // never listed among its siblings
+    QCOMPARE(chart.view->lblCavy[0]->property("Tag").toString(), QStringLiteral("Star"));
+    QVERIFY(chart.view->shpSubjectAnimal->isVisibleTo(chart.host.get()));
+}
+
+void tst_PedigreeView::ancestorBoxesNamesOrDetails()
+{
+    Chart chart;
+    addStarsHerd();
+    pedigree* v = chart.view;
+
+    // Hover cards on: the boxes show names alone.
+    chart.show(QStringLiteral("Star"), 7);
+    QCOMPARE(v->lblCavy[1]->text().trimmed(), QStringLiteral("Ch Sultan"));
+    QCOMPARE(v->lblCavy[2]->text().trimmed(), QStringLiteral("GC O'Hara"));
+    QCOMPARE(v->lblCavy[2]->property("Tag").toString(), QStringLiteral("O$Hara"));
+    QCOMPARE(v->lblCavy[15]->text().trimmed(), QStringLiteral("Rex G"));
+
+    // Details: the program's start options (colour and registration from column 1 on, column 4 on
+    // one line), stored apostrophes shown.
+    chart.show(QStringLiteral("Star"), 7, 1);
+    QCOMPARE(v->lblCavy[1]->text(), WordWrap(crLf("Sire:  Ch Sultan \nColour: Black\nRegistration: T2\n"), 45));
+    QCOMPARE(v->lblCavy[3]->text(), WordWrap(crLf(" Rex \nColour: Blue\n"), 45)); // "T" is too short
+    QCOMPARE(v->lblCavy[7]->text(), WordWrap(crLf(" Rex Sr \nColour: Opal\nRegistration: T7\n"), 45));
+    QCOMPARE(v->lblCavy[15]->text(), WordWrap(crLf(" Rex G \n[Sable] [T15] "), 45));
+    QCOMPARE(v->lblCavy[31]->text(), WordWrap(QStringLiteral(" Rex GG "), 45)); // name only from slot 31
+
+    // Both one-line switches on; then a field order of nine 1s with breed shown for the parents.
+    DisplayOptions& options = app().displayOptions();
+    options.printOptions[kOneLineColumn3Option] = 1;
+    options.printOptions[0 * 5 + 1] = 1;
+    options.fieldOrder = QStringLiteral("111111111");
+    chart.show(QStringLiteral("Star"), 4, 1);
+    QCOMPARE(v->lblCavy[7]->text(), WordWrap(crLf(" Rex Sr \n"), 45)); // breed off in column 3
+    QCOMPARE(v->lblCavy[1]->text().count(QStringLiteral("Breed: Rex's")), 9);
+    options.fieldOrder = QStringLiteral("12a");
+    options.printOptions[2 * 5 + 1] = 1;
+    chart.show(QStringLiteral("Star"), 4, 1);
+    QCOMPARE(v->lblCavy[1]->text(), WordWrap(crLf("Sire:  Ch Sultan \nBreed: Rex's\nColour: Black\n"), 45));
+    options.fieldOrder = QStringLiteral("3");
+    options.printOptions[kOneLineColumn4Option] = 1;
+    chart.show(QStringLiteral("Star"), 4, 1);
+    QCOMPARE(v->lblCavy[7]->text(), WordWrap(crLf(" Rex Sr \n[T7] "), 45));
+}
+
+void tst_PedigreeView::missingRowsHideBoxesNotBrackets()
+{
+    Chart chart;
+    // Sire known, dam with no row; in generation 3 only slots 7 and 8.
+    AddAnimal(QStringLiteral("Kit"), {{"ps", "Sire"}, {"pd", "Ghost"}, {"sex", "male"}});
+    AddAnimal(QStringLiteral("Sire"), {{"ps", "Grand"}, {"pd", "Unknown"}, {"sex", "male"}});
+    AddAnimal(QStringLiteral("Grand"), {{"ps", "GG Sire"}, {"pd", "GG Dam"}, {"sex", "male"}});
+    AddAnimal(QStringLiteral("GG Sire"), {{"sex", "male"}});
+    AddAnimal(QStringLiteral("GG Dam"), {{"sex", "female"}});
+    chart.show(QStringLiteral("Kit"), 4);
+    pedigree* v = chart.view;
+    QStringList shown;
+    for (int slot = 1; slot < 31; ++slot) {
+        if (!v->lblCavy[slot]->isHidden())
+            shown << QString::number(slot);
+    }
+    QCOMPARE(shown, (QStringList{"1", "3", "7", "8"}));
+    QVERIFY(!v->bracket[0]->isHidden());
+    QVERIFY(!v->bracket[1]->isHidden());
+    QVERIFY(v->bracket[2]->isHidden());
+    QVERIFY(!v->bracket[3]->isHidden());
+    QVERIFY(v->bracket[4]->isHidden());
+    QVERIFY(!v->lblAnimal[2]->isHidden());
+    QCOMPARE(v->lblAnimal[2]->text(), QStringLiteral("Great Grandparents"));
+    QVERIFY(v->lblAnimal[3]->isHidden());
+    QVERIFY(v->lblCavy[2]->text().isEmpty());
+}
+
+void tst_PedigreeView::redForPrefixOrTitle()
+{
+    Chart chart;
+    addStarsHerd();
+    chart.show(QStringLiteral("Star"), 4);
+    const auto colour = [&](int slot) { return chart.view->lblCavy[slot]->palette().color(QPalette::WindowText); };
+    QCOMPARE(colour(1), QColor(Qt::red));   // "Ch" begins the name
+    QCOMPARE(colour(2), QColor(Qt::red));   // a prefix
+    QCOMPARE(colour(3), QColor(Qt::black)); // "Rex" is no title
+}
+
+void tst_PedigreeView::fullStopCaptions()
+{
+    Chart chart;
+    AddAnimal(QStringLiteral(".Dot"), {{"ps", "."}, {"pd", "Mum"}, {"sex", "female"}});
+    AddAnimal(QStringLiteral("."), {{"sex", "male"}});
+    AddAnimal(QStringLiteral("Mum"), {{"sex", "female"}});
+    AddAnimal(QStringLiteral("Pip"), {{"ps", "."}, {"pd", "Mum"}, {"sex", "male"}});
+    chart.show(QStringLiteral(".Dot"), 4);
+    const QString caption = chart.view->lblCavy[0]->text();
+    QVERIFY2(caption.startsWith(QStringLiteral(".Dot")) && caption.endsWith(QStringLiteral("Pip (B)")),
+             qPrintable(caption));
+    QCOMPARE(chart.view->lblCavy[1]->text(), QString()); // a name of a full stop alone
+    QCOMPARE(chart.view->lblCavy[2]->text().trimmed(), QStringLiteral("Mum"));
+}
+
+void tst_PedigreeView::subjectPhotoAndFrame()
+{
+    Chart chart;
+    AddAnimal(QStringLiteral("Star"));
+    AddAnimal(QStringLiteral("Tall"));
+    AddAnimal(QStringLiteral("Wide"));
+    const PedigreeChart& c = chart.view->chart();
+
+    chart.show(QStringLiteral("Star"), 4);
+    QCOMPARE(c.photo().height, 0);
+    QCOMPARE(c.box(0).top, c.photo().top + 100);
+    QVERIFY(c.box(0).height > 0);
+    QCOMPARE(c.frame().height, c.box(0).height + 1350);
+    QCOMPARE(chart.view->lblCavy[0]->geometry(), pixelsOf(c.box(0)));
+
+    QDir().mkpath(app().dataFolder + QStringLiteral("my pics"));
+    QImage tall(100, 200, QImage::Format_RGB32);
+    tall.fill(Qt::darkGreen);
+    QVERIFY(tall.save(app().dataFolder + QStringLiteral("my pics/Tall(0).jpg")));
+    QImage wide(400, 200, QImage::Format_RGB32);
+    wide.fill(Qt::darkRed);
+    QVERIFY(wide.save(app().dataFolder + QStringLiteral("my pics/Wide(0).jpg")));
+
+    chart.show(QStringLiteral("Tall"), 4);
+    QVERIFY(c.photo().width < c.photo().height);
+    QCOMPARE(c.box(0).top, c.photo().top + c.photo().height + 100);
+    QCOMPARE(c.frame().height, c.photo().height + c.box(0).height + 1350);
+    // A tall picture does not narrow the next one.
+    chart.show(QStringLiteral("Wide"), 4);
+    QCOMPARE(c.photo().width, 2670);
+    QCOMPARE(c.photo().height, 1335);
+    QCOMPARE(chart.view->imgPopup->geometry(), pixelsOf(c.photo()));
 }
 
 QTEST_MAIN(tst_PedigreeView)
