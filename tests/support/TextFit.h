@@ -1,0 +1,72 @@
+#pragma once
+
+// Window checks of what a user sees: texts that their control cuts off, and a window's place on
+// the screen. Header only: it needs Qt Widgets, which only the window tests link.
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QStringList>
+#include <QStyle>
+#include <QStyleOption>
+#include <QWidget>
+
+// Each visible label, option button, check box and frame title of the window whose text does not
+// fit its control by the control's font metrics: "objectName \"text\" needs WxH, has WxH".
+inline QStringList CutOffTexts(const QWidget* window)
+{
+    QStringList out;
+    const auto report = [&out](const QWidget* w, const QString& text, QSize need) {
+        out << QStringLiteral("%1 \"%2\" needs %3x%4, has %5x%6")
+                   .arg(w->objectName(), text)
+                   .arg(need.width())
+                   .arg(need.height())
+                   .arg(w->width())
+                   .arg(w->height());
+    };
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || w->width() <= 0 || w->height() <= 0)
+            continue;
+        if (const auto* label = qobject_cast<const QLabel*>(w)) {
+            if (label->text().trimmed().isEmpty() || !label->pixmap().isNull())
+                continue;
+            if (label->wordWrap()) {
+                const int need = label->heightForWidth(label->width());
+                if (need > label->height())
+                    report(label, label->text(), {label->width(), need});
+            } else {
+                const QSize need = label->sizeHint();
+                if (need.width() > label->width() || need.height() > label->height())
+                    report(label, label->text(), need);
+            }
+        } else if (qobject_cast<const QRadioButton*>(w) || qobject_cast<const QCheckBox*>(w)) {
+            const auto* button = static_cast<const QAbstractButton*>(w);
+            if (button->text().isEmpty())
+                continue;
+            const QSize need = button->sizeHint();
+            if (need.width() > button->width() || button->fontMetrics().height() > button->height())
+                report(button, button->text(), need);
+            // Inside a frame it stays clear of the frame's title and border.
+            if (const auto* frame = qobject_cast<const QGroupBox*>(button->parentWidget());
+                frame && !frame->contentsRect().contains(button->geometry()))
+                out << QStringLiteral("%1 \"%2\" lies across the border of %3").arg(button->objectName(), button->text(),
+                                                                                  frame->objectName());
+        } else if (const auto* frame = qobject_cast<const QGroupBox*>(w)) {
+            if (frame->title().isEmpty())
+                continue;
+            QStyleOptionGroupBox option;
+            option.initFrom(frame);
+            option.text = frame->title();
+            option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+            option.lineWidth = 1;
+            const QRect title =
+                frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame);
+            const int need = title.left() + frame->fontMetrics().horizontalAdvance(frame->title());
+            if (need > frame->width())
+                report(frame, frame->title(), {need, frame->height()});
+        }
+    }
+    return out;
+}
