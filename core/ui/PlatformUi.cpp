@@ -58,7 +58,8 @@ QRect TextFitted(const QWidget* control, const QRect& place)
     } else if (qobject_cast<const QRadioButton*>(control) || qobject_cast<const QCheckBox*>(control)) {
         if (static_cast<const QAbstractButton*>(control)->text().isEmpty())
             return place;
-        need = control->sizeHint();
+        // The indicator may be taller than the text; only the text has to fit.
+        need = QSize(control->sizeHint().width(), control->fontMetrics().height());
     } else {
         return place;
     }

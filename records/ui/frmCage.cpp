@@ -76,11 +76,14 @@ void frmCage::fitOrderFrame()
 {
     // The frame's title takes the height of the desktop's font: the options go below it and the
     // frame grows by what that takes; the headings and the list move down, the list gets shorter.
+    // An option made wider for its text pushes the ones after it to the right.
     const QRect inside = Frame1->contentsRect();
     int grow = 0;
+    int right = inside.left();
     for (QRadioButton* option : std::as_const(optOrder)) {
         const int top = std::max(option->y(), inside.top());
-        option->move(option->x(), top);
+        option->move(std::max(option->x(), right + 1), top);
+        right = option->geometry().right();
         grow = std::max(grow, top + option->height() - inside.bottom());
     }
     if (grow <= 0)

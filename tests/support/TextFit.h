@@ -5,8 +5,10 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QStringList>
 #include <QStyle>
@@ -66,6 +68,39 @@ inline QStringList CutOffTexts(const QWidget* window)
             const int need = title.left() + frame->fontMetrics().horizontalAdvance(frame->title());
             if (need > frame->width())
                 report(frame, frame->title(), {need, frame->height()});
+        }
+    }
+    return out;
+}
+
+// Pairs of visible text controls of the window (labels with text, buttons, boxes) that lie over
+// each other by more than a pixel within one parent: "first / second".
+inline QStringList OverlappingTexts(const QWidget* window)
+{
+    const auto isText = [](const QWidget* w) {
+        if (const auto* label = qobject_cast<const QLabel*>(w))
+            return !label->text().trimmed().isEmpty() && label->pixmap().isNull();
+        return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QComboBox*>(w) ||
+               qobject_cast<const QLineEdit*>(w);
+    };
+    QStringList out;
+    QList<QWidget*> parents = window->findChildren<QWidget*>();
+    parents << const_cast<QWidget*>(window);
+    for (const QWidget* parent : std::as_const(parents)) {
+        QList<const QWidget*> texts;
+        for (const QObject* child : parent->children()) {
+            const auto* w = qobject_cast<const QWidget*>(child);
+            if (w && w->isVisibleTo(window) && !w->isWindow() && isText(w) &&
+                !qobject_cast<const QLineEdit*>(w->parentWidget()))
+                texts << w;
+        }
+        for (int i = 0; i < texts.size(); ++i) {
+            for (int j = i + 1; j < texts.size(); ++j) {
+                // One pixel is the rounding of twip places to pixels, not an overlap a user sees.
+                const QRect both = texts[i]->geometry().intersected(texts[j]->geometry());
+                if (both.width() > 1 && both.height() > 1)
+                    out << texts[i]->objectName() + QStringLiteral(" / ") + texts[j]->objectName();
+            }
         }
     }
     return out;

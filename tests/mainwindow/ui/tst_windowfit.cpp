@@ -101,10 +101,10 @@ void tst_WindowFit::mainWindowTextsFit()
     w->show();
     w->resize(screen - QSize(8, 60));
     QVERIFY(QTest::qWaitForWindowExposed(w));
-    QStringList cut = CutOffTexts(w);
+    QStringList cut = CutOffTexts(w) + OverlappingTexts(w);
     w->ShowSearch();
     QTRY_COMPARE(w->searchPaneState(), SearchPane::State::Open);
-    cut << CutOffTexts(w);
+    cut << CutOffTexts(w) << OverlappingTexts(w);
     QVERIFY2(cut.isEmpty(), qPrintable(listed(cut)));
 }
 
@@ -117,24 +117,24 @@ void tst_WindowFit::dialogTextsFit()
     frmAdd* editor = frmAdd::instance();
     editor->show();
     QVERIFY(QTest::qWaitForWindowExposed(editor));
-    cut << CutOffTexts(editor);
+    cut << CutOffTexts(editor) << OverlappingTexts(editor);
     frmAdd::unload();
 
     frmCage* cages = frmCage::instance();
     cages->show();
     QVERIFY(QTest::qWaitForWindowExposed(cages));
-    cut << CutOffTexts(cages);
+    cut << CutOffTexts(cages) << OverlappingTexts(cages);
     frmCage::unload();
 
     frmNewUser* wizard = frmNewUser::instance();
     wizard->show();
     QVERIFY(QTest::qWaitForWindowExposed(wizard));
-    cut << CutOffTexts(wizard);
+    cut << CutOffTexts(wizard) << OverlappingTexts(wizard);
     for (QPushButton* next : std::as_const(wizard->cmdNext)) {
         if (!next)
             continue;
         next->click();
-        cut << CutOffTexts(wizard);
+        cut << CutOffTexts(wizard) << OverlappingTexts(wizard);
     }
     frmNewUser::unload();
     settle();
@@ -145,7 +145,7 @@ void tst_WindowFit::dialogTextsFit()
     frmOpenFile* start = frmOpenFile::instance();
     start->show();
     QVERIFY(QTest::qWaitForWindowExposed(start));
-    cut << CutOffTexts(start);
+    cut << CutOffTexts(start) << OverlappingTexts(start);
 
     QVERIFY2(cut.isEmpty(), qPrintable(listed(cut)));
 }
