@@ -105,6 +105,11 @@ void tst_WindowFit::mainWindowTextsFit()
     w->ShowSearch();
     QTRY_COMPARE(w->searchPaneState(), SearchPane::State::Open);
     cut << CutOffTexts(w) << OverlappingTexts(w);
+    // The longest result text: an empty current stock.
+    app().dbMain->exec(QStringLiteral("UPDATE tree SET owner = 0"));
+    w->cmdReset_Click();
+    QVERIFY(w->lblResultsFound->text().startsWith(QStringLiteral("No Results found.")));
+    cut << CutOffTexts(w);
     QVERIFY2(cut.isEmpty(), qPrintable(listed(cut)));
 }
 
