@@ -183,6 +183,7 @@ QString PageItem::controlName() const
 
 CertificatePage::CertificatePage()
 {
+    inputs.options = app().displayOptions();
     QVector<PageItem>& v = m_items;
     v.reserve(kItemCount);
     v << connectorItem(4);

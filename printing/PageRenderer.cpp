@@ -148,7 +148,8 @@ void PrintLabels(const PedigreePageParameters& p, const PageGeometry& g)
     for (PageItem& it : p.page->items()) {
         if (it.kind == PageItemKind::Notes)
             it.visible = p.showNotes == 1;
-        if (!it.visible || !it.isLabel())
+        // Two labels of the page are kept only for the order of the positions text.
+        if (!it.visible || !it.isLabel() || it.kind == PageItemKind::BrothersSisters || it.kind == PageItemKind::TitleName)
             continue;
         const QPointF at = onTarget(g, it.Left, it.Top);
         t.CurrentY = at.y();

@@ -258,6 +258,10 @@ void tst_PageRenderer::textLines()
     PageItem& notes = page->item(PageItemKind::Notes);
     notes.text = QStringLiteral("Notes / Awards: ");
     notes.visible = true;
+    for (PageItemKind kept : {PageItemKind::TitleName, PageItemKind::BrothersSisters}) {
+        page->item(kept, kept == PageItemKind::BrothersSisters ? 15 : 0).text = QStringLiteral("Never drawn");
+        page->item(kept, kept == PageItemKind::BrothersSisters ? 15 : 0).visible = true;
+    }
     PedigreePageParameters p = parameters(target, *page);
     PrintPedigreePage(p);
 
