@@ -9,6 +9,7 @@
 #include "core/User.h"
 #include "printing/DisplayOptions.h"
 
+#include <QSet>
 #include <QSqlRecord>
 
 namespace {
@@ -95,20 +96,13 @@ int BoxColumn(int slot)
     return -1;
 }
 
-std::optional<AncestorRow> ReadAncestorRow(const QString& name)
+namespace {
+
+// An ancestor row from a row of table tree; nullopt when its sex is missing.
+std::optional<AncestorRow> ancestorRowOf(const QSqlRecord& r)
 {
-    Database* db = app().dbMain.get();
-    if (!db || !db->isOpen())
+    if (r.value(QStringLiteral("sex")).isNull())
         return std::nullopt;
-    QList<QSqlRecord> rows;
-    try {
-        rows = db->query(QStringLiteral("SELECT * FROM tree WHERE name = ? ORDER BY id LIMIT 1"), {EncodeQuote(name)});
-    } catch (const AppError&) {
-        return std::nullopt;
-    }
-    if (rows.isEmpty() || rows.first().value(QStringLiteral("sex")).isNull())
-        return std::nullopt;
-    const QSqlRecord& r = rows.first();
     AncestorRow a;
     a.storedName = nonEmpty(r, "name");
     a.prefix = DecodeQuote(nonEmpty(r, "prefix"));
@@ -123,6 +117,72 @@ std::optional<AncestorRow> ReadAncestorRow(const QString& name)
         a.details.custom[n - 1] = v == QLatin1String(" ") ? QString() : v;
     }
     return a;
+}
+
+} // namespace
+
+std::optional<AncestorRow> ReadAncestorRow(const QString& name)
+{
+    Database* db = app().dbMain.get();
+    if (!db || !db->isOpen())
+        return std::nullopt;
+    QList<QSqlRecord> rows;
+    try {
+        rows = db->query(QStringLiteral("SELECT * FROM tree WHERE name = ? ORDER BY id LIMIT 1"), {EncodeQuote(name)});
+    } catch (const AppError&) {
+        return std::nullopt;
+    }
+    if (rows.isEmpty())
+        return std::nullopt;
+    return ancestorRowOf(rows.first());
+}
+
+QString AncestorRowKey(const QString& name)
+{
+    QString key = EncodeQuote(name);
+    for (QChar& c : key) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + 32);
+    }
+    return key;
+}
+
+QHash<QString, AncestorRow> ReadAncestorRows(const QStringList& names)
+{
+    QHash<QString, AncestorRow> found;
+    Database* db = app().dbMain.get();
+    if (!db || !db->isOpen())
+        return found;
+    QStringList keys;
+    QSet<QString> seen;
+    for (const QString& name : names) {
+        if (name.isEmpty() || seen.contains(AncestorRowKey(name)))
+            continue;
+        seen.insert(AncestorRowKey(name));
+        keys << EncodeQuote(name);
+    }
+    QSet<QString> done; // the first row (lowest id) of a name decides, also when it has no sex
+    constexpr int kChunk = 500; // well below SQLite's limit on parameters
+    for (qsizetype from = 0; from < keys.size(); from += kChunk) {
+        const QStringList chunk = keys.mid(from, kChunk);
+        QVariantList params;
+        for (const QString& key : chunk)
+            params << key;
+        const QList<QSqlRecord> rows =
+            db->query(QStringLiteral("SELECT * FROM tree WHERE name IN (") +
+                          QStringList(chunk.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+                          QStringLiteral(") ORDER BY id"),
+                      params);
+        for (const QSqlRecord& r : rows) {
+            const QString key = AncestorRowKey(r.value(QStringLiteral("name")).toString());
+            if (done.contains(key))
+                continue;
+            done.insert(key);
+            if (auto row = ancestorRowOf(r))
+                found.insert(key, *row);
+        }
+    }
+    return found;
 }
 
 QString AncestorBoxText(int slot, const AncestorRow& row, const DisplayOptions& options)

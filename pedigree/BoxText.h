@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 
@@ -37,6 +39,12 @@ int BoxColumn(int slot);
 // The row of the first animal (lowest id) whose name equals the stored form of name; nullopt when
 // there is none (an empty name, "Unknown"), its sex is missing, or the read fails.
 std::optional<AncestorRow> ReadAncestorRow(const QString& name);
+
+// The rows of several names at once, each as ReadAncestorRow gives it, keyed by AncestorRowKey of
+// the name; names without a row are left out. Throws AppError when the file cannot be read.
+QHash<QString, AncestorRow> ReadAncestorRows(const QStringList& names);
+// Names that the file takes as equal (letter case ignored, ASCII letters only) give one key.
+QString AncestorRowKey(const QString& name);
 
 // The ancestor box text of a slot (1 and up), before wrapping.
 QString AncestorBoxText(int slot, const AncestorRow& row, const DisplayOptions& options);
