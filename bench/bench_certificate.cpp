@@ -1,6 +1,7 @@
 // Times a five-generation certificate page with a background, the animal's picture and connectors,
 // built and drawn to a PDF file. Run on one core:
-// QT_QPA_PLATFORM=offscreen taskset -c 0 ./bench_certificate [kept.pdf]
+// QT_QPA_PLATFORM=offscreen taskset -c 0 ./bench_certificate [kept.pdf [preview.png]]
+// The second file, when given, gets the same page as the designer's preview draws it at zoom 1.
 #include "bench/BenchSupport.h"
 #include "core/Animal.h"
 #include "core/AppState.h"
@@ -106,6 +107,23 @@ int main(int argc, char** argv)
     std::printf("five-generation page to PDF (build + draw): min %.1f ms, median %.1f ms, p95 %.1f ms, "
                 "cpu median %.1f ms\n", s.min, s.median, s.p95, s.cpuMedian);
     std::printf("%s (limit 300 ms)\n", s.median < 300 ? "PASS" : "FAIL");
+    if (argc > 2) {
+        CertificatePage page;
+        page.inputs.generationChoice = Generations::Five;
+        page.build(true);
+        QImage preview(QSize(1123, 794), QImage::Format_RGB32); // landscape A4 at 96 dpi
+        preview.fill(Qt::white);
+        {
+            PreviewTarget target(preview);
+            PedigreePageParameters p = PageParametersFromLayout(layout);
+            p.target = &target;
+            p.page = &page;
+            p.zoom = 1;
+            p.animalPicture = picture;
+            PrintPedigreePage(p);
+        }
+        preview.save(QString::fromLocal8Bit(argv[2]));
+    }
     app().dbMain.reset(); // before the application goes
     return s.median < 300 ? 0 : 1;
 }
