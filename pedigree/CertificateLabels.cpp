@@ -5,6 +5,7 @@
 #include "core/TextUtils.h"
 #include "pedigree/Ancestors.h"
 #include "pedigree/BoxText.h"
+#include "pedigree/PedigreeTexts.h"
 #include "printing/CertificatePage.h"
 
 namespace {
@@ -41,17 +42,23 @@ void FillSubjectLabel(CertificatePage& page)
 {
     static const Animal none;
     const Animal& animal = app().currentAnimal ? *app().currentAnimal : none;
+    // Breed and colour are kept as stored in the record; the page shows them as typed, as the
+    // Family Tree page does.
+    Animal shown = animal;
+    shown.Breed = DecodeQuote(animal.Breed);
+    shown.Colour = DecodeQuote(animal.Colour);
     PageItem& box = page.box(0);
     box.tag = animal.dbName;
     box.colour = IsRedName(animal.Prefix, animal.dbName) ? kRed : 0;
-    CertificatePage::setText(box, wrapped(page, SubjectBoxText(animal, page.inputs.options, QStringLiteral(":  "))));
+    CertificatePage::setText(box, wrapped(page, SubjectBoxText(shown, page.inputs.options, QStringLiteral(":  "))));
 }
 
 void FillAncestorLabel(CertificatePage& page, const QString& name, int slot)
 {
-    const std::optional<AncestorRow> row = ReadAncestorRow(name);
+    std::optional<AncestorRow> row = ReadAncestorRow(name);
     if (!row)
         return;
+    row->details = DecodedDetails(row->details);
     PageItem& box = page.box(slot);
     box.tag = row->storedName;
     box.visible = row->display.size() >= 2 && row->display != QLatin1String("Unknown");

@@ -183,6 +183,7 @@ QString PageItem::controlName() const
 
 CertificatePage::CertificatePage()
 {
+    inputs.options = app().displayOptions();
     QVector<PageItem>& v = m_items;
     v.reserve(kItemCount);
     v << connectorItem(4);
@@ -204,7 +205,8 @@ CertificatePage::CertificatePage()
         v << boxItem(slot);
     for (int slot = 15; slot <= 30; ++slot)
         v << boxItem(slot);
-    PageItem notes = make(K::Notes, 0, 480, 7980, 3120);
+    // Wide enough for the notes' own 50-character lines at the design font.
+    PageItem notes = make(K::Notes, 0, 480, 7980, 5400);
     notes.visible = false;
     PageItem titleName = make(K::TitleName, 0, 11250, 1410);
     titleName.visible = false;

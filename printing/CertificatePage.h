@@ -74,11 +74,11 @@ public:
     // What a build reads besides the current animal and the user's settings.
     struct Inputs {
         int generationChoice = Generations::Four;
-        DisplayOptions options;
+        DisplayOptions options;  // a copy: the page reads no option while it is drawn
         QString objectPositions; // the layout's stored positions, applied on a first build
     };
 
-    // The page in its design state (nothing filled).
+    // The page in its design state (nothing filled), with the program's display options.
     CertificatePage();
 
     Inputs inputs;

@@ -67,8 +67,8 @@ void tst_CertificatePage::init()
     u->Country = QStringLiteral("United Kingdom");
     app().currentUser = u;
     AddAnimal(QStringLiteral("Bella"), {{"sex", "female"}, {"ps", "Max"}, {"pd", "Daisy"}, {"breed", "Rex"},
-                                         {"colour", "Castor"}, {"tag", "B12"}, {"dob", "2025-03-01"}});
-    AddAnimal(QStringLiteral("Max"), {{"sex", "male"}, {"prefix", "CH"}, {"colour", "Black"}, {"tag", "M1"}});
+                                         {"colour", "O$Brien Castor"}, {"tag", "B12"}, {"dob", "2025-03-01"}});
+    AddAnimal(QStringLiteral("Max"), {{"sex", "male"}, {"prefix", "CH"}, {"colour", "Black$s"}, {"tag", "M1"}});
     AddAnimal(QStringLiteral("Daisy"), {{"sex", "female"}, {"colour", "Blue"}, {"tag", "D7"}, {"ps", "Unknown"}});
     showAnimal(QStringLiteral("Bella"));
 }
@@ -222,9 +222,9 @@ void tst_CertificatePage::parentsOnly()
     QCOMPARE(page.box(1).tag, QStringLiteral("Max"));
     // Default options: the parents show colour and registration; the subject breed, colour, tag.
     // Wrapping keeps the blank after a line's last word and adds a line end to the text's own.
-    QCOMPARE(page.box(1).text, QStringLiteral("Sire: CH Max \r\nColour: Black\r\nRegistration: M1\r\n\r\n"));
+    QCOMPARE(page.box(1).text, QStringLiteral("Sire: CH Max \r\nColour: Black's\r\nRegistration: M1\r\n\r\n"));
     QCOMPARE(page.box(0).text, QStringLiteral("Bella\r\nSex:     Doe\r\nDOB:    01/03/2025\r\nBreed:  Rex\r\n"
-                                              "Colour:  Castor\r\nReg: B12\r\n\r\n"));
+                                              "Colour:  O'Brien Castor\r\nReg: B12\r\n\r\n"));
 }
 
 void tst_CertificatePage::detailsWrapAndColours()
