@@ -4,6 +4,7 @@
 #include "core/AppState.h"
 #include "core/ui/Form.h"
 #include "core/ui/frmNewUser.h"
+#include "herd/ui/HerdHooks.h"
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmOpenFile.h"
 #include "mainwindow/ui/HomePage.h"
@@ -24,6 +25,7 @@ void InstallUiHooks()
     MainCommandHooks& commands = mainCommandHooks();
     commands.showAnimalEditor = OpenAnimalEditor;
     commands.showCageList = ShowCageList;
+    InstallHerdHooks();
     commands.fillProgramInfo = [] { frmTree::instance()->fmeMainInfo->ShowDatabaseInfo(); };
     commands.showNews = [] { frmTree::instance()->fmeMainInfo->ShowProgramNews(); };
     AppEvents& ev = appEvents();

@@ -1,0 +1,38 @@
+#include "herd/HerdData.h"
+
+#include "core/AppState.h"
+#include "core/Database.h"
+#include "core/Dates.h"
+#include "core/Errors.h"
+
+Database& HerdDatabase()
+{
+    Database* db = app().dbMain.get();
+    if (!db || !db->isOpen())
+        throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open."));
+    return *db;
+}
+
+QString ColumnText(const QSqlRecord& row, const QString& column)
+{
+    const int i = row.indexOf(column);
+    if (i < 0 || row.isNull(i))
+        return {};
+    return row.value(i).toString();
+}
+
+qint64 RecordId(const QString& text)
+{
+    bool ok = false;
+    const qint64 id = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("Invalid record id: ") + text);
+    return id;
+}
+
+QDate TypedDate(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return {};
+    return ReadDate(QVariant(text));
+}

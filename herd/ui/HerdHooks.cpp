@@ -1,0 +1,11 @@
+#include "herd/ui/HerdHooks.h"
+
+#include "herd/ui/ContactsPage.h"
+#include "mainwindow/ui/MainCommandHooks.h"
+#include "mainwindow/ui/frmTree.h"
+
+void InstallHerdHooks()
+{
+    MainCommandHooks& commands = mainCommandHooks();
+    commands.addContact = [] { frmTree::instance()->fmeContacts->cmdAddContact_Click(); };
+}
