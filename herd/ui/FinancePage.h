@@ -3,11 +3,17 @@
 #include "mainwindow/ui/TreePage.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVector>
 
-// The Finance page: income and expenditure by animal, for all animals or by fiscal year.
+class ListSorting;
+struct FinanceList;
+
+// The Finance page: income and expenditure by animal, for all animals or by fiscal year, with the
+// totals of the rows listed. A click opens the row in the income and expense editor.
 class FinancePage : public TreePage {
     Q_OBJECT
 public:
@@ -17,9 +23,25 @@ public:
     void loadPage() override;
     void fillfinancialYears();
     void LoadExpenditure();
+    // The editor for a new row (also the animal editor's income and expense link).
+    void CmdAddExpense_Click();
+    void lstExpend_MouseUp();
 
+    QToolButton* cmdAddExpense;
+    QToolButton* cmdExpenditure_print;
+    QLabel* lblExpendInfo; // income, expenditure and balance, one line each
     QTreeWidget* lstExpend;
     QComboBox* cboFinanceYear;
     QComboBox* cboExpYear;
     QVector<QRadioButton*> optViewExpend; // 0 "Name", 1 "All Animals", 2 "Fiscal Year (ends)"
+    ListSorting* sorting;
+
+private:
+    void showTotals(const FinanceList& list);
+
+    bool m_filling = false; // the year boxes are being set up: their changes load nothing
 };
+
+// Pads text with blanks until it is wider than ".. " and width pixels in the label's font, so that
+// what follows the labels of several lines starts in one column.
+QString PadToWidth(const QString& text, int width, const QFontMetrics& metrics);

@@ -1,6 +1,7 @@
 #include "herd/ui/HerdHooks.h"
 
 #include "herd/ui/ContactsPage.h"
+#include "herd/ui/FinancePage.h"
 #include "mainwindow/ui/MainCommandHooks.h"
 #include "mainwindow/ui/frmTree.h"
 
@@ -8,4 +9,5 @@ void InstallHerdHooks()
 {
     MainCommandHooks& commands = mainCommandHooks();
     commands.addContact = [] { frmTree::instance()->fmeContacts->cmdAddContact_Click(); };
+    commands.addExpense = [] { frmTree::instance()->fmeExpenditure->CmdAddExpense_Click(); };
 }
