@@ -2,6 +2,7 @@
 
 #include "herd/ui/ContactsPage.h"
 #include "herd/ui/FinancePage.h"
+#include "herd/ui/frmAddShow.h"
 #include "mainwindow/ui/MainCommandHooks.h"
 #include "mainwindow/ui/frmTree.h"
 
@@ -10,4 +11,10 @@ void InstallHerdHooks()
     MainCommandHooks& commands = mainCommandHooks();
     commands.addContact = [] { frmTree::instance()->fmeContacts->cmdAddContact_Click(); };
     commands.addExpense = [] { frmTree::instance()->fmeExpenditure->CmdAddExpense_Click(); };
+    commands.showShowEditor = [] {
+        frmAddShow* editor = frmAddShow::instance();
+        editor->show();
+        editor->raise();
+        editor->activateWindow();
+    };
 }
