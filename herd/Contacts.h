@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QtGlobal>
 
 // The address book: table contacts. Name, street address and notes are stored with "'" as "$"; the
 // other columns as typed (older files may hold "$" there too, and the category filter finds both).
@@ -18,6 +19,7 @@ struct ContactLine {
     QString category; // as stored
     QString notes;    // ShortText(notes, 60)
 };
+Q_DECLARE_TYPEINFO(ContactLine, Q_RELOCATABLE_TYPE); // long lists grow without copying their rows
 
 // Every contact in the order the file holds them for "" and "All Contacts"; otherwise the contacts
 // of exactly that category (as typed or with "'" as "$", letter case aside) by name.

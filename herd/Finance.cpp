@@ -31,6 +31,14 @@ qint64 cents(double value)
     return qint64(RoundHalfEven(value * 100.0));
 }
 
+// As FormatMoney shows a stored amount: empty for 0 (and NULL).
+QString moneyCell(double value, const QLocale& locale)
+{
+    if (value == 0)
+        return {};
+    return locale.toCurrencyString(RoundHalfEven(value, 2), QString(), 2);
+}
+
 double stored(double value)
 {
     return RoundHalfEven(value, 4);
@@ -83,6 +91,8 @@ FinanceList FinanceLines(FinanceView view, const QString& dbName, const QDate& s
     }
     sql += QStringLiteral(" ORDER BY expense_date, id");
     QHash<QString, QString> fullNames; // one look-up per animal, not per row
+    DateTexts dates;
+    const QLocale locale;
     HerdDatabase().forEachRow(sql, params, [&](const QSqlQuery& r) {
         FinanceLine line;
         line.id = r.value(0).toLongLong();
@@ -92,18 +102,18 @@ FinanceList FinanceLines(FinanceView view, const QString& dbName, const QDate& s
             full = fullNames.insert(name, GetFullName(name));
         line.name = *full;
         line.storedName = DecodeQuote(name);
-        const QDate date = ReadDate(r.value(2));
-        line.date = date.isValid() ? FormatShortDate(date) : QString();
-        line.sqlDate = date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+        const DateTexts::Texts& date = dates(r.value(2));
+        line.date = date.shortDate;
+        line.sqlDate = date.sortKey;
         line.details = DecodeQuote(r.value(3).toString());
-        line.expense = FormatMoney(r.value(4));
-        line.income = FormatMoney(r.value(5));
-        line.category = DecodeQuote(r.value(6).toString());
-        line.amountValue = r.value(4).toDouble();
+        line.amountValue = r.value(4).toDouble(); // NULL reads as 0
         line.incomeValue = r.value(5).toDouble();
+        line.expense = moneyCell(line.amountValue, locale);
+        line.income = moneyCell(line.incomeValue, locale);
+        line.category = DecodeQuote(r.value(6).toString());
         list.expenseCents += cents(line.amountValue);
         list.incomeCents += cents(line.incomeValue);
-        list.lines.append(line);
+        list.lines.append(std::move(line));
     });
     return list;
 }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QLocale>
 #include <QString>
+#include <QtGlobal>
 #include <QStringList>
 #include <optional>
 
@@ -32,6 +33,7 @@ struct FinanceLine {
     double amountValue = 0;
     double incomeValue = 0;
 };
+Q_DECLARE_TYPEINFO(FinanceLine, Q_RELOCATABLE_TYPE); // long lists grow without copying their rows
 
 struct FinanceList {
     QList<FinanceLine> lines;

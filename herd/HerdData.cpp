@@ -36,3 +36,20 @@ QDate TypedDate(const QString& text)
         return {};
     return ReadDate(QVariant(text));
 }
+
+const DateTexts::Texts& DateTexts::operator()(const QVariant& value)
+{
+    const QString stored = value.toString();
+    auto it = m_read.constFind(stored);
+    if (it != m_read.constEnd())
+        return *it;
+    if (m_format.isEmpty())
+        m_format = ShortDateFormat(m_locale);
+    const QDate date = ReadDate(value, m_locale);
+    Texts texts;
+    if (date.isValid()) {
+        texts.shortDate = m_locale.toString(date, m_format);
+        texts.sortKey = date.toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    return *m_read.insert(stored, texts);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QLocale>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
@@ -21,3 +23,19 @@ qint64 RecordId(const QString& text);
 // A date typed into a date box: the short date format (four-digit year) or ISO "yyyy-MM-dd";
 // an invalid QDate for anything else, an empty text included.
 QDate TypedDate(const QString& text);
+
+// The short date and the "yyyy-MM-dd" sort key of a stored date value (empty texts when it is no
+// date). It remembers the dates it has read: a long list holds many rows of one date.
+class DateTexts {
+public:
+    struct Texts {
+        QString shortDate;
+        QString sortKey;
+    };
+    const Texts& operator()(const QVariant& value);
+
+private:
+    QLocale m_locale;
+    QString m_format;
+    QHash<QString, Texts> m_read;
+};

@@ -31,15 +31,16 @@ QList<ReminderLine> ReminderLines(bool last12Months, bool notCompleted, const QD
     }
     sql += QStringLiteral(" ORDER BY duedate, id");
     QList<ReminderLine> lines;
-    HerdDatabase().forEachRow(sql, params, [&lines](const QSqlQuery& r) {
+    DateTexts dates;
+    HerdDatabase().forEachRow(sql, params, [&](const QSqlQuery& r) {
         ReminderLine line;
         line.id = r.value(0).toLongLong();
-        const QDate due = ReadDate(r.value(1));
-        line.date = due.isValid() ? FormatShortDate(due) : QString();
-        line.sqlDate = due.isValid() ? due.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+        const DateTexts::Texts& due = dates(r.value(1));
+        line.date = due.shortDate;
+        line.sqlDate = due.sortKey;
         line.text = DecodeQuote(r.value(2).toString());
         line.done = r.value(3).toString() == QLatin1String("y") ? QStringLiteral("/") : QStringLiteral("No ");
-        lines.append(line);
+        lines.append(std::move(line));
     });
     return lines;
 }

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QtGlobal>
 
 // General tasks and appointments: table reminders. Due dates are ISO dates; the text is stored with
 // "'" as "$"; done is "y" or "n".
@@ -14,6 +15,7 @@ struct ReminderLine {
     QString done;    // "/" when done, else "No "
     QString sqlDate; // "yyyy-MM-dd", the date column's sort key
 };
+Q_DECLARE_TYPEINFO(ReminderLine, Q_RELOCATABLE_TYPE); // long lists grow without copying their rows
 
 // The reminders that are open (notCompleted) or done, by due date: with last12Months only those
 // due after today - 365 days (the future included), otherwise whatever their date.

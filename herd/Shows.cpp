@@ -19,6 +19,7 @@ QList<ShowLine> lines(const QString& where, const QVariantList& params, const QS
 {
     QList<ShowLine> out;
     QHash<QString, QString> fullNames; // one look-up per animal, not per row
+    DateTexts dates;
     HerdDatabase().forEachRow(kSelect + where + QStringLiteral(" ORDER BY ") + order + QStringLiteral(", id"), params,
                               [&](const QSqlQuery& r) {
                                   ShowLine line;
@@ -29,16 +30,16 @@ QList<ShowLine> lines(const QString& where, const QVariantList& params, const QS
                                       full = fullNames.insert(name, GetFullName(name));
                                   line.name = *full;
                                   line.show = DecodeQuote(r.value(2).toString());
-                                  const QDate date = ReadDate(r.value(3));
-                                  line.date = date.isValid() ? FormatShortDate(date) : QString();
-                                  line.sqlDate = date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+                                  const DateTexts::Texts& date = dates(r.value(3));
+                                  line.date = date.shortDate;
+                                  line.sqlDate = date.sortKey;
                                   line.className = DecodeQuote(r.value(4).toString());
                                   line.entries = DecodeQuote(r.value(5).toString());
                                   line.place = DecodeQuote(r.value(6).toString());
                                   line.points = DecodeQuote(r.value(7).toString());
                                   line.judge = DecodeQuote(r.value(8).toString());
                                   line.awards = ShortText(r.value(9).toString(), 60);
-                                  out.append(line);
+                                  out.append(std::move(line));
                               });
     return out;
 }

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QtGlobal>
 
 // Show results: table shows, one row per result of one animal at one show. Every text is stored
 // with "'" as "$"; showDate is an ISO date.
@@ -20,6 +21,7 @@ struct ShowLine {
     QString awards;   // ShortText(awards, 60)
     QString sqlDate;  // "yyyy-MM-dd", the date column's sort key
 };
+Q_DECLARE_TYPEINFO(ShowLine, Q_RELOCATABLE_TYPE); // long lists grow without copying their rows
 
 // The results of the animal stored as dbName, in the order they were added.
 QList<ShowLine> ShowLinesByName(const QString& dbName);

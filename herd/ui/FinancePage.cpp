@@ -25,9 +25,7 @@ constexpr int kDateColumn = 1;
 constexpr int kIncomeColumn = 3;
 constexpr int kExpenseColumn = 4;
 constexpr int kSqlDateColumn = 7; // hidden: "yyyy-mm-dd"
-constexpr int kAmountRole = Qt::UserRole;
-constexpr int kIncomeRole = Qt::UserRole + 1;
-constexpr int kNameRole = Qt::UserRole + 2;
+constexpr int kLineRole = Qt::UserRole; // the row's index in m_lines
 
 QString currentAnimalName()
 {
@@ -157,13 +155,12 @@ void FinancePage::LoadExpenditure()
                                {QStringLiteral("SQL Date"), 0}});
     QList<QTreeWidgetItem*> rows;
     rows.reserve(list.lines.size());
-    for (const FinanceLine& line : list.lines) {
+    for (qsizetype i = 0; i < list.lines.size(); ++i) {
+        const FinanceLine& line = list.lines[i];
         QTreeWidgetItem* item =
             NewListRow(line.id, {line.date, line.name, line.income, line.expense, line.category, line.details, line.sqlDate});
         rows << item;
-        item->setData(0, kAmountRole, line.amountValue);
-        item->setData(0, kIncomeRole, line.incomeValue);
-        item->setData(0, kNameRole, line.storedName);
+        item->setData(0, kLineRole, qint64(i));
         if (line.income.size() >= 3)
             item->setForeground(kIncomeColumn, QColor(0, 0, 255));
         else
@@ -172,6 +169,7 @@ void FinancePage::LoadExpenditure()
     lstExpend->addTopLevelItems(rows);
     sorting->apply();
     showTotals(list);
+    m_lines = std::move(list.lines);
     StripeListView(lstExpend, QStringLiteral("buttonface"));
     lstExpend->setUpdatesEnabled(true);
 }
@@ -206,6 +204,10 @@ void FinancePage::lstExpend_MouseUp()
     const QTreeWidgetItem* item = lstExpend->currentItem();
     if (lstExpend->topLevelItemCount() == 0 || !item)
         return;
+    const qsizetype index = item->data(0, kLineRole).toLongLong();
+    if (index < 0 || index >= m_lines.size())
+        return;
+    const FinanceLine& line = m_lines[index];
     app().editMode = true;
     frmExpenditure* editor = frmExpenditure::instance();
     editor->setWindowTitle(QStringLiteral("Expense Record"));
@@ -214,10 +216,9 @@ void FinancePage::lstExpend_MouseUp()
     editor->activateWindow();
     editor->txtID->setText(item->text(0));
     editor->txtExpendDate->setText(item->text(kDateColumn));
-    editor->searchList->setEditText(item->data(0, kNameRole).toString());
-    const double amount = item->data(0, kAmountRole).toDouble();
-    const bool expense = amount > 0;
-    editor->txtAmount->setText(PlainNumberText(expense ? amount : item->data(0, kIncomeRole).toDouble()));
+    editor->searchList->setEditText(line.storedName);
+    const bool expense = line.amountValue > 0;
+    editor->txtAmount->setText(PlainNumberText(expense ? line.amountValue : line.incomeValue));
     editor->optFinance[expense ? 1 : 0]->setChecked(true);
     editor->cboCategory->setEditText(item->text(5));
     editor->txtExpenditure->setText(item->text(6));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "herd/Finance.h"
 #include "mainwindow/ui/TreePage.h"
 
 #include <QComboBox>
@@ -10,7 +11,6 @@
 #include <QVector>
 
 class ListSorting;
-struct FinanceList;
 
 // The Finance page: income and expenditure by animal, for all animals or by fiscal year, with the
 // totals of the rows listed. A click opens the row in the income and expense editor.
@@ -40,6 +40,7 @@ private:
     void showTotals(const FinanceList& list);
 
     bool m_filling = false; // the year boxes are being set up: their changes load nothing
+    QList<FinanceLine> m_lines; // the rows listed; each item holds its index here
 };
 
 // Pads text with blanks until it is wider than ".. " and width pixels in the label's font, so that
