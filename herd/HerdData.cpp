@@ -44,11 +44,11 @@ const DateTexts::Texts& DateTexts::operator()(const QVariant& value)
     if (it != m_read.constEnd())
         return *it;
     if (m_format.isEmpty())
-        m_format = ShortDateFormat(m_locale);
-    const QDate date = ReadDate(value, m_locale);
+        m_format = ShortDateFormat();
+    const QDate date = ReadDate(value, m_format);
     Texts texts;
     if (date.isValid()) {
-        texts.shortDate = m_locale.toString(date, m_format);
+        texts.shortDate = FormatShortDate(date, m_format);
         texts.sortKey = date.toString(QStringLiteral("yyyy-MM-dd"));
     }
     return *m_read.insert(stored, texts);

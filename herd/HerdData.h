@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QHash>
-#include <QLocale>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
@@ -20,7 +19,7 @@ QString ColumnText(const QSqlRecord& row, const QString& column);
 // (ErrorNumber::InvalidArgument) for anything else, so no statement runs on a half-read id.
 qint64 RecordId(const QString& text);
 
-// A date typed into a date box: the short date format (four-digit year) or ISO "yyyy-MM-dd";
+// A date typed into a date box: the herd's short date format (four-digit year) or ISO "yyyy-MM-dd";
 // an invalid QDate for anything else, an empty text included.
 QDate TypedDate(const QString& text);
 
@@ -35,7 +34,6 @@ public:
     const Texts& operator()(const QVariant& value);
 
 private:
-    QLocale m_locale;
     QString m_format;
     QHash<QString, Texts> m_read;
 };

@@ -11,6 +11,7 @@
 #include "herd/ui/HerdWidgets.h"
 #include "herd/ui/frmContacts.h"
 #include "mainwindow/ui/DropDownComboBox.h"
+#include "printing/ui/ListPrint.h"
 
 #include <QSignalBlocker>
 #include <QStyle>
@@ -22,7 +23,6 @@ ContactsPage::ContactsPage(QWidget* parent) : TreePage(QStringLiteral("fmeContac
     cmdPrintContacts =
         PageButton(this, QStringLiteral("cmdPrintContacts"), QStringLiteral("Print the contact list"), 510, 720);
     cmdPrintContacts->setIcon(QIcon(QStringLiteral(":/mainwindow/toolbar/preview.png")));
-    cmdPrintContacts->setEnabled(false); // the list printer is not there yet
 
     lblFilter = named(new QLabel(QStringLiteral("Filter:")), QStringLiteral("lblFilter"), this, 1200, 810, 600, 255);
     cboCategoryFilter = named(new DropDownComboBox, QStringLiteral("cboCategoryFilter"), this, 1800, 750, 2700, 315);
@@ -36,6 +36,7 @@ ContactsPage::ContactsPage(QWidget* parent) : TreePage(QStringLiteral("fmeContac
     sorting = new ListSorting(lstContacts);
 
     connect(cmdAddContact, &QToolButton::clicked, this, [this] { cmdAddContact_Click(); });
+    connect(cmdPrintContacts, &QToolButton::clicked, this, [this] { cmdPrintContacts_Click(); });
     // Typing and choosing an entry both change the text: each lists that category.
     connect(cboCategoryFilter, &QComboBox::editTextChanged, this, [this](const QString& text) { FillContactsPage(text); });
     connect(cboCategoryFilter, &DropDownComboBox::dropDown, this, [this] { cboCategoryFilter_DropDown(); });
@@ -117,4 +118,15 @@ void ContactsPage::lstContacts_MouseUp()
     editor->show();
     editor->raise();
     editor->activateWindow();
+}
+
+void ContactsPage::cmdPrintContacts_Click()
+{
+    ListPrintJob job;
+    job.title = QStringLiteral("Contacts");
+    job.showTitle = false;
+    job.orientation = QPageLayout::Landscape;
+    job.wrapWidth = 500;
+    job.fontSize = 8;
+    PrintListPage(job, lstContacts);
 }

@@ -26,6 +26,8 @@ public:
     // Opens the selected contact in the editor.
     void lstContacts_MouseUp();
     void cboCategoryFilter_DropDown();
+    // Prints the list as it is shown, after the "Adjust Columns" question.
+    void cmdPrintContacts_Click();
 
     DropDownComboBox* cboCategoryFilter;
     QLabel* lblFilter;

@@ -14,6 +14,7 @@
 #include "herd/ui/HerdWidgets.h"
 #include "herd/ui/frmExpenditure.h"
 #include "mainwindow/MainLayout.h"
+#include "printing/ui/ListPrint.h"
 #include "records/ui/SelfFillingComboBox.h"
 
 #include <QFontDatabase>
@@ -50,7 +51,6 @@ FinancePage::FinancePage(QWidget* parent) : TreePage(QStringLiteral("fmeExpendit
     cmdExpenditure_print = PageButton(this, QStringLiteral("cmdExpenditure_print"),
                                       QStringLiteral("Print income and expense table"), 510, 420);
     cmdExpenditure_print->setIcon(QIcon(QStringLiteral(":/mainwindow/toolbar/preview.png")));
-    cmdExpenditure_print->setEnabled(false); // the list printer is not there yet
     lblExpendInfo = named(new QLabel(QStringLiteral("Total Expenditure:")), QStringLiteral("lblExpendInfo"), this, 1000,
                           360, 3800, 780);
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -93,6 +93,7 @@ FinancePage::FinancePage(QWidget* parent) : TreePage(QStringLiteral("fmeExpendit
     }
     sorting = new ListSorting(lstExpend, [](int column) { return column == kDateColumn ? kSqlDateColumn : column; });
     connect(cmdAddExpense, &QToolButton::clicked, this, [this] { CmdAddExpense_Click(); });
+    connect(cmdExpenditure_print, &QToolButton::clicked, this, [this] { cmdExpenditure_print_Click(); });
     OnListMouseUp(lstExpend, [this] { lstExpend_MouseUp(); });
 }
 
@@ -222,4 +223,19 @@ void FinancePage::lstExpend_MouseUp()
     editor->optFinance[expense ? 1 : 0]->setChecked(true);
     editor->cboCategory->setEditText(item->text(5));
     editor->txtExpenditure->setText(item->text(6));
+}
+
+void FinancePage::cmdExpenditure_print_Click()
+{
+    // The Name view's printout is headed by the animal; the others print the totals and the rows.
+    const bool byName = optViewExpend[0]->isChecked();
+    ListPrintJob job;
+    job.title = QStringLiteral("Expenditure");
+    job.showTitle = byName;
+    job.omitAnimalName = !byName;
+    job.orientation = QPageLayout::Landscape;
+    job.wrapWidth = 200;
+    job.fontSize = 8;
+    job.prefaceText = lblExpendInfo->text() + QStringLiteral("\r\n");
+    PrintListPage(job, lstExpend);
 }

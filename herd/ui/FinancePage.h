@@ -26,6 +26,8 @@ public:
     // The editor for a new row (also the animal editor's income and expense link).
     void CmdAddExpense_Click();
     void lstExpend_MouseUp();
+    // Prints the totals and the list, after the "Adjust Columns" question.
+    void cmdExpenditure_print_Click();
 
     QToolButton* cmdAddExpense;
     QToolButton* cmdExpenditure_print;

@@ -1,7 +1,9 @@
 #include "herd/ui/HerdWidgets.h"
 
 #include "core/Platform.h"
+#include "core/Prompt.h"
 #include "mainwindow/ui/EventHook.h"
+#include "printing/ui/ListPrint.h"
 
 #include <QHeaderView>
 #include <QToolButton>
@@ -91,4 +93,14 @@ void MemoBox::setText(const QString& text)
     plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     setPlainText(plain);
+}
+
+void PrintListPage(const ListPrintJob& job, const QTreeWidget* list)
+{
+    if (MsgBox(QStringLiteral("TIP: Did you know you can drag the column headers to change the column size in "
+                              "your printout? You can even move the last column off the page.\r\n"
+                              "Do you want to continue with the sizes as they are?"),
+               Prompt::Buttons::OkCancel, Prompt::Icon::None, QStringLiteral("Adjust Columns")) != Prompt::Answer::Ok)
+        return;
+    PrintListView(job, list);
 }

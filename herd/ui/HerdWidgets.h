@@ -53,6 +53,11 @@ private:
 // A mouse button (any) released over the list's rows, after the press selected the row under it.
 void OnListMouseUp(QTreeWidget* list, std::function<void()> handler);
 
+// The print buttons of the list pages: asks "Adjust Columns" and, on OK, prints the list as the
+// screen shows it (widths and order the user dragged) with the job's title and texts.
+struct ListPrintJob;
+void PrintListPage(const ListPrintJob& job, const QTreeWidget* list);
+
 // A page's picture button at a design place in twips.
 QToolButton* PageButton(QWidget* page, const QString& name, const QString& toolTip, int left, int top);
 

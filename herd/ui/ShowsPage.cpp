@@ -16,6 +16,7 @@
 #include "herd/ui/HerdWidgets.h"
 #include "herd/ui/frmAddShow.h"
 #include "mainwindow/MainLayout.h"
+#include "printing/ui/ListPrint.h"
 #include "records/ui/SelfFillingComboBox.h"
 
 #include <QSignalBlocker>
@@ -38,7 +39,6 @@ ShowsPage::ShowsPage(QWidget* parent) : TreePage(QStringLiteral("fmeShows"), Bac
     cmdAddShow->setIcon(QIcon(QStringLiteral(":/mainwindow/toolbar/add.png")));
     cmdPrintShow = PageButton(this, QStringLiteral("cmdPrintShow"), QStringLiteral("Print show details"), 510, 720);
     cmdPrintShow->setIcon(QIcon(QStringLiteral(":/mainwindow/toolbar/preview.png")));
-    cmdPrintShow->setEnabled(false); // the list printer is not there yet
 
     const QStringList captions{QStringLiteral("Name"), QStringLiteral("Year of show"), QStringLiteral("Last 12 months")};
     const int lefts[] = {1200, 5400, 8400};
@@ -64,6 +64,7 @@ ShowsPage::ShowsPage(QWidget* parent) : TreePage(QStringLiteral("fmeShows"), Bac
     lstShows = NewListView(this, QStringLiteral("lstShows"));
     sorting = new ListSorting(lstShows, [](int column) { return column == kDateColumn ? kSqlDateColumn : column; });
     connect(cmdAddShow, &QToolButton::clicked, this, [this] { cmdAddShow_Click(); });
+    connect(cmdPrintShow, &QToolButton::clicked, this, [this] { cmdPrintShow_Click(); });
     OnListMouseUp(lstShows, [this] { lstShows_MouseUp(); });
 }
 
@@ -233,4 +234,16 @@ void ShowsPage::cmdAddShow_Click()
     editor->show();
     editor->raise();
     editor->activateWindow();
+}
+
+void ShowsPage::cmdPrintShow_Click()
+{
+    ListPrintJob job;
+    job.title = QStringLiteral("Show Record");
+    job.showTitle = true;
+    job.omitAnimalName = !optShow[0]->isChecked();
+    job.orientation = QPageLayout::Landscape;
+    job.wrapWidth = 500;
+    job.fontSize = 8;
+    PrintListPage(job, lstShows);
 }

@@ -31,6 +31,8 @@ public:
     void cboShowsYear_Click();
     void lstShows_MouseUp();
     void cmdAddShow_Click();
+    // Prints the list under a title line, after the "Adjust Columns" question.
+    void cmdPrintShow_Click();
 
     QVector<QRadioButton*> optShow; // 0 "Name", 1 "Year of show", 2 "Last 12 months"
     QComboBox* cboShowsYear;

@@ -1,5 +1,6 @@
 #include "core/AppState.h"
 #include "core/Database.h"
+#include "core/User.h"
 #include "herd/HerdData.h"
 #include "herd/Reminders.h"
 #include "support/DataFiles.h"
@@ -35,7 +36,7 @@ private Q_SLOTS:
     void lineCells();
     void problems_data();
     void problems();
-    void typedDateFollowsTheLocale();
+    void typedDateFollowsTheHerdsCountry();
     void logLines();
 };
 
@@ -102,13 +103,14 @@ void tst_Reminders::problems()
     QCOMPARE(ReminderProblems(reminder, dateText), message);
 }
 
-void tst_Reminders::typedDateFollowsTheLocale()
+void tst_Reminders::typedDateFollowsTheHerdsCountry()
 {
     TestEnv env;
+    app().currentUser = std::make_shared<User>();
+    app().currentUser->Country = QStringLiteral("United Kingdom");
     QCOMPARE(TypedDate(QStringLiteral("04/07/2013")), QDate(2013, 7, 4));
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    app().currentUser->Country = QStringLiteral("United States");
     QCOMPARE(TypedDate(QStringLiteral("04/07/2013")), QDate(2013, 4, 7));
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
 }
 
 void tst_Reminders::logLines()

@@ -5,9 +5,14 @@
 #include "herd/ui/frmExpenditure.h"
 #include "mainwindow/ui/MainCommandHooks.h"
 #include "records/ui/SelfFillingComboBox.h"
+#include "printing/ui/PrinterChooser.h"
 #include "support/Herd.h"
+#include "support/ModalDriver.h"
+#include "support/PdfText.h"
+#include "support/ScriptedFileChooser.h"
 #include "HerdWindows.h"
 
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -36,8 +41,10 @@ private Q_SLOTS:
     {
         InstallUiHooks();
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+        readSystemPrinters = [] { return SystemPrinters{}; };
     }
     void fiscalYearAndTotals();
+    void printsTotalsAndRows();
     void addAndSave();
     void openUpdateAndDelete();
 
@@ -98,8 +105,8 @@ void tst_FinanceWindows::fiscalYearAndTotals()
 
 void tst_FinanceWindows::addAndSave()
 {
-    Herd herd;
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Herd herd(QStringLiteral("United States"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); // the currency sign
     AddAnimal(QStringLiteral("Bo"));
     FinancePage* page = herd.show("Finance")->fmeExpenditure;
     QVERIFY(bool(mainCommandHooks().addExpense));
@@ -184,6 +191,42 @@ void tst_FinanceWindows::openUpdateAndDelete()
     QVERIFY(!frmExpenditure::isLoaded());
     QCOMPARE(ColumnValues("SELECT COUNT(*) FROM expenditure"), QStringList{"0"});
     QCOMPARE(page->lstExpend->topLevelItemCount(), 0);
+}
+
+void tst_FinanceWindows::printsTotalsAndRows()
+{
+    Herd herd;
+    ScriptedFileChooser& files = ScriptedFileChooser::install();
+    add("Bella", "2024-03-01", 500.00, 0, "Hay");
+    add("* All Animals", "2024-07-01", 0, 250.00, "Kits sold");
+    FinancePage* page = herd.show("Finance")->fmeExpenditure;
+    QVERIFY(page->cmdExpenditure_print->isEnabled());
+
+    herd.env.prompt().answer(Prompt::Answer::Cancel);
+    QTest::mouseClick(page->cmdExpenditure_print, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().shown.last().box.title, QStringLiteral("Adjust Columns"));
+
+    const QString pdf = herd.env.home() + QStringLiteral("/finance.pdf");
+    files.answer(pdf);
+    herd.env.prompt().answer(Prompt::Answer::Ok);
+    WhenModalShows([](QWidget* chooser) {
+        QTest::mouseClick(qobject_cast<frmPrinterList*>(chooser)->cmdPrint, Qt::LeftButton);
+    });
+    QTest::mouseClick(page->cmdExpenditure_print, Qt::LeftButton);
+    QVERIFY(QFile::exists(pdf));
+    QStringList lines;
+    for (const QString& line : PdfText(pdf).split(QLatin1Char('\n'))) {
+        if (!line.simplified().isEmpty())
+            lines << line.simplified();
+    }
+    // All Animals: no title line; the totals stand above the column headers.
+    const int income = lines.indexOf(QRegularExpression(QStringLiteral("^Income: £250.00$")));
+    QVERIFY2(income >= 0, qPrintable(lines.join(QLatin1Char('|'))));
+    QCOMPARE(lines.mid(income + 1, 2), (QStringList{"Expenditure: £500.00", "Balance: " + QLocale().toCurrencyString(-250.0)}));
+    QVERIFY(lines.indexOf(QRegularExpression(QStringLiteral("^Date Name Income Expense Category Details"))) > income);
+    QVERIFY(lines.filter(QStringLiteral("* All Animals £250.00 Feed Kits sold")).size() == 1);
+    QVERIFY(lines.filter(QStringLiteral("Expenditure ")).filter(QStringLiteral("14/12/2026")).isEmpty());
+    setFileChooser(nullptr);
 }
 
 QTEST_MAIN(tst_FinanceWindows)

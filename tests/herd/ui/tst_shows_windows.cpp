@@ -137,7 +137,6 @@ void tst_ShowsWindows::saveChecksAndAddAnother()
 void tst_ShowsWindows::openUpdateAndDelete()
 {
     Herd herd;
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     app().currentUser->Country = QStringLiteral("United States");
     const QString awards = QStringLiteral("Best in Show\r\n") + QString(70, QLatin1Char('*'));
     herd.db().exec("INSERT INTO shows (id, name, show, showDate, class, awards) VALUES (40000, 'Bo', 'Fair', "
@@ -176,7 +175,6 @@ void tst_ShowsWindows::openUpdateAndDelete()
     QCOMPARE(ColumnValues("SELECT COUNT(*) FROM shows"), QStringList{"0"});
     QCOMPARE(herd.saveLog().last(), QStringLiteral("Delete Show: Bo"));
     QCOMPARE(page->lstShows->topLevelItemCount(), 0);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
 }
 
 QTEST_MAIN(tst_ShowsWindows)
