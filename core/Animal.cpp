@@ -15,6 +15,7 @@
 #include "core/TextUtils.h"
 #include "core/User.h"
 #include "pedigree/Ancestors.h"
+#include "records/PictureFiles.h"
 
 #include <QFile>
 #include <QSqlRecord>
@@ -489,7 +490,7 @@ void Animal::DeletePictures()
     const QStringList files = app().fileList;
     for (const QString& file : files) {
         // Bella(UK)(0).jpg is Bella(UK)'s, never Bella's.
-        if (file.isEmpty() || !PictureSlot(file, name))
+        if (file.isEmpty() || !PictureBelongsTo(file, name))
             continue;
         const Prompt::Answer answer =
             MsgBox(QStringLiteral("Do you want to delete the picture ") + file +

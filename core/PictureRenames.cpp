@@ -5,6 +5,7 @@
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Schema.h"
+#include "records/PictureFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,27 +101,18 @@ bool plainFileName(const QString& name)
 
 } // namespace
 
-QString PictureFolder()
-{
-    return app().dataFolder + QStringLiteral("my pics/");
-}
-
-std::optional<int> PictureSlot(const QString& fileName, const QString& animalName)
+bool PictureBelongsTo(const QString& fileName, const QString& animalName)
 {
     if (animalName.isEmpty() || fileName.size() <= animalName.size() ||
         fileName.left(animalName.size()).compare(animalName, Qt::CaseInsensitive) != 0)
-        return std::nullopt;
+        return false;
     qsizetype i = animalName.size();
     if (fileName.at(i) != QLatin1Char('('))
-        return std::nullopt;
+        return false;
     const qsizetype digitsFrom = ++i;
     while (i < fileName.size() && fileName.at(i) >= QLatin1Char('0') && fileName.at(i) <= QLatin1Char('9'))
         ++i;
-    if (i == digitsFrom || i >= fileName.size() || fileName.at(i) != QLatin1Char(')'))
-        return std::nullopt;
-    bool ok = false;
-    const int slot = fileName.mid(digitsFrom, i - digitsFrom).toInt(&ok);
-    return ok ? std::optional<int>(slot) : std::nullopt;
+    return i > digitsFrom && i < fileName.size() && fileName.at(i) == QLatin1Char(')');
 }
 
 QStringList AnimalPictureFiles(const QString& folder, const QString& animalName)
@@ -130,7 +122,7 @@ QStringList AnimalPictureFiles(const QString& folder, const QString& animalName)
         return owned;
     const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
     for (const QString& name : names) {
-        if (PictureSlot(name, animalName))
+        if (PictureBelongsTo(name, animalName))
             owned << name;
     }
     return owned;

@@ -3,7 +3,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 class Database;
 
@@ -12,10 +11,9 @@ class Database;
 // A picture belongs to an animal when its file name is the animal's name (letter case ignored),
 // then "(", one or more digits and ")": "Bella(UK)(0).jpg" is Bella(UK)'s slot 0, not Bella's.
 
-// The folder of the animal pictures: dataFolder & "my pics/".
-QString PictureFolder();
-// The slot of a picture file name that belongs to animalName; none when it belongs to another.
-std::optional<int> PictureSlot(const QString& fileName, const QString& animalName);
+// True when the picture file name belongs to animalName (the folder is records/PictureFiles.h's
+// PictureFolder).
+bool PictureBelongsTo(const QString& fileName, const QString& animalName);
 // The names (no folder) of the files of folder that belong to animalName, in listing order.
 QStringList AnimalPictureFiles(const QString& folder, const QString& animalName);
 

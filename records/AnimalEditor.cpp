@@ -13,6 +13,7 @@
 #include "core/Schema.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
+#include "records/PictureFiles.h"
 
 #include <QFile>
 #include <QFileInfo>

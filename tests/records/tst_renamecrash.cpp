@@ -8,6 +8,7 @@
 #include "core/PictureRenames.h"
 #include "core/Startup.h"
 #include "records/AnimalEditor.h"
+#include "records/PictureFiles.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
 #include "support/TestEnv.h"
