@@ -1,5 +1,6 @@
 #include "core/AppState.h"
 #include "core/DataFile.h"
+#include "core/DataFileLock.h"
 #include "core/Database.h"
 #include "core/Animal.h"
 #include "core/Platform.h"
@@ -79,6 +80,7 @@ private Q_SLOTS:
     void tipOrMissingTipsFile();
     void clickOnTileOpensIt();
     void tileThatDoesNotOpenKeepsScreen();
+    void tileOfFileHeldElsewhereSaysWho();
     void renameTile();
     void deleteTile();
     void openFileCannotBeRenamedOrDeleted();
@@ -317,6 +319,25 @@ void tst_frmOpenFile::tileThatDoesNotOpenKeepsScreen()
     QVERIFY(frmOpenFile::isLoaded());
 }
 
+void tst_frmOpenFile::tileOfFileHeldElsewhereSaysWho()
+{
+    TestEnv env;
+    const QString path = herd(QStringLiteral("Barn"));
+    QFile lock(DataFileLockPath(path));
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    lock.write("4242\nbrevalon\nbarn-pc\n");
+    lock.close();
+    frmOpenFile::ShowScreen();
+    frmOpenFile* w = frmOpenFile::loaded();
+    QTest::mouseClick(w->lblFolder[1], Qt::LeftButton);
+    QCOMPARE(env.prompt().messages(),
+             QStringList{QStringLiteral("Data file in use|This data file is in use by brevalon on the computer barn-pc "
+                                        "(process 4242):\r\n") +
+                         path + QStringLiteral("\r\n\r\nClose it there first, then open it here.")});
+    QVERIFY(frmOpenFile::isLoaded());
+    QVERIFY(!app().dbMain);
+}
+
 void tst_frmOpenFile::renameTile()
 {
     TestEnv env;
@@ -370,8 +391,14 @@ void tst_frmOpenFile::deleteTile()
     QVERIFY(QFile::exists(path));
     QCOMPARE(w->tileCount(), 2);
 
+    // The journal of a transaction a crash cut off goes with the file.
+    QFile journal(path + QStringLiteral("-journal"));
+    QVERIFY(journal.open(QIODevice::WriteOnly));
+    journal.write("leftover");
+    journal.close();
     env.prompt().answer(Prompt::Answer::Ok);
     w->mnuDelete->trigger();
+    QVERIFY(!journal.exists());
     const QString question = QStringLiteral("Delete File|Are you sure you want to delete ") + path + QStringLiteral("?");
     QCOMPARE(env.prompt().messages(), (QStringList{question, question}));
     QCOMPARE(env.prompt().shown.last().box.buttons, Prompt::Buttons::OkCancel);

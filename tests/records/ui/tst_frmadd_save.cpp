@@ -152,6 +152,7 @@ void tst_frmAddSave::newNames_data()
     QTest::newRow("digits") << "1234" << "\rSorry you have a set of characters comprised only of numbers" + kNameRule;
     QTest::newRow("decimal") << "12.5" << "\rSorry you have a set of characters comprised only of numbers" + kNameRule;
     QTest::newRow("slash") << "A/B" << "\rSorry you have a /" + kNameRule;
+    QTest::newRow("pasted tab") << "Bo\tJr" << "\rSorry you have a tab" + kNameRule;
     QTest::newRow("same name in other case") << "bramble" << "A record already exists for this Rabbit";
     QTest::newRow("number made a name") << "#1234" << "";
     QTest::newRow("apostrophe") << "Bo's Girl" << "";
