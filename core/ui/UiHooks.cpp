@@ -1,5 +1,6 @@
 #include "core/ui/UiHooks.h"
 
+#include "breeding/ui/frmAddBreed.h"
 #include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/ui/Form.h"
@@ -24,6 +25,7 @@ void InstallUiHooks()
     MainCommandHooks& commands = mainCommandHooks();
     commands.showAnimalEditor = OpenAnimalEditor;
     commands.showCageList = ShowCageList;
+    commands.showMatingEditor = ShowMatingEditor;
     commands.fillProgramInfo = [] { frmTree::instance()->fmeMainInfo->ShowDatabaseInfo(); };
     commands.showNews = [] { frmTree::instance()->fmeMainInfo->ShowProgramNews(); };
     AppEvents& ev = appEvents();
