@@ -1,5 +1,6 @@
 #include "breeding/Coefficient.h"
 
+#include "breeding/NameKeys.h"
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/Errors.h"
@@ -23,21 +24,10 @@ namespace {
 
 constexpr int kLastSearchedSlot = 2046; // generation 10
 
-// SQLite's NOCASE equality: ASCII letters only are folded.
-QString foldNoCase(const QString& text)
-{
-    QString out = text;
-    for (QChar& c : out) {
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + 32);
-    }
-    return out;
-}
-
 // The key under which a name's row is found: what "WHERE name = ?" matches.
 QString rowKey(const QString& name)
 {
-    return foldNoCase(EncodeQuote(name));
+    return NoCaseKey(EncodeQuote(name));
 }
 
 bool isAnimal(const QString& name)
@@ -77,7 +67,7 @@ struct RunCache {
     {
         db.forEachRow(QStringLiteral("SELECT name, ps, pd, coi FROM ") + Schema::tree + QStringLiteral(" ORDER BY id"),
                       {}, [this](const QSqlQuery& q) {
-                          const QString key = foldNoCase(q.value(0).toString());
+                          const QString key = NoCaseKey(q.value(0).toString());
                           if (parents.contains(key))
                               return;
                           parents.insert(key, {q.value(1).toString(), q.value(2).toString()});

@@ -1,6 +1,6 @@
 #include "core/ui/UiHooks.h"
 
-#include "breeding/ui/frmAddBreed.h"
+#include "breeding/ui/BreedingPage.h"
 #include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/ui/Form.h"
@@ -25,7 +25,7 @@ void InstallUiHooks()
     MainCommandHooks& commands = mainCommandHooks();
     commands.showAnimalEditor = OpenAnimalEditor;
     commands.showCageList = ShowCageList;
-    commands.showMatingEditor = ShowMatingEditor;
+    commands.showMatingEditor = AddMatingEvent;
     commands.fillProgramInfo = [] { frmTree::instance()->fmeMainInfo->ShowDatabaseInfo(); };
     commands.showNews = [] { frmTree::instance()->fmeMainInfo->ShowProgramNews(); };
     AppEvents& ev = appEvents();
