@@ -69,7 +69,12 @@ public:
         const Animal* a = find(stored);
         const QString prefix = a ? DecodeQuote(a->prefix) : QString();
         const QString suffix = a ? a->suffix : QString();
-        return trimBlanks(prefix + QLatin1Char(' ') + DecodeQuote(stored) + QLatin1Char(' ') + suffix);
+        QString full = prefix + QLatin1Char(' ') + DecodeQuote(stored) + QLatin1Char(' ') + suffix;
+        while (full.startsWith(QLatin1Char(' ')))
+            full.remove(0, 1);
+        while (full.endsWith(QLatin1Char(' ')))
+            full.chop(1);
+        return full;
     }
     // "Deceased", "Sold" or "".
     QString status(const QString& stored)
@@ -100,17 +105,6 @@ private:
         const auto it = m_animals.constFind(NoCaseKey(stored));
         return it == m_animals.constEnd() ? nullptr : &it.value();
     }
-    static QString trimBlanks(const QString& text)
-    {
-        qsizetype from = 0;
-        qsizetype to = text.size();
-        while (from < to && text.at(from) == QLatin1Char(' '))
-            ++from;
-        while (to > from && text.at(to - 1) == QLatin1Char(' '))
-            --to;
-        return text.mid(from, to - from);
-    }
-
     bool m_loaded = false;
     QHash<QString, Animal> m_animals;
 };

@@ -28,20 +28,6 @@ private:
 
 namespace {
 
-qint64 addMating(const QVariantMap& columns)
-{
-    QStringList names;
-    QVariantList values;
-    for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
-        names << it.key();
-        values << it.value();
-    }
-    app().dbMain->exec(QStringLiteral("INSERT INTO Breeding (%1) VALUES (%2)")
-                           .arg(names.join(','), QStringList(names.size(), QStringLiteral("?")).join(',')),
-                       values);
-    return app().dbMain->lastInsertId();
-}
-
 QString d(int y, int m, int day, int plus = 0)
 {
     return QDate(y, m, day).addDays(plus).toString("dd/MM/yyyy");
@@ -129,7 +115,7 @@ void tst_MatingList::derivedCells()
     AddAnimal("Sold Sue", {{"sold", -1}, {"deceased", 0}});
     AddAnimal("Gone Gail", {{"sold", -1}, {"deceased", -1}});
     AddAnimal("Rex", {{"prefix", "Ch"}});
-    addMating(mating);
+    AddMating(mating);
     bool ok = false;
     const QList<MatingListRow> rows = MatingListRows({MatingFilter::YearMated, {}, {}, "2013", {}}, m_user, &ok);
     QVERIFY(ok);
@@ -141,10 +127,10 @@ void tst_MatingList::derivedCells()
 
 void tst_MatingList::filters()
 {
-    const qint64 a = addMating({{"Boar", "Rex"}, {"Sow", "O$Hara"}, {"Mated", "2013-05-01"}, {"Born", "2014-01-02"}});
-    const qint64 b = addMating({{"Boar", "Rex"}, {"Sow", "Bella"}, {"Mated", "2013-02-01"}});
-    const qint64 c = addMating({{"Boar", "O$Hara"}, {"Sow", "Rex"}, {"Mated", "2012-12-01"}});
-    const qint64 e = addMating({{"Boar", "Bob"}, {"Sow", "Bella"}, {"Mated", "2014-06-01"}});
+    const qint64 a = AddMating({{"Boar", "Rex"}, {"Sow", "O$Hara"}, {"Mated", "2013-05-01"}, {"Born", "2014-01-02"}});
+    const qint64 b = AddMating({{"Boar", "Rex"}, {"Sow", "Bella"}, {"Mated", "2013-02-01"}});
+    const qint64 c = AddMating({{"Boar", "O$Hara"}, {"Sow", "Rex"}, {"Mated", "2012-12-01"}});
+    const qint64 e = AddMating({{"Boar", "Bob"}, {"Sow", "Bella"}, {"Mated", "2014-06-01"}});
     auto list = [this](MatingQuery q) { return ids(MatingListRows(q, m_user)); };
     const QString A = QString::number(a), B = QString::number(b), C = QString::number(c), E = QString::number(e);
     QCOMPARE(list({MatingFilter::Name, "Rex", {}, {}, {}}), (QStringList{C, B, A}));
@@ -154,7 +140,7 @@ void tst_MatingList::filters()
     QCOMPARE(list({MatingFilter::Last12Months, {}, {}, {}, QDate(2015, 1, 1)}), (QStringList{E}));
 
     // A row without a date mated ends the list there.
-    addMating({{"Boar", "Rex"}, {"Sow", "Zoe"}, {"Mated", "2013-06-01"}});
+    AddMating({{"Boar", "Rex"}, {"Sow", "Zoe"}, {"Mated", "2013-06-01"}});
     app().dbMain->exec("UPDATE Breeding SET Mated = NULL WHERE Sow = 'Bella'");
     bool ok = true;
     QCOMPARE(ids(MatingListRows({MatingFilter::Name, "Rex", {}, {}, {}}, m_user, &ok)).size(), 0);
@@ -175,8 +161,8 @@ void tst_MatingList::lastTwelveMonths()
     QFETCH(QDate, today);
     QFETCH(QString, out);
     QFETCH(QString, in);
-    addMating({{"Mated", out}});
-    const qint64 kept = addMating({{"Mated", in}});
+    AddMating({{"Mated", out}});
+    const qint64 kept = AddMating({{"Mated", in}});
     QCOMPARE(ids(MatingListRows({MatingFilter::Last12Months, {}, {}, {}, today}, m_user)),
              QStringList{QString::number(kept)});
 }
@@ -188,7 +174,7 @@ void tst_MatingList::birthsDue()
     auto due = [&today](int days, const char* dam, const QVariantMap& more = {}) {
         QVariantMap m{{"Sow", dam}, {"Due", today.addDays(days).toString(Qt::ISODate)}};
         m.insert(more);
-        addMating(m);
+        AddMating(m);
     };
     due(28, "Late");
     due(0, "O$Hara");
@@ -196,7 +182,7 @@ void tst_MatingList::birthsDue()
     due(-15, "Too early");
     due(29, "Too late");
     due(3, "Born already", {{"Born", "2026-12-15"}});
-    addMating({{"Sow", "No due date"}});
+    AddMating({{"Sow", "No due date"}});
     QCOMPARE(findReminders(today), QStringLiteral("\r\nBirths Due -\r\nMonday Nov 30 - Early\r\n"
                                                   "Monday Dec 14 - O'Hara\r\nMonday Jan 11 - Late\r\n"));
 }

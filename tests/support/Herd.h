@@ -7,5 +7,9 @@
 // by their names; returns its id. Fails the test when the insert fails.
 qint64 AddAnimal(const QString& name, const QVariantMap& columns = {});
 
+// Adds a row to table Breeding with the columns by their names; returns its id. Fails the test when
+// the insert fails.
+qint64 AddMating(const QVariantMap& columns);
+
 // The EXPLAIN QUERY PLAN lines of a statement on app().dbMain (its "?" parameters bound to texts).
 QString QueryPlan(const QString& sql);

@@ -25,20 +25,6 @@ void unloadWindows()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-qint64 addMating(const QVariantMap& columns)
-{
-    QStringList names;
-    QVariantList values;
-    for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
-        names << it.key();
-        values << it.value();
-    }
-    app().dbMain->exec(QStringLiteral("INSERT INTO Breeding (%1) VALUES (%2)")
-                           .arg(names.join(','), QStringList(names.size(), QStringLiteral("?")).join(',')),
-                       values);
-    return app().dbMain->lastInsertId();
-}
-
 // A rabbit herd of the current stock, the main window on it (nothing selected).
 struct Herd {
     Herd()
@@ -127,11 +113,11 @@ private:
 void tst_BreedingPage::lastTwelveMonthsAndSorting()
 {
     Herd herd; // today is 14 December 2026
-    addMating({{"Boar", "Rex"}, {"Sow", "O$Hara"}, {"Mated", "2025-12-14"}});
-    addMating({{"Boar", "Rex"}, {"Sow", "O$Hara"}, {"Mated", "2026-11-01"}});
-    addMating({{"Boar", "Rex"}, {"Sow", "Eve"}, {"Mated", "2026-01-10"}, {"Born", "2026-12-01"}, {"NumBoars", "2"},
+    AddMating({{"Boar", "Rex"}, {"Sow", "O$Hara"}, {"Mated", "2025-12-14"}});
+    AddMating({{"Boar", "Rex"}, {"Sow", "O$Hara"}, {"Mated", "2026-11-01"}});
+    AddMating({{"Boar", "Rex"}, {"Sow", "Eve"}, {"Mated", "2026-01-10"}, {"Born", "2026-12-01"}, {"NumBoars", "2"},
                {"NumSows", "1"}});
-    addMating({{"Boar", "Rex"}, {"Sow", "Ada"}, {"Mated", "2026-06-01"}});
+    AddMating({{"Boar", "Rex"}, {"Sow", "Ada"}, {"Mated", "2026-06-01"}});
     herd.showPage();
     BreedingPage* p = herd.page();
     QVERIFY(p->isVisible() && p->optSearch[2]->isChecked());
@@ -156,10 +142,10 @@ void tst_BreedingPage::lastTwelveMonthsAndSorting()
 void tst_BreedingPage::animalByNameMateAndYear()
 {
     Herd herd;
-    addMating({{"Boar", "Recorder"}, {"Sow", "O$Hara"}, {"Mated", "2013-03-01"}});
-    addMating({{"Boar", "O$Hara"}, {"Sow", "Recorder"}, {"Mated", "2014-03-01"}});
-    addMating({{"Boar", "Recorder"}, {"Sow", "Eve"}, {"Mated", "2013-05-01"}});
-    addMating({{"Boar", "Rex"}, {"Sow", "Eve"}, {"Mated", "2013-07-01"}, {"Born", "2013-08-01"}});
+    AddMating({{"Boar", "Recorder"}, {"Sow", "O$Hara"}, {"Mated", "2013-03-01"}});
+    AddMating({{"Boar", "O$Hara"}, {"Sow", "Recorder"}, {"Mated", "2014-03-01"}});
+    AddMating({{"Boar", "Recorder"}, {"Sow", "Eve"}, {"Mated", "2013-05-01"}});
+    AddMating({{"Boar", "Rex"}, {"Sow", "Eve"}, {"Mated", "2013-07-01"}, {"Born", "2013-08-01"}});
     herd.pick("Recorder");
     herd.showPage();
     BreedingPage* p = herd.page();
@@ -228,7 +214,7 @@ void tst_BreedingPage::rowClickOpensEditor()
 void tst_BreedingPage::addMatingAndBirthsDue()
 {
     Herd herd;
-    addMating({{"Sow", "O$Hara"}, {"Mated", "2026-11-13"}, {"Due", "2026-12-14"}});
+    AddMating({{"Sow", "O$Hara"}, {"Mated", "2026-11-13"}, {"Due", "2026-12-14"}});
     herd.showPage();
     BreedingPage* p = herd.page();
     QTest::mouseClick(p->cmdBirths_due, Qt::LeftButton);
