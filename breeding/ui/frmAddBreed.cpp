@@ -159,12 +159,16 @@ void frmAddBreed::load()
     lblMother->setText(QStringLiteral("* ") + u.Mother);
     lblMales->setText(u.Male + QStringLiteral("s"));
     lblFemales->setText(u.Female + QStringLiteral("s"));
-    if (app().editMode) {
-        setWindowTitle(QStringLiteral("Edit Mating"));
-        cmdSave->hide();
-        cmdUpdate->show();
-        cmdDelete->show();
-    }
+    ShowMode();
+}
+
+void frmAddBreed::ShowMode()
+{
+    const bool edit = app().editMode;
+    setWindowTitle(edit ? QStringLiteral("Edit Mating") : QStringLiteral("Add Mating"));
+    cmdSave->setVisible(!edit);
+    cmdUpdate->setVisible(edit);
+    cmdDelete->setVisible(edit);
 }
 
 void frmAddBreed::showEvent(QShowEvent* event)

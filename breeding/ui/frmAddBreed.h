@@ -72,6 +72,8 @@ public:
     void CalcExtraInfo();
     // Empties the breed, parents, dates, male and female counts and notes.
     void clearForm();
+    // Caption and buttons for app().editMode: Update and Delete for a stored row, Save for a new one.
+    void ShowMode();
 
     void cmdSave_Click();
     void cmdUpdate_Click();

@@ -192,10 +192,13 @@ void tst_BreedingPage::rowClickOpensEditor()
                        "numUndefined) VALUES (40000, 'Lop', 'Rex', 'O$Hara', '2026-10-01', '2026-11-01', '3', "
                        "'Bella$s', 0, 2)");
     herd.showPage();
+    app().editMode = false;
+    ShowMatingEditor(); // an editor already open for a new mating turns to this row
     clickRow(p->lstMating, 0);
     frmAddBreed* w = frmAddBreed::loaded();
     QVERIFY(w && w->isVisible());
     QCOMPARE(w->windowTitle(), QStringLiteral("Edit Mating"));
+    QVERIFY(!w->cmdSave->isVisible() && w->cmdUpdate->isVisible());
     QCOMPARE(w->txtID->text(), QStringLiteral("40000"));
     QCOMPARE(w->cboMother->currentText(), QStringLiteral("O'Hara"));
     QCOMPARE(w->txtMated->text(), QStringLiteral("01/10/2026"));
