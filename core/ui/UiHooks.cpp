@@ -5,6 +5,7 @@
 #include "core/AppState.h"
 #include "core/ui/Form.h"
 #include "core/ui/frmNewUser.h"
+#include "exchange/CsvExport.h"
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmOpenFile.h"
 #include "mainwindow/ui/HomePage.h"
@@ -28,6 +29,7 @@ void InstallUiHooks()
     commands.showMatingEditor = AddMatingEvent;
     commands.fillProgramInfo = [] { frmTree::instance()->fmeMainInfo->ShowDatabaseInfo(); };
     commands.showNews = [] { frmTree::instance()->fmeMainInfo->ShowProgramNews(); };
+    commands.exportAllToCsv = ExportAllToCsv;
     AppEvents& ev = appEvents();
     ev.searchListText = [] { return frmTree::isLoaded() ? frmTree::loaded()->searchListText() : QString(); };
     QObject::connect(&ev, &AppEvents::showRecentList, &ev,
