@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/Errors.h"
+#include "core/User.h"
 
 #include <QSqlRecord>
 #include <QStringList>
@@ -34,6 +35,23 @@ qint64 AddAnimal(const QString& name, const QVariantMap& columns)
 qint64 AddMating(const QVariantMap& columns)
 {
     return addRow(QStringLiteral("Breeding"), {}, {}, columns);
+}
+
+void UseRabbitSettings()
+{
+    if (!app().currentUser)
+        app().currentUser = std::make_shared<User>();
+    User& u = *app().currentUser;
+    u.Animaltype = QStringLiteral("Rabbit");
+    u.Father = QStringLiteral("Sire");
+    u.Mother = QStringLiteral("Dam");
+    u.Male = QStringLiteral("Buck");
+    u.Female = QStringLiteral("Doe");
+    u.Gestation = 31;
+    u.NestBox = 25;
+    u.Rebreed = 42;
+    u.Wean = 56;
+    u.Tag = 70;
 }
 
 QString QueryPlan(const QString& sql)

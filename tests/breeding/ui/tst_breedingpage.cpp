@@ -31,16 +31,7 @@ struct Herd {
     {
         NewDataFile(QStringLiteral("Rabbits"));
         unloadWindows();
-        User& u = *app().currentUser;
-        u.Animaltype = "Rabbit";
-        u.Father = "Sire";
-        u.Mother = "Dam";
-        u.Male = "Buck";
-        u.Female = "Doe";
-        u.Gestation = 31;
-        u.Rebreed = 42;
-        u.Wean = 56;
-        u.NestBox = 25;
+        UseRabbitSettings();
         for (const auto& [name, sex] : {std::pair("Recorder", "male"), {"Rex", "male"}, {"O$Hara", "female"}})
             AddAnimal(name, {{"sex", sex}, {"owner", -1}, {"deceased", 0}, {"sold", 0}});
         window = frmTree::instance();

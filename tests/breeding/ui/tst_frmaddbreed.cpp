@@ -32,16 +32,7 @@ struct Herd {
     {
         NewDataFile(QStringLiteral("Matings"));
         unloadWindows();
-        User& u = *app().currentUser;
-        u.Father = QStringLiteral("Sire");
-        u.Mother = QStringLiteral("Dam");
-        u.Male = QStringLiteral("Buck");
-        u.Female = QStringLiteral("Doe");
-        u.Gestation = 31;
-        u.NestBox = 25;
-        u.Rebreed = 42;
-        u.Wean = 56;
-        u.Tag = 70;
+        UseRabbitSettings();
         env.prompt().shown.clear();
         app().editMode = false;
     }
