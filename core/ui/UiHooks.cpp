@@ -82,7 +82,9 @@ void InstallUiHooks()
         if (!list || !list->selectionModel())
             return;
         const QModelIndexList rows = list->selectionModel()->selectedIndexes();
-        if (!rows.isEmpty())
-            list->model()->removeRow(rows.first().row(), rows.first().parent());
+        if (rows.isEmpty())
+            return;
+        list->model()->removeRow(rows.first().row(), rows.first().parent());
+        frmTree::loaded()->ShowResultsCount(); // the count and the summary line follow at once
     });
 }

@@ -119,10 +119,14 @@ public:
     void imgPrevious_MouseMove();
     void imgNext_MouseDown();
     void imgPrevious_MouseDown();
+    // Selects the row of a list and runs its click handling once.
+    void selectThenClick(QListWidget* list, int row, const std::function<void()>& click);
 
     // Makes the animal of that name current, keeps it on the recent list, sets the caption and shows
     // the page of the selected tab.
     void RunTabProcess(const QString& name);
+    // The Individual tab, the filter and the field boxes in the words of the loaded settings.
+    void ShowSpeciesWords();
     // Hides every page frame.
     void HideFrames();
     // Hides every page, fills this one while hidden, then shows it. A page that fails to fill is

@@ -107,6 +107,7 @@ public:
     void OptUpdate_Click(int index);
     // Removes every entry of the main window's result list whose text is exactly name.
     void removeAnimalFromList(const QString& name);
+    void fitCustomFieldColumns();
 
     enum class SaveResult {
         NotSaved,      // cancelled, refused by the checks or failed: the window stays open as it is
