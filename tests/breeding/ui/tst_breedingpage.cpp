@@ -10,6 +10,7 @@
 #include "support/DataFiles.h"
 #include "support/Herd.h"
 #include "support/TestEnv.h"
+#include "support/TextFit.h"
 
 #include <QHeaderView>
 #include <QSettings>
@@ -154,6 +155,8 @@ void tst_BreedingPage::animalByNameMateAndYear()
     QCOMPARE(offered, (QStringList{"Unknown", "O'Hara"}));
     QTest::keyClicks(p->cboMate->lineEdit(), "O'Hara");
     QCOMPARE(column(p->lstMating, 3), (QStringList{"01/03/2013", "01/03/2014"}));
+    const QStringList cut = CutOffTexts(p) + OverlappingTexts(p);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
 
     QTest::mouseClick(p->optSearch[4], Qt::LeftButton);
     QVERIFY(p->cboYear->isVisible() && !p->cboMate->isVisible());

@@ -9,6 +9,7 @@
 #include "support/DataFiles.h"
 #include "support/Herd.h"
 #include "support/TestEnv.h"
+#include "support/TextFit.h"
 
 #include <QAction>
 #include <QFile>
@@ -127,6 +128,7 @@ private Q_SLOTS:
     void unsuccessfulWithApostropheThenAnother();
     void editUpdateAndDelete();
     void parentListsFillOnDropDown();
+    void textsFitAndSizeIsFixed();
 
 private:
     QTemporaryDir m_settings;
@@ -355,6 +357,22 @@ void tst_frmAddBreed::parentListsFillOnDropDown()
     QCOMPARE(dropDown(w->cboMother), (QStringList{"Unknown", "Bella"}));
     QTest::mouseClick(w->optMaleCStock, Qt::LeftButton);
     QCOMPARE(dropDown(w->cboFather), (QStringList{"Unknown", "Old Tom", "Rex"}));
+}
+
+void tst_frmAddBreed::textsFitAndSizeIsFixed()
+{
+    Herd herd;
+    frmAddBreed* w = openNew();
+    type(w->txtMated, "01/03/2013");
+    QStringList cut = CutOffTexts(w) + OverlappingTexts(w);
+    UnloadForm(w);
+    addRow(3, 0);
+    w = openForEdit(3);
+    type(w->TxtBorn, "01/04/2013");
+    cut << CutOffTexts(w) << OverlappingTexts(w);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
+    QCOMPARE(w->minimumSize(), w->maximumSize());
+    QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
 }
 
 QTEST_MAIN(tst_frmAddBreed)
