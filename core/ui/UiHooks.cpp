@@ -1,5 +1,6 @@
 #include "core/ui/UiHooks.h"
 
+#include "breeding/ui/BreedingPage.h"
 #include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/ui/Form.h"
@@ -27,6 +28,7 @@ void InstallUiHooks()
     commands.showAnimalEditor = OpenAnimalEditor;
     commands.showCageList = ShowCageList;
     InstallHerdHooks();
+    commands.showMatingEditor = AddMatingEvent;
     commands.fillProgramInfo = [] { frmTree::instance()->fmeMainInfo->ShowDatabaseInfo(); };
     commands.showNews = [] { frmTree::instance()->fmeMainInfo->ShowProgramNews(); };
     commands.exportAllToCsv = ExportAllToCsv;
