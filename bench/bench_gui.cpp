@@ -331,10 +331,14 @@ int actions()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     std::sort(closing.begin(), closing.end());
-    const double closeFloor =
+    // The save's write and the read of the saved animal's entry.
+    QElapsedTimer writeTimer;
+    writeTimer.start();
+    app().dbMain->exec(QStringLiteral("UPDATE tree SET cage = cage WHERE name = ?"), {app().currentAnimal->dbName});
+    const double closeFloor = writeTimer.nsecsElapsed() / 1e6 +
         floorOf(QStringLiteral("SELECT id, name FROM tree WHERE name = ? ORDER BY id"), {app().currentAnimal->dbName});
     row("editor saved and closed", {closing.front(), closing[closing.size() / 2], 0, closing.back(), 0}, closeFloor,
-        "30 ms at 50k");
+        "30 ms at 50k (the closing)");
     std::printf("    main list %d entries, first \"%s\"\n", main->searchList->count(),
                 qPrintable(main->searchList->item(0)->text()));
     std::printf("peak %ld MiB\n", peakMiB());

@@ -38,7 +38,7 @@ QString CalendarPage(const QStringList& items);
 // The home page shows the calendar a few weeks at a time; the file keeps every day. A page holds
 // the days up to kCalendarPageDays ahead, fewer when they pass kCalendarPageEvents events.
 constexpr int kCalendarPageDays = 27;
-constexpr qsizetype kCalendarPageEvents = 400;
+constexpr qsizetype kCalendarPageEvents = 200;
 // The address of the link that shows the following weeks.
 inline const QString kCalendarMoreLink = QStringLiteral("calendar:more");
 // The page as the home page shows it: the same head and days as the whole page, but no day after
