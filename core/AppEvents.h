@@ -37,8 +37,12 @@ Q_SIGNALS:
     // A data file has just become the open file (path as app().dataFileName holds it); windows that
     // belong to the previous file close.
     void dataFileOpened(const QString& path);
+    // currentUser was loaded afresh (a file opened, the set-up wizard saved): windows show its words.
+    void userSettingsLoaded();
     // Removes the selected row of the main window's result list, if a row is selected.
     void removeSelectedSearchResult();
+    // An animal's picture files changed: the print designer redraws its preview while it shows.
+    void picturesChanged();
     // The start screen's restore commands: a backup file from a drive, a file of the online archive.
     void restoreBackupFromDrive();
     void restoreBackupFromArchive();

@@ -1,6 +1,10 @@
 #include "core/Dates.h"
 
+#include "core/AppState.h"
+#include "core/User.h"
+
 #include <QDateTime>
+#include <QRegularExpression>
 
 namespace {
 // The short date format with its day and month reduced to one letter, so that "1/2/2024" reads too.
@@ -12,6 +16,17 @@ QString relaxedFormat(const QString& format)
     return out;
 }
 } // namespace
+
+QString ShortDateFormat()
+{
+    const auto& user = app().currentUser;
+    return ShortDateFormatFor(user ? user->Country : QString());
+}
+
+QString ShortDateFormatFor(const QString& country)
+{
+    return country == QLatin1String("United States") ? QStringLiteral("MM/dd/yyyy") : QStringLiteral("dd/MM/yyyy");
+}
 
 QString ShortDateFormat(const QLocale& locale)
 {
@@ -42,24 +57,24 @@ QString ShortDateFormat(const QLocale& locale)
     return out;
 }
 
-QString FormatShortDate(const QDate& date, const QLocale& locale)
+QString FormatShortDate(const QDate& date, const QString& format)
 {
-    return locale.toString(date, ShortDateFormat(locale));
+    return date.toString(format);
 }
 
-QDate ParseShortDate(const QString& text, const QLocale& locale)
+QDate ParseShortDate(const QString& text, const QString& format)
 {
     const QString trimmed = text.trimmed();
-    const QString format = ShortDateFormat(locale);
-    const QDate exact = locale.toDate(trimmed, format);
-    if (exact.isValid())
-        return exact;
-    return locale.toDate(trimmed, relaxedFormat(format));
+    static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    if (iso.match(trimmed).hasMatch())
+        return QDate::fromString(trimmed, Qt::ISODate);
+    // A one-letter day and month read one or two digits.
+    return QDate::fromString(trimmed, relaxedFormat(format));
 }
 
-QString FormatLogTime(const QTime& time, const QLocale& locale)
+QString FormatLogTime(const QTime& time)
 {
-    return locale.toString(time, QStringLiteral("hh:mmAP"));
+    return QLocale::c().toString(time, QStringLiteral("hh:mmAP"));
 }
 
 QDate NoDate()
@@ -86,7 +101,7 @@ QString DateOrUnknown(const QVariant& value)
     return text.contains(QStringLiteral("1925")) ? kUnknownDate : text;
 }
 
-QDate ReadDate(const QVariant& value, const QLocale& locale)
+QDate ReadDate(const QVariant& value, const QString& format)
 {
     if (value.isNull())
         return {};
@@ -109,7 +124,7 @@ QDate ReadDate(const QVariant& value, const QLocale& locale)
         if (iso.isValid() && (text.size() == 10 || text.at(10) == QLatin1Char('T') || text.at(10) == QLatin1Char(' ')))
             return iso;
     }
-    return ParseShortDate(text, locale);
+    return ParseShortDate(text, format);
 }
 
 QString FormatDateIso(const QVariant& value)

@@ -5,17 +5,21 @@
 #include <QString>
 #include <QVariant>
 
-// The short date format: the locale's short date with a four-digit year and two-digit day and month
-// (en_GB "dd/MM/yyyy", en_US "MM/dd/yyyy"). Every date the program shows as text goes through
-// FormatShortDate.
-QString ShortDateFormat(const QLocale& locale = QLocale());
-QString FormatShortDate(const QDate& date, const QLocale& locale = QLocale());
-// Reads a date typed in the short date format (a one-digit day or month is accepted, a two-digit
-// year is not); an invalid QDate when it does not read.
-QDate ParseShortDate(const QString& text, const QLocale& locale = QLocale());
+// The short date format follows the herd's country, never the desktop's locale: "MM/dd/yyyy" for
+// "United States", "dd/MM/yyyy" for every other country (also with no herd open). Every date the
+// program shows as text goes through FormatShortDate.
+QString ShortDateFormat();
+QString ShortDateFormatFor(const QString& country);
+// The locale's own short date with a four-digit year and two-digit day and month (en_GB
+// "dd/MM/yyyy", en_US "MM/dd/yyyy"): only for reading texts that an older file wrote by the locale.
+QString ShortDateFormat(const QLocale& locale);
+QString FormatShortDate(const QDate& date, const QString& format = ShortDateFormat());
+// Reads a typed date: the short date format (a one-digit day or month is accepted, a two-digit
+// year is not) or ISO "yyyy-MM-dd"; an invalid QDate when it does not read.
+QDate ParseShortDate(const QString& text, const QString& format = ShortDateFormat());
 
 // Time as the logs write it: "hh:mmAP" on the 12-hour clock, e.g. "02:05PM".
-QString FormatLogTime(const QTime& time, const QLocale& locale = QLocale());
+QString FormatLogTime(const QTime& time);
 
 // The no-date marker: a date that was not given is stored as 1 January 1925 and any date in 1925
 // is shown as "Unknown".
@@ -28,6 +32,6 @@ QString DateOrUnknown(const QVariant& value);
 
 // A date from a date value, an ISO text ("yyyy-MM-dd", as date columns hold it, with or without a
 // time) or a short date text; an invalid QDate otherwise.
-QDate ReadDate(const QVariant& value, const QLocale& locale = QLocale());
+QDate ReadDate(const QVariant& value, const QString& format = ShortDateFormat());
 // "yyyy-MM-dd" of a value ReadDate reads (the sort key of date columns), else empty text.
 QString FormatDateIso(const QVariant& value);

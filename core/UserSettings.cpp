@@ -78,16 +78,17 @@ void LoadUserSettings()
     // The user's writable copies of the backgrounds and logos.
     app().imagesFolder = app().appDataFolder + QStringLiteral("images/");
     Database* db = app().dbMain.get();
-    if (!db || !db->isOpen())
-        return;
-    try {
-        const QList<QSqlRecord> rows =
-            db->query(QStringLiteral("SELECT * FROM rozozodu WHERE ID = ?"), {Schema::kSettingsRowId});
-        if (!rows.isEmpty())
-            ReadUserSettings(*user, rows.first());
-    } catch (const AppError&) {
-        // An unreadable row leaves the settings empty; the set-up check then asks for them.
+    if (db && db->isOpen()) {
+        try {
+            const QList<QSqlRecord> rows =
+                db->query(QStringLiteral("SELECT * FROM rozozodu WHERE ID = ?"), {Schema::kSettingsRowId});
+            if (!rows.isEmpty())
+                ReadUserSettings(*user, rows.first());
+        } catch (const AppError&) {
+            // An unreadable row leaves the settings empty; the set-up check then asks for them.
+        }
     }
+    appEvents().userSettingsLoaded();
 }
 
 QStringList MissingSetupBoxes(const User& user)

@@ -65,16 +65,34 @@ const Schema::Column& searchColumn(const QString& caption)
     return *found;
 }
 
-// The value as the data file holds it: apostrophes in their stored form, a date as its ISO text.
+// The columns of tree that the animal's save writes with "'" stored as "$"; breed, colour, sex, cage,
+// prefix and suffix hold the text as typed.
+bool storedEncoded(const Schema::Column& column)
+{
+    static const QStringList columns = [] {
+        QStringList list = {"name", "ps", "pd", "Tag", "picture", "Callname", "Notes", "Health"};
+        for (int k = 1; k <= 12; ++k)
+            list << QStringLiteral("CustomField%1").arg(k);
+        return list;
+    }();
+    return columns.contains(column.name, Qt::CaseInsensitive);
+}
+
+// The text as the column holds it.
+QString storedText(const Schema::Column& column, const QString& value)
+{
+    return storedEncoded(column) ? EncodeQuote(value) : value;
+}
+
+// The value as the data file holds it: the column's own form of apostrophes, a date as its ISO text.
 QString storedValue(const Schema::Column& column, const QString& value)
 {
-    const QString encoded = EncodeQuote(value);
     if (column.type == Schema::Type::Date) {
-        const QDate date = ReadDate(encoded);
+        const QDate date = ReadDate(value);
         if (date.isValid())
             return date.toString(Qt::ISODate);
     }
-    return encoded;
+    return storedText(column, value);
 }
 
 } // namespace
@@ -169,6 +187,8 @@ SearchStatement BuildSearchStatement(const SearchCriteria& c)
         s.params << app().clock().today().addYears(-1).toString(Qt::ISODate);
     } else if (v1 == QLatin1String("Deceased Stock")) {
         conditions << QStringLiteral("deceased = -1");
+    } else if (!v1.isEmpty() && c.field1.isEmpty()) {
+        s.runs = false;
     } else if (!v1.isEmpty()) {
         const Schema::Column& column = searchColumn(c.field1);
         conditions << Schema::quoted(column.name) + QStringLiteral(" = ?");
@@ -176,11 +196,13 @@ SearchStatement BuildSearchStatement(const SearchCriteria& c)
         statementWords << ColumnForCaption(c.field1) << EncodeQuote(v1);
     }
 
-    if (!c.value2.isEmpty()) {
+    if (!c.value2.isEmpty() && c.field2.isEmpty()) {
+        s.runs = false;
+    } else if (!c.value2.isEmpty()) {
         const Schema::Column& column = searchColumn(c.field2);
         if (c.contains) {
             conditions << Schema::quoted(column.name) + QStringLiteral(" LIKE ? ESCAPE '\\'");
-            s.params << LikeContainsPattern(EncodeQuote(c.value2));
+            s.params << LikeContainsPattern(storedText(column, c.value2));
         } else {
             conditions << Schema::quoted(column.name) + QStringLiteral(" = ?");
             s.params << storedValue(column, c.value2);
@@ -222,18 +244,19 @@ std::optional<SearchResult> RunSearch(const SearchCriteria& criteria)
             throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open"));
         statement = BuildSearchStatement(criteria);
         // Read column by column as the rows come: a whole record per row costs more than the list.
-        app().dbMain->forEachRow(statement.listSql(), statement.params, [&](const QSqlQuery& row) {
-            result.anyRows = true;
-            const QString name = row.value(1).toString();
-            if (name == kUnknownName)
-                return;
-            if (statement.callNameEntries)
-                result.entries.append({DecodeQuote(row.value(2).toString()) + QStringLiteral("    [") +
-                                           DecodeQuote(name) + QLatin1Char(']'),
-                                       name});
-            else
-                result.entries.append({DecodeQuote(name), name});
-        });
+        if (statement.runs)
+            app().dbMain->forEachRow(statement.listSql(), statement.params, [&](const QSqlQuery& row) {
+                result.anyRows = true;
+                const QString name = row.value(1).toString();
+                if (name == kUnknownName)
+                    return;
+                if (statement.callNameEntries)
+                    result.entries.append({DecodeQuote(row.value(2).toString()) + QStringLiteral("    [") +
+                                               DecodeQuote(name) + QLatin1Char(']'),
+                                           name});
+                else
+                    result.entries.append({DecodeQuote(name), name});
+            });
     } catch (const AppError& e) {
         WriteErrorLog(e.logText(QStringLiteral("Search Error ")));
         return std::nullopt;
@@ -241,8 +264,8 @@ std::optional<SearchResult> RunSearch(const SearchCriteria& criteria)
 
     // The whole rows are read only when someone needs them.
     app().rsSearch.clear();
-    app().rsSearchSql = statement.rowsSql();
-    app().rsSearchParams = statement.params;
+    app().rsSearchSql = statement.runs ? statement.rowsSql() : QString();
+    app().rsSearchParams = statement.runs ? statement.params : QVariantList();
     return result;
 }
 
@@ -269,9 +292,11 @@ QList<SearchEntry> SearchEntriesNamed(const SearchCriteria& criteria, const QStr
     if (!app().dbMain || !app().dbMain->isOpen())
         throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open"));
     const SearchStatement statement = BuildSearchStatement(criteria);
+    QList<SearchEntry> entries;
+    if (!statement.runs)
+        return entries;
     QVariantList params = statement.params;
     params << name;
-    QList<SearchEntry> entries;
     app().dbMain->forEachRow(
         QStringLiteral("SELECT id, name") + (statement.callNameEntries ? QStringLiteral(", callname") : QString()) +
             QStringLiteral(" FROM tree") +
@@ -296,6 +321,8 @@ bool SearchSelectsAnyRow(const SearchCriteria& criteria)
     if (!app().dbMain || !app().dbMain->isOpen())
         throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open"));
     const SearchStatement statement = BuildSearchStatement(criteria);
+    if (!statement.runs)
+        return false;
     return app().dbMain->scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM tree") + statement.conditions +
                                     QLatin1Char(')'),
                                 statement.params)
@@ -306,8 +333,8 @@ void SetSearchResultRows(const SearchCriteria& criteria)
 {
     const SearchStatement statement = BuildSearchStatement(criteria);
     app().rsSearch.clear();
-    app().rsSearchSql = statement.rowsSql();
-    app().rsSearchParams = statement.params;
+    app().rsSearchSql = statement.runs ? statement.rowsSql() : QString();
+    app().rsSearchParams = statement.runs ? statement.params : QVariantList();
 }
 
 int CompareNames(const QString& a, const QString& b)

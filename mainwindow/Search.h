@@ -45,6 +45,8 @@ struct SearchStatement {
     QString conditions; // " WHERE ..." or empty
     QVariantList params;
     bool callNameEntries = false; // entries read "call name    [name]"
+    // False when a value was given without a field to look in: nothing can match, and no statement runs.
+    bool runs = true;
 
     // The columns the result list needs, in name order.
     QString listSql() const;
@@ -52,7 +54,8 @@ struct SearchStatement {
     QString rowsSql() const;
 };
 
-// Throws AppError when a field caption leads to no column of tree: no statement may run then.
+// Throws AppError when a field caption leads to no column of tree: no statement may run then. An
+// empty field with a value (not a status word) is no error: the statement does not run.
 SearchStatement BuildSearchStatement(const SearchCriteria& criteria);
 
 // One entry of a result list: the text shown and the animal's name as stored, which is what
@@ -63,7 +66,8 @@ struct SearchEntry {
 };
 
 // Runs the search on the open data file: reads what the result list shows and leaves the whole rows
-// for SearchResultRows. Rows named exactly "Unknown" get no entry. On failure the error log gets
+// for SearchResultRows. Rows named exactly "Unknown" get no entry. A statement that does not run
+// gives an empty result and logs nothing. On failure the error log gets
 // "Search Error <number> - <description>", the last result stays as it was and nothing is returned.
 struct SearchResult {
     QList<SearchEntry> entries;

@@ -1,8 +1,10 @@
 #include "core/ui/Form.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <QPointer>
+#include <QScreen>
+
+#include <algorithm>
 
 bool UnloadForm(QWidget* form)
 {
@@ -35,7 +37,18 @@ void CentreOnScreen(QWidget* window)
     const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    QRect frame = window->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
+    const QRect area = screen->availableGeometry();
+    // Before the window manager has framed the window its frame is unknown: allow for a title bar.
+    QMargins frameMargins(window->geometry().left() - window->frameGeometry().left(),
+                          window->geometry().top() - window->frameGeometry().top(),
+                          window->frameGeometry().right() - window->geometry().right(),
+                          window->frameGeometry().bottom() - window->geometry().bottom());
+    if (frameMargins.isNull())
+        frameMargins = QMargins(4, 30, 4, 4);
+    QRect frame(QPoint(0, 0), window->size().grownBy(frameMargins));
+    frame.moveCenter(area.center());
+    // A window larger than the screen keeps its title bar and menus on it; the user may make it smaller.
+    frame.moveTop(std::max(frame.top(), area.top()));
+    frame.moveLeft(std::max(frame.left(), area.left()));
     window->move(frame.topLeft());
 }

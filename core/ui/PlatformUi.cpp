@@ -2,8 +2,10 @@
 
 #include "core/Platform.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPixmap>
+#include <QRadioButton>
 
 bool FitPictureToImage(QLabel* control, const QString& path, int& maximum, bool visible)
 {
@@ -39,4 +41,45 @@ void SetFormTopmost(QWidget* window, bool onTop)
     window->setAttribute(Qt::WA_ShowWithoutActivating, true);
     window->show();
     window->setAttribute(Qt::WA_ShowWithoutActivating, noActivate);
+}
+
+QRect TextFitted(const QWidget* control, const QRect& place)
+{
+    QSize need = place.size();
+    bool keepRight = false;
+    if (const auto* label = qobject_cast<const QLabel*>(control)) {
+        if (label->text().isEmpty() || !label->pixmap().isNull())
+            return place;
+        if (label->wordWrap())
+            need.setHeight(label->heightForWidth(place.width()));
+        else
+            need = label->sizeHint();
+        keepRight = (label->alignment() & Qt::AlignRight) != 0;
+    } else if (qobject_cast<const QRadioButton*>(control) || qobject_cast<const QCheckBox*>(control)) {
+        if (static_cast<const QAbstractButton*>(control)->text().isEmpty())
+            return place;
+        // The indicator may be taller than the text; only the text has to fit.
+        need = QSize(control->sizeHint().width(), control->fontMetrics().height());
+    } else {
+        return place;
+    }
+    QRect out = place;
+    if (need.width() > place.width()) {
+        if (keepRight)
+            out.setLeft(place.right() + 1 - need.width());
+        else
+            out.setWidth(need.width());
+    }
+    if (need.height() > place.height()) {
+        // Grown about its middle, the text stays on the line of the box beside it.
+        out.moveTop(place.top() - (need.height() - place.height()) / 2);
+        out.setHeight(need.height());
+    }
+    return out;
+}
+
+void FitToText(QWidget* control)
+{
+    if (control)
+        control->setGeometry(TextFitted(control, control->geometry()));
 }

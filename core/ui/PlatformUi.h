@@ -18,12 +18,20 @@ bool FitPictureToImage(QLabel* control, const QString& path, int& maximum, bool 
 // window is shown without being activated.
 void SetFormTopmost(QWidget* window, bool onTop);
 
+// The place in pixels that a control needs to show its text whole with its font: a label, option
+// button or check box too narrow (or too low) for its text is made wider (or higher); a label
+// aligned right keeps its right edge, the others their left. Twip designs are made for one face:
+// the desktop's fonts may be wider. Other controls, and texts that fit, keep the place given.
+QRect TextFitted(const QWidget* control, const QRect& place);
+// Gives a control the place it needs for its present text (see TextFitted).
+void FitToText(QWidget* control);
+
 // Gives a control its parent, its name and its design place in twips; returns it.
 template <class T>
 T* named(T* w, const QString& name, QWidget* parent, int left, int top, int width, int height)
 {
     w->setParent(parent);
     w->setObjectName(name);
-    w->setGeometry(TwipsToPixelRect(left, top, width, height));
+    w->setGeometry(TextFitted(w, TwipsToPixelRect(left, top, width, height)));
     return w;
 }

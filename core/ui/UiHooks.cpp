@@ -4,6 +4,7 @@
 #include "core/AppState.h"
 #include "core/ui/Form.h"
 #include "core/ui/frmNewUser.h"
+#include "exchange/CsvExport.h"
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmOpenFile.h"
 #include "mainwindow/ui/HomePage.h"
@@ -26,6 +27,7 @@ void InstallUiHooks()
     commands.showCageList = ShowCageList;
     commands.fillProgramInfo = [] { frmTree::instance()->fmeMainInfo->ShowDatabaseInfo(); };
     commands.showNews = [] { frmTree::instance()->fmeMainInfo->ShowProgramNews(); };
+    commands.exportAllToCsv = ExportAllToCsv;
     AppEvents& ev = appEvents();
     ev.searchListText = [] { return frmTree::isLoaded() ? frmTree::loaded()->searchListText() : QString(); };
     // The main window shows the recent list in its own load: a window that is not up yet is not
@@ -56,9 +58,14 @@ void InstallUiHooks()
     QObject::connect(&ev, &AppEvents::showTreeTab, &ev, [](const QString& key) {
         frmTree* w = frmTree::instance();
         // Selecting "Individual" first makes the wanted tab's selection a change, so its page reloads.
-        w->TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Individual")));
+        const int individual = TabIndexOfKey(QStringLiteral("Individual"));
+        const bool reloads = w->TabStrip1->currentIndex() != individual;
+        w->TabStrip1->setCurrentIndex(individual);
         QCoreApplication::processEvents();
-        w->TabStrip1->setCurrentIndex(TabIndexOfKey(key));
+        if (TabIndexOfKey(key) != individual)
+            w->TabStrip1->setCurrentIndex(TabIndexOfKey(key));
+        else if (!reloads)
+            w->TabStrip1_Click(); // already on the tab: a selection is no change, so reload it here
     });
     // The set-up wizard edits the settings of the file it was loaded on: another file's opening
     // closes it, and a later showing loads it afresh for the open file.
@@ -82,7 +89,9 @@ void InstallUiHooks()
         if (!list || !list->selectionModel())
             return;
         const QModelIndexList rows = list->selectionModel()->selectedIndexes();
-        if (!rows.isEmpty())
-            list->model()->removeRow(rows.first().row(), rows.first().parent());
+        if (rows.isEmpty())
+            return;
+        list->model()->removeRow(rows.first().row(), rows.first().parent());
+        frmTree::loaded()->ShowResultsCount(); // the count and the summary line follow at once
     });
 }

@@ -1,5 +1,6 @@
 #include "mainwindow/ui/TreePage.h"
 
+#include "core/ui/PlatformUi.h"
 #include "mainwindow/MainLayout.h"
 
 #include <QTreeWidget>
@@ -23,7 +24,7 @@ void PlaceControl(QWidget* control, const QString& name)
     const auto& design = MainLayout::Design();
     const auto it = design.constFind(name);
     if (it != design.constEnd())
-        control->setGeometry(TwipsToPixels(*it).normalized());
+        control->setGeometry(TextFitted(control, TwipsToPixels(*it).normalized()));
 }
 
 QTreeWidget* NewListView(QWidget* parent, const QString& name)

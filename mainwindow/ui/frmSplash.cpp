@@ -113,7 +113,10 @@ void frmSplash::Timer1_Timer()
 {
     Timer1->stop();
     m_handingOver = true;
-    // The start screen shows before this window goes, so the program never runs out of windows.
+    // The start screen may ask something as it loads: the splash is off the screen by then. It is
+    // only hidden until the start screen shows, so the program never runs out of windows.
+    hide();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     frmOpenFile::ShowScreen();
     unload();
 }

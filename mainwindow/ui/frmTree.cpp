@@ -5,6 +5,7 @@
 #include "breeding/ui/DescendantsPage.h"
 #include "breeding/ui/SoldStockPage.h"
 #include "core/Animal.h"
+#include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/Errors.h"
 #include "core/Lists.h"
@@ -12,6 +13,7 @@
 #include "core/RecentList.h"
 #include "core/Startup.h"
 #include "core/User.h"
+#include "core/ui/PlatformUi.h"
 #include "herd/ui/ContactsPage.h"
 #include "herd/ui/FinancePage.h"
 #include "herd/ui/RemindersPage.h"
@@ -27,6 +29,7 @@
 
 #include <QCoreApplication>
 #include <QMenuBar>
+#include <QSignalBlocker>
 
 frmTree::frmTree()
 {
@@ -65,6 +68,9 @@ frmTree::frmTree()
         if (index == TabStrip1->currentIndex())
             TabStrip1_Click();
     });
+
+    // The set-up wizard may change the species while the window is open.
+    connect(&appEvents(), &AppEvents::userSettingsLoaded, this, [this] { ShowSpeciesWords(); });
 
     // The design size is the client area's, below the menu bar.
     resize(TwipsToPixels({0, 0, 15360, 10140}).size() + QSize(0, menuBar()->sizeHint().height()));
@@ -130,6 +136,23 @@ void frmTree::load()
 
     fmeMainInfo->FillCalendar();
     HideSearch();
+}
+
+void frmTree::ShowSpeciesWords()
+{
+    const QString animal = app().currentUser ? app().currentUser->Animaltype : QString();
+    TabStrip1->setTabText(TabIndexOfKey(QStringLiteral("Individual")), animal);
+    if (optCurrentStock->isChecked())
+        lblFilter->setText(QStringLiteral("My ") + animal + QStringLiteral("s"));
+    FitToText(lblFilter);
+    // The field boxes offer the colour word and the custom field names of these settings.
+    for (QComboBox* box : {cboSearch, cboSearch2}) {
+        const QSignalBlocker block(box);
+        const QString text = box->currentText();
+        box->clear();
+        FillSearchFieldCombos(box);
+        box->setEditText(text);
+    }
 }
 
 QString frmTree::selectedTabKey() const

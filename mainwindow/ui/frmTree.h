@@ -122,10 +122,14 @@ public:
     void imgPrevious_MouseMove();
     void imgNext_MouseDown();
     void imgPrevious_MouseDown();
+    // Selects the row of a list and runs its click handling once.
+    void selectThenClick(QListWidget* list, int row, const std::function<void()>& click);
 
     // Makes the animal of that name current, keeps it on the recent list, sets the caption and shows
     // the page of the selected tab.
     void RunTabProcess(const QString& name);
+    // The Individual tab, the filter and the field boxes in the words of the loaded settings.
+    void ShowSpeciesWords();
     // Hides every page frame.
     void HideFrames();
     // Hides every page, fills this one while hidden, then shows it. A page that fails to fill is
@@ -155,9 +159,10 @@ public:
     void cmdReset_Click();
     // Switches between search and recent mode and stores the mode as the search preference.
     void lblRecent_Click();
-    // The data-repair command (Database > Fix Data); the printable list comes with its window.
+    // The data-repair command (Database > Fix Data).
     void cmdFix_Click() { mnuReplace_Click(); }
-    void cmdPrintList_Click() {}
+    // Shows the printable list of the search result.
+    void cmdPrintList_Click();
     // Double-click: the selected animal opens in the editor. Right button: the entry under the
     // pointer is clicked, then the Options menu opens there.
     void searchList_DblClick();

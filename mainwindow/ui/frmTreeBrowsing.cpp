@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -234,12 +235,8 @@ void frmTree::lstRecent_MouseUp(Qt::MouseButton button, const QPoint& pos)
 void frmTree::clickEntryThenShowOptions(QListWidget* list, const QPoint& pos, const std::function<void()>& clickCurrent)
 {
     const int row = list->indexAt(pos).row();
-    if (row >= 0) {
-        if (row == list->currentRow())
-            clickCurrent();
-        else
-            list->setCurrentRow(row); // its change runs the click handling
-    }
+    if (row >= 0)
+        selectThenClick(list, row, clickCurrent);
     QPointer<frmTree> self(this);
     QCoreApplication::processEvents();
     if (!self)
@@ -257,19 +254,23 @@ void frmTree::runMenuCommand(const QString& item)
 
 int frmTree::selectedResult() const
 {
-    const QListWidgetItem* item = searchList->currentItem();
-    return item && item->isSelected() ? searchList->currentRow() : -1;
+    const QList<QListWidgetItem*> selected = searchList->selectedItems();
+    return selected.isEmpty() ? -1 : searchList->row(selected.first());
 }
 
 void frmTree::selectResult(int row)
 {
-    if (row == searchList->currentRow()) {
-        // Current without being selected (the list took the focus): selecting it moves no row.
-        searchList->setCurrentRow(row);
-        searchList_Click();
-    } else {
-        searchList->setCurrentRow(row);
+    selectThenClick(searchList, row, [this] { searchList_Click(); });
+}
+
+void frmTree::selectThenClick(QListWidget* list, int row, const std::function<void()>& click)
+{
+    // Exactly one click, whether or not the row was current or selected before.
+    {
+        const QSignalBlocker block(list);
+        list->setCurrentRow(row);
     }
+    click();
 }
 
 void frmTree::imgNext_Click()

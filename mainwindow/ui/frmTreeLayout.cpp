@@ -1,6 +1,7 @@
 // The main window's layout: the rules of MainLayout applied to the window's controls.
 #include "mainwindow/ui/frmTree.h"
 
+#include "core/ui/PlatformUi.h"
 #include "records/ui/IndividualPage.h"
 
 #include <QLayout>
@@ -31,7 +32,7 @@ void frmTree::moveControl(const QString& name, const TwipRect& rect)
     QRect px = TwipsToPixels(rect).normalized();
     if (const auto* frame = qobject_cast<QFrame*>(w); frame && frame->frameShape() == QFrame::HLine)
         px.setHeight(qMax(px.height(), 1)); // a line has no height of its own
-    w->setGeometry(px);
+    w->setGeometry(TextFitted(w, px));
 }
 
 void frmTree::applyGeometry()

@@ -1,15 +1,19 @@
 // The main window's search pane: its controls, its two modes and its place at the right edge.
 #include "mainwindow/ui/frmTree.h"
 
+#include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/Prompt.h"
 #include "core/RecentList.h"
+#include "core/TextUtils.h"
 #include "core/User.h"
+#include "core/ui/PlatformUi.h"
 #include "mainwindow/Search.h"
 #include "mainwindow/SearchPreference.h"
 #include "mainwindow/ui/DropDownComboBox.h"
 #include "mainwindow/ui/EventHook.h"
 #include "mainwindow/ui/SearchLists.h"
+#include "mainwindow/ui/frmList.h"
 #include "mainwindow/ui/TreePage.h"
 
 #include <QMouseEvent>
@@ -191,7 +195,6 @@ void frmTree::buildSearchPane(QWidget* client)
                         QStringLiteral("Fix problems with your database records"));
     cmdPrintList = toolButton(fmeSearch, QStringLiteral("cmdPrintList"), QStyle::SP_FileDialogDetailedView,
                               QStringLiteral("Print out the details of search result"));
-    cmdPrintList->setEnabled(false); // the printable list comes with its own window
     cmdReset = toolButton(fmeSearch, QStringLiteral("cmdReset"), QStyle::SP_BrowserReload, QStringLiteral("Reset lists"));
 
     lblResultsFound = new QLabel(fmeSearch);
@@ -238,8 +241,17 @@ void frmTree::connectSearchPane()
         });
     }
     connect(optCurrentStock, &QCheckBox::toggled, this, [this] { optCurrentStock_Click(); });
-    connect(searchList, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
+    // The selection, not the current row, says which animal is shown: a mouse press moves the current
+    // row before it selects, a key or code selects before it moves the current row, and after a
+    // search the list may hold a current row that is not selected.
+    connect(searchList, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!searchList->selectedItems().isEmpty())
+            searchList_Click();
+    });
+    // A click on the entry already selected shows it again when another animal became current.
+    connect(searchList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const auto& current = app().currentAnimal;
+        if (item->isSelected() && (!current || AnimalNameOf(item) != EncodeQuote(current->name)))
             searchList_Click();
     });
     connect(cmdReset, &QToolButton::clicked, this, [this] { cmdReset_Click(); });
@@ -268,8 +280,8 @@ SearchCriteria frmTree::searchCriteria() const
 
 QString frmTree::searchListText() const
 {
-    const QListWidgetItem* item = searchList->currentItem();
-    return item && item->isSelected() ? AnimalNameOf(item) : QString();
+    const QList<QListWidgetItem*> selected = searchList->selectedItems();
+    return selected.isEmpty() ? QString() : AnimalNameOf(selected.first());
 }
 
 void frmTree::searchList_DblClick()
@@ -385,6 +397,7 @@ void frmTree::optCurrentStock_Click()
         pal.setColor(QPalette::WindowText, Qt::black);
     }
     lblFilter->setPalette(pal);
+    FitToText(lblFilter);
     FillSearchList(this, searchCriteria());
     ShowResultsCount();
 }
@@ -403,6 +416,11 @@ void frmTree::ShowResultsCount()
     summary.value2 = cboBreed2->currentText();
     summary.contains = optContains[1]->isChecked();
     lblSubjectAnimal->setText(SubjectAnimalText(summary));
+}
+
+void frmTree::cmdPrintList_Click()
+{
+    ShowPrintList();
 }
 
 void frmTree::cmdReset_Click()
@@ -441,10 +459,10 @@ void frmTree::ShowSearchOptions(bool search)
     for (QWidget* w : criteria)
         w->setVisible(search);
     lstRecent->setVisible(!search);
-    MainLayout::showSearchOptions(m_geometry, search);
-    applyGeometry();
     lblRecent->setText(search ? QStringLiteral("Show Recent") : QStringLiteral("Show Search"));
     lblSearch->setText(search ? QStringLiteral("Search") : QStringLiteral("Recent"));
+    MainLayout::showSearchOptions(m_geometry, search);
+    applyGeometry();
 }
 
 void frmTree::HideSearch()

@@ -19,6 +19,7 @@
 #include "records/AnimalEditor.h"
 #include "records/ui/SelfFillingComboBox.h"
 #include "records/ui/ShowAnimalOnForm.h"
+#include "records/ui/frmPictures.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -28,6 +29,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <algorithm>
 
 namespace {
 
@@ -435,9 +437,29 @@ void frmAdd::load()
             cboCustomField[n]->show();
         }
     }
+    fitCustomFieldColumns();
     lblColour->setText(LocalWord(QStringLiteral("Colour")) + QStringLiteral(":"));
     addItemsKeepingText(cboSex, {u.Male, u.Female, QStringLiteral("undefined")});
     recordSaved = true;
+}
+
+void frmAdd::fitCustomFieldColumns()
+{
+    // A long field name ("Grand Champion Number") widens its frame's caption column; the boxes
+    // beside it give up that width and keep their right edge.
+    for (int first : {1, 7}) {
+        int captionWidth = lblCustomName[first]->width();
+        for (int n = first; n < first + 6; ++n)
+            captionWidth = std::max(captionWidth, lblCustomName[n]->sizeHint().width());
+        for (int n = first; n < first + 6; ++n) {
+            QLabel* caption = lblCustomName[n];
+            caption->resize(captionWidth, caption->height());
+            QComboBox* box = cboCustomField[n];
+            const int right = box->geometry().right();
+            const int left = std::min(caption->geometry().right() + 3, right - 60);
+            box->setGeometry(left, box->y(), right - left + 1, box->height());
+        }
+    }
 }
 
 void frmAdd::showEvent(QShowEvent* event)
@@ -754,7 +776,15 @@ void frmAdd::txtAge_Change(int index)
     txtDOB->setText(dob ? FormatShortDate(*dob) : QString());
 }
 
-void frmAdd::cmdAddPhoto_Click() {}
+void frmAdd::cmdAddPhoto_Click()
+{
+    // The pictures of the record loaded for editing, under its stored name: an unsaved new name
+    // in the name box is carried to the picture files when the record is saved.
+    if (app().editMode && !oldName.isEmpty())
+        ShowPictureManager(oldName);
+    else
+        ShowPictureManager(app().currentAnimal ? app().currentAnimal->name : QString());
+}
 
 void frmAdd::cmdSave_Click()
 {

@@ -108,6 +108,7 @@ public:
     void OptUpdate_Click(int index);
     // Removes every entry of the main window's result list whose text is exactly name.
     void removeAnimalFromList(const QString& name);
+    void fitCustomFieldColumns();
 
     enum class SaveResult {
         NotSaved,      // cancelled, refused by the checks or failed: the window stays open as it is
@@ -125,7 +126,7 @@ public:
     void cmdEstimate_Click();
     // Any change of an age box writes the estimated date of birth.
     void txtAge_Change(int index);
-    // The picture manager: to come.
+    // Opens the picture manager for the record loaded for editing, else for the current animal.
     void cmdAddPhoto_Click();
 
     void cmdSave_Click();

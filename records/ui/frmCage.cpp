@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <algorithm>
 
 namespace {
 
@@ -63,11 +64,34 @@ frmCage::frmCage()
     lstID = named(new QListWidget, QStringLiteral("lstID"), this, 120, 1140, 600, 600);
     lstID->hide();
     lblTotal = named(new QLabel, QStringLiteral("lblTotal"), this, 120, 6960, 4470, 255);
+    fitOrderFrame();
     // The old list box reports a click for every change of its selection, by mouse or by key.
     connect(lstCage, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
             lstCage_Click();
     });
+}
+
+void frmCage::fitOrderFrame()
+{
+    // The frame's title takes the height of the desktop's font: the options go below it and the
+    // frame grows by what that takes; the headings and the list move down, the list gets shorter.
+    // An option made wider for its text pushes the ones after it to the right.
+    const QRect inside = Frame1->contentsRect();
+    int grow = 0;
+    int right = inside.left();
+    for (QRadioButton* option : std::as_const(optOrder)) {
+        const int top = std::max(option->y(), inside.top());
+        option->move(std::max(option->x(), right + 1), top);
+        right = option->geometry().right();
+        grow = std::max(grow, top + option->height() - inside.bottom());
+    }
+    if (grow <= 0)
+        return;
+    Frame1->resize(Frame1->width(), Frame1->height() + grow);
+    for (QWidget* below : {static_cast<QWidget*>(Label2), static_cast<QWidget*>(Label3)})
+        below->move(below->x(), below->y() + grow);
+    lstCage->setGeometry(lstCage->geometry().adjusted(0, grow, 0, 0));
 }
 
 void frmCage::load()

@@ -32,6 +32,7 @@ public:
 
 protected:
     void load() override;
+    void fitOrderFrame();
     void showEvent(QShowEvent* event) override;
 
 private:

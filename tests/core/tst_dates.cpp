@@ -1,18 +1,26 @@
+#include "core/AppState.h"
 #include "core/Dates.h"
+#include "core/User.h"
 #include "support/TestEnv.h"
 
 #include <QTest>
 
 namespace {
-const QLocale gb(QLocale::English, QLocale::UnitedKingdom);
-const QLocale us(QLocale::English, QLocale::UnitedStates);
+const QString uk = QStringLiteral("United Kingdom");
+const QString usa = QStringLiteral("United States");
+
+void setCountry(const QString& country)
+{
+    app().currentUser = std::make_shared<User>();
+    app().currentUser->Country = country;
+}
 } // namespace
 
 class tst_Dates : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void shortDateRoundTrip_data();
-    void shortDateRoundTrip();
+    void herdCountryNotLocale_data();
+    void herdCountryNotLocale();
     void parseShortDate_data();
     void parseShortDate();
     void dateOrUnknown_data();
@@ -21,47 +29,66 @@ private Q_SLOTS:
     void formatDateIso();
 };
 
-void tst_Dates::shortDateRoundTrip_data()
+void tst_Dates::herdCountryNotLocale_data()
 {
-    QTest::addColumn<QLocale>("locale");
-    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("country");
+    QTest::addColumn<QLocale>("desktop");
     QTest::addColumn<QString>("text");
-    QTest::newRow("no-date marker gb") << gb << QDate(1925, 1, 1) << "01/01/1925";
-    QTest::newRow("leap day gb") << gb << QDate(2024, 2, 29) << "29/02/2024";
-    QTest::newRow("no-date marker us") << us << QDate(1925, 1, 1) << "01/01/1925";
-    QTest::newRow("leap day us") << us << QDate(2024, 2, 29) << "02/29/2024"; // en_US's own is "M/d/yy"
+    QTest::addColumn<QDate>("date");
+    const QLocale enGb(QLocale::English, QLocale::UnitedKingdom);
+    const QLocale enUs(QLocale::English, QLocale::UnitedStates);
+    QTest::newRow("UK herd, en_GB desktop") << uk << enGb << "05/04/2024" << QDate(2024, 4, 5);
+    QTest::newRow("UK herd, en_US desktop") << uk << enUs << "05/04/2024" << QDate(2024, 4, 5);
+    QTest::newRow("UK herd, C desktop") << uk << QLocale::c() << "05/04/2024" << QDate(2024, 4, 5);
+    QTest::newRow("US herd, en_GB desktop") << usa << enGb << "04/05/2024" << QDate(2024, 4, 5);
+    QTest::newRow("US herd, C desktop") << usa << QLocale::c() << "04/05/2024" << QDate(2024, 4, 5);
+    QTest::newRow("other country") << "Germany" << enUs << "29/02/2024" << QDate(2024, 2, 29);
+    QTest::newRow("country spelt otherwise") << "united states" << enUs << "05/04/2024" << QDate(2024, 4, 5);
+    QTest::newRow("no-date marker") << usa << enGb << "01/01/1925" << QDate(1925, 1, 1);
 }
 
-void tst_Dates::shortDateRoundTrip()
+void tst_Dates::herdCountryNotLocale()
 {
-    QFETCH(QLocale, locale);
-    QFETCH(QDate, date);
+    QFETCH(QString, country);
+    QFETCH(QLocale, desktop);
     QFETCH(QString, text);
-    QCOMPARE(FormatShortDate(date, locale), text);
-    QCOMPARE(ParseShortDate(text, locale), date);
-    // The default locale is what every date text uses.
-    TestEnv env; // en_GB
-    QCOMPARE(FormatShortDate(date), FormatShortDate(date, gb));
+    QFETCH(QDate, date);
+    TestEnv env;
+    QLocale::setDefault(desktop);
+    setCountry(country);
+    QCOMPARE(FormatShortDate(date), text);
+    QCOMPARE(ParseShortDate(text), date);
+    QCOMPARE(ReadDate(text), date);
+    QCOMPARE(DateOrUnknown(QVariant(QDate(2024, 4, 5))), FormatShortDate(QDate(2024, 4, 5)));
 }
 
 void tst_Dates::parseShortDate_data()
 {
+    QTest::addColumn<QString>("country");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QDate>("expected");
-    QTest::newRow("one-digit day and month") << "1/2/2024" << QDate(2024, 2, 1);
-    QTest::newRow("blanks around") << " 14/12/2026 " << QDate(2026, 12, 14);
-    QTest::newRow("not a leap year") << "29/02/2023" << QDate();
-    QTest::newRow("31 February") << "31/02/2020" << QDate();
-    QTest::newRow("two-digit year") << "01/01/25" << QDate();
-    QTest::newRow("ISO is not the short format") << "2024-02-29" << QDate();
-    QTest::newRow("word") << "Unknown" << QDate();
+    QTest::newRow("one-digit day and month") << uk << "1/3/2024" << QDate(2024, 3, 1);
+    QTest::newRow("one-digit, US") << usa << "3/1/2024" << QDate(2024, 3, 1);
+    QTest::newRow("ISO") << uk << "2024-03-01" << QDate(2024, 3, 1);
+    QTest::newRow("ISO, US") << usa << "2024-03-01" << QDate(2024, 3, 1);
+    QTest::newRow("blanks around") << uk << " 14/12/2026 " << QDate(2026, 12, 14);
+    QTest::newRow("day 13 is no month") << usa << "13/01/2024" << QDate();
+    QTest::newRow("not a leap year") << uk << "29/02/2023" << QDate();
+    QTest::newRow("31 February") << uk << "31/02/2020" << QDate();
+    QTest::newRow("two-digit year") << uk << "01/01/25" << QDate();
+    QTest::newRow("bad ISO") << uk << "2023-02-29" << QDate();
+    QTest::newRow("word") << uk << "Unknown" << QDate();
+    QTest::newRow("empty") << uk << "" << QDate();
 }
 
 void tst_Dates::parseShortDate()
 {
+    QFETCH(QString, country);
     QFETCH(QString, text);
     QFETCH(QDate, expected);
-    QCOMPARE(ParseShortDate(text, gb), expected);
+    TestEnv env;
+    setCountry(country);
+    QCOMPARE(ParseShortDate(text), expected);
 }
 
 void tst_Dates::dateOrUnknown_data()

@@ -89,6 +89,8 @@ private Q_SLOTS:
     void customFieldByCaption();
     void callNameEntriesKeepStoredName();
     void unknownCaptionRunsNothing();
+    void valueWithoutFieldRunsNothing();
+    void apostropheInEachColumnsStoredForm();
     void onlyUnknownRowsStillCountAsFound();
     void distinctValues();
     void resultTexts_data();
@@ -275,6 +277,47 @@ void tst_Search::unknownCaptionRunsNothing()
     QVERIFY2(lines[0].endsWith(QStringLiteral(" - Search Error 3000 - No field of the animal records is called \"Weight\"")),
              qPrintable(lines[0]));
     QCOMPARE(app().dbMain->scalar(QStringLiteral("SELECT COUNT(*) FROM tree")).toInt(), 1);
+}
+
+void tst_Search::valueWithoutFieldRunsNothing()
+{
+    TestEnv env;
+    NewDataFile();
+    app().dbMain->exec(QStringLiteral("INSERT INTO tree (name, breed) VALUES ('Ada', 'Rex')"));
+    QCOMPARE(search({}, QStringLiteral("All Records")), QStringList{"Ada"});
+
+    for (const SearchCriteria& c : {SearchCriteria{{}, QStringLiteral("Rex")},
+                                    SearchCriteria{QStringLiteral("Status"), QStringLiteral("All Records"), {},
+                                                   kClickToSelect}}) {
+        const auto result = RunSearch(c);
+        QVERIFY(result && result->entries.isEmpty() && !result->anyRows);
+        QVERIFY(SearchResultRows().isEmpty()); // the printable list follows the empty result
+    }
+    QVERIFY(errorLog().isEmpty());
+}
+
+void tst_Search::apostropheInEachColumnsStoredForm()
+{
+    TestEnv env;
+    NewDataFile();
+    app().currentUser = std::make_shared<User>();
+    app().currentUser->CustomName1 = QStringLiteral("Show name");
+    // Breed, colour and cage are stored as typed; names, tag and custom fields with "$".
+    app().dbMain->exec(QStringLiteral("INSERT INTO tree (name, breed, colour, cage, customField1) VALUES "
+                                      "('O$Hara', 'Lop''s Best', 'Fawn''s', 'A''1', 'Ma$s Pride'), "
+                                      "('Bo', 'Lop', 'Black', '2', '')"));
+    const QString breed = QStringLiteral("Lop's Best");
+    QVERIFY(DistinctColumnValues(QStringLiteral("tree"), QStringLiteral("Breed"), false).contains(breed));
+    QCOMPARE(search(QStringLiteral("Breed"), breed), QStringList{"O'Hara"});
+    QCOMPARE(search(QStringLiteral("Status"), kAllRecords, QStringLiteral("Breed"), breed), QStringList{"O'Hara"});
+    QCOMPARE(search(QStringLiteral("Status"), kAllRecords, QStringLiteral("Breed"), QStringLiteral("p's B"), false, true),
+             QStringList{"O'Hara"});
+    QCOMPARE(search(QStringLiteral("Colour"), QStringLiteral("Fawn's")), QStringList{"O'Hara"});
+    QCOMPARE(search(QStringLiteral("Cage"), QStringLiteral("A'1")), QStringList{"O'Hara"});
+    QCOMPARE(search(QStringLiteral("Name"), QStringLiteral("O'Hara")), QStringList{"O'Hara"});
+    QCOMPARE(search(QStringLiteral("Status"), kAllRecords, QStringLiteral("Show name"), QStringLiteral("a's"), false, true),
+             QStringList{"O'Hara"});
+    QVERIFY(errorLog().isEmpty());
 }
 
 void tst_Search::onlyUnknownRowsStillCountAsFound()

@@ -47,6 +47,7 @@ private Q_SLOTS:
     void loadSetsUpFoldersVersionAndUser();
     void randomPictureFromMyPics();
     void timerHandsOverToStartScreen();
+    void splashGoneBeforeStartScreenAsks();
     void clickClosesOnlyTheSplash();
     void aboutBoxKeepsSettingsAndClosesOnFocusLoss();
     void focusLossAtStartUpHandsOver();
@@ -114,6 +115,26 @@ void tst_frmSplash::timerHandsOverToStartScreen()
     QVERIFY(!frmSplash::isLoaded());
     QVERIFY(frmOpenFile::isLoaded() && frmOpenFile::loaded()->isVisible());
     QCOMPARE(frmOpenFile::loaded()->tileCount(), 1);
+}
+
+void tst_frmSplash::splashGoneBeforeStartScreenAsks()
+{
+    TestEnv env; // no data file at all: the start screen asks to make one as it loads
+    frmTree::unload();
+    frmSplash::instance()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frmSplash::loaded()));
+    QStringList visibleWhenAsked;
+    env.prompt().passOver = [&visibleWhenAsked](const Prompt::Box& box) {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible())
+                visibleWhenAsked << box.title + QLatin1Char(':') + w->objectName();
+        }
+        return true;
+    };
+    frmSplash::loaded()->Timer1_Timer();
+    QVERIFY(!visibleWhenAsked.isEmpty()); // the question was asked
+    QVERIFY2(!visibleWhenAsked.join(' ').contains(QStringLiteral("frmSplash")), qPrintable(visibleWhenAsked.join(' ')));
+    QVERIFY(!frmSplash::isLoaded());
 }
 
 void tst_frmSplash::clickClosesOnlyTheSplash()

@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/User.h"
 #include "core/RecentList.h"
+#include "core/ui/frmNewUser.h"
 #include "core/ui/UiHooks.h"
 #include "mainwindow/Search.h"
 #include "mainwindow/ui/SearchLists.h"
@@ -155,6 +156,9 @@ private Q_SLOTS:
     void letterHighlight();
     void recentNameGoesFirst();
     void resultListMouseCommands();
+    void mouseClickShowsTheAnimal();
+    void deleteUpdatesCount();
+    void speciesChangeShowsAtOnce();
     void arrowsStepThroughResults();
     void arrowsLook();
 
@@ -765,7 +769,95 @@ void tst_frmTreeSearch::resultListMouseCommands()
     mainCommandHooks().showAnimalEditor = previousEditor;
     QCOMPARE(opened, QList<MainCommandHooks::EditorOpen>{MainCommandHooks::EditorOpen::CurrentAnimal});
     QVERIFY(app().editMode);
-    QVERIFY(!w->cmdPrintList->isEnabled());
+    QVERIFY(w->cmdPrintList->isEnabled());
+}
+
+void tst_frmTreeSearch::mouseClickShowsTheAnimal()
+{
+    Herd herd;
+    frmTree* w = frmTree::instance();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QListWidget* list = w->searchList;
+    QList<MainCommandHooks::EditorOpen> opened;
+    const auto previousEditor = mainCommandHooks().showAnimalEditor;
+    mainCommandHooks().showAnimalEditor = [&opened](MainCommandHooks::EditorOpen how) { opened << how; };
+    w->EnableCommands();
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(list, 1));
+    QCOMPARE(app().currentAnimal->name, QStringLiteral("Bella"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Bella"));
+    QCOMPARE(w->searchListText(), QStringLiteral("Bella"));
+
+    // Clicking the selected entry again after another animal became current shows it again.
+    w->RunTabProcess(QStringLiteral("Ada"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(list, 1));
+    QCOMPARE(app().currentAnimal->name, QStringLiteral("Bella"));
+
+    // After a search the list can hold a current entry that is not selected (the list took the
+    // focus): the first click on it shows it, and a double-click edits it.
+    choose(w->cboBreed, QStringLiteral("All Records"));
+    QCOMPARE(items(list), (QStringList{"Ada", "Bella", "Dot", "Nell", "O'Brien"}));
+    list->selectionModel()->setCurrentIndex(list->model()->index(2, 0), QItemSelectionModel::NoUpdate);
+    QVERIFY(list->selectedItems().isEmpty());
+    // A double-click as the desktop sends it: press, release, then the double-click.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(list, 2));
+    QCOMPARE(app().currentAnimal->name, QStringLiteral("Dot"));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rowCentre(list, 2));
+    QCOMPARE(app().currentAnimal->name, QStringLiteral("Dot"));
+    QCOMPARE(opened, QList<MainCommandHooks::EditorOpen>{MainCommandHooks::EditorOpen::CurrentAnimal});
+
+    // Keys move the selection and the animal with it; the other tabs show the same animal.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(app().currentAnimal->name, QStringLiteral("Nell"));
+    w->TabStrip1->setCurrentIndex(1); // Journal
+    QCOMPARE(w->windowTitle(), QStringLiteral("Nell - Journal"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(list, 0));
+    QCOMPARE(app().currentAnimal->name, QStringLiteral("Ada"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Ada - Journal"));
+    mainCommandHooks().showAnimalEditor = previousEditor;
+}
+
+void tst_frmTreeSearch::deleteUpdatesCount()
+{
+    Herd herd;
+    frmTree* w = frmTree::instance();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QTest::mouseClick(w->searchList->viewport(), Qt::LeftButton, {}, rowCentre(w->searchList, 1));
+    herd.env.prompt().answer(Prompt::Answer::Yes);
+    w->mnuDelete_Click();
+    QCOMPARE(items(w->searchList), (QStringList{"Ada", "O'Brien"}));
+    QVERIFY(w->lblResultsFound->text().startsWith(QStringLiteral("2 results.")));
+    QCOMPARE(w->lblSubjectAnimal->text(),
+             QStringLiteral("Search Result: 2 records found where Status is \"My Current Stock\""));
+}
+
+void tst_frmTreeSearch::speciesChangeShowsAtOnce()
+{
+    Herd herd;
+    frmTree* w = frmTree::instance();
+    w->show();
+    choose(w->cboBreed, QStringLiteral("Born In Last 12 Months")); // shows the filter, checked
+    w->optCurrentStock->setChecked(false);
+    w->optCurrentStock->setChecked(true);
+    QCOMPARE(w->lblFilter->text(), QStringLiteral("My Rabbits"));
+    QCOMPARE(w->TabStrip1->tabText(0), QStringLiteral("Rabbit"));
+
+    // The wizard saves another species: the window shows its words at once.
+    frmNewUser* wizard = frmNewUser::instance();
+    wizard->show();
+    wizard->cboAnimal->setEditText(QStringLiteral("Cavy"));
+    wizard->txtCustomName[1]->setText(QStringLiteral("Show name"));
+    herd.env.prompt().passOver = [](const Prompt::Box&) { return true; };
+    QTest::mouseClick(wizard->cmdSave, Qt::LeftButton);
+    QVERIFY(!frmNewUser::isLoaded() || !frmNewUser::loaded()->isVisible());
+    QCOMPARE(w->TabStrip1->tabText(0), QStringLiteral("Cavy"));
+    QCOMPARE(w->lblFilter->text(), QStringLiteral("My Cavys"));
+    QVERIFY(items(w->cboSearch).contains(QStringLiteral("Show name")));
+    QCOMPARE(items(w->cboSearch).count(QStringLiteral("Name")), 1);
+    QCOMPARE(w->cboSearch->currentText(), QStringLiteral("Status"));
 }
 
 QTEST_MAIN(tst_frmTreeSearch)

@@ -107,6 +107,8 @@ private Q_SLOTS:
     void ageEstimate();
     void closingRefreshesTheMainList_data();
     void closingRefreshesTheMainList();
+    void datesFollowTheHerdsCountry_data();
+    void datesFollowTheHerdsCountry();
 
 private:
     QTemporaryDir m_settings;
@@ -497,6 +499,68 @@ void tst_frmAddSave::closingRefreshesTheMainList()
     for (int i = 0; i < main->searchList->count(); ++i)
         rows << main->searchList->item(i)->text();
     QCOMPARE(rows, expected);
+}
+
+void tst_frmAddSave::datesFollowTheHerdsCountry_data()
+{
+    QTest::addColumn<QLocale>("desktop");
+    QTest::addColumn<QString>("country");
+    QTest::addColumn<QString>("shown");   // Bramble's birth date, 1 March 2024
+    QTest::addColumn<QString>("typed");   // 5 April 2024 as the herd writes it
+    QTest::addColumn<QString>("estimate"); // 14 December 2025: a year before today
+    const QLocale c = QLocale::c();
+    const QLocale gb(QLocale::English, QLocale::UnitedKingdom);
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QString uk = QStringLiteral("United Kingdom");
+    const QString usa = QStringLiteral("United States");
+    QTest::newRow("UK herd, C") << c << uk << "01/03/2024" << "05/04/2024" << "14/12/2025";
+    QTest::newRow("UK herd, en_GB") << gb << uk << "01/03/2024" << "05/04/2024" << "14/12/2025";
+    QTest::newRow("UK herd, en_US") << us << uk << "01/03/2024" << "05/04/2024" << "14/12/2025";
+    QTest::newRow("US herd, C") << c << usa << "03/01/2024" << "04/05/2024" << "12/14/2025";
+    QTest::newRow("US herd, en_GB") << gb << usa << "03/01/2024" << "04/05/2024" << "12/14/2025";
+    QTest::newRow("US herd, en_US") << us << usa << "03/01/2024" << "04/05/2024" << "12/14/2025";
+}
+
+void tst_frmAddSave::datesFollowTheHerdsCountry()
+{
+    QFETCH(QLocale, desktop);
+    QFETCH(QString, country);
+    QFETCH(QString, shown);
+    QFETCH(QString, typed);
+    QFETCH(QString, estimate);
+    Herd herd;
+    QLocale::setDefault(desktop);
+    app().currentUser->Country = country;
+    const QString dobOfBramble = QStringLiteral("SELECT dob FROM tree WHERE name = 'Bramble'");
+
+    frmAdd* w = Herd::edit(QStringLiteral("Bramble"));
+    QCOMPARE(w->txtDOB->text(), shown);
+    w->txtDOB->selectAll();
+    QTest::keyClicks(w->txtDOB, typed);
+    QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+    QCOMPARE(ColumnValues(dobOfBramble), QStringList{"2024-04-05"});
+    QVERIFY(herd.env.prompt().messages().filter(QStringLiteral("date format")).isEmpty());
+    unloadWindows();
+
+    // One-digit day and month and ISO are read as well.
+    for (const auto& [text, iso] : {std::pair{QStringLiteral("2024-03-01"), QStringLiteral("2024-03-01")},
+                                    std::pair{QStringLiteral("1/3/2024"), country == QLatin1String("United States")
+                                                                                ? QStringLiteral("2024-01-03")
+                                                                                : QStringLiteral("2024-03-01")}}) {
+        w = Herd::edit(QStringLiteral("Bramble"));
+        w->txtDOB->selectAll();
+        QTest::keyClicks(w->txtDOB, text);
+        QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+        QCOMPARE(ColumnValues(dobOfBramble), QStringList{iso});
+        unloadWindows();
+    }
+
+    // The age estimate writes the herd's form.
+    ShowAddRecord();
+    w = frmAdd::loaded();
+    w->cmdEstimate->click();
+    QTest::keyClicks(w->txtAge[0], QStringLiteral("1"));
+    QCOMPARE(w->txtDOB->text(), estimate);
 }
 
 QTEST_MAIN(tst_frmAddSave)

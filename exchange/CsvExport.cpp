@@ -1,0 +1,428 @@
+#include "exchange/CsvExport.h"
+
+#include "core/AppState.h"
+#include "core/Database.h"
+#include "core/Dates.h"
+#include "core/Errors.h"
+#include "core/Logs.h"
+#include "core/Prompt.h"
+#include "core/TextUtils.h"
+#include "core/User.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QHash>
+#include <QSaveFile>
+#include <QSqlQuery>
+#include <functional>
+
+namespace {
+
+constexpr int kNoCurrentRecord = 3021;
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString exportFolder;
+
+Database& openDatabase()
+{
+    if (!app().dbMain || !app().dbMain->isOpen())
+        throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open."));
+    return *app().dbMain;
+}
+
+// Letter case folded as the NOCASE collation folds it: ASCII letters only.
+QString asciiLower(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out) {
+        if (c.unicode() >= 'A' && c.unicode() <= 'Z')
+            c = QChar(c.unicode() + 32);
+    }
+    return out;
+}
+
+QString upperWord(const QString& word)
+{
+    return word.toUpper();
+}
+
+QString colourHeader()
+{
+    return upperWord(LocalWord(QStringLiteral("Colour")));
+}
+
+const User& user()
+{
+    static const User empty;
+    return app().currentUser ? *app().currentUser : empty;
+}
+
+QString textOf(const QSqlQuery& q, int column)
+{
+    return CsvValue(q.value(column));
+}
+
+QString dateOf(const QSqlQuery& q, int column)
+{
+    return CsvValue(q.value(column), true);
+}
+
+QString decodedOf(const QSqlQuery& q, int column)
+{
+    return DecodeQuote(CsvValue(q.value(column)));
+}
+
+// The tree's names and ids read once, so that each parent and each journal entry is looked up
+// without a statement of its own.
+struct TreeIndex {
+    QHash<QString, qint64> firstIdByName; // key: the stored name folded as NOCASE folds it
+    QHash<qint64, QString> nameById;      // decoded
+
+    static TreeIndex read()
+    {
+        TreeIndex index;
+        openDatabase().forEachRow(QStringLiteral("SELECT id, name FROM tree ORDER BY id"), {}, [&](const QSqlQuery& q) {
+            const qint64 id = q.value(0).toLongLong();
+            const QString name = q.value(1).toString();
+            index.nameById.insert(id, q.value(1).isNull() ? QString() : DecodeQuote(name));
+            if (q.value(1).isNull())
+                return;
+            const QString key = asciiLower(name);
+            if (!index.firstIdByName.contains(key))
+                index.firstIdByName.insert(key, id);
+        });
+        return index;
+    }
+
+    QString idOf(const QVariant& storedName) const
+    {
+        const QString key = asciiLower(EncodeQuote(storedName.isNull() ? QString() : storedName.toString()));
+        const auto it = firstIdByName.constFind(key);
+        return it == firstIdByName.constEnd() ? QString() : QString::number(*it);
+    }
+};
+
+// One line of a file, cell by cell: text cells in double quotes, separated by ",".
+class Line {
+public:
+    Line() { m_text.reserve(256); }
+    Line& bare(const QString& value)
+    {
+        separate();
+        m_text += value;
+        return *this;
+    }
+    Line& text(const QString& value)
+    {
+        separate();
+        m_text += QLatin1Char('"');
+        m_text += value;
+        m_text += QLatin1Char('"');
+        return *this;
+    }
+    void clear() { m_text.clear(); }
+    const QString& str() const { return m_text; }
+
+private:
+    void separate()
+    {
+        if (!m_text.isEmpty())
+            m_text += QLatin1Char(',');
+    }
+    QString m_text;
+};
+
+using RowWriter = std::function<void(const QSqlQuery&, Line&)>;
+
+// Writes one file: the header line, then a line per row. A row whose line cannot be made is left out
+// and logged with errorText; the file is replaced only when it was written whole.
+CsvFileResult writeFile(const QString& fileName, const QStringList& header, const QString& sql,
+                        const QString& errorText, const RowWriter& line)
+{
+    CsvFileResult result;
+    result.fileName = fileName;
+    QSaveFile file(QDir(exportFolder).filePath(fileName));
+    try {
+        if (!file.open(QIODevice::WriteOnly))
+            throw AppError(ErrorNumber::PathFileAccess, file.errorString());
+        Line row;
+        for (const QString& h : header)
+            row.text(h);
+        QByteArray buffer = (row.str() + kCrLf).toUtf8();
+        openDatabase().forEachRow(sql, {}, [&](const QSqlQuery& q) {
+            try {
+                row.clear();
+                line(q, row);
+                buffer += row.str().toUtf8();
+                buffer += "\r\n";
+                ++result.written;
+            } catch (const AppError& e) {
+                WriteErrorLog(e.logText(errorText));
+                ++result.leftOut;
+            }
+            if (buffer.size() > (1 << 20)) {
+                if (file.write(buffer) != buffer.size())
+                    throw AppError(ErrorNumber::PathFileAccess, file.errorString());
+                buffer.clear();
+            }
+        });
+        if (file.write(buffer) != buffer.size() || !file.commit())
+            throw AppError(ErrorNumber::PathFileAccess, file.errorString());
+    } catch (const AppError& e) {
+        file.cancelWriting();
+        WriteErrorLog(e.logText(errorText));
+        result.ok = false;
+    }
+    return result;
+}
+
+// The wait cursor while the files are written, where there is a screen.
+class WaitCursor {
+public:
+    WaitCursor() : m_on(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+    {
+        if (m_on)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~WaitCursor()
+    {
+        if (m_on)
+            QGuiApplication::restoreOverrideCursor();
+    }
+
+private:
+    bool m_on;
+};
+
+} // namespace
+
+QString MakeExportFolder()
+{
+    exportFolder = app().dataFolder + QStringLiteral("Export/");
+    if (!QDir().mkpath(exportFolder))
+        throw AppError(ErrorNumber::PathNotFound, QStringLiteral("Path not found: ") + exportFolder);
+    return exportFolder;
+}
+
+bool FileExists(const QString& folder, const QString& suffix)
+{
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& n : names) {
+        if (n.endsWith(suffix, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+QString AnimalsFileName()
+{
+    // The animal word is the user's text: nothing in it may lead out of the export folder.
+    QString word;
+    for (const QChar c : user().Animaltype) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 32 || c.unicode() == 127)
+            word += QLatin1Char('_');
+        else
+            word += c;
+    }
+    while (word.startsWith(QLatin1Char('.')))
+        word.remove(0, 1);
+    word = word.trimmed();
+    if (word.isEmpty())
+        word = QStringLiteral("Animals");
+    return word + QStringLiteral(".csv");
+}
+
+QString CsvValue(const QVariant& value, bool isDate)
+{
+    if (value.isNull())
+        return {};
+    QString text = value.toString();
+    if (isDate) {
+        const QDate date = ReadDate(text);
+        if (date.isValid()) {
+            // Herds repeat their dates: each is formatted once while the date form stays the same.
+            static QHash<qint64, QString> formatted;
+            static QString formattedFor;
+            const QString format = ShortDateFormat();
+            if (formattedFor != format) {
+                formatted.clear();
+                formattedFor = format;
+            }
+            auto it = formatted.constFind(date.toJulianDay());
+            if (it == formatted.constEnd())
+                it = formatted.insert(date.toJulianDay(), FormatShortDate(date));
+            QString shown = *it;
+            if (text.size() > 10) {
+                const QDateTime stamp = QDateTime::fromString(text.trimmed(), Qt::ISODate);
+                if (stamp.isValid() && stamp.time() != QTime(0, 0))
+                    shown += QLatin1Char(' ') + stamp.time().toString(QStringLiteral("hh:mm:ss"));
+            }
+            text = shown;
+        }
+    }
+    if (text.contains(QLatin1Char(',')))
+        text.replace(QLatin1Char(','), QStringLiteral("  "));
+    return text;
+}
+
+QString GetIdByName(const QString& name)
+{
+    try {
+        const QVariant id = openDatabase().scalar(
+            QStringLiteral("SELECT id FROM tree WHERE name = ? ORDER BY id LIMIT 1"), {EncodeQuote(name)});
+        return id.isValid() ? id.toString() : QString();
+    } catch (const AppError&) {
+        return {};
+    }
+}
+
+CsvFileResult ExportAnimals()
+{
+    const TreeIndex index = TreeIndex::read();
+    const QStringList header{QStringLiteral("ID"),        QStringLiteral("NAME"),      colourHeader(),
+                             QStringLiteral("BREED"),     QStringLiteral("SEX"),       QStringLiteral("DOB"),
+                             QStringLiteral("NOTES"),     QStringLiteral("FATHER_ID"), QStringLiteral("MOTHER_ID"),
+                             QStringLiteral("TAG/REG."),  QStringLiteral("PREFIX"),    QStringLiteral("SUFFIX"),
+                             QStringLiteral("SHORT NAME")};
+    return writeFile(AnimalsFileName(), header,
+                     QStringLiteral("SELECT id, name, colour, breed, sex, dob, notes, ps, pd, tag, prefix, suffix, "
+                                    "callname FROM tree ORDER BY id"),
+                     QStringLiteral("Export Tree Table Error "), [&](const QSqlQuery& q, Line& line) {
+                         QString notes = decodedOf(q, 6);
+                         notes.replace(kCrLf, QStringLiteral(" "));
+                         line.bare(q.value(0).toString())
+                             .text(decodedOf(q, 1))
+                             .text(textOf(q, 2))
+                             .text(textOf(q, 3))
+                             .text(CsvValue(GetSexWord(q.value(4).toString())))
+                             .text(dateOf(q, 5))
+                             .text(notes)
+                             .text(index.idOf(q.value(7)))
+                             .text(index.idOf(q.value(8)))
+                             .text(textOf(q, 9))
+                             .text(textOf(q, 10))
+                             .text(textOf(q, 11))
+                             .text(textOf(q, 12));
+                     });
+}
+
+CsvFileResult ExportBreeding()
+{
+    const QStringList header{QStringLiteral("BREED"),          upperWord(user().Male),
+                             upperWord(user().Female),         QStringLiteral("DATE MATED"),
+                             QStringLiteral("DATE BORN"),      QStringLiteral("MALE OFFSPRING"),
+                             QStringLiteral("FEMALE OFFSPRING"), QStringLiteral("STILLBORN"),
+                             colourHeader()};
+    return writeFile(QStringLiteral("Breeding.csv"), header,
+                     QStringLiteral("SELECT Breed, Boar, Sow, Mated, Born, numBoars, NumSows, Stillborn, Colour "
+                                    "FROM Breeding ORDER BY ID"),
+                     QStringLiteral("Export Breed Table Error "), [](const QSqlQuery& q, Line& line) {
+                         line.text(textOf(q, 0))
+                             .text(decodedOf(q, 1))
+                             .text(decodedOf(q, 2))
+                             .text(dateOf(q, 3))
+                             .text(dateOf(q, 4))
+                             .text(textOf(q, 5))
+                             .text(textOf(q, 6))
+                             .text(textOf(q, 7))
+                             .text(textOf(q, 8));
+                     });
+}
+
+CsvFileResult ExportSold()
+{
+    const QStringList header{QStringLiteral("DATE SOLD"), upperWord(user().Father), upperWord(user().Mother),
+                             QStringLiteral("OFFSPRING"), QStringLiteral("BREED"),  colourHeader(),
+                             QStringLiteral("BUYER"),     QStringLiteral("ADDRESS")};
+    return writeFile(QStringLiteral("Sold.csv"), header,
+                     QStringLiteral("SELECT DateSold, Sire, Dam, Offspring, Breed, Colour, SoldTo, Address "
+                                    "FROM soldstock ORDER BY ID"),
+                     QStringLiteral("Export Sold Table Error "), [](const QSqlQuery& q, Line& line) {
+                         line.text(textOf(q, 0)).text(decodedOf(q, 1)).text(decodedOf(q, 2));
+                         for (int c = 3; c <= 7; ++c)
+                             line.text(textOf(q, c));
+                     });
+}
+
+CsvFileResult ExportContacts()
+{
+    const QStringList header{QStringLiteral("NAME"), QStringLiteral("ADDRESS"), QStringLiteral("PHONE"),
+                             QStringLiteral("EMAIL"), QStringLiteral("NOTES")};
+    return writeFile(QStringLiteral("Contacts.csv"), header,
+                     QStringLiteral("SELECT name, address, phone, email, notes FROM contacts ORDER BY ID"),
+                     QStringLiteral("Export Contacts Table Error "), [](const QSqlQuery& q, Line& line) {
+                         line.text(decodedOf(q, 0)).text(decodedOf(q, 1)).text(textOf(q, 2)).text(textOf(q, 3)).text(
+                             textOf(q, 4));
+                     });
+}
+
+CsvFileResult ExportVaccinations()
+{
+    const QStringList header{QStringLiteral("NAME"), QStringLiteral("DATE DUE"), QStringLiteral("VACCINATION"),
+                             QStringLiteral("COMPLETED")};
+    return writeFile(QStringLiteral("Vaccinations.csv"), header,
+                     QStringLiteral("SELECT name, duedate, vaccination, done FROM vaccinations ORDER BY id"),
+                     QStringLiteral("Export Vaccination Table Error "), [](const QSqlQuery& q, Line& line) {
+                         line.text(decodedOf(q, 0)).text(dateOf(q, 1)).text(textOf(q, 2)).text(textOf(q, 3));
+                     });
+}
+
+CsvFileResult ExportJournal()
+{
+    const TreeIndex index = TreeIndex::read();
+    const QStringList header{QStringLiteral("Name"), QStringLiteral("Date"), QStringLiteral("Entry")};
+    return writeFile(QStringLiteral("Journal.csv"), header,
+                     QStringLiteral("SELECT nameId, journalDate, journalNote FROM journal ORDER BY id"),
+                     QStringLiteral("Export Journal Table Error "), [&](const QSqlQuery& q, Line& line) {
+                         bool ok = false;
+                         const qint64 id = q.value(0).toString().trimmed().toLongLong(&ok);
+                         const auto it = ok ? index.nameById.constFind(id) : index.nameById.constEnd();
+                         if (it == index.nameById.constEnd())
+                             throw AppError(kNoCurrentRecord, QStringLiteral("No current record."));
+                         line.text(CsvValue(*it)).text(dateOf(q, 1)).text(decodedOf(q, 2));
+                     });
+}
+
+void ExportAllToCsv()
+{
+    try {
+        MakeExportFolder();
+    } catch (const AppError& e) {
+        ReportError(e, QStringLiteral("Export Folder Error "));
+        return;
+    }
+    if (FileExists(exportFolder, QStringLiteral(".csv"))
+        && MsgBox(QStringLiteral("You have previous exported files that will be overwritten. Do you want to continue?"),
+                  Prompt::Buttons::YesNo, Prompt::Icon::None, QStringLiteral("Files Exist"))
+               == Prompt::Answer::No)
+        return;
+
+    const QList<std::function<CsvFileResult()>> steps{ExportAnimals,  ExportBreeding,     ExportSold,
+                                                      ExportContacts, ExportVaccinations, ExportJournal};
+    QStringList problems;
+    {
+        WaitCursor wait;
+        for (const auto& step : steps) {
+            CsvFileResult r;
+            try {
+                r = step();
+            } catch (const AppError& e) {
+                WriteErrorLog(e.logText(QStringLiteral("Export Error ")));
+                r.ok = false;
+            }
+            if (!r.ok)
+                problems << (r.fileName.isEmpty() ? QStringLiteral("A file") : r.fileName)
+                                + QStringLiteral(": not written, the earlier file is kept");
+            else if (r.leftOut > 0)
+                problems << r.fileName + QStringLiteral(": ") + QString::number(r.leftOut)
+                                + (r.leftOut == 1 ? QStringLiteral(" row left out") : QStringLiteral(" rows left out"));
+        }
+    }
+    if (!problems.isEmpty())
+        MsgBox(QStringLiteral("The export is finished, but not everything could be written:") + kCrLf + kCrLf
+                   + problems.join(kCrLf) + kCrLf + kCrLf + QStringLiteral("Errors.txt names each problem."),
+               Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Export"));
+    app().opener().openFolder(exportFolder);
+}

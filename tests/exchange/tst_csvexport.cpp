@@ -1,0 +1,245 @@
+#include "core/AppState.h"
+#include "core/Database.h"
+#include "core/Logs.h"
+#include "core/User.h"
+#include "exchange/CsvExport.h"
+#include "support/DataFiles.h"
+#include "support/Herd.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+class tst_CsvExport : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void sixFilesWithHeadersAndRows();
+    void colourWordFollowsCountry_data();
+    void colourWordFollowsCountry();
+    void parentsAndJournalNamesById();
+    void existingFilesAskFirst();
+    void animalWordStaysInsideFolder_data();
+    void animalWordStaysInsideFolder();
+    void unwritableRowsAreCountedAndReported();
+};
+
+namespace {
+Database& db()
+{
+    return *app().dbMain;
+}
+
+QString exportPath(const QString& name)
+{
+    return app().dataFolder + QStringLiteral("Export/") + name;
+}
+
+QByteArray readFile(const QString& name)
+{
+    QFile f(exportPath(name));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+QList<QByteArray> lines(const QString& name)
+{
+    QList<QByteArray> out = readFile(name).split('\n');
+    if (!out.isEmpty() && out.last().isEmpty())
+        out.removeLast();
+    return out;
+}
+
+void setWords(const QString& animal, const QString& country)
+{
+    User& u = *app().currentUser;
+    u.Animaltype = animal;
+    u.Male = QStringLiteral("Buck");
+    u.Female = QStringLiteral("Doe");
+    u.Father = QStringLiteral("Sire");
+    u.Mother = QStringLiteral("Dam");
+    u.Country = country;
+}
+} // namespace
+
+void tst_CsvExport::sixFilesWithHeadersAndRows()
+{
+    TestEnv env;
+    NewDataFile();
+    setWords(QStringLiteral("Rabbit"), QStringLiteral("United Kingdom"));
+    db().exec(QStringLiteral("INSERT INTO tree (id, name, colour, sex, notes) VALUES (7, 'Jo$s Star', 'Red, White', "
+                             "'male', ?)"),
+              {QStringLiteral("a\r\nb")});
+    AddAnimal(QStringLiteral("Doe$s Pride"), {{"sex", "Female"}, {"dob", "2024-03-05"}, {"breed", "Lop$s, Best"}});
+    AddAnimal(QStringLiteral("NoDate"), {{"dob", "1925-01-01"}});
+    db().exec(QStringLiteral("INSERT INTO Breeding (Breed, Boar, Sow, Mated, Born, numBoars, NumSows, Stillborn, Colour) "
+                             "VALUES ('Rex', 'Jo$s Star', 'Doe$s Pride', '2024-01-02', NULL, '3', '2', '1', 'Black')"));
+    db().exec(QStringLiteral("INSERT INTO contacts (name, address, phone, email, notes) VALUES ('O$Neil', '1 High St, Leeds', "
+                             "'0113', 'a@b', ?)"),
+              {QStringLiteral("line 1\r\nsaid \"hi\"")});
+
+    ExportAllToCsv();
+
+    // The folder opens once, and no question was asked on a first export.
+    QCOMPARE(env.opener().calls, QStringList{QStringLiteral("folder:") + app().dataFolder + QStringLiteral("Export/")});
+    QVERIFY(env.prompt().shown.isEmpty());
+
+    const QList<QByteArray> animals = lines(QStringLiteral("Rabbit.csv"));
+    QCOMPARE(animals.size(), 4);
+    QCOMPARE(animals[0], QByteArray("\"ID\",\"NAME\",\"COLOUR\",\"BREED\",\"SEX\",\"DOB\",\"NOTES\",\"FATHER_ID\","
+                                    "\"MOTHER_ID\",\"TAG/REG.\",\"PREFIX\",\"SUFFIX\",\"SHORT NAME\"\r"));
+    // Each comma becomes two blanks; the blank after it stays.
+    QCOMPARE(animals[1], QByteArray("7,\"Jo's Star\",\"Red   White\",\"\",\"Buck\",\"\",\"a b\",\"\",\"\",\"\",\"\",\"\",\"\"\r"));
+    // Breed is not decoded; the date is in the herd's short form; a dateless animal keeps the marker date.
+    QVERIFY2(animals[2].startsWith("8,\"Doe's Pride\",\"\",\"Lop$s   Best\",\"Doe\",\"05/03/2024\","), animals[2]);
+    QVERIFY2(animals[3].contains(",\"undefined\",\"01/01/1925\","), animals[3]);
+    // CR LF on every line.
+    QVERIFY(readFile(QStringLiteral("Rabbit.csv")).endsWith("\"\"\r\n"));
+    QCOMPARE(readFile(QStringLiteral("Rabbit.csv")).count("\r\n"), 4);
+
+    QCOMPARE(lines(QStringLiteral("Breeding.csv")),
+             QList<QByteArray>({"\"BREED\",\"BUCK\",\"DOE\",\"DATE MATED\",\"DATE BORN\",\"MALE OFFSPRING\","
+                                "\"FEMALE OFFSPRING\",\"STILLBORN\",\"COLOUR\"\r",
+                                "\"Rex\",\"Jo's Star\",\"Doe's Pride\",\"02/01/2024\",\"\",\"3\",\"2\",\"1\",\"Black\"\r"}));
+    // An empty table: its header only.
+    QCOMPARE(lines(QStringLiteral("Sold.csv")),
+             QList<QByteArray>({"\"DATE SOLD\",\"SIRE\",\"DAM\",\"OFFSPRING\",\"BREED\",\"COLOUR\",\"BUYER\",\"ADDRESS\"\r"}));
+    // Contact notes keep their line break and quotes inside the quotes.
+    QCOMPARE(readFile(QStringLiteral("Contacts.csv")),
+             QByteArray("\"NAME\",\"ADDRESS\",\"PHONE\",\"EMAIL\",\"NOTES\"\r\n"
+                        "\"O'Neil\",\"1 High St   Leeds\",\"0113\",\"a@b\",\"line 1\r\nsaid \"hi\"\"\r\n"));
+    QCOMPARE(lines(QStringLiteral("Vaccinations.csv")),
+             QList<QByteArray>({"\"NAME\",\"DATE DUE\",\"VACCINATION\",\"COMPLETED\"\r"}));
+    QCOMPARE(lines(QStringLiteral("Journal.csv")), QList<QByteArray>({"\"Name\",\"Date\",\"Entry\"\r"}));
+    QVERIFY(!QFile::exists(ErrorLogPath()) || QFile(ErrorLogPath()).size() == 0);
+}
+
+void tst_CsvExport::colourWordFollowsCountry_data()
+{
+    QTest::addColumn<QString>("country");
+    QTest::addColumn<QByteArray>("word");
+    QTest::newRow("UK") << QStringLiteral("United Kingdom") << QByteArray("\"COLOUR\"");
+    QTest::newRow("US") << QStringLiteral("United States") << QByteArray("\"COLOR\"");
+}
+
+void tst_CsvExport::colourWordFollowsCountry()
+{
+    QFETCH(QString, country);
+    QFETCH(QByteArray, word);
+    TestEnv env;
+    NewDataFile();
+    setWords(QStringLiteral("Vuvu"), country);
+    ExportAllToCsv();
+    for (const QString& file : {QStringLiteral("Vuvu.csv"), QStringLiteral("Breeding.csv"), QStringLiteral("Sold.csv")})
+        QVERIFY2(lines(file).value(0).contains(word), qPrintable(file));
+}
+
+void tst_CsvExport::parentsAndJournalNamesById()
+{
+    TestEnv env;
+    NewDataFile();
+    setWords(QStringLiteral("Rabbit"), QStringLiteral("United Kingdom"));
+    // Two animals named alike (in another letter case): the first by id is the parent.
+    const qint64 sire1 = AddAnimal(QStringLiteral("Max"));
+    AddAnimal(QStringLiteral("MAX"));
+    const qint64 dam = AddAnimal(QStringLiteral("Bo$s Girl"));
+    AddAnimal(QStringLiteral("Kit"), {{"ps", "max"}, {"pd", "Bo$s Girl"}});
+    AddAnimal(QStringLiteral("Stray"), {{"ps", "Nobody"}});
+    // An animal whose id is beyond the old 16-bit range still names its journal entries.
+    db().exec(QStringLiteral("INSERT INTO tree (id, name) VALUES (40000, 'Big$s Id')"));
+    db().exec(QStringLiteral("INSERT INTO journal (nameId, journalDate, journalNote) VALUES ('40000', '2025-04-17', ?)"),
+              {QStringLiteral("fed\r\nwell, ok")});
+    QCOMPARE(GetIdByName(QStringLiteral("max")), QString::number(sire1));
+    QCOMPARE(GetIdByName(QStringLiteral("Bo's Girl")), QString::number(dam));
+    QCOMPARE(GetIdByName(QStringLiteral("Nobody")), QString());
+
+    ExportAllToCsv();
+    const QList<QByteArray> animals = lines(QStringLiteral("Rabbit.csv"));
+    QVERIFY2(animals[4].contains(QStringLiteral(",\"%1\",\"%2\",").arg(sire1).arg(dam).toUtf8()), animals[4]);
+    QVERIFY2(animals[5].contains(",\"\",\"\",\"\",\"\",\"\",\"\""), animals[5]);
+    QCOMPARE(readFile(QStringLiteral("Journal.csv")),
+             QByteArray("\"Name\",\"Date\",\"Entry\"\r\n\"Big's Id\",\"17/04/2025\",\"fed\r\nwell   ok\"\r\n"));
+}
+
+void tst_CsvExport::existingFilesAskFirst()
+{
+    TestEnv env;
+    NewDataFile();
+    setWords(QStringLiteral("Rabbit"), QStringLiteral("United Kingdom"));
+    QDir().mkpath(app().dataFolder + QStringLiteral("Export"));
+    QFile old(exportPath(QStringLiteral("Breeding.CSV")));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+
+    env.prompt().answer(Prompt::Answer::No);
+    ExportAllToCsv();
+    QCOMPARE(env.prompt().messages(),
+             QStringList{"Files Exist|You have previous exported files that will be overwritten. Do you want to continue?"});
+    QCOMPARE(env.prompt().shown[0].box.buttons, Prompt::Buttons::YesNo);
+    QCOMPARE(readFile(QStringLiteral("Breeding.CSV")), QByteArray("old"));
+    QVERIFY(!QFile::exists(exportPath(QStringLiteral("Rabbit.csv"))));
+    QVERIFY(env.opener().calls.isEmpty());
+
+    env.prompt().answer(Prompt::Answer::Yes);
+    ExportAllToCsv();
+    QVERIFY(QFile::exists(exportPath(QStringLiteral("Rabbit.csv"))));
+    QCOMPARE(env.opener().calls.size(), 1);
+}
+
+void tst_CsvExport::animalWordStaysInsideFolder_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("plain") << QStringLiteral("Guinea Pig") << QStringLiteral("Guinea Pig.csv");
+    QTest::newRow("slash") << QStringLiteral("../../evil") << QStringLiteral("_.._evil.csv");
+    QTest::newRow("dots") << QStringLiteral("..") << QStringLiteral("Animals.csv");
+    QTest::newRow("empty") << QString() << QStringLiteral("Animals.csv");
+    QTest::newRow("control") << QStringLiteral("a\nb") << QStringLiteral("a_b.csv");
+}
+
+void tst_CsvExport::animalWordStaysInsideFolder()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, file);
+    TestEnv env;
+    NewDataFile();
+    setWords(word, QStringLiteral("United Kingdom"));
+    QCOMPARE(AnimalsFileName(), file);
+    ExportAllToCsv();
+    QVERIFY(QFile::exists(exportPath(file)));
+    QCOMPARE(QDir(app().dataFolder).entryList(QStringList{"*.csv"}, QDir::Files), QStringList());
+}
+
+void tst_CsvExport::unwritableRowsAreCountedAndReported()
+{
+    TestEnv env;
+    NewDataFile();
+    setWords(QStringLiteral("Rabbit"), QStringLiteral("United Kingdom"));
+    const qint64 id = AddAnimal(QStringLiteral("Kit"));
+    db().exec(QStringLiteral("INSERT INTO journal (nameId, journalNote) VALUES (?, 'kept')"), {QString::number(id)});
+    db().exec(QStringLiteral("INSERT INTO journal (nameId, journalNote) VALUES ('999', 'orphan')"));
+    db().exec(QStringLiteral("INSERT INTO journal (nameId, journalNote) VALUES ('x', 'bad id')"));
+    // A folder where the sales file should go: that file cannot be written, and an earlier one would stay.
+    QDir().mkpath(exportPath(QStringLiteral("Sold.csv")));
+
+    ExportAllToCsv();
+    QCOMPARE(lines(QStringLiteral("Journal.csv")),
+             QList<QByteArray>({"\"Name\",\"Date\",\"Entry\"\r", "\"Kit\",\"\",\"kept\"\r"}));
+    QCOMPARE(env.prompt().shown.size(), 1);
+    const QString text = env.prompt().shown[0].box.text;
+    QVERIFY2(text.contains(QStringLiteral("Journal.csv: 2 rows left out")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Sold.csv: not written")), qPrintable(text));
+    QFile log(ErrorLogPath());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray logText = log.readAll();
+    QCOMPARE(logText.count("Export Journal Table Error 3021 - "), 2);
+    QVERIFY(logText.contains("Export Sold Table Error "));
+    // The other files are all there, and the folder still opens.
+    QVERIFY(QFile::exists(exportPath(QStringLiteral("Contacts.csv"))));
+    QCOMPARE(env.opener().calls.size(), 1);
+}
+
+QTEST_GUILESS_MAIN(tst_CsvExport)
+#include "tst_csvexport.moc"

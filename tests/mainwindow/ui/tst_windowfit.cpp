@@ -1,0 +1,199 @@
+#include "core/AppState.h"
+#include "core/DataFile.h"
+#include "core/Database.h"
+#include "core/SpeciesPresets.h"
+#include "core/User.h"
+#include "core/ui/Form.h"
+#include "core/ui/UiHooks.h"
+#include "core/ui/frmNewUser.h"
+#include "mainwindow/ui/frmOpenFile.h"
+#include "mainwindow/ui/frmSplash.h"
+#include "mainwindow/ui/frmTree.h"
+#include "records/ui/frmAdd.h"
+#include "records/ui/frmCage.h"
+#include "support/DataFiles.h"
+#include "support/TestEnv.h"
+#include "support/TextFit.h"
+
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+// What a user sees of the windows at the usual screen sizes: no text cut off by its control, the
+// main window on a small screen, no maximise button on a window that keeps its size.
+namespace {
+
+// A herd of rabbits with the Rabbit preset's words and custom fields.
+void rabbitHerd()
+{
+    NewDataFile(QStringLiteral("Rabbits"));
+    app().dbMain->exec(QStringLiteral("INSERT INTO tree (name, breed, cage, tag, owner, sold, deceased) VALUES "
+                                      "('Bella', 'Rex', '12', 'T1', -1, 0, 0), ('Nell', 'Lop', '3', '', -1, 0, 0)"));
+    auto user = std::make_shared<User>();
+    user->Animaltype = QStringLiteral("Rabbit");
+    user->Male = QStringLiteral("Buck");
+    user->Female = QStringLiteral("Doe");
+    user->Father = QStringLiteral("Sire");
+    user->Mother = QStringLiteral("Dam");
+    user->Country = QStringLiteral("United Kingdom");
+    const SpeciesPreset* rabbit = FindSpeciesPreset(QStringLiteral("Rabbit"));
+    QVERIFY(rabbit);
+    user->CustomName1 = rabbit->customNames.value(0);
+    user->CustomName2 = rabbit->customNames.value(1);
+    user->CustomName3 = rabbit->customNames.value(2);
+    user->CustomName4 = rabbit->customNames.value(3);
+    user->CustomName5 = rabbit->customNames.value(4);
+    user->CustomName6 = rabbit->customNames.value(5);
+    user->CustomName7 = rabbit->customNames.value(6);
+    user->CustomName8 = rabbit->customNames.value(7);
+    user->CustomName9 = rabbit->customNames.value(8);
+    user->CustomName10 = rabbit->customNames.value(9);
+    user->CustomName11 = rabbit->customNames.value(10);
+    user->CustomName12 = rabbit->customNames.value(11);
+    app().currentUser = user;
+}
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QString listed(const QStringList& lines)
+{
+    return lines.join(QStringLiteral("\n  "));
+}
+
+} // namespace
+
+class tst_WindowFit : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { InstallUiHooks(); }
+    void cleanup()
+    {
+        UnloadAllForms();
+        settle();
+    }
+    void mainWindowTextsFit_data();
+    void mainWindowTextsFit();
+    void dialogTextsFit();
+    void smallScreenKeepsMainWindowOnIt();
+    void fixedSizeWindowsCannotBeMaximised();
+};
+
+void tst_WindowFit::mainWindowTextsFit_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1024 x 768") << QSize(1024, 768);
+    QTest::newRow("1280 x 800") << QSize(1280, 800);
+    QTest::newRow("1920 x 1080") << QSize(1920, 1080);
+}
+
+void tst_WindowFit::mainWindowTextsFit()
+{
+    QFETCH(QSize, screen);
+    TestEnv env;
+    rabbitHerd();
+    frmTree::unload();
+    settle();
+    frmTree* w = frmTree::instance();
+    w->show();
+    w->resize(screen - QSize(8, 60));
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QStringList cut = CutOffTexts(w) + OverlappingTexts(w);
+    w->ShowSearch();
+    QTRY_COMPARE(w->searchPaneState(), SearchPane::State::Open);
+    cut << CutOffTexts(w) << OverlappingTexts(w);
+    // The longest result text: an empty current stock.
+    app().dbMain->exec(QStringLiteral("UPDATE tree SET owner = 0"));
+    w->cmdReset_Click();
+    QVERIFY(w->lblResultsFound->text().startsWith(QStringLiteral("No Results found.")));
+    cut << CutOffTexts(w);
+    QVERIFY2(cut.isEmpty(), qPrintable(listed(cut)));
+}
+
+void tst_WindowFit::dialogTextsFit()
+{
+    TestEnv env;
+    rabbitHerd();
+    QStringList cut;
+
+    frmAdd* editor = frmAdd::instance();
+    editor->show();
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    cut << CutOffTexts(editor) << OverlappingTexts(editor);
+    frmAdd::unload();
+
+    frmCage* cages = frmCage::instance();
+    cages->show();
+    QVERIFY(QTest::qWaitForWindowExposed(cages));
+    cut << CutOffTexts(cages) << OverlappingTexts(cages);
+    frmCage::unload();
+
+    frmNewUser* wizard = frmNewUser::instance();
+    wizard->show();
+    QVERIFY(QTest::qWaitForWindowExposed(wizard));
+    cut << CutOffTexts(wizard) << OverlappingTexts(wizard);
+    for (QPushButton* next : std::as_const(wizard->cmdNext)) {
+        if (!next)
+            continue;
+        next->click();
+        cut << CutOffTexts(wizard) << OverlappingTexts(wizard);
+    }
+    frmNewUser::unload();
+    settle();
+
+    CloseDatabase();
+    frmTree::unload();
+    settle();
+    frmOpenFile* start = frmOpenFile::instance();
+    start->show();
+    QVERIFY(QTest::qWaitForWindowExposed(start));
+    cut << CutOffTexts(start) << OverlappingTexts(start);
+
+    QVERIFY2(cut.isEmpty(), qPrintable(listed(cut)));
+}
+
+void tst_WindowFit::smallScreenKeepsMainWindowOnIt()
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    if (area.width() >= 1024)
+        QSKIP("needs a screen smaller than the main window (the offscreen screen is 800 x 600)");
+    TestEnv env;
+    rabbitHerd();
+    frmTree::unload();
+    settle();
+    frmTree* w = frmTree::instance();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    // The title bar and the menus start on the screen.
+    QVERIFY(area.contains(w->frameGeometry().topLeft()));
+    const QPoint menus = w->menuBar()->mapToGlobal(w->menuBar()->actionGeometry(w->menuBar()->actions().first()).center());
+    QVERIFY(area.contains(menus));
+}
+
+void tst_WindowFit::fixedSizeWindowsCannotBeMaximised()
+{
+    TestEnv env;
+    rabbitHerd();
+    const QList<QWidget*> windows = {frmAdd::instance(), frmCage::instance(), frmNewUser::instance(),
+                                     frmSplash::instance()};
+    for (QWidget* w : windows) {
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY2(w->minimumSize() == w->maximumSize(), qPrintable(w->objectName()));
+        QVERIFY2(!(w->windowFlags() & Qt::WindowMaximizeButtonHint), qPrintable(w->objectName()));
+    }
+    UnloadAllForms();
+    settle();
+    CloseDatabase();
+    frmOpenFile* start = frmOpenFile::instance();
+    start->show();
+    QVERIFY(QTest::qWaitForWindowExposed(start));
+    QCOMPARE(start->minimumSize(), start->maximumSize());
+    QVERIFY(!(start->windowFlags() & Qt::WindowMaximizeButtonHint));
+}
+
+QTEST_MAIN(tst_WindowFit)
+#include "tst_windowfit.moc"
