@@ -491,7 +491,8 @@ void tst_frmAddSave::closingRefreshesTheMainList()
     w->txtCage->setText(QStringLiteral("09"));
     QTest::mouseClick(w->cmdSave, Qt::LeftButton);
     expected = QStringList{QStringLiteral("ash")};
-    for (const SearchEntry& entry : RunSearch(main->searchCriteria())->entries) {
+    const QList<SearchEntry> again = RunSearch(main->searchCriteria())->entries;
+    for (const SearchEntry& entry : again) {
         if (entry.text != QLatin1String("ash"))
             expected << entry.text;
     }
