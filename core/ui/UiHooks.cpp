@@ -34,8 +34,12 @@ void InstallUiHooks()
     commands.exportAllToCsv = ExportAllToCsv;
     AppEvents& ev = appEvents();
     ev.searchListText = [] { return frmTree::isLoaded() ? frmTree::loaded()->searchListText() : QString(); };
-    QObject::connect(&ev, &AppEvents::showRecentList, &ev,
-                     [](const QStringList& names) { frmTree::instance()->ShowRecentList(names); });
+    // The main window shows the recent list in its own load: a window that is not up yet is not
+    // built for it, or every start would build and load the window twice.
+    QObject::connect(&ev, &AppEvents::showRecentList, &ev, [](const QStringList& names) {
+        if (frmTree::isLoaded())
+            frmTree::loaded()->ShowRecentList(names);
+    });
     QObject::connect(&ev, &AppEvents::unloadAllWindows, &ev, [] { UnloadAllForms(); });
     QObject::connect(&ev, &AppEvents::closeWindowByCaption, &ev, [](const QString& caption) {
         const auto widgets = QApplication::topLevelWidgets();

@@ -1,3 +1,4 @@
+#include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/DataFile.h"
 #include "core/DataFileLock.h"
@@ -169,9 +170,12 @@ void tst_frmOpenFile::defaultFileOpensStraightIntoMainWindow()
     const QString path = herd(QStringLiteral("Herd"));
     SaveDefaultDatabase(path);
 
+    // The opening's recent-list signal builds no window; the main window is built and loaded once.
+    const int loads = frmTree::loadsThisRun();
     frmOpenFile::ShowScreen();
     QVERIFY(!frmOpenFile::isLoaded()); // never seen
     QVERIFY(frmTreeShown());
+    QCOMPARE(frmTree::loadsThisRun(), loads + 1);
     QCOMPARE(app().dataFileName, path);
     QVERIFY(app().dbMain && app().dbMain->isOpen());
     QVERIFY(app().startupFileOpened);
@@ -285,11 +289,17 @@ void tst_frmOpenFile::clickOnTileOpensIt()
     // window loads afresh.
     frmOpenFile::ShowScreen();
     frmTree* before = frmTree::loaded();
+    const int loads = frmTree::loadsThisRun();
     frmOpenFile::loaded()->MouseClick(1, Qt::RightButton);
     frmOpenFile::loaded()->mnuOpen->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(frmTreeShown());
     QVERIFY(frmTree::loaded() != before);
+    QCOMPARE(frmTree::loadsThisRun(), loads + 1);
+    // The recent-list signal updates the window that is up.
+    appEvents().showRecentList({QStringLiteral("Nell")});
+    QCOMPARE(frmTree::loaded()->lstRecent->item(0)->text(), QStringLiteral("Nell"));
+    QCOMPARE(frmTree::loadsThisRun(), loads + 1);
     QCOMPARE(app().dataFileName, app().dataFolder + QStringLiteral("Alpha.cav"));
 }
 
