@@ -76,11 +76,6 @@ Database& db()
 
 } // namespace
 
-QDate TypedDate(const QString& text)
-{
-    return ReadDate(QVariant(text.trimmed()));
-}
-
 QString MatingErrors(MatingInput& in, const User& user)
 {
     const QString dateFormat = LocalWord(QStringLiteral("DateFormat"));

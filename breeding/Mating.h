@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Dates.h"
+
 #include <QDate>
 #include <QString>
 
@@ -20,8 +22,6 @@ struct MatingInput {
     bool unsuccessful = false;
 };
 
-// A typed date: the short date format or ISO; an invalid date for anything else, "" included.
-QDate TypedDate(const QString& text);
 
 // The checks of a mating before it is written, every problem on its own line (each but the
 // first begins with a carriage return). When only the date born is given, input.mated becomes the

@@ -132,3 +132,11 @@ QString FormatDateIso(const QVariant& value)
     const QDate date = ReadDate(value);
     return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
 }
+
+QDate TypedDate(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    return ReadDate(QVariant(trimmed));
+}

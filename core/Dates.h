@@ -33,5 +33,8 @@ QString DateOrUnknown(const QVariant& value);
 // A date from a date value, an ISO text ("yyyy-MM-dd", as date columns hold it, with or without a
 // time) or a short date text; an invalid QDate otherwise.
 QDate ReadDate(const QVariant& value, const QString& format = ShortDateFormat());
+// A date typed into a date box: the herd's short date format or ISO "yyyy-MM-dd", blanks at either
+// end aside; an invalid QDate for anything else, an empty text included.
+QDate TypedDate(const QString& text);
 // "yyyy-MM-dd" of a value ReadDate reads (the sort key of date columns), else empty text.
 QString FormatDateIso(const QVariant& value);

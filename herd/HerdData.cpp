@@ -30,13 +30,6 @@ qint64 RecordId(const QString& text)
     return id;
 }
 
-QDate TypedDate(const QString& text)
-{
-    if (text.trimmed().isEmpty())
-        return {};
-    return ReadDate(QVariant(text));
-}
-
 const DateTexts::Texts& DateTexts::operator()(const QVariant& value)
 {
     const QString stored = value.toString();

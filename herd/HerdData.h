@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Dates.h"
+
 #include <QHash>
 #include <QSqlRecord>
 #include <QString>
@@ -19,9 +21,6 @@ QString ColumnText(const QSqlRecord& row, const QString& column);
 // (ErrorNumber::InvalidArgument) for anything else, so no statement runs on a half-read id.
 qint64 RecordId(const QString& text);
 
-// A date typed into a date box: the herd's short date format (four-digit year) or ISO "yyyy-MM-dd";
-// an invalid QDate for anything else, an empty text included.
-QDate TypedDate(const QString& text);
 
 // The short date and the "yyyy-MM-dd" sort key of a stored date value (empty texts when it is no
 // date). It remembers the dates it has read: a long list holds many rows of one date.
