@@ -11,6 +11,7 @@
 #include "mainwindow/ui/MainCommandHooks.h"
 #include "mainwindow/ui/frmTree.h"
 #include "records/ui/AnimalEditorCommands.h"
+#include "records/ui/frmAddJournal.h"
 #include "records/ui/frmCage.h"
 
 #include <QAbstractItemView>
@@ -25,6 +26,7 @@ void InstallUiHooks()
     MainCommandHooks& commands = mainCommandHooks();
     commands.showAnimalEditor = OpenAnimalEditor;
     commands.showCageList = ShowCageList;
+    commands.showJournalEditor = ShowJournalEditor;
     commands.fillProgramInfo = [] { frmTree::instance()->fmeMainInfo->ShowDatabaseInfo(); };
     commands.showNews = [] { frmTree::instance()->fmeMainInfo->ShowProgramNews(); };
     commands.exportAllToCsv = ExportAllToCsv;
