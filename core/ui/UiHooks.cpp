@@ -13,6 +13,7 @@
 #include "records/ui/AnimalEditorCommands.h"
 #include "records/ui/frmAddJournal.h"
 #include "records/ui/frmCage.h"
+#include "records/ui/frmVaccination.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -27,6 +28,7 @@ void InstallUiHooks()
     commands.showAnimalEditor = OpenAnimalEditor;
     commands.showCageList = ShowCageList;
     commands.showJournalEditor = ShowJournalEditor;
+    commands.showTreatmentEditor = ShowTreatmentEditor;
     commands.fillProgramInfo = [] { frmTree::instance()->fmeMainInfo->ShowDatabaseInfo(); };
     commands.showNews = [] { frmTree::instance()->fmeMainInfo->ShowProgramNews(); };
     commands.exportAllToCsv = ExportAllToCsv;
