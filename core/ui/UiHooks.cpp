@@ -14,6 +14,7 @@
 #include "records/ui/frmAddJournal.h"
 #include "records/ui/frmCage.h"
 #include "records/ui/frmVaccination.h"
+#include "records/ui/frmWeight.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -29,6 +30,7 @@ void InstallUiHooks()
     commands.showCageList = ShowCageList;
     commands.showJournalEditor = ShowJournalEditor;
     commands.showTreatmentEditor = ShowTreatmentEditor;
+    commands.showWeightEditor = ShowWeightEditor;
     commands.fillProgramInfo = [] { frmTree::instance()->fmeMainInfo->ShowDatabaseInfo(); };
     commands.showNews = [] { frmTree::instance()->fmeMainInfo->ShowProgramNews(); };
     commands.exportAllToCsv = ExportAllToCsv;
