@@ -14,6 +14,7 @@
 #include "support/Herd.h"
 #include "support/ModalDriver.h"
 #include "support/PdfText.h"
+#include "support/RecordLists.h"
 #include "support/ScriptedFileChooser.h"
 #include "support/TestEnv.h"
 
@@ -54,44 +55,13 @@ struct Herd {
     // The main window on the Journal page, with row `pick` of the result list shown.
     JournalPage* page(int pick = 0)
     {
-        frmTree* w = frmTree::instance();
-        w->searchList->clear();
-        w->searchList->addItems({QStringLiteral("Bella"), QStringLiteral("Bo")});
-        w->show();
-        if (!QTest::qWaitForWindowActive(w))
-            return nullptr;
-        w->TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Journal")));
-        if (pick >= 0)
-            w->searchList->setCurrentRow(pick);
-        return w->fmeJournal;
+        frmTree* w = ShowRecordPage(QStringLiteral("Journal"), {QStringLiteral("Bella"), QStringLiteral("Bo")}, pick);
+        return w ? w->fmeJournal : nullptr;
     }
     TestEnv env;
     qint64 bella = 0;
     qint64 bo = 0;
 };
-
-QStringList column(const QTreeWidget* list, int c)
-{
-    QStringList out;
-    for (int r = 0; r < list->topLevelItemCount(); ++r)
-        out << list->topLevelItem(r)->text(c);
-    return out;
-}
-
-void clickHeader(QTreeWidget* list, int section)
-{
-    QHeaderView* h = list->header();
-    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
-                      QPoint(h->sectionViewportPosition(section) + h->sectionSize(section) / 2, h->height() / 2));
-}
-
-void clickRow(QTreeWidget* list, int row, bool twice = false)
-{
-    const QRect r = list->visualItemRect(list->topLevelItem(row));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
-    if (twice) // a double click follows a click; QTest sends only its second press
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
-}
 
 QStringList saveLog()
 {
@@ -135,22 +105,22 @@ void tst_Journal::listsAndSortsByDate()
     QCOMPARE(p->lblJournal_Directions->text(),
              QStringLiteral("Enter events and milestones in your Rabbit's life on this page.\r\n"
                             "Click to view entries, double-click to edit."));
-    QCOMPARE(column(p->lstJournal, 2), (QStringList{"First", "Second", "Third"}));
-    QCOMPARE(column(p->lstJournal, 1), (QStringList{"01/03/2024", "02/01/2025", "01/02/2025"}));
+    QCOMPARE(ColumnTexts(p->lstJournal, 2), (QStringList{"First", "Second", "Third"}));
+    QCOMPARE(ColumnTexts(p->lstJournal, 1), (QStringList{"01/03/2024", "02/01/2025", "01/02/2025"}));
     QVERIFY(p->lstJournal->header()->isSectionHidden(0) && p->lstJournal->header()->isSectionHidden(3));
 
-    clickHeader(p->lstJournal, 1);
-    QCOMPARE(column(p->lstJournal, 2), (QStringList{"Third", "Second", "First"}));
+    ClickHeader(p->lstJournal, 1);
+    QCOMPARE(ColumnTexts(p->lstJournal, 2), (QStringList{"Third", "Second", "First"}));
     ShowTreeTab(QStringLiteral("Journal")); // the order holds over a reload
-    QCOMPARE(column(p->lstJournal, 2), (QStringList{"Third", "Second", "First"}));
-    clickHeader(p->lstJournal, 1);
-    QCOMPARE(column(p->lstJournal, 2), (QStringList{"First", "Second", "Third"}));
+    QCOMPARE(ColumnTexts(p->lstJournal, 2), (QStringList{"Third", "Second", "First"}));
+    ClickHeader(p->lstJournal, 1);
+    QCOMPARE(ColumnTexts(p->lstJournal, 2), (QStringList{"First", "Second", "Third"}));
 
     // Another animal's entries are its own; a rename keeps them, the link being the id.
     app().dbMain->exec(QStringLiteral("UPDATE tree SET name = 'Bonnie' WHERE id = ?"), {herd.bo});
     frmTree::loaded()->searchList->item(1)->setText(QStringLiteral("Bonnie"));
     frmTree::loaded()->searchList->setCurrentRow(1);
-    QCOMPARE(column(p->lstJournal, 2), QStringList{"Bo's own"});
+    QCOMPARE(ColumnTexts(p->lstJournal, 2), QStringList{"Bo's own"});
 }
 
 void tst_Journal::clickShowsEntryAndBoxStartsNewOne()
@@ -158,7 +128,7 @@ void tst_Journal::clickShowsEntryAndBoxStartsNewOne()
     Herd herd;
     JournalPage* p = herd.page();
     QVERIFY(p);
-    clickRow(p->lstJournal, 1);
+    ClickRow(p->lstJournal, 1);
     QCOMPARE(p->txtJournal->toPlainText(), QStringLiteral("Second"));
     QVERIFY(!frmAddJournal::isLoaded());
 
@@ -223,7 +193,7 @@ void tst_Journal::editUpdatesAndDeletes()
     Herd herd;
     JournalPage* p = herd.page();
     QVERIFY(p);
-    clickRow(p->lstJournal, 0, true);
+    ClickRow(p->lstJournal, 0, true);
     frmAddJournal* w = frmAddJournal::loaded();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Edit Journal entry - Bella"));
@@ -237,20 +207,20 @@ void tst_Journal::editUpdatesAndDeletes()
     QCOMPARE(ColumnValues(QStringLiteral("SELECT journalNote FROM journal ORDER BY id")),
              (QStringList{"Second", "First, changed", "Third", "Bo$s own"}));
     QCOMPARE(saveLog(), QStringList{"Save Journal: Bella, Date - 01/03/2024 , Entry - First, changed"});
-    QCOMPARE(column(p->lstJournal, 2).first(), QStringLiteral("First, changed"));
+    QCOMPARE(ColumnTexts(p->lstJournal, 2).first(), QStringLiteral("First, changed"));
 
     // No keeps the entry and closes; Yes removes it and logs nothing.
-    clickRow(p->lstJournal, 2, true);
+    ClickRow(p->lstJournal, 2, true);
     herd.env.prompt().answer(Prompt::Answer::No);
     QTest::mouseClick(frmAddJournal::loaded()->cmdDelete, Qt::LeftButton);
     QVERIFY(!frmAddJournal::isLoaded());
     QCOMPARE(herd.env.prompt().messages(),
              QStringList{"Delete Record?|Are you sure you want to permanently remove this journal entry?"});
     QCOMPARE(p->lstJournal->topLevelItemCount(), 3);
-    clickRow(p->lstJournal, 2, true);
+    ClickRow(p->lstJournal, 2, true);
     herd.env.prompt().answer(Prompt::Answer::Yes);
     QTest::mouseClick(frmAddJournal::loaded()->cmdDelete, Qt::LeftButton);
-    QCOMPARE(column(p->lstJournal, 2), (QStringList{"First, changed", "Second"}));
+    QCOMPARE(ColumnTexts(p->lstJournal, 2), (QStringList{"First, changed", "Second"}));
     QCOMPARE(saveLog().size(), 1);
 }
 
@@ -279,7 +249,7 @@ void tst_Journal::printsOnlyTheEntryShown()
     ScriptedFileChooser& files = ScriptedFileChooser::install();
     JournalPage* p = herd.page();
     QVERIFY(p);
-    clickRow(p->lstJournal, 2);
+    ClickRow(p->lstJournal, 2);
     const QString pdf = herd.env.home() + QStringLiteral("/journal.pdf");
     files.answer(pdf);
     WhenModalShows([](QWidget* chooser) {

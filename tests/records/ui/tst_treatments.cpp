@@ -14,6 +14,7 @@
 #include "support/Herd.h"
 #include "support/ModalDriver.h"
 #include "support/PdfText.h"
+#include "support/RecordLists.h"
 #include "support/ScriptedFileChooser.h"
 #include "support/TestEnv.h"
 
@@ -52,15 +53,8 @@ struct Herd {
 
     HealthPage* page()
     {
-        frmTree* w = frmTree::instance();
-        w->searchList->clear();
-        w->searchList->addItems({QStringLiteral("Bella"), QStringLiteral("Bo")});
-        w->show();
-        if (!QTest::qWaitForWindowActive(w))
-            return nullptr;
-        w->TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Health")));
-        w->searchList->setCurrentRow(0);
-        return w->fmeHealth;
+        frmTree* w = ShowRecordPage(QStringLiteral("Health"), {QStringLiteral("Bella"), QStringLiteral("Bo")});
+        return w ? w->fmeHealth : nullptr;
     }
     frmVaccination* addEditor(HealthPage* p)
     {
@@ -70,32 +64,12 @@ struct Herd {
     TestEnv env;
 };
 
-QStringList column(const QTreeWidget* list, int c)
-{
-    QStringList out;
-    for (int r = 0; r < list->topLevelItemCount(); ++r)
-        out << list->topLevelItem(r)->text(c);
-    return out;
-}
-
 QStringList entries(const QListWidget* list)
 {
     QStringList out;
     for (int i = 0; i < list->count(); ++i)
         out << list->item(i)->text() + (list->item(i)->checkState() == Qt::Checked ? "+" : "");
     return out;
-}
-
-void clickHeader(QTreeWidget* list, int section)
-{
-    QHeaderView* h = list->header();
-    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
-                      QPoint(h->sectionViewportPosition(section) + h->sectionSize(section) / 2, h->height() / 2));
-}
-
-void clickRow(QTreeWidget* list, int row)
-{
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(row)).center());
 }
 
 QStringList rows()
@@ -257,17 +231,17 @@ void tst_Treatments::listSortsAndOpensRow()
     HealthPage* p = herd.page();
     QVERIFY(p);
     QTreeWidget* list = p->lstVaccination;
-    QCOMPARE(column(list, 2), (QStringList{"Myxo", "Mites", "RHD2"}));
-    QCOMPARE(column(list, 3), (QStringList{"No", "/", "No"}));
-    QCOMPARE(column(list, 1), (QStringList{"01/03/2024", "02/01/2025", "01/02/2025"}));
-    clickHeader(list, 1);
-    QCOMPARE(column(list, 2), (QStringList{"RHD2", "Mites", "Myxo"}));
+    QCOMPARE(ColumnTexts(list, 2), (QStringList{"Myxo", "Mites", "RHD2"}));
+    QCOMPARE(ColumnTexts(list, 3), (QStringList{"No", "/", "No"}));
+    QCOMPARE(ColumnTexts(list, 1), (QStringList{"01/03/2024", "02/01/2025", "01/02/2025"}));
+    ClickHeader(list, 1);
+    QCOMPARE(ColumnTexts(list, 2), (QStringList{"RHD2", "Mites", "Myxo"}));
     ShowTreeTab(QStringLiteral("Health"));
-    QCOMPARE(column(p->lstVaccination, 2), (QStringList{"RHD2", "Mites", "Myxo"}));
-    clickHeader(list, 1);
-    QCOMPARE(column(list, 2), (QStringList{"Myxo", "Mites", "RHD2"}));
+    QCOMPARE(ColumnTexts(p->lstVaccination, 2), (QStringList{"RHD2", "Mites", "Myxo"}));
+    ClickHeader(list, 1);
+    QCOMPARE(ColumnTexts(list, 2), (QStringList{"Myxo", "Mites", "RHD2"}));
 
-    clickRow(list, 1);
+    ClickRow(list, 1);
     frmVaccination* w = frmVaccination::loaded();
     QVERIFY(w && w->isVisible());
     QCOMPARE(w->windowTitle(), QStringLiteral("Edit Rabbit treatment"));
@@ -285,7 +259,7 @@ void tst_Treatments::listSortsAndOpensRow()
                                   "2025-01-01 Bo Myxo n"}));
     QCOMPARE(app().editMode, false);
 
-    clickRow(p->lstVaccination, 0);
+    ClickRow(p->lstVaccination, 0);
     herd.env.prompt().answer(Prompt::Answer::No);
     QTest::mouseClick(frmVaccination::loaded()->cmdDelete, Qt::LeftButton);
     QVERIFY(!frmVaccination::isLoaded());
