@@ -13,7 +13,10 @@
 #include "mainwindow/ui/MainCommandHooks.h"
 #include "mainwindow/ui/frmTree.h"
 #include "records/ui/AnimalEditorCommands.h"
+#include "records/ui/frmAddJournal.h"
 #include "records/ui/frmCage.h"
+#include "records/ui/frmVaccination.h"
+#include "records/ui/frmWeight.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -27,6 +30,9 @@ void InstallUiHooks()
     MainCommandHooks& commands = mainCommandHooks();
     commands.showAnimalEditor = OpenAnimalEditor;
     commands.showCageList = ShowCageList;
+    commands.showJournalEditor = ShowJournalEditor;
+    commands.showTreatmentEditor = ShowTreatmentEditor;
+    commands.showWeightEditor = ShowWeightEditor;
     InstallHerdHooks();
     commands.showMatingEditor = AddMatingEvent;
     commands.fillProgramInfo = [] { frmTree::instance()->fmeMainInfo->ShowDatabaseInfo(); };

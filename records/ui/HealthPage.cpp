@@ -1,6 +1,37 @@
 #include "records/ui/HealthPage.h"
 
+#include "core/Animal.h"
+#include "core/AppState.h"
+#include "core/Dates.h"
+#include "core/Errors.h"
+#include "core/Numbers.h"
+#include "core/Prompt.h"
+#include "core/User.h"
+#include "core/ui/ListFill.h"
+#include "core/ui/PlatformUi.h"
 #include "mainwindow/MainLayout.h"
+#include "mainwindow/ui/frmTree.h"
+#include "printing/ui/ListPrint.h"
+#include "records/Treatments.h"
+#include "records/Weights.h"
+#include "records/ui/frmVaccination.h"
+#include "records/ui/frmWeight.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+
+namespace {
+
+constexpr int kDateColumn = 1;
+constexpr int kTreatmentIsoColumn = 4;
+constexpr int kWeightIsoColumn = 4;
+
+bool hasAnimal()
+{
+    return app().currentAnimal && !app().currentAnimal->name.isEmpty();
+}
+
+} // namespace
 
 HealthPage::HealthPage(QWidget* parent) : TreePage(QStringLiteral("fmeHealth"), Background::Window, parent)
 {
@@ -24,6 +55,18 @@ HealthPage::HealthPage(QWidget* parent) : TreePage(QStringLiteral("fmeHealth"), 
     cmdDeleteAllVaccs = button(QStringLiteral("cmdDeleteAllVaccs"));
     cmdAddHealth = button(QStringLiteral("cmdAddHealth"));
     cmdHealth_Print = button(QStringLiteral("cmdHealth_Print"));
+    cmdAddVaccination->setToolTip(QStringLiteral("Add a treatment record"));
+    cmdDeleteAllVaccs->setToolTip(QStringLiteral("Remove all treatments for this animal"));
+    cmdTreatmentPrint->setToolTip(QStringLiteral("Print Treatments and Reminders"));
+    cmdAddVaccination->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    cmdTreatmentPrint->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    cmdDeleteAllVaccs->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    cmdAddWeight = named(new QToolButton, QStringLiteral("cmdAddWeight"), this, 60, 165, 360, 390);
+    cmdAddWeight->setToolTip(QStringLiteral("Add a weight record"));
+    cmdAddWeight->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    cmdPrintWeights = named(new QToolButton, QStringLiteral("cmdPrintWeights"), this, 900, 165, 360, 390);
+    cmdPrintWeights->setToolTip(QStringLiteral("Print Weight list"));
+    cmdPrintWeights->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
 
     const auto label = [this](const QString& name) {
         auto* l = new QLabel(this);
@@ -31,11 +74,214 @@ HealthPage::HealthPage(QWidget* parent) : TreePage(QStringLiteral("fmeHealth"), 
         return l;
     };
     lblVacTitle = label(QStringLiteral("lblVacTitle"));
+    lblVacTitle->setText(QStringLiteral("Treatments and Reminders"));
     lblHealthNotes = label(QStringLiteral("lblHealthNotes"));
     lblWeightChart = label(QStringLiteral("lblWeightChart"));
     lblWeightTip = label(QStringLiteral("lblWeightTip"));
+    lblWeightTip->setWordWrap(true);
+    lblWeightTip->setText(
+        QStringLiteral("Tip: Make a \"weight\" custom field. It will update with the latest saved weight."));
+    lblWeightTitle = named(new QLabel(QStringLiteral("Weights")), QStringLiteral("lblWeightTitle"), this, 1360, 330,
+                           2600, 195);
     imgTip.resize(3);
     imgTip[2] = label(ControlName(QStringLiteral("imgTip"), 2));
+
+    connect(cmdAddVaccination, &QToolButton::clicked, this, [this] { cmdAddvaccination_Click(); });
+    connect(cmdDeleteAllVaccs, &QToolButton::clicked, this, [this] { cmdDeleteAllVaccs_Click(); });
+    connect(cmdTreatmentPrint, &QToolButton::clicked, this, [this] { cmdTreatmentPrint_Click(); });
+    connect(lstVaccination->header(), &QHeaderView::sectionClicked, this,
+            [this](int c) { lstVaccination_ColumnClick(c); });
+    connect(cmdAddWeight, &QToolButton::clicked, this, [this] { cmdAddWeight_Click(); });
+    connect(cmdPrintWeights, &QToolButton::clicked, this, [this] { cmdPrintWeights_Click(); });
+    connect(lstWeight->header(), &QHeaderView::sectionClicked, this, [this](int c) { lstWeight_ColumnClick(c); });
+    lstVaccination->viewport()->installEventFilter(this);
+    lstWeight->viewport()->installEventFilter(this);
 }
 
-void HealthPage::loadHealth() {}
+bool HealthPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (watched == lstVaccination->viewport())
+            lstVaccination_MouseUp();
+        else if (watched == lstWeight->viewport())
+            lstWeight_MouseUp();
+    }
+    return TreePage::eventFilter(watched, event);
+}
+
+void HealthPage::loadHealth()
+{
+    LoadWeights();
+    Loadvaccinations();
+}
+
+// ---- Treatments -------------------------------------------------------------------------------
+
+void HealthPage::Loadvaccinations()
+{
+    SetRecordColumns(lstVaccination,
+                     {QStringLiteral("ID"), QStringLiteral("Date"), QStringLiteral("Treatment"), QStringLiteral("Done"),
+                      QStringLiteral("SQL Date")},
+                     {0, 0.2, 0.7, 0.1, 0});
+    if (!hasAnimal())
+        return;
+    try {
+        for (const Treatment& t : Treatments(app().currentAnimal->dbName)) {
+            const QString iso = t.due.toString(Qt::ISODate);
+            auto* item = AddRecordRow(lstVaccination, t.id,
+                                      {FormatShortDate(t.due), t.treatment,
+                                       t.done ? QStringLiteral("/") : QStringLiteral("No"), iso});
+            item->setData(kDateColumn, kSortKeyRole, iso);
+        }
+    } catch (const AppError&) {
+    }
+    m_vaccinationSort.apply(lstVaccination);
+    StripeListView(lstVaccination, QStringLiteral("buttonface"));
+}
+
+void HealthPage::cmdAddvaccination_Click()
+{
+    frmVaccination::unload();
+    app().editMode = false;
+    ShowTreatmentEditor();
+}
+
+void HealthPage::lstVaccination_ColumnClick(int column)
+{
+    m_vaccinationSort.columnClick(column, kDateColumn, kTreatmentIsoColumn);
+    m_vaccinationSort.apply(lstVaccination);
+}
+
+void HealthPage::lstVaccination_MouseUp()
+{
+    const QTreeWidgetItem* item = lstVaccination->currentItem();
+    if (lstVaccination->topLevelItemCount() == 0 || !item || !item->isSelected())
+        return;
+    app().editMode = true;
+    frmVaccination::unload(); // an editor open in add mode would not change its mode
+    ShowTreatmentEditor();
+    frmVaccination* w = frmVaccination::loaded();
+    const QString word = app().currentUser ? app().currentUser->Animaltype : QString();
+    w->setWindowTitle(QStringLiteral("Edit ") + word + QStringLiteral(" treatment"));
+    w->txtID->setText(item->text(0));
+    w->txtVacsDate->setText(item->text(1));
+    w->cboVaccination->setEditText(item->text(2));
+    w->chkDone->setChecked(item->text(3) == QLatin1String("/"));
+}
+
+void HealthPage::cmdDeleteAllVaccs_Click()
+{
+    if (!hasAnimal())
+        return;
+    const auto animal = app().currentAnimal;
+    if (MsgBox(QStringLiteral("Are you sure you want to permanently remove ALL treatment records for ") +
+                   animal->name + QStringLiteral("?"),
+               Prompt::Buttons::YesNo, Prompt::Icon::None,
+               QStringLiteral("Delete Vaccination Records")) != Prompt::Answer::Yes)
+        return;
+    try {
+        DeleteAllTreatments(animal->dbName);
+    } catch (const AppError&) {
+        return;
+    }
+    if (frmTree::isLoaded())
+        frmTree::loaded()->searchList_Click();
+    else
+        Loadvaccinations();
+}
+
+void HealthPage::cmdTreatmentPrint_Click()
+{
+    if (MsgBox(QStringLiteral("TIP: Did you know you can drag the column headers to change the column size in your "
+                              "printout? You can even move the last column off the page.\r\n"
+                              "Do you want to continue with the sizes as they are?"),
+               Prompt::Buttons::OkCancel, Prompt::Icon::None, QStringLiteral("Adjust Columns")) != Prompt::Answer::Ok)
+        return;
+    ListPrintJob job;
+    job.title = QStringLiteral("Treatments and Reminders");
+    job.orientation = QPageLayout::Portrait;
+    job.wrapWidth = 110;
+    job.fontSize = 12;
+    PrintListView(job, lstVaccination);
+}
+
+// ---- Weights ----------------------------------------------------------------------------------
+
+void HealthPage::LoadWeights()
+{
+    const QString unit = app().currentUser ? app().currentUser->WeightMeasure : QString();
+    lblWeightTitle->setText(QStringLiteral("Weight (") + unit + QStringLiteral(")"));
+    const double third = 1.0 / 3;
+    SetRecordColumns(lstWeight,
+                     {QStringLiteral("ID"), QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("Weight"),
+                      QStringLiteral("sqlDate")},
+                     {0, third, third, third, 0});
+    if (!hasAnimal())
+        return;
+    try {
+        for (const Weighing& w : Weighings(app().currentAnimal->dbName)) {
+            const QString iso = w.date.toString(Qt::ISODate);
+            auto* item =
+                AddRecordRow(lstWeight, w.id, {FormatShortDate(w.date), w.time, WeightDisplayText(w.weight, unit), iso});
+            item->setData(kDateColumn, kSortKeyRole, iso);
+        }
+    } catch (const AppError&) {
+    }
+    m_weightSort.apply(lstWeight);
+    StripeListView(lstWeight, QStringLiteral("buttonface"));
+}
+
+void HealthPage::cmdAddWeight_Click()
+{
+    frmWeight::unload();
+    app().editMode = false;
+    if (!hasAnimal()) {
+        MsgBox(QStringLiteral("Please choose an animal from the Search list to add a weight entry for."),
+               Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Error"));
+        return;
+    }
+    ShowWeightEditor();
+}
+
+void HealthPage::lstWeight_ColumnClick(int column)
+{
+    m_weightSort.columnClick(column, kDateColumn, kWeightIsoColumn);
+    m_weightSort.apply(lstWeight);
+}
+
+void HealthPage::lstWeight_MouseUp()
+{
+    const qint64 id = SelectedRecordId(lstWeight);
+    if (lstWeight->topLevelItemCount() == 0 || id == 0)
+        return;
+    Weighing weighing;
+    try {
+        weighing = WeighingById(id);
+    } catch (const AppError&) {
+        return;
+    }
+    if (weighing.id == 0)
+        return;
+    app().editMode = true;
+    frmWeight::unload();
+    ShowWeightEditor();
+    frmWeight* w = frmWeight::loaded();
+    w->txtWeightID->setText(QString::number(weighing.id));
+    w->txtWeightDate->setText(FormatShortDate(weighing.date));
+    w->txtWeightTime->setText(weighing.time);
+    w->txtWeight->setText(weighing.weight);
+    if (IsPoundsUnit(app().currentUser ? app().currentUser->WeightMeasure : QString())) {
+        w->txtPounds->setText(QString::number(WeightWholePart(weighing.weight)));
+        w->txtOunces->setText(QString::number(WeightOunces(weighing.weight)));
+    }
+}
+
+void HealthPage::cmdPrintWeights_Click()
+{
+    ListPrintJob job;
+    job.title = QStringLiteral("Weight Record");
+    job.orientation = QPageLayout::Portrait;
+    job.wrapWidth = 110;
+    job.fontSize = 12;
+    PrintListView(job, lstWeight);
+}

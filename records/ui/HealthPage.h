@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mainwindow/ui/TreePage.h"
+#include "records/ui/RecordList.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -17,8 +18,8 @@ public:
     void loadPage() override { loadHealth(); }
     void loadHealth();
 
-    QTreeWidget* lstWeight;
-    QTreeWidget* lstVaccination;
+    QTreeWidget* lstWeight;      // ID (hidden), Date, Time, Weight, sqlDate (hidden)
+    QTreeWidget* lstVaccination; // ID (hidden), Date, Treatment, Done, SQL Date (hidden)
     QPlainTextEdit* txtHealth;
     QLabel* picChart;
     QToolButton* cmdShowWeightGraph;
@@ -27,9 +28,34 @@ public:
     QToolButton* cmdDeleteAllVaccs;
     QToolButton* cmdAddHealth;
     QToolButton* cmdHealth_Print;
+    QToolButton* cmdAddWeight;
+    QToolButton* cmdPrintWeights;
     QLabel* lblVacTitle;
     QLabel* lblHealthNotes;
     QLabel* lblWeightChart;
     QLabel* lblWeightTip;
+    QLabel* lblWeightTitle;
     QVector<QLabel*> imgTip; // only entry 2 is on this page
+
+    // Treatments.
+    void Loadvaccinations();
+    void cmdAddvaccination_Click();
+    void lstVaccination_ColumnClick(int column);
+    void lstVaccination_MouseUp();
+    void cmdDeleteAllVaccs_Click();
+    void cmdTreatmentPrint_Click();
+
+    // Weights.
+    void LoadWeights();
+    void cmdAddWeight_Click();
+    void lstWeight_ColumnClick(int column);
+    void lstWeight_MouseUp();
+    void cmdPrintWeights_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    RecordListSort m_vaccinationSort;
+    RecordListSort m_weightSort;
 };

@@ -1,0 +1,77 @@
+#include "records/Treatments.h"
+
+#include "core/AppState.h"
+#include "core/Database.h"
+#include "core/Dates.h"
+#include "core/Errors.h"
+#include "core/TextUtils.h"
+
+namespace {
+
+Database& db()
+{
+    if (!app().dbMain)
+        throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open"));
+    return *app().dbMain;
+}
+
+QString doneFlag(bool done)
+{
+    return done ? QStringLiteral("y") : QStringLiteral("n");
+}
+
+} // namespace
+
+QList<Treatment> Treatments(const QString& storedName)
+{
+    QList<Treatment> out;
+    const auto rows = db().query(
+        QStringLiteral("SELECT id, duedate, vaccination, done FROM vaccinations WHERE name = ? ORDER BY duedate, id"),
+        {storedName});
+    for (const QSqlRecord& r : rows) {
+        Treatment t;
+        t.id = r.value(0).toLongLong();
+        t.due = ReadDate(r.value(1));
+        t.treatment = DecodeQuote(r.value(2).toString());
+        t.done = r.value(3).toString() == QLatin1String("y");
+        out << t;
+    }
+    return out;
+}
+
+QList<QDate> ScheduleDates(const QDate& start, int step, const QDate& end)
+{
+    QList<QDate> dates;
+    if (step < 1 || !start.isValid() || !end.isValid())
+        return dates;
+    for (QDate d = start; d <= end; d = d.addDays(step))
+        dates << d;
+    return dates;
+}
+
+void AddTreatments(const QList<NewTreatmentRow>& rows, bool done)
+{
+    Database& d = db();
+    Database::Transaction transaction(d);
+    for (const NewTreatmentRow& row : rows) {
+        d.exec(QStringLiteral("INSERT INTO vaccinations (duedate, name, vaccination, done) VALUES (?, ?, ?, ?)"),
+               {row.due.toString(Qt::ISODate), row.storedName, EncodeQuote(row.treatment), doneFlag(done)});
+    }
+    transaction.commit();
+}
+
+void UpdateTreatment(qint64 id, const QDate& due, const QString& treatment, bool done)
+{
+    db().exec(QStringLiteral("UPDATE vaccinations SET duedate = ?, vaccination = ?, done = ? WHERE id = ?"),
+              {due.toString(Qt::ISODate), EncodeQuote(treatment), doneFlag(done), id});
+}
+
+void DeleteTreatment(qint64 id)
+{
+    db().exec(QStringLiteral("DELETE FROM vaccinations WHERE id = ?"), {id});
+}
+
+void DeleteAllTreatments(const QString& storedName)
+{
+    db().exec(QStringLiteral("DELETE FROM vaccinations WHERE name = ?"), {storedName});
+}

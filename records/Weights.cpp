@@ -1,0 +1,144 @@
+#include "records/Weights.h"
+
+#include "core/AppState.h"
+#include "core/Database.h"
+#include "core/Dates.h"
+#include "core/Errors.h"
+#include "core/Numbers.h"
+#include "core/Schema.h"
+#include "core/TextUtils.h"
+
+namespace {
+
+Database& db()
+{
+    if (!app().dbMain)
+        throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open"));
+    return *app().dbMain;
+}
+
+Weighing weighingOf(const QSqlRecord& r)
+{
+    Weighing w;
+    w.id = r.value(0).toLongLong();
+    w.date = ReadDate(r.value(1));
+    w.time = r.value(2).toString();
+    w.weight = r.value(3).toString();
+    return w;
+}
+
+const QString kColumns = QStringLiteral("SELECT id, weightDate, weightTime, weight FROM weights ");
+
+} // namespace
+
+bool IsPoundsUnit(const QString& unit)
+{
+    return unit.contains(QLatin1String("pounds"));
+}
+
+QString WeightText(double value)
+{
+    if (value == 0)
+        return QStringLiteral("0");
+    return QString::number(value, 'g', 15);
+}
+
+QString PoundsWeightText(const QString& pounds, const QString& ounces)
+{
+    const double lb = ReadNumber(pounds).value_or(0);
+    const double oz = ReadNumber(ounces).has_value() ? OuncesToPounds(*ReadNumber(ounces)) : 0;
+    return WeightText(lb + oz);
+}
+
+QString WeightDisplayText(const QString& stored, const QString& unit)
+{
+    if (!IsPoundsUnit(unit))
+        return stored;
+    QString text;
+    if (const int lb = WeightWholePart(stored); lb != 0)
+        text = QString::number(lb) + QStringLiteral(" lb ");
+    if (const int oz = WeightOunces(stored); oz != 0)
+        text += QString::number(oz) + QStringLiteral(" oz");
+    return text;
+}
+
+QString CustomWeightText(const QString& stored, const QString& unit)
+{
+    if (stored.isEmpty())
+        return QString();
+    if (IsPoundsUnit(unit))
+        return WeightDisplayText(stored, unit);
+    return stored + QLatin1Char(' ') + unit;
+}
+
+QList<Weighing> Weighings(const QString& storedName)
+{
+    QList<Weighing> out;
+    for (const QSqlRecord& r :
+         db().query(kColumns + QStringLiteral("WHERE name = ? ORDER BY weightDate, weightTime, id"), {storedName}))
+        out << weighingOf(r);
+    return out;
+}
+
+Weighing WeighingById(qint64 id)
+{
+    const auto rows = db().query(kColumns + QStringLiteral("WHERE id = ?"), {id});
+    return rows.isEmpty() ? Weighing{} : weighingOf(rows.first());
+}
+
+qint64 AddWeighing(const QString& storedName, const QDate& date, const QString& time, const QString& weight)
+{
+    Database& d = db();
+    d.exec(QStringLiteral("INSERT INTO weights (weightDate, weightTime, name, weight) VALUES (?, ?, ?, ?)"),
+           {date.toString(Qt::ISODate), EncodeQuote(time), storedName, weight});
+    return d.lastInsertId();
+}
+
+void UpdateWeighing(qint64 id, const QDate& date, const QString& time, const QString& weight)
+{
+    db().exec(QStringLiteral("UPDATE weights SET weightDate = ?, weightTime = ?, weight = ? WHERE id = ?"),
+              {date.toString(Qt::ISODate), EncodeQuote(time), weight, id});
+}
+
+void DeleteWeighing(qint64 id)
+{
+    db().exec(QStringLiteral("DELETE FROM weights WHERE id = ?"), {id});
+}
+
+QString LastWeight(const QString& storedName)
+{
+    const QVariant v = db().scalar(
+        QStringLiteral("SELECT weight FROM weights WHERE name = ? ORDER BY weightDate DESC, id DESC LIMIT 1"),
+        {storedName});
+    return v.isValid() ? v.toString() : QString();
+}
+
+QString FindCustomField(const QString& fieldToFind)
+{
+    if (fieldToFind.isEmpty())
+        return QString();
+    QStringList columns;
+    for (int n = 1; n <= 12; ++n)
+        columns << Schema::customName(n);
+    const auto rows = db().query(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+                                 QStringLiteral(" FROM rozozodu ORDER BY id LIMIT 1"));
+    if (rows.isEmpty())
+        return QString();
+    for (int n = 1; n <= 12; ++n) {
+        if (rows.first().value(n - 1).toString().toLower() == fieldToFind)
+            return Schema::customField(n);
+    }
+    return QString();
+}
+
+void UpdateCustomWeight(const QString& storedName, const QString& weight, const QString& unit)
+{
+    QString field = FindCustomField(QStringLiteral("weight"));
+    if (field.isEmpty())
+        field = FindCustomField(QStringLiteral("poid"));
+    if (field.isEmpty())
+        return;
+    // The column comes from the fixed list of custom fields, never from the user's text.
+    db().exec(QStringLiteral("UPDATE tree SET ") + field + QStringLiteral(" = ? WHERE name = ?"),
+              {EncodeQuote(CustomWeightText(weight, unit)), storedName});
+}

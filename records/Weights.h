@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+// Weighings (table weights), linked to the animal by its stored name. A weight is held in the
+// user's unit as a decimal number with "." and no trailing zeros; a unit containing "pounds"
+// (letter case as written) holds decimal pounds whose fraction encodes the ounces.
+// Functions that read or write the data file throw AppError when it refuses a statement.
+
+bool IsPoundsUnit(const QString& unit);
+
+// A number as a weight is stored: "." as separator, no trailing zeros, "0" for nothing.
+QString WeightText(double value);
+// Pounds and ounces as stored decimal pounds (an empty or non-numeric ounce text counts as 0).
+QString PoundsWeightText(const QString& pounds, const QString& ounces);
+// The list's text: "3 lb 8 oz", "3 lb ", "5 oz", "" for pounds units; the stored text otherwise.
+QString WeightDisplayText(const QString& stored, const QString& unit);
+// The custom weight field's text: as the list for pounds units, else the stored text, a blank and
+// the unit ("2.5 kilograms"); empty when there is no weight.
+QString CustomWeightText(const QString& stored, const QString& unit);
+
+struct Weighing {
+    qint64 id = 0;
+    QDate date;   // invalid when the stored date does not read
+    QString time; // as typed
+    QString weight;
+};
+
+// The animal's weighings by date and time (then as added).
+QList<Weighing> Weighings(const QString& storedName);
+Weighing WeighingById(qint64 id);
+qint64 AddWeighing(const QString& storedName, const QDate& date, const QString& time, const QString& weight);
+// The row keeps its animal.
+void UpdateWeighing(qint64 id, const QDate& date, const QString& time, const QString& weight);
+void DeleteWeighing(qint64 id);
+
+// The stored weight of the animal's latest weighing: last by date, then by id; empty without one.
+QString LastWeight(const QString& storedName);
+
+// "customField1" .. "customField12": the first custom field whose name, lower-cased, is exactly
+// fieldToFind; empty when none is.
+QString FindCustomField(const QString& fieldToFind);
+
+// Writes the display text of weight into the animal's custom field named "weight" (else "poid").
+// Without such a field nothing is written.
+void UpdateCustomWeight(const QString& storedName, const QString& weight, const QString& unit);

@@ -1,0 +1,146 @@
+#include "records/ui/frmAddJournal.h"
+
+#include "core/Animal.h"
+#include "core/AppState.h"
+#include "core/Dates.h"
+#include "core/Errors.h"
+#include "core/Logs.h"
+#include "core/Prompt.h"
+#include "core/Utilities.h"
+#include "core/ui/PlatformUi.h"
+#include "records/Journal.h"
+
+frmAddJournal::frmAddJournal()
+{
+    setObjectName(QStringLiteral("frmAddJournal"));
+    setWindowTitle(QStringLiteral("Add Journal Entry"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(TwipsToPixelRect(0, 0, 6945, 4965).size());
+
+    lblAddJournalDirections =
+        named(new QLabel, QStringLiteral("lblAddJournalDirections"), this, 255, 105, 5670, 600);
+    lblAddJournalDirections->setWordWrap(true);
+    QPalette red = palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    Label6 = named(new QLabel(QStringLiteral("* Date:")), QStringLiteral("Label6"), this, 225, 795, 495, 195);
+    Label6->setPalette(red);
+    txtJournalDate = named(new QLineEdit, QStringLiteral("txtJournalDate"), this, 840, 765, 1695, 285);
+    Label1 = named(new QLabel(QStringLiteral("* Entrry")), QStringLiteral("Label1"), this, 210, 1245, 510, 195);
+    Label1->setPalette(red);
+    txtJournal = named(new QPlainTextEdit, QStringLiteral("txtJournal"), this, 840, 1215, 5910, 3600);
+    txtJournal->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    cmdSave = named(new QPushButton(QStringLiteral("Save")), QStringLiteral("cmdSave"), this, 6060, 195, 795, 390);
+    cmdUpdate =
+        named(new QPushButton(QStringLiteral("Update")), QStringLiteral("cmdUpdate"), this, 6060, 195, 795, 390);
+    cmdDelete =
+        named(new QPushButton(QStringLiteral("Delete")), QStringLiteral("cmdDelete"), this, 6060, 705, 795, 345);
+    txtJournalID = named(new QLineEdit(QStringLiteral("-1")), QStringLiteral("txtJournalID"), this, 0, 0, 100, 100);
+    txtJournalID->hide();
+
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdUpdate, &QPushButton::clicked, this, [this] { cmdUpdate_Click(); });
+    connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
+}
+
+void frmAddJournal::load()
+{
+    const auto& animal = app().currentAnimal;
+    m_animalId = animal ? animal->ID : 0;
+    m_animalName = animal ? animal->name : QString();
+    lblAddJournalDirections->setText(QStringLiteral("Add or Edit journal notes relating to ") + m_animalName +
+                                     QStringLiteral(" below. Click save when done."));
+    const bool edit = app().editMode;
+    cmdUpdate->setVisible(edit);
+    cmdDelete->setVisible(edit);
+    cmdSave->setVisible(!edit);
+    if (edit) {
+        setWindowTitle(QStringLiteral("Edit Journal entry - ") + m_animalName);
+    } else {
+        setWindowTitle(QStringLiteral("New Journal Entry - ") + m_animalName);
+        txtJournalDate->setText(FormatShortDate(app().clock().today()));
+        txtJournal->clear();
+        txtJournalID->clear();
+    }
+}
+
+bool frmAddJournal::Validate()
+{
+    QString message;
+    if (txtJournal->toPlainText().isEmpty())
+        message += QStringLiteral("Please enter some text for the journal record.\r\n");
+    if (!ParseShortDate(txtJournalDate->text()).isValid())
+        message += QStringLiteral("Please enter the journal date in a valid format\r\n");
+    if (message.isEmpty())
+        return true;
+    MsgBox(message, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Error"));
+    return false;
+}
+
+bool frmAddJournal::write(const char* context, const std::function<void()>& statement)
+{
+    try {
+        statement();
+        return true;
+    } catch (const AppError& e) {
+        ReportError(e, QString::fromLatin1(context), QStringLiteral("Error"));
+        return false;
+    }
+}
+
+void frmAddJournal::finish()
+{
+    UnloadForm(this);
+    ShowTreeTab(QStringLiteral("Journal"));
+    app().editMode = false;
+}
+
+void frmAddJournal::cmdSave_Click()
+{
+    if (!Validate())
+        return;
+    const QString dateText = txtJournalDate->text();
+    const QString note = txtJournal->toPlainText();
+    if (!write("Save Journal error ", [&] { AddJournalEntry(m_animalId, ParseShortDate(dateText), note); }))
+        return;
+    WriteSaveLog(QStringLiteral("Save Journal: ") + m_animalName + QStringLiteral(", Date - ") + dateText +
+                 QStringLiteral(" Entry - ") + note);
+    finish();
+}
+
+void frmAddJournal::cmdUpdate_Click()
+{
+    if (!Validate())
+        return;
+    const QString dateText = txtJournalDate->text();
+    const QString note = txtJournal->toPlainText();
+    const qint64 id = txtJournalID->text().toLongLong();
+    if (!write("Update Journal error ", [&] { UpdateJournalEntry(id, ParseShortDate(dateText), note); }))
+        return;
+    WriteSaveLog(QStringLiteral("Save Journal: ") + m_animalName + QStringLiteral(", Date - ") + dateText +
+                 QStringLiteral(" , Entry - ") + note);
+    finish();
+}
+
+void frmAddJournal::cmdDelete_Click()
+{
+    if (MsgBox(QStringLiteral("Are you sure you want to permanently remove this journal entry?"),
+               Prompt::Buttons::YesNo, Prompt::Icon::None, QStringLiteral("Delete Record?")) == Prompt::Answer::Yes) {
+        const qint64 id = txtJournalID->text().toLongLong();
+        if (!write("Delete Journal error ", [&] { DeleteJournalEntry(id); }))
+            return;
+    }
+    finish();
+}
+
+void frmAddJournal::queryUnload(QCloseEvent*, UnloadMode)
+{
+    app().editMode = false;
+}
+
+void ShowJournalEditor()
+{
+    frmAddJournal* w = frmAddJournal::instance();
+    w->show();
+    w->raise();
+    w->activateWindow();
+}

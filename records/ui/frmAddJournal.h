@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/ui/Form.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QWidget>
+#include <functional>
+
+// The journal editor: adds one entry for an animal, or changes or deletes one. The mode is taken
+// from editMode when the window loads; the animal is the one current at that moment, and the
+// editor keeps writing to it whatever is selected later.
+class frmAddJournal : public Form<QWidget, frmAddJournal> {
+    Q_OBJECT
+public:
+    frmAddJournal();
+
+    QLabel* lblAddJournalDirections;
+    QLabel* Label6;
+    QLineEdit* txtJournalDate;
+    QLabel* Label1;
+    QPlainTextEdit* txtJournal;
+    QPushButton* cmdSave;
+    QPushButton* cmdUpdate;
+    QPushButton* cmdDelete;
+    QLineEdit* txtJournalID; // never shown
+
+    bool Validate();
+    void cmdSave_Click();
+    void cmdUpdate_Click();
+    void cmdDelete_Click();
+
+protected:
+    void load() override;
+    void queryUnload(QCloseEvent* event, UnloadMode mode) override;
+
+private:
+    // Runs a write; a refusal is reported and leaves the editor open. True when written.
+    bool write(const char* context, const std::function<void()>& statement);
+    void finish();
+
+    qint64 m_animalId = 0;
+    QString m_animalName;
+};
+
+// The Journal page's add button and the result list's pop-up entry: the editor, shown modeless.
+void ShowJournalEditor();

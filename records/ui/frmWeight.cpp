@@ -1,0 +1,205 @@
+#include "records/ui/frmWeight.h"
+
+#include "core/Animal.h"
+#include "core/AppState.h"
+#include "core/Dates.h"
+#include "core/Errors.h"
+#include "core/Logs.h"
+#include "core/Numbers.h"
+#include "core/Prompt.h"
+#include "core/User.h"
+#include "core/Utilities.h"
+#include "core/ui/PlatformUi.h"
+#include "mainwindow/ui/frmTree.h"
+#include "records/Weights.h"
+#include "records/ui/HealthPage.h"
+
+frmWeight::frmWeight()
+{
+    setObjectName(QStringLiteral("frmWeight"));
+    setWindowTitle(QStringLiteral("Add Weight"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(TwipsToPixelRect(0, 0, 4200, 2400).size());
+
+    lblInfo = named(new QLabel, QStringLiteral("lblInfo"), this, 120, 120, 3900, 255);
+    Label1 = named(new QLabel(QStringLiteral("Date:")), QStringLiteral("Label1"), this, 120, 540, 800, 255);
+    txtWeightDate = named(new QLineEdit, QStringLiteral("txtWeightDate"), this, 1000, 500, 1500, 315);
+    Label3 = named(new QLabel(QStringLiteral("Time:")), QStringLiteral("Label3"), this, 120, 960, 800, 255);
+    txtWeightTime = named(new QLineEdit, QStringLiteral("txtWeightTime"), this, 1000, 920, 1000, 315);
+    Label2 = named(new QLabel(QStringLiteral("Weight:")), QStringLiteral("Label2"), this, 120, 1380, 800, 255);
+    txtWeight = named(new QLineEdit, QStringLiteral("txtWeight"), this, 1000, 1340, 1000, 315);
+    lblWeightFormat = named(new QLabel, QStringLiteral("lblWeightFormat"), this, 2100, 1380, 1900, 255);
+    txtPounds = named(new QLineEdit, QStringLiteral("txtPounds"), this, 1000, 1340, 600, 315);
+    lblPounds = named(new QLabel(QStringLiteral("lb")), QStringLiteral("lblPounds"), this, 1650, 1380, 300, 255);
+    txtOunces = named(new QLineEdit, QStringLiteral("txtOunces"), this, 2000, 1340, 600, 315);
+    lblOunces = named(new QLabel(QStringLiteral("oz")), QStringLiteral("lblOunces"), this, 2650, 1380, 300, 255);
+    txtWeightID = named(new QLineEdit(QStringLiteral("-1")), QStringLiteral("txtWeightID"), this, 0, 0, 100, 100);
+    txtWeightID->hide();
+    cmdSave = named(new QPushButton(QStringLiteral("Save")), QStringLiteral("cmdSave"), this, 3000, 1880, 1000, 375);
+    cmdUpdate =
+        named(new QPushButton(QStringLiteral("Update")), QStringLiteral("cmdUpdate"), this, 1900, 1880, 1000, 375);
+    cmdDelete =
+        named(new QPushButton(QStringLiteral("Delete")), QStringLiteral("cmdDelete"), this, 3000, 1880, 1000, 375);
+
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdUpdate, &QPushButton::clicked, this, [this] { cmdUpdate_Click(); });
+    connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
+}
+
+void frmWeight::load()
+{
+    const auto& user = app().currentUser;
+    const auto& animal = app().currentAnimal;
+    m_unit = user ? user->WeightMeasure : QString();
+    m_name = animal ? animal->name : QString();
+    m_dbName = animal ? animal->dbName : QString();
+    lblInfo->setText(QStringLiteral("Enter your ") + (user ? user->Animaltype : QString()) +
+                     QStringLiteral("'s weight:"));
+    lblWeightFormat->setText(m_unit);
+    const QDateTime now = app().clock().now();
+    txtWeightDate->setText(FormatShortDate(now.date()));
+    txtWeightTime->setText(now.time().toString(QStringLiteral("hh:mm")));
+    showPounds(IsPoundsUnit(m_unit));
+    const bool edit = app().editMode;
+    setWindowTitle((edit ? QStringLiteral("Edit Weight - ") : QStringLiteral("New Weight - ")) + m_name);
+    cmdSave->setVisible(!edit);
+    cmdUpdate->setVisible(edit);
+    cmdDelete->setVisible(edit);
+}
+
+void frmWeight::showPounds(bool show)
+{
+    txtPounds->setVisible(show);
+    txtOunces->setVisible(show);
+    lblPounds->setVisible(show);
+    lblOunces->setVisible(show);
+    txtWeight->setVisible(!show);
+    lblWeightFormat->setVisible(!show);
+}
+
+bool frmWeight::Validate()
+{
+    const QString word = app().currentUser ? app().currentUser->Animaltype : QString();
+    // Each failing weight box replaces the message, so only the last one's text shows; the date
+    // line follows it. All three boxes are checked whatever the unit.
+    QString m;
+    if (txtWeight->text().isEmpty())
+        txtWeight->setText(QStringLiteral("0"));
+    else if (!ReadNumber(txtWeight->text()))
+        m = word + QStringLiteral("'s weight must be a number\r\n");
+    if (txtPounds->text().isEmpty())
+        txtPounds->setText(QStringLiteral("0"));
+    else if (!ReadNumber(txtPounds->text()))
+        m = word + QStringLiteral("'s pound weight must be a number\r\n");
+    if (!txtOunces->text().isEmpty()) {
+        const auto ounces = ReadNumber(txtOunces->text());
+        if (!ounces)
+            m = word + QStringLiteral("'s ounce weight must be a number\r\n");
+        else if (RoundHalfEven(*ounces) > 15)
+            m = QStringLiteral("More than 15 ounces entered (16oz = 1 lb). Convert extra ounces to pounds\r\n");
+        else if (RoundHalfEven(*ounces) == 0)
+            txtOunces->setText(QStringLiteral("0"));
+    }
+    if (!ParseShortDate(txtWeightDate->text()).isValid())
+        m += QStringLiteral("Please enter the weight date in a valid format");
+    if (m.isEmpty())
+        return true;
+    MsgBox(m, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Error"));
+    return false;
+}
+
+QString frmWeight::weightToStore() const
+{
+    if (IsPoundsUnit(m_unit))
+        return PoundsWeightText(txtPounds->text(), txtOunces->text());
+    return WeightText(ReadNumber(txtWeight->text()).value_or(0));
+}
+
+void frmWeight::updateCustomWeight()
+{
+    try {
+        UpdateCustomWeight(m_dbName, LastWeight(m_dbName), m_unit);
+    } catch (const AppError&) {
+        // the custom field is a convenience copy: its failure leaves the weighing saved
+    }
+}
+
+void frmWeight::logSave(const QString& weight)
+{
+    WriteSaveLog(QStringLiteral("Save Weight: ") + m_name + QStringLiteral(", Date - ") + txtWeightDate->text() +
+                 QLatin1Char(' ') + txtWeightTime->text() + QStringLiteral(", Weight - ") + weight);
+}
+
+void frmWeight::cmdSave_Click()
+{
+    if (!Validate())
+        return;
+    const QString weight = weightToStore();
+    if (IsPoundsUnit(m_unit))
+        txtWeight->setText(weight);
+    try {
+        AddWeighing(m_dbName, ParseShortDate(txtWeightDate->text()), txtWeightTime->text(), weight);
+    } catch (const AppError& e) {
+        ReportError(e, QStringLiteral("Save Weight error "), QStringLiteral("Error"));
+        return;
+    }
+    updateCustomWeight();
+    logSave(txtWeight->text());
+    finish();
+}
+
+void frmWeight::cmdUpdate_Click()
+{
+    if (!Validate())
+        return;
+    const QString weight = weightToStore();
+    if (IsPoundsUnit(m_unit))
+        txtWeight->setText(weight);
+    try {
+        UpdateWeighing(txtWeightID->text().toLongLong(), ParseShortDate(txtWeightDate->text()),
+                       txtWeightTime->text(), weight);
+    } catch (const AppError& e) {
+        ReportError(e, QStringLiteral("Update Weight error "), QStringLiteral("Error"));
+        return;
+    }
+    updateCustomWeight();
+    logSave(txtWeight->text());
+    finish();
+}
+
+void frmWeight::cmdDelete_Click()
+{
+    if (MsgBox(QStringLiteral("Are you sure you want to permanently remove this weight record?"),
+               Prompt::Buttons::YesNo, Prompt::Icon::None, QStringLiteral("Delete Record?")) == Prompt::Answer::Yes) {
+        try {
+            DeleteWeighing(txtWeightID->text().toLongLong());
+        } catch (const AppError& e) {
+            ReportError(e, QStringLiteral("Delete Weight error "), QStringLiteral("Error"));
+            return;
+        }
+    }
+    updateCustomWeight();
+    finish();
+}
+
+void frmWeight::finish()
+{
+    UnloadForm(this);
+    ShowTreeTab(QStringLiteral("Health"));
+    app().editMode = false;
+}
+
+void frmWeight::queryUnload(QCloseEvent*, UnloadMode)
+{
+    if (frmTree::isLoaded())
+        frmTree::loaded()->fmeHealth->LoadWeights();
+    app().editMode = false;
+}
+
+void ShowWeightEditor()
+{
+    frmWeight* w = frmWeight::instance();
+    w->show();
+    w->raise();
+    w->activateWindow();
+}

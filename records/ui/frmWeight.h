@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/ui/Form.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+
+// The weight editor: adds one weighing, or changes or deletes one. The mode is editMode at the
+// load (exactly true is edit mode); the animal is the one current at the load, and the editor keeps
+// writing to it. Every close reloads the weights list.
+class frmWeight : public Form<QWidget, frmWeight> {
+    Q_OBJECT
+public:
+    frmWeight();
+
+    QLabel* lblInfo;
+    QLabel* Label1;
+    QLineEdit* txtWeightDate;
+    QLabel* Label3;
+    QLineEdit* txtWeightTime;
+    QLabel* Label2;
+    QLineEdit* txtWeight;
+    QLabel* lblWeightFormat;
+    QLineEdit* txtPounds;
+    QLabel* lblPounds;
+    QLineEdit* txtOunces;
+    QLabel* lblOunces;
+    QLineEdit* txtWeightID; // never shown
+    QPushButton* cmdSave;
+    QPushButton* cmdUpdate;
+    QPushButton* cmdDelete;
+
+    void showPounds(bool show);
+    bool Validate();
+    void cmdSave_Click();
+    void cmdUpdate_Click();
+    void cmdDelete_Click();
+
+protected:
+    void load() override;
+    void queryUnload(QCloseEvent* event, UnloadMode mode) override;
+
+private:
+    // The weight to store, from the boxes of the unit.
+    QString weightToStore() const;
+    void updateCustomWeight();
+    void logSave(const QString& weight);
+    void finish();
+
+    QString m_unit;
+    QString m_name;   // as shown
+    QString m_dbName; // as stored
+};
+
+// The Health page's add button and the result list's pop-up entry: the editor, shown modeless.
+void ShowWeightEditor();
