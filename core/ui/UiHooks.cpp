@@ -10,6 +10,7 @@
 #include "mainwindow/ui/HomePage.h"
 #include "mainwindow/ui/MainCommandHooks.h"
 #include "mainwindow/ui/frmTree.h"
+#include "printing/ui/frmPrint.h"
 #include "records/ui/AnimalEditorCommands.h"
 #include "records/ui/frmCage.h"
 
@@ -28,6 +29,7 @@ void InstallUiHooks()
     commands.fillProgramInfo = [] { frmTree::instance()->fmeMainInfo->ShowDatabaseInfo(); };
     commands.showNews = [] { frmTree::instance()->fmeMainInfo->ShowProgramNews(); };
     commands.exportAllToCsv = ExportAllToCsv;
+    commands.showPrintDesigner = ShowPrintDesigner;
     AppEvents& ev = appEvents();
     ev.searchListText = [] { return frmTree::isLoaded() ? frmTree::loaded()->searchListText() : QString(); };
     QObject::connect(&ev, &AppEvents::showRecentList, &ev,
