@@ -581,7 +581,10 @@ void frmPrint::queryUnload(QCloseEvent* event, UnloadMode)
 
 void ShowPrintDesigner()
 {
+    const bool opening = !frmPrint::isLoaded();
     frmPrint* w = frmPrint::instance();
+    if (opening)
+        CentreOnScreen(w);
     w->show();
     w->raise();
     w->activateWindow();
