@@ -1,10 +1,12 @@
 #include "core/ui/UiHooks.h"
 
+#include "breeding/ui/BreedingPage.h"
 #include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/ui/Form.h"
 #include "core/ui/frmNewUser.h"
 #include "exchange/CsvExport.h"
+#include "herd/ui/HerdHooks.h"
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmOpenFile.h"
 #include "mainwindow/ui/HomePage.h"
@@ -26,14 +28,20 @@ void InstallUiHooks()
     MainCommandHooks& commands = mainCommandHooks();
     commands.showAnimalEditor = OpenAnimalEditor;
     commands.showCageList = ShowCageList;
+    InstallHerdHooks();
+    commands.showMatingEditor = AddMatingEvent;
     commands.fillProgramInfo = [] { frmTree::instance()->fmeMainInfo->ShowDatabaseInfo(); };
     commands.showNews = [] { frmTree::instance()->fmeMainInfo->ShowProgramNews(); };
     commands.exportAllToCsv = ExportAllToCsv;
     commands.showPrintDesigner = ShowPrintDesigner;
     AppEvents& ev = appEvents();
     ev.searchListText = [] { return frmTree::isLoaded() ? frmTree::loaded()->searchListText() : QString(); };
-    QObject::connect(&ev, &AppEvents::showRecentList, &ev,
-                     [](const QStringList& names) { frmTree::instance()->ShowRecentList(names); });
+    // The main window shows the recent list in its own load: a window that is not up yet is not
+    // built for it, or every start would build and load the window twice.
+    QObject::connect(&ev, &AppEvents::showRecentList, &ev, [](const QStringList& names) {
+        if (frmTree::isLoaded())
+            frmTree::loaded()->ShowRecentList(names);
+    });
     QObject::connect(&ev, &AppEvents::unloadAllWindows, &ev, [] { UnloadAllForms(); });
     QObject::connect(&ev, &AppEvents::closeWindowByCaption, &ev, [](const QString& caption) {
         const auto widgets = QApplication::topLevelWidgets();

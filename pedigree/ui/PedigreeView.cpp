@@ -3,8 +3,19 @@
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/Platform.h"
+#include "core/TextUtils.h"
+#include "core/ui/Form.h"
+#include "mainwindow/PopupCard.h"
+#include "mainwindow/ui/frmPopup.h"
+#include "mainwindow/ui/frmTree.h"
+#include "records/ui/SelfFillingComboBox.h"
+#include "records/ui/frmAdd.h"
 
+#include <QCursor>
 #include <QDateTime>
+#include <QMouseEvent>
+#include <QScreen>
+#include <cmath>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPixmap>
@@ -161,6 +172,130 @@ pedigree::pedigree(QWidget* parent) : QWidget(parent)
 
     pedFamily = QStringList(PedigreeChart::kBoxes);
     placeChart();
+
+    imgBackground->setMouseTracking(true);
+    imgBackground->installEventFilter(this);
+    for (QLabel* box : std::as_const(lblCavy)) {
+        box->setMouseTracking(true);
+        box->installEventFilter(this);
+    }
+    connect(tmrShowPopup, &QTimer::timeout, this, [this] { tmrShowPopup_Timer(); });
+    connect(vScrollPedigree, &QScrollBar::valueChanged, this, [this] { vScrollPedigree_Change(); });
+    connect(hScrollPedigree, &QScrollBar::valueChanged, this, [this] { hScrollPedigree_Change(); });
+    connect(cmdScroll, &QPushButton::clicked, this, [this] { cmdScroll_Click(); });
+}
+
+bool pedigree::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == imgBackground) {
+        if (event->type() == QEvent::MouseMove)
+            imgBackground_MouseMove();
+        return QWidget::eventFilter(watched, event);
+    }
+    const int index = lblCavy.indexOf(qobject_cast<QLabel*>(watched));
+    if (index >= 0) {
+        if (event->type() == QEvent::MouseMove)
+            lblCavy_MouseMove(index);
+        else if (event->type() == QEvent::MouseButtonDblClick)
+            lblCavy_DblClick(index);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void pedigree::lblCavy_MouseMove(int index)
+{
+    if (noPopups != 0) {
+        tmrShowPopup->stop();
+        return;
+    }
+    frmPopup::SetPopupAnimal(lblCavy[index]->property("Tag").toString());
+    tmrShowPopup->start(); // re-armed at every move
+}
+
+void pedigree::tmrShowPopup_Timer()
+{
+    try {
+        const QPoint pointer = QCursor::pos();
+        const QScreen* where = screen();
+        const int cursorX = CursorTwips(pointer.x(), where ? where->logicalDotsPerInchX() : 96);
+        const int cursorY = CursorTwips(pointer.y(), where ? where->logicalDotsPerInchY() : 96);
+        QWidget* main = frmTree::isLoaded() ? static_cast<QWidget*>(frmTree::loaded()) : window();
+        const QSize mainPixels = main->frameGeometry().size();
+        const QSize mainTwips(PixelsToTwips(mainPixels.width(), TwipsPerPixelX()),
+                              PixelsToTwips(mainPixels.height(), TwipsPerPixelY()));
+        frmPopup* card = frmPopup::instance(); // laid out from its record when it loads
+        const PopupCardLayout& layout = card->cardLayout();
+        const QPoint at = PlacePopupCard({cursorX, cursorY}, mainTwips, {layout.width, layout.height});
+        card->move(TwipsToPixels(at.x(), TwipsPerPixelX()), TwipsToPixels(at.y(), TwipsPerPixelY()));
+        card->show();
+    } catch (...) {
+        // No card this time; nothing is reported.
+    }
+    tmrShowPopup->stop();
+}
+
+void pedigree::imgBackground_MouseMove()
+{
+    if (frmPopup::isLoaded())
+        UnloadForm(frmPopup::loaded());
+}
+
+void pedigree::lblCavy_DblClick(int index)
+{
+    app().editMode = true;
+    frmAdd* editor = frmAdd::instance();
+    editor->show();
+    editor->activateWindow();
+    // The main window shows the pedigree's subject again when the editor closes.
+    editor->CurrentAnimalOnClose = app().currentAnimal ? app().currentAnimal->name : QString();
+    editor->searchList->setEditText(DecodeQuote(lblCavy[index]->property("Tag").toString()));
+    editor->searchList_Click();
+}
+
+namespace {
+
+// A tenth of the bar's new value, as a whole number of twips (halves to even).
+int tenth(int value)
+{
+    return int(std::nearbyint(value / 10.0));
+}
+
+} // namespace
+
+void pedigree::vScrollPedigree_Change()
+{
+    const int v = vScrollPedigree->value();
+    int d = 0;
+    if (v >= lastVScroll)
+        d = -tenth(v);
+    else if (v == 0)
+        resetVertical();
+    else
+        d = tenth(v);
+    if (d != 0)
+        moveChart(0, d);
+    lastVScroll = vScrollPedigree->value();
+}
+
+void pedigree::hScrollPedigree_Change()
+{
+    const int v = hScrollPedigree->value();
+    int d = 0;
+    if (v >= lastHScroll)
+        d = -tenth(v);
+    else if (v == 0)
+        resetHorizontal(); // sets both bars to 0: the vertical bar's change brings the chart home too
+    else
+        d = tenth(v);
+    if (d != 0)
+        moveChart(d, 0);
+    lastHScroll = hScrollPedigree->value();
+}
+
+void pedigree::cmdScroll_Click()
+{
+    resetHorizontal();
+    resetVertical();
 }
 
 pedigree::~pedigree() = default;

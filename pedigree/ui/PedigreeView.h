@@ -91,6 +91,24 @@ public:
     void FillPedFamily();
     void ClearBlanks();
 
+    // The pointer over box i: the hover card's record is set and its timer armed, unless the
+    // details are in the boxes.
+    void lblCavy_MouseMove(int index);
+    // Places the hover card beside the pointer and shows it.
+    void tmrShowPopup_Timer();
+    // The pointer over the background: the hover card closes.
+    void imgBackground_MouseMove();
+    // Opens the animal of box i in the editor (box 0: the current animal).
+    void lblCavy_DblClick(int index);
+    // The bars move the chart by a tenth of their new value; a bar back at 0 brings it home.
+    void vScrollPedigree_Change();
+    void hScrollPedigree_Change();
+    // "Top": the chart home.
+    void cmdScroll_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void loadBackground();
     void LoadPedBrackets();
@@ -107,4 +125,6 @@ private:
     QString m_backgroundStamp; // the background file read last: path, size and time of change
     QString containerName;
     int noPopups = 0;
+    int lastVScroll = 0;
+    int lastHScroll = 0;
 };
