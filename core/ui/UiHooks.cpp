@@ -12,6 +12,7 @@
 #include "mainwindow/ui/HomePage.h"
 #include "mainwindow/ui/MainCommandHooks.h"
 #include "mainwindow/ui/frmTree.h"
+#include "printing/ui/frmPrint.h"
 #include "records/ui/AnimalEditorCommands.h"
 #include "records/ui/frmAddJournal.h"
 #include "records/ui/frmCage.h"
@@ -38,6 +39,7 @@ void InstallUiHooks()
     commands.fillProgramInfo = [] { frmTree::instance()->fmeMainInfo->ShowDatabaseInfo(); };
     commands.showNews = [] { frmTree::instance()->fmeMainInfo->ShowProgramNews(); };
     commands.exportAllToCsv = ExportAllToCsv;
+    commands.showPrintDesigner = ShowPrintDesigner;
     AppEvents& ev = appEvents();
     ev.searchListText = [] { return frmTree::isLoaded() ? frmTree::loaded()->searchListText() : QString(); };
     // The main window shows the recent list in its own load: a window that is not up yet is not

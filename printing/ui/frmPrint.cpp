@@ -1,0 +1,591 @@
+#include "printing/ui/frmPrint.h"
+
+#include "core/Animal.h"
+#include "core/AppEvents.h"
+#include "core/AppState.h"
+#include "core/Prompt.h"
+#include "printing/CertificatePage.h"
+#include "printing/PageRenderer.h"
+#include "printing/PrintTarget.h"
+#include "printing/ui/PrinterChooser.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QMenuBar>
+#include <QPagedPaintDevice>
+#include <QPdfWriter>
+#include <QPrinterInfo>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr double kTwipsPerPoint = 20.0;
+constexpr double kTwipsPerPixel = 15.0; // the preview is drawn at 96 dpi
+constexpr int kPanelWidth = 190;        // 2850 twips
+constexpr double kCanvasGap = 100.0;    // twips between the panels and the canvas at scroll 0
+constexpr double kPrintZoom = 1.3;
+
+int pixels(double twips)
+{
+    return qRound(twips / kTwipsPerPixel);
+}
+
+} // namespace
+
+const QStringList& BuiltInLayoutNames()
+{
+    static const QStringList names{
+        QStringLiteral("Default"),
+        QStringLiteral("Individual (landscape)"),
+        QStringLiteral("Individual (portrait)"),
+        QStringLiteral("1g pedigree (landscape)"),
+        QStringLiteral("1g pedigree (portrait)"),
+        QStringLiteral("2g pedigree (landscape)"),
+        QStringLiteral("2g pedigree (portrait)"),
+        QStringLiteral("3g pedigree (landscape)"),
+        QStringLiteral("3g pedigree (portrait)"),
+        QStringLiteral("4g pedigree (landscape)"),
+        QStringLiteral("4g pedigree (portrait)"),
+        QStringLiteral("5g pedigree (landscape)"),
+        QStringLiteral("5g pedigree (portrait)"),
+    };
+    return names;
+}
+
+PrintSettings ResetLayout()
+{
+    PrintSettings s;
+    s.Orientation = 1;
+    s.Margin = 5;
+    s.TitleFontName = s.subjectFontName = s.FontName = QStringLiteral("Arial");
+    s.titlefontSize = 18;
+    s.subjectfontSize = 9;
+    s.fontSize = 9;
+    s.TitleFontColour = QStringLiteral("128");
+    s.subjectFontColour = s.FontColour = QStringLiteral("&H80000012");
+    s.highlightChampions = 1;
+    s.ChampionColour = QStringLiteral("255");
+    s.showBorder = 1;
+    s.whichgraphic = 0;
+    s.showShadow = 0;
+    s.picsize = 100;
+    s.LineColour = QStringLiteral("Straight Space");
+    s.logoSize = 100;
+    s.generationChoice = Generations::Four;
+    s.FieldChoices = kDefaultFieldChoices;
+    s.fieldOrder = kDefaultFieldOrder;
+    s.computeWrapLength();
+    return s;
+}
+
+frmPrint::frmPrint()
+{
+    setObjectName(QStringLiteral("frmPrint"));
+    setWindowTitle(QStringLiteral("Print Preview"));
+    buildMenus();
+    buildToolbar();
+
+    auto* central = new QWidget(this);
+    auto* row = new QHBoxLayout(central);
+    row->setContentsMargins(4, 4, 4, 4);
+    auto* panelHost = new QWidget(central);
+    panelHost->setFixedWidth(kPanelWidth);
+    buildPanels(panelHost);
+    row->addWidget(panelHost);
+
+    auto* right = new QWidget(central);
+    auto* grid = new QGridLayout(right);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(2);
+    auto* zoomRow = new QHBoxLayout;
+    const auto zoomButton = [right](const char* name, const QString& text, const QString& tip) {
+        auto* b = new QToolButton(right);
+        b->setObjectName(QLatin1String(name));
+        b->setText(text);
+        b->setToolTip(tip);
+        b->setAutoRaise(true);
+        return b;
+    };
+    imgZoomIn = zoomButton("imgZoomIn", QStringLiteral("+"), QStringLiteral("Zoom In"));
+    imgZoomOut = zoomButton("imgZoomOut", QStringLiteral("\u2212"), QStringLiteral("Zoom Out"));
+    imgZoomReset = zoomButton("imgZoomReset", QStringLiteral("1:1"), QStringLiteral("Reset Zoom"));
+    zoomRow->addWidget(imgZoomIn);
+    zoomRow->addWidget(imgZoomOut);
+    zoomRow->addWidget(imgZoomReset);
+    zoomRow->addStretch();
+    grid->addLayout(zoomRow, 0, 0, 1, 2);
+
+    previewArea = new QWidget(right);
+    previewArea->setObjectName(QStringLiteral("previewArea"));
+    previewArea->setMinimumSize(200, 150);
+    previewArea->setAutoFillBackground(true);
+    QPalette pal = previewArea->palette();
+    pal.setColor(QPalette::Window, QColor(128, 128, 128));
+    previewArea->setPalette(pal);
+    PreviewPicture = new QLabel(previewArea);
+    PreviewPicture->setObjectName(QStringLiteral("PreviewPicture"));
+    PreviewPicture->setAutoFillBackground(true);
+    PreviewPicture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette white = PreviewPicture->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    PreviewPicture->setPalette(white);
+    grid->addWidget(previewArea, 1, 0);
+
+    VScroll1 = new QScrollBar(Qt::Vertical, right);
+    VScroll1->setObjectName(QStringLiteral("VScroll1"));
+    HScroll1 = new QScrollBar(Qt::Horizontal, right);
+    HScroll1->setObjectName(QStringLiteral("HScroll1"));
+    for (QScrollBar* bar : {VScroll1, HScroll1}) {
+        bar->setSingleStep(300);
+        bar->setPageStep(3000);
+    }
+    grid->addWidget(VScroll1, 1, 1);
+    grid->addWidget(HScroll1, 2, 0);
+    row->addWidget(right, 1);
+    setCentralWidget(central);
+
+    // Scrolling only moves the canvas: the drawing stays valid.
+    connect(VScroll1, &QScrollBar::valueChanged, this, [this] { placeCanvas(); });
+    connect(HScroll1, &QScrollBar::valueChanged, this, [this] { placeCanvas(); });
+    connect(imgZoomIn, &QToolButton::clicked, this, [this] { mnuZoomIn_Click(); });
+    connect(imgZoomOut, &QToolButton::clicked, this, [this] { mnuZoomOut_Click(); });
+    connect(imgZoomReset, &QToolButton::clicked, this, [this] { mnuZoomReset_Click(); });
+
+    tmrDelayPreview = new QTimer(this);
+    tmrDelayPreview->setObjectName(QStringLiteral("tmrDelayPreview"));
+    tmrDelayPreview->setInterval(100);
+    connect(tmrDelayPreview, &QTimer::timeout, this, [this] { tmrDelayPreview_Timer(); });
+
+    connect(&appEvents(), &AppEvents::picturesChanged, this, [this] { RefreshPreview(); });
+
+    // Layout writers store the positions of the page drawn last.
+    layoutState.certificatePositions = [this] { return m_page ? m_page->GetControlPositions() : QString(); };
+    resize(1000, 700);
+}
+
+frmPrint::~frmPrint() = default;
+
+void frmPrint::buildMenus()
+{
+    const auto item = [this](QMenu* menu, const char* name, const QString& caption, const QKeySequence& keys,
+                             std::function<void()> run) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        if (!keys.isEmpty())
+            a->setShortcut(keys);
+        connect(a, &QAction::triggered, this, [run] { run(); });
+        return a;
+    };
+    const auto panel = [this](const char* n) { return [this, n] { showMenuFrame(QLatin1String(n)); }; };
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+    mnuSave = item(file, "mnuSave", QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] { mnuSave_Click(); });
+    mnuSaveAs = item(file, "mnuSaveAs", QStringLiteral("Save As"), QKeySequence(Qt::Key_F12), [this] { mnuSaveAs_Click(); });
+    mnuRename = item(file, "mnuRename", QStringLiteral("Rename"), QKeySequence(Qt::Key_F2), [this] { mnuRename_Click(); });
+    mnuDelete = item(file, "mnuDelete", QStringLiteral("Delete"), QKeySequence(Qt::Key_Delete), [this] { mnuDelete_Click(); });
+    mnuPrint = item(file, "mnuPrint", QStringLiteral("Print"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { mnuPrint_Click(); });
+    mnuHTML = item(file, "mnuHTML", QStringLiteral("Make &HTML"), {}, [this] { mnuHTML_Click(); });
+    mnuHTML->setEnabled(false); // the HTML page is not written yet
+    file->addSeparator();
+    mnuExit = item(file, "mnuExit", QStringLiteral("Exit"), {}, [this] { mnuExit_Click(); });
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("View"));
+    mnuTremplates = item(view, "mnuTremplates", QStringLiteral("Templates"), {}, panel("0"));
+    view->addSeparator();
+    mnuZoomIn = item(view, "mnuZoomIn", QStringLiteral("Zoom In"), {}, [this] { mnuZoomIn_Click(); });
+    mnuZoomOut = item(view, "mnuZoomOut", QStringLiteral("Zoom Out"), {}, [this] { mnuZoomOut_Click(); });
+    mnuZoomReset = item(view, "mnuZoomReset", QStringLiteral("Zoom Reset"), {}, [this] { mnuZoomReset_Click(); });
+
+    QMenu* options = menuBar()->addMenu(QStringLiteral("Options"));
+    mnuGenNumber = item(options, "mnuGenNumber", QStringLiteral("Generation Number"), {}, panel("1"));
+    mnuPageLayout = item(options, "mnuPageLayout", QStringLiteral("Page Layout"), {}, panel("2"));
+    mnuFontOptions = item(options, "mnuFontOptions", QStringLiteral("Font Options"), {}, panel("3"));
+    mnuPictureAndLogo = item(options, "mnuPictureAndLogo", QStringLiteral("Picture And Logo"), {}, panel("4"));
+    mnuBackground = item(options, "mnuBackground", QStringLiteral("Background"), {}, panel("5"));
+    mnuAddRemoveFields = item(options, "mnuAddRemoveFields", QStringLiteral("Add / Remove Fields"), {}, panel("6"));
+    options->addSeparator();
+    mnuPosition = item(options, "mnuPosition", QStringLiteral("&Position Objects"), {}, [this] { mnuPosition_Click(); });
+    mnuPosition->setEnabled(false); // hand placing of the certificate page is not built yet
+}
+
+void frmPrint::buildToolbar()
+{
+    Toolbar1 = addToolBar(QStringLiteral("Toolbar1"));
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setMovable(false);
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    struct Button {
+        const char* caption;
+        const char* key;
+        const char* tip;
+    };
+    static const Button buttons[] = {
+        {"Templates", "templates", "View a list of saved templates"},
+        {"Save", "save", "Save changes to the current template"},
+        {"Save As", "save_as", "Save this template as a new name"},
+        {"HTML", "html", "View this pedigree as HTML (Webpage) format"},
+        {"Print", "print", "Print the current pedigree"},
+        {"Generations", "generations", "Change the number of generations"},
+        {"Page", "page", "Change the page orientation and size"},
+        {"Font", "font", "Change the font size and colors"},
+        {"Picture", "picture", "Add a picture or logo"},
+        {"Background", "background", "Change the pedigree background"},
+        {"Fields", "fields", "Show or hide pedigree information"},
+        {"Position", "position", "Reposition text, brackets and pictures"},
+    };
+    for (const Button& b : buttons) {
+        QAction* a = Toolbar1->addAction(QLatin1String(b.caption));
+        const QString key = QLatin1String(b.key);
+        a->setObjectName(QStringLiteral("Toolbar1_") + key);
+        a->setData(key);
+        a->setToolTip(QLatin1String(b.tip));
+        connect(a, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
+    }
+    for (const char* off : {"html", "position"})
+        Toolbar1->findChild<QAction*>(QStringLiteral("Toolbar1_") + QLatin1String(off))->setEnabled(false);
+}
+
+void frmPrint::buildPanels(QWidget* host)
+{
+    auto* column = new QVBoxLayout(host);
+    column->setContentsMargins(0, 0, 0, 0);
+    static const char* const headings[kPanelCount] = {"Templates", "Generations", "Page", "Font",
+                                                       "Pictures", "Background", "Fields"};
+    for (int i = 0; i < kPanelCount; ++i) {
+        auto* frame = new QGroupBox(QLatin1String(headings[i]), host);
+        frame->setObjectName(QStringLiteral("fmePrintOption_%1").arg(i));
+        frame->setProperty("index", i);
+        new QVBoxLayout(frame);
+        frame->setVisible(i == 0);
+        column->addWidget(frame, 1);
+        fmePrintOption[size_t(i)] = frame;
+    }
+    lstPresets = new QListWidget(fmePrintOption[0]);
+    lstPresets->setObjectName(QStringLiteral("lstPresets"));
+    fmePrintOption[0]->layout()->addWidget(lstPresets);
+    auto* logo = new QGroupBox(QStringLiteral("Logo"), fmePrintOption[4]);
+    logo->setObjectName(QStringLiteral("fmeLogo"));
+    fmePrintOption[4]->layout()->addWidget(logo);
+    for (QGroupBox* frame : fmePrintOption)
+        static_cast<QVBoxLayout*>(frame->layout())->addStretch();
+    lblObjectPositions = new QLabel(host);
+    lblObjectPositions->setObjectName(QStringLiteral("lblObjectPositions"));
+    lblObjectPositions->hide();
+}
+
+void frmPrint::load()
+{
+    FillPresetList();
+    app().currentPrintSettings = std::make_shared<PrintSettings>();
+    if (PrepareFormSettings())
+        backgroundIndex = 1;
+    showMenuFrame(QStringLiteral("0"));
+    tmrDelayPreview->start();
+}
+
+bool frmPrint::PrepareFormSettings()
+{
+    m_zoomFactor = 1.75;
+    // The reset state: the default layout on the panels, the display options reset.
+    NoUpdate = true;
+    LoadHiddenForms();
+    panelValues = ResetLayout();
+    lblObjectPositions->clear();
+    m_orientation = QPageLayout::Landscape;
+    app().displayOptions().reset();
+    NoUpdate = false;
+    m_zoomFactor = 1.0;
+    resizeCanvas();
+    return true;
+}
+
+void frmPrint::FillPresetList()
+{
+    lstPresets->clear();
+    lstPresets->addItems(BuiltInLayoutNames());
+    lstPresets->addItems(StoredLayoutNames());
+    lstPresets->setCurrentRow(0); // chosen, not applied: the designer keeps what it shows
+}
+
+QString frmPrint::getLayoutName() const
+{
+    const int row = lstPresets->currentRow();
+    if (row < kStoredLayoutsFrom || !lstPresets->item(row))
+        return {};
+    return lstPresets->item(row)->text();
+}
+
+void frmPrint::AsignPrintValues()
+{
+    auto s = std::make_shared<PrintSettings>(panelValues);
+    s->FieldChoices = app().displayOptions().fieldChoices();
+    s->fieldOrder = app().displayOptions().fieldOrder;
+    s->objectPositions.clear();
+    app().currentPrintSettings = s;
+}
+
+void frmPrint::LoadHiddenForms()
+{
+    m_page = std::make_unique<CertificatePage>();
+}
+
+void frmPrint::KillHiddenForms()
+{
+    m_page.reset();
+}
+
+void frmPrint::HideFrames()
+{
+    for (QGroupBox* frame : fmePrintOption)
+        frame->hide();
+}
+
+void frmPrint::showMenuFrame(const QString& menuNumber)
+{
+    bool ok = false;
+    const int n = menuNumber.toInt(&ok);
+    HideFrames();
+    if (ok && n >= 0 && n < kPanelCount)
+        fmePrintOption[size_t(n)]->show();
+}
+
+void frmPrint::Toolbar1_ButtonClick(const QString& key)
+{
+    changedTemplate = true;
+    static const QStringList keys{"templates", "save", "save_as", "html", "position", "print",
+                                  "generations", "page", "font", "picture", "background", "fields"};
+    switch (keys.indexOf(key)) {
+    case 0: showMenuFrame(QStringLiteral("0")); break;
+    case 1: mnuSave_Click(); break;
+    case 2: mnuSaveAs_Click(); break;
+    case 3: mnuHTML_Click(); break;
+    case 4: mnuPosition_Click(); break;
+    case 5: mnuPrint_Click(); break;
+    case 6: showMenuFrame(QStringLiteral("1")); break;
+    case 7: showMenuFrame(QStringLiteral("2")); break;
+    case 8: showMenuFrame(QStringLiteral("3")); break;
+    case 9: showMenuFrame(QStringLiteral("4")); break;
+    case 10: showMenuFrame(QStringLiteral("5")); break;
+    case 11: showMenuFrame(QStringLiteral("6")); break;
+    default: break;
+    }
+}
+
+void frmPrint::mnuSave_Click()
+{
+    showMenuFrame(QStringLiteral("0"));
+    if (SaveLayoutCommand(*app().currentPrintSettings, getLayoutName(), layoutState).rebuildList)
+        FillPresetList();
+}
+
+void frmPrint::mnuSaveAs_Click()
+{
+    showMenuFrame(QStringLiteral("0"));
+    if (SaveLayoutAsCommand(*app().currentPrintSettings, layoutState).rebuildList)
+        FillPresetList();
+}
+
+void frmPrint::mnuRename_Click()
+{
+    if (RenameLayoutCommand(*app().currentPrintSettings, getLayoutName(), layoutState).rebuildList)
+        FillPresetList();
+}
+
+void frmPrint::mnuDelete_Click()
+{
+    if (DeleteLayoutCommand(getLayoutName(), layoutState))
+        FillPresetList();
+}
+
+void frmPrint::mnuHTML_Click()
+{
+    // Waits for the HTML pedigree page; the command stays disabled until then.
+}
+
+void frmPrint::mnuPosition_Click()
+{
+    // Waits for the hand placing of the certificate page; the command stays disabled until then.
+}
+
+void frmPrint::mnuExit_Click()
+{
+    UnloadForm(this);
+}
+
+QPageSize frmPrint::printerPaper() const
+{
+    const PrinterChoice printer = CurrentPrinter();
+    if (!printer.pdf) {
+        const QPageSize size = QPrinterInfo::printerInfo(printer.name).defaultPageSize();
+        if (size.isValid())
+            return size;
+    }
+    return QPageSize(QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter : QPageSize::A4);
+}
+
+QSizeF frmPrint::printerPageTwips() const
+{
+    const QSizeF points = printerPaper().sizePoints();
+    const QSizeF twips(points.width() * kTwipsPerPoint, points.height() * kTwipsPerPoint);
+    const bool wide = twips.width() > twips.height();
+    return (m_orientation == QPageLayout::Landscape) == wide ? twips : twips.transposed();
+}
+
+void frmPrint::resizeCanvas()
+{
+    const QSizeF paper = printerPageTwips();
+    m_canvas = QSizeF(paper.width() / m_zoomFactor, paper.height() / m_zoomFactor);
+    PreviewPicture->resize(pixels(m_canvas.width()), pixels(m_canvas.height()));
+    // The scroll ranges follow the canvas, so every part of a larger canvas can be reached.
+    AlignScrollBars();
+    placeCanvas();
+}
+
+void frmPrint::placeCanvas()
+{
+    PreviewPicture->move(pixels(kCanvasGap - HScroll1->value()), pixels(-VScroll1->value()));
+}
+
+void frmPrint::AlignScrollBars()
+{
+    VScroll1->setRange(0, qRound(m_canvas.height()));
+    HScroll1->setRange(0, qRound(m_canvas.width()));
+}
+
+void frmPrint::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    AlignScrollBars();
+}
+
+void frmPrint::RefreshPreview()
+{
+    setWindowTitle(QStringLiteral("Processing - Please Wait."));
+    printSaved = false;
+    if (NoUpdate)
+        return;
+    QImage canvas(QSize(std::max(1, pixels(m_canvas.width())), std::max(1, pixels(m_canvas.height()))),
+                  QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    AsignPrintValues();
+    {
+        PreviewTarget target(canvas);
+        DrawPrintout(target);
+    }
+    PreviewPicture->setPixmap(QPixmap::fromImage(canvas));
+    Q_EMIT previewDrawn();
+}
+
+void frmPrint::DrawPrintout(PrintTarget& target)
+{
+    const PrintSettings& layout = *app().currentPrintSettings;
+    if (!positionMode || !m_page) {
+        m_page = std::make_unique<CertificatePage>();
+        m_page->inputs.generationChoice = layout.generationChoice;
+        m_page->inputs.options = app().displayOptions();
+        m_page->inputs.objectPositions = lblObjectPositions->text();
+        m_page->build(true);
+    }
+    PedigreePageParameters p = PageParametersFromLayout(layout);
+    p.target = &target;
+    p.page = m_page.get();
+    p.zoom = m_zoomFactor;
+    p.showNotes = app().displayOptions().showNotes ? 1 : 0;
+    p.animalPicture = app().currentAnimal ? app().currentAnimal->picture : QString();
+    p.setPrinterOrientation = [this](QPageLayout::Orientation o) { m_orientation = o; };
+    if (target.name() == QLatin1String("Printer")) {
+        auto* paged = m_printDevice;
+        p.setPrinterOrientation = [this, paged](QPageLayout::Orientation o) {
+            m_orientation = o;
+            if (paged)
+                paged->setPageOrientation(o);
+        };
+    }
+    PrintPedigreePage(p);
+    setWindowTitle(QStringLiteral("Print Preview"));
+}
+
+void frmPrint::mnuPrint_Click()
+{
+    const double before = m_zoomFactor;
+    m_zoomFactor = kPrintZoom;
+    AsignPrintValues();
+    frmPrinterList::CancelPrint = false;
+    if (ChoosePrinter()) {
+        const QString title = app().currentAnimal ? app().currentAnimal->name : QString();
+        std::unique_ptr<QPagedPaintDevice> device = OpenCurrentPrinter(this, title);
+        if (device) {
+            if (CurrentPrinter().pdf)
+                device->setPageSize(printerPaper());
+            m_printDevice = device.get();
+            {
+                PagedTarget target(*device);
+                DrawPrintout(target);
+            }
+            m_printDevice = nullptr;
+        }
+    }
+    // The preview keeps the zoom the user chose.
+    m_zoomFactor = before;
+}
+
+void frmPrint::tmrDelayPreview_Timer()
+{
+    RefreshPreview();
+    tmrDelayPreview->stop();
+}
+
+void frmPrint::mnuZoomIn_Click()
+{
+    const double next = m_zoomFactor * 0.75;
+    if (next > 0.5) {
+        m_zoomFactor = next;
+        resizeCanvas();
+        tmrDelayPreview->start();
+    }
+}
+
+void frmPrint::mnuZoomOut_Click()
+{
+    const double next = m_zoomFactor * 1.25;
+    if (next < 2.0) {
+        m_zoomFactor = next;
+        resizeCanvas();
+        tmrDelayPreview->start();
+    } else {
+        VScroll1->setValue(0);
+        HScroll1->setValue(0);
+    }
+}
+
+void frmPrint::mnuZoomReset_Click()
+{
+    m_zoomFactor = 1.0;
+    resizeCanvas();
+    RefreshPreview();
+}
+
+void frmPrint::queryUnload(QCloseEvent* event, UnloadMode)
+{
+    // Closing is never refused, whatever the answer to the save question.
+    event->accept();
+    tmrDelayPreview->stop();
+    AsignPrintValues();
+    if (!printSaved && changedTemplate)
+        app().currentPrintSettings->save(true, getLayoutName(), layoutState);
+    KillHiddenForms();
+    positionMode = 0;
+    app().fileList = QStringList{QString()};
+}
+
+void ShowPrintDesigner()
+{
+    const bool opening = !frmPrint::isLoaded();
+    frmPrint* w = frmPrint::instance();
+    if (opening)
+        CentreOnScreen(w);
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
