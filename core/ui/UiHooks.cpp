@@ -4,7 +4,9 @@
 #include "core/AppState.h"
 #include "core/ui/Form.h"
 #include "core/ui/frmNewUser.h"
+#include "exchange/Backup.h"
 #include "exchange/CsvExport.h"
+#include "exchange/ui/BackupCommands.h"
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmOpenFile.h"
 #include "mainwindow/ui/HomePage.h"
@@ -28,6 +30,13 @@ void InstallUiHooks()
     commands.fillProgramInfo = [] { frmTree::instance()->fmeMainInfo->ShowDatabaseInfo(); };
     commands.showNews = [] { frmTree::instance()->fmeMainInfo->ShowProgramNews(); };
     commands.exportAllToCsv = ExportAllToCsv;
+    commands.backupDatabase = [](bool showResult) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        BackupDatabase(showResult);
+        QApplication::restoreOverrideCursor();
+    };
+    commands.showBackupFolderChooser = [] { frmChooseFolder::Show(QApplication::activeWindow()); };
+    commands.copyToRemovableMedia = [] { CopyToRemovableMedia(QApplication::activeWindow()); };
     AppEvents& ev = appEvents();
     ev.searchListText = [] { return frmTree::isLoaded() ? frmTree::loaded()->searchListText() : QString(); };
     QObject::connect(&ev, &AppEvents::showRecentList, &ev,
@@ -46,6 +55,11 @@ void InstallUiHooks()
         // Loading the start screen here would run its whole load (opening files) in the middle of an open.
         if (frmOpenFile::isLoaded())
             frmOpenFile::loaded()->ShowMessage(text);
+    });
+    QObject::connect(&ev, &AppEvents::restoreBackupFromDrive, &ev, [] {
+        RestoreFromBackup(QApplication::activeWindow());
+        if (frmOpenFile::isLoaded())
+            frmOpenFile::loaded()->LoadFiles(); // a backup restored under a new name gets its tile
     });
     QObject::connect(&ev, &AppEvents::showStartScreen, &ev, [] { frmOpenFile::ShowScreen(); });
     QObject::connect(&ev, &AppEvents::unloadStartScreen, &ev, [] { frmOpenFile::unload(); });
