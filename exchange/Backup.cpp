@@ -57,9 +57,9 @@ CopyFailure failureNow(const QString& what)
 }
 
 // Copies source into a new hidden temporary file in folder; the file is removed again unless the
-// caller keeps it.
+// caller keeps it. durable: the copy is on the disk before it returns (when it is to replace a file).
 std::unique_ptr<QTemporaryFile> copyToTemporary(const QString& source, const QString& folder, const QString& name,
-                                                std::optional<CopyFailure>& failure)
+                                                bool durable, std::optional<CopyFailure>& failure)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
@@ -88,8 +88,10 @@ std::unique_ptr<QTemporaryFile> copyToTemporary(const QString& source, const QSt
             return nullptr;
         }
     }
-    // On disk before the rename, so that the real name never stands for a file that is not all there.
-    if (!out->flush() || ::fdatasync(out->handle()) != 0) {
+    // A file that takes the place of another is on disk before the rename, so that a power cut never
+    // leaves the real name standing for a file that is not all there. A new name replaces nothing
+    // and is left to the system's write-back (a backup then costs what a plain copy costs).
+    if (!out->flush() || (durable && ::fdatasync(out->handle()) != 0)) {
         failure = failureNow(folder);
         return nullptr;
     }
@@ -112,7 +114,7 @@ std::optional<CopyFailure> copyFile(const QString& source, const QString& target
     const QFileInfo info(target);
     std::optional<CopyFailure> failure;
     std::unique_ptr<QTemporaryFile> temporary =
-        copyToTemporary(source, info.absolutePath(), info.fileName(), failure);
+        copyToTemporary(source, info.absolutePath(), info.fileName(), info.exists(), failure);
     if (!temporary)
         return failure;
     return putInPlace(*temporary, target);
@@ -425,7 +427,7 @@ bool RestoreBackupFile(const QString& backup, const QString& target)
     closeDataFile();
     const QFileInfo info(target);
     std::optional<CopyFailure> failure;
-    std::unique_ptr<QTemporaryFile> copy = copyToTemporary(backup, info.absolutePath(), info.fileName(), failure);
+    std::unique_ptr<QTemporaryFile> copy = copyToTemporary(backup, info.absolutePath(), info.fileName(), true, failure);
     bool restored = false;
     if (!copy) {
         showCopyFailure(*failure);
