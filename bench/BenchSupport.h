@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/DataFile.h"
+#include "core/Database.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -54,4 +55,26 @@ inline QString OpenNewBenchFile(const QString& folder)
         return {};
     const QString path = app().dataFolder + QStringLiteral("Bench.cav");
     return OpenDataFile(path, app().dbMain) ? path : QString();
+}
+
+inline QString BenchAnimalName(int i)
+{
+    return QStringLiteral("Animal %1").arg(i, 6, 10, QLatin1Char('0'));
+}
+
+// A herd of that many animals: animal i has the sire 2i and the dam 2i+1 where those exist, so
+// animals 1 to 195 have all seven generations, 254 distinct ancestors each.
+inline void FillBenchHerd(Database& db, int animals)
+{
+    Database::Transaction t(db);
+    for (int i = 1; i <= animals; ++i) {
+        const QString sire = 2 * i <= animals ? BenchAnimalName(2 * i) : QStringLiteral("Unknown");
+        const QString dam = 2 * i + 1 <= animals ? BenchAnimalName(2 * i + 1) : QStringLiteral("Unknown");
+        db.exec(QStringLiteral("INSERT INTO tree (name, colour, breed, sex, dob, ps, pd, cage, tag, deceased, sold, "
+                               "breeder, owner, leased) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {BenchAnimalName(i), QStringLiteral("Agouti"), QStringLiteral("Rex"),
+                 i % 2 ? QStringLiteral("female") : QStringLiteral("male"), QStringLiteral("2024-05-17"), sire, dam,
+                 QString::number(i % 9), QStringLiteral("T%1").arg(i), 0, 0, -1, -1, 0});
+    }
+    t.commit();
 }

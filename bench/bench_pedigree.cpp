@@ -18,28 +18,6 @@
 
 namespace {
 
-QString animalName(int i)
-{
-    return QStringLiteral("Animal %1").arg(i, 6, 10, QLatin1Char('0'));
-}
-
-// Animal i has the sire 2i and the dam 2i+1 where those exist, so animals 1 to 195 have all seven
-// generations, 254 distinct ancestors each.
-void fill(Database& db, int animals)
-{
-    Database::Transaction t(db);
-    for (int i = 1; i <= animals; ++i) {
-        const QString sire = 2 * i <= animals ? animalName(2 * i) : QStringLiteral("Unknown");
-        const QString dam = 2 * i + 1 <= animals ? animalName(2 * i + 1) : QStringLiteral("Unknown");
-        db.exec(QStringLiteral("INSERT INTO tree (name, colour, breed, sex, dob, ps, pd, cage, tag, deceased, sold, "
-                               "breeder, owner, leased) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {animalName(i), QStringLiteral("Agouti"), QStringLiteral("Rex"),
-                 i % 2 ? QStringLiteral("female") : QStringLiteral("male"), QStringLiteral("2024-05-17"), sire, dam,
-                 QString::number(i % 9), QStringLiteral("T%1").arg(i), 0, 0, -1, -1, 0});
-    }
-    t.commit();
-}
-
 // True when the statement's plan reads the table through the name index and never scans it.
 bool usesIndex(const QString& sql)
 {
@@ -64,7 +42,7 @@ int main(int argc, char** argv)
     const QString path = OpenNewBenchFile(dir.path());
     if (path.isEmpty())
         return 1;
-    fill(*app().dbMain, animals);
+    FillBenchHerd(*app().dbMain, animals);
     std::printf("herd: %d animals\n", animals);
 
     bool ok = usesIndex(ParentsStatement()) && usesIndex(ParentsOfManyStatement(64)) &&
@@ -74,17 +52,17 @@ int main(int argc, char** argv)
     const int subjects = std::min(195, animals);
     QElapsedTimer cold;
     cold.start();
-    BuildPedigreeArray(animalName(subjects), slots, 254);
+    BuildPedigreeArray(BenchAnimalName(subjects), slots, 254);
     std::printf("first build after filling the file: %.3f ms\n", cold.nsecsElapsed() / 1e6);
     const Stats build = TimeRuns(201, [&](int run) {
-        BuildPedigreeArray(animalName(1 + run % subjects), slots, 254);
+        BuildPedigreeArray(BenchAnimalName(1 + run % subjects), slots, 254);
     });
     // Every slot of the last build holds an ancestor.
     ok &= std::none_of(slots.cbegin(), slots.cend(), [](const QString& s) { return s.isEmpty(); });
 
     const Stats load = TimeRuns(201, [&](int run) {
         Animal a;
-        ok &= a.SetCurrentAnimal(animalName(1 + (run * 2477) % animals));
+        ok &= a.SetCurrentAnimal(BenchAnimalName(1 + (run * 2477) % animals));
     });
     CloseDatabase();
 

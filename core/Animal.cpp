@@ -213,6 +213,26 @@ bool Animal::SetCurrentAnimal(QString& currentAnimal)
     return true;
 }
 
+bool Animal::LoadFirstByName(const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    const auto& db = app().dbMain;
+    if (!db || !db->isOpen())
+        return false;
+    QList<QSqlRecord> rows;
+    try {
+        rows = db->query(loadStatement(), {EncodeQuote(name)});
+    } catch (const AppError&) {
+        return false;
+    }
+    if (rows.isEmpty())
+        return false;
+    QString shown = name;
+    loadRow(rows.first(), shown);
+    return true;
+}
+
 void Animal::loadRow(const QSqlRecord& row, QString& currentAnimal)
 {
     QString stored;

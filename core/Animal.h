@@ -86,6 +86,9 @@ public:
     // the last of them (highest id) is loaded. Nothing else is ever reported.
     bool SetCurrentAnimal(QString& currentAnimal);
     bool SetCurrentAnimal(const QString& currentAnimal);
+    // Loads the first row (lowest id) of that name, letter case ignored, and asks nothing: for
+    // records read as a pointer moves (the hover card). No row: false, the record left as it was.
+    bool LoadFirstByName(const QString& name);
     // Empties every field, the computed ones included.
     void clearFields();
 

@@ -41,6 +41,8 @@ Q_SIGNALS:
     void userSettingsLoaded();
     // Removes the selected row of the main window's result list, if a row is selected.
     void removeSelectedSearchResult();
+    // An animal's picture files changed: the print designer redraws its preview while it shows.
+    void picturesChanged();
     // The start screen's restore commands: a backup file from a drive, a file of the online archive.
     void restoreBackupFromDrive();
     void restoreBackupFromArchive();

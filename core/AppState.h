@@ -13,6 +13,7 @@
 
 class Animal;
 class Database;
+class DisplayOptions;
 class PrintSettings;
 class User;
 
@@ -44,6 +45,10 @@ public:
     QStringList fileList{QString()};    // filled by GetFileList: entry 0 always empty, names from entry 1
     QStringList titleList;              // the user's titles, shortest first
 
+    // The pedigree display options shared by the print designer, the certificate page and the
+    // Family Tree page; in their reset state from the start.
+    DisplayOptions& displayOptions() { return *m_displayOptions; }
+
     Prompt& prompt() { return *m_prompt; }
     Clock& clock() { return *m_clock; }
     DesktopOpener& opener() { return *m_opener; }
@@ -55,6 +60,7 @@ public:
     QString privateTempFolder();
 
 private:
+    std::unique_ptr<DisplayOptions> m_displayOptions;
     std::unique_ptr<Prompt> m_prompt;
     std::unique_ptr<Clock> m_clock;
     std::unique_ptr<DesktopOpener> m_opener;

@@ -7,6 +7,7 @@
 #include "exchange/Backup.h"
 #include "exchange/CsvExport.h"
 #include "exchange/ui/BackupCommands.h"
+#include "herd/ui/HerdHooks.h"
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmOpenFile.h"
 #include "mainwindow/ui/HomePage.h"
@@ -27,6 +28,7 @@ void InstallUiHooks()
     MainCommandHooks& commands = mainCommandHooks();
     commands.showAnimalEditor = OpenAnimalEditor;
     commands.showCageList = ShowCageList;
+    InstallHerdHooks();
     commands.fillProgramInfo = [] { frmTree::instance()->fmeMainInfo->ShowDatabaseInfo(); };
     commands.showNews = [] { frmTree::instance()->fmeMainInfo->ShowProgramNews(); };
     commands.exportAllToCsv = ExportAllToCsv;
@@ -68,9 +70,14 @@ void InstallUiHooks()
     QObject::connect(&ev, &AppEvents::showTreeTab, &ev, [](const QString& key) {
         frmTree* w = frmTree::instance();
         // Selecting "Individual" first makes the wanted tab's selection a change, so its page reloads.
-        w->TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Individual")));
+        const int individual = TabIndexOfKey(QStringLiteral("Individual"));
+        const bool reloads = w->TabStrip1->currentIndex() != individual;
+        w->TabStrip1->setCurrentIndex(individual);
         QCoreApplication::processEvents();
-        w->TabStrip1->setCurrentIndex(TabIndexOfKey(key));
+        if (TabIndexOfKey(key) != individual)
+            w->TabStrip1->setCurrentIndex(TabIndexOfKey(key));
+        else if (!reloads)
+            w->TabStrip1_Click(); // already on the tab: a selection is no change, so reload it here
     });
     // The set-up wizard edits the settings of the file it was loaded on: another file's opening
     // closes it, and a later showing loads it afresh for the open file.

@@ -9,11 +9,11 @@
 #include "core/Prompt.h"
 #include "core/Startup.h"
 #include "core/TextFile.h"
+#include "core/ui/FileChooser.h"
 #include "core/ui/Form.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLayout>
 #include <QMenuBar>
@@ -38,11 +38,6 @@ QString labelText(QString text)
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
-}
-
-QString defaultChooseFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter)
-{
-    return QFileDialog::getOpenFileName(parent, title, folder, filter);
 }
 
 // The animal editor holds a record of the file that is about to change.
@@ -513,9 +508,8 @@ void frmOpenFile::cmdBrowse_Click()
 
 void frmOpenFile::FindDatabaseFile()
 {
-    const FileChooser choose = chooseFile ? chooseFile : FileChooser(defaultChooseFile);
-    const QString chosen = choose(this, QStringLiteral("Open File"), app().dataFolder,
-                                  QStringLiteral("Database Files (*.cav *.bak);;All Files (*)"));
+    const QString chosen = fileChooser().openFile(this, QStringLiteral("Open File"), app().dataFolder,
+                                                  QStringLiteral("Database Files (*.cav *.bak);;All Files (*)"));
     if (chosen.isEmpty())
         return;
     const QString name = FoundDataFileName(chosen);

@@ -33,9 +33,6 @@ public:
     static inline int currentTip = 0;            // from 1; 0 while no tip shows
     // The tips file (empty: the one shipped with the program).
     static inline QString tipsPath;
-    // Find's file dialog: (parent, title, folder, filter) -> the chosen path, empty when cancelled.
-    using FileChooser = std::function<QString(QWidget*, const QString&, const QString&, const QString&)>;
-    static inline FileChooser chooseFile;
 
     QPushButton* cmdCreateNewDatabase;
     QPushButton* cmdBrowse;

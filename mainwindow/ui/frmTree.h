@@ -153,9 +153,10 @@ public:
     void cmdReset_Click();
     // Switches between search and recent mode and stores the mode as the search preference.
     void lblRecent_Click();
-    // The data-repair command (Database > Fix Data); the printable list comes with its window.
+    // The data-repair command (Database > Fix Data).
     void cmdFix_Click() { mnuReplace_Click(); }
-    void cmdPrintList_Click() {}
+    // Shows the printable list of the search result.
+    void cmdPrintList_Click();
     // Double-click: the selected animal opens in the editor. Right button: the entry under the
     // pointer is clicked, then the Options menu opens there.
     void searchList_DblClick();

@@ -311,6 +311,9 @@ void frmTree::EnableCommands()
     };
     forEachEntry(MainMenuBar(), enable);
     forEachEntry(MainPopupMenus(), enable);
+    // The Family Tree page's print button runs View > Pedigree Preview.
+    if (fmeTree)
+        fmeTree->cmdPrintTree->setEnabled(commandAvailable(QStringLiteral("mnuCertificate")));
 
     for (const ToolbarButton& b : MainToolbar()) {
         auto* button = Toolbar1->findChild<QToolButton*>(b.key);

@@ -13,6 +13,7 @@
 #include "mainwindow/ui/DropDownComboBox.h"
 #include "mainwindow/ui/EventHook.h"
 #include "mainwindow/ui/SearchLists.h"
+#include "mainwindow/ui/frmList.h"
 #include "mainwindow/ui/TreePage.h"
 
 #include <QMouseEvent>
@@ -194,7 +195,6 @@ void frmTree::buildSearchPane(QWidget* client)
                         QStringLiteral("Fix problems with your database records"));
     cmdPrintList = toolButton(fmeSearch, QStringLiteral("cmdPrintList"), QStyle::SP_FileDialogDetailedView,
                               QStringLiteral("Print out the details of search result"));
-    cmdPrintList->setEnabled(false); // the printable list comes with its own window
     cmdReset = toolButton(fmeSearch, QStringLiteral("cmdReset"), QStyle::SP_BrowserReload, QStringLiteral("Reset lists"));
 
     lblResultsFound = new QLabel(fmeSearch);
@@ -402,6 +402,11 @@ void frmTree::ShowResultsCount()
     summary.value2 = cboBreed2->currentText();
     summary.contains = optContains[1]->isChecked();
     lblSubjectAnimal->setText(SubjectAnimalText(summary));
+}
+
+void frmTree::cmdPrintList_Click()
+{
+    ShowPrintList();
 }
 
 void frmTree::cmdReset_Click()

@@ -19,6 +19,7 @@
 #include "records/AnimalEditor.h"
 #include "records/ui/SelfFillingComboBox.h"
 #include "records/ui/ShowAnimalOnForm.h"
+#include "records/ui/frmPictures.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -769,7 +770,15 @@ void frmAdd::txtAge_Change(int index)
     txtDOB->setText(dob ? FormatShortDate(*dob) : QString());
 }
 
-void frmAdd::cmdAddPhoto_Click() {}
+void frmAdd::cmdAddPhoto_Click()
+{
+    // The pictures of the record loaded for editing, under its stored name: an unsaved new name
+    // in the name box is carried to the picture files when the record is saved.
+    if (app().editMode && !oldName.isEmpty())
+        ShowPictureManager(oldName);
+    else
+        ShowPictureManager(app().currentAnimal ? app().currentAnimal->name : QString());
+}
 
 void frmAdd::cmdSave_Click()
 {

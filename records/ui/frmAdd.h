@@ -125,7 +125,7 @@ public:
     void cmdEstimate_Click();
     // Any change of an age box writes the estimated date of birth.
     void txtAge_Change(int index);
-    // The picture manager: to come.
+    // Opens the picture manager for the record loaded for editing, else for the current animal.
     void cmdAddPhoto_Click();
 
     void cmdSave_Click();

@@ -4,11 +4,13 @@
 #include "core/Animal.h"
 #include "core/Platform.h"
 #include "core/Utilities.h"
+#include "core/ui/FileChooser.h"
 #include "core/ui/UiHooks.h"
 #include "mainwindow/StartScreen.h"
 #include "mainwindow/ui/frmOpenFile.h"
 #include "mainwindow/ui/frmTree.h"
 #include "support/DataFiles.h"
+#include "support/ScriptedFileChooser.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>
@@ -60,7 +62,7 @@ private Q_SLOTS:
         frmOpenFile::tips.clear();
         frmOpenFile::currentTip = 0;
         frmOpenFile::tipsPath.clear();
-        frmOpenFile::chooseFile = nullptr;
+        setFileChooser(nullptr);
     }
     void cleanup()
     {
@@ -438,23 +440,19 @@ void tst_frmOpenFile::findFile()
     const QString inFolder = herd(QStringLiteral("Herd"));
     QVERIFY(OpenDataFile(open, app().dbMain));
     QTemporaryDir usb;
-    QString chosen;
-    QStringList asked;
-    frmOpenFile::chooseFile = [&](QWidget*, const QString& title, const QString& folder, const QString& filter) {
-        asked << title << folder << filter;
-        return chosen;
-    };
+    ScriptedFileChooser& chooser = ScriptedFileChooser::install();
     frmOpenFile::ShowScreen();
 
     // Cancelled: nothing changes, the open file stays open.
     frmOpenFile::loaded()->cmdBrowse->click();
-    QCOMPARE(asked, (QStringList{"Open File", app().dataFolder, "Database Files (*.cav *.bak);;All Files (*)"}));
+    QCOMPARE(chooser.asked,
+             QStringList{"open|Open File|" + app().dataFolder + "|Database Files (*.cav *.bak);;All Files (*)"});
     QVERIFY(IsOpenDataFile(open));
     QVERIFY(frmOpenFile::isLoaded());
 
     // A backup whose data file is in the data folder opens that data file.
-    chosen = usb.filePath(QStringLiteral("Herd.bak"));
-    QVERIFY(QFile::copy(inFolder, chosen));
+    QVERIFY(QFile::copy(inFolder, usb.filePath(QStringLiteral("Herd.bak"))));
+    chooser.answer(usb.filePath(QStringLiteral("Herd.bak")));
     frmOpenFile::loaded()->cmdBrowse->click();
     QVERIFY(!frmOpenFile::isLoaded());
     QVERIFY(frmTreeShown());
@@ -463,10 +461,11 @@ void tst_frmOpenFile::findFile()
 
     // A file from elsewhere is copied in on Yes, and the program ends.
     frmOpenFile::ShowScreen();
-    chosen = usb.filePath(QStringLiteral("Goats.cav"));
-    QVERIFY(QFile::copy(inFolder, chosen));
+    QVERIFY(QFile::copy(inFolder, usb.filePath(QStringLiteral("Goats.cav"))));
+    chooser.answer(usb.filePath(QStringLiteral("Goats.cav")));
     env.prompt().answer(Prompt::Answer::No);
     frmOpenFile::loaded()->cmdBrowse->click();
+    chooser.answer(usb.filePath(QStringLiteral("Goats.cav")));
     QVERIFY(!QFile::exists(app().dataFolder + QStringLiteral("Goats.cav")));
     env.prompt().answer(Prompt::Answer::Yes);
     frmOpenFile::loaded()->cmdBrowse->click();

@@ -769,7 +769,7 @@ void tst_frmTreeSearch::resultListMouseCommands()
     mainCommandHooks().showAnimalEditor = previousEditor;
     QCOMPARE(opened, QList<MainCommandHooks::EditorOpen>{MainCommandHooks::EditorOpen::CurrentAnimal});
     QVERIFY(app().editMode);
-    QVERIFY(!w->cmdPrintList->isEnabled());
+    QVERIFY(w->cmdPrintList->isEnabled());
 }
 
 void tst_frmTreeSearch::mouseClickShowsTheAnimal()

@@ -1,0 +1,51 @@
+#include "mainwindow/PrintableList.h"
+
+#include "core/AppState.h"
+#include "core/Dates.h"
+#include "core/TextUtils.h"
+#include "core/User.h"
+#include "mainwindow/Search.h"
+
+#include <QSqlRecord>
+
+QStringList PrintableListCaptions()
+{
+    QStringList captions{QStringLiteral("ID"),  QStringLiteral("Name"),           QStringLiteral("Sex"),
+                         QStringLiteral("DOB"), LocalWord(QStringLiteral("Colour")), QStringLiteral("Identification"),
+                         QStringLiteral("Cage")};
+    const User* user = app().currentUser.get();
+    const QString names[] = {user ? user->CustomName1 : QString(), user ? user->CustomName2 : QString(),
+                             user ? user->CustomName3 : QString(), user ? user->CustomName4 : QString(),
+                             user ? user->CustomName5 : QString(), user ? user->CustomName6 : QString()};
+    for (const QString& name : names)
+        captions << name;
+    return captions;
+}
+
+const QList<double>& PrintableListWidths()
+{
+    static const QList<double> widths{0.0,      1.0 / 5,  1.0 / 20, 1.0 / 15, 1.0 / 8,  1.0 / 20, 1.0 / 20,
+                                      1.0 / 16, 1.0 / 16, 1.0 / 16, 1.0 / 16, 1.0 / 16, 1.0 / 16};
+    return widths;
+}
+
+QList<QStringList> PrintableListRows()
+{
+    QList<QStringList> rows;
+    for (const QSqlRecord& record : SearchResultRows()) {
+        auto text = [&](const char* column) { return record.value(QLatin1String(column)).toString(); };
+        const QVariant dob = record.value(QStringLiteral("DOB"));
+        const QDate born = dob.isNull() ? QDate() : ReadDate(dob);
+        QStringList row{text("ID"),
+                        DecodeQuote(text("name")),
+                        GetSexWord(text("Sex")),
+                        born.isValid() ? FormatShortDate(born) : text("DOB"),
+                        text("Colour"),
+                        text("Tag"),
+                        text("Cage")};
+        for (int k = 1; k <= 6; ++k)
+            row << DecodeQuote(record.value(QStringLiteral("CustomField%1").arg(k)).toString());
+        rows << row;
+    }
+    return rows;
+}

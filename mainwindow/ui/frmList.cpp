@@ -1,0 +1,121 @@
+#include "mainwindow/ui/frmList.h"
+
+#include "core/ui/ListFill.h"
+#include "core/ui/PlatformUi.h"
+#include "mainwindow/PrintableList.h"
+#include "mainwindow/ui/frmTree.h"
+#include "printing/ui/ListPrint.h"
+
+#include <QHeaderView>
+#include <QStyle>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr int kListTop = 690; // twips
+}
+
+frmList::frmList()
+{
+    setObjectName(QStringLiteral("frmList"));
+    setWindowTitle(QStringLiteral("Print List"));
+    resize(TwipsToPixelRect(0, 0, 17760, 10380).size());
+
+    cmdListPrint = named(new QToolButton, QStringLiteral("cmdListPrint"), this, 135, 105, 360, 390);
+    cmdListPrint->setIcon(QIcon::fromTheme(QStringLiteral("document-print"),
+                                           style()->standardIcon(QStyle::SP_DialogSaveButton)));
+    cmdListPrint->setToolTip(QStringLiteral("Send to printer"));
+    lblDirections = named(new QLabel, QStringLiteral("lblDirections"), this, 1020, 90, 10500, 510);
+    lblDirections->setWordWrap(true);
+    lstPrint = named(new QTreeWidget, QStringLiteral("lstPrint"), this, 0, kListTop, 17760, 10380 - kListTop);
+    lstPrint->setRootIsDecorated(false);
+    lstPrint->setUniformRowHeights(true);
+    lstPrint->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lstPrint->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A column dragged shut is a hidden column of the printout.
+    lstPrint->header()->setMinimumSectionSize(0);
+    lstPrint->header()->setStretchLastSection(false);
+    lstPrint->header()->setSectionsMovable(true);
+
+    connect(cmdListPrint, &QToolButton::clicked, this, &frmList::cmdListPrint_Click);
+}
+
+void frmList::load()
+{
+    fillPrintList();
+    showDirections();
+}
+
+void frmList::showEvent(QShowEvent* event)
+{
+    Form::showEvent(event);
+    if (m_centred)
+        return;
+    m_centred = true;
+    CentreOnScreen(this);
+}
+
+void frmList::resizeEvent(QResizeEvent* event)
+{
+    Form::resizeEvent(event);
+    const int top = TwipsToPixelRect(0, kListTop, 0, 0).top();
+    lstPrint->setGeometry(0, top, width(), std::max(0, height() - top));
+}
+
+void frmList::AddResizeColumns()
+{
+    const QStringList captions = PrintableListCaptions();
+    lstPrint->setColumnCount(int(captions.size()));
+    lstPrint->setHeaderLabels(captions);
+    const QList<double>& fractions = PrintableListWidths();
+    const int listWidth = lstPrint->width();
+    for (int c = 0; c < captions.size(); ++c)
+        lstPrint->header()->resizeSection(c, int(std::floor(listWidth * fractions.value(c))));
+}
+
+void frmList::fillPrintList()
+{
+    lstPrint->hide();
+    lstPrint->clear();
+    lstPrint->setColumnCount(0);
+    AddResizeColumns();
+    const QList<QStringList> rows = PrintableListRows();
+    if (rows.isEmpty())
+        return;
+    QList<QTreeWidgetItem*> items;
+    items.reserve(rows.size());
+    for (const QStringList& row : rows) {
+        auto* item = new QTreeWidgetItem(row);
+        item->setData(0, Qt::UserRole, QStringLiteral("A") + row.value(0));
+        items << item;
+    }
+    lstPrint->addTopLevelItems(items);
+    StripeListView(lstPrint, QStringLiteral("buttonface"));
+    lstPrint->show();
+}
+
+void frmList::showDirections()
+{
+    lblDirections->setText(
+        QStringLiteral("Drag the edges of column headers to resize,re-order or hide columns in the printout."));
+}
+
+void frmList::cmdListPrint_Click()
+{
+    ListPrintJob job;
+    job.title = frmTree::isLoaded() ? frmTree::loaded()->lblSubjectAnimal->text() : QString();
+    job.showTitle = true;
+    job.orientation = QPageLayout::Landscape;
+    job.wrapWidth = 500;
+    job.fontSize = 8;
+    job.omitAnimalName = true;
+    PrintListView(job, lstPrint);
+}
+
+void ShowPrintList()
+{
+    frmList* list = frmList::instance();
+    list->show();
+    list->raise();
+    list->activateWindow();
+}

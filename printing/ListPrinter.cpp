@@ -1,0 +1,256 @@
+#include "printing/ListPrinter.h"
+
+#include "core/Animal.h"
+#include "core/AppState.h"
+#include "core/Dates.h"
+#include "core/Errors.h"
+#include "core/Logs.h"
+#include "core/Prompt.h"
+#include "core/TextUtils.h"
+#include "core/User.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <cmath>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kEllipsis = QStringLiteral(".. ");
+
+double pixelsPerTwip(const QPaintDevice& device)
+{
+    return device.logicalDpiX() / 1440.0;
+}
+
+// Writes lines of text down the page in twips, a new page when the next line does not fit.
+class PageWriter {
+public:
+    PageWriter(QPagedPaintDevice& device, QPainter& painter)
+        : m_device(device), m_painter(painter), m_k(pixelsPerTwip(device)),
+          m_pageWidth(int(std::lround(device.width() / m_k))), m_pageHeight(int(std::lround(device.height() / m_k))),
+          m_metrics(QFont(), &device)
+    {
+    }
+
+    int pageWidth() const { return m_pageWidth; }
+    int y() const { return m_y; }
+    void setY(int y) { m_y = y; }
+
+    void setFont(int size, bool bold, bool italic)
+    {
+        QFont font = ListPrintFont(size);
+        font.setBold(bold);
+        font.setItalic(italic);
+        m_painter.setFont(font);
+        m_metrics = QFontMetricsF(font, &m_device);
+        m_lineHeight = int(std::lround(m_metrics.height() / m_k));
+    }
+    int lineHeight() const { return m_lineHeight; }
+    int textWidth(const QString& text) const { return int(std::lround(m_metrics.horizontalAdvance(text) / m_k)); }
+
+    // Starts a new page first when a line at y would run past the bottom; returns the y to print at.
+    int fit(int y)
+    {
+        if (y > 0 && y + m_lineHeight > m_pageHeight) {
+            m_device.newPage();
+            return 0;
+        }
+        return y;
+    }
+    // Prints text with its top at (x, y) without moving on.
+    void drawAt(int x, int y, const QString& text)
+    {
+        if (!text.isEmpty())
+            m_painter.drawText(QPointF(x * m_k, y * m_k + m_metrics.ascent()), text);
+    }
+    // Prints a line at x and moves to the next line.
+    void printLine(int x, const QString& text)
+    {
+        m_y = fit(m_y);
+        drawAt(x, m_y, text);
+        m_y += m_lineHeight;
+    }
+    // A line one screen pixel (15 twips) thick.
+    void rule(int x1, int x2, int y)
+    {
+        const QPen previous = m_painter.pen();
+        m_painter.setPen(QPen(previous.color(), 15 * m_k));
+        m_painter.drawLine(QPointF(x1 * m_k, y * m_k), QPointF(x2 * m_k, y * m_k));
+        m_painter.setPen(previous);
+    }
+
+private:
+    QPagedPaintDevice& m_device;
+    QPainter& m_painter;
+    double m_k;
+    int m_pageWidth;
+    int m_pageHeight;
+    QFontMetricsF m_metrics;
+    int m_lineHeight = 0;
+    int m_y = 0;
+};
+
+// The wrapped text, one printed line per line of the wrap, at x.
+void printWrapped(PageWriter& out, const QString& text, int wrapWidth, int x)
+{
+    QString rest = WordWrap(text, wrapWidth);
+    while (rest.size() >= 2) {
+        const qsizetype end = rest.indexOf(kCrLf);
+        if (end < 0)
+            throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("Invalid procedure call or argument"));
+        QString line = rest.left(end);
+        line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        out.printLine(x, line);
+        rest.remove(0, end + 2);
+    }
+}
+
+// The x of each printed column: the first printed one at the left edge, the others where the
+// screen has them, in proportion to the page.
+QVector<int> columnPositions(const PrintList& list, int pageWidth)
+{
+    QVector<int> xs(list.columns.size(), -1);
+    bool first = true;
+    for (int c = 0; c < list.columns.size(); ++c) {
+        const PrintColumn& column = list.columns[c];
+        if (column.width == 0)
+            continue;
+        if (first || list.width <= 0)
+            xs[c] = kListLeft;
+        else
+            xs[c] = int(std::floor(double(column.left) / list.width * pageWidth));
+        first = false;
+    }
+    return xs;
+}
+
+// One line of cells: each printed column's text at its x, all at the same y; the next line starts
+// below when anything was printed.
+void printCells(PageWriter& out, const QVector<int>& xs, const QStringList& texts)
+{
+    bool any = false;
+    for (int x : xs)
+        any = any || x >= 0;
+    if (!any)
+        return;
+    const int y0 = out.fit(out.y());
+    for (int c = 0; c < xs.size(); ++c) {
+        if (xs[c] >= 0)
+            out.drawAt(xs[c], y0, c < texts.size() ? texts[c] : QString());
+    }
+    out.setY(y0 + out.lineHeight());
+}
+
+void printDocument(PageWriter& out, const ListPrintJob& job)
+{
+    const QString stud = app().currentUser ? app().currentUser->Stud : QString();
+    out.setFont(14, true, true);
+    out.setY(kStudTop);
+    out.printLine(out.pageWidth() / 2 - out.textWidth(stud) / 2, stud);
+    out.printLine(0, QString());
+
+    out.setFont(10, false, false);
+    if (job.showTitle) {
+        const QString animal = app().currentAnimal ? app().currentAnimal->name : QString();
+        const QString line =
+            ListTitleLine(job.title, job.omitAnimalName, animal, FormatShortDate(app().clock().today()));
+        out.printLine(out.pageWidth() / 2 - out.textWidth(line) / 2, line);
+        out.printLine(0, QString());
+        out.printLine(0, QString());
+    }
+
+    if (!job.prefaceText.isEmpty()) {
+        out.setFont(job.fontSize, false, false);
+        printWrapped(out, job.prefaceText, job.wrapWidth, kListLeft);
+    }
+    if (!job.bodyText.isEmpty()) {
+        printWrapped(out, job.bodyText, job.wrapWidth, kBodyLeft);
+        return;
+    }
+    if (!job.list)
+        return;
+
+    const PrintList& list = *job.list;
+    const QVector<int> xs = columnPositions(list, out.pageWidth());
+    out.setFont(job.fontSize, true, false);
+    QStringList captions;
+    for (const PrintColumn& column : list.columns)
+        captions << column.caption;
+    printCells(out, xs, captions);
+    out.rule(kListLeft, out.pageWidth() - kRuleRightGap, out.y());
+    out.setFont(job.fontSize, false, false);
+    for (const QStringList& row : list.rows)
+        printCells(out, xs, row);
+}
+
+} // namespace
+
+QString ListTitleLine(const QString& title, bool omitAnimalName, const QString& animalName, const QString& date)
+{
+    if (omitAnimalName)
+        return title + QLatin1Char(' ') + date;
+    return title + QStringLiteral(":   ") + animalName + QLatin1Char(' ') + date;
+}
+
+QFont ListPrintFont(int pointSize)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSize(pointSize > 0 ? pointSize : 1);
+    return font;
+}
+
+bool PrintListOn(QPagedPaintDevice& device, const ListPrintJob& job)
+{
+    device.setPageOrientation(job.orientation);
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    painter.setPen(Qt::black);
+    PageWriter out(device, painter);
+    try {
+        printDocument(out, job);
+    } catch (const AppError&) {
+        // What has been printed so far goes out as it is.
+    }
+    painter.end();
+    return true;
+}
+
+int ListTextWidth(const QString& text, int fontSize, QPaintDevice& device)
+{
+    const QFontMetricsF metrics(ListPrintFont(fontSize), &device);
+    return int(std::lround(metrics.horizontalAdvance(text) / pixelsPerTwip(device)));
+}
+
+QString FitTextToPrintWidth(QString& text, int width, const QString& filler, int fontSize, QPaintDevice& device)
+{
+    const QFontMetricsF metrics(ListPrintFont(fontSize), &device);
+    const double k = pixelsPerTwip(device);
+    auto w = [&](const QString& t) { return metrics.horizontalAdvance(t) / k; };
+    const double limit = w(kEllipsis) + width;
+    try {
+        if (limit > w(text)) {
+            if (filler.isEmpty() || w(filler) <= 0)
+                throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("Invalid procedure call or argument"));
+            while (w(text) <= limit)
+                text += filler;
+            return text;
+        }
+        while (w(text) >= limit) {
+            if (text.isEmpty())
+                throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("Invalid procedure call or argument"));
+            text.chop(1);
+        }
+        text += kEllipsis;
+        return text;
+    } catch (const AppError& e) {
+        MsgBox(QString::number(e.number()) + QStringLiteral("\r\n") + e.description(), Prompt::Buttons::Ok,
+               Prompt::Icon::Critical, kProgramTitle);
+        WriteErrorLog(e.logText(QStringLiteral("Extend Function Error ")));
+        return {};
+    }
+}

@@ -1,0 +1,277 @@
+#include "printing/PageRenderer.h"
+
+#include "core/Animal.h"
+#include "core/AppState.h"
+#include "core/Lists.h"
+#include "core/Platform.h"
+#include "core/User.h"
+#include "printing/CertificatePage.h"
+#include "printing/Colours.h"
+#include "printing/PrintSettings.h"
+#include "printing/PrintTarget.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSvgRenderer>
+
+static void initConnectorResources()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(connectors); // the resources live in a static library
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+namespace {
+
+constexpr quint32 kRed = 255;
+
+QPointF onTarget(const PageGeometry& g, double left, double top)
+{
+    return {left * g.factorX + g.offsetX, top * g.factorY + g.offsetY};
+}
+
+PageGeometry SetPrintScale(const PedigreePageParameters& p, double scaleY)
+{
+    PageGeometry g;
+    const double W = p.target->Width();
+    const double H = p.target->Height();
+    g.scaleX = p.scaleX;
+    g.scaleY = scaleY;
+    const double w = W * g.scaleX;
+    const double h = H * g.scaleY;
+    g.factorX = g.scaleX * W / CertificatePage::Width;
+    g.factorY = g.scaleY * H / CertificatePage::Height;
+    g.offsetX = (W - w) * 0.5;
+    g.offsetY = p.orientation == 2 ? 100 : (H - h) * 0.5;
+    return g;
+}
+
+void DrawPrintBackground(const PedigreePageParameters& p, const PageGeometry& g)
+{
+    if (p.background.isEmpty())
+        return;
+    PrintTarget& t = *p.target;
+    const QRectF area(g.offsetX, g.offsetY, g.scaleX * t.Width(), g.scaleY * t.Height());
+    const QString file = ImagesFolderFile(p.background);
+    const QImage background = file.isEmpty() ? QImage() : LoadPicture(file);
+    if (!background.isNull()) // a missing picture still gets its border
+        t.PaintPicture(background, area);
+    if (p.border == 1)
+        t.Box(area, Qt::black);
+    t.CurrentX = 0;
+    t.CurrentY = 0;
+}
+
+void DrawPrintLogo(const PedigreePageParameters& p, const PageGeometry& g)
+{
+    if (p.logo.isEmpty())
+        return;
+    const QString file = ImagesFolderFile(p.logo);
+    const QImage logo = file.isEmpty() ? QImage() : LoadPicture(file);
+    // A name holding "Blank" (exact case) means no logo.
+    if (logo.isNull() || logo.height() == 0 || p.pictureOption != 1 || p.logo.contains(QLatin1String("Blank")))
+        return;
+    PrintTarget& t = *p.target;
+    const double aspect = double(logo.width()) / logo.height();
+    const double height = p.logoSize * 800.0 / 100.0 * g.factorY * p.pictureSize;
+    const PageItem& box = p.page->item(PageItemKind::Picture);
+    t.PaintPicture(logo, QRectF(onTarget(g, box.Left, box.Top), QSizeF(height * aspect, height)));
+    t.CurrentX = 0;
+    t.CurrentY = 0;
+}
+
+// The picture box refreshed with the animal's picture fitted into a 1900-twip square.
+void LoadPicturesForPrint(CertificatePage& page, const QString& picture)
+{
+    if (picture.size() < 3)
+        return;
+    int maximum = 1900;
+    const QSize fitted = FitPictureSize(PictureSize(picture), maximum);
+    if (fitted.isValid()) {
+        page.item(PageItemKind::Picture).Width = fitted.width();
+        page.item(PageItemKind::Picture).Height = fitted.height();
+    }
+}
+
+void DrawPrintPicture(const PedigreePageParameters& p, const PageGeometry& g)
+{
+    if (p.animalPicture.size() <= 1 || p.pictureOption != 0)
+        return;
+    const QImage picture = LoadPicture(p.animalPicture);
+    if (picture.isNull())
+        return; // the step ends; neither picture nor shadow
+    PrintTarget& t = *p.target;
+    const PageItem& box = p.page->item(PageItemKind::Picture);
+    const QPointF at = onTarget(g, box.Left, box.Top);
+    t.CurrentX = at.x();
+    t.CurrentY = at.y();
+    const double W = p.pictureSize * box.Width;
+    const double H = p.pictureSize * box.Height;
+    const double s = W / 40;
+    // The horizontal factor serves both directions, so the picture is never squashed.
+    const QSizeF size(W * g.factorX, H * g.factorX);
+    if (p.shadow == 1) {
+        LoadPicturesForPrint(*p.page, p.animalPicture);
+        t.ForeColor = Qt::black;
+        t.FilledBox(QRectF(at + QPointF(s, s), size));
+    }
+    t.PaintPicture(picture, QRectF(at, size));
+    t.CurrentX = 0;
+    t.CurrentY = 0;
+}
+
+void DrawBrackets(const PedigreePageParameters& p, const PageGeometry& g)
+{
+    PrintTarget& t = *p.target;
+    if (!p.connectorFile.isEmpty() && QFile::exists(p.connectorFile)) {
+        QSvgRenderer connector(p.connectorFile);
+        if (connector.isValid()) {
+            for (int k = 0; k < CertificatePage::kConnectorCount; ++k) {
+                const PageItem& c = p.page->connector(k);
+                if (c.visible)
+                    t.PaintSvg(connector, QRectF(onTarget(g, c.Left, c.Top), QSizeF(c.Width * g.factorX, c.Height * g.factorY)));
+            }
+        }
+    }
+    t.CurrentX = 0;
+    t.CurrentY = 0;
+}
+
+void PrintLabels(const PedigreePageParameters& p, const PageGeometry& g)
+{
+    PrintTarget& t = *p.target;
+    const double f = t.name() == QLatin1String("PreviewPicture") ? 0.775 : 1.0;
+    const QColor highlight = PaperColour(p.highlightColour);
+    int rememberedAncestor = 0;
+    for (PageItem& it : p.page->items()) {
+        if (it.kind == PageItemKind::Notes)
+            it.visible = p.showNotes == 1;
+        // Two labels of the page are kept only for the order of the positions text.
+        if (!it.visible || !it.isLabel() || it.kind == PageItemKind::BrothersSisters || it.kind == PageItemKind::TitleName)
+            continue;
+        const QPointF at = onTarget(g, it.Left, it.Top);
+        t.CurrentY = at.y();
+        const bool ancestor = it.kind == PageItemKind::Box && it.index > 0;
+        const bool subject = it.kind == PageItemKind::Box && it.index == 0;
+        const PageFont& font = it.kind == PageItemKind::BoldTitle ? p.title : subject ? p.subject : p.body;
+        QString caption = it.text;
+        while (!caption.isEmpty()) {
+            t.CurrentX = at.x();
+            const qsizetype cr = caption.indexOf(QLatin1Char('\r'));
+            QString line = cr < 0 ? caption : caption.left(cr + 1);
+            caption.remove(0, line.size());
+
+            t.FontName = font.name;
+            t.FontSize = p.zoom != 0 ? font.size / p.zoom * f : font.size;
+            t.FontItalic = font.italic;
+            if (it.kind == PageItemKind::Notes)
+                t.FontBold = false;
+            else if (it.kind == PageItemKind::BoldTitle || subject || ancestor)
+                t.FontBold = font.bold;
+            else
+                t.FontBold = true;
+            if (ancestor && it.index != rememberedAncestor) {
+                t.FontBold = true; // the name line of every ancestor
+                rememberedAncestor = it.index;
+            }
+            const bool titled = p.highlight && (subject || ancestor) && it.colour == kRed;
+            t.ForeColor = titled ? highlight : PaperColour(font.colour);
+            line.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+            t.PrintLine(line);
+        }
+    }
+    t.CurrentX = 0;
+    t.CurrentY = 0;
+}
+
+} // namespace
+
+double PageScaleForMargin(const QString& margin)
+{
+    const QString m = margin.trimmed();
+    if (m == QLatin1String("0"))
+        return 1.0;
+    if (m == QLatin1String("5"))
+        return 0.9;
+    if (m == QLatin1String("10"))
+        return 0.8;
+    if (m == QLatin1String("15"))
+        return 0.7;
+    if (m == QLatin1String("20"))
+        return 0.6;
+    if (m == QLatin1String("25"))
+        return 0.5;
+    return 0.9;
+}
+
+PedigreePageParameters PageParametersFromLayout(const PrintSettings& s)
+{
+    PedigreePageParameters p;
+    p.orientation = s.Orientation;
+    p.scaleX = p.scaleY = PageScaleForMargin(QString::number(s.Margin));
+    p.body = {s.FontName, s.fontSize, s.FontBold != 0, s.FontItalic != 0, s.FontColour};
+    p.title = {s.TitleFontName, double(s.titlefontSize), s.titleFontBold != 0, s.titlefontitalic != 0, s.TitleFontColour};
+    p.subject = {s.subjectFontName, double(s.subjectfontSize), s.subjectFontBold != 0, s.subjectfontitalic != 0,
+                 s.subjectFontColour};
+    p.border = s.showBorder;
+    p.shadow = s.showShadow;
+    p.pictureSize = s.picsize / 100.0;
+    p.connectorFile = ConnectorFile(s.LineColour);
+    p.highlight = s.highlightChampions != 0;
+    p.highlightColour = s.ChampionColour;
+    p.background = s.background;
+    p.logo = s.logo;
+    p.logoSize = s.logoSize;
+    p.pictureOption = s.whichgraphic;
+    return p;
+}
+
+QString ConnectorFile(const QString& connectorName)
+{
+    const QString name = QFileInfo(connectorName).fileName();
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return {};
+    initConnectorResources();
+    const QString file = name + QStringLiteral(".svg");
+    const QString own = app().appDataFolder + QStringLiteral("Connectors/") + file;
+    if (!app().appDataFolder.isEmpty() && QFile::exists(own))
+        return own;
+    const QString shipped = QStringLiteral(":/Connectors/") + file;
+    return QFile::exists(shipped) ? shipped : own;
+}
+
+QString ImagesFolderFile(const QString& name)
+{
+    const QString file = QFileInfo(QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+    if (file.isEmpty() || file == QLatin1String(".") || file == QLatin1String("..") || app().imagesFolder.isEmpty())
+        return {};
+    QString folder = app().imagesFolder;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder + file;
+}
+
+PageGeometry PrintPedigreePage(const PedigreePageParameters& p)
+{
+    if (app().currentUser)
+        LoadTitleList(app().currentUser->Prefix);
+    double scaleY = p.scaleY;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    if (p.orientation == 1)
+        orientation = QPageLayout::Landscape;
+    else if (p.orientation != 0)
+        scaleY /= 2; // half page: the upper half of portrait paper
+    if (p.setPrinterOrientation)
+        p.setPrinterOrientation(orientation);
+
+    const PageGeometry g = SetPrintScale(p, scaleY);
+    DrawPrintBackground(p, g);
+    DrawPrintLogo(p, g);
+    DrawPrintPicture(p, g);
+    DrawBrackets(p, g);
+    PrintLabels(p, g);
+    p.target->EndDoc(); // fails harmlessly on the preview
+    return g;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QPageLayout>
+#include <QString>
+#include <functional>
+
+class CertificatePage;
+class PrintSettings;
+class PrintTarget;
+
+// One font of the page: face, size in points, bold, italic and colour text.
+struct PageFont {
+    QString name;
+    double size = 10;
+    bool bold = false;
+    bool italic = false;
+    QString colour = QStringLiteral("0");
+};
+
+// Everything one pedigree page is drawn from.
+struct PedigreePageParameters {
+    PrintTarget* target = nullptr;
+    CertificatePage* page = nullptr;
+    int orientation = 1;  // 0 portrait, 1 landscape, 2 half page
+    double scaleX = 0.9;  // the share of the target the page covers, from the blank edge
+    double scaleY = 0.9;
+    PageFont body;
+    PageFont title;
+    PageFont subject;
+    int border = 0;       // 1 draws the border (with a background only)
+    int shadow = 0;       // 1 draws the picture's shadow
+    double zoom = 1.3;    // text sizes are divided by it: 1.3 on paper, the zoom on the preview
+    double pictureSize = 1; // picture and logo size factor (picture size % / 100)
+    QString connectorFile; // the connector picture; "" for none
+    int showNotes = 0;    // 1 prints the notes line
+    bool highlight = false; // titled names (red on the page) in the highlight colour
+    QString highlightColour;
+    // From the layout: the background and logo file names in the images folder, the logo size in
+    // percent and the picture option (0 the animal's picture, 1 the logo, 2 none).
+    QString background;
+    QString logo;
+    double logoSize = 100;
+    int pictureOption = 0;
+    // The current animal's pedigree picture (a full path, "" for none).
+    QString animalPicture;
+    // Sets the program's printer to the page's orientation (also for a preview).
+    std::function<void(QPageLayout::Orientation)> setPrinterOrientation;
+};
+
+// The page scale of a blank edge in percent: 0 gives 1.0, 5 0.9 ... 25 0.5; anything else 0.9.
+double PageScaleForMargin(const QString& margin);
+
+// The parameters of a layout as the designer shows it, for the target and page given; the caller
+// adds the zoom, show-notes choice, animal picture and printer callback.
+PedigreePageParameters PageParametersFromLayout(const PrintSettings& layout);
+
+// The connector picture of a connector name: the user's copy in appDataFolder "Connectors/", else
+// the one shipped with the program; "" for an empty name. The name is reduced to a file name.
+QString ConnectorFile(const QString& connectorName);
+
+// A background or logo name reduced to a file name in imagesFolder; "" when nothing is left.
+QString ImagesFolderFile(const QString& name);
+
+// The page geometry of one drawing: a point (x, y) of the certificate page lands on the target at
+// (x * factorX + offsetX, y * factorY + offsetY), in twips.
+struct PageGeometry {
+    double scaleX = 1, scaleY = 1;
+    double factorX = 1, factorY = 1;
+    double offsetX = 0, offsetY = 0;
+};
+
+// Draws one pedigree page and ends the document. Returns the geometry used.
+PageGeometry PrintPedigreePage(const PedigreePageParameters& p);

@@ -1,0 +1,156 @@
+#include "printing/PrintTarget.h"
+
+#include <QFontMetricsF>
+#include <QPagedPaintDevice>
+#include <QSvgRenderer>
+
+namespace {
+constexpr double kTwipsPerInch = 1440.0;
+constexpr double kTwipsPerPoint = 20.0;
+constexpr int kDotsPerMeterAt96Dpi = 3780;
+} // namespace
+
+QFont PrintTarget::currentFont() const
+{
+    QFont font(FontName);
+    if (FontSize > 0)
+        font.setPointSizeF(FontSize);
+    font.setBold(FontBold);
+    font.setItalic(FontItalic);
+    return font;
+}
+
+QPainter& PainterTarget::painter()
+{
+    if (!m_painter.isActive()) {
+        m_painter.begin(&m_device);
+        m_painter.setRenderHint(QPainter::Antialiasing);
+        m_painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    }
+    return m_painter;
+}
+
+void PainterTarget::endPainting()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
+double PainterTarget::dpiX() const
+{
+    return m_device.logicalDpiX();
+}
+
+double PainterTarget::dpiY() const
+{
+    return m_device.logicalDpiY();
+}
+
+QRectF PainterTarget::toDevice(const QRectF& twips) const
+{
+    const double sx = dpiX() / kTwipsPerInch;
+    const double sy = dpiY() / kTwipsPerInch;
+    return QRectF(twips.x() * sx, twips.y() * sy, twips.width() * sx, twips.height() * sy);
+}
+
+void PainterTarget::PaintPicture(const QImage& picture, const QRectF& rect)
+{
+    if (!picture.isNull())
+        painter().drawImage(toDevice(rect), picture);
+}
+
+void PainterTarget::PaintSvg(QSvgRenderer& picture, const QRectF& rect)
+{
+    if (!picture.isValid())
+        return;
+    picture.setAspectRatioMode(Qt::IgnoreAspectRatio);
+    picture.render(&painter(), toDevice(rect));
+}
+
+void PainterTarget::Box(const QRectF& rect, const QColor& colour)
+{
+    QPainter& p = painter();
+    p.save();
+    QPen pen(colour);
+    pen.setWidthF(std::max(1.0, dpiX() / 96.0));
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(toDevice(rect));
+    p.restore();
+}
+
+void PainterTarget::FilledBox(const QRectF& rect)
+{
+    painter().fillRect(toDevice(rect), ForeColor);
+}
+
+void PainterTarget::PrintLine(const QString& text)
+{
+    QPainter& p = painter();
+    const QFont font(currentFont(), &m_device);
+    const QFontMetricsF metrics(font, &m_device);
+    if (!text.isEmpty()) {
+        p.setFont(font);
+        p.setPen(ForeColor);
+        p.drawText(QPointF(CurrentX * dpiX() / kTwipsPerInch, CurrentY * dpiY() / kTwipsPerInch + metrics.ascent()), text);
+    }
+    CurrentX = 0;
+    CurrentY += metrics.lineSpacing() * kTwipsPerInch / dpiY();
+}
+
+PagedTarget::PagedTarget(QPagedPaintDevice& device) : PainterTarget(device), m_paged(device)
+{
+    QPageLayout layout = device.pageLayout();
+    layout.setMode(QPageLayout::FullPageMode);
+    layout.setMargins(QMarginsF());
+    device.setPageLayout(layout);
+}
+
+PagedTarget::~PagedTarget()
+{
+    endPainting();
+}
+
+double PagedTarget::Width() const
+{
+    return m_paged.pageLayout().fullRect(QPageLayout::Point).width() * kTwipsPerPoint;
+}
+
+double PagedTarget::Height() const
+{
+    return m_paged.pageLayout().fullRect(QPageLayout::Point).height() * kTwipsPerPoint;
+}
+
+bool PagedTarget::EndDoc()
+{
+    painter(); // a page is sent even when nothing was drawn on it
+    endPainting();
+    return true;
+}
+
+PreviewTarget::PreviewTarget(QImage& picture) : PainterTarget(picture), m_picture(picture)
+{
+    m_picture.setDotsPerMeterX(kDotsPerMeterAt96Dpi);
+    m_picture.setDotsPerMeterY(kDotsPerMeterAt96Dpi);
+}
+
+PreviewTarget::~PreviewTarget()
+{
+    endPainting();
+}
+
+double PreviewTarget::Width() const
+{
+    return m_picture.width() * kTwipsPerInch / 96.0;
+}
+
+double PreviewTarget::Height() const
+{
+    return m_picture.height() * kTwipsPerInch / 96.0;
+}
+
+bool PreviewTarget::EndDoc()
+{
+    endPainting();
+    return false;
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QRectF>
+#include <QString>
+
+class QPagedPaintDevice;
+class QSvgRenderer;
+
+// What the page renderer draws on: the printer (any paged device) or the designer's preview
+// picture. Every length is in twips (1440 per inch) from the target's top left corner; a target
+// turns them into its device's units only when it paints.
+class PrintTarget {
+public:
+    virtual ~PrintTarget() = default;
+
+    // "PreviewPicture" for the preview, "Printer" for a paged device.
+    virtual QString name() const = 0;
+    // The outer size: the paper at its present orientation, or the preview picture.
+    virtual double Width() const = 0;
+    virtual double Height() const = 0;
+
+    // The text position and style of the next printed line.
+    double CurrentX = 0;
+    double CurrentY = 0;
+    QString FontName;
+    double FontSize = 12;
+    bool FontBold = false;
+    bool FontItalic = false;
+    QColor ForeColor = Qt::black;
+
+    // A picture stretched into the rectangle.
+    virtual void PaintPicture(const QImage& picture, const QRectF& rect) = 0;
+    // A vector picture stretched into the rectangle, ignoring its own proportions.
+    virtual void PaintSvg(QSvgRenderer& picture, const QRectF& rect) = 0;
+    // A box outline in the colour.
+    virtual void Box(const QRectF& rect, const QColor& colour) = 0;
+    // A box filled with ForeColor.
+    virtual void FilledBox(const QRectF& rect) = 0;
+    // Prints the text with its top at the text position, then moves the position to the left edge
+    // and one line lower (by the line height of the present font on this device).
+    virtual void PrintLine(const QString& text) = 0;
+    // Ends the document. False where there is no document to end (the preview).
+    virtual bool EndDoc() = 0;
+
+    // The present font for this target's device.
+    QFont currentFont() const;
+};
+
+// The drawing of both targets, on a QPainter over a paint device.
+class PainterTarget : public PrintTarget {
+public:
+    void PaintPicture(const QImage& picture, const QRectF& rect) override;
+    void PaintSvg(QSvgRenderer& picture, const QRectF& rect) override;
+    void Box(const QRectF& rect, const QColor& colour) override;
+    void FilledBox(const QRectF& rect) override;
+    void PrintLine(const QString& text) override;
+
+protected:
+    explicit PainterTarget(QPaintDevice& device) : m_device(device) {}
+    // The painter, begun on first use (a paged device takes its orientation before that).
+    QPainter& painter();
+    bool painting() const { return m_painter.isActive(); }
+    void endPainting();
+
+private:
+    QRectF toDevice(const QRectF& twips) const;
+    double dpiX() const;
+    double dpiY() const;
+
+    QPaintDevice& m_device;
+    QPainter m_painter;
+};
+
+// A printer or PDF writer. The page fills the whole paper: origin at the paper's corner.
+class PagedTarget : public PainterTarget {
+public:
+    explicit PagedTarget(QPagedPaintDevice& device);
+    ~PagedTarget() override;
+
+    QString name() const override { return QStringLiteral("Printer"); }
+    double Width() const override;
+    double Height() const override;
+    bool EndDoc() override;
+
+private:
+    QPagedPaintDevice& m_paged;
+};
+
+// The designer's preview picture, drawn at 96 dpi (15 twips a pixel).
+class PreviewTarget : public PainterTarget {
+public:
+    explicit PreviewTarget(QImage& picture);
+    ~PreviewTarget() override;
+
+    QString name() const override { return QStringLiteral("PreviewPicture"); }
+    double Width() const override;
+    double Height() const override;
+    // Finishes the drawing; there is no document, so the answer is false.
+    bool EndDoc() override;
+
+private:
+    QImage& m_picture;
+};

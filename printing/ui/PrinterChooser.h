@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/ui/Form.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QPagedPaintDevice;
+
+// The one current printer of the program, shared by every print: a system printer by its name, or
+// the "PDF file" entry, which asks for a file name when a printout starts. Until the user chooses,
+// it is the system's default printer, or the PDF entry when there is none.
+struct PrinterChoice {
+    bool pdf = true;
+    QString name; // the system printer's name; empty for the PDF entry
+
+    bool operator==(const PrinterChoice&) const = default;
+};
+PrinterChoice CurrentPrinter();
+void SetCurrentPrinter(const PrinterChoice& choice);
+// Back to the system's default, as at the start of a run.
+void ForgetCurrentPrinter();
+
+// The system's printers: their names in the system's order and the default one's name. Tests
+// replace the reader.
+struct SystemPrinters {
+    QStringList names;
+    QString defaultName;
+};
+inline std::function<SystemPrinters()> readSystemPrinters;
+SystemPrinters ListSystemPrinters();
+
+inline const QString kPdfFileEntry = QStringLiteral("PDF file");
+
+// The printer chooser "Print": every system printer, then "PDF file". Shown modally before anything
+// is printed; Print makes the selected entry the current printer, Cancel (and closing the window by
+// any other way) leaves it as it was and prints nothing.
+class frmPrinterList : public Form<QDialog, frmPrinterList> {
+    Q_OBJECT
+public:
+    frmPrinterList();
+
+    QLabel* lblPrintChoice;
+    QListWidget* lstPrinters; // item data: the index in the system's list, -1 for the PDF entry
+    QPushButton* cmdPrint;
+    QPushButton* cmdCancel;
+    QLabel* lblGetPdf995;     // a free PDF file maker's page (setting "Links/PDF Maker"), hidden without one
+    QLabel* lblGetAcrobat;    // a free PDF reader's page (setting "Links/PDF Reader"), hidden without one
+
+    // The answer of the last showing: true unless Print was chosen.
+    static inline bool CancelPrint = true;
+
+    void cmdPrint_Click();
+    void cmdCancel_Click();
+    void lblGetPdf995_Click();
+    void lblGetAcrobat_Click();
+
+protected:
+    void load() override;
+    void reject() override;
+
+private:
+    QStringList m_names;
+};
+
+// Shows the chooser modally; true when the user chose Print.
+bool ChoosePrinter();
+
+// A device for one printout on the current printer, painting not yet begun: the system printer, or
+// for the PDF entry a PDF file whose name the user gives (FileChooser) as the printout's title
+// suggests. nullptr when the user cancels the file name.
+std::unique_ptr<QPagedPaintDevice> OpenCurrentPrinter(QWidget* parent, const QString& suggestedName);

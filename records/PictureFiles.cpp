@@ -1,0 +1,211 @@
+#include "records/PictureFiles.h"
+
+#include "core/Animal.h"
+#include "core/AppState.h"
+#include "core/Errors.h"
+#include "core/Prompt.h"
+#include "core/Utilities.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cstdio>
+
+namespace {
+
+bool hasControlCharacter(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 32 || c.unicode() == 127)
+            return true;
+    }
+    return false;
+}
+
+// folder & name for a plain file name that stays in the folder; empty text otherwise.
+QString pathInFolder(const QString& folder, const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/')) ||
+        hasControlCharacter(name))
+        return {};
+    const QString path = QDir(folder).absoluteFilePath(name);
+    if (QDir::cleanPath(QFileInfo(path).absolutePath()) != QDir::cleanPath(QDir(folder).absolutePath()))
+        return {};
+    return path;
+}
+
+bool samePath(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    const QString cb = QFileInfo(b).canonicalFilePath();
+    return !ca.isEmpty() && ca == cb;
+}
+
+// Replaces target by source in one step (the system's rename replaces; Qt's does not).
+bool renameOver(const QString& source, const QString& target)
+{
+    return std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
+}
+
+// The path with the slot digit that follows the animal's name in its file name set to slot.
+QString withSlot(const QString& path, int nameLength, int slot)
+{
+    const qsizetype nameStart = path.lastIndexOf(QLatin1Char('/')) + 1;
+    QString out = path;
+    out[nameStart + nameLength + 1] = QChar(ushort('0' + slot));
+    return out;
+}
+
+} // namespace
+
+QString PictureFolder()
+{
+    return app().dataFolder + QStringLiteral("my pics/");
+}
+
+bool IsValidPictureLabel(const QString& label)
+{
+    if (hasControlCharacter(label))
+        return false;
+    for (const QChar c : label) {
+        if (kPictureLabelForbidden.contains(c))
+            return false;
+    }
+    return true;
+}
+
+QString PictureFileName(const QString& animalName, int slot, const QString& label, const QString& chosenFile)
+{
+    QString name = animalName + QLatin1Char('(') + QString::number(slot) + QLatin1Char(')');
+    if (!label.isEmpty())
+        name += QStringLiteral(" [") + label + QLatin1Char(']');
+    const QString suffix = QFileInfo(chosenFile).suffix();
+    if (!suffix.isEmpty())
+        name += QLatin1Char('.') + suffix;
+    return name;
+}
+
+PictureChangeResult ChangePicture(const QString& animalName, int slot, const QString& chosenFile,
+                                  const QString& label, const QString& previousFile)
+{
+    if (!IsValidPictureLabel(label))
+        return {PictureChange::BadLabel, previousFile};
+    const QString folder = PictureFolder();
+    const QString destination = pathInFolder(folder, PictureFileName(animalName, slot, label, chosenFile));
+    if (animalName.isEmpty() || slot < 0 || slot > 9 || destination.isEmpty())
+        return {PictureChange::BadName, previousFile};
+    try {
+        EnsureFolder(folder);
+    } catch (const AppError&) {
+        return {PictureChange::Failed, previousFile};
+    }
+    if (samePath(chosenFile, destination))
+        return {PictureChange::Unchanged, destination};
+
+    const bool ownFile = samePath(previousFile, destination);
+    if (QFileInfo::exists(destination) && !ownFile)
+        return {PictureChange::NameTaken, previousFile};
+    if (ownFile) {
+        // Copied beside it first, then put in its place in one step: the old picture stays until the
+        // new one is complete.
+        QTemporaryFile temporary(folder + QStringLiteral(".new-picture-XXXXXX"));
+        if (!temporary.open())
+            return {PictureChange::Failed, previousFile};
+        QFile source(chosenFile);
+        if (!source.open(QIODevice::ReadOnly))
+            return {PictureChange::Failed, previousFile};
+        while (!source.atEnd()) {
+            const QByteArray block = source.read(1 << 20);
+            if (block.isEmpty() && source.error() != QFileDevice::NoError)
+                return {PictureChange::Failed, previousFile};
+            if (temporary.write(block) != block.size())
+                return {PictureChange::Failed, previousFile};
+        }
+        if (!temporary.flush() || !renameOver(temporary.fileName(), destination))
+            return {PictureChange::Failed, previousFile};
+        temporary.setAutoRemove(false);
+        return {PictureChange::Changed, destination};
+    }
+    if (!QFile::copy(chosenFile, destination))
+        return {PictureChange::Failed, previousFile};
+    if (!previousFile.isEmpty())
+        QFile::remove(previousFile);
+    return {PictureChange::Changed, destination};
+}
+
+bool RemovePicture(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isFile() && QFile::remove(path);
+}
+
+int PictureSlot(const QString& animalName, const QString& path)
+{
+    const QString file = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const qsizetype n = animalName.size();
+    if (animalName.isEmpty() || file.size() < n + 3 || file.left(n).compare(animalName, Qt::CaseInsensitive) != 0)
+        return -1;
+    if (file.at(n) != QLatin1Char('(') || file.at(n + 2) != QLatin1Char(')'))
+        return -1;
+    const QChar digit = file.at(n + 1);
+    return digit >= QLatin1Char('0') && digit <= QLatin1Char('9') ? digit.unicode() - '0' : -1;
+}
+
+bool SwapPictures(const QString& animalName, const QString& picturePath, const QString& mainPicture)
+{
+    if (picturePath.isEmpty())
+        return true;
+    const int k = PictureSlot(animalName, picturePath);
+    if (k < 0)
+        return true;
+    const int n = int(animalName.size());
+    const bool hasMain = !mainPicture.isEmpty() && PictureSlot(animalName, mainPicture) == 0 &&
+                         QFileInfo(mainPicture).isFile() && !samePath(mainPicture, picturePath);
+    if (k == 0 || !QFile::exists(picturePath))
+        return true;
+
+    // The pedigree picture waits under a hidden name of its own while the other takes slot 0.
+    QString parked;
+    if (hasMain) {
+        QTemporaryFile placeholder(QFileInfo(mainPicture).absolutePath() + QStringLiteral("/.swap-XXXXXX"));
+        if (!placeholder.open())
+            return true; // nothing renamed
+        placeholder.setAutoRemove(false);
+        parked = placeholder.fileName();
+        placeholder.close();
+        if (!renameOver(mainPicture, parked)) {
+            QFile::remove(parked);
+            return true;
+        }
+    }
+    RenameFile(picturePath, withSlot(picturePath, n, 0));
+    if (parked.isEmpty())
+        return true;
+    const QString target = withSlot(mainPicture, n, k);
+    if (!QFileInfo::exists(target) && QFile::rename(parked, target))
+        return true;
+    if (!QFileInfo::exists(mainPicture) && QFile::rename(parked, mainPicture))
+        return true;
+    MsgBox(QStringLiteral("The file may be in use or you may need Administrator rights."), Prompt::Buttons::Ok,
+           Prompt::Icon::Exclamation, QStringLiteral("Rename Error"));
+    return false;
+}
+
+void ReadPictureSlots(Animal& animal)
+{
+    for (int slot = 0; slot <= 9; ++slot) {
+        const QString path =
+            animal.name.isEmpty()
+                ? QString()
+                : animal.getPictureFileName(animal.name + QLatin1Char('(') + QString::number(slot) + QLatin1Char(')'));
+        animal.pictureField(slot) = path;
+        QString label;
+        try {
+            label = path.isEmpty() ? QString() : Animal::getPictureLabel(path);
+        } catch (const AppError&) {
+        }
+        animal.picLabelField(slot) = label;
+    }
+}

@@ -1,0 +1,228 @@
+#include "records/ui/frmPictures.h"
+
+#include "core/AppEvents.h"
+#include "core/AppState.h"
+#include "core/Errors.h"
+#include "core/Prompt.h"
+#include "core/Utilities.h"
+#include "core/ui/FileChooser.h"
+#include "core/ui/PlatformUi.h"
+#include "records/PictureFiles.h"
+
+#include <QButtonGroup>
+
+namespace {
+
+// The name of the animal a new window shows; set just before the window loads.
+QString& requestedAnimal()
+{
+    static QString name;
+    return name;
+}
+
+const QString kLabelPrompt =
+    QStringLiteral("If you want to you can enter a description below for your picture.\r\n\r\n"
+                   "Rules: No name needed, just a description - don't use characters [ ] ( ) \\ / : * ? < > | \"");
+
+void reloadIndividualPage()
+{
+    try {
+        ShowTreeTab(QStringLiteral("Individual"));
+    } catch (const AppError&) {
+    }
+}
+
+} // namespace
+
+frmPictures::frmPictures()
+{
+    setObjectName(QStringLiteral("frmPictures"));
+    setWindowTitle(QStringLiteral("Pictures"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
+    setFixedSize(TwipsToPixelRect(0, 0, 6060, 3900).size());
+
+    Label1 = named(new QLabel(QStringLiteral("Choose a picture to change / remove")), QStringLiteral("Label1"), this,
+                   135, 195, 3105, 270);
+    auto* group = new QButtonGroup(this);
+    optPicture.resize(9);
+    optPicture[0] = named(new QRadioButton(QStringLiteral("Pedigree")), QStringLiteral("optPicture(0)"), this, 60, 825,
+                          1200, 210);
+    const int tops1[] = {1140, 1470, 1770, 2070};
+    const int tops2[] = {1140, 1440, 1740, 2040};
+    for (int i = 1; i <= 8; ++i) {
+        const int left = i <= 4 ? (i == 1 ? 225 : 210) : 1035;
+        const int top = i <= 4 ? tops1[i - 1] : tops2[i - 5];
+        optPicture[i] = named(new QRadioButton(QString::number(i)), QStringLiteral("optPicture(%1)").arg(i), this, left,
+                              top, 435, 210);
+    }
+    for (int i = 0; i <= 8; ++i) {
+        group->addButton(optPicture[i], i);
+        connect(optPicture[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                optPicture_Click(i);
+        });
+    }
+    Label6 = named(new QLabel(QStringLiteral("( displays on pedigree )")), QStringLiteral("Label6"), this, 1260, 780,
+                   2400, 210);
+    imgPictureThumb = named(new QLabel, QStringLiteral("imgPictureThumb"), this, 1860, 1170, 1050, 765);
+    imgPictureThumb->setScaledContents(true);
+    lblPicLabel = named(new QLabel, QStringLiteral("lblPicLabel"), this, 1860, 2130, 4005, 240);
+    cmdPicture = named(new QPushButton(QStringLiteral("Change")), QStringLiteral("cmdPicture"), this, 345, 2445, 2900, 315);
+    cmdPicture->setToolTip(QStringLiteral("Choose a picture of your animal if you have one"));
+    cmdDeletePic =
+        named(new QPushButton(QStringLiteral("Remove")), QStringLiteral("cmdDeletePic"), this, 345, 2880, 2900, 315);
+    cmdDeletePic->setToolTip(QStringLiteral("Remove the picture from this record"));
+    cmdSwap = named(new QPushButton(QStringLiteral("Swap with pedigree picture")), QStringLiteral("cmdSwap"), this, 345,
+                    3315, 2900, 315);
+    txtPicture = named(new QLineEdit, QStringLiteral("txtPicture"), this, 0, 0, 600, 300);
+    txtPicture->hide();
+
+    connect(cmdPicture, &QPushButton::clicked, this, &frmPictures::cmdPicture_Click);
+    connect(cmdDeletePic, &QPushButton::clicked, this, &frmPictures::cmdDeletePic_Click);
+    connect(cmdSwap, &QPushButton::clicked, this, &frmPictures::cmdSwap_Click);
+}
+
+void frmPictures::load()
+{
+    m_animal = Animal();
+    m_animal.name = requestedAnimal();
+    ReadPictureSlots(m_animal);
+    loadSettings();
+}
+
+void frmPictures::showEvent(QShowEvent* event)
+{
+    Form::showEvent(event);
+    if (m_centred)
+        return;
+    m_centred = true;
+    CentreOnScreen(this);
+}
+
+void frmPictures::setAnimal(const QString& name)
+{
+    m_animal = Animal();
+    m_animal.name = name;
+    ReadPictureSlots(m_animal);
+    loadSettings();
+}
+
+void frmPictures::loadSettings()
+{
+    selectedSlot = 0;
+    if (optPicture[0]->isChecked())
+        optPicture_Click(0);
+    else
+        optPicture[0]->setChecked(true);
+}
+
+void frmPictures::optPicture_Click(int index)
+{
+    selectedSlot = index;
+    const QString number = QString::number(index);
+    cmdPicture->setText(index == 0 ? QStringLiteral("Change main picture ") : QStringLiteral("Change picture ") + number);
+    cmdDeletePic->setText(index == 0 ? QStringLiteral("Remove main picture ")
+                                     : QStringLiteral("Remove picture ") + number);
+    cmdSwap->setText(QStringLiteral("Swap picture ") + number + QStringLiteral(" with pedigree"));
+    const QString path = m_animal.pictureField(index);
+    int maximum = 928;
+    FitPictureToImage(imgPictureThumb, path, maximum, true);
+    lblPicLabel->setText(m_animal.picLabelField(index));
+    txtPicture->setText(path);
+}
+
+void frmPictures::cmdPicture_Click()
+{
+    changePicture(selectedSlot);
+    refreshFrmPrint();
+}
+
+void frmPictures::changePicture(int picIndex)
+{
+    const QString name = m_animal.name;
+    if (name.isEmpty())
+        return;
+    try {
+        EnsureFolder(PictureFolder());
+    } catch (const AppError&) {
+        return;
+    }
+    const QString chosen = fileChooser().openFile(this, QStringLiteral("Choose picture"), PictureFolder(),
+                                                  QStringLiteral("Compatable picture files (*.jpg *.JPG)"));
+    if (chosen.isEmpty())
+        return;
+    const QString label = InputBox(kLabelPrompt, QStringLiteral("Enter label"));
+    const PictureChangeResult result = ChangePicture(name, picIndex, chosen, label, txtPicture->text());
+    switch (result.change) {
+    case PictureChange::BadLabel:
+        MsgBox(QStringLiteral("The label cannot hold any of the characters [ ] ( ) \\ / : * ? < > | \" or a line break. "
+                              "The picture was not added."),
+               Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Enter label"));
+        return;
+    case PictureChange::BadName:
+        MsgBox(QStringLiteral("The name ") + name +
+                   QStringLiteral(" cannot be used in a file name. The picture was not added."),
+               Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Pictures"));
+        return;
+    case PictureChange::NameTaken:
+        MsgBox(QStringLiteral("Another picture in the my pics folder already has the name ") +
+                   PictureFileName(name, picIndex, label, chosen) + QStringLiteral(". The picture was not added."),
+               Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Pictures"));
+        return;
+    case PictureChange::Failed:
+    case PictureChange::Unchanged:
+        return;
+    case PictureChange::Changed:
+        break;
+    }
+    txtPicture->setText(result.path);
+    reloadPictures();
+    optPicture_Click(picIndex);
+}
+
+void frmPictures::cmdDeletePic_Click()
+{
+    if (!RemovePicture(txtPicture->text()))
+        return;
+    txtPicture->clear();
+    imgPictureThumb->clear();
+    imgPictureThumb->hide();
+    reloadPictures();
+    optPicture_Click(selectedSlot);
+    refreshFrmPrint();
+}
+
+void frmPictures::cmdSwap_Click()
+{
+    SwapPictures(m_animal.name, txtPicture->text(), m_animal.picture);
+    reloadPictures();
+    loadSettings();
+    refreshFrmPrint();
+}
+
+void frmPictures::refreshFrmPrint()
+{
+    Q_EMIT appEvents().picturesChanged();
+}
+
+void frmPictures::reloadPictures()
+{
+    ReadPictureSlots(m_animal);
+    reloadIndividualPage();
+}
+
+void ShowPictureManager(const QString& animalName)
+{
+    requestedAnimal() = animalName;
+    const bool wasLoaded = frmPictures::isLoaded();
+    frmPictures* w = frmPictures::instance();
+    if (wasLoaded && w->animal().name != animalName)
+        w->setAnimal(animalName);
+    w->show();
+    w->raise();
+    w->activateWindow();
+}

@@ -1,0 +1,193 @@
+#include "core/AppState.h"
+#include "core/Database.h"
+#include "core/User.h"
+#include "core/ui/UiHooks.h"
+#include "mainwindow/ui/frmList.h"
+#include "mainwindow/ui/frmTree.h"
+#include "printing/ui/PrinterChooser.h"
+#include "support/DataFiles.h"
+#include "support/ModalDriver.h"
+#include "support/PdfText.h"
+#include "support/ScriptedFileChooser.h"
+#include "support/TestEnv.h"
+
+#include <QHeaderView>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+void unloadWindows()
+{
+    frmList::unload();
+    frmTree::unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Rabbits: Ada, Bella and O'Brien are current stock (in name order), Dot is sold.
+struct Herd {
+    explicit Herd(const QString& country = QStringLiteral("United Kingdom"))
+    {
+        NewDataFile(QStringLiteral("Rabbits"));
+        unloadWindows();
+        auto user = std::make_shared<User>();
+        user->Animaltype = QStringLiteral("Rabbit");
+        user->Male = QStringLiteral("Buck");
+        user->Female = QStringLiteral("Doe");
+        user->Stud = QStringLiteral("Hillside Stud");
+        user->Country = country;
+        user->CustomName1 = QStringLiteral("Ear tattoo");
+        app().currentUser = user;
+        app().dbMain->exec(QStringLiteral(
+            "INSERT INTO tree (name, sex, dob, colour, tag, cage, customfield1, deceased, sold, owner) VALUES "
+            "('Bella', 'female', '2025-03-01', 'Black', 'T2', 'C2', 'B$s', 0, 0, -1), "
+            "('O$Brien', 'male', NULL, 'Agouti', '', 'C9', '', 0, 0, -1), "
+            "('Ada', 'undefined', '2024-11-05', 'Fawn', 'T1', 'C1', '', 0, 0, -1), "
+            "('Dot', 'female', NULL, 'Fawn', '', '', '', 0, -1, -1)"));
+    }
+    ~Herd() { unloadWindows(); }
+
+    // The main window with its default search, and the print list opened from its search pane.
+    frmList* openList()
+    {
+        frmTree* main = frmTree::instance();
+        main->show();
+        QTest::mouseClick(main->cmdPrintList, Qt::LeftButton);
+        frmList* list = frmList::loaded();
+        return list && list->isVisible() ? list : nullptr;
+    }
+    TestEnv env;
+};
+
+QStringList row(const QTreeWidget* list, int r)
+{
+    QStringList out;
+    const QTreeWidgetItem* item = list->topLevelItem(r);
+    for (int c = 0; item && c < list->columnCount(); ++c)
+        out << item->text(c);
+    return out;
+}
+
+QStringList captions(const QTreeWidget* list)
+{
+    QStringList out;
+    for (int c = 0; c < list->columnCount(); ++c)
+        out << list->headerItem()->text(c);
+    return out;
+}
+
+} // namespace
+
+class tst_frmList : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        InstallUiHooks();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+        readSystemPrinters = [] { return SystemPrinters{}; };
+    }
+    void showsTheSearchResult();
+    void colourWordOfTheUnitedStates();
+    void emptyResultHidesTheList();
+    void printsAsArranged();
+
+private:
+    QTemporaryDir m_settings;
+};
+
+void tst_frmList::showsTheSearchResult()
+{
+    Herd herd;
+    frmList* w = herd.openList();
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Print List"));
+    QCOMPARE(w->lblDirections->text(),
+             QStringLiteral("Drag the edges of column headers to resize,re-order or hide columns in the printout."));
+    QCOMPARE(w->cmdListPrint->toolTip(), QStringLiteral("Send to printer"));
+    QCOMPARE(captions(w->lstPrint), (QStringList{"ID", "Name", "Sex", "DOB", "Colour", "Identification", "Cage",
+                                                 "Ear tattoo", "", "", "", "", ""}));
+    QVERIFY(w->lstPrint->isVisible());
+    QCOMPARE(w->lstPrint->topLevelItemCount(), 3);
+    QCOMPARE(row(w->lstPrint, 0).mid(1), (QStringList{"Ada", "undefined", "05/11/2024", "Fawn", "T1", "C1", "", "",
+                                                      "", "", "", ""}));
+    QCOMPARE(row(w->lstPrint, 1).mid(1), (QStringList{"Bella", "Doe", "01/03/2025", "Black", "T2", "C2", "B's", "",
+                                                      "", "", "", ""}));
+    QCOMPARE(row(w->lstPrint, 2).mid(1, 3), (QStringList{"O'Brien", "Buck", ""}));
+    QCOMPARE(w->lstPrint->header()->sectionSize(0), 0); // the ID column is hidden
+    QVERIFY(w->lstPrint->header()->sectionSize(1) > w->lstPrint->header()->sectionSize(2));
+
+    // A second press shows the same window without filling it again.
+    w->lstPrint->header()->resizeSection(2, 0);
+    QTest::mouseClick(frmTree::loaded()->cmdPrintList, Qt::LeftButton);
+    QCOMPARE(frmList::loaded(), w);
+    QCOMPARE(w->lstPrint->header()->sectionSize(2), 0);
+}
+
+void tst_frmList::colourWordOfTheUnitedStates()
+{
+    Herd herd(QStringLiteral("United States"));
+    frmList* w = herd.openList();
+    QVERIFY(w);
+    QCOMPARE(w->lstPrint->headerItem()->text(4), QStringLiteral("Color"));
+}
+
+void tst_frmList::emptyResultHidesTheList()
+{
+    Herd herd;
+    app().dbMain->exec(QStringLiteral("UPDATE tree SET sold = -1"));
+    frmList* w = herd.openList();
+    QVERIFY(w);
+    QVERIFY(w->lstPrint->isHidden());
+    QVERIFY(w->cmdListPrint->isVisible() && w->lblDirections->isVisible());
+}
+
+void tst_frmList::printsAsArranged()
+{
+    Herd herd;
+    ScriptedFileChooser& files = ScriptedFileChooser::install();
+    frmList* w = herd.openList();
+    QVERIFY(w);
+    // Sex and the custom fields dragged shut, the cage moved next to the name.
+    QHeaderView* header = w->lstPrint->header();
+    header->resizeSection(2, 0);
+    for (int c = 7; c <= 12; ++c)
+        header->resizeSection(c, 0);
+    header->moveSection(header->visualIndex(6), 2);
+
+    const QString pdf = herd.env.home() + QStringLiteral("/list.pdf");
+    files.answer(pdf);
+    WhenModalShows([](QWidget* chooser) {
+        auto* c = qobject_cast<frmPrinterList*>(chooser);
+        QCOMPARE(c->lstPrinters->currentItem()->text(), QStringLiteral("PDF file"));
+        QTest::mouseClick(c->cmdPrint, Qt::LeftButton);
+    });
+    QTest::mouseClick(w->cmdListPrint, Qt::LeftButton);
+    QVERIFY(QFile::exists(pdf));
+
+    const QString title = frmTree::loaded()->lblSubjectAnimal->text();
+    QVERIFY(title.startsWith(QLatin1String("Search Result: 3 records found")));
+    QStringList lines;
+    for (const QString& line : PdfText(pdf).split(QLatin1Char('\n'))) {
+        if (!line.simplified().isEmpty())
+            lines << line.simplified();
+    }
+    QCOMPARE(lines.mid(0, 2), (QStringList{"Hillside Stud", title.simplified() + " 14/12/2026"}));
+    QCOMPARE(lines.mid(2), (QStringList{"Name Cage DOB Colour Identification", "Ada C1 05/11/2024 Fawn T1",
+                                        "Bella C2 01/03/2025 Black T2", "O'Brien C9 Agouti"}));
+
+    // Landscape, and the cage printed left of the date as on the screen.
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY(info.waitForFinished());
+    const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)"))
+                                             .match(QString::fromUtf8(info.readAllStandardOutput()));
+    QVERIFY(size.hasMatch() && size.captured(1).toDouble() > size.captured(2).toDouble());
+    setFileChooser(nullptr);
+}
+
+QTEST_MAIN(tst_frmList)
+#include "tst_frmlist.moc"

@@ -1,0 +1,208 @@
+#include "core/Animal.h"
+#include "core/AppState.h"
+#include "core/Platform.h"
+#include "core/User.h"
+#include "core/ui/UiHooks.h"
+#include "core/ui/frmNewUser.h"
+#include "mainwindow/TabPages.h"
+#include "mainwindow/ui/frmPopup.h"
+#include "mainwindow/ui/frmTree.h"
+#include "pedigree/ui/FamilyTreePage.h"
+#include "pedigree/ui/PedigreeView.h"
+#include "records/ui/SelfFillingComboBox.h"
+#include "records/ui/frmAdd.h"
+#include "support/DataFiles.h"
+#include "support/Herd.h"
+#include "support/TestEnv.h"
+
+#include <QCheckBox>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+void unloadWindows()
+{
+    frmNewUser::unload(); // opening a new file asks for its settings
+    frmPopup::unload();
+    frmAdd::unload();
+    frmTree::unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Star, whose dam is stored as "O$Brien", shown on the Family Tree page of a main window on screen.
+struct Herd {
+    Herd()
+    {
+        NewDataFile(QStringLiteral("Mouse"));
+        CompleteSetup();
+        unloadWindows();
+        auto user = std::make_shared<User>();
+        user->Male = QStringLiteral("Buck");
+        user->Female = QStringLiteral("Doe");
+        user->Father = QStringLiteral("Sire");
+        user->Mother = QStringLiteral("Dam");
+        user->Animaltype = QStringLiteral("Rabbit");
+        app().currentUser = user;
+        AddAnimal(QStringLiteral("Star"), {{"ps", "Max"}, {"pd", "O$Brien"}, {"sex", "female"}});
+        AddAnimal(QStringLiteral("Max"), {{"sex", "male"}, {"colour", "Black"}});
+        AddAnimal(QStringLiteral("O$Brien"), {{"sex", "female"}, {"colour", "Red"}});
+    }
+    ~Herd() { unloadWindows(); }
+    pedigree* show()
+    {
+        w = frmTree::instance();
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w))
+            return nullptr;
+        w->searchList->addItem(QStringLiteral("Star"));
+        w->TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Family Tree")));
+        w->searchList->setCurrentRow(0);
+        pedigree* v = w->fmeTree->pedigree1;
+        QTest::mouseMove(v, QPoint(v->width() / 2, 30)); // the pointer starts over the background
+        return v;
+    }
+    frmTree* w = nullptr;
+    TestEnv env;
+};
+
+} // namespace
+
+class tst_PedigreeMouse : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        InstallUiHooks();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+    }
+    void hoverOpensCardBackgroundCloses();
+    void detailsInBoxesOpenNoCard();
+    void doubleClickEditsTheBoxAnimal();
+    void barsMoveTheChart();
+
+private:
+    QTemporaryDir m_settings;
+};
+
+void tst_PedigreeMouse::hoverOpensCardBackgroundCloses()
+{
+    Herd herd;
+    pedigree* v = herd.show();
+    QVERIFY(v);
+    QTest::mouseMove(v->lblCavy[2], QPoint(3, 3));
+    QTRY_VERIFY(frmPopup::isLoaded() && frmPopup::loaded()->isVisible());
+    QCOMPARE(frmPopup::loaded()->lblNotesBold->text().trimmed(), QStringLiteral("O'Brien"));
+    QVERIFY(frmPopup::loaded()->lblNotes->text().contains(QStringLiteral("Red")));
+    QCOMPARE(app().currentAnimal->name, QStringLiteral("Star")); // the card reads its own record
+    QVERIFY(!v->tmrShowPopup->isActive());
+
+    QTest::mouseMove(v, QPoint(v->width() / 2, 30)); // over the background
+    QTRY_VERIFY(!frmPopup::isLoaded());
+
+    // Entering another box from the background opens a card for that box.
+    QTest::mouseMove(v->lblCavy[1], QPoint(3, 3));
+    QTRY_VERIFY(frmPopup::isLoaded() && frmPopup::loaded()->isVisible());
+    QCOMPARE(frmPopup::loaded()->lblNotesBold->text().trimmed(), QStringLiteral("Max"));
+}
+
+void tst_PedigreeMouse::detailsInBoxesOpenNoCard()
+{
+    Herd herd;
+    pedigree* v = herd.show();
+    QVERIFY(v);
+    QTest::mouseMove(v->lblCavy[1], QPoint(3, 3));
+    QTRY_VERIFY(frmPopup::isLoaded());
+
+    herd.w->fmeTree->chkShowDetails->click();
+    QVERIFY(v->lblCavy[1]->text().contains(QStringLiteral("Colour: Black")));
+    QTest::mouseMove(v->lblCavy[2], QPoint(4, 4));
+    QTest::qWait(20);
+    QVERIFY(!v->tmrShowPopup->isActive());
+    QVERIFY(frmPopup::isLoaded()); // the open card stays
+    QCOMPARE(frmPopup::loaded()->lblNotesBold->text().trimmed(), QStringLiteral("Max"));
+    QTest::mouseMove(v, QPoint(v->width() / 2, 30)); // over the background
+    QTRY_VERIFY(!frmPopup::isLoaded());
+    QTest::mouseMove(v->lblCavy[1], QPoint(3, 3));
+    QTest::qWait(20);
+    QVERIFY(!frmPopup::isLoaded());
+}
+
+void tst_PedigreeMouse::doubleClickEditsTheBoxAnimal()
+{
+    Herd herd;
+    pedigree* v = herd.show();
+    QVERIFY(v);
+    QTest::mouseDClick(v->lblCavy[2], Qt::LeftButton);
+    QVERIFY(frmAdd::isLoaded());
+    frmAdd* editor = frmAdd::loaded();
+    QVERIFY(app().editMode);
+    QCOMPARE(editor->searchList->currentText(), QStringLiteral("O'Brien"));
+    QCOMPARE(editor->txtName->text(), QStringLiteral("O'Brien"));
+    QCOMPARE(editor->CurrentAnimalOnClose, QStringLiteral("Star"));
+
+    editor->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!frmAdd::isLoaded());
+    QCOMPARE(app().currentAnimal->name, QStringLiteral("Star"));
+    QCOMPARE(herd.w->windowTitle(), QStringLiteral("Star - Family tree"));
+    QCOMPARE(v->lblCavy[0]->property("Tag").toString(), QStringLiteral("Star"));
+
+    // The subject's box opens the current animal itself.
+    QTest::mouseDClick(v->lblCavy[0], Qt::LeftButton);
+    QVERIFY(frmAdd::isLoaded());
+    QCOMPARE(frmAdd::loaded()->searchList->currentText(), QStringLiteral("Star"));
+}
+
+void tst_PedigreeMouse::barsMoveTheChart()
+{
+    Herd herd;
+    pedigree* v = herd.show();
+    QVERIFY(v);
+    const PedigreeChart& c = v->chart();
+    const int homeTop = c.frame().top;
+    const int homeLeft = c.box(0).left;
+    const int boxTop = c.box(1).top;
+
+    struct Step {
+        int value;
+        int moved; // the box's top against its home place
+    };
+    // Each arrow click is 500; the chart moves by a tenth of the new value.
+    for (const Step& s : {Step{500, -50}, Step{1000, -150}, Step{1500, -300}}) {
+        v->vScrollPedigree->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QCOMPARE(v->vScrollPedigree->value(), s.value);
+        QCOMPARE(c.box(1).top - boxTop, s.moved);
+    }
+    v->vScrollPedigree->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    QCOMPARE(c.box(1).top - boxTop, -200); // down 100
+    QCOMPARE(v->lblCavy[1]->y(), TwipsToPixels(c.box(1).top, TwipsPerPixelY()));
+    v->vScrollPedigree->setValue(0);
+    QCOMPARE(c.frame().top, homeTop - 200 + 500); // home again, by one 500-twip step
+    QCOMPARE(c.box(0).left, homeLeft);             // the horizontal place stays
+
+    // The horizontal bar back to 0 brings the chart home both ways and both bars to 0.
+    v->vScrollPedigree->setValue(3000);
+    v->hScrollPedigree->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCOMPARE(c.box(0).left, homeLeft - 100);
+    v->hScrollPedigree->setValue(0);
+    QCOMPARE(v->vScrollPedigree->value(), 0);
+    QCOMPARE(v->hScrollPedigree->value(), 0);
+    QCOMPARE(c.box(0).left, homeLeft - 100 + 500);
+    QVERIFY(c.frame().top >= 1 && c.frame().top <= 500);
+
+    // "Top" when home moves nothing; from afar it brings the chart home.
+    const QVector<ChartRect> home = c.elements();
+    QTest::mouseClick(v->cmdScroll, Qt::LeftButton);
+    QCOMPARE(c.elements(), home);
+    v->vScrollPedigree->setValue(15000);
+    QCOMPARE(c.box(1).top - boxTop, -1500);
+    QTest::mouseClick(v->cmdScroll, Qt::LeftButton);
+    QCOMPARE(v->vScrollPedigree->value(), 0);
+    QVERIFY(c.frame().top >= 1 && c.frame().top <= 500);
+    QCOMPARE(c.box(0).left, homeLeft - 100 + 500);
+}
+
+QTEST_MAIN(tst_PedigreeMouse)
+#include "tst_pedigreemouse.moc"

@@ -1,0 +1,434 @@
+#include "core/Animal.h"
+#include "core/AppState.h"
+#include "core/Platform.h"
+#include "core/User.h"
+#include "core/ui/UiHooks.h"
+#include "mainwindow/ui/frmTree.h"
+#include "core/TextUtils.h"
+#include "pedigree/ui/PedigreeView.h"
+#include "printing/DisplayOptions.h"
+#include "support/DataFiles.h"
+#include "support/Herd.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+// A herd file, its settings, and a pedigree view inside a host window named as the main window.
+struct Chart {
+    Chart()
+    {
+        NewDataFile(QStringLiteral("Chart"));
+        frmTree::unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto user = std::make_shared<User>();
+        user->Male = QStringLiteral("Buck");
+        user->Female = QStringLiteral("Doe");
+        user->Father = QStringLiteral("Sire");
+        user->Mother = QStringLiteral("Dam");
+        user->Prefix = QStringLiteral("Ch,GC");
+        app().currentUser = user;
+        app().imagesFolder = app().appDataFolder + QStringLiteral("images/");
+        host = std::make_unique<QWidget>();
+        host->setObjectName(QStringLiteral("frmTree"));
+        host->resize(1000, 700);
+        view = new pedigree(host.get());
+        view->resize(1000, 650);
+    }
+    ~Chart()
+    {
+        host.reset();
+        frmTree::unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Makes the named animal current (a row is added when missing) and draws its pedigree.
+    int show(const QString& name, int generations, int noPopups = 0)
+    {
+        app().currentAnimal = std::make_shared<Animal>();
+        if (!name.isEmpty())
+            app().currentAnimal->SetCurrentAnimal(name);
+        int lastSlot = 17;
+        view->showPedigree(app().currentAnimal->dbName, names, lastSlot, host.get(), generations, noPopups);
+        return lastSlot;
+    }
+    TestEnv env;
+    std::unique_ptr<QWidget> host;
+    pedigree* view = nullptr;
+    QStringList names;
+};
+
+QRect pixelsOf(const ChartRect& r)
+{
+    return TwipsToPixelRect(r.left, r.top, r.width, r.height);
+}
+
+} // namespace
+
+class tst_PedigreeView : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        InstallUiHooks();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+    }
+    void generationsChooseLayout_data();
+    void generationsChooseLayout();
+    void fiveAfterSevenParksAndSevenBringsBack();
+    void animalWithoutNameOnlyClears();
+    void homePositionMovesChartOnly();
+    void bracketPicture();
+    void connectorFoldersAndBackground();
+    void subjectBoxWithSiblings();
+    void ancestorBoxesNamesOrDetails();
+    void missingRowsHideBoxesNotBrackets();
+    void redForPrefixOrTitle();
+    void fullStopCaptions();
+    void subjectPhotoAndFrame();
+
+private:
+    QTemporaryDir m_settings;
+};
+
+void tst_PedigreeView::generationsChooseLayout_data()
+{
+    QTest::addColumn<int>("generations");
+    QTest::addColumn<int>("lastSlot");
+    QTest::addColumn<bool>("pad");
+    QTest::newRow("4") << 4 << 62 << false;
+    QTest::newRow("7") << 7 << 254 << true;
+    QTest::newRow("5") << 5 << 254 << true;
+    QTest::newRow("0") << 0 << 254 << true;
+}
+
+void tst_PedigreeView::generationsChooseLayout()
+{
+    QFETCH(int, generations);
+    QFETCH(int, lastSlot);
+    QFETCH(bool, pad);
+    Chart chart;
+    AddAnimal(QStringLiteral("Star"));
+    QCOMPARE(chart.show(QStringLiteral("Star"), generations), lastSlot);
+    QCOMPARE(chart.view->imgExplore->isVisibleTo(chart.host.get()), pad);
+    // The children stand where the geometry says.
+    const PedigreeChart& c = chart.view->chart();
+    QCOMPARE(chart.view->bracket[0]->geometry(), pixelsOf(c.bracket(0)));
+    QCOMPARE(chart.view->lblCavy[2]->pos(), pixelsOf(c.box(2)).topLeft());
+    QCOMPARE(c.bracket(0).top, generations == 4 ? 2050 : 7295);
+}
+
+void tst_PedigreeView::fiveAfterSevenParksAndSevenBringsBack()
+{
+    Chart chart;
+    AddAnimal(QStringLiteral("Star"));
+    const PedigreeChart& c = chart.view->chart();
+    // Design lefts until a five-generation display.
+    QCOMPARE((QList<int>{c.frame().left, c.photo().left, c.box(0).left}), (QList<int>{0, 45, 60}));
+    chart.show(QStringLiteral("Star"), 7);
+    QCOMPARE((QList<int>{c.frame().left, c.photo().left, c.box(0).left}), (QList<int>{0, 45, 60}));
+
+    chart.show(QStringLiteral("Star"), 4);
+    QCOMPARE((QList<int>{c.frame().left, c.photo().left, c.box(0).left}), (QList<int>{0, 60, 85}));
+    const int parked = TwipsToPixels(-5000, TwipsPerPixelX());
+    for (int slot = 31; slot < 255; ++slot)
+        QCOMPARE(chart.view->lblCavy[slot]->x(), parked);
+    for (int b = 15; b < 127; ++b)
+        QCOMPARE(chart.view->bracket[b]->x(), parked);
+    for (int h = 4; h < 7; ++h)
+        QCOMPARE(chart.view->lblAnimal[h]->x(), parked);
+    QVERIFY(chart.view->bracket[14]->x() > 0);
+    QVERIFY(!chart.view->imgExplore->isVisibleTo(chart.host.get()));
+
+    chart.show(QStringLiteral("Star"), 7);
+    QCOMPARE(chart.view->lblCavy[254]->x(), TwipsToPixels(19215, TwipsPerPixelX()));
+    QCOMPARE(chart.view->bracket[126]->x(), TwipsToPixels(18915, TwipsPerPixelX()));
+    QCOMPARE(chart.view->lblAnimal[6]->x(), TwipsToPixels(18915, TwipsPerPixelX()));
+    QVERIFY(chart.view->imgExplore->isVisibleTo(chart.host.get()));
+    QCOMPARE((QList<int>{c.frame().left, c.photo().left, c.box(0).left}), (QList<int>{0, 60, 85}));
+}
+
+void tst_PedigreeView::animalWithoutNameOnlyClears()
+{
+    Chart chart;
+    AddAnimal(QStringLiteral("Star"));
+    chart.show(QStringLiteral("Star"), 4);
+    const QVector<ChartRect> before = chart.view->chart().elements();
+
+    QCOMPARE(chart.show(QString(), 7), 17); // last slot untouched
+    for (int i = 2; i < PedigreeChart::kElements; ++i) { // no layout ran
+        QCOMPARE(chart.view->chart().elements()[i].left, before[i].left);
+        QCOMPARE(chart.view->chart().elements()[i].top, before[i].top);
+    }
+    QVERIFY(chart.view->imgExplore->isHidden()); // the five-generation state stays
+    QVERIFY(chart.view->lblCavy[0]->isVisibleTo(chart.host.get()));
+    QCOMPARE(chart.view->lblCavy[0]->text(), QString());
+    for (int slot = 1; slot < 255; ++slot)
+        QVERIFY(chart.view->lblCavy[slot]->isHidden());
+    for (auto* b : chart.view->bracket)
+        QVERIFY(b->isHidden());
+    for (auto* h : chart.view->lblAnimal)
+        QVERIFY(h->isHidden());
+    QVERIFY(chart.view->imgBackground->pixmap().toImage().width() > 0); // the background is still loaded
+}
+
+void tst_PedigreeView::homePositionMovesChartOnly()
+{
+    Chart chart;
+    AddAnimal(QStringLiteral("Star"));
+    chart.show(QStringLiteral("Star"), 7);
+    pedigree* v = chart.view;
+    const QList<QRect> fixed{v->imgBackground->geometry(), v->imgExplore->geometry(), v->hScrollPedigree->geometry(),
+                             v->vScrollPedigree->geometry(), v->cmdScroll->geometry()};
+    const QPoint boxAt = v->lblCavy[5]->pos();
+    const int leftBefore = v->chart().box(5).left;
+
+    v->moveChart(-6200, -9100);
+    QCOMPARE(v->chart().box(5).left, leftBefore - 6200);
+    QCOMPARE(v->lblCavy[5]->pos(), pixelsOf(v->chart().box(5)).topLeft());
+    QVERIFY(v->lblCavy[5]->pos() != boxAt);
+    v->resetHorizontal();
+    v->resetVertical();
+    const PedigreeChart& c = v->chart();
+    QVERIFY(c.frame().top >= 1 && c.frame().top <= 500);
+    QVERIFY(c.box(0).left >= 0 && c.box(0).left <= 788);
+    QCOMPARE(v->shpSubjectAnimal->geometry(), pixelsOf(c.frame()));
+    QCOMPARE(v->lblCavy[5]->pos(), pixelsOf(c.box(5)).topLeft());
+    QCOMPARE(v->hScrollPedigree->value(), 0);
+    QCOMPARE(v->vScrollPedigree->value(), 0);
+    QCOMPARE((QList<QRect>{v->imgBackground->geometry(), v->imgExplore->geometry(), v->hScrollPedigree->geometry(),
+                           v->vScrollPedigree->geometry(), v->cmdScroll->geometry()}),
+             fixed);
+}
+
+void tst_PedigreeView::bracketPicture()
+{
+    Chart chart;
+    AddAnimal(QStringLiteral("Star"), {{"ps", "Sire"}});
+    AddAnimal(QStringLiteral("Sire"));
+    chart.show(QStringLiteral("Star"), 4);
+    PedigreeBracket* b = chart.view->bracket[0];
+    b->resize(30, 200); // any size: the picture is stretched to it
+    const QImage img = b->grab().toImage();
+    const auto dark = [&](double x, double y) {
+        const QColor c = img.pixelColor(int(x * (img.width() - 1)), int(y * (img.height() - 1)));
+        return c.alpha() > 128 && c.lightness() < 100;
+    };
+    QVERIFY(dark(0.0, 0.01));  // top arm
+    QVERIFY(dark(0.95, 0.01));
+    QVERIFY(dark(0.0, 0.30));  // stem above the gap
+    QVERIFY(!dark(0.0, 0.40)); // the gap, 37 % to 64 %
+    QVERIFY(!dark(0.0, 0.60));
+    QVERIFY(dark(0.0, 0.70));  // stem below the gap
+    QVERIFY(dark(0.95, 0.99)); // bottom arm
+    QVERIFY(!dark(0.95, 0.5)); // open to the right
+}
+
+void tst_PedigreeView::connectorFoldersAndBackground()
+{
+    Chart chart;
+    AddAnimal(QStringLiteral("Star"));
+    QDir().mkpath(app().appDataFolder + QStringLiteral("Connectors"));
+    QDir().mkpath(app().dataFolder + QStringLiteral("Connectors"));
+    chart.show(QStringLiteral("Star"), 7);
+    QVERIFY(!QDir(app().appDataFolder + QStringLiteral("Connectors")).exists());
+    QVERIFY(!QDir(app().dataFolder + QStringLiteral("Connectors")).exists());
+
+    // A folder holding the user's copies stays.
+    QDir().mkpath(app().appDataFolder + QStringLiteral("Connectors"));
+    QFile own(app().appDataFolder + QStringLiteral("Connectors/mine.svg"));
+    QVERIFY(own.open(QIODevice::WriteOnly));
+    own.close();
+    chart.show(QStringLiteral("Star"), 7);
+    QVERIFY(QFile::exists(own.fileName()));
+
+    // The background is the picture of the images folder; a missing one changes nothing, silently.
+    const QImage first = chart.view->imgBackground->pixmap().toImage();
+    QVERIFY(!first.isNull());
+    QCOMPARE(chart.view->imgBackground->size(), chart.host->size());
+    QFile::remove(app().imagesFolder + QStringLiteral("background - Blue tree.jpg"));
+    chart.show(QStringLiteral("Star"), 7);
+    QCOMPARE(chart.view->imgBackground->pixmap().toImage(), first);
+    QVERIFY(chart.env.prompt().shown.isEmpty());
+}
+
+namespace {
+
+// Star's pedigree: sire Sultan (a title in the name), dam O'Hara (stored "O$Hara", prefix "GC"),
+// grandparents Rex and Queen on the sire's side, five generations up the sire line.
+void addStarsHerd()
+{
+    AddAnimal(QStringLiteral("Star"), {{"ps", "Ch Sultan"}, {"pd", "O$Hara"}, {"sex", "female"},
+                                       {"dob", "2024-05-17"}, {"breed", "Rex"}, {"colour", "Castor"}, {"tag", "T1"}});
+    AddAnimal(QStringLiteral("Ch Sultan"), {{"ps", "Rex"}, {"pd", "Queen"}, {"sex", "male"}, {"breed", "Rex$s"},
+                                            {"colour", "Black"}, {"tag", "T2"}});
+    AddAnimal(QStringLiteral("O$Hara"),
+              {{"sex", "female"}, {"prefix", "GC"}, {"breed", "Lop"}, {"colour", "Fawn"}, {"tag", "T3"}});
+    AddAnimal(QStringLiteral("Rex"), {{"ps", "Rex Sr"}, {"sex", "male"}, {"colour", "Blue"}, {"tag", "T"}});
+    AddAnimal(QStringLiteral("Queen"), {{"sex", "female"}, {"colour", "Lilac"}});
+    AddAnimal(QStringLiteral("Rex Sr"), {{"ps", "Rex G"}, {"sex", "male"}, {"colour", "Opal"}, {"tag", "T7"}});
+    AddAnimal(QStringLiteral("Rex G"), {{"ps", "Rex GG"}, {"sex", "male"}, {"colour", "Sable"}, {"tag", "T15"}});
+    AddAnimal(QStringLiteral("Rex GG"), {{"sex", "male"}, {"colour", "Cream"}});
+    // Full siblings of Star, and a half sibling that is not one.
+    AddAnimal(QStringLiteral("Bramble"), {{"ps", "Ch Sultan"}, {"pd", "O$Hara"}, {"sex", "male"}});
+    AddAnimal(QStringLiteral("Briar"), {{"ps", "Ch Sultan"}, {"pd", "O$Hara"}, {"sex", "female"}, {"prefix", "GC"}});
+    AddAnimal(QStringLiteral("Half"), {{"ps", "Ch Sultan"}, {"pd", "Queen"}, {"sex", "female"}});
+}
+
+QString crLf(QString text)
+{
+    return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+void tst_PedigreeView::subjectBoxWithSiblings()
+{
+    Chart chart;
+    addStarsHerd();
+    chart.show(QStringLiteral("Star"), 4);
+    const QString caption = chart.view->lblCavy[0]->text();
+    QVERIFY2(caption.startsWith(crLf("Star\nSex:     Doe\nDOB:    17/05/2024\nBreed:  Rex\nColour:   Castor\nReg: T1")),
+             qPrintable(caption));
+    QVERIFY2(caption.endsWith(crLf("\n.................\nSame Family Tree:\nBramble (B)\nGC Briar (D)")),
+             qPrintable(caption));
+    QCOMPARE(caption.count(QStringLiteral("Star")), 1); // never listed among its siblings
+    QCOMPARE(chart.view->lblCavy[0]->property("Tag").toString(), QStringLiteral("Star"));
+    QVERIFY(chart.view->shpSubjectAnimal->isVisibleTo(chart.host.get()));
+}
+
+void tst_PedigreeView::ancestorBoxesNamesOrDetails()
+{
+    Chart chart;
+    addStarsHerd();
+    pedigree* v = chart.view;
+
+    // Hover cards on: the boxes show names alone.
+    chart.show(QStringLiteral("Star"), 7);
+    QCOMPARE(v->lblCavy[1]->text().trimmed(), QStringLiteral("Ch Sultan"));
+    QCOMPARE(v->lblCavy[2]->text().trimmed(), QStringLiteral("GC O'Hara"));
+    QCOMPARE(v->lblCavy[2]->property("Tag").toString(), QStringLiteral("O$Hara"));
+    QCOMPARE(v->lblCavy[15]->text().trimmed(), QStringLiteral("Rex G"));
+
+    // Details: the program's start options (colour and registration from column 1 on, column 4 on
+    // one line), stored apostrophes shown.
+    chart.show(QStringLiteral("Star"), 7, 1);
+    QCOMPARE(v->lblCavy[1]->text(), WordWrap(crLf("Sire:  Ch Sultan \nColour: Black\nRegistration: T2\n"), 45));
+    QCOMPARE(v->lblCavy[3]->text(), WordWrap(crLf(" Rex \nColour: Blue\n"), 45)); // "T" is too short
+    QCOMPARE(v->lblCavy[7]->text(), WordWrap(crLf(" Rex Sr \nColour: Opal\nRegistration: T7\n"), 45));
+    QCOMPARE(v->lblCavy[15]->text(), WordWrap(crLf(" Rex G \n[Sable] [T15] "), 45));
+    QCOMPARE(v->lblCavy[31]->text(), WordWrap(QStringLiteral(" Rex GG "), 45)); // name only from slot 31
+
+    // Both one-line switches on; then a field order of nine 1s with breed shown for the parents.
+    DisplayOptions& options = app().displayOptions();
+    options.printOptions[kOneLineColumn3Option] = 1;
+    options.printOptions[0 * 5 + 1] = 1;
+    options.fieldOrder = QStringLiteral("111111111");
+    chart.show(QStringLiteral("Star"), 4, 1);
+    QCOMPARE(v->lblCavy[7]->text(), WordWrap(crLf(" Rex Sr \n"), 45)); // breed off in column 3
+    QCOMPARE(v->lblCavy[1]->text().count(QStringLiteral("Breed: Rex's")), 9);
+    options.fieldOrder = QStringLiteral("12a");
+    options.printOptions[2 * 5 + 1] = 1;
+    chart.show(QStringLiteral("Star"), 4, 1);
+    QCOMPARE(v->lblCavy[1]->text(), WordWrap(crLf("Sire:  Ch Sultan \nBreed: Rex's\nColour: Black\n"), 45));
+    options.fieldOrder = QStringLiteral("3");
+    options.printOptions[kOneLineColumn4Option] = 1;
+    chart.show(QStringLiteral("Star"), 4, 1);
+    QCOMPARE(v->lblCavy[7]->text(), WordWrap(crLf(" Rex Sr \n[T7] "), 45));
+}
+
+void tst_PedigreeView::missingRowsHideBoxesNotBrackets()
+{
+    Chart chart;
+    // Sire known, dam with no row; in generation 3 only slots 7 and 8.
+    AddAnimal(QStringLiteral("Kit"), {{"ps", "Sire"}, {"pd", "Ghost"}, {"sex", "male"}});
+    AddAnimal(QStringLiteral("Sire"), {{"ps", "Grand"}, {"pd", "Unknown"}, {"sex", "male"}});
+    AddAnimal(QStringLiteral("Grand"), {{"ps", "GG Sire"}, {"pd", "GG Dam"}, {"sex", "male"}});
+    AddAnimal(QStringLiteral("GG Sire"), {{"sex", "male"}});
+    AddAnimal(QStringLiteral("GG Dam"), {{"sex", "female"}});
+    chart.show(QStringLiteral("Kit"), 4);
+    pedigree* v = chart.view;
+    QStringList shown;
+    for (int slot = 1; slot < 31; ++slot) {
+        if (!v->lblCavy[slot]->isHidden())
+            shown << QString::number(slot);
+    }
+    QCOMPARE(shown, (QStringList{"1", "3", "7", "8"}));
+    QVERIFY(!v->bracket[0]->isHidden());
+    QVERIFY(!v->bracket[1]->isHidden());
+    QVERIFY(v->bracket[2]->isHidden());
+    QVERIFY(!v->bracket[3]->isHidden());
+    QVERIFY(v->bracket[4]->isHidden());
+    QVERIFY(!v->lblAnimal[2]->isHidden());
+    QCOMPARE(v->lblAnimal[2]->text(), QStringLiteral("Great Grandparents"));
+    QVERIFY(v->lblAnimal[3]->isHidden());
+    QVERIFY(v->lblCavy[2]->text().isEmpty());
+}
+
+void tst_PedigreeView::redForPrefixOrTitle()
+{
+    Chart chart;
+    addStarsHerd();
+    chart.show(QStringLiteral("Star"), 4);
+    const auto colour = [&](int slot) { return chart.view->lblCavy[slot]->palette().color(QPalette::WindowText); };
+    QCOMPARE(colour(1), QColor(Qt::red));   // "Ch" begins the name
+    QCOMPARE(colour(2), QColor(Qt::red));   // a prefix
+    QCOMPARE(colour(3), QColor(Qt::black)); // "Rex" is no title
+}
+
+void tst_PedigreeView::fullStopCaptions()
+{
+    Chart chart;
+    AddAnimal(QStringLiteral(".Dot"), {{"ps", "."}, {"pd", "Mum"}, {"sex", "female"}});
+    AddAnimal(QStringLiteral("."), {{"sex", "male"}});
+    AddAnimal(QStringLiteral("Mum"), {{"sex", "female"}});
+    AddAnimal(QStringLiteral("Pip"), {{"ps", "."}, {"pd", "Mum"}, {"sex", "male"}});
+    chart.show(QStringLiteral(".Dot"), 4);
+    const QString caption = chart.view->lblCavy[0]->text();
+    QVERIFY2(caption.startsWith(QStringLiteral(".Dot")) && caption.endsWith(QStringLiteral("Pip (B)")),
+             qPrintable(caption));
+    QCOMPARE(chart.view->lblCavy[1]->text(), QString()); // a name of a full stop alone
+    QCOMPARE(chart.view->lblCavy[2]->text().trimmed(), QStringLiteral("Mum"));
+}
+
+void tst_PedigreeView::subjectPhotoAndFrame()
+{
+    Chart chart;
+    AddAnimal(QStringLiteral("Star"));
+    AddAnimal(QStringLiteral("Tall"));
+    AddAnimal(QStringLiteral("Wide"));
+    const PedigreeChart& c = chart.view->chart();
+
+    chart.show(QStringLiteral("Star"), 4);
+    QCOMPARE(c.photo().height, 0);
+    QCOMPARE(c.box(0).top, c.photo().top + 100);
+    QVERIFY(c.box(0).height > 0);
+    QCOMPARE(c.frame().height, c.box(0).height + 1350);
+    QCOMPARE(chart.view->lblCavy[0]->geometry(), pixelsOf(c.box(0)));
+
+    QDir().mkpath(app().dataFolder + QStringLiteral("my pics"));
+    QImage tall(100, 200, QImage::Format_RGB32);
+    tall.fill(Qt::darkGreen);
+    QVERIFY(tall.save(app().dataFolder + QStringLiteral("my pics/Tall(0).jpg")));
+    QImage wide(400, 200, QImage::Format_RGB32);
+    wide.fill(Qt::darkRed);
+    QVERIFY(wide.save(app().dataFolder + QStringLiteral("my pics/Wide(0).jpg")));
+
+    chart.show(QStringLiteral("Tall"), 4);
+    QVERIFY(c.photo().width < c.photo().height);
+    QCOMPARE(c.box(0).top, c.photo().top + c.photo().height + 100);
+    QCOMPARE(c.frame().height, c.photo().height + c.box(0).height + 1350);
+    // A tall picture does not narrow the next one.
+    chart.show(QStringLiteral("Wide"), 4);
+    QCOMPARE(c.photo().width, 2670);
+    QCOMPARE(c.photo().height, 1335);
+    QCOMPARE(chart.view->imgPopup->geometry(), pixelsOf(c.photo()));
+}
+
+QTEST_MAIN(tst_PedigreeView)
+#include "tst_pedigreeview.moc"

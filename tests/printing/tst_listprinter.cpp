@@ -1,0 +1,294 @@
+#include "core/Animal.h"
+#include "core/AppState.h"
+#include "core/User.h"
+#include "printing/ListPrinter.h"
+#include "support/PdfText.h"
+#include "support/TestEnv.h"
+
+#include <QFile>
+#include <QPdfWriter>
+#include <QTest>
+
+namespace {
+
+// Landscape A4 without margins: 16838 twips wide.
+constexpr double kLandscapeWidth = 297 / 25.4 * 1440;
+
+struct Printout {
+    Printout()
+    {
+        auto user = std::make_shared<User>();
+        user->Stud = QStringLiteral("Hillside Stud");
+        app().currentUser = user;
+        auto animal = std::make_shared<Animal>();
+        animal->name = QStringLiteral("Rex");
+        app().currentAnimal = animal;
+    }
+    // Prints the job into a PDF and returns its path.
+    QString print(const ListPrintJob& job)
+    {
+        const QString path = env.home() + QStringLiteral("/out%1.pdf").arg(++count);
+        QPdfWriter writer(path);
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        if (!PrintListOn(writer, job))
+            return {};
+        return path;
+    }
+    TestEnv env;
+    int count = 0;
+};
+
+ListPrintJob listJob(const PrintList& list)
+{
+    ListPrintJob job;
+    job.title = QStringLiteral("Weight Record");
+    job.orientation = QPageLayout::Landscape;
+    job.wrapWidth = 500;
+    job.fontSize = 8;
+    job.list = list;
+    return job;
+}
+
+// The words of a page whose text is one of texts.
+QList<PdfWord> wordsNamed(const QList<PdfWord>& words, const QStringList& texts)
+{
+    QList<PdfWord> out;
+    for (const PdfWord& w : words) {
+        if (texts.contains(w.text))
+            out << w;
+    }
+    return out;
+}
+
+const PdfWord* findWord(const QList<PdfWord>& words, const QString& text)
+{
+    for (const PdfWord& w : words) {
+        if (w.text == text)
+            return &w;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class tst_ListPrinter : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void headingAndTitleLine_data();
+    void headingAndTitleLine();
+    void columnsFollowTheScreen();
+    void emptyListAndHiddenColumns();
+    void bodyTextReplacesTheList();
+    void longListRunsOverPages();
+    void fitTextToPrintWidth();
+};
+
+void tst_ListPrinter::headingAndTitleLine_data()
+{
+    QTest::addColumn<bool>("showTitle");
+    QTest::addColumn<bool>("omitName");
+    QTest::addColumn<QString>("titleLine");
+    QTest::newRow("with the animal") << true << false << QStringLiteral("Weight Record: Rex 14/12/2026");
+    QTest::newRow("without the animal") << true << true << QStringLiteral("Weight Record 14/12/2026");
+    QTest::newRow("no title line") << false << false << QString();
+}
+
+void tst_ListPrinter::headingAndTitleLine()
+{
+    QFETCH(bool, showTitle);
+    QFETCH(bool, omitName);
+    QFETCH(QString, titleLine);
+    Printout out;
+    ListPrintJob job = listJob(PrintList{1000, {{QStringLiteral("Name"), 200, 0}}, {{QStringLiteral("Bella")}}});
+    job.showTitle = showTitle;
+    job.omitAnimalName = omitName;
+    const QString pdf = out.print(job);
+    QVERIFY(!pdf.isEmpty());
+    QStringList simplified;
+    for (const QString& line : PdfText(pdf).split(QLatin1Char('\n'))) {
+        if (!line.simplified().isEmpty())
+            simplified << line.simplified();
+    }
+    QStringList expected{QStringLiteral("Hillside Stud")};
+    if (!titleLine.isEmpty())
+        expected << titleLine;
+    expected << QStringLiteral("Name") << QStringLiteral("Bella");
+    QCOMPARE(simplified, expected);
+
+    // The stud line is centred, with its top at 1000 twips; the list starts at 300 twips, below the
+    // title line's two empty lines, or right under the stud line's empty line.
+    const QList<PdfWord> words = PdfWords(pdf);
+    const PdfWord* stud = findWord(words, QStringLiteral("Hillside"));
+    const PdfWord* name = findWord(words, QStringLiteral("Name"));
+    QVERIFY(stud && name);
+    QVERIFY(qAbs(stud->y - 1000) < 120);
+    QVERIFY(stud->x > kLandscapeWidth / 2 - 2000 && stud->x < kLandscapeWidth / 2);
+    QVERIFY(qAbs(name->x - 300) < 20);
+    const double gap = name->y - stud->y;
+    QVERIFY2(showTitle ? gap > 1000 : gap < 900, qPrintable(QString::number(gap)));
+}
+
+void tst_ListPrinter::columnsFollowTheScreen()
+{
+    Printout out;
+    // On the screen (1000 wide): "Sex" was moved to the far right, "Name" to the left edge.
+    PrintList list{1000,
+                   {{QStringLiteral("Sex"), 100, 800}, {QStringLiteral("Name"), 300, 0},
+                    {QStringLiteral("Cage"), 100, 450}, {QStringLiteral("Gone"), 100, 1100}},
+                   {{QStringLiteral("Buck"), QStringLiteral("Bella"), QStringLiteral("C7"), QStringLiteral("x")}}};
+    const QString pdf = out.print(listJob(list));
+    const QList<PdfWord> words = PdfWords(pdf);
+    const auto at = [&](const QString& text) {
+        const PdfWord* w = findWord(words, text);
+        return w ? w->x : -1.0;
+    };
+    // The first printed column starts at 300 twips whatever its place on the screen.
+    QVERIFY(qAbs(at(QStringLiteral("Sex")) - 300) < 20);
+    QVERIFY(qAbs(at(QStringLiteral("Buck")) - 300) < 20);
+    // The others keep their screen place in proportion to the page.
+    QVERIFY(qAbs(at(QStringLiteral("Name")) - 0) < 20);
+    QVERIFY(qAbs(at(QStringLiteral("Bella")) - 0) < 20);
+    QVERIFY(qAbs(at(QStringLiteral("Cage")) - 0.45 * kLandscapeWidth) < 20);
+    QVERIFY(qAbs(at(QStringLiteral("C7")) - 0.45 * kLandscapeWidth) < 20);
+    // A column moved past the list's right edge falls off the paper.
+    QCOMPARE(at(QStringLiteral("Gone")), -1.0);
+    // Cells of one row share a line; the row is under the headers.
+    const PdfWord* buck = findWord(words, QStringLiteral("Buck"));
+    const PdfWord* rex = findWord(words, QStringLiteral("Bella"));
+    const PdfWord* sex = findWord(words, QStringLiteral("Sex"));
+    QVERIFY(buck && rex && sex);
+    QVERIFY(qAbs(buck->y - rex->y) < 5);
+    QVERIFY(buck->y > sex->y + 100);
+}
+
+void tst_ListPrinter::emptyListAndHiddenColumns()
+{
+    Printout out;
+    PrintList list{1000, {{QStringLiteral("ID"), 0, 0}, {QStringLiteral("Name"), 500, 0}, {QStringLiteral("Sex"), 500, 500}}, {}};
+    const QString pdf = out.print(listJob(list));
+    const QList<PdfWord> words = PdfWords(pdf);
+    QStringList texts;
+    for (const PdfWord& w : words)
+        texts << w.text;
+    QCOMPARE(texts, (QStringList{"Hillside", "Stud", "Weight", "Record:", "Rex", "14/12/2026", "Name", "Sex"}));
+
+    // The rule: one line under the headers from 300 twips to 600 twips before the right edge.
+    const PdfWord* name = findWord(words, QStringLiteral("Name"));
+    const QImage page = PdfPage(pdf, 1, 144); // 10 twips a pixel
+    QVERIFY(!page.isNull());
+    int ruleRow = -1, ruleFrom = -1, ruleTo = -1;
+    for (int y = int(name->y / 10); y < page.height() && ruleRow < 0; ++y) {
+        int from = -1, to = -1;
+        for (int x = 0; x < page.width(); ++x) {
+            if (qGray(page.pixel(x, y)) < 160) {
+                if (from < 0)
+                    from = x;
+                to = x;
+            }
+        }
+        if (from >= 0 && to - from > page.width() / 2) {
+            ruleRow = y;
+            ruleFrom = from;
+            ruleTo = to;
+        }
+    }
+    QVERIFY(ruleRow > 0);
+    QVERIFY(ruleRow * 10 > name->y && ruleRow * 10 < name->y + 600);
+    QVERIFY(qAbs(ruleFrom * 10 - 300) <= 30);
+    QVERIFY(qAbs(ruleTo * 10 - (kLandscapeWidth - 600)) <= 30);
+
+    // Every column dragged shut: the heading block and the rule, no cell.
+    PrintList shut{1000, {{QStringLiteral("Name"), 0, 0}}, {{QStringLiteral("Bella")}, {QStringLiteral("Ada")}}};
+    const QString pdf2 = out.print(listJob(shut));
+    QCOMPARE(PdfText(pdf2).simplified(), QStringLiteral("Hillside Stud Weight Record: Rex 14/12/2026"));
+}
+
+void tst_ListPrinter::bodyTextReplacesTheList()
+{
+    Printout out;
+    ListPrintJob job = listJob(PrintList{1000, {{QStringLiteral("Name"), 200, 0}}, {{QStringLiteral("Bella")}}});
+    job.wrapWidth = 20;
+    job.prefaceText = QStringLiteral("\r\nIncome: 10");
+    job.bodyText = QStringLiteral("Coughing in the morning and better by the evening.");
+    const QString pdf = out.print(job);
+    const QString text = PdfText(pdf);
+    QVERIFY2(!text.contains(QLatin1String("Bella")) && !text.contains(QLatin1String("Name")), qPrintable(text));
+    const QList<PdfWord> words = PdfWords(pdf);
+    const PdfWord* income = findWord(words, QStringLiteral("Income:"));
+    const PdfWord* coughing = findWord(words, QStringLiteral("Coughing"));
+    const PdfWord* morning = findWord(words, QStringLiteral("morning"));
+    QVERIFY(income && coughing && morning);
+    QVERIFY(qAbs(income->x - 300) < 20);
+    QVERIFY(qAbs(coughing->x - 1000) < 20);
+    // Wrapped at about 20 characters: "morning" starts the next line at the body's left edge.
+    QVERIFY(morning->y > coughing->y);
+    QVERIFY(qAbs(morning->x - 1000) < 20);
+    // The preface's leading line break leaves an empty line before the totals.
+    const PdfWord* title = findWord(words, QStringLiteral("Record:"));
+    QVERIFY(title && income->y - title->y > 800);
+}
+
+void tst_ListPrinter::longListRunsOverPages()
+{
+    Printout out;
+    PrintList list{1000, {{QStringLiteral("Name"), 500, 0}, {QStringLiteral("Cage"), 500, 500}}, {}};
+    for (int i = 1; i <= 300; ++i)
+        list.rows << QStringList{QStringLiteral("Animal%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("C%1").arg(i)};
+    const QString pdf = out.print(listJob(list));
+    QVERIFY(PdfPageCount(pdf) >= 3);
+    const QList<PdfWord> words = PdfWords(pdf);
+    QStringList names;
+    for (const PdfWord& w : words) {
+        if (w.text.startsWith(QLatin1String("Animal")))
+            names << w.text;
+    }
+    QCOMPARE(names.size(), 300);
+    for (int i = 0; i < 300; ++i)
+        QCOMPARE(names[i], QStringLiteral("Animal%1").arg(i + 1, 3, 10, QLatin1Char('0')));
+    QCOMPARE(wordsNamed(words, {QStringLiteral("Hillside"), QStringLiteral("Name")}).size(), 2);
+    // A continued page starts at its top and keeps every row's cells on one line.
+    for (const PdfWord& w : words) {
+        if (w.page > 1 && w.text == QLatin1String("C200"))
+            QVERIFY(w.y < 16838 && w.y >= 0);
+    }
+    const PdfWord* last = findWord(words, QStringLiteral("Animal300"));
+    const PdfWord* lastCage = findWord(words, QStringLiteral("C300"));
+    QVERIFY(last && lastCage && last->page == lastCage->page && qAbs(last->y - lastCage->y) < 5);
+}
+
+void tst_ListPrinter::fitTextToPrintWidth()
+{
+    Printout out;
+    QPdfWriter device(out.env.home() + QStringLiteral("/measure.pdf"));
+    const int dots = ListTextWidth(QStringLiteral(".. "), 8, device);
+    QVERIFY(dots > 0);
+
+    // Padded with blanks to just over the width plus the width of ".. ".
+    QString income = QStringLiteral("Income:");
+    const QString padded = FitTextToPrintWidth(income, 1000, QStringLiteral(" "), 8, device);
+    QCOMPARE(padded, income);
+    QVERIFY(padded.startsWith(QLatin1String("Income:  ")));
+    QVERIFY(ListTextWidth(padded, 8, device) > 1000 + dots);
+    QVERIFY(ListTextWidth(padded.chopped(1), 8, device) <= 1000 + dots + 1);
+
+    // A longer text is cut and gets ".. ".
+    QString longText = QStringLiteral("Expenditure on feed and bedding for the whole year");
+    const QString cut = FitTextToPrintWidth(longText, 1000, QStringLiteral(" "), 8, device);
+    QVERIFY(cut.endsWith(QLatin1String(".. ")));
+    QVERIFY(longText.startsWith(cut.chopped(3)));
+    QVERIFY(ListTextWidth(cut.chopped(3), 8, device) < 1000 + dots);
+    QVERIFY(ListTextWidth(QStringLiteral("Expenditure on feed and bedding for the whole year").left(cut.size() - 2), 8,
+                          device) >= 1000 + dots - 1);
+
+    // No text is narrow enough: reported, and empty text comes back.
+    QString any = QStringLiteral("Income:");
+    QCOMPARE(FitTextToPrintWidth(any, -100000, QStringLiteral(" "), 8, device), QString());
+    QCOMPARE(out.env.prompt().messages(), QStringList{QStringLiteral("Brevalon|5\r\nInvalid procedure call or argument")});
+    QCOMPARE(out.env.prompt().shown.first().box.icon, Prompt::Icon::Critical);
+    QFile log(app().appDataFolder + QStringLiteral("Errors.txt"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(log.readAll()).contains(QLatin1String("Extend Function Error 5 - Invalid procedure call or argument")));
+}
+
+QTEST_MAIN(tst_ListPrinter)
+#include "tst_listprinter.moc"

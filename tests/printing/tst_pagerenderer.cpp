@@ -1,0 +1,551 @@
+#include "core/Animal.h"
+#include "core/AppState.h"
+#include "core/User.h"
+#include "printing/CertificatePage.h"
+#include "printing/PageRenderer.h"
+#include "printing/PrintTarget.h"
+#include "support/DataFiles.h"
+#include "support/Herd.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QSvgRenderer>
+#include <QTest>
+#include <memory>
+
+namespace {
+// The picture is made before the target that draws on it.
+struct PictureHolder {
+    explicit PictureHolder(const QSize& pixels) : m_image(pixels, QImage::Format_RGB32) { m_image.fill(Qt::white); }
+    QImage m_image;
+};
+
+// A preview target that notes every drawing operation before drawing it.
+class RecordingTarget : private PictureHolder, public PreviewTarget {
+public:
+    struct Line {
+        QString text;
+        double x, y;
+        QString font;
+        double size;
+        bool bold;
+        QColor colour;
+    };
+    struct Shape {
+        QString what; // "picture", "svg", "box", "filled"
+        QRectF rect;
+    };
+
+    explicit RecordingTarget(const QSize& pixels) : PictureHolder(pixels), PreviewTarget(m_image) {}
+    QString name() const override { return m_name; }
+    void PaintPicture(const QImage& picture, const QRectF& rect) override
+    {
+        shapes << Shape{QStringLiteral("picture"), rect};
+        PreviewTarget::PaintPicture(picture, rect);
+    }
+    void PaintSvg(QSvgRenderer& picture, const QRectF& rect) override
+    {
+        shapes << Shape{QStringLiteral("svg"), rect};
+        PreviewTarget::PaintSvg(picture, rect);
+    }
+    void Box(const QRectF& rect, const QColor& colour) override
+    {
+        shapes << Shape{QStringLiteral("box"), rect};
+        PreviewTarget::Box(rect, colour);
+    }
+    void FilledBox(const QRectF& rect) override
+    {
+        shapes << Shape{QStringLiteral("filled"), rect};
+        PreviewTarget::FilledBox(rect);
+    }
+    void PrintLine(const QString& text) override
+    {
+        lines << Line{text, CurrentX, CurrentY, FontName, FontSize, FontBold, ForeColor};
+        PreviewTarget::PrintLine(text);
+    }
+    bool EndDoc() override
+    {
+        ++ends;
+        return PreviewTarget::EndDoc();
+    }
+
+    QStringList shapeNames() const
+    {
+        QStringList out;
+        for (const Shape& s : shapes)
+            out << s.what;
+        return out;
+    }
+    QList<Line> linesOf(const QString& text) const
+    {
+        QList<Line> out;
+        for (const Line& l : lines)
+            if (l.text == text)
+                out << l;
+        return out;
+    }
+
+    QString m_name = QStringLiteral("PreviewPicture");
+    QList<Line> lines;
+    QList<Shape> shapes;
+    int ends = 0;
+};
+
+// Landscape A4 at 96 dpi.
+const QSize kLandscape(1123, 794);
+
+// A page with nothing on it but what a test puts there: headings and fixed lines hidden.
+std::unique_ptr<CertificatePage> emptyPage()
+{
+    auto page = std::make_unique<CertificatePage>();
+    for (PageItem& it : page->items())
+        it.visible = false;
+    return page;
+}
+
+PedigreePageParameters parameters(PrintTarget& target, CertificatePage& page)
+{
+    PedigreePageParameters p;
+    p.target = &target;
+    p.page = &page;
+    p.orientation = 1;
+    p.scaleX = p.scaleY = 0.9;
+    p.body = {QStringLiteral("DejaVu Sans"), 10, false, false, QStringLiteral("0")};
+    p.title = {QStringLiteral("DejaVu Serif"), 20, true, false, QStringLiteral("128")};
+    p.subject = {QStringLiteral("DejaVu Sans"), 12, true, true, QStringLiteral("32768")};
+    p.zoom = 1.0;
+    return p;
+}
+
+void writePicture(const QString& path, const QSize& size, const QColor& colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QVERIFY(image.save(path, "PNG")); // whatever the name says
+}
+
+QString runTool(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+} // namespace
+
+class tst_PageRenderer : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void geometry_data();
+    void geometry();
+    void halfPage();
+    void textLines();
+    void fontSizesAndBold();
+    void colours();
+    void backgroundAndBorder();
+    void logo_data();
+    void logo();
+    void animalPicture();
+    void connectors();
+    void printsOnePdfPage();
+
+private:
+    std::unique_ptr<TestEnv> m_env;
+    QString m_images;
+};
+
+void tst_PageRenderer::init()
+{
+    m_env = std::make_unique<TestEnv>();
+    m_images = m_env->home() + QStringLiteral("/images/");
+    QDir().mkpath(m_images);
+    app().imagesFolder = m_images;
+}
+
+void tst_PageRenderer::cleanup()
+{
+    m_env.reset();
+}
+
+void tst_PageRenderer::geometry_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::newRow("blank edge 25") << PageScaleForMargin(QStringLiteral("25"));
+    QTest::newRow("blank edge 0") << PageScaleForMargin(QStringLiteral("0"));
+    QTest::newRow("blank edge 5") << PageScaleForMargin(QStringLiteral("5"));
+}
+
+void tst_PageRenderer::geometry()
+{
+    QFETCH(double, scale);
+    RecordingTarget target(kLandscape);
+    auto page = emptyPage();
+    PageItem& title = page->item(PageItemKind::BoldTitle);
+    title.text = QStringLiteral("Title");
+    title.visible = true;
+    PedigreePageParameters p = parameters(target, *page);
+    p.scaleX = p.scaleY = scale;
+    p.background = QStringLiteral("missing.jpg");
+    p.border = 1;
+    QList<QPageLayout::Orientation> orientations;
+    p.setPrinterOrientation = [&](QPageLayout::Orientation o) { orientations << o; };
+    const PageGeometry g = PrintPedigreePage(p);
+
+    const double W = target.Width(), H = target.Height();
+    QCOMPARE(W, 1123 * 15.0);
+    QCOMPARE(orientations, QList<QPageLayout::Orientation>{QPageLayout::Landscape});
+    // The border marks the page area: the middle share of each direction.
+    QCOMPARE(target.shapeNames(), QStringList{QStringLiteral("box")});
+    const QRectF area = target.shapes.at(0).rect;
+    QCOMPARE(area.left(), W * (1 - scale) / 2);
+    QCOMPARE(area.top(), H * (1 - scale) / 2);
+    QCOMPARE(area.width(), W * scale);
+    QCOMPARE(area.height(), H * scale);
+    if (scale == 0.5)
+        QCOMPARE(area, QRectF(W / 4, H / 4, W / 2, H / 2));
+    if (scale == 1.0)
+        QCOMPARE(area, QRectF(0, 0, W, H));
+    // A label lands at Left x factor + offset, the factor taken over the page's outer size.
+    QCOMPARE(g.factorX, scale * W / 14760);
+    QCOMPARE(g.factorY, scale * H / 10575);
+    const RecordingTarget::Line line = target.linesOf(QStringLiteral("Title")).value(0);
+    QCOMPARE(line.x, 5475 * g.factorX + g.offsetX);
+    QCOMPARE(line.y, 555 * g.factorY + g.offsetY);
+    QCOMPARE(target.ends, 1);
+}
+
+void tst_PageRenderer::halfPage()
+{
+    const QString picture = m_images + QStringLiteral("animal.png");
+    writePicture(picture, QSize(40, 30), Qt::darkGreen);
+    RecordingTarget target(QSize(794, 1123)); // portrait
+    auto page = emptyPage();
+    page->item(PageItemKind::Picture).Width = 2000;
+    page->item(PageItemKind::Picture).Height = 1500;
+    PedigreePageParameters p = parameters(target, *page);
+    p.orientation = 2;
+    p.scaleX = p.scaleY = 0.9;
+    p.animalPicture = picture;
+    QList<QPageLayout::Orientation> orientations;
+    p.setPrinterOrientation = [&](QPageLayout::Orientation o) { orientations << o; };
+    const PageGeometry g = PrintPedigreePage(p);
+    QCOMPARE(orientations, QList<QPageLayout::Orientation>{QPageLayout::Portrait});
+    QCOMPARE(g.offsetY, 100.0);
+    QCOMPARE(g.scaleY, 0.45);
+    QCOMPARE(g.factorY, 0.45 * target.Height() / 10575);
+    QCOMPARE(target.shapeNames(), QStringList{QStringLiteral("picture")});
+    const QRectF r = target.shapes.at(0).rect;
+    QCOMPARE(r.width() / r.height(), 2000.0 / 1500.0); // not squashed
+    QCOMPARE(r.topLeft(), QPointF(375 * g.factorX + g.offsetX, 400 * g.factorY + 100));
+}
+
+void tst_PageRenderer::textLines()
+{
+    RecordingTarget target(kLandscape);
+    auto page = emptyPage();
+    page->box(3).text = QStringLiteral("A\r\nB");
+    page->box(3).visible = true;
+    page->box(4).text = QStringLiteral("C\r\nD\r\n");
+    page->box(4).visible = true;
+    page->box(5).text = QString(); // prints nothing
+    page->box(5).visible = true;
+    PageItem& notes = page->item(PageItemKind::Notes);
+    notes.text = QStringLiteral("Notes / Awards: ");
+    notes.visible = true;
+    for (PageItemKind kept : {PageItemKind::TitleName, PageItemKind::BrothersSisters}) {
+        page->item(kept, kept == PageItemKind::BrothersSisters ? 15 : 0).text = QStringLiteral("Never drawn");
+        page->item(kept, kept == PageItemKind::BrothersSisters ? 15 : 0).visible = true;
+    }
+    PedigreePageParameters p = parameters(target, *page);
+    PrintPedigreePage(p);
+
+    QStringList texts;
+    for (const auto& l : target.lines)
+        texts << l.text;
+    // Page order puts box 4 before box 3.
+    QCOMPARE(texts, (QStringList{QStringLiteral("C"), QStringLiteral("D"), QString(), QStringLiteral("A"), QStringLiteral("B")}));
+    const auto& a = target.lines.at(3);
+    const auto& b = target.lines.at(4);
+    QCOMPARE(b.x, a.x);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(b.size);
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(3780);
+    device.setDotsPerMeterY(3780);
+    QCOMPARE(b.y - a.y, QFontMetricsF(font, &device).lineSpacing() * 15);
+    QCOMPARE(target.lines.at(2).y - target.lines.at(1).y, b.y - a.y); // the trailing empty line
+    QVERIFY(!page->item(PageItemKind::Notes).visible); // show notes off hides the line
+
+    RecordingTarget withNotes(kLandscape);
+    page->item(PageItemKind::Notes).visible = false;
+    p = parameters(withNotes, *page);
+    p.showNotes = 1;
+    p.body.bold = true;
+    PrintPedigreePage(p);
+    const QList<RecordingTarget::Line> n = withNotes.linesOf(QStringLiteral("Notes / Awards: "));
+    QCOMPARE(n.size(), 1);
+    QVERIFY(!n.at(0).bold); // never bold
+}
+
+void tst_PageRenderer::fontSizesAndBold()
+{
+    auto page = emptyPage();
+    page->box(1).text = QStringLiteral("Max\r\nColour: Black\r\n");
+    page->box(1).visible = true;
+    page->box(0).text = QStringLiteral("Bella\r\n");
+    page->box(0).visible = true;
+    page->heading(0).visible = true;
+    page->item(PageItemKind::BoldTitle).text = QStringLiteral("Title");
+    page->item(PageItemKind::BoldTitle).visible = true;
+
+    RecordingTarget preview(kLandscape);
+    PedigreePageParameters p = parameters(preview, *page);
+    p.zoom = 2.0;
+    PrintPedigreePage(p);
+    QCOMPARE(preview.linesOf(QStringLiteral("Max")).at(0).size, 10 / 2.0 * 0.775);
+    QVERIFY(preview.linesOf(QStringLiteral("Max")).at(0).bold); // the ancestor's name line
+    QVERIFY(!preview.linesOf(QStringLiteral("Colour: Black")).at(0).bold);
+    QVERIFY(preview.linesOf(QStringLiteral("Parents")).at(0).bold); // other labels always bold
+    QCOMPARE(preview.linesOf(QStringLiteral("Title")).at(0).font, QStringLiteral("DejaVu Serif"));
+    QCOMPARE(preview.linesOf(QStringLiteral("Title")).at(0).size, 20 / 2.0 * 0.775);
+    QCOMPARE(preview.linesOf(QStringLiteral("Bella")).at(0).size, 12 / 2.0 * 0.775);
+
+    RecordingTarget printer(kLandscape);
+    printer.m_name = QStringLiteral("Printer");
+    p = parameters(printer, *page);
+    p.zoom = 1.3;
+    PrintPedigreePage(p);
+    QCOMPARE(printer.linesOf(QStringLiteral("Max")).at(0).size, 10 / 1.3);
+    QCOMPARE(printer.linesOf(QStringLiteral("Title")).at(0).size, 20 / 1.3);
+}
+
+void tst_PageRenderer::colours()
+{
+    auto page = emptyPage();
+    for (int slot : {0, 1, 2}) {
+        page->box(slot).text = QStringLiteral("Box%1").arg(slot);
+        page->box(slot).visible = true;
+    }
+    page->box(0).colour = 255;
+    page->box(1).colour = 255;
+    page->item(PageItemKind::BoldTitle).text = QStringLiteral("Title");
+    page->item(PageItemKind::BoldTitle).visible = true;
+    page->item(PageItemKind::BoldTitle).colour = 255;
+
+    RecordingTarget plain(kLandscape);
+    PedigreePageParameters p = parameters(plain, *page);
+    p.body.colour = QStringLiteral("&H80000012");
+    p.highlightColour = QStringLiteral("16711680");
+    PrintPedigreePage(p);
+    QCOMPARE(plain.linesOf(QStringLiteral("Box1")).at(0).colour, QColor(Qt::black));
+    QCOMPARE(plain.linesOf(QStringLiteral("Box0")).at(0).colour, QColor(0, 128, 0));
+
+    RecordingTarget highlighted(kLandscape);
+    p = parameters(highlighted, *page);
+    p.highlight = true;
+    p.highlightColour = QStringLiteral("16711680");
+    PrintPedigreePage(p);
+    QCOMPARE(highlighted.linesOf(QStringLiteral("Box1")).at(0).colour, QColor(0, 0, 255));
+    QCOMPARE(highlighted.linesOf(QStringLiteral("Box0")).at(0).colour, QColor(0, 0, 255));
+    QCOMPARE(highlighted.linesOf(QStringLiteral("Box2")).at(0).colour, QColor(Qt::black));
+    QCOMPARE(highlighted.linesOf(QStringLiteral("Title")).at(0).colour, QColor(128, 0, 0)); // never highlighted
+}
+
+void tst_PageRenderer::backgroundAndBorder()
+{
+    writePicture(m_images + QStringLiteral("Parchment.png"), QSize(20, 10), Qt::yellow);
+    struct Case {
+        QString background;
+        int border;
+        QStringList shapes;
+    };
+    const QList<Case> cases{
+        {QString(), 1, {}},
+        {QStringLiteral("missing.png"), 1, {QStringLiteral("box")}},
+        {QStringLiteral("Parchment.png"), 0, {QStringLiteral("picture")}},
+        {QStringLiteral("Parchment.png"), 1, {QStringLiteral("picture"), QStringLiteral("box")}},
+        {QStringLiteral("../../images/Parchment.png"), 0, {QStringLiteral("picture")}}, // reduced to the file name
+    };
+    for (const Case& c : cases) {
+        RecordingTarget target(kLandscape);
+        auto page = emptyPage();
+        PedigreePageParameters p = parameters(target, *page);
+        p.background = c.background;
+        p.border = c.border;
+        PrintPedigreePage(p);
+        QCOMPARE(target.shapeNames(), c.shapes);
+    }
+}
+
+void tst_PageRenderer::logo_data()
+{
+    QTest::addColumn<QString>("logo");
+    QTest::addColumn<int>("option");
+    QTest::addColumn<bool>("drawn");
+    QTest::newRow("Blank Logo.gif") << "Blank Logo.gif" << 1 << false;
+    QTest::newRow("blank.gif with option Logo") << "blank.gif" << 1 << true;
+    QTest::newRow("blank.gif with option Picture") << "blank.gif" << 0 << false;
+    QTest::newRow("blank.gif with option None") << "blank.gif" << 2 << false;
+    QTest::newRow("missing file") << "gone.gif" << 1 << false;
+    QTest::newRow("no logo") << "" << 1 << false;
+}
+
+void tst_PageRenderer::logo()
+{
+    QFETCH(QString, logo);
+    QFETCH(int, option);
+    QFETCH(bool, drawn);
+    writePicture(m_images + QStringLiteral("Blank Logo.gif"), QSize(20, 10), Qt::red);
+    writePicture(m_images + QStringLiteral("blank.gif"), QSize(20, 10), Qt::red);
+    RecordingTarget target(kLandscape);
+    auto page = emptyPage();
+    PedigreePageParameters p = parameters(target, *page);
+    p.logo = logo;
+    p.pictureOption = option;
+    p.logoSize = 50;
+    p.pictureSize = 2;
+    const PageGeometry g = PrintPedigreePage(p);
+    QCOMPARE(target.shapes.size(), drawn ? 1 : 0);
+    if (drawn) {
+        const double height = 50 * 800 / 100.0 * g.factorY * 2;
+        QCOMPARE(target.shapes.at(0).rect, QRectF(375 * g.factorX + g.offsetX, 400 * g.factorY + g.offsetY, height * 2, height));
+    }
+}
+
+void tst_PageRenderer::animalPicture()
+{
+    const QString picture = m_images + QStringLiteral("animal.png");
+    writePicture(picture, QSize(40, 30), Qt::darkGreen);
+    struct Case {
+        QString path;
+        int option;
+        int shadow;
+        QStringList shapes;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("x"), 0, 1, {}},
+        {QString(), 0, 1, {}},
+        {picture, 1, 1, {}},
+        {m_images + QStringLiteral("gone.png"), 0, 1, {}},
+        {picture, 0, 0, {QStringLiteral("picture")}},
+        {picture, 0, 1, {QStringLiteral("filled"), QStringLiteral("picture")}},
+    };
+    for (const Case& c : cases) {
+        RecordingTarget target(kLandscape);
+        auto page = emptyPage();
+        PedigreePageParameters p = parameters(target, *page);
+        p.animalPicture = c.path;
+        p.pictureOption = c.option;
+        p.shadow = c.shadow;
+        p.pictureSize = 1.5;
+        const PageGeometry g = PrintPedigreePage(p);
+        QCOMPARE(target.shapeNames(), c.shapes);
+        if (c.shapes.size() == 2) {
+            const double w = 1.5 * 2430, h = 1.5 * 1845, s = w / 40;
+            const QPointF at(375 * g.factorX + g.offsetX, 400 * g.factorY + g.offsetY);
+            QCOMPARE(target.shapes.at(1).rect, QRectF(at, QSizeF(w * g.factorX, h * g.factorX)));
+            QCOMPARE(target.shapes.at(0).rect, QRectF(at + QPointF(s, s), QSizeF(w * g.factorX, h * g.factorX)));
+        }
+    }
+}
+
+void tst_PageRenderer::connectors()
+{
+    auto page = emptyPage();
+    page->connector(0).visible = true;
+    page->connector(5).visible = true;
+    page->box(1).text = QStringLiteral("Max");
+    page->box(1).visible = true;
+    for (const QString& name : {QStringLiteral("Straight Space"), QStringLiteral("Basic"), QString(), QStringLiteral("Curly")}) {
+        RecordingTarget target(kLandscape);
+        PedigreePageParameters p = parameters(target, *page);
+        p.connectorFile = ConnectorFile(name);
+        const PageGeometry g = PrintPedigreePage(p);
+        QCOMPARE(target.lines.size(), 1); // the labels print either way
+        const bool drawn = name == QLatin1String("Straight Space") || name == QLatin1String("Basic");
+        QCOMPARE(target.shapes.size(), drawn ? 2 : 0);
+        if (drawn) {
+            const PageItem& c = page->connector(0);
+            QCOMPARE(target.shapes.at(0).rect, QRectF(c.Left * g.factorX + g.offsetX, c.Top * g.factorY + g.offsetY,
+                                                      c.Width * g.factorX, c.Height * g.factorY));
+        }
+    }
+    // A user's own connector of the same name comes first; a path in the name goes nowhere.
+    QDir().mkpath(app().appDataFolder + QStringLiteral("Connectors"));
+    QFile::copy(QStringLiteral(":/Connectors/Basic.svg"), app().appDataFolder + QStringLiteral("Connectors/Basic.svg"));
+    QCOMPARE(ConnectorFile(QStringLiteral("Basic")), app().appDataFolder + QStringLiteral("Connectors/Basic.svg"));
+    QCOMPARE(ConnectorFile(QStringLiteral("../Connectors/Basic")), ConnectorFile(QStringLiteral("Basic")));
+    QCOMPARE(ConnectorFile(QStringLiteral("..")), QString());
+}
+
+void tst_PageRenderer::printsOnePdfPage()
+{
+    NewDataFile();
+    auto u = std::make_shared<User>();
+    u->BreedName = QStringLiteral("Ann Hara");
+    u->Father = QStringLiteral("Sire");
+    u->Mother = QStringLiteral("Dam");
+    u->Stud = QStringLiteral("Hillside Stud");
+    app().currentUser = u;
+    AddAnimal(QStringLiteral("Bella"), {{"sex", "female"}, {"ps", "Maximus"}, {"pd", "Daisy"}});
+    AddAnimal(QStringLiteral("Maximus"), {{"sex", "male"}, {"colour", "Black"}});
+    AddAnimal(QStringLiteral("Daisy"), {{"sex", "female"}});
+    app().currentAnimal = std::make_shared<Animal>();
+    QVERIFY(app().currentAnimal->SetCurrentAnimal(QStringLiteral("Bella")));
+    writePicture(m_images + QStringLiteral("white.png"), QSize(8, 8), Qt::white);
+
+    CertificatePage page;
+    page.build(true);
+    const QString pdf = m_env->home() + QStringLiteral("/page.pdf");
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setResolution(300);
+        PagedTarget target(writer);
+        PedigreePageParameters p = parameters(target, page);
+        p.scaleX = p.scaleY = PageScaleForMargin(QStringLiteral("25"));
+        p.background = QStringLiteral("white.png");
+        p.border = 1;
+        p.zoom = 1.3;
+        p.connectorFile = ConnectorFile(QStringLiteral("Straight Space"));
+        p.setPrinterOrientation = [&](QPageLayout::Orientation o) { writer.setPageOrientation(o); };
+        PrintPedigreePage(p);
+    }
+    const QString info = runTool(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+842 x 595 pts \\(A4\\)"))), qPrintable(info));
+    const QString text = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    QVERIFY2(text.contains(QStringLiteral("Hillside Stud")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("Bella")));
+    QVERIFY(text.contains(QStringLiteral("Maximus")));
+    QVERIFY(text.contains(QStringLiteral("Compiled by: Ann Hara")));
+
+    // The border sits at the blank edge: a quarter of the paper in from every side.
+    const QString png = m_env->home() + QStringLiteral("/page");
+    runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"),
+                                         QStringLiteral("-singlefile"), pdf, png});
+    const QImage image(png + QStringLiteral(".png"));
+    QVERIFY(!image.isNull());
+    const auto darkNear = [&](int x, int y) {
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (qGray(image.pixel(std::clamp(x + dx, 0, image.width() - 1), std::clamp(y + dy, 0, image.height() - 1))) < 128)
+                    return true;
+        return false;
+    };
+    const int w = image.width(), h = image.height();
+    QVERIFY(darkNear(w / 4, h / 2));
+    QVERIFY(darkNear(3 * w / 4, h / 2));
+    QVERIFY(darkNear(w / 2 + 3, h / 4));
+    QVERIFY(darkNear(w / 2 + 3, 3 * h / 4));
+    QVERIFY(!darkNear(w / 8, h / 2)); // nothing in the blank edge
+}
+
+QTEST_MAIN(tst_PageRenderer)
+#include "tst_pagerenderer.moc"

@@ -1,0 +1,215 @@
+#include "core/Animal.h"
+#include "core/AppEvents.h"
+#include "core/AppState.h"
+#include "core/Platform.h"
+#include "core/User.h"
+#include "core/ui/UiHooks.h"
+#include "mainwindow/ui/frmTree.h"
+#include "records/PictureFiles.h"
+#include "records/ui/AnimalEditorCommands.h"
+#include "records/ui/SelfFillingComboBox.h"
+#include "records/ui/frmAdd.h"
+#include "records/ui/frmPictures.h"
+#include "support/DataFiles.h"
+#include "support/Herd.h"
+#include "support/ScriptedFileChooser.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+void unloadWindows()
+{
+    frmPictures::unload();
+    frmAdd::unload();
+    frmTree::unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QStringList pics()
+{
+    return QDir(PictureFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+const QString kLabelPrompt = QStringLiteral(
+    "If you want to you can enter a description below for your picture.\r\n\r\n"
+    "Rules: No name needed, just a description - don't use characters [ ] ( ) \\ / : * ? < > | \"");
+
+// Rex and Ash, current stock; the main window shows Rex.
+struct Herd {
+    Herd()
+    {
+        NewDataFile(QStringLiteral("Rabbits"));
+        unloadWindows();
+        app().currentUser = std::make_shared<User>();
+        AddAnimal(QStringLiteral("Ash"), {{"owner", -1}, {"sold", 0}, {"deceased", 0}});
+        AddAnimal(QStringLiteral("Rex"), {{"owner", -1}, {"sold", 0}, {"deceased", 0}});
+        files = &ScriptedFileChooser::install();
+        frmTree* main = frmTree::instance();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        // The user picks Rex, the second result, with the keys.
+        main->searchList->setFocus();
+        QTest::keyClick(main->searchList, Qt::Key_Down);
+        QTest::keyClick(main->searchList, Qt::Key_Down);
+        camera = env.home() + QStringLiteral("/camera/");
+        QDir().mkpath(camera);
+    }
+    ~Herd()
+    {
+        unloadWindows();
+        setFileChooser(nullptr);
+    }
+    // A JPEG picture of that size in the camera folder.
+    QString photo(const QString& name, int width, int height)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        image.save(camera + name, "JPG");
+        return camera + name;
+    }
+    TestEnv env;
+    ScriptedFileChooser* files = nullptr;
+    QString camera;
+};
+
+void click(QWidget* w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, w->height() / 2));
+}
+
+} // namespace
+
+class tst_frmPictures : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        InstallUiHooks();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+    }
+    void openedFromTheEditor();
+    void changeRemoveAndSwap();
+    void refusedLabelAndCancelledChoice();
+
+private:
+    QTemporaryDir m_settings;
+};
+
+void tst_frmPictures::openedFromTheEditor()
+{
+    Herd herd;
+    QCOMPARE(app().currentAnimal->name, QStringLiteral("Rex"));
+    ShowEditCurrentRecord();
+    frmAdd* editor = frmAdd::loaded();
+    QVERIFY(editor && editor->isVisible());
+    // An unsaved new name in the name box: the pictures stay the loaded record's.
+    editor->searchList->lineEdit()->setText(QStringLiteral("Rex II"));
+    click(editor->cmdAddPhoto);
+    frmPictures* w = frmPictures::loaded();
+    QVERIFY(w && w->isVisible());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Pictures"));
+    QCOMPARE(w->animal().name, QStringLiteral("Rex"));
+    QVERIFY(w->optPicture[0]->isChecked());
+    QCOMPARE(w->cmdPicture->text(), QStringLiteral("Change main picture "));
+    QCOMPARE(w->cmdDeletePic->text(), QStringLiteral("Remove main picture "));
+    QCOMPARE(w->cmdSwap->text(), QStringLiteral("Swap picture 0 with pedigree"));
+
+    herd.files->answer(herd.photo(QStringLiteral("IMG_1.jpg"), 200, 100));
+    herd.env.prompt().answerInput(QStringLiteral("head"));
+    click(w->cmdPicture);
+    QCOMPARE(pics(), QStringList{"Rex(0) [head].jpg"});
+}
+
+void tst_frmPictures::changeRemoveAndSwap()
+{
+    Herd herd;
+    QSignalSpy refreshed(&appEvents(), &AppEvents::picturesChanged);
+    ShowPictureManager(app().currentAnimal->name);
+    frmPictures* w = frmPictures::loaded();
+    QVERIFY(w);
+
+    click(w->optPicture[3]);
+    QCOMPARE(w->selectedSlot, 3);
+    QCOMPARE(w->cmdPicture->text(), QStringLiteral("Change picture 3"));
+    QCOMPARE(w->cmdDeletePic->text(), QStringLiteral("Remove picture 3"));
+    QCOMPARE(w->cmdSwap->text(), QStringLiteral("Swap picture 3 with pedigree"));
+
+    // Change: the chosen file is copied under the animal's name, slot and label.
+    const QString chosen = herd.photo(QStringLiteral("IMG_2.jpg"), 300, 600);
+    herd.files->answer(chosen);
+    herd.env.prompt().answerInput(QStringLiteral("front view"));
+    click(w->cmdPicture);
+    QCOMPARE(herd.files->asked,
+             QStringList{"open|Choose picture|" + PictureFolder() + "|Compatable picture files (*.jpg *.JPG)"});
+    QCOMPARE(herd.env.prompt().shown.size(), 1);
+    QCOMPARE(herd.env.prompt().shown[0].box.title, QStringLiteral("Enter label"));
+    QCOMPARE(herd.env.prompt().shown[0].box.text, kLabelPrompt);
+    QCOMPARE(pics(), QStringList{"Rex(3) [front view].jpg"});
+    QVERIFY(QFileInfo::exists(chosen));
+    QCOMPARE(w->lblPicLabel->text(), QStringLiteral("front view"));
+    QCOMPARE(w->txtPicture->text(), PictureFolder() + QStringLiteral("Rex(3) [front view].jpg"));
+    // The preview fits 928 twips (a tall picture by its height); the Individual page has the new file.
+    QVERIFY(w->imgPictureThumb->isVisible());
+    QVERIFY(qAbs(w->imgPictureThumb->height() - 928 / TwipsPerPixelY()) <= 1);
+    QCOMPARE(app().currentAnimal->picture_3, PictureFolder() + QStringLiteral("Rex(3) [front view].jpg"));
+    QCOMPARE(refreshed.size(), 1);
+
+    // Swap without a pedigree picture: slot 3 becomes the pedigree picture; the window shows slot 0.
+    click(w->cmdSwap);
+    QCOMPARE(pics(), QStringList{"Rex(0) [front view].jpg"});
+    QVERIFY(w->optPicture[0]->isChecked());
+    QCOMPARE(w->lblPicLabel->text(), QStringLiteral("front view"));
+    QCOMPARE(app().currentAnimal->picture, PictureFolder() + QStringLiteral("Rex(0) [front view].jpg"));
+
+    // Remove on an empty slot changes nothing; on slot 0 the file goes without a question.
+    click(w->optPicture[5]);
+    click(w->cmdDeletePic);
+    QCOMPARE(pics().size(), 1);
+    click(w->optPicture[0]);
+    click(w->cmdDeletePic);
+    QVERIFY(pics().isEmpty());
+    QCOMPARE(herd.env.prompt().shown.size(), 1);
+    QVERIFY(w->txtPicture->text().isEmpty());
+    QCOMPARE(app().currentAnimal->picture, QString());
+    QCOMPARE(refreshed.size(), 3); // change, swap, remove; the empty remove changed nothing
+}
+
+void tst_frmPictures::refusedLabelAndCancelledChoice()
+{
+    Herd herd;
+    ShowPictureManager(QStringLiteral("Rex"));
+    frmPictures* w = frmPictures::loaded();
+    // No file chosen: nothing asked further, nothing changes.
+    click(w->cmdPicture);
+    QVERIFY(herd.env.prompt().shown.isEmpty());
+    // A label a file name cannot hold is refused.
+    herd.files->answer(herd.photo(QStringLiteral("a.jpg"), 50, 50));
+    herd.env.prompt().answerInput(QStringLiteral("best/worst"));
+    click(w->cmdPicture);
+    QVERIFY(pics().isEmpty());
+    QCOMPARE(herd.env.prompt().shown.size(), 2);
+    QCOMPARE(herd.env.prompt().shown[1].box.title, QStringLiteral("Enter label"));
+    // A cancelled label prompt adds the picture without a label.
+    herd.files->answer(herd.photo(QStringLiteral("b.jpg"), 50, 50));
+    herd.env.prompt().cancelInput();
+    click(w->cmdPicture);
+    QCOMPARE(pics(), QStringList{"Rex(0).jpg"});
+    // Another animal's manager never touches Rex's files.
+    ShowPictureManager(QStringLiteral("Ash"));
+    QCOMPARE(w->animal().name, QStringLiteral("Ash"));
+    herd.files->answer(herd.photo(QStringLiteral("c.jpg"), 50, 50));
+    herd.env.prompt().cancelInput();
+    click(w->cmdPicture);
+    QCOMPARE(pics(), (QStringList{"Ash(0).jpg", "Rex(0).jpg"}));
+}
+
+QTEST_MAIN(tst_frmPictures)
+#include "tst_frmpictures.moc"

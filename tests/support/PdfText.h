@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QString>
+
+// Reading a printout back with poppler's tools.
+
+struct PdfWord {
+    int page = 0;     // from 1
+    double x = 0;     // left edge in twips from the page's left edge
+    double y = 0;     // top in twips from the page's top
+    QString text;
+};
+
+// The text of every page (pdftotext -layout); fails the test when the tool fails.
+QString PdfText(const QString& pdfPath);
+// Every word with its place (pdftotext -bbox).
+QList<PdfWord> PdfWords(const QString& pdfPath);
+int PdfPageCount(const QString& pdfPath);
+// One page rendered in grey at dpi (pdftoppm).
+QImage PdfPage(const QString& pdfPath, int page, int dpi);
