@@ -75,7 +75,7 @@ const QVector<MenuEntry>& MainMenuBar()
             menu("mnuDatabase", "&Database",
                  {item("mnuNewDatabase", "&New"), item("mnuOpen", "&Open"), line("mnuline"),
                   menu("mnuCopyToDisk", "&Backup",
-                       {item("mnuDefaultBackupFolder", "To &Program Backup Folder"), hidden("mnuCopyCD", "To &CD"),
+                       {item("mnuDefaultBackupFolder", "To &Program Backup Folder"), item("mnuCopyCD", "To &Removable Media"),
                         item("mnuCopyFloppy", "To &Floppy Disk"), item("mnuCopyToOtherLocation", "To &Other Location"),
                         item("mnuArchive", "To &Online Archive")}),
                   menu("mnuRestore", "&Restore",
@@ -156,7 +156,7 @@ const QVector<ToolbarButton>& MainToolbar()
             button("Help", "Help", "Help", "mnuUsing", "help"),
         };
         b[8].items = {drop("To Program Backup Folder", "Folder", "mnuDefaultBackupFolder"),
-                      drop("To CD (Windows XP)", "CD", "mnuCopyCD", false), drop("To Floppy Disk", "Floppy", ""),
+                      drop("To Removable Media", "CD", "mnuCopyCD"), drop("To Floppy Disk", "Floppy", ""),
                       drop("To Other Location", "Other", "mnuCopyToOtherLocation"),
                       drop("To Online Archive", "Archive", "mnuArchive")};
         b[12].items = {drop("Contents", "Contents", ""), drop("About", "About", "")};

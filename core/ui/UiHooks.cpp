@@ -5,7 +5,9 @@
 #include "core/AppState.h"
 #include "core/ui/Form.h"
 #include "core/ui/frmNewUser.h"
+#include "exchange/Backup.h"
 #include "exchange/CsvExport.h"
+#include "exchange/ui/BackupCommands.h"
 #include "herd/ui/HerdHooks.h"
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmOpenFile.h"
@@ -40,6 +42,13 @@ void InstallUiHooks()
     commands.showNews = [] { frmTree::instance()->fmeMainInfo->ShowProgramNews(); };
     commands.exportAllToCsv = ExportAllToCsv;
     commands.showPrintDesigner = ShowPrintDesigner;
+    commands.backupDatabase = [](bool showResult) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        BackupDatabase(showResult);
+        QApplication::restoreOverrideCursor();
+    };
+    commands.showBackupFolderChooser = [] { frmChooseFolder::Show(QApplication::activeWindow()); };
+    commands.copyToRemovableMedia = [] { CopyToRemovableMedia(QApplication::activeWindow()); };
     AppEvents& ev = appEvents();
     ev.searchListText = [] { return frmTree::isLoaded() ? frmTree::loaded()->searchListText() : QString(); };
     // The main window shows the recent list in its own load: a window that is not up yet is not
@@ -62,6 +71,11 @@ void InstallUiHooks()
         // Loading the start screen here would run its whole load (opening files) in the middle of an open.
         if (frmOpenFile::isLoaded())
             frmOpenFile::loaded()->ShowMessage(text);
+    });
+    QObject::connect(&ev, &AppEvents::restoreBackupFromDrive, &ev, [] {
+        RestoreFromBackup(QApplication::activeWindow());
+        if (frmOpenFile::isLoaded())
+            frmOpenFile::loaded()->LoadFiles(); // a backup restored under a new name gets its tile
     });
     QObject::connect(&ev, &AppEvents::showStartScreen, &ev, [] { frmOpenFile::ShowScreen(); });
     QObject::connect(&ev, &AppEvents::unloadStartScreen, &ev, [] { frmOpenFile::unload(); });

@@ -41,6 +41,7 @@ struct MainCommandHooks {
     // Database menu.
     std::function<void(bool showResult)> backupDatabase; // BackupDatabase
     std::function<void()> showBackupFolderChooser;       // frmChooseFolder
+    std::function<void()> copyToRemovableMedia;          // the folder chooser, opened on removable media
     // frmFtp.UploadFile: uploads a dated copy of the data file at path; true on success.
     std::function<bool(const QString& path)> uploadToArchive;
     std::function<void()> showRepairWindow;              // frmSQL

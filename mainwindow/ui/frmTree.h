@@ -224,6 +224,7 @@ public:
     void mnuUpdateDatabase_Click();
     void mnuDefaultBackupFolder_Click();
     void mnuCopyToOtherLocation_Click();
+    void mnuCopyCD_Click();
     void mnuArchive_Click();
     void mnuRestoreFromHD_Click();
     void mnuRestoreOnline_Click();

@@ -72,6 +72,7 @@ const QHash<QString, Handler>& handlers()
         {QStringLiteral("mnuUpdateDatabase"), &frmTree::mnuUpdateDatabase_Click},
         {QStringLiteral("mnuDefaultBackupFolder"), &frmTree::mnuDefaultBackupFolder_Click},
         {QStringLiteral("mnuCopyToOtherLocation"), &frmTree::mnuCopyToOtherLocation_Click},
+        {QStringLiteral("mnuCopyCD"), &frmTree::mnuCopyCD_Click},
         {QStringLiteral("mnuArchive"), &frmTree::mnuArchive_Click},
         {QStringLiteral("mnuRestoreFromHD"), &frmTree::mnuRestoreFromHD_Click},
         {QStringLiteral("mnuRestoreOnline"), &frmTree::mnuRestoreOnline_Click},
@@ -276,6 +277,7 @@ bool frmTree::commandAvailable(const QString& item) const
         {"mnuUser", ev.isConnected(&AppEvents::showSetupWizard)},
         {"mnuDefaultBackupFolder", bool(h.backupDatabase)},
         {"mnuCopyToOtherLocation", bool(h.showBackupFolderChooser)},
+        {"mnuCopyCD", bool(h.copyToRemovableMedia)},
         {"mnuArchive", bool(h.uploadToArchive) && ev.isConnected(&AppEvents::restoreBackupFromArchive)},
         {"mnuRestoreFromHD", ev.isConnected(&AppEvents::restoreBackupFromDrive)},
         {"mnuRestoreOnline", ev.isConnected(&AppEvents::restoreBackupFromArchive)},
@@ -565,6 +567,11 @@ void frmTree::mnuDefaultBackupFolder_Click()
 void frmTree::mnuCopyToOtherLocation_Click()
 {
     call(mainCommandHooks().showBackupFolderChooser);
+}
+
+void frmTree::mnuCopyCD_Click()
+{
+    call(mainCommandHooks().copyToRemovableMedia);
 }
 
 void frmTree::mnuArchive_Click()

@@ -76,6 +76,7 @@ struct RecordingHooks {
         h.showPrintDesigner = note("print");
         h.backupDatabase = [this](bool showResult) { calls << QStringLiteral("backup:%1").arg(showResult); };
         h.showBackupFolderChooser = note("chooseFolder");
+        h.copyToRemovableMedia = note("removable");
         h.uploadToArchive = [this](const QString& path) {
             calls << QStringLiteral("upload:") + path;
             return uploadResult;
@@ -229,7 +230,7 @@ void tst_frmTreeMenus::menuTreeAsDesigned()
         "  mnuline " + kLine,
         "  mnuCopyToDisk &Backup",
         "    mnuDefaultBackupFolder To &Program Backup Folder",
-        "    mnuCopyCD To &CD hidden",
+        "    mnuCopyCD To &Removable Media",
         "    mnuCopyFloppy To &Floppy Disk",
         "    mnuCopyToOtherLocation To &Other Location",
         "    mnuArchive To &Online Archive",
@@ -356,7 +357,7 @@ void tst_frmTreeMenus::toolbarInClientAreaWithItsButtons()
         return out;
     };
     QCOMPARE(items(toolButton(w, "Backup")),
-             (QStringList{"To Program Backup Folder|Folder", "To CD (Windows XP)|CD hidden", "To Floppy Disk|Floppy",
+             (QStringList{"To Program Backup Folder|Folder", "To Removable Media|CD", "To Floppy Disk|Floppy",
                           "To Other Location|Other", "To Online Archive|Archive"}));
     QCOMPARE(items(toolButton(w, "Help")), (QStringList{"Contents|Contents", "About|About"}));
     QCOMPARE(toolButton(w, "Backup")->popupMode(), QToolButton::MenuButtonPopup);
@@ -404,14 +405,14 @@ void tst_frmTreeMenus::toolbarDispatchesOnKeys()
 
 void tst_frmTreeMenus::commandsAwaitingTheirWindowsAreDisabled()
 {
-    mainCommandHooks() = MainCommandHooks(); // as if no other window were there; the wizard is
+    mainCommandHooks() = MainCommandHooks(); // as if no other window were there; the wizard and the restore are
     Herd herd;
     frmTree* w = herd.window();
 
     const QStringList awaiting = {
         "mnuAdd", "mnuSimilar", "mnuEdit", "mnuBreeding", "mnuSold", "mnuContact", "mnuInformation", "mnuCage",
         "mnuInbreeding", "mnuCertificate", "mnuDefaultBackupFolder", "mnuCopyToOtherLocation",
-        "mnuArchive", "mnuRestoreFromHD", "mnuRestoreOnline", "mnuReplace", "mnuImportPedigreeTemplates",
+        "mnuCopyCD", "mnuArchive", "mnuRestoreOnline", "mnuReplace", "mnuImportPedigreeTemplates",
         "mnuImport", "mnuImportHTML", "mnuExportHTML", "mnuExport", "mnuNews", "mnuChkUpdates", "mnuListNotes",
         "mnuListJournal", "mnuListWeight", "mnuListHealth", "mnuTreatment", "mnuShow", "mnuListEdit"};
     QStringList disabled;
@@ -439,7 +440,7 @@ void tst_frmTreeMenus::commandsAwaitingTheirWindowsAreDisabled()
         if (a->isVisible() && !a->isEnabled())
             offItems << a->data().toString();
     }
-    QCOMPARE(offItems, (QStringList{"Folder", "Other", "Archive"}));
+    QCOMPARE(offItems, (QStringList{"Folder", "CD", "Other", "Archive"}));
 
     // Each window, once there, turns its commands on.
     RecordingHooks hooks;

@@ -1,0 +1,494 @@
+#include "exchange/Backup.h"
+
+#include "core/AppEvents.h"
+#include "core/AppState.h"
+#include "core/DataFile.h"
+#include "core/Database.h"
+#include "core/Errors.h"
+#include "core/Logs.h"
+#include "core/Platform.h"
+#include "core/Prompt.h"
+#include "core/Utilities.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+struct CopyFailure {
+    int number;
+    QString description;
+};
+
+int errorNumberFor(int err)
+{
+    switch (err) {
+    case ENOENT:
+        return ErrorNumber::FileNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return ErrorNumber::PermissionDenied;
+    case ENOSPC:
+        return 61; // disk full
+    default:
+        return ErrorNumber::PathFileAccess;
+    }
+}
+
+CopyFailure failureNow(const QString& what)
+{
+    const int err = errno;
+    return {errorNumberFor(err), what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err))};
+}
+
+// Copies source into a new hidden temporary file in folder; the file is removed again unless the
+// caller keeps it. durable: the copy is on the disk before it returns (when it is to replace a file).
+std::unique_ptr<QTemporaryFile> copyToTemporary(const QString& source, const QString& folder, const QString& name,
+                                                bool durable, std::optional<CopyFailure>& failure)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        failure = CopyFailure{in.error() == QFileDevice::OpenError && !QFileInfo::exists(source)
+                                  ? ErrorNumber::FileNotFound
+                                  : ErrorNumber::PathFileAccess,
+                              in.errorString() + QStringLiteral(": ") + source};
+        return nullptr;
+    }
+    auto out = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/.") + name + QStringLiteral(".XXXXXX"));
+    if (!out->open()) {
+        failure = CopyFailure{ErrorNumber::PathFileAccess, out->errorString() + QStringLiteral(": ") + folder};
+        return nullptr;
+    }
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = in.read(buffer.data(), buffer.size());
+        if (got < 0) {
+            failure = CopyFailure{ErrorNumber::PathFileAccess, in.errorString() + QStringLiteral(": ") + source};
+            return nullptr;
+        }
+        if (got == 0)
+            break;
+        if (out->write(buffer.constData(), got) != got) {
+            failure = CopyFailure{errorNumberFor(ENOSPC), out->errorString() + QStringLiteral(": ") + folder};
+            return nullptr;
+        }
+    }
+    // A file that takes the place of another is on disk before the rename, so that a power cut never
+    // leaves the real name standing for a file that is not all there. A new name replaces nothing
+    // and is left to the system's write-back (a backup then costs what a plain copy costs).
+    if (!out->flush() || (durable && ::fdatasync(out->handle()) != 0)) {
+        failure = failureNow(folder);
+        return nullptr;
+    }
+    out->setPermissions(in.permissions());
+    return out;
+}
+
+std::optional<CopyFailure> putInPlace(QTemporaryFile& temporary, const QString& target)
+{
+    temporary.close();
+    // rename() replaces an existing target in one step: readers see the old file or the new one.
+    if (std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+        return failureNow(target);
+    temporary.setAutoRemove(false);
+    return std::nullopt;
+}
+
+std::optional<CopyFailure> copyFile(const QString& source, const QString& target)
+{
+    const QFileInfo info(target);
+    std::optional<CopyFailure> failure;
+    std::unique_ptr<QTemporaryFile> temporary =
+        copyToTemporary(source, info.absolutePath(), info.fileName(), info.exists(), failure);
+    if (!temporary)
+        return failure;
+    return putInPlace(*temporary, target);
+}
+
+void showCopyFailure(const CopyFailure& failure)
+{
+    MsgBox(QString::number(failure.number) + kCrLf + failure.description, Prompt::Buttons::Ok, Prompt::Icon::Critical,
+           QStringLiteral("Error #CF001"));
+}
+
+QString withSlash(const QString& folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+// The plain files of folder that match pattern, in name order (fileList is left empty).
+QStringList filesIn(const QString& folder, const QString& pattern)
+{
+    GetFileList(folder, pattern);
+    QStringList names;
+    for (const QString& name : app().fileList.mid(1)) {
+        if (QFileInfo(folder + name).isFile())
+            names << name;
+    }
+    app().fileList = QStringList{QString()};
+    return names;
+}
+
+QString monthText(const QDate& day, const QString& format)
+{
+    return QLocale().toString(day, format);
+}
+
+// The data file closed for a copy, to be opened again after it; empty when none was open.
+QString closedDataFile;
+
+void closeDataFile()
+{
+    closedDataFile = app().dbMain ? app().dataFileName : QString();
+    CloseDatabase();
+}
+
+// Opens the data file closed for the copy again. When it does not open the user is told and the
+// start screen takes the main window's place.
+bool reopenDataFile()
+{
+    const QString path = closedDataFile;
+    closedDataFile.clear();
+    if (path.isEmpty() || app().dbMain)
+        return true;
+    if (OpenDataFile(path, app().dbMain))
+        return true;
+    WriteErrorLog(QStringLiteral("Reopen after copy: ") + path);
+    MsgBox(QStringLiteral("Brevalon could not open ") + path + QStringLiteral(" again.") + kCrLf +
+               QStringLiteral("Please choose a data file on the start screen."),
+           Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Error"));
+    appEvents().unloadMainWindow();
+    appEvents().showStartScreen();
+    return false;
+}
+
+bool isDataFile(const QString& path)
+{
+    try {
+        std::unique_ptr<Database> db = OpenDatabaseReadOnly(path);
+        const bool ok = db->tableExists(QStringLiteral("tree")) &&
+                        db->scalar(QStringLiteral("PRAGMA quick_check")).toString() == QLatin1String("ok");
+        db->close();
+        return ok;
+    } catch (const AppError&) {
+        return false;
+    }
+}
+
+// A journal left beside target by an interrupted write belongs to the file there now: SQLite
+// settles it on the next open, which must happen before another file takes that name.
+bool settleJournal(const QString& target)
+{
+    const auto pending = [&target] {
+        return QFileInfo(target + QStringLiteral("-journal")).size() > 0 ||
+               QFileInfo::exists(target + QStringLiteral("-wal"));
+    };
+    if (!pending())
+        return true;
+    Database db;
+    if (db.open(target)) {
+        try {
+            db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        } catch (const AppError&) {
+        }
+        db.close();
+    }
+    return !pending();
+}
+
+bool samePath(const QString& a, const QString& b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+} // namespace
+
+QString BackupFolder()
+{
+    return app().dataFolder + QStringLiteral("DataBk/");
+}
+
+QString BackupDayFolder(const QDate& day)
+{
+    return BackupFolder() + monthText(day, QStringLiteral("yyyy-MMM-dd")) + QLatin1Char('/');
+}
+
+QString BackupFileName(const QString& dataFile, const QDateTime& at)
+{
+    const QString name = FileNameFromPath(dataFile);
+    const QTime time = at.time();
+    const int hour = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
+    return name.left(name.size() - 4) + QStringLiteral(" (") + monthText(at.date(), QStringLiteral("MMM dd")) +
+           QStringLiteral(" at ") + QString::number(hour) + QLatin1Char('-') +
+           QStringLiteral("%1").arg(time.minute(), 2, 10, QLatin1Char('0')) +
+           (time.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm")) + QStringLiteral(").cav");
+}
+
+QString FreeFilePath(const QString& folder, const QString& name)
+{
+    const QString dir = withSlash(folder);
+    const QFileInfo plain(dir + name);
+    if (!plain.exists() && !plain.isSymLink())
+        return dir + name;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot > 0 ? name.left(dot) : name;
+    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    for (int n = 2;; ++n) {
+        const QString candidate = dir + stem + QStringLiteral(" (%1)").arg(n) + extension;
+        const QFileInfo info(candidate);
+        if (!info.exists() && !info.isSymLink())
+            return candidate;
+    }
+}
+
+QString CopyFolderName(const QDate& day)
+{
+    return QStringLiteral("Brevalon ") + monthText(day, QStringLiteral("dd-MMM-yyyy"));
+}
+
+QByteArray RestoreInstructions(const QDate& day)
+{
+    const QStringList lines{
+        QStringLiteral("WARNING - RESTORING FROM THIS FOLDER WILL RETURN YOUR PROGRAM TO ") +
+            monthText(day, QStringLiteral("dd-MMM-yyyy")),
+        QStringLiteral("ALL DATA SAVED SINCE THIS DATE WILL BE OVERWRITTEN!"),
+        QString(),
+        QStringLiteral("1) Make sure the Brevalon program is installed on your computer. "),
+        QStringLiteral("   If not, install from your CD first."),
+        QStringLiteral("2) Close the Brevalon program."),
+        QStringLiteral("3) Copy files from this folder to the Brevalon folder inside your Documents folder -"),
+        QStringLiteral("   (My)Documents\\Brevalon\\ "),
+        QStringLiteral("4) Choose YES to overwrite your files when prompted."),
+        QStringLiteral("5) Re-open your program. Your data and pictures will be restored."),
+    };
+    return (QLatin1Char('"') + lines.join(kCrLf) + QLatin1Char('"') + kCrLf).toUtf8();
+}
+
+bool CopyFileConfirm(const QString& source, const QString& target, bool ask)
+{
+    const QFileInfo existing(target);
+    if (ask && (existing.exists() || existing.isSymLink())) {
+        const Prompt::Answer answer =
+            MsgBox(QStringLiteral("Do you want to overwrite ") + target + QLatin1Char('?'), Prompt::Buttons::OkCancel,
+                   Prompt::Icon::None, QStringLiteral("File already exists"));
+        if (answer != Prompt::Answer::Ok)
+            return true;
+    }
+    const std::optional<CopyFailure> failure = copyFile(source, target);
+    if (!failure)
+        return true;
+    WriteErrorLog(QStringLiteral("CopyFileConfirm ") + QString::number(failure->number) + QStringLiteral(" - ") +
+                  failure->description);
+    if (ask)
+        showCopyFailure(*failure);
+    return false;
+}
+
+void MakeFolderSafe(const QString& path)
+{
+    QDir().mkpath(path);
+}
+
+void MakeBackupFolder()
+{
+    MakeFolderSafe(BackupFolder());
+}
+
+bool BackupToDataBk(bool showResult)
+{
+    const QDateTime now = app().clock().now();
+    const QString day = BackupDayFolder(now.date());
+    MakeFolderSafe(day);
+    QString report;
+    QStringList failed;
+    for (const QString& name : filesIn(app().dataFolder, QStringLiteral("*.cav"))) {
+        const QString target = FreeFilePath(day, BackupFileName(name, now));
+        if (CopyFileConfirm(app().dataFolder + name, target, false))
+            report += name + kCrLf;
+        else
+            failed << name;
+    }
+    if (!failed.isEmpty()) {
+        MsgBox(QStringLiteral("File copy unsuccsessful.") + kCrLf +
+                   QStringLiteral("A problem has occurred with the backup process.") + kCrLf + kCrLf +
+                   QStringLiteral("These files were not backed up:") + kCrLf + failed.join(kCrLf),
+               Prompt::Buttons::Ok, Prompt::Icon::Critical, QStringLiteral("Error"));
+        return false;
+    }
+    if (!showResult)
+        return true;
+    const Prompt::Answer answer =
+        MsgBox(QStringLiteral("The following database files have been backed up") + kCrLf +
+                   QStringLiteral("in your program's DataBk folder:") + kCrLf + report + kCrLf +
+                   QStringLiteral("Would you like to view the results?"),
+               Prompt::Buttons::YesNo, Prompt::Icon::None, QStringLiteral("Backup successful"));
+    if (answer == Prompt::Answer::Yes)
+        app().opener().openFolder(BackupFolder());
+    return true;
+}
+
+bool BackupDatabase(bool showResult)
+{
+    closeDataFile();
+    MakeBackupFolder();
+    const bool copied = BackupToDataBk(showResult);
+    const bool reopened = reopenDataFile();
+    return copied && reopened;
+}
+
+bool CopyDataFolder(const QString& destFolder, const QString& srcFolder, bool fullCopy, bool reopen)
+{
+    const QString dest = withSlash(destFolder);
+    const QString src = withSlash(srcFolder);
+    QStringList failed;
+    QString problem;
+    const auto copyAll = [&failed](const QString& from, const QString& to, const QString& label) {
+        for (const QString& name : filesIn(from, QStringLiteral("*.*"))) {
+            if (!CopyFileConfirm(from + name, to + name, false))
+                failed << label + name;
+        }
+    };
+    try {
+        EnsureFolder(dest);
+        for (const QString& name : filesIn(src, QStringLiteral("*.cav"))) {
+            const QFileInfo there(dest + name);
+            if (!fullCopy && (there.exists() || there.isSymLink()))
+                continue; // a data file already there stays as it is
+            if (!CopyFileConfirm(src + name, dest + name, false))
+                failed << name;
+        }
+        EnsureFolder(dest + QStringLiteral("my pics"));
+        copyAll(src + QStringLiteral("my pics/"), dest + QStringLiteral("my pics/"), QStringLiteral("my pics/"));
+        if (fullCopy) {
+            EnsureFolder(dest + QStringLiteral("images"));
+            const QString images = app().imagesFolder.isEmpty() ? app().appDataFolder + QStringLiteral("images/")
+                                                                : withSlash(app().imagesFolder);
+            copyAll(images, dest + QStringLiteral("images/"), QStringLiteral("images/"));
+            QSaveFile readMe(dest + QStringLiteral("READ ME - HOW TO RESTORE.txt"));
+            if (!readMe.open(QIODevice::WriteOnly) || readMe.write(RestoreInstructions(app().clock().today())) < 0 ||
+                !readMe.commit())
+                throw AppError(ErrorNumber::PathFileAccess, readMe.errorString() + QStringLiteral(": ") + dest);
+        }
+    } catch (const AppError& e) {
+        problem = QString::number(e.number()) + QStringLiteral(" - ") + e.description();
+        WriteErrorLog(QStringLiteral("CopyDataFolder ") + problem);
+    }
+    const bool ok = problem.isEmpty() && failed.isEmpty();
+    if (!reopen)
+        return ok;
+    reopenDataFile();
+    if (ok) {
+        MsgBox(QStringLiteral("Your data and pictures have been copied to : ") + kCrLf + dest, Prompt::Buttons::Ok,
+               Prompt::Icon::Information, QStringLiteral("Copy Successful"));
+    } else {
+        QString text = QStringLiteral("An error has occured which prevented your backup being made. ") + kCrLf;
+        if (!problem.isEmpty())
+            text += kCrLf + problem;
+        if (!failed.isEmpty())
+            text += kCrLf + QStringLiteral("These files were not copied:") + kCrLf + failed.join(kCrLf);
+        MsgBox(text, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Copy Failed"));
+    }
+    return ok;
+}
+
+bool CopyDataToFolder(const QString& folder)
+{
+    closeDataFile();
+    const QString target = withSlash(folder) + CopyFolderName(app().clock().today()) + QLatin1Char('/');
+    return CopyDataFolder(target, app().dataFolder, true, true);
+}
+
+QString RestoreTargetPath(const QString& chosen)
+{
+    if (chosen.isEmpty() || !QFileInfo(chosen).suffix().isEmpty())
+        return chosen;
+    return chosen + QStringLiteral(".cav");
+}
+
+bool RestoreBackupFile(const QString& backup, const QString& target)
+{
+    const QString inUse = app().dbMain ? app().dataFileName : QString();
+    closeDataFile();
+    const QFileInfo info(target);
+    std::optional<CopyFailure> failure;
+    std::unique_ptr<QTemporaryFile> copy = copyToTemporary(backup, info.absolutePath(), info.fileName(), true, failure);
+    bool restored = false;
+    if (!copy) {
+        showCopyFailure(*failure);
+    } else if (!isDataFile(copy->fileName())) {
+        MsgBox(QStringLiteral("The file ") + backup + QStringLiteral(" is not a Brevalon data file.") + kCrLf +
+                   QStringLiteral("Nothing was replaced."),
+               Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Replace file"));
+    } else if (!settleJournal(target)) {
+        MsgBox(QStringLiteral("The file ") + target +
+                   QStringLiteral(" is still being repaired by the database and cannot be replaced now.") + kCrLf +
+                   QStringLiteral("Nothing was replaced."),
+               Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Replace file"));
+    } else {
+        copy->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const bool replacesInUse = !inUse.isEmpty() && samePath(inUse, target);
+        failure = putInPlace(*copy, target);
+        if (failure) {
+            showCopyFailure(*failure);
+        } else {
+            restored = true;
+            WriteSaveLog(QStringLiteral("Restored ") + target + QStringLiteral(" from ") + backup);
+            MsgBox(QStringLiteral("Backup file restored."), Prompt::Buttons::Ok, Prompt::Icon::Information,
+                   QStringLiteral("Operation Completed"));
+            if (replacesInUse && reopenDataFile()) {
+                // The main window loads afresh on the restored data.
+                if (app().mainFormLoaded) {
+                    appEvents().unloadMainWindow();
+                    appEvents().showMainWindow();
+                }
+                return true;
+            }
+        }
+    }
+    copy.reset();
+    reopenDataFile();
+    return restored;
+}
+
+QString GetWindowsUserName()
+{
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    if (size <= 0)
+        size = 16384;
+    QByteArray buffer(int(size), '\0');
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), size_t(buffer.size()), &found) == 0 && found &&
+        found->pw_name)
+        return QString::fromLocal8Bit(found->pw_name).trimmed();
+    return {};
+}
+
+QString RemovableMediaFolder()
+{
+    const QString user = GetWindowsUserName();
+    if (user.isEmpty() || user.contains(QLatin1Char('/')) || user == QLatin1String("..") ||
+        user == QLatin1String("."))
+        return {};
+    for (const QString& root : {QStringLiteral("/run/media/"), QStringLiteral("/media/")}) {
+        if (QFileInfo(root + user).isDir())
+            return root + user;
+    }
+    return {};
+}

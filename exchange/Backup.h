@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// Safety copies of the data files and putting one back. Every copy closes the open data file
+// first and opens it again afterwards, on success and on failure. Files are copied to a temporary
+// name in the target folder and renamed into place, so a copy that breaks off never leaves a
+// shortened file under the real name.
+
+// dataFolder & "DataBk/".
+QString BackupFolder();
+// The folder of one day's backups: BackupFolder() & "2025-Apr-17/".
+QString BackupDayFolder(const QDate& day);
+// "Herd (Apr 17 at 3-07pm).cav" for the data file Herd.cav (a name or a path) at that moment.
+QString BackupFileName(const QString& dataFile, const QDateTime& at);
+// folder & name, or, when that exists, the name with " (2)", " (3)" ... before its extension.
+QString FreeFilePath(const QString& folder, const QString& name);
+// "Brevalon 17-Apr-2025": the dated folder a copy to another place goes into.
+QString CopyFolderName(const QDate& day);
+// The bytes of "READ ME - HOW TO RESTORE.txt" for a copy made that day.
+QByteArray RestoreInstructions(const QDate& day);
+
+// Copies source to target. With ask, an existing target is replaced only after the user says OK
+// (any other answer leaves it and gives true) and a failure is shown in a box; without ask an
+// existing target is replaced silently. False only when the copy failed; never throws.
+bool CopyFileConfirm(const QString& source, const QString& target, bool ask);
+
+// Creates a folder (and its parents); every failure is ignored.
+void MakeFolderSafe(const QString& path);
+void MakeBackupFolder();
+
+// Copies every data file of the data folder into today's backup folder under a name that no
+// earlier backup has. With showResult the copied names are listed and the user may open the
+// backup folder. A file that could not be copied is named in an error box (always). True when
+// every file was copied. The data file must be closed.
+bool BackupToDataBk(bool showResult);
+// Closes the data file, backs up every data file and opens the data file again. True when every
+// file was backed up and the data file (if one was open) is open again.
+bool BackupDatabase(bool showResult);
+
+// Copies the data files and the "my pics" folder of srcFolder into destFolder; with fullCopy also
+// the user's pictures folder ("images") and the restore instructions, replacing data files there,
+// while without it data files already in destFolder stay as they are. With reopen the data file is
+// opened again and the result is reported. The data file must be closed. False when destFolder
+// could not be made, a file could not be copied or the instructions could not be written.
+bool CopyDataFolder(const QString& destFolder, const QString& srcFolder, bool fullCopy, bool reopen);
+// A full copy of the data folder into folder & CopyFolderName(today), closing the data file first
+// and opening it again afterwards.
+bool CopyDataToFolder(const QString& folder);
+
+// The restore's last step: closes the data file, copies backup to a temporary file beside target,
+// checks that it opens as a data file and only then puts it in place of target. Reports the result
+// and opens the data file in use again (the main window reloads when target was that file).
+bool RestoreBackupFile(const QString& backup, const QString& target);
+// The file name the restore writes: a chosen name without an extension gets ".cav".
+QString RestoreTargetPath(const QString& chosen);
+
+// The logon name of the user running the program, from the system's account; empty when unknown.
+QString GetWindowsUserName();
+// The folder where the desktop mounts the user's removable media (USB sticks, cards); empty when
+// there is none.
+QString RemovableMediaFolder();

@@ -1,0 +1,354 @@
+#include "core/AppState.h"
+#include "core/Database.h"
+#include "exchange/Backup.h"
+#include "support/DataFiles.h"
+#include "support/Herd.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+
+class tst_Backup : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void backupFileNames_data();
+    void backupFileNames();
+    void backupCopiesEveryDataFileAndReports();
+    void secondBackupInTheSameMinuteKeepsTheFirst();
+    void silentBackupAndFailedBackup();
+    void copyFileConfirmAsksBeforeReplacing();
+    void fullCopyToAnotherFolder();
+    void partialCopyKeepsExistingDataFiles();
+    void copyIntoAFolderThatCannotBeMadeFails();
+    void restoreReplacesTheOpenFile();
+    void restoreRefusesAFileThatIsNoDataFile_data();
+    void restoreRefusesAFileThatIsNoDataFile();
+    void restoreAsANewFile();
+    void userNameComesFromTheAccount();
+};
+
+namespace {
+
+const QDateTime kAt(QDate(2025, 4, 17), QTime(15, 7));
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// The open data file answers a query.
+bool dataFileAnswers()
+{
+    if (!app().dbMain)
+        return false;
+    try {
+        app().dbMain->scalar(QStringLiteral("SELECT COUNT(*) FROM tree"));
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// A herd Herd.cav with its settings complete, open, holding the animal named.
+QString openHerd(const QString& animal = QStringLiteral("Bella"))
+{
+    const QString path = NewDataFile(QStringLiteral("Herd"));
+    CompleteSetup();
+    AddAnimal(animal);
+    return path;
+}
+
+QStringList animalNames()
+{
+    return ColumnValues(QStringLiteral("SELECT name FROM tree ORDER BY id"));
+}
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+void tst_Backup::backupFileNames_data()
+{
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("afternoon") << QTime(15, 7) << "Herd (Apr 17 at 3-07pm).cav";
+    QTest::newRow("after midnight") << QTime(0, 5) << "Herd (Apr 17 at 12-05am).cav";
+    QTest::newRow("noon") << QTime(12, 0) << "Herd (Apr 17 at 12-00pm).cav";
+    QTest::newRow("morning") << QTime(9, 59) << "Herd (Apr 17 at 9-59am).cav";
+}
+
+void tst_Backup::backupFileNames()
+{
+    QFETCH(QTime, time);
+    QFETCH(QString, name);
+    TestEnv env;
+    QCOMPARE(BackupFileName(QStringLiteral("/x/Herd.cav"), QDateTime(kAt.date(), time)), name);
+    QCOMPARE(BackupDayFolder(kAt.date()), app().dataFolder + QStringLiteral("DataBk/2025-Apr-17/"));
+    QCOMPARE(CopyFolderName(kAt.date()), QStringLiteral("Brevalon 17-Apr-2025"));
+}
+
+void tst_Backup::backupCopiesEveryDataFileAndReports()
+{
+    TestEnv env(kAt);
+    const QString herd = openHerd();
+    writeFile(app().dataFolder + QStringLiteral("Goats.cav"), "goat bytes");
+    QDir().mkpath(app().dataFolder + QStringLiteral("folder.cav")); // a folder is no data file
+    env.prompt().answer(Prompt::Answer::No);
+
+    QVERIFY(BackupDatabase(true));
+
+    const QString day = app().dataFolder + QStringLiteral("DataBk/2025-Apr-17/");
+    QCOMPARE(entries(day), (QStringList{"Goats (Apr 17 at 3-07pm).cav", "Herd (Apr 17 at 3-07pm).cav"}));
+    QCOMPARE(bytesOf(day + QStringLiteral("Herd (Apr 17 at 3-07pm).cav")), bytesOf(herd));
+    QCOMPARE(bytesOf(day + QStringLiteral("Goats (Apr 17 at 3-07pm).cav")), QByteArray("goat bytes"));
+    QCOMPARE(env.prompt().messages(),
+             QStringList{"Backup successful|The following database files have been backed up\r\n"
+                         "in your program's DataBk folder:\r\nGoats.cav\r\nHerd.cav\r\n\r\n"
+                         "Would you like to view the results?"});
+    QVERIFY(env.opener().calls.isEmpty()); // No opens nothing
+    QVERIFY(dataFileAnswers());
+    QCOMPARE(app().dataFileName, herd);
+
+    env.prompt().answer(Prompt::Answer::Yes);
+    QVERIFY(BackupDatabase(true));
+    QCOMPARE(env.opener().calls, QStringList{"folder:" + app().dataFolder + "DataBk/"});
+}
+
+void tst_Backup::secondBackupInTheSameMinuteKeepsTheFirst()
+{
+    TestEnv env(QDateTime(kAt.date(), QTime(0, 5)));
+    openHerd();
+    const QString day = app().dataFolder + QStringLiteral("DataBk/2025-Apr-17/");
+    QVERIFY(BackupDatabase(false));
+    const QByteArray first = bytesOf(day + QStringLiteral("Herd (Apr 17 at 12-05am).cav"));
+    AddAnimal(QStringLiteral("Later"));
+    QVERIFY(BackupDatabase(false));
+    QVERIFY(BackupDatabase(false));
+    QCOMPARE(entries(day), (QStringList{"Herd (Apr 17 at 12-05am) (2).cav", "Herd (Apr 17 at 12-05am) (3).cav",
+                                        "Herd (Apr 17 at 12-05am).cav"}));
+    QCOMPARE(bytesOf(day + QStringLiteral("Herd (Apr 17 at 12-05am).cav")), first);
+    QVERIFY(bytesOf(day + QStringLiteral("Herd (Apr 17 at 12-05am) (2).cav")) != first);
+}
+
+void tst_Backup::silentBackupAndFailedBackup()
+{
+    TestEnv env(kAt);
+    const QString herd = openHerd();
+    QVERIFY(BackupDatabase(false));
+    QVERIFY(env.prompt().shown.isEmpty());
+    QVERIFY(dataFileAnswers());
+
+    // The day folder cannot be made: a file stands in its place.
+    env.clock().set(kAt.addDays(1));
+    writeFile(app().dataFolder + QStringLiteral("DataBk/2025-Apr-18"), "in the way");
+    env.prompt().answer(Prompt::Answer::Ok);
+    QVERIFY(!BackupDatabase(true));
+    const QStringList shown = env.prompt().messages();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().startsWith(QStringLiteral("Error|File copy unsuccsessful.")), qPrintable(shown.first()));
+    QVERIFY(shown.first().endsWith(QStringLiteral("These files were not backed up:\r\nHerd.cav")));
+    QVERIFY(dataFileAnswers());
+    QCOMPARE(app().dataFileName, herd);
+}
+
+void tst_Backup::copyFileConfirmAsksBeforeReplacing()
+{
+    TestEnv env;
+    const QString source = env.home() + QStringLiteral("/source.cav");
+    const QString target = env.home() + QStringLiteral("/target.cav");
+    writeFile(source, "new");
+    writeFile(target, "old");
+
+    env.prompt().answer(Prompt::Answer::Cancel);
+    QVERIFY(CopyFileConfirm(source, target, true));
+    QCOMPARE(bytesOf(target), QByteArray("old"));
+    QCOMPARE(env.prompt().messages(),
+             QStringList{"File already exists|Do you want to overwrite " + target + "?"});
+
+    env.prompt().answer(Prompt::Answer::Ok);
+    QVERIFY(CopyFileConfirm(source, target, true));
+    QCOMPARE(bytesOf(target), QByteArray("new"));
+
+    // Without ask: replaced silently. A failure leaves no partial file behind.
+    writeFile(source, "newer");
+    QVERIFY(CopyFileConfirm(source, target, false));
+    QCOMPARE(bytesOf(target), QByteArray("newer"));
+    env.prompt().shown.clear();
+    QVERIFY(!CopyFileConfirm(env.home() + QStringLiteral("/missing.cav"), target, false));
+    QVERIFY(env.prompt().shown.isEmpty());
+    env.prompt().answer(Prompt::Answer::Ok);
+    QVERIFY(!CopyFileConfirm(env.home() + QStringLiteral("/missing.cav"), target, true));
+    QCOMPARE(env.prompt().shown.size(), 2);
+    QCOMPARE(env.prompt().shown.last().box.title, QStringLiteral("Error #CF001"));
+    QVERIFY(!CopyFileConfirm(source, env.home() + QStringLiteral("/no folder/target.cav"), false));
+    QCOMPARE(bytesOf(target), QByteArray("newer"));
+    QCOMPARE(entries(env.home()).filter(QStringLiteral("target")), QStringList{"target.cav"});
+}
+
+void tst_Backup::fullCopyToAnotherFolder()
+{
+    TestEnv env(kAt);
+    const QString herd = openHerd();
+    writeFile(app().dataFolder + QStringLiteral("my pics/Bella(0).jpg"), "picture");
+    writeFile(app().appDataFolder + QStringLiteral("images/logo.png"), "logo");
+    QTemporaryDir usb;
+
+    QVERIFY(CopyDataToFolder(usb.path()));
+
+    const QString dest = usb.path() + QStringLiteral("/Brevalon 17-Apr-2025/");
+    QCOMPARE(entries(dest), (QStringList{"Herd.cav", "READ ME - HOW TO RESTORE.txt", "images", "my pics"}));
+    QCOMPARE(bytesOf(dest + QStringLiteral("Herd.cav")), bytesOf(herd));
+    QCOMPARE(bytesOf(dest + QStringLiteral("my pics/Bella(0).jpg")), QByteArray("picture"));
+    QCOMPARE(bytesOf(dest + QStringLiteral("images/logo.png")), QByteArray("logo"));
+    QCOMPARE(bytesOf(dest + QStringLiteral("READ ME - HOW TO RESTORE.txt")),
+             QByteArray("\"WARNING - RESTORING FROM THIS FOLDER WILL RETURN YOUR PROGRAM TO 17-Apr-2025\r\n"
+                        "ALL DATA SAVED SINCE THIS DATE WILL BE OVERWRITTEN!\r\n"
+                        "\r\n"
+                        "1) Make sure the Brevalon program is installed on your computer. \r\n"
+                        "   If not, install from your CD first.\r\n"
+                        "2) Close the Brevalon program.\r\n"
+                        "3) Copy files from this folder to the Brevalon folder inside your Documents folder -\r\n"
+                        "   (My)Documents\\Brevalon\\ \r\n"
+                        "4) Choose YES to overwrite your files when prompted.\r\n"
+                        "5) Re-open your program. Your data and pictures will be restored.\"\r\n"));
+    QCOMPARE(env.prompt().messages(),
+             QStringList{"Copy Successful|Your data and pictures have been copied to : \r\n" + dest});
+    QVERIFY(dataFileAnswers());
+    QCOMPARE(app().dataFileName, herd);
+}
+
+void tst_Backup::partialCopyKeepsExistingDataFiles()
+{
+    TestEnv env(kAt);
+    QTemporaryDir source;
+    writeFile(source.path() + QStringLiteral("/Herd.cav"), "program folder herd");
+    writeFile(source.path() + QStringLiteral("/New.cav"), "new herd");
+    writeFile(source.path() + QStringLiteral("/my pics/Bo(0).jpg"), "fresh picture");
+    writeFile(app().dataFolder + QStringLiteral("Herd.cav"), "the user's herd");
+    writeFile(app().dataFolder + QStringLiteral("my pics/Bo(0).jpg"), "old picture");
+
+    QVERIFY(CopyDataFolder(app().dataFolder, source.path(), false, false));
+
+    QCOMPARE(bytesOf(app().dataFolder + QStringLiteral("Herd.cav")), QByteArray("the user's herd"));
+    QCOMPARE(bytesOf(app().dataFolder + QStringLiteral("New.cav")), QByteArray("new herd"));
+    QCOMPARE(bytesOf(app().dataFolder + QStringLiteral("my pics/Bo(0).jpg")), QByteArray("fresh picture"));
+    QVERIFY(!QFileInfo::exists(app().dataFolder + QStringLiteral("READ ME - HOW TO RESTORE.txt")));
+    QVERIFY(!QFileInfo::exists(app().dataFolder + QStringLiteral("images")));
+    QVERIFY(env.prompt().shown.isEmpty());
+
+    // A source without pictures still gives an empty pictures folder.
+    QTemporaryDir empty;
+    QTemporaryDir target;
+    QVERIFY(CopyDataFolder(target.path(), empty.path(), false, false));
+    QVERIFY(QFileInfo(target.path() + QStringLiteral("/my pics")).isDir());
+}
+
+void tst_Backup::copyIntoAFolderThatCannotBeMadeFails()
+{
+    TestEnv env(kAt);
+    const QString herd = openHerd();
+    QTemporaryDir usb;
+    writeFile(usb.path() + QStringLiteral("/Brevalon 17-Apr-2025"), "a file in the way");
+
+    QVERIFY(!CopyDataToFolder(usb.path()));
+
+    QCOMPARE(env.prompt().shown.size(), 1);
+    QCOMPARE(env.prompt().shown.first().box.title, QStringLiteral("Copy Failed"));
+    QVERIFY(dataFileAnswers());
+    QCOMPARE(app().dataFileName, herd);
+}
+
+void tst_Backup::restoreReplacesTheOpenFile()
+{
+    TestEnv env(kAt);
+    const QString herd = openHerd(QStringLiteral("Before"));
+    QVERIFY(BackupDatabase(false));
+    const QString backup = app().dataFolder + QStringLiteral("DataBk/2025-Apr-17/Herd (Apr 17 at 3-07pm).cav");
+    AddAnimal(QStringLiteral("After"));
+    QCOMPARE(animalNames(), (QStringList{"Before", "After"}));
+
+    QVERIFY(RestoreBackupFile(backup, herd));
+
+    QCOMPARE(env.prompt().messages(), QStringList{"Operation Completed|Backup file restored."});
+    QCOMPARE(app().dataFileName, herd);
+    QCOMPARE(animalNames(), QStringList{"Before"});
+    // Readable by its owner only, as every data file.
+    QCOMPARE(QFileInfo(herd).permissions() & 0x00FF, QFileDevice::Permissions());
+    QCOMPARE(entries(app().dataFolder).filter(QStringLiteral("Herd")), QStringList{"Herd.cav"});
+}
+
+void tst_Backup::restoreRefusesAFileThatIsNoDataFile_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QStringList>("tables");
+    QTest::newRow("text") << QByteArray("just some text\r\n") << QStringList();
+    QTest::newRow("empty") << QByteArray() << QStringList();
+    QTest::newRow("other database") << QByteArray() << QStringList{"CREATE TABLE notes (x)"};
+}
+
+void tst_Backup::restoreRefusesAFileThatIsNoDataFile()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QStringList, tables);
+    TestEnv env(kAt);
+    const QString herd = openHerd();
+    const QByteArray before = bytesOf(herd);
+    const QString chosen = env.home() + QStringLiteral("/chosen.cav");
+    if (tables.isEmpty())
+        writeFile(chosen, contents);
+    else
+        MakeRawFile(chosen, tables);
+
+    QVERIFY(!RestoreBackupFile(chosen, herd));
+
+    QCOMPARE(env.prompt().shown.size(), 1);
+    QVERIFY(env.prompt().shown.first().box.text.contains(QStringLiteral("Nothing was replaced.")));
+    QCOMPARE(bytesOf(herd), before);
+    QCOMPARE(animalNames(), QStringList{"Bella"});
+    QCOMPARE(entries(app().dataFolder).filter(QStringLiteral("Herd")), QStringList{"Herd.cav"});
+}
+
+void tst_Backup::restoreAsANewFile()
+{
+    TestEnv env(kAt);
+    const QString herd = openHerd();
+    QVERIFY(BackupDatabase(false));
+    const QString backup = app().dataFolder + QStringLiteral("DataBk/2025-Apr-17/Herd (Apr 17 at 3-07pm).cav");
+    AddAnimal(QStringLiteral("Bo"));
+
+    const QString copy = RestoreTargetPath(app().dataFolder + QStringLiteral("Herd copy"));
+    QCOMPARE(copy, app().dataFolder + QStringLiteral("Herd copy.cav"));
+    QVERIFY(RestoreBackupFile(backup, copy));
+
+    QCOMPARE(bytesOf(copy), bytesOf(backup));
+    QCOMPARE(app().dataFileName, herd); // the file in use stays in use, unchanged
+    QCOMPARE(animalNames(), (QStringList{"Bella", "Bo"}));
+}
+
+void tst_Backup::userNameComesFromTheAccount()
+{
+    const QString name = GetWindowsUserName();
+    QVERIFY(!name.isEmpty());
+    QVERIFY(!name.contains(QChar(0)));
+    QCOMPARE(name, name.trimmed());
+}
+
+QTEST_GUILESS_MAIN(tst_Backup)
+#include "tst_backup.moc"
