@@ -43,12 +43,13 @@ DescendantsPage::DescendantsPage(QWidget* parent)
         lstDescendants[i] = new QListWidget(this);
         PlaceControl(lstDescendants[i], ControlName(QStringLiteral("lstDescendants"), i));
         lstDescendants[i]->viewport()->installEventFilter(this);
-        // Selection changes by mouse and by keys both count as a click; the page's own selections
-        // are made with signals blocked.
+        // Selection changes by mouse and by keys both count as a click, and so does a click on the
+        // entry already selected; the page's own selections are made with signals blocked.
         connect(lstDescendants[i], &QListWidget::itemSelectionChanged, this, [this, i] {
             if (!lstDescendants[i]->selectedItems().isEmpty())
                 lstDescendants_Click(i);
         });
+        connect(lstDescendants[i], &QListWidget::itemClicked, this, [this, i] { lstDescendants_Click(i); });
     }
     lblDescendTitle[0]->setText(QStringLiteral("Subject"));
     refreshDescendantTitles();

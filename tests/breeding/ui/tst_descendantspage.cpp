@@ -182,7 +182,7 @@ private:
     }
     static QString EncodeQuoteForTest(QString name) { return name.replace(QLatin1Char('\''), QLatin1Char('$')); }
 
-    // O'Hara: Ann, Bob, Cal; Ann: Dee, Ed, Gus; Bob: Fay, Gus; Dee: Hal; Gus: Ivy.
+    // O'Hara: Ann, Bob, Cal; Ann: Dee, Ed, Gus; Bob: Gus, Fay; Dee: Hal; Gus: Ivy.
     void threeGenerations()
     {
         subject(QStringLiteral("O'Hara"), QStringLiteral("male"));
