@@ -1,8 +1,132 @@
 #include "herd/ui/ContactsPage.h"
 
+#include "core/AppState.h"
+#include "core/Errors.h"
+#include "core/Logs.h"
+#include "core/Platform.h"
+#include "core/ui/ListFill.h"
+#include "core/ui/PlatformUi.h"
+#include "herd/Contacts.h"
+#include "herd/HerdData.h"
+#include "herd/ui/HerdWidgets.h"
+#include "herd/ui/frmContacts.h"
+#include "mainwindow/ui/DropDownComboBox.h"
+#include "printing/ui/ListPrint.h"
+
+#include <QSignalBlocker>
+#include <QStyle>
+
 ContactsPage::ContactsPage(QWidget* parent) : TreePage(QStringLiteral("fmeContacts"), Background::Window, parent)
 {
+    cmdAddContact = PageButton(this, QStringLiteral("cmdAddContact"), QStringLiteral("Add Contact"), 120, 720);
+    cmdAddContact->setIcon(QIcon(QStringLiteral(":/mainwindow/toolbar/add.png")));
+    cmdPrintContacts =
+        PageButton(this, QStringLiteral("cmdPrintContacts"), QStringLiteral("Print the contact list"), 510, 720);
+    cmdPrintContacts->setIcon(QIcon(QStringLiteral(":/mainwindow/toolbar/preview.png")));
+
+    lblFilter = named(new QLabel(QStringLiteral("Filter:")), QStringLiteral("lblFilter"), this, 1200, 810, 600, 255);
+    cboCategoryFilter = named(new DropDownComboBox, QStringLiteral("cboCategoryFilter"), this, 1800, 750, 2700, 315);
+    cboCategoryFilter->setEditable(true);
+    cboCategoryFilter->setInsertPolicy(QComboBox::NoInsert);
+    cboCategoryFilter->setEditText(kAllContacts);
+    lblHint = named(new QLabel(QStringLiteral("Click on an entry to view details or edit. Click a column title to sort.")),
+                    QStringLiteral("lblHint"), this, 4800, 810, 8000, 255);
+
     lstContacts = NewListView(this, QStringLiteral("lstContacts"));
+    sorting = new ListSorting(lstContacts);
+
+    connect(cmdAddContact, &QToolButton::clicked, this, [this] { cmdAddContact_Click(); });
+    connect(cmdPrintContacts, &QToolButton::clicked, this, [this] { cmdPrintContacts_Click(); });
+    // Typing and choosing an entry both change the text: each lists that category.
+    connect(cboCategoryFilter, &QComboBox::editTextChanged, this, [this](const QString& text) { FillContactsPage(text); });
+    connect(cboCategoryFilter, &DropDownComboBox::dropDown, this, [this] { cboCategoryFilter_DropDown(); });
+    OnListMouseUp(lstContacts, [this] { lstContacts_MouseUp(); });
 }
 
-void ContactsPage::LoadContacts() {}
+void ContactsPage::LoadContacts()
+{
+    FillContactsPage(QString());
+}
+
+void ContactsPage::FillContactsPage(const QString& category)
+{
+    QList<ContactLine> lines;
+    try {
+        lines = ContactLines(category);
+    } catch (const AppError& e) {
+        // The list is left with its columns and no rows; the page goes on working.
+        ReportError(e, QStringLiteral("Contacts: Error listing contacts "), QStringLiteral("Error"));
+    }
+    lstContacts->setUpdatesEnabled(false);
+    const int w = lstContacts->width();
+    SetListColumns(lstContacts, {{QStringLiteral("ID"), 0},
+                                 {QStringLiteral("Name"), w / 7},
+                                 {QStringLiteral("Address"), w / 5},
+                                 {QStringLiteral("Phone"), w / 14},
+                                 {QStringLiteral("Email"), w / 8},
+                                 {QStringLiteral("Category"), w / 8},
+                                 {QStringLiteral("Notes"), w}});
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(lines.size());
+    for (const ContactLine& c : lines)
+        rows << NewListRow(c.id, {c.name, c.address, c.phone, c.email, c.category, c.notes});
+    lstContacts->addTopLevelItems(rows);
+    sorting->apply();
+    StripeListView(lstContacts, QStringLiteral("buttonface"));
+    lstContacts->setUpdatesEnabled(true);
+}
+
+void ContactsPage::cboCategoryFilter_DropDown()
+{
+    const QString text = cboCategoryFilter->currentText();
+    const QSignalBlocker block(cboCategoryFilter);
+    FillComboFromTable(QStringLiteral("contacts"), QStringLiteral("Category"), cboCategoryFilter, false);
+    cboCategoryFilter->addItem(kAllContacts);
+    cboCategoryFilter->setEditText(text);
+}
+
+void ContactsPage::cmdAddContact_Click()
+{
+    frmContacts* editor = frmContacts::instance();
+    editor->setWindowTitle(QStringLiteral("Add New Contact"));
+    editor->cmdSave->setVisible(true);
+    editor->cmdUpdate->setVisible(false);
+    editor->show();
+    editor->raise();
+    editor->activateWindow();
+}
+
+void ContactsPage::lstContacts_MouseUp()
+{
+    app().editMode = true;
+    const QTreeWidgetItem* item = lstContacts->currentItem();
+    if (lstContacts->topLevelItemCount() == 0 || !item)
+        return;
+    qint64 id = 0;
+    Contact contact;
+    try {
+        id = RecordId(item->text(0));
+        contact = LoadContact(id);
+    } catch (const AppError& e) {
+        // A contact removed in the meantime: nothing is opened.
+        ReportError(e, QStringLiteral("Contacts: Error displaying contact ") + item->text(1) + QLatin1Char(' '),
+                    QStringLiteral("Error"));
+        return;
+    }
+    frmContacts* editor = frmContacts::instance();
+    editor->ShowContact(id, contact);
+    editor->show();
+    editor->raise();
+    editor->activateWindow();
+}
+
+void ContactsPage::cmdPrintContacts_Click()
+{
+    ListPrintJob job;
+    job.title = QStringLiteral("Contacts");
+    job.showTitle = false;
+    job.orientation = QPageLayout::Landscape;
+    job.wrapWidth = 500;
+    job.fontSize = 8;
+    PrintListPage(job, lstContacts);
+}

@@ -2,16 +2,38 @@
 
 #include "mainwindow/ui/TreePage.h"
 
+#include <QLabel>
+#include <QToolButton>
 #include <QTreeWidget>
 
-// The Contacts page: every contact of the herd.
+class DropDownComboBox;
+class ListSorting;
+
+// The Contacts page: every contact of the herd, filtered by category; a click opens the contact
+// in the contact editor.
 class ContactsPage : public TreePage {
     Q_OBJECT
 public:
     explicit ContactsPage(QWidget* parent = nullptr);
 
     void loadPage() override { LoadContacts(); }
+    // Every contact, whatever the filter box shows.
     void LoadContacts();
+    // "" and "All Contacts" list every contact; another text the contacts of exactly that category.
+    void FillContactsPage(const QString& category);
+    // Opens the contact editor for a new contact (also the Add menu's Contact).
+    void cmdAddContact_Click();
+    // Opens the selected contact in the editor.
+    void lstContacts_MouseUp();
+    void cboCategoryFilter_DropDown();
+    // Prints the list as it is shown, after the "Adjust Columns" question.
+    void cmdPrintContacts_Click();
 
+    DropDownComboBox* cboCategoryFilter;
+    QLabel* lblFilter;
+    QLabel* lblHint;
     QTreeWidget* lstContacts;
+    QToolButton* cmdAddContact;
+    QToolButton* cmdPrintContacts;
+    ListSorting* sorting;
 };

@@ -2,41 +2,240 @@
 
 #include "breeding/ui/BreedingPage.h"
 #include "core/Animal.h"
+#include "core/AppEvents.h"
 #include "core/AppState.h"
+#include "core/Errors.h"
+#include "core/Logs.h"
+#include "core/Platform.h"
+#include "core/TextUtils.h"
+#include "core/ui/ListFill.h"
+#include "core/ui/PlatformUi.h"
+#include "herd/Finance.h"
+#include "herd/ui/HerdWidgets.h"
+#include "herd/ui/frmExpenditure.h"
 #include "mainwindow/MainLayout.h"
+#include "printing/ui/ListPrint.h"
+#include "records/ui/SelfFillingComboBox.h"
+
+#include <QFontDatabase>
+#include <QSignalBlocker>
+
+namespace {
+
+constexpr int kDateColumn = 1;
+constexpr int kIncomeColumn = 3;
+constexpr int kExpenseColumn = 4;
+constexpr int kSqlDateColumn = 7; // hidden: "yyyy-mm-dd"
+constexpr int kLineRole = Qt::UserRole; // the row's index in m_lines
+
+QString currentAnimalName()
+{
+    return app().currentAnimal ? app().currentAnimal->name : QString();
+}
+
+} // namespace
+
+QString PadToWidth(const QString& text, int width, const QFontMetrics& metrics)
+{
+    const int target = metrics.horizontalAdvance(QStringLiteral(".. ")) + width;
+    QString padded = text;
+    while (metrics.horizontalAdvance(padded) <= target)
+        padded += QLatin1Char(' ');
+    return padded;
+}
 
 FinancePage::FinancePage(QWidget* parent) : TreePage(QStringLiteral("fmeExpenditure"), Background::Window, parent)
 {
-    lstExpend = NewListView(this, QStringLiteral("lstExpend"));
+    cmdAddExpense = PageButton(this, QStringLiteral("cmdAddExpense"), QStringLiteral("Add Income Or Expense"), 120, 420);
+    cmdAddExpense->setIcon(QIcon(QStringLiteral(":/mainwindow/toolbar/add.png")));
+    cmdExpenditure_print = PageButton(this, QStringLiteral("cmdExpenditure_print"),
+                                      QStringLiteral("Print income and expense table"), 510, 420);
+    cmdExpenditure_print->setIcon(QIcon(QStringLiteral(":/mainwindow/toolbar/preview.png")));
+    lblExpendInfo = named(new QLabel(QStringLiteral("Total Expenditure:")), QStringLiteral("lblExpendInfo"), this, 1000,
+                          360, 3800, 780);
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSize(8);
+    lblExpendInfo->setFont(fixed);
+    lblExpendInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
+    named(new QLabel(QStringLiteral("All Records")), QStringLiteral("lblAllRecords"), this, 5000, 120, 1500, 255);
     const QStringList views = {QStringLiteral("Name"), QStringLiteral("All Animals"), QStringLiteral("Fiscal Year (ends)")};
-    const int lefts[] = {8, 80, 180};
+    const int lefts[] = {5000, 8400, 9900};
+    const int widths[] = {3300, 1500, 1900};
     for (int i = 0; i < views.size(); ++i) {
-        auto* option = new QRadioButton(views[i], this);
-        option->setObjectName(ControlName(QStringLiteral("optViewExpend"), i));
-        option->setGeometry(lefts[i], 16, i == 2 ? 130 : 90, 22);
+        auto* option = named(new QRadioButton(views[i]), ControlName(QStringLiteral("optViewExpend"), i), this, lefts[i],
+                             420, widths[i], 315);
         optViewExpend.append(option);
     }
     optViewExpend[1]->setChecked(true);
 
-    cboExpYear = new QComboBox(this);
-    cboExpYear->setObjectName(QStringLiteral("cboExpYear"));
-    cboExpYear->setGeometry(320, 14, 80, 24);
-    cboFinanceYear = new QComboBox(this);
-    cboFinanceYear->setObjectName(QStringLiteral("cboFinanceYear"));
-    cboFinanceYear->setGeometry(410, 14, 130, 24);
+    cboExpYear = named(new QComboBox, QStringLiteral("cboExpYear"), this, 11900, 390, 1100, 315);
+    cboExpYear->setEditable(true);
+    cboExpYear->setInsertPolicy(QComboBox::NoInsert);
+    cboExpYear->hide();
+    cboFinanceYear = named(new QComboBox, QStringLiteral("cboFinanceYear"), this, 11900, 780, 1600, 315);
+    cboFinanceYear->setEditable(true);
+    cboFinanceYear->setInsertPolicy(QComboBox::NoInsert);
+    cboFinanceYear->hide();
+    for (QComboBox* box : {cboExpYear, cboFinanceYear}) {
+        connect(box, &QComboBox::editTextChanged, this, [this] {
+            if (!m_filling)
+                LoadExpenditure();
+        });
+    }
+
+    lstExpend = NewListView(this, QStringLiteral("lstExpend"));
+    for (QRadioButton* option : optViewExpend) {
+        connect(option, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                LoadExpenditure();
+        });
+    }
+    sorting = new ListSorting(lstExpend, [](int column) { return column == kDateColumn ? kSqlDateColumn : column; });
+    connect(cmdAddExpense, &QToolButton::clicked, this, [this] { CmdAddExpense_Click(); });
+    connect(cmdExpenditure_print, &QToolButton::clicked, this, [this] { cmdExpenditure_print_Click(); });
+    OnListMouseUp(lstExpend, [this] { lstExpend_MouseUp(); });
 }
 
 void FinancePage::loadPage()
 {
+    m_filling = true;
     fillfinancialYears();
     FillYears(cboExpYear);
+    m_filling = false;
     // With no animal current the view stays as the user left it.
-    if (app().currentAnimal && !app().currentAnimal->name.isEmpty())
-        optViewExpend[0]->setChecked(true);
+    if (!currentAnimalName().isEmpty() && !optViewExpend[0]->isChecked()) {
+        optViewExpend[0]->setChecked(true); // loads the list
+        return;
+    }
     LoadExpenditure();
 }
 
-void FinancePage::fillfinancialYears() {}
+void FinancePage::fillfinancialYears()
+{
+    const QSignalBlocker block(cboFinanceYear);
+    cboFinanceYear->clear();
+    cboFinanceYear->addItems(FiscalYearEnds());
+    cboFinanceYear->setCurrentIndex(0);
+}
 
-void FinancePage::LoadExpenditure() {}
+void FinancePage::LoadExpenditure()
+{
+    cboFinanceYear->hide();
+    cboExpYear->hide();
+    optViewExpend[0]->setText(QStringLiteral("Name"));
+    FinanceView view = FinanceView::AllAnimals;
+    QDate start;
+    if (optViewExpend[0]->isChecked()) {
+        view = FinanceView::Name;
+        const QString selected = appEvents().searchListText ? appEvents().searchListText() : QString();
+        optViewExpend[0]->setText(QStringLiteral("Records containing ") + DecodeQuote(selected));
+    } else if (optViewExpend[2]->isChecked()) {
+        view = FinanceView::FiscalYear;
+        cboFinanceYear->show();
+        cboExpYear->show();
+        start = FinancialStartDate(cboFinanceYear->currentText(), cboExpYear->currentText());
+    }
+
+    FinanceList list;
+    try {
+        list = FinanceLines(view, app().currentAnimal ? app().currentAnimal->dbName : QString(), start);
+    } catch (const AppError& e) {
+        ReportError(e, QStringLiteral("Finance: Error listing income and expenses "), QStringLiteral("Error"));
+    }
+    lstExpend->setUpdatesEnabled(false);
+    const int w = lstExpend->width();
+    const auto part = [w](double share) { return int(w * share); };
+    SetListColumns(lstExpend, {{QStringLiteral("ID"), 0},
+                               {QStringLiteral("Date"), part(0.08)},
+                               {QStringLiteral("Name"), part(0.25)},
+                               {QStringLiteral("Income"), part(0.08)},
+                               {QStringLiteral("Expense"), part(0.08)},
+                               {QStringLiteral("Category"), part(0.08)},
+                               {QStringLiteral("Details"), w},
+                               {QStringLiteral("SQL Date"), 0}});
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(list.lines.size());
+    for (qsizetype i = 0; i < list.lines.size(); ++i) {
+        const FinanceLine& line = list.lines[i];
+        QTreeWidgetItem* item =
+            NewListRow(line.id, {line.date, line.name, line.income, line.expense, line.category, line.details, line.sqlDate});
+        rows << item;
+        item->setData(0, kLineRole, qint64(i));
+        if (line.income.size() >= 3)
+            item->setForeground(kIncomeColumn, QColor(0, 0, 255));
+        else
+            item->setForeground(kExpenseColumn, QColor(255, 0, 0));
+    }
+    lstExpend->addTopLevelItems(rows);
+    sorting->apply();
+    showTotals(list);
+    m_lines = std::move(list.lines);
+    StripeListView(lstExpend, QStringLiteral("buttonface"));
+    lstExpend->setUpdatesEnabled(true);
+}
+
+void FinancePage::showTotals(const FinanceList& list)
+{
+    QPalette palette = lblExpendInfo->palette();
+    palette.setColor(QPalette::WindowText, list.balanceCents() >= 0 ? QColor(0, 0, 255) : QColor(255, 0, 0));
+    lblExpendInfo->setPalette(palette);
+    const QFontMetrics metrics(lblExpendInfo->font());
+    const int width = TwipsToPixelRect(0, 0, 1000, 0).width();
+    const auto line = [&](const QString& label, qint64 cents) {
+        return PadToWidth(label, width, metrics) + MoneyText(cents);
+    };
+    lblExpendInfo->setText(line(QStringLiteral("Income:"), list.incomeCents) + QStringLiteral("\r\n") +
+                           line(QStringLiteral("Expenditure:"), list.expenseCents) + QStringLiteral("\r\n") +
+                           line(QStringLiteral("Balance:"), list.balanceCents()));
+}
+
+void FinancePage::CmdAddExpense_Click()
+{
+    frmExpenditure* editor = frmExpenditure::instance();
+    if (currentAnimalName().contains(QLatin1String("record")))
+        editor->searchList->setEditText(currentAnimalName());
+    editor->show();
+    editor->raise();
+    editor->activateWindow();
+}
+
+void FinancePage::lstExpend_MouseUp()
+{
+    const QTreeWidgetItem* item = lstExpend->currentItem();
+    if (lstExpend->topLevelItemCount() == 0 || !item)
+        return;
+    const qsizetype index = item->data(0, kLineRole).toLongLong();
+    if (index < 0 || index >= m_lines.size())
+        return;
+    const FinanceLine& line = m_lines[index];
+    app().editMode = true;
+    frmExpenditure* editor = frmExpenditure::instance();
+    editor->setWindowTitle(QStringLiteral("Expense Record"));
+    editor->show();
+    editor->raise();
+    editor->activateWindow();
+    editor->txtID->setText(item->text(0));
+    editor->txtExpendDate->setText(item->text(kDateColumn));
+    editor->searchList->setEditText(line.storedName);
+    const bool expense = line.amountValue > 0;
+    editor->txtAmount->setText(PlainNumberText(expense ? line.amountValue : line.incomeValue));
+    editor->optFinance[expense ? 1 : 0]->setChecked(true);
+    editor->cboCategory->setEditText(item->text(5));
+    editor->txtExpenditure->setText(item->text(6));
+}
+
+void FinancePage::cmdExpenditure_print_Click()
+{
+    // The Name view's printout is headed by the animal; the others print the totals and the rows.
+    const bool byName = optViewExpend[0]->isChecked();
+    ListPrintJob job;
+    job.title = QStringLiteral("Expenditure");
+    job.showTitle = byName;
+    job.omitAnimalName = !byName;
+    job.orientation = QPageLayout::Landscape;
+    job.wrapWidth = 200;
+    job.fontSize = 8;
+    job.prefaceText = lblExpendInfo->text() + QStringLiteral("\r\n");
+    PrintListPage(job, lstExpend);
+}

@@ -1,13 +1,19 @@
 #pragma once
 
+#include "herd/Finance.h"
 #include "mainwindow/ui/TreePage.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVector>
 
-// The Finance page: income and expenditure by animal, for all animals or by fiscal year.
+class ListSorting;
+
+// The Finance page: income and expenditure by animal, for all animals or by fiscal year, with the
+// totals of the rows listed. A click opens the row in the income and expense editor.
 class FinancePage : public TreePage {
     Q_OBJECT
 public:
@@ -17,9 +23,28 @@ public:
     void loadPage() override;
     void fillfinancialYears();
     void LoadExpenditure();
+    // The editor for a new row (also the animal editor's income and expense link).
+    void CmdAddExpense_Click();
+    void lstExpend_MouseUp();
+    // Prints the totals and the list, after the "Adjust Columns" question.
+    void cmdExpenditure_print_Click();
 
+    QToolButton* cmdAddExpense;
+    QToolButton* cmdExpenditure_print;
+    QLabel* lblExpendInfo; // income, expenditure and balance, one line each
     QTreeWidget* lstExpend;
     QComboBox* cboFinanceYear;
     QComboBox* cboExpYear;
     QVector<QRadioButton*> optViewExpend; // 0 "Name", 1 "All Animals", 2 "Fiscal Year (ends)"
+    ListSorting* sorting;
+
+private:
+    void showTotals(const FinanceList& list);
+
+    bool m_filling = false; // the year boxes are being set up: their changes load nothing
+    QList<FinanceLine> m_lines; // the rows listed; each item holds its index here
 };
+
+// Pads text with blanks until it is wider than ".. " and width pixels in the label's font, so that
+// what follows the labels of several lines starts in one column.
+QString PadToWidth(const QString& text, int width, const QFontMetrics& metrics);

@@ -2,16 +2,50 @@
 
 #include "mainwindow/ui/TreePage.h"
 
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QToolButton>
 #include <QTreeWidget>
+#include <QVector>
 
-// The Shows page: the current animal's show results, or those of the last 12 months.
+class ListSorting;
+struct ShowLine;
+
+// The Shows page: the current animal's show results, those of one year, or those of the last 12
+// months. A click opens the result in the show result editor.
 class ShowsPage : public TreePage {
     Q_OBJECT
 public:
     explicit ShowsPage(QWidget* parent = nullptr);
 
     void loadPage() override { LoadShows(); }
+    // The current animal's results, or the last 12 months when no animal is current.
     void LoadShows();
+    void FillShowNameLists();
+    void FillShowYearLists();
+    void Fill12MonthShowList();
+    void FillShowPage(const QList<ShowLine>& lines);
+    // An option chosen, by the user or by the page itself.
+    void optShow_Click(int index);
+    void cboShowsYear_Click();
+    void lstShows_MouseUp();
+    void cmdAddShow_Click();
+    // Prints the list under a title line, after the "Adjust Columns" question.
+    void cmdPrintShow_Click();
 
+    QVector<QRadioButton*> optShow; // 0 "Name", 1 "Year of show", 2 "Last 12 months"
+    QComboBox* cboShowsYear;
+    QToolButton* cmdAddShow;
+    QToolButton* cmdPrintShow;
+    QLabel* lblHint;
     QTreeWidget* lstShows;
+    ListSorting* sorting;
+
+private:
+    // Selects an option without running its click handling.
+    void selectOption(int index);
+    void clearRows();
+
+    bool m_busy = false;
 };

@@ -22,6 +22,7 @@ struct MainCommandHooks {
     std::function<void()> showMatingEditor;
     std::function<void()> showSaleEditor;  // frmAddSold
     std::function<void()> addContact;      // the Contacts page's cmdAddContact_Click
+    std::function<void()> addExpense;      // the Finance page's CmdAddExpense_Click (the animal editor's link)
 
     // The result list's Options pop-up: the record editors, shown without waiting.
     std::function<void()> showNotesEditor;     // frmAddNotes

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QLocale>
+#include <QString>
+#include <QtGlobal>
+#include <QStringList>
+#include <optional>
+
+// Income and expenses: table expenditure. Name, details and category are stored with "'" as "$";
+// amount (the expense) and income are REAL, rounded to 4 decimals; one of them is 0 on each row.
+
+// The fiscal-year ends of the Finance page, in the order the box lists them. They are labels:
+// "June 31" stands for the year that ends on the last day of June.
+const QStringList& FiscalYearEnds();
+// The first day of the fiscal year that ends in the year of yearText on yearEnd; an invalid QDate
+// when yearEnd is none of the labels or yearText is no whole number.
+QDate FinancialStartDate(const QString& yearEnd, const QString& yearText);
+
+enum class FinanceView { Name, AllAnimals, FiscalYear };
+
+struct FinanceLine {
+    qint64 id = 0;
+    QString date;      // short date
+    QString name;      // the animal's full name, or the stored text decoded
+    QString income;    // FormatMoney: empty for 0
+    QString expense;
+    QString category;  // decoded
+    QString details;   // decoded
+    QString sqlDate;   // "yyyy-MM-dd"
+    QString storedName; // decoded, for the editor's name box
+    double amountValue = 0;
+    double incomeValue = 0;
+};
+Q_DECLARE_TYPEINFO(FinanceLine, Q_RELOCATABLE_TYPE); // long lists grow without copying their rows
+
+struct FinanceList {
+    QList<FinanceLine> lines;
+    qint64 incomeCents = 0;  // summed in whole hundredths, so totals do not drift
+    qint64 expenseCents = 0;
+    qint64 balanceCents() const { return incomeCents - expenseCents; }
+};
+
+// The rows of the view by date: Name those stored under dbName, FiscalYear those from start up to
+// one year later (not included; no rows for an invalid start), AllAnimals every row.
+FinanceList FinanceLines(FinanceView view, const QString& dbName, const QDate& start);
+
+// A money amount typed in the locale's form (its grouping too) or the plain form "1234.5"; the
+// locale's currency sign, "$" and blanks are left out. nullopt when it is no number.
+std::optional<double> ParseMoney(const QString& text, const QLocale& locale = QLocale());
+// A number as the amount box shows it: the locale's decimal separator, no grouping, no trailing zeros.
+QString PlainNumberText(double value, const QLocale& locale = QLocale());
+// Hundredths as FormatMoney shows them; empty text for 0.
+QString MoneyText(qint64 cents);
+
+// The boxes of the income and expense editor.
+struct FinanceEntry {
+    QString name;
+    QString date;
+    QString details;
+    QString amount;
+    QString category;
+    bool income = false;
+};
+
+// The first check: the messages, each ending CR LF, for date, name, details and amount.
+QString FinanceFirstProblems(const FinanceEntry& entry);
+// The second check; it takes every "$" out of the amount first (the box shows the result).
+QString FinanceSecondProblems(FinanceEntry& entry);
+
+qint64 InsertFinance(const FinanceEntry& entry);
+void UpdateFinance(qint64 id, const FinanceEntry& entry);
+void DeleteFinance(qint64 id);
+QString FinanceSaveLogLine(const FinanceEntry& entry);

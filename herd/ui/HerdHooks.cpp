@@ -1,0 +1,20 @@
+#include "herd/ui/HerdHooks.h"
+
+#include "herd/ui/ContactsPage.h"
+#include "herd/ui/FinancePage.h"
+#include "herd/ui/frmAddShow.h"
+#include "mainwindow/ui/MainCommandHooks.h"
+#include "mainwindow/ui/frmTree.h"
+
+void InstallHerdHooks()
+{
+    MainCommandHooks& commands = mainCommandHooks();
+    commands.addContact = [] { frmTree::instance()->fmeContacts->cmdAddContact_Click(); };
+    commands.addExpense = [] { frmTree::instance()->fmeExpenditure->CmdAddExpense_Click(); };
+    commands.showShowEditor = [] {
+        frmAddShow* editor = frmAddShow::instance();
+        editor->show();
+        editor->raise();
+        editor->activateWindow();
+    };
+}

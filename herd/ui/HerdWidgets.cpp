@@ -1,0 +1,106 @@
+#include "herd/ui/HerdWidgets.h"
+
+#include "core/Platform.h"
+#include "core/Prompt.h"
+#include "mainwindow/ui/EventHook.h"
+#include "printing/ui/ListPrint.h"
+
+#include <QHeaderView>
+#include <QToolButton>
+#include <QTreeWidget>
+
+bool HerdListItem::operator<(const QTreeWidgetItem& other) const
+{
+    const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+    return text(column).compare(other.text(column), Qt::CaseInsensitive) < 0;
+}
+
+void SetListColumns(QTreeWidget* list, const QVector<ListColumn>& columns)
+{
+    list->clear();
+    QStringList titles;
+    for (const ListColumn& c : columns)
+        titles << c.title;
+    list->setColumnCount(int(columns.size()));
+    list->setHeaderLabels(titles);
+    for (int i = 0; i < columns.size(); ++i) {
+        list->setColumnHidden(i, columns[i].width == 0);
+        if (columns[i].width > 0)
+            list->setColumnWidth(i, columns[i].width);
+    }
+}
+
+QTreeWidgetItem* NewListRow(qint64 id, const QStringList& cells)
+{
+    return new HerdListItem(QStringList{QString::number(id)} + cells);
+}
+
+ListSorting::ListSorting(QTreeWidget* list, std::function<int(int)> sortColumn)
+    : QObject(list), m_list(list), m_sortColumn(std::move(sortColumn))
+{
+    list->header()->setSectionsClickable(true);
+    connect(list->header(), &QHeaderView::sectionClicked, this, [this](int column) { columnClick(column); });
+}
+
+void ListSorting::columnClick(int column)
+{
+    sortKey = m_sortColumn ? m_sortColumn(column) : column;
+    sortOrder = sortOrder == Qt::DescendingOrder ? Qt::AscendingOrder : Qt::DescendingOrder;
+    sorted = true;
+    apply();
+}
+
+void ListSorting::apply()
+{
+    if (sorted)
+        m_list->sortItems(sortKey, sortOrder);
+}
+
+void OnListMouseUp(QTreeWidget* list, std::function<void()> handler)
+{
+    new EventHook(list->viewport(), [handler = std::move(handler)](QEvent* event) {
+        if (event->type() == QEvent::MouseButtonRelease)
+            handler();
+        return false;
+    });
+}
+
+QToolButton* PageButton(QWidget* page, const QString& name, const QString& toolTip, int left, int top)
+{
+    auto* button = new QToolButton(page);
+    button->setObjectName(name);
+    button->setToolTip(toolTip);
+    button->setAutoRaise(true);
+    button->setGeometry(TwipsToPixelRect(left, top, 360, 390));
+    return button;
+}
+
+MemoBox::MemoBox(QWidget* parent) : QPlainTextEdit(parent)
+{
+    setTabChangesFocus(true);
+}
+
+QString MemoBox::text() const
+{
+    QString text = toPlainText();
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return text;
+}
+
+void MemoBox::setText(const QString& text)
+{
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    setPlainText(plain);
+}
+
+void PrintListPage(const ListPrintJob& job, const QTreeWidget* list)
+{
+    if (MsgBox(QStringLiteral("TIP: Did you know you can drag the column headers to change the column size in "
+                              "your printout? You can even move the last column off the page.\r\n"
+                              "Do you want to continue with the sizes as they are?"),
+               Prompt::Buttons::OkCancel, Prompt::Icon::None, QStringLiteral("Adjust Columns")) != Prompt::Answer::Ok)
+        return;
+    PrintListView(job, list);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QObject>
+#include <QPlainTextEdit>
+#include <QStringList>
+#include <QTreeWidgetItem>
+#include <QVector>
+#include <functional>
+
+class QTreeWidget;
+class QToolButton;
+class QWidget;
+
+// What the list pages of contacts, finance, reminders and shows share.
+
+// A list row whose cells sort by their text, without regard to letter case.
+class HerdListItem : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem& other) const override;
+};
+
+struct ListColumn {
+    QString title;
+    int width; // pixels; 0 hides the column (ids and sort keys)
+};
+
+// Clears the list's rows and sets its columns afresh (a width the user dragged lasts until then).
+void SetListColumns(QTreeWidget* list, const QVector<ListColumn>& columns);
+// One row for a list page: the id as its first cell, then the other cells. Pages add their rows in
+// one go (addTopLevelItems), which is far quicker than one by one for a long list.
+QTreeWidgetItem* NewListRow(qint64 id, const QStringList& cells);
+
+// Sorting by a click on a column title: one order for the whole list, reversed by every click
+// whichever column is clicked (so the first click sorts descending). sortColumn maps the clicked
+// column to the one whose text is compared (a date column to its hidden "yyyy-mm-dd" column).
+// Once on, sorting stays on: apply() after every fill keeps the rows in that order.
+class ListSorting : public QObject {
+public:
+    ListSorting(QTreeWidget* list, std::function<int(int)> sortColumn = {});
+    void columnClick(int column);
+    void apply();
+
+    int sortKey = 0;
+    Qt::SortOrder sortOrder = Qt::AscendingOrder;
+    bool sorted = false;
+
+private:
+    QTreeWidget* m_list;
+    std::function<int(int)> m_sortColumn;
+};
+
+// A mouse button (any) released over the list's rows, after the press selected the row under it.
+void OnListMouseUp(QTreeWidget* list, std::function<void()> handler);
+
+// The print buttons of the list pages: asks "Adjust Columns" and, on OK, prints the list as the
+// screen shows it (widths and order the user dragged) with the job's title and texts.
+struct ListPrintJob;
+void PrintListPage(const ListPrintJob& job, const QTreeWidget* list);
+
+// A page's picture button at a design place in twips.
+QToolButton* PageButton(QWidget* page, const QString& name, const QString& toolTip, int left, int top);
+
+// A box of several lines whose text carries CR LF line ends, as stored notes do.
+class MemoBox : public QPlainTextEdit {
+public:
+    explicit MemoBox(QWidget* parent = nullptr);
+    QString text() const;
+    void setText(const QString& text);
+};

@@ -1,0 +1,233 @@
+#include "core/Animal.h"
+#include "core/ui/UiHooks.h"
+#include "herd/ui/FinancePage.h"
+#include "herd/ui/HerdWidgets.h"
+#include "herd/ui/frmExpenditure.h"
+#include "mainwindow/ui/MainCommandHooks.h"
+#include "records/ui/SelfFillingComboBox.h"
+#include "printing/ui/PrinterChooser.h"
+#include "support/Herd.h"
+#include "support/ModalDriver.h"
+#include "support/PdfText.h"
+#include "support/ScriptedFileChooser.h"
+#include "HerdWindows.h"
+
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+
+namespace {
+
+using Herd = HerdWindows<frmExpenditure>;
+
+void add(const char* name, const char* date, double amount, double income, const char* details = "x")
+{
+    Herd::db().exec(QStringLiteral("INSERT INTO expenditure (name, expense_date, details, amount, income, category) "
+                                   "VALUES (?, ?, ?, ?, ?, 'Feed')"),
+                    {name, date, details, amount, income});
+}
+
+QStringList labelLines(const FinancePage* page)
+{
+    return page->lblExpendInfo->text().split(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+class tst_FinanceWindows : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        InstallUiHooks();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+        readSystemPrinters = [] { return SystemPrinters{}; };
+    }
+    void fiscalYearAndTotals();
+    void printsTotalsAndRows();
+    void addAndSave();
+    void openUpdateAndDelete();
+
+private:
+    QTemporaryDir m_settings;
+};
+
+void tst_FinanceWindows::fiscalYearAndTotals()
+{
+    Herd herd;
+    add("Bella", "2024-03-01", 500.00, 0);
+    add("Bella", "2024-06-30", 100.00, 0);
+    add("* All Animals", "2024-07-01", 0, 250.00);
+    add("Bo", "2025-04-05", 40.50, 0);
+    add("Bella", "2025-04-06", 0, 10.00);
+    FinancePage* page = herd.show("Finance")->fmeExpenditure;
+    QTreeWidget* list = page->lstExpend;
+    QVERIFY(page->optViewExpend[1]->isChecked());
+    QCOMPARE(list->topLevelItemCount(), 5);
+    QVERIFY(!page->cboExpYear->isVisible());
+
+    QTest::mouseClick(page->optViewExpend[2], Qt::LeftButton);
+    QVERIFY(page->cboExpYear->isVisible() && page->cboFinanceYear->isVisible());
+    QCOMPARE(page->cboFinanceYear->currentText(), QStringLiteral("December 31"));
+    page->cboExpYear->setEditText(QStringLiteral("2024"));
+    QCOMPARE(Column(list, 6).size(), 3);
+    QStringList lines = labelLines(page);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines[0].startsWith(QStringLiteral("Income:")) && lines[0].endsWith(QStringLiteral("£250.00")));
+    QVERIFY(lines[1].endsWith(QStringLiteral("£600.00")));
+    const QString balance = QLocale().toCurrencyString(-350.0);
+    QVERIFY(lines[2].endsWith(balance));
+    // The amounts start in one column.
+    QCOMPARE(lines[0].indexOf(QStringLiteral("£250.00")), lines[1].indexOf(QStringLiteral("£600.00")));
+    QCOMPARE(lines[1].indexOf(QStringLiteral("£600.00")), lines[2].indexOf(balance));
+    QCOMPARE(page->lblExpendInfo->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    // Income cells blue, expense cells red.
+    QCOMPARE(list->topLevelItem(2)->foreground(3).color(), QColor(0, 0, 255));
+    QCOMPARE(list->topLevelItem(0)->foreground(4).color(), QColor(255, 0, 0));
+
+    page->cboFinanceYear->setCurrentIndex(1); // "June 31"
+    page->cboExpYear->setEditText(QStringLiteral("2025"));
+    QCOMPARE(Column(list, 1), (QStringList{"01/07/2024", "05/04/2025", "06/04/2025"}));
+    lines = labelLines(page);
+    QVERIFY(lines[0].endsWith(QStringLiteral("£260.00")) && lines[1].endsWith(QStringLiteral("£40.50")));
+    QVERIFY(lines[2].endsWith(QStringLiteral("£219.50")));
+    QCOMPARE(page->lblExpendInfo->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+
+    // Sorted by the hidden date key: the first click puts the latest first.
+    ClickTitle(list, 1);
+    QCOMPARE(Column(list, 1), (QStringList{"06/04/2025", "05/04/2025", "01/07/2024"}));
+
+    page->cboExpYear->setEditText(QStringLiteral("next"));
+    QCOMPARE(list->topLevelItemCount(), 0);
+    QCOMPARE(labelLines(page)[2].trimmed(), QStringLiteral("Balance:")); // nothing after it
+    QCOMPARE(page->lblExpendInfo->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+}
+
+void tst_FinanceWindows::addAndSave()
+{
+    Herd herd(QStringLiteral("United States"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); // the currency sign
+    AddAnimal(QStringLiteral("Bo"));
+    FinancePage* page = herd.show("Finance")->fmeExpenditure;
+    QVERIFY(bool(mainCommandHooks().addExpense));
+    QTest::mouseClick(page->cmdAddExpense, Qt::LeftButton);
+    frmExpenditure* editor = frmExpenditure::loaded();
+    QVERIFY(editor && editor->isVisible());
+    QCOMPARE(editor->windowTitle(), QStringLiteral("Expenditure"));
+    QVERIFY(editor->cmdSave->isVisible() && !editor->cmdUpdate->isVisible());
+    QCOMPARE(editor->lblAmountTitle->text(), QStringLiteral("Amount $"));
+    QCOMPARE(editor->txtExpendDate->text(), QStringLiteral("12/14/2026"));
+    QCOMPARE(editor->searchList->itemText(0), QStringLiteral("* All Animals"));
+    QCOMPARE(editor->cboCategory->itemText(0), QStringLiteral("Advertising")); // expenses, alphabetical
+    QTest::mouseClick(editor->optFinance[0], Qt::LeftButton);
+    QCOMPARE(editor->cboCategory->itemText(0), QStringLiteral("Animal Sale"));
+    QTest::mouseClick(editor->optFinance[1], Qt::LeftButton);
+
+    editor->txtExpendDate->clear();
+    QTest::mouseClick(editor->cmdSave, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().shown.size(), 1);
+    QCOMPARE(herd.env.prompt().shown[0].box.title, QStringLiteral("Error"));
+    QCOMPARE(herd.env.prompt().shown[0].box.text, QStringLiteral("Please enter date in a valid format.\r\n"
+                                                                 "Please choose a name to add the record to.\r\n"
+                                                                 "Please enter some details.\r\n"
+                                                                 "Please enter a numeric money amount.\r\n"));
+    QCOMPARE(ColumnValues("SELECT COUNT(*) FROM expenditure"), QStringList{"0"});
+
+    QTest::keyClicks(editor->txtExpendDate, QStringLiteral("04/07/2025"));
+    editor->searchList->setEditText(QStringLiteral("Bo"));
+    QTest::keyClicks(editor->txtExpenditure, QStringLiteral("Hay"));
+    QTest::keyClicks(editor->txtAmount, QStringLiteral("$12.50"));
+    editor->cboCategory->setEditText(QStringLiteral("Feed"));
+    herd.env.prompt().answer(Prompt::Answer::Yes); // another one
+    QTest::mouseClick(editor->cmdSave, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().shown.last().box.title, QStringLiteral("Add Expense"));
+    QCOMPARE(ColumnValues("SELECT name || '|' || expense_date || '|' || amount || '|' || income FROM expenditure"),
+             QStringList{"Bo|2025-04-07|12.5|0.0"});
+    QCOMPARE(herd.saveLog(),
+             QStringList{"Save Finance: Bo, Expenditure date - 04/07/2025' Amount - 12.50 Category - Feed"});
+    QVERIFY(frmExpenditure::isLoaded());
+    QCOMPARE(editor->txtExpendDate->text(), QString());
+    QCOMPARE(editor->searchList->currentText(), QStringLiteral("Bo"));
+    QCOMPARE(page->lstExpend->topLevelItemCount(), 1);
+    QCOMPARE(page->lstExpend->topLevelItem(0)->text(4), QStringLiteral("$12.50"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+}
+
+void tst_FinanceWindows::openUpdateAndDelete()
+{
+    Herd herd;
+    herd.db().exec("INSERT INTO expenditure (id, name, expense_date, details, amount, income, category) VALUES "
+                   "(40000, 'Bo', '2025-01-02', 'Kit sold', 0, 20, 'Animal Sale')");
+    FinancePage* page = herd.show("Finance")->fmeExpenditure;
+    ClickRow(page->lstExpend, 0);
+    frmExpenditure* editor = frmExpenditure::loaded();
+    QVERIFY(editor && editor->isVisible());
+    QVERIFY(app().editMode);
+    QCOMPARE(editor->windowTitle(), QStringLiteral("Expense Record"));
+    QVERIFY(editor->cmdUpdate->isVisible() && editor->cmdDelete->isVisible() && !editor->cmdSave->isVisible());
+    QCOMPARE(editor->txtID->text(), QStringLiteral("40000"));
+    QVERIFY(editor->optFinance[0]->isChecked());
+    QCOMPARE(editor->txtAmount->text(), QStringLiteral("20"));
+    QCOMPARE(editor->cboCategory->currentText(), QStringLiteral("Animal Sale"));
+    QCOMPARE(editor->txtExpendDate->text(), QStringLiteral("02/01/2025"));
+
+    editor->txtAmount->setText(QStringLiteral("25"));
+    QTest::mouseClick(editor->cmdUpdate, Qt::LeftButton);
+    QVERIFY(!frmExpenditure::isLoaded());
+    QVERIFY(!app().editMode);
+    QCOMPARE(ColumnValues("SELECT id || '|' || income || '|' || amount FROM expenditure"),
+             QStringList{"40000|25.0|0.0"});
+    QVERIFY(herd.saveLog().isEmpty());
+
+    ClickRow(page->lstExpend, 0);
+    herd.env.prompt().answer(Prompt::Answer::No);
+    QTest::mouseClick(frmExpenditure::loaded()->cmdDelete, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(),
+             QStringList{"Delete Record?|Are you sure you want to permanently remove this expense record from the "
+                         "database?"});
+    QVERIFY(frmExpenditure::isLoaded());
+    herd.env.prompt().answer(Prompt::Answer::Yes);
+    QTest::mouseClick(frmExpenditure::loaded()->cmdDelete, Qt::LeftButton);
+    QVERIFY(!frmExpenditure::isLoaded());
+    QCOMPARE(ColumnValues("SELECT COUNT(*) FROM expenditure"), QStringList{"0"});
+    QCOMPARE(page->lstExpend->topLevelItemCount(), 0);
+}
+
+void tst_FinanceWindows::printsTotalsAndRows()
+{
+    Herd herd;
+    ScriptedFileChooser& files = ScriptedFileChooser::install();
+    add("Bella", "2024-03-01", 500.00, 0, "Hay");
+    add("* All Animals", "2024-07-01", 0, 250.00, "Kits sold");
+    FinancePage* page = herd.show("Finance")->fmeExpenditure;
+    QVERIFY(page->cmdExpenditure_print->isEnabled());
+
+    herd.env.prompt().answer(Prompt::Answer::Cancel);
+    QTest::mouseClick(page->cmdExpenditure_print, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().shown.last().box.title, QStringLiteral("Adjust Columns"));
+
+    const QString pdf = herd.env.home() + QStringLiteral("/finance.pdf");
+    files.answer(pdf);
+    herd.env.prompt().answer(Prompt::Answer::Ok);
+    WhenModalShows([](QWidget* chooser) {
+        QTest::mouseClick(qobject_cast<frmPrinterList*>(chooser)->cmdPrint, Qt::LeftButton);
+    });
+    QTest::mouseClick(page->cmdExpenditure_print, Qt::LeftButton);
+    QVERIFY(QFile::exists(pdf));
+    QStringList lines;
+    for (const QString& line : PdfText(pdf).split(QLatin1Char('\n'))) {
+        if (!line.simplified().isEmpty())
+            lines << line.simplified();
+    }
+    // All Animals: no title line; the totals stand above the column headers.
+    const int income = lines.indexOf(QRegularExpression(QStringLiteral("^Income: £250.00$")));
+    QVERIFY2(income >= 0, qPrintable(lines.join(QLatin1Char('|'))));
+    QCOMPARE(lines.mid(income + 1, 2), (QStringList{"Expenditure: £500.00", "Balance: " + QLocale().toCurrencyString(-250.0)}));
+    QVERIFY(lines.indexOf(QRegularExpression(QStringLiteral("^Date Name Income Expense Category Details"))) > income);
+    QVERIFY(lines.filter(QStringLiteral("* All Animals £250.00 Feed Kits sold")).size() == 1);
+    QVERIFY(lines.filter(QStringLiteral("Expenditure ")).filter(QStringLiteral("14/12/2026")).isEmpty());
+    setFileChooser(nullptr);
+}
+
+QTEST_MAIN(tst_FinanceWindows)
+#include "tst_finance_windows.moc"
