@@ -23,7 +23,7 @@ QStringList names(const DescendantGeneration& generation)
 
 class TestDescendants : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void init()
     {
         env = std::make_unique<TestEnv>();
