@@ -62,5 +62,6 @@ int main(int argc, char** argv)
                 s.p95, s.cpuMedian);
     ok = ok && found == 10000 && s.median < 200;
     std::printf("%s\n", ok ? "PASS" : "FAIL");
+    app().dbMain.reset(); // closed while the SQL driver is still loaded
     return ok ? 0 : 1;
 }
