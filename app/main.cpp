@@ -1,3 +1,4 @@
+#include "core/AppState.h"
 #include "core/ui/Main.h"
 
 #include <QApplication>
@@ -9,5 +10,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Brevalon"));
     if (!Main())
         return 0;
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    // A data file still open closes now, while Qt's SQL driver is still there.
+    installAppState(nullptr);
+    return code;
 }

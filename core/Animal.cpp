@@ -7,6 +7,7 @@
 #include "core/Errors.h"
 #include "core/Lists.h"
 #include "core/Logs.h"
+#include "core/PictureRenames.h"
 #include "core/Platform.h"
 #include "core/Prompt.h"
 #include "core/RecentList.h"
@@ -14,6 +15,7 @@
 #include "core/TextUtils.h"
 #include "core/User.h"
 #include "pedigree/Ancestors.h"
+#include "records/PictureFiles.h"
 
 #include <QFile>
 #include <QSqlRecord>
@@ -27,11 +29,6 @@ namespace {
 const QChar kCr(13);
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kUnknown = QStringLiteral("Unknown");
-
-QString pictureFolder()
-{
-    return app().dataFolder + QStringLiteral("my pics/");
-}
 
 // Without leading and trailing blanks (only blanks: other white space stays).
 QString trimBlanks(const QString& text)
@@ -308,7 +305,14 @@ bool Animal::save(bool ReplaceAnimal, const QString& oldAnimalName, bool PromptO
         SetUnknownDefaults();
         Database& db = openDatabase();
         qint64 insertedId = 0;
-        {
+        if (ReplaceAnimal && !StoredNameUnchanged(oldAnimalName)) {
+            if (PromptOnError)
+                MsgBox(QStringLiteral("Record failed to save - ") + name + kCrLf +
+                           QStringLiteral("Its name in the data file is no longer ") + oldAnimalName +
+                           QStringLiteral(": it was changed after the record was opened here. Open the record "
+                                          "again to edit it."),
+                       Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Error"));
+        } else {
             // The row and the links to it change together or not at all.
             Database::Transaction change(db);
             if (WriteTreeRecord(ReplaceAnimal, PromptOnError, insertedId)) {
@@ -402,6 +406,19 @@ bool Animal::WriteTreeRecord(bool ReplaceAnimal, bool PromptOnError, qint64& ins
     }
 }
 
+bool Animal::StoredNameUnchanged(const QString& loadedName) const
+{
+    if (loadedName.isEmpty())
+        return true;
+    const QVariant stored = openDatabase().scalar(QStringLiteral("SELECT ") + column(Schema::tree, QStringLiteral("name")) +
+                                                      QStringLiteral(" FROM ") + Schema::quoted(Schema::tree) +
+                                                      QStringLiteral(" WHERE ") + column(Schema::tree, QStringLiteral("id")) +
+                                                      QStringLiteral(" = ?"),
+                                                  {ID});
+    // A row that is gone is WriteTreeRecord's to report.
+    return !stored.isValid() || DecodeQuote(stored.toString()) == loadedName;
+}
+
 void Animal::moveParentLinks(const QString& oldName)
 {
     if (oldName.isEmpty())
@@ -488,13 +505,12 @@ void Animal::DeletePictures()
     // Files named "(1).jpg" belong to no animal: an empty name offers nothing.
     if (name.isEmpty())
         return;
-    const QString folder = pictureFolder();
+    const QString folder = PictureFolder();
     GetFileList(folder, QStringLiteral("*.jpg"));
     const QStringList files = app().fileList;
     for (const QString& file : files) {
-        const qsizetype bracket = file.indexOf(QLatin1Char('('));
-        // Letter case is ignored beyond ASCII as well.
-        if (bracket < 0 || file.left(bracket).compare(name, Qt::CaseInsensitive) != 0)
+        // Bella(UK)(0).jpg is Bella(UK)'s, never Bella's.
+        if (file.isEmpty() || !PictureBelongsTo(file, name))
             continue;
         const Prompt::Answer answer =
             MsgBox(QStringLiteral("Do you want to delete the picture ") + file +
@@ -610,7 +626,7 @@ QString Animal::GetTitle(const QString& animalName)
 
 QString Animal::getPictureFileName(const QString& key) const
 {
-    const QString folder = pictureFolder();
+    const QString folder = PictureFolder();
     GetFileList(folder, QStringLiteral("*.jpg"));
     const QString lowerKey = key.toLower();
     for (const QString& file : app().fileList) {

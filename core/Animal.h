@@ -106,7 +106,8 @@ public:
     // left empty become "Unknown" first (in the record itself). ReplaceAnimal true rewrites the
     // stored row with this record's ID and moves the sire and dam links of other animals from
     // oldAnimalName (the name it was loaded under) to the name, all in one transaction; false adds
-    // a new row, and ID then becomes the new row's. A row that no longer exists is a failure. Once
+    // a new row, and ID then becomes the new row's. A row that no longer exists, or that no longer
+    // bears oldAnimalName (reported in a box of its own), is a failure. Once
     // written, a sold animal's soldstock row is kept in step (UpdateSoldStock). The current animal's
     // name then goes to the recent list. Failures are reported only when PromptOnError is true.
     bool save(bool ReplaceAnimal, const QString& oldAnimalName, bool PromptOnError);
@@ -117,8 +118,8 @@ public:
     // Removes the row with this record's ID, logs the deletion when a row went, and offers the
     // animal's picture files for deletion. Failures are reported.
     void Delete();
-    // Asks, file by file, whether to delete each picture whose name before "(" is the animal's
-    // name (letter case ignored). The first failure is reported and ends the round.
+    // Asks, file by file, whether to delete each picture of the animal (core/PictureRenames.h:
+    // its name, then "(" digits ")"). The first failure is reported and ends the round.
     void DeletePictures();
     // Writes one text column of the row with this record's ID, the value encoded. Failures,
     // a row that no longer exists included, are reported.
@@ -141,6 +142,9 @@ private:
     // One insert or update of the 32 written columns; reports its own failure (when asked) and
     // gives false. insertedId receives the id of a new row.
     bool WriteTreeRecord(bool ReplaceAnimal, bool PromptOnError, qint64& insertedId);
+    // False when the row with this record's ID now bears another name than loadedName (shown form,
+    // exact): a rename made elsewhere is never overwritten. A loadedName of "" is not checked.
+    bool StoredNameUnchanged(const QString& loadedName) const;
     // The sire and dam links of other rows moved from oldName to name (no transaction of its own).
     void moveParentLinks(const QString& oldName);
     // Creates or refreshes the soldstock row of a sold animal; a recorded buyer and address stay.

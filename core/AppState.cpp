@@ -26,7 +26,18 @@ AppState::AppState()
 {
 }
 
-AppState::~AppState() = default;
+AppState::~AppState()
+{
+    // The data file closes first, while the records that may read it and the SQL driver are still
+    // there; the records go before the connection they came from.
+    currentAnimal.reset();
+    currentPrintSettings.reset();
+    currentUser.reset();
+    rsSearch.clear();
+    if (dbMain)
+        dbMain->close();
+    dbMain.reset();
+}
 
 QString AppState::privateTempFolder()
 {

@@ -8,6 +8,7 @@
 #include "core/Prompt.h"
 #include "core/User.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -41,25 +42,73 @@ const Schema::Table& knownColumn(const QString& table, const QString& column)
     return t;
 }
 
-bool onTable(Database& db, const Schema::Table& t, const QString& index)
+// An index the file made with CREATE INDEX (its own or the check's), as its parts: so that it can
+// be made again after its column changed, from quoted names and never from stored statement text.
+struct FileIndex {
+    QString name;
+    bool unique = false;
+    QStringList columns; // empty when one of them is an expression: such an index is not made again
+};
+
+// The file's CREATE INDEX indexes of the table; with a column, only those that use it.
+QList<FileIndex> fileIndexes(Database& db, const Schema::Table& t, const QString& column = {})
 {
-    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_index_list(?) WHERE name = ? COLLATE NOCASE"),
-                     {t.name, index})
-               .toInt() > 0;
+    QList<FileIndex> found;
+    const QList<QSqlRecord> list = db.query(
+        QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list(?) WHERE origin = 'c' ORDER BY seq"), {t.name});
+    for (const QSqlRecord& r : list) {
+        FileIndex index{r.value(0).toString(), r.value(1).toInt() != 0, {}};
+        bool expression = false;
+        bool uses = column.isEmpty();
+        for (const QSqlRecord& c :
+             db.query(QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), {index.name})) {
+            if (c.isNull(0)) {
+                expression = true;
+                continue;
+            }
+            index.columns << c.value(0).toString();
+            uses = uses || c.value(0).toString().compare(column, Qt::CaseInsensitive) == 0;
+        }
+        if (expression)
+            index.columns.clear();
+        if (uses || (expression && !column.isEmpty()))
+            found << index;
+    }
+    return found;
 }
 
-// SQLite refuses to drop an indexed column: its indexes of known names go first.
+void dropIndexes(Database& db, const QList<FileIndex>& indexes)
+{
+    for (const FileIndex& index : indexes)
+        db.exec(QStringLiteral("DROP INDEX ") + quoted(index.name));
+}
+
+// Makes the indexes again whose columns the table still has.
+void remakeIndexes(Database& db, const Schema::Table& t, const QList<FileIndex>& indexes)
+{
+    const QStringList present = db.columnNames(t.name);
+    for (const FileIndex& index : indexes) {
+        if (index.columns.isEmpty() || db.indexExists(index.name))
+            continue;
+        QStringList columns;
+        for (const QString& c : index.columns) {
+            if (!present.contains(c, Qt::CaseInsensitive))
+                break;
+            columns << quoted(c);
+        }
+        if (columns.size() != index.columns.size())
+            continue;
+        db.exec(QStringLiteral("CREATE ") + (index.unique ? QStringLiteral("UNIQUE ") : QString()) +
+                QStringLiteral("INDEX ") + quoted(index.name) + QStringLiteral(" ON ") + quoted(t.name) +
+                QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    }
+}
+
+// SQLite refuses to drop an indexed column: every index that uses it goes first, the file's own
+// ones included.
 void dropColumnUnchecked(Database& db, const Schema::Table& t, const QString& column)
 {
-    QStringList indexes{column};
-    for (const Schema::Index& index : t.indexes) {
-        if (index.column.compare(column, Qt::CaseInsensitive) == 0)
-            indexes.append(index.name);
-    }
-    for (const QString& index : indexes) {
-        if (onTable(db, t, index))
-            db.exec(QStringLiteral("DROP INDEX ") + quoted(index));
-    }
+    dropIndexes(db, fileIndexes(db, t, column));
     db.exec(QStringLiteral("ALTER TABLE ") + quoted(t.name) + QStringLiteral(" DROP COLUMN ") + quoted(column));
 }
 
@@ -79,11 +128,15 @@ void renameColumn(Database& db, const Schema::Table& t, const QString& from, con
             QStringLiteral(" TO ") + quoted(to));
 }
 
-// Sets column to in every row to the value of column from, converted to the kind type.
-void copyConverted(Database& db, const Schema::Table& t, const QString& from, const QString& to, Schema::Type type)
+// Sets column to in every row to the value of column from, converted to the kind type. Values that
+// do not convert go to unread (when given), with the row's key.
+void copyConverted(Database& db, const Schema::Table& t, const QString& from, const QString& to, Schema::Type type,
+                   DateOrder order, QList<UnreadValue>* unread = nullptr)
 {
-    const QList<QSqlRecord> rows =
-        db.query(QStringLiteral("SELECT rowid, ") + quoted(from) + QStringLiteral(" FROM ") + quoted(t.name));
+    const QString key = t.columns.first().name;
+    const QString keyColumn = db.columnExists(t.name, key) ? quoted(key) : QStringLiteral("rowid");
+    const QList<QSqlRecord> rows = db.query(QStringLiteral("SELECT rowid, ") + keyColumn + QStringLiteral(", ") +
+                                            quoted(from) + QStringLiteral(" FROM ") + quoted(t.name));
     QSqlQuery update(db.connection());
     const auto fail = [&] {
         const QSqlError e = update.lastError();
@@ -93,33 +146,75 @@ void copyConverted(Database& db, const Schema::Table& t, const QString& from, co
                         QStringLiteral(" = ? WHERE rowid = ?")))
         fail();
     for (const QSqlRecord& row : rows) {
-        update.bindValue(0, ConvertValue(row.value(1), type));
+        const QVariant value = row.value(2);
+        const QVariant converted = ConvertValue(value, type, order);
+        if (unread && converted.isNull() && !value.isNull()) {
+            const QString text = value.toString();
+            const bool blank = text.trimmed().isEmpty() ||
+                               (type == Schema::Type::Date && text.trimmed().compare(kUnknownDate, Qt::CaseInsensitive) == 0);
+            if (!blank)
+                unread->append({t.name, row.value(1).toString(), from, text});
+        }
+        update.bindValue(0, converted);
         update.bindValue(1, row.value(0));
         if (!update.exec())
             fail();
     }
 }
 
-QDate readOldDate(const QString& value, const QLocale& locale)
+// A year of two digits falls in 1930 to 2029.
+int fullYear(const QString& digits)
+{
+    const int year = digits.toInt();
+    if (digits.size() != 2)
+        return year;
+    return year < 30 ? 2000 + year : 1900 + year;
+}
+
+// 1 to 12 for an English month name or its abbreviation of at least three letters.
+int monthNumber(const QString& word)
+{
+    const QString w = word.endsWith(QLatin1Char('.')) ? word.chopped(1) : word;
+    if (w.size() < 3)
+        return 0;
+    for (int m = 1; m <= 12; ++m) {
+        if (QLocale::c().monthName(m).startsWith(w, Qt::CaseInsensitive))
+            return m;
+    }
+    return 0;
+}
+
+QDate readOldDate(const QString& value, DateOrder order)
 {
     // A time after the date ("14/12/2026 10:30:00", "2026-12-14T10:30") is dropped.
-    const QString text = value.trimmed().section(QRegularExpression(QStringLiteral("[ T]")), 0, 0);
-    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
+    const QString trimmed = value.trimmed();
+    static const QRegularExpression withTime(QStringLiteral("^(\\S+)(?:[ T]\\d{1,2}:\\d{2}(?::\\d{2})?(?: ?[AaPp][Mm])?)$"));
+    const QRegularExpressionMatch timed = withTime.match(trimmed);
+    const QString text = timed.hasMatch() ? timed.captured(1) : trimmed;
     static const QRegularExpression yearFirst(QStringLiteral("^(\\d{4})[/.-](\\d{1,2})[/.-](\\d{1,2})$"));
-    static const QRegularExpression yearLast(QStringLiteral("^(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{4})$"));
-    QRegularExpressionMatch m = iso.match(text);
-    if (!m.hasMatch())
-        m = yearFirst.match(text);
+    static const QRegularExpression yearLast(QStringLiteral("^(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{4}|\\d{2})$"));
+    // "14-Mar-2005", "14 March 2005"; "March 14, 2005", "Mar 14 05".
+    static const QRegularExpression dayMonthName(
+        QStringLiteral("^(\\d{1,2})[ -]([A-Za-z]+\\.?)[ -],? ?(\\d{4}|\\d{2})$"));
+    static const QRegularExpression monthNameDay(
+        QStringLiteral("^([A-Za-z]+\\.?)[ -](\\d{1,2})(?:st|nd|rd|th)?,? ?(\\d{4}|\\d{2})$"));
+    QRegularExpressionMatch m = yearFirst.match(text);
     if (m.hasMatch())
         return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    m = dayMonthName.match(trimmed);
+    if (m.hasMatch())
+        return QDate(fullYear(m.captured(3)), monthNumber(m.captured(2)), m.captured(1).toInt());
+    m = monthNameDay.match(trimmed);
+    if (m.hasMatch())
+        return QDate(fullYear(m.captured(3)), monthNumber(m.captured(1)), m.captured(2).toInt());
     m = yearLast.match(text);
     if (!m.hasMatch())
-        return {}; // two-digit years among them: no guess at the century
-    const QString format = ShortDateFormat(locale);
-    const bool dayFirst = format.indexOf(QLatin1Char('d')) < format.indexOf(QLatin1Char('M'));
+        return {};
+    // The file's own country decides the order; a date that reads only the other way is taken so.
     const int a = m.captured(1).toInt();
     const int b = m.captured(2).toInt();
-    const int year = m.captured(3).toInt();
+    const int year = fullYear(m.captured(3));
+    const bool dayFirst = order == DateOrder::DayMonth;
     const QDate first = dayFirst ? QDate(year, b, a) : QDate(year, a, b);
     return first.isValid() ? first : (dayFirst ? QDate(year, a, b) : QDate(year, b, a));
 }
@@ -143,7 +238,33 @@ std::optional<double> readNumber(const QVariant& value)
     return number;
 }
 
+// A count written with its unit ("63 days", "7 wks"): the number it begins with.
+std::optional<double> readLeadingNumber(const QVariant& value)
+{
+    if (const std::optional<double> number = readNumber(value))
+        return number;
+    static const QRegularExpression leading(QStringLiteral("^\\s*([+-]?\\d+(?:\\.\\d+)?)(?:\\s*[^\\d.,\\s][^\\d]*)$"));
+    const QRegularExpressionMatch m = leading.match(value.toString());
+    if (!m.hasMatch())
+        return std::nullopt;
+    return m.captured(1).toDouble();
+}
+
 } // namespace
+
+DateOrder FileDateOrder(Database& db)
+{
+    try {
+        const QString country = db.scalar(QStringLiteral("SELECT fldCountry FROM rozozodu WHERE ID = ?"),
+                                          {Schema::kSettingsRowId})
+                                    .toString();
+        return country.trimmed().compare(QStringLiteral("United States"), Qt::CaseInsensitive) == 0
+                   ? DateOrder::MonthDay
+                   : DateOrder::DayMonth;
+    } catch (const AppError&) {
+        return DateOrder::DayMonth;
+    }
+}
 
 std::optional<QString> DeclaredType(Database& db, const QString& table, const QString& column)
 {
@@ -168,22 +289,27 @@ bool NeedsConversion(Database& db, const QString& table, const QString& field, S
     return !declared || !Schema::hasDeclaredType(*declared, newType);
 }
 
-void ConvertFieldType(Database& db, const QString& table, const QString& field, Schema::Type newType)
+QList<UnreadValue> ConvertFieldType(Database& db, const QString& table, const QString& field, Schema::Type newType)
 {
     const Schema::Table& t = knownColumn(table, field);
+    QList<UnreadValue> unread;
     Database::Transaction change(db);
     if (DeclaredType(db, t.name, kTemp))
         dropColumnUnchecked(db, t, kTemp);
     addWorkColumn(db, t, kTemp, newType);
+    QList<FileIndex> indexes;
     if (DeclaredType(db, t.name, field)) {
-        copyConverted(db, t, field, kTemp, newType);
+        copyConverted(db, t, field, kTemp, newType, FileDateOrder(db), &unread);
+        indexes = fileIndexes(db, t, field);
         dropColumnUnchecked(db, t, field);
     }
     renameColumn(db, t, kTemp, field);
+    remakeIndexes(db, t, indexes);
     change.commit();
+    return unread;
 }
 
-QVariant ConvertValue(const QVariant& value, Schema::Type type, const QLocale& locale)
+QVariant ConvertValue(const QVariant& value, Schema::Type type, DateOrder order)
 {
     if (value.isNull())
         return {};
@@ -201,7 +327,7 @@ QVariant ConvertValue(const QVariant& value, Schema::Type type, const QLocale& l
     case T::Counter: {
         if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
             return value.toLongLong();
-        const std::optional<double> number = readNumber(value);
+        const std::optional<double> number = readLeadingNumber(value);
         if (!number || std::fabs(*number) > 9.0e18)
             return {};
         return static_cast<qlonglong>(std::nearbyint(*number));
@@ -216,7 +342,7 @@ QVariant ConvertValue(const QVariant& value, Schema::Type type, const QLocale& l
         if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
             date = value.toDate();
         else if (value.typeId() == QMetaType::QString)
-            date = readOldDate(value.toString(), locale);
+            date = readOldDate(value.toString(), order);
         return date.isValid() ? QVariant(date.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant();
     }
     }
@@ -257,6 +383,7 @@ void RebuildCounterKey(Database& db, const Schema::Table& table)
     rebuilt.name = table.name + QStringLiteral("_rebuild");
 
     Database::Transaction change(db);
+    const QList<FileIndex> indexes = fileIndexes(db, table);
     db.exec(Schema::createTableStatement(rebuilt));
     if (!kept.isEmpty()) {
         const QString columns = kept.join(QStringLiteral(", "));
@@ -266,6 +393,7 @@ void RebuildCounterKey(Database& db, const Schema::Table& table)
     }
     db.exec(QStringLiteral("DROP TABLE ") + quoted(table.name));
     db.exec(QStringLiteral("ALTER TABLE ") + quoted(rebuilt.name) + QStringLiteral(" RENAME TO ") + quoted(table.name));
+    remakeIndexes(db, table, indexes);
     change.commit();
 }
 
@@ -332,8 +460,8 @@ void SwapCustomFields(Database& db, const QString& table, const QString& fieldA,
     Database::Transaction change(db);
     addWorkColumn(db, t, kTemp1, newType);
     addWorkColumn(db, t, kTemp2, newType);
-    copyConverted(db, t, fieldB, kTemp1, newType);
-    copyConverted(db, t, fieldA, kTemp2, newType);
+    copyConverted(db, t, fieldB, kTemp1, newType, FileDateOrder(db));
+    copyConverted(db, t, fieldA, kTemp2, newType, FileDateOrder(db));
     dropColumnUnchecked(db, t, fieldA);
     dropColumnUnchecked(db, t, fieldB);
     renameColumn(db, t, kTemp1, fieldA);

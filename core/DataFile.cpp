@@ -3,10 +3,12 @@
 #include "core/Animal.h"
 #include "core/AppEvents.h"
 #include "core/AppState.h"
+#include "core/DataFileLock.h"
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/IntegrityCheck.h"
 #include "core/Logs.h"
+#include "core/PictureRenames.h"
 #include "core/Prompt.h"
 #include "core/RecentList.h"
 #include "core/Schema.h"
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 
 namespace {
 
@@ -59,6 +62,12 @@ QString PathInsideFolder(const QString& folder, const QString& fileName)
     return path;
 }
 
+void CheckJournalNameFits(const QString& fileName)
+{
+    if ((fileName + QStringLiteral("-journal")).toUtf8().size() > 255)
+        throw AppError(ErrorNumber::BadFileName, QStringLiteral("Bad file name or number: the name is too long"));
+}
+
 void CreateNewDatabase()
 {
     try {
@@ -80,7 +89,8 @@ void CreateNewDatabase()
             return;
         const QString path = app().dataFolder + fileName;
         if (!OpenDataFile(path, app().dbMain)) {
-            MsgBox(QStringLiteral("Error opening ") + path, Prompt::Buttons::Ok, Prompt::Icon::Exclamation,
+            if (!LastOpenFailureShown())
+                MsgBox(QStringLiteral("Error opening ") + path, Prompt::Buttons::Ok, Prompt::Icon::Exclamation,
                    QStringLiteral("Error"));
             appEvents().showStartScreen();
             return;
@@ -101,6 +111,12 @@ bool CreateDatabaseFile(const QString& fileName, const QString& folder)
     bool made = false;
     try {
         path = PathInsideFolder(dir, fileName);
+        CheckJournalNameFits(fileName);
+        // A journal left there would be rolled back into the new file.
+        for (const QString& side : {QStringLiteral("-journal"), QStringLiteral("-wal")}) {
+            if (QFileInfo::exists(path + side))
+                throw AppError(ErrorNumber::FileAlreadyExists, QStringLiteral("File already exists: ") + path + side);
+        }
         if (!QFileInfo(dir).isDir())
             throw AppError(ErrorNumber::PathNotFound, QStringLiteral("Path not found"));
         QFile file(path);
@@ -135,18 +151,85 @@ void SetDatabasePassword(const QString& path, const QString& newPassword, const 
 }
 
 namespace {
+bool lastOpenFailureShown = false;
+
+bool isDamageError(const QString& text)
+{
+    return text.contains(QStringLiteral("malformed"), Qt::CaseInsensitive) ||
+           text.contains(QStringLiteral("corrupt"), Qt::CaseInsensitive);
+}
+
+AppError damagedError(const QString& path)
+{
+    return AppError(ErrorNumber::DamagedFile, QStringLiteral("This data file is damaged:\r\n") +
+                                                  QDir::toNativeSeparators(path) +
+                                                  QStringLiteral("\r\n\r\nBrevalon has not changed it. Restore a "
+                                                                 "backup of it (on the start screen: Database > "
+                                                                 "Restore backup from drive) or open another data "
+                                                                 "file."));
+}
+
+// Another program's SQLite database is never taken for a data file (nor changed by the check): it
+// carries another application id, or holds tables but neither tree nor rozozodu. Files made by
+// other tools carry the id 0; a new data file holds no table yet.
+void refuseForeignFile(Database& db, const QString& path)
+{
+    const qint64 id = db.scalar(QStringLiteral("PRAGMA application_id")).toLongLong();
+    bool foreign = id != 0 && id != Schema::kApplicationId;
+    if (!foreign) {
+        const int tables =
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                     "'sqlite\\_%' ESCAPE '\\'"))
+                .toInt();
+        foreign = tables > 0 && !db.tableExists(Schema::tree) && !db.tableExists(Schema::rozozodu);
+    }
+    if (foreign)
+        throw AppError(ErrorNumber::Database, QStringLiteral("Not a data file: ") + path);
+}
+
 std::unique_ptr<Database> openDataFileConnection(const QString& path, bool readOnly)
 {
     if (!QFileInfo(path).isFile())
         throw AppError(ErrorNumber::FileNotFound, QStringLiteral("File not found: ") + path);
     auto db = std::make_unique<Database>();
-    if (!(readOnly ? db->openReadOnly(path) : db->open(path)))
+    // The writer's lock comes first: nothing reads or rolls back a file another copy is writing.
+    std::shared_ptr<QLockFile> lock = readOnly ? nullptr : LockDataFile(path);
+    if (!(readOnly ? db->openReadOnly(path) : db->open(path))) {
+        if (!readOnly && isDamageError(db->lastError()))
+            throw damagedError(path);
         throw AppError(ErrorNumber::Database, db->lastError());
-    // Another program's SQLite database is not a data file; files made by other tools carry 0.
-    const qint64 id = db->scalar(QStringLiteral("PRAGMA application_id")).toLongLong();
-    if (id != 0 && id != Schema::kApplicationId)
-        throw AppError(ErrorNumber::Database, QStringLiteral("Not a data file: ") + path);
+    }
+    db->holdLock(std::move(lock));
+    try {
+        refuseForeignFile(*db, path);
+        if (!readOnly) {
+            // Damaged pages are found now, before the check or a search runs into them.
+            const QString verdict = db->scalar(QStringLiteral("PRAGMA quick_check(1)")).toString();
+            if (verdict.compare(QStringLiteral("ok"), Qt::CaseInsensitive) != 0)
+                throw damagedError(path);
+        }
+    } catch (const AppError& e) {
+        if (!readOnly && e.number() == ErrorNumber::Database && isDamageError(e.description()))
+            throw damagedError(path);
+        throw;
+    }
     return db;
+}
+
+void showOpenFailure(const AppError& e)
+{
+    switch (e.number()) {
+    case ErrorNumber::DamagedFile:
+        MsgBox(e.description(), Prompt::Buttons::Ok, Prompt::Icon::Critical, QStringLiteral("Damaged data file"));
+        break;
+    case ErrorNumber::FileInUse:
+    case ErrorNumber::LockFailed:
+        MsgBox(e.description(), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Data file in use"));
+        break;
+    default:
+        return; // the caller reports it
+    }
+    lastOpenFailureShown = true;
 }
 } // namespace
 
@@ -162,6 +245,7 @@ std::unique_ptr<Database> OpenDatabaseReadOnly(const QString& path)
 
 bool OpenDataFile(const QString& path, std::unique_ptr<Database>& connection)
 {
+    lastOpenFailureShown = false;
     if (path.isEmpty() || path == QStringLiteral("1"))
         return false;
     try {
@@ -169,14 +253,21 @@ bool OpenDataFile(const QString& path, std::unique_ptr<Database>& connection)
         app().dataFileName = path;
         appEvents().dataFileOpened(path);
         CheckDatabase(*connection, false, false);
+        FinishPictureRenames(path, connection.get());
         LoadUserSettings();
         LoadRecentFile();
         ShowRecentList();
         CheckUserSetup();
         return true;
-    } catch (const AppError&) {
+    } catch (const AppError& e) {
+        showOpenFailure(e);
         return false;
     }
+}
+
+bool LastOpenFailureShown()
+{
+    return lastOpenFailureShown;
 }
 
 void CloseDatabase()

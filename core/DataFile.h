@@ -18,6 +18,10 @@ QString CleanDataFileName(const QString& name);
 // character, no "..", not starting with ".". Throws AppError (bad file name) otherwise.
 QString PathInsideFolder(const QString& folder, const QString& fileName);
 
+// Throws AppError (bad file name) when SQLite could not make the journal of a data file of that
+// name: its name with "-journal" must fit in 255 bytes.
+void CheckJournalNameFits(const QString& fileName);
+
 // Creates an empty data file folder & fileName (the data folder when folder is empty), readable
 // by its owner only. fileName must be a plain name inside that folder; an existing file is never
 // touched. A failure is reported in a box and gives false.
@@ -26,16 +30,23 @@ bool CreateDatabaseFile(const QString& fileName, const QString& folder = {});
 // Data files carry no password (any SQLite tool reads them), so this does nothing.
 void SetDatabasePassword(const QString& path, const QString& newPassword, const QString& oldPassword);
 
-// Opens an existing data file. Throws AppError when it is missing or is not a data file.
+// Opens an existing data file for writing, holding its writer's lock (core/DataFileLock.h) while
+// the connection lives. Throws AppError when it is missing or is not a data file (another
+// program's SQLite database included), with ErrorNumber::FileInUse or LockFailed when it cannot be
+// locked, and with ErrorNumber::DamagedFile when its pages are damaged.
 std::unique_ptr<Database> OpenDatabaseWithPassword(const QString& path);
-// The same, for reading only: never changes the file and never waits for a lock another
-// connection holds. Throws AppError as above, and when the file is locked.
+// The same, for reading only and without the writer's lock: never changes the file and never
+// waits for a lock another connection holds. Throws AppError when it cannot be read.
 std::unique_ptr<Database> OpenDatabaseReadOnly(const QString& path);
 
 // Opens path in place of connection (the caller passes app().dbMain) and runs what every open
 // needs: the integrity check, the settings, the recent list and the set-up check. False for ""
 // and "1" and when the file does not open; connection and dataFileName then keep their values.
+// A file held by another program, one that cannot be locked and a damaged one are told in a box
+// here; other failures are left to the caller.
 bool OpenDataFile(const QString& path, std::unique_ptr<Database>& connection);
+// True when the last OpenDataFile failed and has shown why: the caller then shows nothing more.
+bool LastOpenFailureShown();
 
 // Closes the open data file, if any. Never deletes the file or SQLite's own side files.
 void CloseDatabase();

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
@@ -60,22 +61,27 @@ Database::~Database()
 
 bool Database::open(const QString& path)
 {
-    return openWith(path, false);
+    return openWith(path, false, true);
+}
+
+bool Database::openNoWait(const QString& path)
+{
+    return openWith(path, false, false);
 }
 
 bool Database::openReadOnly(const QString& path)
 {
-    return openWith(path, true);
+    return openWith(path, true, false);
 }
 
-bool Database::openWith(const QString& path, bool readOnly)
+bool Database::openWith(const QString& path, bool readOnly, bool wait)
 {
     close();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         // As a URI with mode=rw (or ro), a missing file fails instead of becoming a new empty database.
-        db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=0")
-                                      : QStringLiteral("QSQLITE_OPEN_URI"));
+        db.setConnectOptions(wait ? QStringLiteral("QSQLITE_OPEN_URI")
+                                  : QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=0"));
         db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
                            (readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw")));
         if (!db.open()) {
@@ -103,14 +109,17 @@ bool Database::openWith(const QString& path, bool readOnly)
 void Database::close()
 {
     m_savepoints = 0;
-    if (!QSqlDatabase::contains(m_connectionName))
+    if (!QSqlDatabase::contains(m_connectionName)) {
+        m_lock.reset();
         return;
+    }
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         db.close();
     }
     QSqlDatabase::removeDatabase(m_connectionName);
     m_path.clear();
+    m_lock.reset(); // only once the connection is gone
 }
 
 bool Database::isOpen() const

@@ -7,7 +7,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
+class QLockFile;
 class QSqlQuery;
 
 // One open SQLite data file on its own named connection.
@@ -26,6 +28,9 @@ public:
     // Opens an existing file read-write; never creates one. False (with lastError) when the file is
     // missing or is not an SQLite database.
     bool open(const QString& path);
+    // The same, but a statement fails at once instead of waiting while another connection holds
+    // the file locked.
+    bool openNoWait(const QString& path);
     // Opens an existing file for reading only, failing at once (no waiting) when another
     // connection holds it locked.
     bool openReadOnly(const QString& path);
@@ -34,6 +39,8 @@ public:
     QString path() const { return m_path; }
     QString lastError() const { return m_lastError; }
     QSqlDatabase connection() const;
+    // Keeps the writer's lock of the file (core/DataFileLock.h) until the connection closes.
+    void holdLock(std::shared_ptr<QLockFile> lock) { m_lock = std::move(lock); }
 
     // Runs one statement; returns the number of rows it changed.
     int exec(const QString& sql, const QVariantList& params = {});
@@ -70,11 +77,12 @@ public:
     };
 
 private:
-    bool openWith(const QString& path, bool readOnly);
+    bool openWith(const QString& path, bool readOnly, bool wait);
 
     QString m_connectionName;
     QString m_path;
     QString m_lastError;
     qint64 m_lastInsertId = 0;
     int m_savepoints = 0;
+    std::shared_ptr<QLockFile> m_lock;
 };

@@ -10,6 +10,9 @@
 #include "core/Schema.h"
 #include "core/Utilities.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <optional>
 
 namespace {
@@ -41,9 +44,11 @@ public:
     bool failed = false;
 };
 
-// One table's steps, kept whole: a table whose steps did not all succeed is left as it was.
-void checkTable(CheckRun& run, const Schema::Table& table)
+// One table's steps, kept whole: a table whose steps did not all succeed is left as it was. The
+// values its conversions could not read go to unread once the table's steps are kept.
+void checkTable(CheckRun& run, const Schema::Table& table, QList<UnreadValue>& unread)
 {
+    QList<UnreadValue> tableUnread;
     std::optional<Database::Transaction> steps;
     QStringList present;
     const bool created = run.step([&] {
@@ -80,7 +85,7 @@ void checkTable(CheckRun& run, const Schema::Table& table)
     for (const Schema::Column& column : table.converted) {
         ok &= run.step([&] {
             if (NeedsConversion(run.db, table.name, column.name, column.type))
-                ConvertFieldType(run.db, table.name, column.name, column.type);
+                tableUnread += ConvertFieldType(run.db, table.name, column.name, column.type);
         });
     }
     for (const Schema::Index& index : table.indexes) {
@@ -91,8 +96,37 @@ void checkTable(CheckRun& run, const Schema::Table& table)
                 run.db.exec(Schema::createIndexStatement(table, index));
         });
     }
-    if (ok)
-        run.step([&] { steps->commit(); });
+    if (ok && run.step([&] { steps->commit(); }))
+        unread += tableUnread;
+}
+
+// The values the upgrade could not read, kept in a report in the data folder beside the herd's other
+// files: table, id, column and the text as it was stored, one tab-separated line each. Returns the
+// report's path; empty when it could not be written (the log says why).
+QString writeUnreadReport(Database& db, const QList<UnreadValue>& unread)
+{
+    const QString base = db.path().isEmpty() ? QStringLiteral("Data file") : QFileInfo(db.path()).completeBaseName();
+    const QString path = app().dataFolder + base + QStringLiteral(" upgrade report.txt");
+    const auto escaped = [](QString text) {
+        text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        text.replace(QLatin1Char('\t'), QStringLiteral("\\t"));
+        text.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+        text.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+        return text;
+    };
+    QString lines = QStringLiteral("Upgrade of ") + QDir::toNativeSeparators(db.path()) + QStringLiteral(" on ") +
+                    app().clock().now().toString(QStringLiteral("yyyy-MM-dd hh:mm")) +
+                    QStringLiteral(": values that could not be read in their column's new form\r\n"
+                                   "Table\tId\tColumn\tValue\r\n");
+    for (const UnreadValue& v : unread)
+        lines += v.table + QLatin1Char('\t') + v.id + QLatin1Char('\t') + v.column + QLatin1Char('\t') +
+                 escaped(v.text) + QStringLiteral("\r\n");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(lines.toUtf8()) < 0) {
+        WriteErrorLog(QStringLiteral("Upgrade report error ") + path + QStringLiteral(" - ") + file.errorString());
+        return {};
+    }
+    return path;
 }
 
 void insertSettingsRow(Database& db)
@@ -218,8 +252,9 @@ void CheckDatabase(Database& db, bool force, bool showMsg)
     std::optional<Database::Transaction> whole;
     run.step([&] { whole.emplace(db); });
 
+    QList<UnreadValue> unread;
     for (const Schema::Table& table : Schema::tables()) {
-        checkTable(run, table);
+        checkTable(run, table, unread);
         if (table.name == Schema::rozozodu && !UserRecordExists(db))
             run.step([&] { insertSettingsRow(db); });
     }
@@ -230,10 +265,23 @@ void CheckDatabase(Database& db, bool force, bool showMsg)
     run.failed |= !FixSoldFlags(db);
     run.step([&] { NameFirstPrintLayout(db); });
     run.step([&] { MigrateJournal(db); });
-    if (!run.failed)
-        run.step([&] { SetDatabaseVersion(db); });
-    if (whole)
-        run.step([&] { whole->commit(); });
+    // Written also when a step failed: the failure is in the log once, and what a step leaves
+    // behind (a column's type, a table), never the stamp, tells a later forced check what is done.
+    run.step([&] { SetDatabaseVersion(db); });
+    const bool kept = whole && run.step([&] { whole->commit(); });
+
+    // The one message of an upgrade that could not read some values: where they are kept.
+    if (kept && !unread.isEmpty()) {
+        const QString report = writeUnreadReport(db, unread);
+        QString text = QString::number(unread.size()) +
+                       (unread.size() == 1 ? QStringLiteral(" value") : QStringLiteral(" values")) +
+                       QStringLiteral(" of this data file could not be read in the form this version stores them "
+                                      "in, and were left empty.");
+        if (!report.isEmpty())
+            text += QStringLiteral(" Each one is listed with its table, record number, column and text in:\r\n") +
+                    QDir::toNativeSeparators(report);
+        MsgBox(text, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Database upgrade"));
+    }
 
     if (force && showMsg)
         MsgBox(QStringLiteral("Database Updated."));

@@ -6,9 +6,10 @@ class Database;
 
 // Brings a data file to the current tables and columns (core/Schema.h) and stamps it with the
 // program's version. Without force it does nothing when the stamp equals the version. It looks
-// before it changes anything, so each failure it writes to the error log is a real one; it then
-// goes on, and the stamp is written only when no step failed. With force and showMsg it ends with
-// "Database Updated.".
+// before it changes anything (a step whose result is in place is skipped), so each failure it
+// writes to the error log is a real one; it then goes on, and the stamp is written at the end in
+// every case. Values a conversion cannot read are listed in a report in the data folder, named in
+// one message. With force and showMsg it ends with "Database Updated.".
 void CheckDatabase(Database& db, bool force, bool showMsg);
 
 // The settings row's fldVersion; "" when there is none or it cannot be read.

@@ -10,6 +10,7 @@
 #include "core/User.h"
 
 #include <QLocale>
+#include <QSqlQuery>
 #include <algorithm>
 
 namespace {
@@ -87,17 +88,19 @@ bool flagByName(const QString& column, const QString& name)
     }
 }
 
-QStringList namesOf(const QList<QSqlRecord>& rows, bool skipUnknown)
+// The decoded names of a statement's first column, read as the rows come.
+QStringList namesOf(const QString& sql, const QVariantList& params, bool skipUnknown)
 {
     QStringList names;
-    for (const QSqlRecord& r : rows) {
-        if (r.isNull(0))
-            continue; // a row without a name has nothing to offer
-        const QString name = r.value(0).toString();
+    openDatabase().forEachRow(sql, params, [&](const QSqlQuery& r) {
+        const QVariant value = r.value(0);
+        if (value.isNull())
+            return; // a row without a name has nothing to offer
+        const QString name = value.toString();
         if (skipUnknown && name == kUnknown)
-            continue;
-        names << DecodeQuote(name);
-    }
+            return;
+        names.append(DecodeQuote(name));
+    });
     return names;
 }
 
@@ -124,36 +127,40 @@ QStringList DistinctValues(const QString& table, const QString& field, bool curr
     if (currentOnly && t.name != Schema::tree)
         return {}; // only animals have a current stock
     const QString column = Schema::quoted(c.name);
-    QString sql = QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + Schema::quoted(t.name);
+    // One row per value, the first row of its group by the column's own comparison; with one min()
+    // the other column comes from that row. Neighbours that differ in case or blanks are merged below.
+    QString sql = QStringLiteral("SELECT ") + column + QStringLiteral(", MIN(") + idColumn(t) +
+                  QStringLiteral(") FROM ") + Schema::quoted(t.name);
     if (currentOnly)
         sql += QStringLiteral(" WHERE ") + kCurrentStockCondition;
-    sql += QStringLiteral(" ORDER BY ") + column + QStringLiteral(", ") + idColumn(t);
+    sql += QStringLiteral(" GROUP BY ") + column + QStringLiteral(" ORDER BY ") + column + QStringLiteral(", 2");
 
     QStringList values;
     QString previous;
-    for (const QSqlRecord& r : openDatabase().query(sql)) {
-        if (r.isNull(0))
-            continue;
-        const QString value = r.value(0).toString();
+    openDatabase().forEachRow(sql, {}, [&](const QSqlQuery& r) {
+        const QVariant stored = r.value(0);
+        if (stored.isNull())
+            return;
+        const QString value = stored.toString();
         if (trimBlanks(value).toLower() == trimBlanks(previous).toLower())
-            continue;
+            return;
         previous = value;
         if (value.isEmpty() || value == QLatin1String(" ") || value.toLower() == QLatin1String("unknown"))
-            continue;
+            return;
         QString shown = value;
         if (c.type == Schema::Type::Date) {
             const QDate date = ReadDate(value);
             if (date.isValid())
                 shown = FormatShortDate(date);
         }
-        values << DecodeQuote(shown);
-    }
+        values.append(DecodeQuote(shown));
+    });
     return values;
 }
 
 QStringList AnimalNames()
 {
-    return namesOf(openDatabase().query(QStringLiteral("SELECT name FROM tree ORDER BY name, id")), true);
+    return namesOf(QStringLiteral("SELECT name FROM tree ORDER BY name, id"), {}, true);
 }
 
 QStringList AnimalNamesBySex(const QString& sex, bool currentOnly)
@@ -161,8 +168,10 @@ QStringList AnimalNamesBySex(const QString& sex, bool currentOnly)
     QString sql = QStringLiteral("SELECT name FROM tree WHERE sex = ?");
     if (currentOnly)
         sql += kCurrentStockClause;
-    sql += QStringLiteral(" ORDER BY name, id");
-    return QStringList{kUnknown} + namesOf(openDatabase().query(sql, {sex}), false);
+    // "+name": one pass over the table and a sort; walking the name index would fetch every row
+    // of the herd at random to test its sex.
+    sql += QStringLiteral(" ORDER BY +name, id");
+    return QStringList{kUnknown} + namesOf(sql, {sex}, false);
 }
 
 bool CurrentOnlyFromClause(const QString& extraClause)
@@ -177,7 +186,7 @@ bool CurrentOnlyFromClause(const QString& extraClause)
 
 QStringList ContactNames()
 {
-    return namesOf(openDatabase().query(QStringLiteral("SELECT name FROM contacts ORDER BY ID")), true);
+    return namesOf(QStringLiteral("SELECT name FROM contacts ORDER BY ID"), {}, true);
 }
 
 QStringList ExpenditureCategories(int kind)

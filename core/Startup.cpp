@@ -150,7 +150,11 @@ std::unique_ptr<QLockFile> AcquireSingleInstanceLock(const QString& lockPath)
     auto lock = std::make_unique<QLockFile>(lockPath.isEmpty() ? SingleInstanceLockPath() : lockPath);
     // Staleness is decided by the holder's process alone: a crashed run's lock is taken over.
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
+    if (lock->tryLock(0))
+        return lock;
+    if (lock->error() == QLockFile::LockFailedError)
         return nullptr;
+    // A lock that cannot be made (no writable runtime folder) is no second copy: the program starts,
+    // and each data file's own lock still keeps a second writer out.
     return lock;
 }

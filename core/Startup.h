@@ -41,7 +41,8 @@ void CloseWindowByCaption(const QString& caption);
 // so nothing is started.
 void RunDownloadedUpdate();
 
-// Single instance: a lock in the user's runtime folder. Returns the held lock, or nullptr when
-// another copy of the program holds it. A lock left by a crashed run does not block.
+// Single instance: a lock in the user's runtime folder. Returns the lock, or nullptr when another
+// copy of the program holds it. A lock left by a crashed run does not block, and one that cannot be
+// made at all does not stop the start (the lock returned is then not held).
 std::unique_ptr<QLockFile> AcquireSingleInstanceLock(const QString& lockPath = {});
 QString SingleInstanceLockPath();

@@ -277,7 +277,12 @@ void SortCalendarItems(QStringList& items)
     items = std::move(sorted);
 }
 
-QString CalendarPage(const QStringList& items)
+namespace {
+
+// The page from the head on (lineBlocks: each event after a day's first one in a block of its own,
+// not after a line break); with shownUntil valid, the days after it are left out and, when there
+// are any, a "More" link ends the page. moreFrom (when valid) gets an anchor "more" before its day.
+QString calendarPage(const QStringList& items, const QDate& shownUntil, const QDate& moreFrom, bool lineBlocks)
 {
     const QDate now = today();
     const QDate firstShown = now.addDays(-13);
@@ -291,11 +296,17 @@ QString CalendarPage(const QStringList& items)
     QString previousKey;
     QDate date;
     QString title;
+    bool more = false;
+    bool marked = false;
     for (const QString& item : items) {
         const QStringView key = QStringView(item).left(10);
         if (key != previousKey) {
             previousKey = key.toString();
             date = keyDate(key);
+            if (shownUntil.isValid() && date > shownUntil) {
+                more = true;
+                break;
+            }
             title = date == now ? QStringLiteral("TODAY<a name='today'></a>")
                                 : locale.toString(date, QStringLiteral("dddd MMMM d, yyyy"));
         }
@@ -305,28 +316,80 @@ QString CalendarPage(const QStringList& items)
                                        : date < now ? QLatin1String("<font color='#800080'>")
                                                     : QLatin1String("<font color='#0000FF'>");
             if (title != previousTitle) {
-                page += QLatin1String("<br>") % QLatin1String("</td></tr></table><br><table border='1' ") %
+                page += QLatin1String("<br>");
+                if (!marked && moreFrom.isValid() && date >= moreFrom) {
+                    marked = true;
+                    page += QLatin1String("<a name='more'></a>");
+                }
+                page += QLatin1String("</td></tr></table><br><table border='1' ") %
                         (date == now ? QLatin1String("bgcolor='#FFFF99'") : QLatin1String("bgcolor='#FFFFFF'")) %
                         QLatin1String(" width='100%'><tr><td width='100%'>") % QLatin1String("<b>") %
                         QLatin1String("<font size = '2'>") % font % title % QLatin1String("</b>") % font %
                         QLatin1String("<br>");
             } else {
-                page += QLatin1String("<br>") % font;
+                page += (lineBlocks ? QLatin1String("<div>") : QLatin1String("<br>")) % font;
             }
             page += QLatin1String("<img border='0'  ") % QLatin1String("src =") % iconOf(item) % QLatin1String(" >") %
                     QLatin1String("  ");
             AppendHtmlText(page, QStringView(item).mid(10));
             page += QLatin1String("</font>");
+            if (lineBlocks && title == previousTitle)
+                page += QLatin1String("</div>");
         }
         previousTitle = title;
     }
+    if (more)
+        page += QLatin1String("</td></tr></table><br><a href='") % kCalendarMoreLink % QLatin1String("'>More</a>");
     page += QLatin1String("</p>") % QLatin1String("</font></p></body></html>");
     return page;
 }
 
-std::optional<QString> WriteCalendarPage()
+} // namespace
+
+QString CalendarPage(const QStringList& items)
 {
-    const QStringList items = GetAllCalendarDates(today().addDays(-31 - dayCounts().rebreed));
+    return calendarPage(items, QDate(), QDate(), false);
+}
+
+QString CalendarPage(const QStringList& items, const QDate& shownUntil, const QDate& moreFrom)
+{
+    // Each line its own block: the viewer reads a day of many lines joined by line breaks in a
+    // time that grows with the square of its length.
+    return calendarPage(items, shownUntil, moreFrom, true);
+}
+
+QDate CalendarPageEnd(const QStringList& items, const QDate& after)
+{
+    const QDate last = after.addDays(kCalendarPageDays);
+    // The first page also holds the past days it shows. Items of one day are neighbours: the page
+    // ends with the day on which the count is reached.
+    const QDate from = after == today() ? today().addDays(-13) : after.addDays(1);
+    qsizetype shown = 0;
+    QDate date;
+    QStringView previousKey;
+    for (const QString& item : items) {
+        const QStringView key = QStringView(item).left(10);
+        if (key != previousKey) {
+            previousKey = key;
+            if (shown >= kCalendarPageEvents && date >= after)
+                return date;
+            date = keyDate(key);
+            if (date > last)
+                return last;
+        }
+        if (date >= from)
+            ++shown;
+    }
+    return last;
+}
+
+QStringList CalendarItems()
+{
+    return GetAllCalendarDates(today().addDays(-31 - dayCounts().rebreed));
+}
+
+std::optional<QString> WriteCalendarPage(const QStringList& items)
+{
     try {
         WriteHomePageIcons();
         const QString path = HomePageFolder() + QStringLiteral("calendar.htm");
@@ -335,4 +398,9 @@ std::optional<QString> WriteCalendarPage()
     } catch (const AppError&) {
         return std::nullopt;
     }
+}
+
+std::optional<QString> WriteCalendarPage()
+{
+    return WriteCalendarPage(CalendarItems());
 }

@@ -35,6 +35,25 @@ void SortCalendarItems(QStringList& items);
 // The whole page for sorted items: the head, the date range with its "Go to today" link, then one
 // table per day from 13 days back on, each event a line with its picture.
 QString CalendarPage(const QStringList& items);
+// The home page shows the calendar a few weeks at a time; the file keeps every day. A page holds
+// the days up to kCalendarPageDays ahead, fewer when they pass kCalendarPageEvents events.
+constexpr int kCalendarPageDays = 27;
+constexpr qsizetype kCalendarPageEvents = 200;
+// The address of the link that shows the following weeks.
+inline const QString kCalendarMoreLink = QStringLiteral("calendar:more");
+// The page as the home page shows it: the same head and days as the whole page, but no day after
+// shownUntil; when later days exist, a "More" link (kCalendarMoreLink) ends it. The first day on or
+// after moreFrom (when valid) gets the anchor "more", where the previous page ended.
+QString CalendarPage(const QStringList& items, const QDate& shownUntil, const QDate& moreFrom = {});
+// The last day of a shown page whose previous page ended with after (today for the first page,
+// which also holds the last 13 days): kCalendarPageDays later, or the first day from after on at
+// whose end the page holds kCalendarPageEvents events.
+QDate CalendarPageEnd(const QStringList& items, const QDate& after);
+
 // Gathers the events and writes "calendar.htm" with its pictures into the home-page folder.
 // Returns the page's path, or nothing when it could not be written (the previous page stays).
 std::optional<QString> WriteCalendarPage();
+// The same for events already gathered.
+std::optional<QString> WriteCalendarPage(const QStringList& items);
+// The events of the calendar as the home page gathers them.
+QStringList CalendarItems();

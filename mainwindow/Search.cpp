@@ -11,6 +11,8 @@
 #include "core/TextUtils.h"
 #include "core/User.h"
 
+#include <QSqlQuery>
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -235,14 +237,26 @@ QString SearchStatement::rowsSql() const
 
 std::optional<SearchResult> RunSearch(const SearchCriteria& criteria)
 {
-    QList<QSqlRecord> rows;
+    SearchResult result;
     SearchStatement statement;
     try {
         if (!app().dbMain || !app().dbMain->isOpen())
             throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open"));
         statement = BuildSearchStatement(criteria);
+        // Read column by column as the rows come: a whole record per row costs more than the list.
         if (statement.runs)
-            rows = app().dbMain->query(statement.listSql(), statement.params);
+            app().dbMain->forEachRow(statement.listSql(), statement.params, [&](const QSqlQuery& row) {
+                result.anyRows = true;
+                const QString name = row.value(1).toString();
+                if (name == kUnknownName)
+                    return;
+                if (statement.callNameEntries)
+                    result.entries.append({DecodeQuote(row.value(2).toString()) + QStringLiteral("    [") +
+                                               DecodeQuote(name) + QLatin1Char(']'),
+                                           name});
+                else
+                    result.entries.append({DecodeQuote(name), name});
+            });
     } catch (const AppError& e) {
         WriteErrorLog(e.logText(QStringLiteral("Search Error ")));
         return std::nullopt;
@@ -252,23 +266,89 @@ std::optional<SearchResult> RunSearch(const SearchCriteria& criteria)
     app().rsSearch.clear();
     app().rsSearchSql = statement.runs ? statement.rowsSql() : QString();
     app().rsSearchParams = statement.runs ? statement.params : QVariantList();
-
-    SearchResult result;
-    result.anyRows = !rows.isEmpty();
-    result.entries.reserve(rows.size());
-    for (const QSqlRecord& row : std::as_const(rows)) {
-        const QString name = row.value(1).toString();
-        if (name == kUnknownName)
-            continue;
-        if (statement.callNameEntries) {
-            result.entries.append({DecodeQuote(row.value(2).toString()) + QStringLiteral("    [") + DecodeQuote(name) +
-                                       QLatin1Char(']'),
-                                   name});
-        } else {
-            result.entries.append({DecodeQuote(name), name});
-        }
-    }
     return result;
+}
+
+qint64 DataChangeCount()
+{
+    if (!app().dbMain || !app().dbMain->isOpen())
+        return 0;
+    return app().dbMain->scalar(QStringLiteral("SELECT total_changes()")).toLongLong();
+}
+
+bool SearchReadsParents(const SearchCriteria& c)
+{
+    const auto parentField = [](const QString& field, const QString& value) {
+        if (value.isEmpty())
+            return false;
+        const QString column = ColumnForCaption(field).toLower();
+        return column == QLatin1String("ps") || column == QLatin1String("pd");
+    };
+    return (!StatusWords().contains(c.value1) && parentField(c.field1, c.value1)) || parentField(c.field2, c.value2);
+}
+
+QList<SearchEntry> SearchEntriesNamed(const SearchCriteria& criteria, const QString& name)
+{
+    if (!app().dbMain || !app().dbMain->isOpen())
+        throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open"));
+    const SearchStatement statement = BuildSearchStatement(criteria);
+    QList<SearchEntry> entries;
+    if (!statement.runs)
+        return entries;
+    QVariantList params = statement.params;
+    params << name;
+    app().dbMain->forEachRow(
+        QStringLiteral("SELECT id, name") + (statement.callNameEntries ? QStringLiteral(", callname") : QString()) +
+            QStringLiteral(" FROM tree") +
+            (statement.conditions.isEmpty() ? QStringLiteral(" WHERE ") : statement.conditions + QStringLiteral(" AND ")) +
+            QStringLiteral("name = ? ORDER BY id"),
+        params, [&](const QSqlQuery& row) {
+            const QString stored = row.value(1).toString();
+            if (stored == kUnknownName)
+                return;
+            if (statement.callNameEntries)
+                entries.append({DecodeQuote(row.value(2).toString()) + QStringLiteral("    [") + DecodeQuote(stored) +
+                                    QLatin1Char(']'),
+                                stored});
+            else
+                entries.append({DecodeQuote(stored), stored});
+        });
+    return entries;
+}
+
+bool SearchSelectsAnyRow(const SearchCriteria& criteria)
+{
+    if (!app().dbMain || !app().dbMain->isOpen())
+        throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open"));
+    const SearchStatement statement = BuildSearchStatement(criteria);
+    if (!statement.runs)
+        return false;
+    return app().dbMain->scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM tree") + statement.conditions +
+                                    QLatin1Char(')'),
+                                statement.params)
+        .toBool();
+}
+
+void SetSearchResultRows(const SearchCriteria& criteria)
+{
+    const SearchStatement statement = BuildSearchStatement(criteria);
+    app().rsSearch.clear();
+    app().rsSearchSql = statement.runs ? statement.rowsSql() : QString();
+    app().rsSearchParams = statement.runs ? statement.params : QVariantList();
+}
+
+int CompareNames(const QString& a, const QString& b)
+{
+    const QByteArray x = a.toUtf8();
+    const QByteArray y = b.toUtf8();
+    const qsizetype n = std::min(x.size(), y.size());
+    const auto fold = [](char c) { return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c); };
+    for (qsizetype i = 0; i < n; ++i) {
+        const int d = int(fold(x[i])) - int(fold(y[i]));
+        if (d != 0)
+            return d;
+    }
+    return int(x.size() - y.size());
 }
 
 const QList<QSqlRecord>& SearchResultRows()

@@ -37,6 +37,8 @@ struct SearchCriteria {
     QString value2;   // empty: no second condition
     bool currentOnly = false; // limit to current stock (status searches "All Records" and "My Current Stock" ignore it)
     bool contains = false;    // the second value is a part of the text
+
+    bool operator==(const SearchCriteria&) const = default;
 };
 
 struct SearchStatement {
@@ -77,6 +79,32 @@ std::optional<SearchResult> RunSearch(const SearchCriteria& criteria);
 // printable list). They are read once, when first asked for after a search, and kept in
 // app().rsSearch; a failed read is logged as a search error and gives no rows.
 const QList<QSqlRecord>& SearchResultRows();
+
+// The number of row changes made through the open data file since it was opened (0 when none is
+// open): a list that noted it when it was filled knows whether anything changed since.
+qint64 DataChangeCount();
+
+// A change that a window made to animals, for refreshing a result list entry by entry: the change
+// count before and after it and the stored names of the animals it wrote, added or removed.
+struct AnimalEdit {
+    qint64 changesBefore = 0;
+    qint64 changesAfter = 0;
+    QStringList names;
+    bool parentsChanged = false; // a rename also rewrote the parent columns of other animals
+};
+
+// True when the search's statement reads a parent column: a rename changes those in other rows.
+bool SearchReadsParents(const SearchCriteria& criteria);
+
+// The entries of the search whose stored names equal name in the data file's comparison (letter
+// case of A to Z aside), in list order. Throws AppError when the statement fails.
+QList<SearchEntry> SearchEntriesNamed(const SearchCriteria& criteria, const QString& name);
+// Whether the search selects any row at all ("Unknown" counts). Throws AppError.
+bool SearchSelectsAnyRow(const SearchCriteria& criteria);
+// Points the shared search result at the rows of criteria, to be read when first asked for.
+void SetSearchResultRows(const SearchCriteria& criteria);
+// The order of the list: names compared as the data file compares them (UTF-8, A to Z folded).
+int CompareNames(const QString& a, const QString& b);
 
 // What a value box lists for the text of its field box.
 struct ValueSource {

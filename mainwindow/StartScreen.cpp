@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/DataFile.h"
+#include "core/DataFileLock.h"
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Platform.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLockFile>
 #include <QRandomGenerator>
 #include <QSettings>
 
@@ -132,6 +134,8 @@ struct TileFacts {
 TileFacts readTileFacts(const QString& path)
 {
     TileFacts facts;
+    // A reader cannot roll back the last transaction cut off by a crash: SQLite does it now.
+    RollBackLeftoverJournal(path);
     try {
         const std::unique_ptr<Database> db = OpenDatabaseReadOnly(path);
         try {
@@ -249,6 +253,36 @@ bool IsOpenDataFile(const QString& path)
     return asked.absoluteFilePath() == open.absoluteFilePath();
 }
 
+namespace {
+const QStringList kSideFileSuffixes{QStringLiteral("-journal"), QStringLiteral("-wal")};
+
+bool hasSideFile(const QString& path)
+{
+    for (const QString& suffix : kSideFileSuffixes) {
+        if (QFileInfo::exists(path + suffix))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+void RollBackLeftoverJournal(const QString& path)
+{
+    if (!hasSideFile(path))
+        return;
+    try {
+        // Only while no other program writes the file: its own transaction's journal is no leftover.
+        const std::shared_ptr<QLockFile> lock = LockDataFile(path);
+        Database db;
+        if (db.openNoWait(path)) {
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+            db.close();
+        }
+    } catch (const AppError&) {
+        // Held elsewhere, or not a database: nothing to roll back here.
+    }
+}
+
 QString RenameDataFile(const QString& path, const QString& newName)
 {
     if (newName.isEmpty() || newName.contains(QLatin1Char('/')) || newName.contains(QStringLiteral("..")) ||
@@ -257,15 +291,35 @@ QString RenameDataFile(const QString& path, const QString& newName)
     QString target;
     try {
         target = PathInsideFolder(QFileInfo(path).absolutePath(), newName + QStringLiteral(".cav"));
+        CheckJournalNameFits(QFileInfo(target).fileName());
+        const std::shared_ptr<QLockFile> lock = LockDataFile(path);
+        // The journal of a cut-off transaction belongs to the old name: it is rolled back first, and
+        // a file whose journal stays is not moved away from it.
+        RollBackLeftoverJournal(path);
+        const QFileInfo existing(target);
+        if (hasSideFile(path) || existing.exists() || existing.isSymLink() || hasSideFile(target))
+            return {};
+        if (!QFile::rename(path, target))
+            return {};
     } catch (const AppError&) {
         return {};
     }
-    const QFileInfo existing(target);
-    if (existing.exists() || existing.isSymLink())
-        return {};
-    if (!QFile::rename(path, target))
-        return {};
     return target;
+}
+
+bool DeleteDataFile(const QString& path)
+{
+    try {
+        const std::shared_ptr<QLockFile> lock = LockDataFile(path);
+        if (!QFile::remove(path))
+            return false;
+        // A journal left beside no file would otherwise be taken by a new file of that name.
+        for (const QString& suffix : kSideFileSuffixes + QStringList{QStringLiteral("-shm")})
+            QFile::remove(path + suffix);
+        return true;
+    } catch (const AppError&) {
+        return false;
+    }
 }
 
 QString FoundDataFileName(const QString& chosenPath)
@@ -277,7 +331,13 @@ bool CopyDataFileInto(const QString& source, const QString& destination)
 {
     QString error;
     const QFileInfo target(destination);
-    if (target.exists() || target.isSymLink()) {
+    try {
+        CheckJournalNameFits(target.fileName());
+    } catch (const AppError& e) {
+        error = e.description();
+    }
+    if (!error.isEmpty()) {
+    } else if (target.exists() || target.isSymLink() || hasSideFile(destination)) {
         error = QStringLiteral("File already exists");
     } else {
         QFile file(source);

@@ -87,10 +87,18 @@ QString TipText(const QStringList& tips, int number);
 
 // True when path is the data file the program has open.
 bool IsOpenDataFile(const QString& path);
+// Lets SQLite roll back a transaction that a crash cut off (a "-journal" or "-wal" left beside the
+// file), unless another program holds the file. Nothing else changes.
+void RollBackLeftoverJournal(const QString& path);
 // Renames the data file to newName & ".cav" in its own folder. newName is taken as typed (blanks
-// stay) but may not contain "/" or "..", start with "." or name a file that exists. Gives the new
-// path, or empty text when the name is refused or the rename fails.
+// stay) but may not contain "/" or "..", start with "." or name a file that exists, nor be so long
+// that its journal's name would not fit. A leftover journal is rolled back first; a file held by
+// another program, or whose journal stays, or whose new name has a journal lying there, is not
+// moved. Gives the new path, or empty text when the name is refused or the rename fails.
 QString RenameDataFile(const QString& path, const QString& newName);
+// Deletes the data file and SQLite's side files of it, unless another program holds it. False
+// when the file was not deleted.
+bool DeleteDataFile(const QString& path);
 // The name under which Find opens a chosen file from the data folder: its file name with the
 // last four characters (".bak", ".cav") made ".cav".
 QString FoundDataFileName(const QString& chosenPath);

@@ -7,11 +7,13 @@
 #include "core/Dates.h"
 #include "core/Lists.h"
 #include "core/Logs.h"
+#include "core/PictureRenames.h"
 #include "core/Platform.h"
 #include "core/Prompt.h"
 #include "core/Schema.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
+#include "records/PictureFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -125,6 +127,15 @@ QString checkIllegalChr(const QString& name)
 {
     if (readsAsNumber(name))
         return QStringLiteral("set of characters comprised only of numbers");
+    // A name becomes part of file names and of lines of the logs and the recent list.
+    for (const QChar c : name) {
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            return QStringLiteral("line break");
+        if (c == QLatin1Char('\t'))
+            return QStringLiteral("tab");
+        if (c.category() == QChar::Other_Control)
+            return QStringLiteral("control character");
+    }
     for (const char16_t c : {u'\\', u'/', u':', u'?', u'<', u'>', u'|', u'"'}) {
         if (name.contains(QChar(c)))
             return QString(QChar(c));
@@ -180,6 +191,7 @@ bool SaveEditedAnimal(Animal& record, bool saveAsEdit, const QString& oldName, N
 {
     const QString newName = EncodeQuote(record.name);
     bool saved = false;
+    PictureRenamePlan pictures;
     try {
         Database& db = openDatabase();
         Database::Transaction change(db);
@@ -194,8 +206,32 @@ bool SaveEditedAnimal(Animal& record, bool saveAsEdit, const QString& oldName, N
             ReportError(e, QStringLiteral("Error transfering details for ") + record.name + QLatin1Char(' '));
             return false;
         }
+        if (carry == NameCarry::Rename) {
+            pictures = PlanPictureRenames(oldName, record.name);
+            pictures.dataFile = db.path();
+            pictures.animalId = record.ID;
+            pictures.oldStoredName = EncodeQuote(oldName);
+            pictures.newStoredName = newName;
+            // The stored picture names follow the files.
+            for (int slot = 0; slot <= 9; ++slot) {
+                QString& field = record.pictureField(slot);
+                const QString file = field.mid(field.lastIndexOf(QLatin1Char('/')) + 1);
+                for (const PictureRename& r : pictures.renames) {
+                    if (!file.isEmpty() && file == r.from)
+                        field = PictureFolder() + r.to;
+                }
+            }
+        }
         if (record.save(saveAsEdit, oldName, true)) {
-            change.commit();
+            // The record of the renames comes first: a crash after the commit finishes them at the
+            // next start.
+            RecordPictureRenames(pictures);
+            try {
+                change.commit();
+            } catch (const AppError&) {
+                ForgetPictureRenames(pictures);
+                throw;
+            }
             saved = true;
         }
     } catch (const AppError& e) {
@@ -203,7 +239,7 @@ bool SaveEditedAnimal(Animal& record, bool saveAsEdit, const QString& oldName, N
         return false;
     }
     if (saved && carry == NameCarry::Rename) {
-        const QStringList failed = renamePictures(oldName, record.name);
+        const QStringList failed = pictures.refused + ApplyPictureRenames(pictures);
         if (!failed.isEmpty()) {
             for (const QString& file : failed)
                 WriteErrorLog(QStringLiteral("Picture rename for ") + file + QStringLiteral(" failed"));
@@ -217,25 +253,8 @@ bool SaveEditedAnimal(Animal& record, bool saveAsEdit, const QString& oldName, N
 
 QStringList renamePictures(const QString& oldName, const QString& newName)
 {
-    QStringList failed;
-    if (oldName.isEmpty() || newName.isEmpty())
-        return failed;
-    const QString folder = app().dataFolder + QStringLiteral("my pics/");
-    GetFileList(folder, QStringLiteral("*.*"));
-    const QStringList files = app().fileList;
-    for (const QString& file : files) {
-        const qsizetype bracket = file.indexOf(QLatin1Char('('));
-        if (bracket < 0 || file.left(bracket).compare(oldName, Qt::CaseInsensitive) != 0)
-            continue;
-        if (!QFileInfo(folder + file).isFile())
-            continue;
-        const QString target = newName + file.mid(bracket);
-        // The new name must stay a file of the same folder.
-        const bool inFolder = !target.contains(QLatin1Char('/')) && !target.contains(QChar(0));
-        if (!inFolder || !QFile::rename(folder + file, folder + target))
-            failed << file;
-    }
-    return failed;
+    const PictureRenamePlan plan = PlanPictureRenames(oldName, newName);
+    return plan.refused + ApplyPictureRenames(plan);
 }
 
 // ---- Age estimate ------------------------------------------------------------------------------

@@ -38,8 +38,9 @@ QString CustomFieldHintText(const QString& animalWord);
 // ---- Saving the animal editor ------------------------------------------------------------------
 
 // Why a name is refused: the first character of \ / : ? < > | and the double quote that it holds,
-// "set of characters comprised only of numbers" for a name that reads as a number (1234, 12.5);
-// empty when the name is acceptable ("#1234" is).
+// "set of characters comprised only of numbers" for a name that reads as a number (1234, 12.5),
+// "line break", "tab" or "control character" for a name holding CR, LF, tab, NUL or another
+// control character; empty when the name is acceptable ("#1234" is).
 QString checkIllegalChr(const QString& name);
 
 // The check of a date box: true when the text is empty or exactly "Unknown" (both are rewritten
@@ -71,13 +72,15 @@ enum class NameCarry {
 
 // Writes the editor's record: the carried names and the row (Animal::save with saveAsEdit and
 // oldName, shown form) in one transaction, so that a failure changes nothing. A failure of the
-// carrying is reported here, one of the row by Animal::save. After a committed rename the picture
-// files follow; a file that cannot be renamed is reported and keeps its name. True when written.
+// carrying is reported here, one of the row by Animal::save. A rename carries the stored picture
+// names along; after the commit the picture files follow (core/PictureRenames.h: a crash in between
+// is finished at the next start); a file that cannot be renamed is reported and keeps its name.
+// True when written.
 bool SaveEditedAnimal(Animal& record, bool saveAsEdit, const QString& oldName, NameCarry carry);
 
-// Renames the files of dataFolder "my pics/" whose name before its first "(" is oldName (letter
-// case ignored) to newName followed by the rest of the name from the "(" on. A file is never
-// replaced. Returns the files (names without folder) that could not be renamed.
+// Renames the pictures of oldName in dataFolder "my pics/" (core/PictureRenames.h says which are
+// its) to newName followed by the rest of the name from the "(" on. A file is never replaced.
+// Returns the files (names without folder) that could not be renamed.
 QStringList renamePictures(const QString& oldName, const QString& newName);
 
 // ---- Age estimate ------------------------------------------------------------------------------

@@ -1,21 +1,351 @@
 #include "breeding/ui/BreedingPage.h"
 
+#include "breeding/MatingList.h"
+#include "breeding/ui/frmAddBreed.h"
+#include "core/Animal.h"
 #include "core/AppState.h"
+#include "core/Dates.h"
+#include "core/Errors.h"
+#include "core/Logs.h"
+#include "core/Prompt.h"
+#include "core/Schema.h"
+#include "core/TextUtils.h"
+#include "core/User.h"
+#include "core/Database.h"
+#include "core/ui/ListFill.h"
+#include "core/ui/PlatformUi.h"
+#include "mainwindow/MainLayout.h"
+#include "mainwindow/ui/SearchLists.h"
+#include "mainwindow/ui/frmTree.h"
+#include "records/ui/SelfFillingComboBox.h"
 
 #include <QComboBox>
+#include <QEvent>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QSqlRecord>
+#include <QStyle>
+
+namespace {
+
+constexpr int kColumns = 15;
+constexpr int kFirstDateColumn = 3; // Mated, Nestbox, Birth Date, Wean, Rebreed
+constexpr int kLastDateColumn = 7;
+constexpr int kSortKeyOffset = 7;
+
+const User& user()
+{
+    static const User none;
+    return app().currentUser ? *app().currentUser : none;
+}
+
+QString currentDbName()
+{
+    return app().currentAnimal ? app().currentAnimal->dbName : QString();
+}
+
+} // namespace
 
 BreedingPage::BreedingPage(QWidget* parent) : TreePage(QStringLiteral("fmeBreeding"), Background::Window, parent)
 {
     lstMating = NewListView(this, QStringLiteral("lstMating"));
+    lstMating->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstMating->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstMating->header()->setSectionsClickable(true);
+    lstMating->header()->setSortIndicatorShown(true);
+    lstMating->viewport()->installEventFilter(this);
+    connect(lstMating->header(), &QHeaderView::sectionClicked, this, &BreedingPage::lstMating_ColumnClick);
+
+    const auto tool = [this](const QString& name, QStyle::StandardPixmap icon, const QString& tip, int left) {
+        auto* b = named(new QToolButton, name, this, left, 120, 450, 450);
+        b->setIcon(style()->standardIcon(icon));
+        b->setToolTip(tip);
+        return b;
+    };
+    cmdAddBreeding = tool(QStringLiteral("cmdAddBreeding"), QStyle::SP_FileIcon, QStringLiteral("Add Mating"), 120);
+    cmdMatingPrint = tool(QStringLiteral("cmdMatingPrint"), QStyle::SP_DialogSaveButton,
+                          QStringLiteral("Print Mating Details"), 630);
+    cmdMatingPrint->setEnabled(false); // the list printer comes later
+    cmdBirths_due = tool(QStringLiteral("cmdBirths_due"), QStyle::SP_MessageBoxInformation,
+                         QStringLiteral("Births Due"), 1140);
+    lblHint = named(new QLabel(QStringLiteral("Click on an entry to view details or edit.")),
+                    QStringLiteral("lblHint"), this, 1800, 210, 4500, 255);
+
+    Label2 = named(new QLabel(QStringLiteral("Search by:")), QStringLiteral("Label2"), this, 120, 780, 1000, 255);
+    const struct {
+        const char* caption;
+        int left;
+        int width;
+    } options[] = {{"Year Mated", 11400, 1300},   {"Name", 1200, 3900}, {"Last 12 months", 9600, 1700},
+                   {"with Mate", 5200, 1200},     {"Birth year", 12800, 1200}};
+    for (int i = 0; i < 5; ++i) {
+        auto* o = named(new QRadioButton(QString::fromLatin1(options[i].caption)),
+                        ControlName(QStringLiteral("optSearch"), i), this, options[i].left, 765, options[i].width, 285);
+        optSearch.append(o);
+        connect(o, &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                optSearch_Click(i);
+        });
+    }
+    cboMate = named(new SelfFillingComboBox, QStringLiteral("cboMate"), this, 6450, 735, 3000, 315);
+    cboMate->setEditable(true);
+    cboMate->setInsertPolicy(QComboBox::NoInsert);
+    cboMate->fill = [this] {
+        const QString sex = app().currentAnimal ? app().currentAnimal->Sex : QString();
+        FillAnimalComboBySex(cboMate, sex == QLatin1String("male") ? QStringLiteral("female") : QStringLiteral("male"));
+    };
+    cboYear = named(new QComboBox, QStringLiteral("cboYear"), this, 14050, 735, 1100, 315);
+    cboYear->setEditable(true);
+    cboYear->setInsertPolicy(QComboBox::NoInsert);
+    cboYear->hide();
+    cboMate->hide();
+    connect(cboYear, &QComboBox::currentTextChanged, this, [this] { FillYearLists(); });
+    connect(cboMate, &QComboBox::currentTextChanged, this, [this] { FillMateList(); });
+    connect(cmdAddBreeding, &QToolButton::clicked, this, &BreedingPage::cmdAddBreeding_Click);
+    connect(cmdBirths_due, &QToolButton::clicked, this, &BreedingPage::cmdBirths_due_Click);
+
+    optSearch[2]->setChecked(true);
 }
 
-void BreedingPage::LoadBreeds() {}
+QString BreedingPage::searchListText() const
+{
+    return frmTree::isLoaded() ? frmTree::loaded()->searchListText() : QString();
+}
+
+QString BreedingPage::selectedAnimal() const
+{
+    if (!frmTree::isLoaded())
+        return {};
+    const QListWidgetItem* item = frmTree::loaded()->searchList->currentItem();
+    if (!item || !item->isSelected())
+        return {};
+    return item->data(kAnimalNameRole).toString();
+}
+
+void BreedingPage::LoadBreeds()
+{
+    FillYears(cboYear);
+    lstMating->clear();
+    cboYear->hide();
+    if (!selectedAnimal().isEmpty()) {
+        FillNameLists();
+    } else if (optSearch[2]->isChecked()) {
+        optSearch_Click(2);
+    } else {
+        optSearch[2]->setChecked(true);
+    }
+}
+
+void BreedingPage::optSearch_Click(int index)
+{
+    optSearch[1]->setText(QStringLiteral("Name"));
+    cboYear->hide();
+    cboMate->hide();
+    lstMating->clear();
+    switch (index) {
+    case 0:
+    case 4:
+        cboYear->show();
+        FillYearLists();
+        break;
+    case 1:
+        if (!selectedAnimal().isEmpty())
+            LoadBreeds();
+        break;
+    case 2:
+        Fill12MonthList();
+        break;
+    case 3:
+        FillMateList();
+        break;
+    default:
+        break;
+    }
+}
+
+void BreedingPage::FillYearLists()
+{
+    MatingQuery q;
+    if (optSearch[0]->isChecked())
+        q.filter = MatingFilter::YearMated;
+    else if (optSearch[4]->isChecked())
+        q.filter = MatingFilter::BirthYear;
+    else
+        return; // no year option chosen: nothing to ask
+    q.year = cboYear->currentText();
+    FillMatingPage(q);
+}
+
+void BreedingPage::Fill12MonthList()
+{
+    MatingQuery q;
+    q.filter = MatingFilter::Last12Months;
+    q.today = app().clock().today();
+    FillMatingPage(q);
+}
+
+void BreedingPage::FillMateList()
+{
+    if (!optSearch[3]->isChecked())
+        return;
+    optSearch[1]->setText(QStringLiteral("Records containing ") + searchListText());
+    cboMate->show();
+    MatingQuery q;
+    q.filter = MatingFilter::WithMate;
+    q.animal = currentDbName();
+    q.mate = cboMate->currentText();
+    FillMatingPage(q);
+}
+
+void BreedingPage::FillNameLists()
+{
+    if (!optSearch[1]->isChecked()) {
+        optSearch[1]->setChecked(true); // its click handling reloads the page, which comes back here
+        return;
+    }
+    optSearch[1]->setText(QStringLiteral("Records containing ") + searchListText());
+    MatingQuery q;
+    q.filter = MatingFilter::Name;
+    q.animal = currentDbName();
+    FillMatingPage(q);
+}
+
+void BreedingPage::FillMatingPage(const MatingQuery& query)
+{
+    lstMating->hide();
+    lstMating->clear();
+    const User& u = user();
+    const int w = lstMating->width();
+    lstMating->setColumnCount(kColumns);
+    lstMating->setHeaderLabels({QStringLiteral("ID"), u.Father, u.Mother, QStringLiteral("Mated"),
+                                QStringLiteral("Nestbox"), QStringLiteral("Birth Date"), QStringLiteral("Wean"),
+                                QStringLiteral("Rebreed"), QStringLiteral("Results"), QStringLiteral("Notes"),
+                                QStringLiteral("sqlMated"), QStringLiteral("sqlNestbox"),
+                                QStringLiteral("sqlBirthDate"), QStringLiteral("sqlWean"), QStringLiteral("sqlRebreed")});
+    const int widths[] = {0, w / 6, w / 6, w / 14, w / 14, w / 10, w / 14, w / 14, w / 8};
+    for (int c = 0; c < 9; ++c)
+        lstMating->setColumnWidth(c, widths[c]);
+    for (int c : {0, 10, 11, 12, 13, 14})
+        lstMating->setColumnHidden(c, true);
+
+    QList<MatingListRow> rows;
+    bool ok = true;
+    try {
+        rows = MatingListRows(query, u, &ok);
+    } catch (const AppError&) {
+        ok = false; // the list stays empty; nothing is reported
+    }
+    QList<QTreeWidgetItem*> items;
+    for (const MatingListRow& r : rows) {
+        auto* item = new QTreeWidgetItem(QStringList{QString::number(r.id), r.sire, r.dam, r.mated, r.nestbox, r.birth,
+                                                     r.wean, r.rebreed, r.results, r.notes, r.matedKey, r.nestboxKey,
+                                                     r.birthKey, r.weanKey, r.rebreedKey});
+        item->setData(0, Qt::UserRole, QStringLiteral("A") + QString::number(r.id));
+        items.append(item);
+    }
+    lstMating->addTopLevelItems(items);
+    if (m_sortColumn >= 0) {
+        lstMating->sortItems(m_sortColumn, m_sortOrder);
+        const int shown = m_sortColumn > kLastDateColumn + 2 ? m_sortColumn - kSortKeyOffset : m_sortColumn;
+        lstMating->header()->setSortIndicator(shown, m_sortOrder);
+    }
+    if (ok)
+        StripeListView(lstMating, QStringLiteral("buttonface"));
+    lstMating->show();
+}
+
+void BreedingPage::lstMating_ColumnClick(int column)
+{
+    m_sortColumn = column >= kFirstDateColumn && column <= kLastDateColumn ? column + kSortKeyOffset : column;
+    m_sortOrder = m_sortOrder != Qt::DescendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    lstMating->sortItems(m_sortColumn, m_sortOrder);
+    lstMating->header()->setSortIndicator(column, m_sortOrder);
+}
+
+bool BreedingPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lstMating->viewport() && event->type() == QEvent::MouseButtonRelease)
+        lstMating_MouseUp();
+    return TreePage::eventFilter(watched, event);
+}
+
+void BreedingPage::lstMating_MouseUp()
+{
+    app().editMode = true;
+    QTreeWidgetItem* item = lstMating->currentItem();
+    if (lstMating->topLevelItemCount() == 0 || !item)
+        return;
+    try {
+        const QList<QSqlRecord> found =
+            app().dbMain->query(QStringLiteral("SELECT * FROM ") + Schema::breeding + QStringLiteral(" WHERE ID = ?"),
+                                {item->text(0).toLongLong()});
+        if (found.isEmpty())
+            throw AppError(3021, QStringLiteral("No current record."));
+        const QSqlRecord& r = found.first();
+        ShowMatingEditor();
+        frmAddBreed* w = frmAddBreed::loaded();
+        w->ShowMode(); // a window already open for a new mating would otherwise save this one again
+        auto value = [&r](const char* column) {
+            const QVariant v = r.value(QLatin1String(column));
+            return v.isNull() || v.toString() == QLatin1String("_") ? QVariant() : v;
+        };
+        auto text = [&](const char* column) { return value(column).toString(); };
+        w->txtID->setText(QString::number(r.value(QStringLiteral("ID")).toLongLong()));
+        w->cboBreed->setEditText(text("Breed"));
+        w->cboFather->setEditText(DecodeQuote(text("Boar")));
+        w->cboMother->setEditText(DecodeQuote(text("Sow")));
+        const QDate mated = ReadDate(r.value(QStringLiteral("Mated")));
+        w->txtMated->setText(mated.isValid() ? FormatShortDate(mated) : QString());
+        const QVariant born = value("Born");
+        w->TxtBorn->setText(born.isValid() ? DateOrUnknown(QVariant(ReadDate(born))) : QString());
+        w->txtBoarNum->setText(text("NumBoars"));
+        w->txtSowNum->setText(text("NumSows"));
+        w->txtStillborn->setText(text("Stillborn"));
+        w->txtColour->setText(DecodeQuote(text("Colour")));
+        const QVariant undefined = value("numUndefined");
+        w->txtUndefinedNum->setText(undefined.isValid() && undefined.toDouble() != 0 ? undefined.toString() : QString());
+        w->chkMatingUnsuccessful->setChecked(value("Unsuccessful").toInt() == 1);
+    } catch (const AppError&) {
+        WriteErrorLog(QStringLiteral("Breeding: Error displaying mating result for ") + item->text(1));
+    }
+}
+
+void BreedingPage::cmdAddBreeding_Click()
+{
+    if (frmTree::isLoaded())
+        frmTree::loaded()->mnuBreeding_Click();
+}
+
+void BreedingPage::cmdBirths_due_Click()
+{
+    QString report;
+    try {
+        report = findReminders(app().clock().today());
+    } catch (const AppError& e) {
+        ReportError(e, QStringLiteral("Births due error "));
+        return;
+    }
+    MsgBox(report, Prompt::Buttons::Ok, Prompt::Icon::Information, user().Animaltype + QStringLiteral(" Breeding Records"));
+}
+
+void AddMatingEvent()
+{
+    if (frmTree::isLoaded())
+        frmTree::loaded()->fmeBreeding->optSearch[1]->setChecked(true);
+    ShowMatingEditor();
+}
 
 void FillYears(QComboBox* box)
 {
     const int year = app().clock().today().year();
-    box->clear();
-    for (int y = year - 10; y <= year + 10; ++y)
-        box->addItem(QString::number(y));
-    box->setCurrentText(QString::number(year));
+    {
+        const QSignalBlocker block(box);
+        box->clear();
+        for (int y = year - 10; y <= year + 10; ++y)
+            box->addItem(QString::number(y));
+        box->setCurrentIndex(-1);
+    }
+    // Showing this year counts as a change of the box.
+    box->setCurrentIndex(box->findText(QString::number(year)));
 }

@@ -1,5 +1,6 @@
 #include "core/ui/UiHooks.h"
 
+#include "breeding/ui/BreedingPage.h"
 #include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/ui/Form.h"
@@ -27,13 +28,18 @@ void InstallUiHooks()
     commands.showAnimalEditor = OpenAnimalEditor;
     commands.showCageList = ShowCageList;
     InstallHerdHooks();
+    commands.showMatingEditor = AddMatingEvent;
     commands.fillProgramInfo = [] { frmTree::instance()->fmeMainInfo->ShowDatabaseInfo(); };
     commands.showNews = [] { frmTree::instance()->fmeMainInfo->ShowProgramNews(); };
     commands.exportAllToCsv = ExportAllToCsv;
     AppEvents& ev = appEvents();
     ev.searchListText = [] { return frmTree::isLoaded() ? frmTree::loaded()->searchListText() : QString(); };
-    QObject::connect(&ev, &AppEvents::showRecentList, &ev,
-                     [](const QStringList& names) { frmTree::instance()->ShowRecentList(names); });
+    // The main window shows the recent list in its own load: a window that is not up yet is not
+    // built for it, or every start would build and load the window twice.
+    QObject::connect(&ev, &AppEvents::showRecentList, &ev, [](const QStringList& names) {
+        if (frmTree::isLoaded())
+            frmTree::loaded()->ShowRecentList(names);
+    });
     QObject::connect(&ev, &AppEvents::unloadAllWindows, &ev, [] { UnloadAllForms(); });
     QObject::connect(&ev, &AppEvents::closeWindowByCaption, &ev, [](const QString& caption) {
         const auto widgets = QApplication::topLevelWidgets();

@@ -1,5 +1,7 @@
 #include "mainwindow/ui/HomePage.h"
 
+#include "core/AppState.h"
+#include "core/Clock.h"
 #include "core/Errors.h"
 #include "core/Logs.h"
 #include "core/Platform.h"
@@ -12,9 +14,30 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+namespace {
+
+// A browser that can be handed the text to show for one address: the calendar file holds the
+// whole year, which would take the viewer seconds to lay out, while the page shown holds weeks.
+class PageBrowser : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+
+    QUrl shownUrl;
+    QString shownText;
+
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        if (type == QTextDocument::HtmlResource && !shownUrl.isEmpty() && name.adjusted(QUrl::RemoveFragment) == shownUrl)
+            return shownText;
+        return QTextBrowser::loadResource(type, name);
+    }
+};
+
+} // namespace
+
 HomePage::HomePage(QWidget* parent) : TreePage(QStringLiteral("fmeMainInfo"), Background::White, parent)
 {
-    webLocal = new QTextBrowser(this);
+    webLocal = new PageBrowser(this);
     webLocal->setOpenLinks(false);
     webLocal->setFrameShape(QFrame::NoFrame);
     PlaceControl(webLocal, QStringLiteral("webLocal"));
@@ -34,11 +57,33 @@ void HomePage::navigate(const QString& path)
 
 void HomePage::FillCalendar()
 {
-    const std::optional<QString> path = WriteCalendarPage();
+    QStringList items = CalendarItems();
+    const std::optional<QString> path = WriteCalendarPage(items);
     if (!path)
         return;
-    navigate(*path);
+    m_calendarItems = std::move(items);
+    m_calendarPath = *path;
+    m_calendarShownUntil = CalendarPageEnd(m_calendarItems, app().clock().today());
+    showCalendar({});
     show();
+}
+
+void HomePage::ShowMoreCalendar()
+{
+    if (m_calendarItems.isEmpty())
+        return;
+    const QDate moreFrom = m_calendarShownUntil.addDays(1);
+    m_calendarShownUntil = CalendarPageEnd(m_calendarItems, m_calendarShownUntil);
+    showCalendar(moreFrom);
+    webLocal->scrollToAnchor(QStringLiteral("more"));
+}
+
+void HomePage::showCalendar(const QDate& moreFrom)
+{
+    auto* browser = static_cast<PageBrowser*>(webLocal);
+    browser->shownUrl = QUrl::fromLocalFile(m_calendarPath);
+    browser->shownText = CalendarPage(m_calendarItems, m_calendarShownUntil, moreFrom);
+    navigate(m_calendarPath);
 }
 
 void HomePage::FillProgramInfo()
@@ -87,6 +132,10 @@ void HomePage::printWithDialog()
 
 void HomePage::webLocal_anchorClicked(const QUrl& url)
 {
+    if (url == QUrl(kCalendarMoreLink)) {
+        ShowMoreCalendar();
+        return;
+    }
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("javascript")) {
         if (url.path() == QLatin1String("printPage()"))

@@ -2,6 +2,8 @@
 
 #include "mainwindow/ui/TreePage.h"
 
+#include <QDate>
+#include <QStringList>
 #include <QTextBrowser>
 #include <functional>
 
@@ -15,8 +17,11 @@ public:
 
     void loadPage() override { FillCalendar(); }
     // Builds the calendar page, shows it in the browser and makes the home page visible. When the
-    // page cannot be written the previous page stays and nothing is said.
+    // page cannot be written the previous page stays and nothing is said. "calendar.htm" holds every
+    // day; the browser shows the coming weeks of it, and its "More" link the weeks after.
     void FillCalendar();
+    // The "More" link: the calendar shown goes on with the following weeks.
+    void ShowMoreCalendar();
     // Counts the records, runs the search of the first value box again, shows the information page
     // and lays it over the Individual page. Throws AppError.
     void FillProgramInfo();
@@ -33,7 +38,13 @@ public:
     std::function<void()> printHandler;
 
 private:
+    QStringList m_calendarItems; // the events of the calendar shown
+    QDate m_calendarShownUntil;
+    QString m_calendarPath;
+
+private:
     void navigate(const QString& path);
+    void showCalendar(const QDate& moreFrom);
     void webLocal_anchorClicked(const QUrl& url);
     void printWithDialog();
 };

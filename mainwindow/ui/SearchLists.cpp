@@ -1,6 +1,8 @@
 #include "mainwindow/ui/SearchLists.h"
 
 #include "core/AppState.h"
+#include "core/Errors.h"
+#include "core/Logs.h"
 #include "core/User.h"
 #include "core/Lists.h"
 #include "core/ui/ListFill.h"
@@ -11,6 +13,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QSignalBlocker>
+#include <algorithm>
 
 namespace {
 
@@ -35,23 +38,121 @@ void setBackground(QWidget* w, bool found)
     w->setPalette(pal);
 }
 
-void fillList(QListWidget* list, const SearchResult& result)
+// The texts go in in one step; an entry carries the stored name only where it differs from its
+// text (AnimalNameOf reads the text otherwise), so a large herd does not pay for a role per row.
+QStringList entryTexts(const SearchResult& result)
 {
+    QStringList texts;
+    texts.reserve(result.entries.size());
+    for (const SearchEntry& entry : result.entries)
+        texts.append(entry.text);
+    return texts;
+}
+
+// Inserts entries at row in one step.
+void insertEntries(QListWidget* list, int row, const QList<SearchEntry>& entries)
+{
+    QStringList texts;
+    texts.reserve(entries.size());
+    for (const SearchEntry& entry : entries)
+        texts.append(entry.text);
+    list->insertItems(row, texts);
+    for (int i = 0; i < entries.size(); ++i) {
+        const SearchEntry& entry = entries.at(i);
+        if (entry.text != entry.name)
+            list->item(row + i)->setData(kAnimalNameRole, entry.name);
+    }
+}
+
+// What a result list holds: the search it was filled with, the data file's change count then, and
+// whether anything but an edit's refresh changed it since. Kept as a child of the list.
+class ListState : public QObject {
+public:
+    explicit ListState(QListWidget* list) : QObject(list)
+    {
+        setObjectName(QStringLiteral("searchListState"));
+        QAbstractItemModel* model = list->model();
+        connect(model, &QAbstractItemModel::rowsInserted, this, [this] { changedFromOutside(); });
+        connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { changedFromOutside(); });
+        connect(model, &QAbstractItemModel::rowsMoved, this, [this] { changedFromOutside(); });
+        connect(model, &QAbstractItemModel::dataChanged, this, [this] { changedFromOutside(); });
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { changedFromOutside(); });
+        connect(model, &QAbstractItemModel::layoutChanged, this, [this] { changedFromOutside(); });
+    }
+
+    static ListState* of(QListWidget* list)
+    {
+        auto* state = list->findChild<ListState*>(QStringLiteral("searchListState"), Qt::FindDirectChildrenOnly);
+        return state ? state : new ListState(list);
+    }
+
+    SearchCriteria criteria;
+    qint64 changes = -1;
+    QDate day;
+    bool intact = false;
+    int ownChanges = 0; // > 0 while this code changes the list
+    bool firstPut = false;       // the editor's closing put an entry first
+    QStringList removedNames;    // and removed the entries of these stored names
+
+    struct Own {
+        explicit Own(ListState* s) : state(s) { ++state->ownChanges; }
+        ~Own() { --state->ownChanges; }
+        ListState* state;
+    };
+
+    void filled(const SearchCriteria& c)
+    {
+        criteria = c;
+        changes = DataChangeCount();
+        day = app().clock().today();
+        intact = true;
+        firstPut = false;
+        removedNames.clear();
+    }
+
+private:
+    void changedFromOutside()
+    {
+        if (ownChanges == 0)
+            intact = false;
+    }
+};
+
+void fillList(QListWidget* list, const SearchResult& result, const SearchCriteria& criteria)
+{
+    ListState* state = ListState::of(list);
+    const ListState::Own own(state);
     list->setUpdatesEnabled(false);
     list->clear();
-    for (const SearchEntry& entry : result.entries) {
-        auto* item = new QListWidgetItem(entry.text);
-        item->setData(kAnimalNameRole, entry.name);
-        list->addItem(item);
-    }
+    insertEntries(list, 0, result.entries);
     list->setUpdatesEnabled(true);
+    state->filled(criteria);
+}
+
+// The first row at or after which the entries' stored names are not before name.
+int lowerBound(const QListWidget* list, const QString& name)
+{
+    int low = 0;
+    int high = list->count();
+    while (low < high) {
+        const int mid = low + (high - low) / 2;
+        if (CompareNames(AnimalNameOf(list->item(mid)), name) < 0)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low;
 }
 
 void fillCombo(QComboBox* box, const SearchResult& result)
 {
     box->clear();
-    for (const SearchEntry& entry : result.entries)
-        box->addItem(entry.text, entry.name);
+    box->addItems(entryTexts(result));
+    for (int row = 0; row < result.entries.size(); ++row) {
+        const SearchEntry& entry = result.entries.at(row);
+        if (entry.text != entry.name)
+            box->setItemData(row, entry.name, kAnimalNameRole);
+    }
     box->setCurrentIndex(-1);
 }
 
@@ -70,12 +171,94 @@ void FillSearchList(QWidget* form, const SearchCriteria& criteria)
     if (!result || !target)
         return;
     if (auto* list = qobject_cast<QListWidget*>(target))
-        fillList(list, *result);
+        fillList(list, *result, criteria);
     else if (auto* box = qobject_cast<QComboBox*>(target))
         fillCombo(box, *result);
     else
         return;
     setBackground(target, result->anyRows);
+}
+
+bool RefreshSearchEntries(QListWidget* list, const SearchCriteria& criteria, const QList<AnimalEdit>& edits)
+{
+    if (!list)
+        return false;
+    ListState* state = ListState::of(list);
+    if (!state->intact || !(state->criteria == criteria) || state->day != app().clock().today())
+        return false;
+    QStringList names = state->removedNames;
+    qint64 editChanges = 0;
+    bool renamed = false;
+    for (const AnimalEdit& edit : edits) {
+        if (edit.changesBefore < state->changes)
+            continue; // the list was filled after it
+        editChanges += edit.changesAfter - edit.changesBefore;
+        names += edit.names;
+        renamed = renamed || edit.parentsChanged;
+    }
+    try {
+        // Any change that is not one of the edits, or a rename that a parent search would see,
+        // needs the whole search.
+        if (DataChangeCount() - state->changes != editChanges || (renamed && SearchReadsParents(criteria)))
+            return false;
+        // Read first, so that a failure leaves the list as it was.
+        QList<QList<SearchEntry>> groups;
+        QStringList keys;
+        for (const QString& name : std::as_const(names)) {
+            if (name.isEmpty() || std::any_of(keys.cbegin(), keys.cend(),
+                                              [&](const QString& k) { return CompareNames(k, name) == 0; }))
+                continue;
+            keys << name;
+            groups << SearchEntriesNamed(criteria, name);
+        }
+        const ListState::Own own(state);
+        list->setUpdatesEnabled(false);
+        if (state->firstPut && list->count() > 0)
+            delete list->takeItem(0);
+        for (int k = 0; k < keys.size(); ++k) {
+            int row = lowerBound(list, keys[k]);
+            while (row < list->count() && CompareNames(AnimalNameOf(list->item(row)), keys[k]) == 0)
+                delete list->takeItem(row);
+            insertEntries(list, row, groups[k]);
+        }
+        list->setUpdatesEnabled(true);
+        setBackground(list, list->count() > 0 || SearchSelectsAnyRow(criteria));
+        SetSearchResultRows(criteria);
+    } catch (const AppError& e) {
+        WriteErrorLog(e.logText(QStringLiteral("Search Error ")));
+        return false;
+    }
+    state->changes = DataChangeCount();
+    state->firstPut = false;
+    state->removedNames.clear();
+    return true;
+}
+
+void RemoveSearchEntries(QListWidget* list, const QString& text)
+{
+    ListState* state = ListState::of(list);
+    const ListState::Own own(state);
+    for (int row = list->count() - 1; row >= 0; --row) {
+        if (list->item(row)->text() != text)
+            continue;
+        state->removedNames << AnimalNameOf(list->item(row));
+        delete list->takeItem(row);
+    }
+}
+
+void PutSearchEntryFirst(QListWidget* list, const QString& text)
+{
+    ListState* state = ListState::of(list);
+    {
+        const ListState::Own own(state);
+        const QSignalBlocker block(list);
+        list->insertItem(0, text);
+        list->setCurrentRow(0);
+    }
+    // A second entry put first would leave the first one where the search never put it.
+    if (state->firstPut)
+        state->intact = false;
+    state->firstPut = true;
 }
 
 QString AnimalNameOf(const QListWidgetItem* item)

@@ -1,15 +1,19 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <Qt>
 
 class QComboBox;
+class QListWidget;
 class QListWidgetItem;
 class QWidget;
+struct AnimalEdit;
 struct SearchCriteria;
 
-// Every entry of a result list carries the animal's name as stored under this role; selecting the
-// entry shows that animal, whatever the entry's text (a call-name entry reads "call name    [name]").
+// An entry of a result list whose text is not the animal's name as stored carries that name under
+// this role; selecting the entry shows that animal, whatever the entry's text (a call-name entry
+// reads "call name    [name]", a stored "$" reads "'").
 constexpr int kAnimalNameRole = Qt::UserRole;
 
 // Runs the search and fills the window's "searchList" (the main window's result list or an editor's
@@ -18,6 +22,18 @@ constexpr int kAnimalNameRole = Qt::UserRole;
 void FillSearchList(QWidget* form, const QString& field1, const QString& value1, const QString& field2,
                     const QString& value2, bool currentOnly, bool contains);
 void FillSearchList(QWidget* form, const SearchCriteria& criteria);
+
+// After an edit: brings a result list that FillSearchList filled with criteria, and that nothing
+// but edits changed since, up to date entry by entry: the entries of the names the edits touched
+// are read again, in their places. The list then holds what the whole search would give, and the
+// shared search result points at the search's rows. False, with the list untouched, when that
+// cannot be known (another search, other changes to the list or the data file, a parent search
+// after a rename): the caller then runs the whole search.
+bool RefreshSearchEntries(QListWidget* list, const SearchCriteria& criteria, const QList<AnimalEdit>& edits);
+// Removes every entry whose text is exactly text, and puts an entry text first, selected (no
+// signal): the animal editor's closing. A later RefreshSearchEntries undoes both.
+void RemoveSearchEntries(QListWidget* list, const QString& text);
+void PutSearchEntryFirst(QListWidget* list, const QString& text);
 
 // The animal an entry stands for: its stored name, or its text for an entry added without one.
 QString AnimalNameOf(const QListWidgetItem* item);

@@ -225,8 +225,9 @@ bool frmOpenFile::LaunchCommand()
         handOver();
         return true;
     }
-    MsgBox(QStringLiteral("Error launching ") + path, Prompt::Buttons::Ok, Prompt::Icon::Exclamation,
-           QStringLiteral("Error"));
+    if (!LastOpenFailureShown())
+        MsgBox(QStringLiteral("Error launching ") + path, Prompt::Buttons::Ok, Prompt::Icon::Exclamation,
+               QStringLiteral("Error"));
     return false;
 }
 
@@ -245,7 +246,8 @@ bool frmOpenFile::openFile(const QString& path, const QString& errorTitle)
         handOver();
         return true;
     }
-    MsgBox(QStringLiteral("Error opening ") + path, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, errorTitle);
+    if (!LastOpenFailureShown())
+        MsgBox(QStringLiteral("Error opening ") + path, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, errorTitle);
     return false;
 }
 
@@ -577,7 +579,7 @@ void frmOpenFile::mnuDelete_Click()
         return;
     CloseDatabase();
     appEvents().unloadMainWindow();
-    if (!QFile::remove(path)) {
+    if (!DeleteDataFile(path)) {
         deleteError();
         LoadFiles();
         return;

@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/Errors.h"
+#include "core/PictureRenames.h"
 #include "core/Platform.h"
 #include "core/Startup.h"
 #include "core/User.h"
@@ -85,6 +86,9 @@ void frmSplash::load()
     } catch (const AppError& e) {
         MsgBox(e.description(), Prompt::Buttons::Ok, Prompt::Icon::Critical);
     }
+    // Picture renames a crash cut short are finished before anything lists the pictures.
+    if (!app().appDataFolder.isEmpty())
+        FinishPictureRenames();
     // Shown again as the About box, the window keeps the settings of the open data file.
     if (!app().currentUser)
         app().currentUser = std::make_shared<User>();

@@ -99,6 +99,7 @@ void frmTree::buildPages(QWidget* client)
 
 void frmTree::load()
 {
+    ++s_loads;
     DeleteErrorLog();
     DeleteTempDatabase();
     CleanUpUpdateFile(UpdateProgramPath());

@@ -36,6 +36,7 @@ class ContactsPage;
 class FinancePage;
 class RemindersPage;
 class HomePage;
+struct AnimalEdit;
 struct SearchCriteria;
 
 // The main window: the tab strip, the twelve pages and the home page laid over one area, and the
@@ -44,6 +45,8 @@ class frmTree : public Form<QMainWindow, frmTree> {
     Q_OBJECT
 public:
     frmTree();
+    // How many main windows have loaded in this run: one per opened data file, never more.
+    static int loadsThisRun() { return s_loads; }
 
     QTabBar* TabStrip1; // tab data: the page key
 
@@ -138,6 +141,9 @@ public:
     void searchList_Click();
     // The search run of the first value box (a value chosen from its list; typing runs nothing).
     void cboBreed_Click();
+    // The same after a window changed animals: the entries of the edited animals are brought up to
+    // date where the list still holds this search, else the search runs again.
+    void RefreshAfterEdit(const QList<AnimalEdit>& edits);
     // The value boxes' lists are filled when they drop down.
     void cboBreed_DropDown();
     void cboBreed2_DropDown();
@@ -271,6 +277,8 @@ private:
     void connectSearchPane();
     void optContains_Click();
     void optCurrentStock_Click();
+    // The first value box's search; with edits, a refresh of their entries where that is enough.
+    void runValueSearch(const QList<AnimalEdit>* edits);
 
     // The letter index, the recent names' mouse handling and the browsing arrows (frmTreeBrowsing.cpp).
     void buildBrowsing(QWidget* client);
@@ -296,4 +304,5 @@ private:
     QHash<QString, QWidget*> m_controls; // the laid-out controls by name
     TwipGeometry m_geometry;
     bool m_centred = false;
+    static inline int s_loads = 0;
 };

@@ -302,7 +302,19 @@ void frmTree::searchList_Click()
 
 void frmTree::cboBreed_Click()
 {
-    searchList->clear();
+    runValueSearch(nullptr);
+}
+
+void frmTree::RefreshAfterEdit(const QList<AnimalEdit>& edits)
+{
+    runValueSearch(&edits);
+}
+
+void frmTree::runValueSearch(const QList<AnimalEdit>* edits)
+{
+    // After an edit the list keeps its entries while they can be brought up to date one by one.
+    if (!edits)
+        searchList->clear();
     for (QWidget* w : {static_cast<QWidget*>(optCurrentStock), static_cast<QWidget*>(lblFilterTitle),
                        static_cast<QWidget*>(lblFilter)})
         w->show();
@@ -315,10 +327,12 @@ void frmTree::cboBreed_Click()
                value == QLatin1String("Sold Stock")) {
         optCurrentStock->setChecked(false); // such animals are no current stock
     }
-    if (cboSearch->currentText() == QLatin1String("Title"))
+    if (cboSearch->currentText() == QLatin1String("Title")) {
         FillTitleCombo();
-    else
+    } else if (!edits || !RefreshSearchEntries(searchList, searchCriteria(), *edits)) {
+        searchList->clear();
         FillSearchList(this, searchCriteria());
+    }
     ShowResultsCount();
     repaint();
 }

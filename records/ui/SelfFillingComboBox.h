@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 
 #include <QComboBox>
+#include <QListView>
 #include <functional>
 
 // A combo box whose list is filled when it drops down, so that a window never reads a whole table
@@ -12,7 +13,12 @@
 // that a later save would store.
 class SelfFillingComboBox : public QComboBox {
 public:
-    explicit SelfFillingComboBox(QWidget* parent = nullptr) : QComboBox(parent) {}
+    explicit SelfFillingComboBox(QWidget* parent = nullptr) : QComboBox(parent)
+    {
+        // A list of the whole herd opens at once: its rows are one line each, so none is measured.
+        if (auto* list = qobject_cast<QListView*>(view()))
+            list->setUniformItemSizes(true);
+    }
 
     std::function<void()> fill;
 

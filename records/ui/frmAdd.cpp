@@ -683,7 +683,9 @@ frmAdd::SaveResult frmAdd::SaveRecord(bool promptForSimilar)
     Animal& current = *app().currentAnimal;
     const Animal before = current;
     current = record;
-    if (!SaveEditedAnimal(current, saveAsEdit, oldName, carry)) {
+    const bool saved = trackEdit({EncodeQuote(oldName), current.dbName}, carry == NameCarry::Rename,
+                                 [&] { return SaveEditedAnimal(current, saveAsEdit, oldName, carry); });
+    if (!saved) {
         current = before;
         MsgBox(QStringLiteral("An error has occured with the information you have supplied."), Prompt::Buttons::Ok,
                Prompt::Icon::Exclamation, QStringLiteral("Error creating record."));
@@ -691,14 +693,18 @@ frmAdd::SaveResult frmAdd::SaveRecord(bool promptForSimilar)
         return SaveResult::NotSaved;
     }
 
+    const bool asksForSimilar = promptForSimilar && windowTitle() == kAddCaption && !app().editMode;
     if (frmTree::isLoaded()) {
         frmTree* main = frmTree::loaded();
-        FillSearchList(main, QStringLiteral("Breed"), cboBreed->currentText(), QString(), QString(), false, false);
+        // When the window closes right after the save, its closing searches the main window's own
+        // criteria at once: the breed's list would never be seen.
+        if (asksForSimilar)
+            FillSearchList(main, QStringLiteral("Breed"), cboBreed->currentText(), QString(), QString(), false, false);
         if (main->selectedTabKey() != QLatin1String("Family Tree"))
             CurrentAnimalOnClose = current.name;
     }
 
-    if (promptForSimilar && windowTitle() == kAddCaption && !app().editMode &&
+    if (asksForSimilar &&
         MsgBox(QStringLiteral("Do you want to add another record with similar details?"), Prompt::Buttons::YesNo,
                Prompt::Icon::None, QStringLiteral("Add Record")) == Prompt::Answer::Yes) {
         searchList->clearEditText();
@@ -746,7 +752,7 @@ void frmAdd::MakeParent(const QString& relation)
                Prompt::Buttons::Ok, Prompt::Icon::Information, QStringLiteral("Found Duplicate"));
         return;
     }
-    if (!parent.save(false, QString(), true))
+    if (!trackEdit({EncodeQuote(parent.name)}, false, [&] { return parent.save(false, QString(), true); }))
         MsgBox(QStringLiteral("Parent record failed to save"), Prompt::Buttons::Ok, Prompt::Icon::Exclamation,
                QStringLiteral("Error"));
 }
@@ -787,7 +793,11 @@ void frmAdd::cmdSave_Click()
 
 void frmAdd::cmdDelete_Click()
 {
-    DeleteCurrentAnimal();
+    const QString name = currentAnimalName();
+    trackEdit({EncodeQuote(name)}, false, [] {
+        DeleteCurrentAnimal();
+        return true;
+    });
     recordSaved = true;
     unloadWindow();
 }
@@ -821,13 +831,8 @@ void frmAdd::queryUnload(QCloseEvent* event, UnloadMode mode)
 
 void frmAdd::removeAnimalFromList(const QString& name)
 {
-    if (!frmTree::isLoaded())
-        return;
-    QListWidget* list = frmTree::loaded()->searchList;
-    for (int row = list->count() - 1; row >= 0; --row) {
-        if (list->item(row)->text() == name)
-            delete list->takeItem(row);
-    }
+    if (frmTree::isLoaded())
+        RemoveSearchEntries(frmTree::loaded()->searchList, name);
 }
 
 void frmAdd::refreshMainWindow()
@@ -835,7 +840,8 @@ void frmAdd::refreshMainWindow()
     if (!frmTree::isLoaded())
         return;
     frmTree* main = frmTree::loaded();
-    main->cboBreed_Click(); // the main window's own search again
+    main->RefreshAfterEdit(m_edits); // the main window's own search again, as far as it changed
+    m_edits.clear();
     if (CurrentAnimalOnClose.isEmpty())
         CurrentAnimalOnClose = currentAnimalName();
     removeAnimalFromList(CurrentAnimalOnClose);
@@ -847,11 +853,7 @@ void frmAdd::refreshMainWindow()
     } catch (const AppError&) {
     }
     if (exists) {
-        {
-            const QSignalBlocker block(main->searchList);
-            main->searchList->insertItem(0, CurrentAnimalOnClose);
-            main->searchList->setCurrentRow(0);
-        }
+        PutSearchEntryFirst(main->searchList, CurrentAnimalOnClose);
         main->RunTabProcess(main->searchList->item(0)->text());
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/Form.h"
+#include "mainwindow/Search.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -153,6 +154,17 @@ private:
     void chkDeceased_Click();
     // Shows the editor's animal on the main window again after the close.
     void refreshMainWindow();
+    // Runs a write of animals and keeps it, with the names it touched, for the closing's refresh.
+    template <class Write>
+    bool trackEdit(const QStringList& names, bool parentsChanged, Write&& write)
+    {
+        AnimalEdit edit{DataChangeCount(), 0, names, parentsChanged};
+        const bool done = write();
+        edit.changesAfter = DataChangeCount();
+        m_edits << edit;
+        return done;
+    }
+    QList<AnimalEdit> m_edits; // the writes since the window opened
 
     bool m_unloading = false;
     bool m_centred = false;

@@ -27,6 +27,7 @@ private Q_SLOTS:
     void failedRenameLeavesEveryTable();
     void replaceWritesOnlyItsOwnRow();
     void replaceOfMissingRowIsAFailure();
+    void replaceOfRowRenamedMeanwhileIsRefused();
     void soldStockRow();
     void noCurrentAnimal();
 
@@ -290,6 +291,29 @@ void tst_AnimalSave::replaceOfMissingRowIsAFailure()
     fresh.name = QStringLiteral("Nobody");
     QVERIFY(!fresh.save(true, QStringLiteral("Nobody"), false));
     QVERIFY(prompt().shown.isEmpty());
+}
+
+void tst_AnimalSave::replaceOfRowRenamedMeanwhileIsRefused()
+{
+    const qint64 id = AddAnimal("Bella");
+    AddAnimal("Kit", {{"pd", "Bella"}});
+    AddAnimal("Kat", {{"pd", "Bea"}});
+    makeCurrent("Bella");
+    Animal a = *app().currentAnimal;
+    app().dbMain->exec("UPDATE tree SET name = 'Bea' WHERE id = ?", {id}); // renamed elsewhere
+    a.name = QStringLiteral("Belle");
+
+    QVERIFY(!a.save(true, QStringLiteral("Bella"), true));
+    QCOMPARE(ColumnValues("SELECT name || ':' || ifnull(pd, '') FROM tree ORDER BY id"),
+             (QStringList{"Bea:", "Kit:Bella", "Kat:Bea"}));
+    QCOMPARE(prompt().messages(),
+             QStringList{"Error|Record failed to save - Belle\r\nIts name in the data file is no longer Bella: it was "
+                         "changed after the record was opened here. Open the record again to edit it."});
+
+    // Saved under the name it bears now, it is written.
+    QVERIFY(a.save(true, QStringLiteral("Bea"), true));
+    QCOMPARE(ColumnValues("SELECT name || ':' || ifnull(pd, '') FROM tree ORDER BY id"),
+             (QStringList{"Belle:Unknown", "Kit:Bella", "Kat:Belle"}));
 }
 
 void tst_AnimalSave::soldStockRow()

@@ -8,11 +8,13 @@
 #include "core/RecentList.h"
 #include "core/User.h"
 #include "support/DataFiles.h"
+#include "support/Herd.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTest>
 
 class tst_DataFile : public QObject {
@@ -34,6 +36,9 @@ private Q_SLOTS:
     void openLoadsSettingsAndRecentList();
     void closeDeletesNothing();
     void deleteCurrentAnimal();
+    void oneWriterPerDataFile();
+    void damagedFileIsNamedAsDamaged();
+    void endingWithFileOpen();
 
 private:
     QStringList m_events;
@@ -157,7 +162,8 @@ void tst_DataFile::typedNamesStayInDataFolder()
     const QStringList docsBefore = QDir(env.home() + QStringLiteral("/Documents")).entryList(QDir::AllEntries | QDir::Hidden);
     env.prompt().answerInput(typed);
     CreateNewDatabase();
-    QCOMPARE(QDir(app().dataFolder).entryList(QDir::Files | QDir::Hidden), QStringList{file});
+    QCOMPARE(QDir(app().dataFolder).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QLatin1Char('.') + file + QStringLiteral(".lock"), file})); // the lock while it is open
     QCOMPARE(app().dataFileName, app().dataFolder + file);
     QCOMPARE(QDir(env.home()).entryList(QDir::AllEntries | QDir::Hidden), homeBefore);
     QCOMPARE(QDir(env.home() + QStringLiteral("/Documents")).entryList(QDir::AllEntries | QDir::Hidden), docsBefore);
@@ -235,6 +241,7 @@ void tst_DataFile::failedOpenKeepsPreviousFile_data()
     QTest::newRow("missing") << QByteArray();
     QTest::newRow("text") << QByteArray("Name,Sex\r\nBella,female\r\n").repeated(100);
     QTest::newRow("another program's database") << QByteArray("other");
+    QTest::newRow("another program's database, no id") << QByteArray("other, no id");
 }
 
 void tst_DataFile::failedOpenKeepsPreviousFile()
@@ -247,6 +254,8 @@ void tst_DataFile::failedOpenKeepsPreviousFile()
     const QString target = app().dataFolder + QStringLiteral("Target.cav");
     if (content == "other")
         MakeRawFile(target, {QStringLiteral("PRAGMA application_id = 1234"), QStringLiteral("CREATE TABLE x (a)")});
+    else if (content == "other, no id")
+        MakeRawFile(target, {QStringLiteral("CREATE TABLE invoices (a)"), QStringLiteral("INSERT INTO invoices VALUES (1)")});
     else if (!content.isEmpty())
         writeFile(target, content);
     const QByteArray before = readAll(target);
@@ -319,6 +328,86 @@ void tst_DataFile::deleteCurrentAnimal()
     env.prompt().answer(Prompt::Answer::Yes);
     DeleteCurrentAnimal();
     QCOMPARE(m_events, QStringList{"removeSelectedSearchResult"});
+}
+
+void tst_DataFile::oneWriterPerDataFile()
+{
+    TestEnv env;
+    const QString path = NewDataFile();
+    CompleteSetup();
+    const QString lock = app().dataFolder + QStringLiteral(".Herd.cav.lock");
+    QVERIFY(QFile::exists(lock)); // beside the file while it is open
+    QVERIFY(OpenDataFile(path, app().dbMain)); // opening it again here shares the lock
+    CloseDatabase();
+    QVERIFY(!QFile::exists(lock));
+
+    // Another computer's copy holds it: the opener is told who, and the file stays as it was.
+    writeFile(lock, "4242\nbrevalon\nbarn-pc\n");
+    const QByteArray before = readAll(path);
+    QVERIFY(!OpenDataFile(path, app().dbMain));
+    QVERIFY(LastOpenFailureShown());
+    QCOMPARE(env.prompt().messages(),
+             QStringList{QStringLiteral("Data file in use|This data file is in use by brevalon on the computer barn-pc "
+                                        "(process 4242):\r\n") +
+                         path + QStringLiteral("\r\n\r\nClose it there first, then open it here.")});
+    QCOMPARE(readAll(path), before);
+    QVERIFY(!app().dbMain);
+
+    // The lock belongs to the real file: another spelling of it is held as well.
+    const QString link = app().dataFolder + QStringLiteral("Link.cav");
+    QVERIFY(QFile::link(path, link));
+    QVERIFY(!OpenDataFile(link, app().dbMain));
+    QCOMPARE(env.prompt().shown.size(), 2);
+    QVERIFY(!QFile::exists(app().dataFolder + QStringLiteral(".Link.cav.lock")));
+
+    // A lock that a crashed run on this computer left behind is taken over.
+    writeFile(lock, "999999999\nbrevalon\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    QVERIFY(OpenDataFile(path, app().dbMain));
+    QVERIFY(!LastOpenFailureShown());
+}
+
+void tst_DataFile::damagedFileIsNamedAsDamaged()
+{
+    TestEnv env;
+    const QString path = NewDataFile(QStringLiteral("Damaged"));
+    app().dbMain->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+                                      "INSERT INTO tree (name, notes) SELECT 'A' || i, printf('%.300c', 'x') FROM n"));
+    CloseDatabase();
+    // Pages in the middle of the file overwritten; its header is intact.
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.size() > 40 * 4096);
+    f.seek(20 * 4096);
+    f.write(QByteArray(3 * 4096, '\x5A'));
+    f.close();
+    const QByteArray before = readAll(path);
+    env.prompt().shown.clear();
+
+    QVERIFY(!OpenDataFile(path, app().dbMain));
+    QVERIFY(LastOpenFailureShown());
+    QCOMPARE(env.prompt().messages(),
+             QStringList{QStringLiteral("Damaged data file|This data file is damaged:\r\n") + path +
+                         QStringLiteral("\r\n\r\nBrevalon has not changed it. Restore a backup of it (on the start "
+                                        "screen: Database > Restore backup from drive) or open another data file.")});
+    QCOMPARE(readAll(path), before);
+    QVERIFY(!QFile::exists(app().dataFolder + QStringLiteral(".Damaged.cav.lock")));
+}
+
+void tst_DataFile::endingWithFileOpen()
+{
+    TestEnv env;
+    const QString path = NewDataFile();
+    AddAnimal(QStringLiteral("Bella"));
+    app().currentAnimal = std::make_shared<Animal>();
+    QVERIFY(app().currentAnimal->SetCurrentAnimal(QStringLiteral("Bella")));
+    app().rsSearch = app().dbMain->query(QStringLiteral("SELECT * FROM tree"));
+    // The program's state goes as at the end of the program, the file still open.
+    auto ended = installAppState(std::make_unique<AppState>());
+    ended.reset();
+    QVERIFY(!QFile::exists(app().dataFolder + QStringLiteral(".Herd.cav.lock")));
+    Database db;
+    QVERIFY(db.open(path));
+    QCOMPARE(db.scalar(QStringLiteral("PRAGMA quick_check")).toString(), QStringLiteral("ok"));
 }
 
 QTEST_GUILESS_MAIN(tst_DataFile)

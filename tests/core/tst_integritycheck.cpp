@@ -21,7 +21,7 @@ private Q_SLOTS:
     void stampDecidesWhetherCheckRuns();
     void olderLayoutGetsMissingColumns();
     void settingsRowAlwaysHasId1();
-    void failedStepIsLoggedAndLeavesNoStamp();
+    void failedStepIsLoggedOnceAndStamped();
     void dataSteps();
     void ancestorFixByStamp_data();
     void ancestorFixByStamp();
@@ -221,7 +221,7 @@ void tst_IntegrityCheck::settingsRowAlwaysHasId1()
     QVERIFY(UserRecordExists(db()));
 }
 
-void tst_IntegrityCheck::failedStepIsLoggedAndLeavesNoStamp()
+void tst_IntegrityCheck::failedStepIsLoggedOnceAndStamped()
 {
     TestEnv env;
     const QString path = app().dataFolder + QStringLiteral("Broken.cav");
@@ -235,12 +235,15 @@ void tst_IntegrityCheck::failedStepIsLoggedAndLeavesNoStamp()
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines.first().endsWith(QStringLiteral(" - Error Number: 3000  view \"weights\" already exists")),
              qPrintable(lines.first()));
-    QCOMPARE(GetDatabaseVersion(broken), QString()); // tried again at the next open
     QVERIFY(UserRecordExists(broken));
     for (const Schema::Table& t : Schema::tables()) {
         if (t.name != QStringLiteral("weights"))
             QCOMPARE(broken.columnNames(t.name), names(t.columns)); // the rest went on
     }
+    // Stamped all the same: the next opening neither runs the check nor logs the failure again.
+    QCOMPARE(GetDatabaseVersion(broken), QStringLiteral("7.04.02"));
+    CheckDatabase(broken, false, false);
+    QCOMPARE(errorLog().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size(), 1);
 }
 
 void tst_IntegrityCheck::dataSteps()

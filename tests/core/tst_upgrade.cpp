@@ -1,6 +1,7 @@
 // Data files written by older versions, brought to the current tables by the integrity check.
 #include "core/AppState.h"
 #include "core/ColumnUtilities.h"
+#include "core/DataFile.h"
 #include "core/Database.h"
 #include "core/IntegrityCheck.h"
 #include "core/Logs.h"
@@ -16,8 +17,9 @@ class tst_Upgrade : public QObject {
 private Q_SLOTS:
     void olderFileReachesCurrentSchema();
     void forcedCheckOfCurrentFileChangesNothing();
-    void failedStepLeavesTableAsItWas_data();
-    void failedStepLeavesTableAsItWas();
+    void ownIndexesDoNotStopTheUpgrade();
+    void failedStepIsReportedOnceAndRestStays();
+    void datesInTheFilesCountryForm();
     void journalTextCopiedOnce();
     void fileWithoutAnIndexedColumn();
     void convertValue_data();
@@ -86,13 +88,15 @@ void tst_Upgrade::olderFileReachesCurrentSchema()
         "fldStartNews TEXT, fldfldBackground TEXT, fldfldLogo TEXT, fldVersion TEXT)",
         "CREATE INDEX fldStartNews ON rozozodu (fldStartNews)",
         "CREATE INDEX fldfldLogo ON rozozodu (fldfldLogo)",
-        "INSERT INTO rozozodu VALUES (1, 'a@b.c', 'S1', '555', '63', '42.5', 'yes', 'bg.jpg', 'logo.jpg', '4.60.00')",
+        "INSERT INTO rozozodu VALUES (1, 'a@b.c', 'S1', '555', '63 days', '42.5', 'yes', 'bg.jpg', 'logo.jpg', "
+        "'4.60.00')",
         "CREATE TABLE Breeding (ID INTEGER PRIMARY KEY AUTOINCREMENT, Breed TEXT, Boar TEXT, Sow TEXT, Due TEXT, "
         "Mated TEXT, Born TEXT, numBoars TEXT, NumSows TEXT, Colour VARCHAR(255), Sold TEXT)",
         "CREATE INDEX Sold ON Breeding (Sold)",
         "INSERT INTO Breeding (Boar, Sow, Born, Colour, Sold) VALUES ('Rex', 'Bella', '14/03/2005', 'Agouti', 'y')",
         "CREATE TABLE weights (id INTEGER PRIMARY KEY AUTOINCREMENT, weightDate TEXT, weightTime TEXT, name TEXT, "
         "weight TEXT)",
+        "CREATE INDEX byDate ON weights (weightDate, name)",
         "INSERT INTO weights (weightDate, weightTime, name, weight) VALUES ('14/03/2005', '10:00', 'Bella', '2.5'), "
         "('3/4/2005', '10:05', 'Max', '3'), ('12/31/2004', '', 'Nell', '1.75'), ('2005-06-07', '', 'Olga', '2'), "
         "('01/01/1925', '', 'Bella', '2.6'), ('', '', 'Max', '3.1'), (NULL, '', 'Nell', '1.8'), "
@@ -115,6 +119,23 @@ void tst_Upgrade::olderFileReachesCurrentSchema()
     QVERIFY2(!QFile::exists(ErrorLogPath()), qPrintable(errorLog()));
     QCOMPARE(GetDatabaseVersion(db), QStringLiteral("7.04.02"));
 
+    // The one value that reads as no date is kept in the report that the one message names.
+    const QString report = app().dataFolder + QStringLiteral("Old upgrade report.txt");
+    QCOMPARE(env.prompt().messages(),
+             QStringList{QStringLiteral("Database upgrade|1 value of this data file could not be read in the form "
+                                        "this version stores them in, and were left empty. Each one is listed with "
+                                        "its table, record number, column and text in:\r\n") +
+                         report});
+    QFile reportFile(report);
+    QVERIFY(reportFile.open(QIODevice::ReadOnly));
+    const QStringList reportLines = QString::fromUtf8(reportFile.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    QCOMPARE(reportLines.mid(1), QStringList({"Table\tId\tColumn\tValue", "weights\t8\tweightDate\t31/02/2005"}));
+
+    // The file's own index on a converted column is made again on the new column.
+    QVERIFY(db.indexExists("byDate"));
+    QCOMPARE(column(db, "SELECT name FROM pragma_index_info('byDate') ORDER BY seqno"),
+             QStringList({"weightDate", "name"}));
+
     // Every table holds the current columns, no more and no fewer.
     for (const Schema::Table& t : Schema::tables()) {
         QVERIFY2(sortedLower(db.columnNames(t.name)) == sortedLower(schemaNames(t)),
@@ -132,7 +153,7 @@ void tst_Upgrade::olderFileReachesCurrentSchema()
     QCOMPARE(DeclaredType(db, "weights", "weightDate").value_or(QString()), QStringLiteral("DATE TEXT"));
     QCOMPARE(column(db, "SELECT weightDate FROM weights ORDER BY id"),
              QStringList({"2005-03-14", "2005-04-03", "2004-12-31", "2005-06-07", "1925-01-01", "NULL", "NULL", "NULL",
-                          "NULL", "2005-03-15"}));
+                          "2005-03-14", "2005-03-15"}));
     QCOMPARE(column(db, "SELECT weight FROM weights ORDER BY id").join(' '),
              QStringLiteral("2.5 3 1.75 2 2.6 3.1 1.8 2.1 2.7 3.2"));
     QCOMPARE(db.columnNames("Breeding").last(), QStringLiteral("Born"));
@@ -140,7 +161,8 @@ void tst_Upgrade::olderFileReachesCurrentSchema()
     QCOMPARE(column(db, "SELECT duedate FROM vaccinations"), QStringList{"2006-02-01"});
     QCOMPARE(column(db, "SELECT expense_date || ' ' || amount FROM expenditure"), QStringList{"2006-02-28 12.5"});
 
-    // Day counts became whole numbers (halves to even), last in the table, 0 by default.
+    // Day counts became whole numbers (halves to even, a unit after the number left off), last in
+    // the table, 0 by default.
     QCOMPARE(db.columnNames("rozozodu").mid(36), QStringList({"fldGestation", "fldWean"}));
     QCOMPARE(column(db, "SELECT typeof(fldGestation) || ':' || fldGestation || ' ' || fldWean FROM rozozodu"),
              QStringList{"integer:63 42"});
@@ -164,6 +186,7 @@ void tst_Upgrade::olderFileReachesCurrentSchema()
     CheckDatabase(db, true, false);
     QCOMPARE(snapshot(db), before);
     QVERIFY2(!QFile::exists(ErrorLogPath()), qPrintable(errorLog()));
+    QCOMPARE(env.prompt().shown.size(), 1);
 }
 
 void tst_Upgrade::forcedCheckOfCurrentFileChangesNothing()
@@ -188,45 +211,83 @@ void tst_Upgrade::forcedCheckOfCurrentFileChangesNothing()
     QVERIFY2(!QFile::exists(ErrorLogPath()), qPrintable(errorLog()));
 }
 
-void tst_Upgrade::failedStepLeavesTableAsItWas_data()
+void tst_Upgrade::ownIndexesDoNotStopTheUpgrade()
 {
-    QTest::addColumn<QStringList>("statements");
-    QTest::addColumn<QString>("table");
-    QTest::newRow("conversion of an indexed column") << QStringList{
-        "CREATE TABLE weights (id INTEGER PRIMARY KEY AUTOINCREMENT, weightDate TEXT, weightTime TEXT, name TEXT, "
-        "weight TEXT)",
-        "CREATE INDEX byDate ON weights (weightDate)",
-        "INSERT INTO weights (weightDate, name) VALUES ('14/03/2005', 'Bella'), ('bad', 'Max')"}
-                                                     << "weights";
-    QTest::newRow("contacts key with an unknown column") << QStringList{
-        "CREATE TABLE contacts (id INTEGER, name TEXT, address TEXT, phone TEXT, email TEXT, notes TEXT, rating TEXT)",
-        "INSERT INTO contacts VALUES (7, 'Ann', '', '', '', 'n', 'good')"} << "contacts";
-    QTest::newRow("removal of a column under another index") << QStringList{
-        "CREATE TABLE print (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, PrintWhat INTEGER)",
-        "CREATE INDEX what ON print (PrintWhat)", "INSERT INTO print (name, PrintWhat) VALUES ('Custom', 3)"}
-                                                            << "print";
-}
-
-void tst_Upgrade::failedStepLeavesTableAsItWas()
-{
-    QFETCH(QStringList, statements);
-    QFETCH(QString, table);
     TestEnv env;
     Database db;
-    QVERIFY(db.open(oldFile(statements)));
-    const auto tableStatements = [&] { return SchemaStatements(db).filter(table, Qt::CaseInsensitive); };
-    const QStringList layout = tableStatements();
-    const QStringList rows = TableRows(db, table);
-
+    QVERIFY(db.open(oldFile({
+        "CREATE TABLE weights (id INTEGER PRIMARY KEY AUTOINCREMENT, weightDate TEXT, weightTime TEXT, name TEXT, "
+        "weight TEXT)",
+        "CREATE UNIQUE INDEX byDate ON weights (weightDate)",
+        "INSERT INTO weights (weightDate, name) VALUES ('14/03/2005', 'Bella'), ('15/03/2005', 'Max')",
+        "CREATE TABLE print (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, PrintWhat INTEGER)",
+        "CREATE INDEX what ON print (name, PrintWhat)", "INSERT INTO print (name, PrintWhat) VALUES ('Mine', 3)",
+        "CREATE TABLE contacts (id INTEGER, name TEXT, address TEXT, phone TEXT, email TEXT, notes TEXT)",
+        "CREATE INDEX byTown ON contacts (address)", "INSERT INTO contacts VALUES (7, 'Ann', '1 Lane', '', '', 'n')"})));
     CheckDatabase(db, false, false);
-    QCOMPARE(tableStatements(), layout);
-    QCOMPARE(TableRows(db, table), rows);
-    QVERIFY(!db.columnExists(table, "temp"));
+    QVERIFY2(!QFile::exists(ErrorLogPath()), qPrintable(errorLog()));
+    QCOMPARE(column(db, "SELECT weightDate FROM weights ORDER BY id"), QStringList({"2005-03-14", "2005-03-15"}));
+    QCOMPARE(column(db, "SELECT \"unique\" FROM pragma_index_list('weights') WHERE name = 'byDate'"),
+             QStringList{"1"});
+    QVERIFY(!db.columnExists("print", "PrintWhat"));
+    QVERIFY(!db.indexExists("what")); // its column is gone
+    QVERIFY(HasCounterKey(db, *Schema::findTable("contacts")));
+    QCOMPARE(column(db, "SELECT name FROM pragma_index_info('byTown')"), QStringList{"address"});
+}
+
+void tst_Upgrade::failedStepIsReportedOnceAndRestStays()
+{
+    TestEnv env;
+    // An old file whose contacts cannot be renumbered (a column the program does not know), with the
+    // ancestor flags of versions before 4.48.
+    const QString path = oldFile(
+        {"CREATE TABLE contacts (id INTEGER, name TEXT, address TEXT, phone TEXT, email TEXT, notes TEXT, rating TEXT)",
+         "INSERT INTO contacts VALUES (7, 'Ann', '', '', '', 'n', 'good')",
+         "CREATE TABLE tree (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, ancestor INTEGER)",
+         "INSERT INTO tree (name, ancestor) VALUES ('Bella', 1)",
+         "CREATE TABLE rozozodu (ID INTEGER PRIMARY KEY AUTOINCREMENT, fldVersion TEXT)",
+         "INSERT INTO rozozodu VALUES (1, '4.20.00')"});
+    QString contacts;
+    QStringList rows;
+    {
+        Database db;
+        QVERIFY(db.open(path));
+        contacts = SchemaStatements(db).filter("contacts").join('\n');
+        rows = TableRows(db, "contacts");
+        CheckDatabase(db, false, false);
+        QCOMPARE(SchemaStatements(db).filter("contacts").join('\n'), contacts); // kept whole
+        QCOMPARE(TableRows(db, "contacts"), rows);
+        QVERIFY(db.columnExists("tree", "owner")); // the other tables went on
+        QCOMPARE(column(db, "SELECT owner FROM tree"), QStringList{"-1"});
+        db.exec("UPDATE tree SET owner = 0"); // the user clears the flag
+    }
+    // Opened ten more times: the failure is not logged again and the flag stays cleared.
+    for (int i = 0; i < 10; ++i) {
+        QVERIFY(OpenDataFile(path, app().dbMain));
+        CloseDatabase();
+    }
     const QStringList lines = errorLog().split("\r\n", Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines.first().contains(" - Error Number: 3000  "), qPrintable(lines.first()));
-    QCOMPARE(GetDatabaseVersion(db), QString()); // tried again at the next opening
-    QCOMPARE(db.columnNames("tree").size(), 40); // the other tables went on
+    Database db;
+    QVERIFY(db.open(path));
+    QCOMPARE(column(db, "SELECT owner FROM tree"), QStringList{"0"});
+    QCOMPARE(GetDatabaseVersion(db), QStringLiteral("7.04.02"));
+}
+
+void tst_Upgrade::datesInTheFilesCountryForm()
+{
+    TestEnv env;
+    Database db;
+    QVERIFY(db.open(oldFile({"CREATE TABLE rozozodu (ID INTEGER PRIMARY KEY AUTOINCREMENT, fldCountry TEXT, "
+                             "fldVersion TEXT)",
+                             "INSERT INTO rozozodu VALUES (1, 'United States', '6.00.00')",
+                             "CREATE TABLE weights (id INTEGER PRIMARY KEY AUTOINCREMENT, weightDate TEXT, name TEXT)",
+                             "INSERT INTO weights (weightDate, name) VALUES ('03/04/2005', 'a'), ('3/14/05', 'b'), "
+                             "('about May', 'c')"})));
+    CheckDatabase(db, false, false);
+    QCOMPARE(column(db, "SELECT weightDate FROM weights ORDER BY id"), QStringList({"2005-03-04", "2005-03-14", "NULL"}));
+    QCOMPARE(env.prompt().shown.size(), 1); // the one unread value
 }
 
 void tst_Upgrade::journalTextCopiedOnce()
@@ -266,41 +327,52 @@ void tst_Upgrade::convertValue_data()
 {
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<int>("type");
-    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("monthFirst");
     QTest::addColumn<QVariant>("expected");
     const int date = int(Schema::Type::Date);
     const int whole = int(Schema::Type::Long);
     const int memo = int(Schema::Type::Memo);
-    QTest::newRow("GB short") << QVariant("14/03/2005") << date << "en_GB" << QVariant("2005-03-14");
-    QTest::newRow("GB one digit") << QVariant("3/4/2005") << date << "en_GB" << QVariant("2005-04-03");
-    QTest::newRow("GB, US form") << QVariant("12/31/2004") << date << "en_GB" << QVariant("2004-12-31");
-    QTest::newRow("US short") << QVariant("03/04/2005") << date << "en_US" << QVariant("2005-03-04");
-    QTest::newRow("US, day first") << QVariant("31/12/2004") << date << "en_US" << QVariant("2004-12-31");
-    QTest::newRow("German dots") << QVariant("14.03.2005") << date << "de_DE" << QVariant("2005-03-14");
-    QTest::newRow("ISO with time") << QVariant("2005-03-14T10:00:00") << date << "en_GB" << QVariant("2005-03-14");
-    QTest::newRow("year first, slashes") << QVariant("2005/03/14") << date << "ja_JP" << QVariant("2005-03-14");
-    QTest::newRow("no-date marker") << QVariant("01/01/1925") << date << "en_US" << QVariant("1925-01-01");
-    QTest::newRow("two-digit year") << QVariant("14/03/05") << date << "en_GB" << QVariant();
-    QTest::newRow("no such day") << QVariant("2005-02-30") << date << "en_GB" << QVariant();
-    QTest::newRow("words") << QVariant("Unknown") << date << "en_GB" << QVariant();
-    QTest::newRow("number for a date") << QVariant(38425) << date << "en_GB" << QVariant();
-    QTest::newRow("whole number text") << QVariant(" 63 ") << whole << "en_GB" << QVariant(qlonglong(63));
-    QTest::newRow("half to even down") << QVariant("42.5") << whole << "en_GB" << QVariant(qlonglong(42));
-    QTest::newRow("half to even up") << QVariant(43.5) << whole << "en_GB" << QVariant(qlonglong(44));
-    QTest::newRow("empty for a number") << QVariant("") << whole << "en_GB" << QVariant();
-    QTest::newRow("words for a number") << QVariant("ten") << whole << "en_GB" << QVariant();
-    QTest::newRow("number as text") << QVariant(2.5) << memo << "en_GB" << QVariant("2.5");
-    QTest::newRow("empty text stays text") << QVariant(QString("")) << memo << "en_GB" << QVariant(QString(""));
-    QTest::newRow("null") << QVariant() << memo << "en_GB" << QVariant();
+    QTest::newRow("day first") << QVariant("14/03/2005") << date << false << QVariant("2005-03-14");
+    QTest::newRow("one digit") << QVariant("3/4/2005") << date << false << QVariant("2005-04-03");
+    QTest::newRow("day first, reads only US") << QVariant("12/31/2004") << date << false << QVariant("2004-12-31");
+    QTest::newRow("month first") << QVariant("03/04/2005") << date << true << QVariant("2005-03-04");
+    QTest::newRow("month first, reads only day first") << QVariant("31/12/2004") << date << true
+                                                       << QVariant("2004-12-31");
+    QTest::newRow("dots") << QVariant("14.03.2005") << date << false << QVariant("2005-03-14");
+    QTest::newRow("ISO with time") << QVariant("2005-03-14T10:00:00") << date << false << QVariant("2005-03-14");
+    QTest::newRow("with time") << QVariant("15/03/2005 08:30:00") << date << false << QVariant("2005-03-15");
+    QTest::newRow("year first, slashes") << QVariant("2005/03/14") << date << false << QVariant("2005-03-14");
+    QTest::newRow("no-date marker") << QVariant("01/01/1925") << date << true << QVariant("1925-01-01");
+    QTest::newRow("two-digit year") << QVariant("14/03/05") << date << false << QVariant("2005-03-14");
+    QTest::newRow("two-digit year, US") << QVariant("3/14/05") << date << true << QVariant("2005-03-14");
+    QTest::newRow("two-digit year, last century") << QVariant("14/03/98") << date << false << QVariant("1998-03-14");
+    QTest::newRow("month name") << QVariant("14-Mar-2005") << date << true << QVariant("2005-03-14");
+    QTest::newRow("month name first") << QVariant("March 14, 2005") << date << false << QVariant("2005-03-14");
+    QTest::newRow("day and month name") << QVariant("4 Sept 05") << date << false << QVariant("2005-09-04");
+    QTest::newRow("no such month") << QVariant("14-Mrz-2005") << date << false << QVariant();
+    QTest::newRow("no such day") << QVariant("2005-02-30") << date << false << QVariant();
+    QTest::newRow("words") << QVariant("Unknown") << date << false << QVariant();
+    QTest::newRow("number for a date") << QVariant(38425) << date << false << QVariant();
+    QTest::newRow("whole number text") << QVariant(" 63 ") << whole << false << QVariant(qlonglong(63));
+    QTest::newRow("count with its unit") << QVariant("63 days") << whole << false << QVariant(qlonglong(63));
+    QTest::newRow("two numbers") << QVariant("9 weeks 3 days") << whole << false << QVariant();
+    QTest::newRow("half to even down") << QVariant("42.5") << whole << false << QVariant(qlonglong(42));
+    QTest::newRow("half to even up") << QVariant(43.5) << whole << false << QVariant(qlonglong(44));
+    QTest::newRow("empty for a number") << QVariant("") << whole << false << QVariant();
+    QTest::newRow("words for a number") << QVariant("ten") << whole << false << QVariant();
+    QTest::newRow("number as text") << QVariant(2.5) << memo << false << QVariant("2.5");
+    QTest::newRow("empty text stays text") << QVariant(QString("")) << memo << false << QVariant(QString(""));
+    QTest::newRow("null") << QVariant() << memo << false << QVariant();
 }
 
 void tst_Upgrade::convertValue()
 {
     QFETCH(QVariant, value);
     QFETCH(int, type);
-    QFETCH(QString, locale);
+    QFETCH(bool, monthFirst);
     QFETCH(QVariant, expected);
-    const QVariant got = ConvertValue(value, Schema::Type(type), QLocale(locale));
+    const QVariant got =
+        ConvertValue(value, Schema::Type(type), monthFirst ? DateOrder::MonthDay : DateOrder::DayMonth);
     QCOMPARE(got.isNull(), expected.isNull());
     if (!expected.isNull()) {
         QCOMPARE(got.toString(), expected.toString());

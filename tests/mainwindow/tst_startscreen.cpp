@@ -1,5 +1,6 @@
 #include "core/AppState.h"
 #include "core/DataFile.h"
+#include "core/DataFileLock.h"
 #include "core/Database.h"
 #include "core/Schema.h"
 #include "core/Utilities.h"
@@ -71,6 +72,8 @@ private Q_SLOTS:
     void renameDataFile();
     void openDataFileIsKnownBySpelling();
     void findAndCopy();
+    void leftoverJournalIsRolledBackFirst();
+    void fileOfAnotherWriterIsNotMoved();
 };
 
 void tst_StartScreen::tileName_data()
@@ -362,6 +365,65 @@ void tst_StartScreen::findAndCopy()
     QVERIFY(!CopyDataFileInto(source, target));
     QCOMPARE(env.prompt().messages(), QStringList{QStringLiteral("Error #CF001|File already exists")});
     QVERIFY(digest(target) != digest(source));
+}
+
+void tst_StartScreen::leftoverJournalIsRolledBackFirst()
+{
+    TestEnv env;
+    const auto countOf = [](const QString& path) {
+        Database db;
+        return db.open(path) ? db.scalar(QStringLiteral("SELECT COUNT(*) FROM tree")).toInt() : -1;
+    };
+    const QString journal = QStringLiteral("-journal");
+
+    // The tile counts what was committed, never "0 records".
+    const QString shown = herd(QStringLiteral("Shown"), QStringLiteral("cow"), 3);
+    CutOffTransaction(shown);
+    QCOMPARE(ReadTile(shown).records, QStringLiteral("3 records"));
+    QVERIFY(!QFile::exists(shown + journal));
+
+    // Rename lets SQLite roll back before it moves the file.
+    const QString moved = herd(QStringLiteral("Moved"), QStringLiteral("cow"), 3);
+    CutOffTransaction(moved);
+    const QString target = RenameDataFile(moved, QStringLiteral("Moved 2"));
+    QCOMPARE(target, app().dataFolder + QStringLiteral("Moved 2.cav"));
+    QVERIFY(!QFile::exists(moved + journal) && !QFile::exists(target + journal));
+    QCOMPARE(countOf(target), 3);
+
+    // Delete takes the journal with the file: a new file of that name gets none of it.
+    const QString gone = herd(QStringLiteral("Gone"), QStringLiteral("cow"), 3);
+    CutOffTransaction(gone);
+    QVERIFY(DeleteDataFile(gone));
+    QVERIFY(!QFile::exists(gone) && !QFile::exists(gone + journal));
+    QCOMPARE(herd(QStringLiteral("Gone"), QStringLiteral("cow"), 0), gone);
+    QCOMPARE(countOf(gone), 0);
+
+    // A new name whose journal or write-ahead log still lies there is refused.
+    const QString kept = herd(QStringLiteral("Kept"), QStringLiteral("cow"), 1);
+    for (const QString& side : {journal, QStringLiteral("-wal")}) {
+        writeFile(app().dataFolder + QStringLiteral("Taken.cav") + side, "leftover");
+        QCOMPARE(RenameDataFile(kept, QStringLiteral("Taken")), QString());
+        QVERIFY(QFile::exists(kept));
+        QFile::remove(app().dataFolder + QStringLiteral("Taken.cav") + side);
+    }
+    // So is a name whose journal's name would not fit in 255 bytes, as on creating a file.
+    const QString longName(255 - 12, QLatin1Char('a')); // & ".cav-journal" is 255 bytes
+    QCOMPARE(RenameDataFile(kept, longName + QLatin1Char('a')), QString());
+    QVERIFY(!CreateDatabaseFile(longName + QStringLiteral("a.cav")));
+    QCOMPARE(RenameDataFile(kept, longName), app().dataFolder + longName + QStringLiteral(".cav"));
+}
+
+void tst_StartScreen::fileOfAnotherWriterIsNotMoved()
+{
+    TestEnv env;
+    const QString path = herd(QStringLiteral("Busy"), QStringLiteral("cow"), 2);
+    // Another computer's copy of the program holds the file.
+    writeFile(DataFileLockPath(path), "4242\nbrevalon\nbarn-pc\n");
+    QCOMPARE(RenameDataFile(path, QStringLiteral("Moved")), QString());
+    QVERIFY(!DeleteDataFile(path));
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(ReadTile(path).records, QStringLiteral("2 records")); // reading is fine
+    QVERIFY(QFile::exists(DataFileLockPath(path)));
 }
 
 QTEST_GUILESS_MAIN(tst_StartScreen)

@@ -1,7 +1,9 @@
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/Database.h"
+#include "core/DataFile.h"
 #include "core/Logs.h"
+#include "core/PictureRenames.h"
 #include "core/User.h"
 #include "records/AnimalEditor.h"
 #include "support/DataFiles.h"
@@ -110,6 +112,8 @@ private Q_SLOTS:
     void pictureThatCannotBeRenamedIsReported();
     void similarRecordGetsTreatments();
     void cageList();
+    void picturesBelongByNameAndDigits();
+    void renameCutOffByACrashIsFinished();
 };
 
 void tst_AnimalEditor::illegalNames_data()
@@ -128,6 +132,10 @@ void tst_AnimalEditor::illegalNames_data()
     QTest::newRow("question mark") << "Who?" << "?";
     QTest::newRow("angle brackets") << "<Bo>" << "<";
     QTest::newRow("apostrophe is fine") << "O'Hara" << "";
+    QTest::newRow("carriage return") << "Bo\rJr" << "line break";
+    QTest::newRow("line feed") << "Bo\nJr" << "line break";
+    QTest::newRow("tab") << "Bo\tJr" << "tab";
+    QTest::newRow("NUL") << QString(QStringLiteral("Bo") + QChar(0)) << "control character";
     QTest::newRow("words that read as numbers elsewhere") << "inf" << "";
     QTest::newRow("empty") << "" << "";
 }
@@ -315,6 +323,73 @@ void tst_AnimalEditor::cageList()
     QCOMPARE(lines(CageOrder::All), (QStringList{b, a, o, l}));
     // A tag of one blank is no tag to this order; a missing one neither.
     QCOMPARE(lines(CageOrder::Tag), (QStringList{b, l}));
+}
+
+void tst_AnimalEditor::picturesBelongByNameAndDigits()
+{
+    TestEnv env;
+    NewDataFile();
+    const qint64 bella = AddAnimal(QStringLiteral("Bella"));
+    AddAnimal(QStringLiteral("Bella(UK)"));
+    for (const QString& file : {QStringLiteral("Bella(0).jpg"), QStringLiteral("bella(12) [show].jpg"),
+                                QStringLiteral("Bella(UK)(0).jpg"), QStringLiteral("Bella(UK)(1).jpg"),
+                                QStringLiteral("Bella().jpg"), QStringLiteral("Bella(1x).jpg")})
+        touch(file);
+    QCOMPARE(AnimalPictureFiles(picturesFolder(), QStringLiteral("Bella")),
+             (QStringList{"Bella(0).jpg", "bella(12) [show].jpg"}));
+    QCOMPARE(AnimalPictureFiles(picturesFolder(), QStringLiteral("Bella(UK)")),
+             (QStringList{"Bella(UK)(0).jpg", "Bella(UK)(1).jpg"}));
+
+    // Renaming Bella carries her own pictures and her stored pedigree picture, no one else's.
+    db().exec("UPDATE tree SET picture = ? WHERE id = ?", {picturesFolder() + QStringLiteral("Bella(0).jpg"), bella});
+    Animal record;
+    QVERIFY(record.SetCurrentAnimal(QStringLiteral("Bella")));
+    record.name = QStringLiteral("Belle");
+    QVERIFY(SaveEditedAnimal(record, true, QStringLiteral("Bella"), NameCarry::Rename));
+    QCOMPARE(pictures(), (QStringList{"Bella().jpg", "Bella(1x).jpg", "Bella(UK)(0).jpg", "Bella(UK)(1).jpg",
+                                      "Belle(0).jpg", "Belle(12) [show].jpg"}));
+    QCOMPARE(ColumnValues("SELECT picture FROM tree WHERE id = " + QString::number(bella)),
+             QStringList{picturesFolder() + QStringLiteral("Belle(0).jpg")});
+    QVERIFY(!QFile::exists(PictureRenameRecordPath()));
+
+    // Deleting Belle offers only her pictures.
+    env.prompt().answer(Prompt::Answer::Yes);
+    env.prompt().answer(Prompt::Answer::Yes);
+    QVERIFY(record.SetCurrentAnimal(QStringLiteral("Belle")));
+    record.Delete();
+    QCOMPARE(env.prompt().shown.size(), 2);
+    QCOMPARE(pictures(), (QStringList{"Bella().jpg", "Bella(1x).jpg", "Bella(UK)(0).jpg", "Bella(UK)(1).jpg"}));
+}
+
+void tst_AnimalEditor::renameCutOffByACrashIsFinished()
+{
+    RenameHerd herd;
+    const QString path = app().dbMain->path();
+    // A crash right after the commit: the record of the renames is there, the files are not renamed.
+    PictureRenamePlan plan = PlanPictureRenames(QStringLiteral("Bramble"), QStringLiteral("Bracken"));
+    plan.dataFile = path;
+    plan.animalId = herd.brambleId;
+    plan.oldStoredName = QStringLiteral("Bramble");
+    plan.newStoredName = QStringLiteral("Bracken");
+    QCOMPARE(plan.renames.size(), 2);
+    RecordPictureRenames(plan);
+    db().exec("UPDATE tree SET name = 'Bracken' WHERE id = ?", {herd.brambleId});
+    CloseDatabase();
+    FinishPictureRenames(); // the next start
+    QCOMPARE(pictures(), (QStringList{"Bracken(0).jpg", "Bracken(3) [show].jpg", "Bramble notes.txt",
+                                      "Brambleton(0).jpg"}));
+    QVERIFY(!QFile::exists(PictureRenameRecordPath()));
+
+    // A crash before the commit: the data file still names Bracken, so its pictures keep their names.
+    plan = PlanPictureRenames(QStringLiteral("Bracken"), QStringLiteral("Briar"));
+    plan.dataFile = path;
+    plan.animalId = herd.brambleId;
+    plan.oldStoredName = QStringLiteral("Bracken");
+    plan.newStoredName = QStringLiteral("Briar");
+    RecordPictureRenames(plan);
+    QVERIFY(OpenDataFile(path, app().dbMain)); // finishes the records of the file it opens
+    QVERIFY(!QFile::exists(PictureRenameRecordPath()));
+    QVERIFY(pictures().contains(QStringLiteral("Bracken(0).jpg")));
 }
 
 QTEST_MAIN(tst_AnimalEditor)

@@ -48,6 +48,30 @@ void MakeRawFile(const QString& path, const QStringList& statements)
         db.exec(sql);
 }
 
+void CutOffTransaction(const QString& path)
+{
+    const QString copy = path + QStringLiteral(".cut");
+    {
+        Database db;
+        if (!db.open(path))
+            qFatal("CutOffTransaction: %s", qPrintable(db.lastError()));
+        // A tiny cache makes SQLite write changed pages into the file before the commit.
+        db.exec(QStringLiteral("PRAGMA cache_size = 1"));
+        db.exec(QStringLiteral("BEGIN"));
+        db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                               "INSERT INTO tree (name, notes) SELECT 'Cut ' || i, printf('%.500c', 'x') FROM n"));
+        QFile::remove(copy);
+        QFile::remove(copy + QStringLiteral("-journal"));
+        if (!QFile::exists(path + QStringLiteral("-journal")) || !QFile::copy(path, copy) ||
+            !QFile::copy(path + QStringLiteral("-journal"), copy + QStringLiteral("-journal")))
+            qFatal("CutOffTransaction: no journal to copy");
+        db.exec(QStringLiteral("ROLLBACK"));
+    }
+    QFile::remove(path);
+    QFile::rename(copy, path);
+    QFile::rename(copy + QStringLiteral("-journal"), path + QStringLiteral("-journal"));
+}
+
 QStringList TableRows(Database& db, const QString& table, const QStringList& leaveOut)
 {
     QStringList rows;

@@ -19,6 +19,10 @@ void CompleteSetup();
 // A plain SQLite file at path holding what the statements make (older layouts, broken files).
 void MakeRawFile(const QString& path, const QStringList& statements);
 
+// Leaves the closed data file at path as a crash in the middle of a transaction leaves it: pages of
+// 2000 uncommitted animals written into it and the journal that undoes them lying beside it.
+void CutOffTransaction(const QString& path);
+
 class Database;
 
 // Every row of the table, in rowid order, as "column=type:value" pairs sorted by column name (so

@@ -3,27 +3,55 @@
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/Errors.h"
+#include "core/User.h"
 
 #include <QSqlRecord>
 #include <QStringList>
 
-qint64 AddAnimal(const QString& name, const QVariantMap& columns)
+namespace {
+qint64 addRow(const QString& table, QStringList names, QVariantList values, const QVariantMap& columns)
 {
-    QStringList names{QStringLiteral("name")};
-    QVariantList values{name};
     for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
         names << it.key();
         values << it.value();
     }
-    const QString sql = QStringLiteral("INSERT INTO tree (%1) VALUES (%2)")
-                            .arg(names.join(QLatin1String(", ")),
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(table, names.join(QLatin1String(", ")),
                                  QStringList(names.size(), QStringLiteral("?")).join(QLatin1String(", ")));
     try {
         app().dbMain->exec(sql, values);
     } catch (const AppError& e) {
-        qFatal("AddAnimal: %s", qPrintable(e.description()));
+        qFatal("Adding a row to %s: %s", qPrintable(table), qPrintable(e.description()));
     }
     return app().dbMain->lastInsertId();
+}
+} // namespace
+
+qint64 AddAnimal(const QString& name, const QVariantMap& columns)
+{
+    return addRow(QStringLiteral("tree"), {QStringLiteral("name")}, {name}, columns);
+}
+
+qint64 AddMating(const QVariantMap& columns)
+{
+    return addRow(QStringLiteral("Breeding"), {}, {}, columns);
+}
+
+void UseRabbitSettings()
+{
+    if (!app().currentUser)
+        app().currentUser = std::make_shared<User>();
+    User& u = *app().currentUser;
+    u.Animaltype = QStringLiteral("Rabbit");
+    u.Father = QStringLiteral("Sire");
+    u.Mother = QStringLiteral("Dam");
+    u.Male = QStringLiteral("Buck");
+    u.Female = QStringLiteral("Doe");
+    u.Gestation = 31;
+    u.NestBox = 25;
+    u.Rebreed = 42;
+    u.Wean = 56;
+    u.Tag = 70;
 }
 
 QString QueryPlan(const QString& sql)

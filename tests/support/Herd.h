@@ -7,5 +7,13 @@
 // by their names; returns its id. Fails the test when the insert fails.
 qint64 AddAnimal(const QString& name, const QVariantMap& columns = {});
 
+// Adds a row to table Breeding with the columns by their names; returns its id. Fails the test when
+// the insert fails.
+qint64 AddMating(const QVariantMap& columns);
+
+// Gives app().currentUser a rabbit breeder's words (Rabbit, Sire, Dam, Buck, Doe) and day counts
+// (gestation 31, nest box 25, rebreed 42, wean 56, tag 70).
+void UseRabbitSettings();
+
 // The EXPLAIN QUERY PLAN lines of a statement on app().dbMain (its "?" parameters bound to texts).
 QString QueryPlan(const QString& sql);

@@ -1,5 +1,7 @@
+#include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/DataFile.h"
+#include "core/DataFileLock.h"
 #include "core/Database.h"
 #include "core/Animal.h"
 #include "core/Platform.h"
@@ -79,6 +81,7 @@ private Q_SLOTS:
     void tipOrMissingTipsFile();
     void clickOnTileOpensIt();
     void tileThatDoesNotOpenKeepsScreen();
+    void tileOfFileHeldElsewhereSaysWho();
     void renameTile();
     void deleteTile();
     void openFileCannotBeRenamedOrDeleted();
@@ -167,9 +170,12 @@ void tst_frmOpenFile::defaultFileOpensStraightIntoMainWindow()
     const QString path = herd(QStringLiteral("Herd"));
     SaveDefaultDatabase(path);
 
+    // The opening's recent-list signal builds no window; the main window is built and loaded once.
+    const int loads = frmTree::loadsThisRun();
     frmOpenFile::ShowScreen();
     QVERIFY(!frmOpenFile::isLoaded()); // never seen
     QVERIFY(frmTreeShown());
+    QCOMPARE(frmTree::loadsThisRun(), loads + 1);
     QCOMPARE(app().dataFileName, path);
     QVERIFY(app().dbMain && app().dbMain->isOpen());
     QVERIFY(app().startupFileOpened);
@@ -283,11 +289,17 @@ void tst_frmOpenFile::clickOnTileOpensIt()
     // window loads afresh.
     frmOpenFile::ShowScreen();
     frmTree* before = frmTree::loaded();
+    const int loads = frmTree::loadsThisRun();
     frmOpenFile::loaded()->MouseClick(1, Qt::RightButton);
     frmOpenFile::loaded()->mnuOpen->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(frmTreeShown());
     QVERIFY(frmTree::loaded() != before);
+    QCOMPARE(frmTree::loadsThisRun(), loads + 1);
+    // The recent-list signal updates the window that is up.
+    appEvents().showRecentList({QStringLiteral("Nell")});
+    QCOMPARE(frmTree::loaded()->lstRecent->item(0)->text(), QStringLiteral("Nell"));
+    QCOMPARE(frmTree::loadsThisRun(), loads + 1);
     QCOMPARE(app().dataFileName, app().dataFolder + QStringLiteral("Alpha.cav"));
 }
 
@@ -315,6 +327,25 @@ void tst_frmOpenFile::tileThatDoesNotOpenKeepsScreen()
     w->mnuOpen->trigger();
     QCOMPARE(env.prompt().messages().last(), QStringLiteral("Error #MN001|Error opening ") + bad.fileName());
     QVERIFY(frmOpenFile::isLoaded());
+}
+
+void tst_frmOpenFile::tileOfFileHeldElsewhereSaysWho()
+{
+    TestEnv env;
+    const QString path = herd(QStringLiteral("Barn"));
+    QFile lock(DataFileLockPath(path));
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    lock.write("4242\nbrevalon\nbarn-pc\n");
+    lock.close();
+    frmOpenFile::ShowScreen();
+    frmOpenFile* w = frmOpenFile::loaded();
+    QTest::mouseClick(w->lblFolder[1], Qt::LeftButton);
+    QCOMPARE(env.prompt().messages(),
+             QStringList{QStringLiteral("Data file in use|This data file is in use by brevalon on the computer barn-pc "
+                                        "(process 4242):\r\n") +
+                         path + QStringLiteral("\r\n\r\nClose it there first, then open it here.")});
+    QVERIFY(frmOpenFile::isLoaded());
+    QVERIFY(!app().dbMain);
 }
 
 void tst_frmOpenFile::renameTile()
@@ -370,8 +401,14 @@ void tst_frmOpenFile::deleteTile()
     QVERIFY(QFile::exists(path));
     QCOMPARE(w->tileCount(), 2);
 
+    // The journal of a transaction a crash cut off goes with the file.
+    QFile journal(path + QStringLiteral("-journal"));
+    QVERIFY(journal.open(QIODevice::WriteOnly));
+    journal.write("leftover");
+    journal.close();
     env.prompt().answer(Prompt::Answer::Ok);
     w->mnuDelete->trigger();
+    QVERIFY(!journal.exists());
     const QString question = QStringLiteral("Delete File|Are you sure you want to delete ") + path + QStringLiteral("?");
     QCOMPARE(env.prompt().messages(), (QStringList{question, question}));
     QCOMPARE(env.prompt().shown.last().box.buttons, Prompt::Buttons::OkCancel);

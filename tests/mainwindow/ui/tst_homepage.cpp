@@ -3,6 +3,7 @@
 #include "core/Logs.h"
 #include "core/User.h"
 #include "core/ui/UiHooks.h"
+#include "mainwindow/Calendar.h"
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/HomePage.h"
 #include "mainwindow/ui/frmTree.h"
@@ -55,6 +56,7 @@ private Q_SLOTS:
     }
     void loadShowsTheCalendar();
     void linksAreHandledByTheWindow();
+    void calendarShowsWeeksAndMore();
     void databaseInformationCoversThePages();
     void databaseInformationFailureIsReported();
 
@@ -128,6 +130,56 @@ void tst_HomePage::linksAreHandledByTheWindow()
     home->ShowProgramNews();
     QCOMPARE(herd.env.opener().calls.size(), 1);
     QCOMPARE(herd.env.prompt().shown.size(), 0);
+}
+
+void tst_HomePage::calendarShowsWeeksAndMore()
+{
+    Herd herd;
+    // Today is 14 December 2026. Busy days fill the first page before its four weeks are up.
+    const QStringList busy = {"2026-12-20", "2026-12-21", "2026-12-22"};
+    for (int i = 0; i < int(kCalendarPageEvents); ++i)
+        app().dbMain->exec(QStringLiteral("INSERT INTO reminders (reminder, duedate, done) VALUES (?, ?, 'n')"),
+                           {QStringLiteral("Job %1").arg(i), busy.at(i % 3)});
+    app().dbMain->exec(QStringLiteral("INSERT INTO reminders (reminder, duedate, done) VALUES "
+                                      "('Shearing', '2027-02-01', 'n'), ('Show', '2027-09-01', 'n')"));
+    frmTree* w = frmTree::instance();
+    w->resize(1000, 700);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QTextBrowser* web = w->fmeMainInfo->webLocal;
+    QCOMPARE(web->source(), pageUrl("calendar.htm"));
+
+    // The first page: the last two weeks, today and the busy days, ended by "More".
+    QString text = web->toPlainText();
+    QVERIFY(text.contains(QStringLiteral("Wednesday December 16, 2026")));
+    QVERIFY(text.contains(QStringLiteral("Tuesday December 22, 2026")));
+    QVERIFY(!text.contains(QStringLiteral("Friday January 1, 2027")));
+    QVERIFY(!text.contains(QStringLiteral("Shearing")));
+    QVERIFY(text.trimmed().endsWith(QStringLiteral("More")));
+    // The file keeps every day.
+    QFile file(app().appDataFolder + QStringLiteral("calendar.htm"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString whole = QString::fromUtf8(file.readAll());
+    QVERIFY(whole.contains(QStringLiteral("Reminder: Shearing")) && whole.contains(QStringLiteral("Reminder: Show")));
+    QVERIFY(!whole.contains(kCalendarMoreLink));
+
+    // "More" goes on with the following weeks on the same page, as often as there are any.
+    Q_EMIT web->anchorClicked(QUrl(kCalendarMoreLink));
+    text = web->toPlainText();
+    QVERIFY(text.contains(QStringLiteral("Tuesday December 22, 2026")));
+    QVERIFY(text.contains(QStringLiteral("Friday January 1, 2027"))); // the backup reminder
+    QVERIFY(!text.contains(QStringLiteral("Shearing")));
+    QCOMPARE(web->source(), pageUrl("calendar.htm"));
+    for (int i = 0; i < 20 && text.trimmed().endsWith(QStringLiteral("More")); ++i) {
+        Q_EMIT web->anchorClicked(QUrl(kCalendarMoreLink));
+        text = web->toPlainText();
+    }
+    QVERIFY(text.contains(QStringLiteral("Reminder: Shearing")) && text.contains(QStringLiteral("Reminder: Show")));
+    QVERIFY(!text.trimmed().endsWith(QStringLiteral("More")));
+
+    // View > Calendar starts again with the first page.
+    w->mnuCalendar_Click();
+    QVERIFY(!web->toPlainText().contains(QStringLiteral("Shearing")));
 }
 
 void tst_HomePage::databaseInformationCoversThePages()

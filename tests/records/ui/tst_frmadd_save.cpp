@@ -4,6 +4,8 @@
 #include "core/Dates.h"
 #include "core/User.h"
 #include "core/ui/UiHooks.h"
+#include "core/TextUtils.h"
+#include "mainwindow/Search.h"
 #include "mainwindow/ui/frmTree.h"
 #include "records/ui/AnimalEditorCommands.h"
 #include "records/ui/SelfFillingComboBox.h"
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
@@ -102,6 +105,8 @@ private Q_SLOTS:
     void failedSaveKeepsInput();
     void quickCreateParent();
     void ageEstimate();
+    void closingRefreshesTheMainList_data();
+    void closingRefreshesTheMainList();
     void datesFollowTheHerdsCountry_data();
     void datesFollowTheHerdsCountry();
 
@@ -152,6 +157,7 @@ void tst_frmAddSave::newNames_data()
     QTest::newRow("digits") << "1234" << "\rSorry you have a set of characters comprised only of numbers" + kNameRule;
     QTest::newRow("decimal") << "12.5" << "\rSorry you have a set of characters comprised only of numbers" + kNameRule;
     QTest::newRow("slash") << "A/B" << "\rSorry you have a /" + kNameRule;
+    QTest::newRow("pasted tab") << "Bo\tJr" << "\rSorry you have a tab" + kNameRule;
     QTest::newRow("same name in other case") << "bramble" << "A record already exists for this Rabbit";
     QTest::newRow("number made a name") << "#1234" << "";
     QTest::newRow("apostrophe") << "Bo's Girl" << "";
@@ -412,6 +418,89 @@ void tst_frmAddSave::ageEstimate()
     QCOMPARE(w->txtDOB->text(), FormatShortDate(today.addDays(-32485)));
     w->txtAge[1]->setText(QStringLiteral("10"));
     QCOMPARE(w->txtDOB->text(), QString());
+}
+
+void tst_frmAddSave::closingRefreshesTheMainList_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<bool>("entryByEntry");
+    // sold: Bramble leaves the current stock; rename: Bramble becomes Aaron; parent: a mother made in
+    // the editor; outside: a row written while the editor was open; parents: a dam search that the
+    // rename changes for Brambleton.
+    QTest::newRow("sold") << "Status" << "My Current Stock" << "sold" << true;
+    QTest::newRow("rename") << "Status" << "All Records" << "rename" << true;
+    QTest::newRow("parent") << "Status" << "All Records" << "parent" << true;
+    QTest::newRow("outside") << "Status" << "My Current Stock" << "outside" << false;
+    QTest::newRow("parents") << "Dam" << "Bramble" << "rename" << false;
+}
+
+void tst_frmAddSave::closingRefreshesTheMainList()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(QString, edit);
+    QFETCH(bool, entryByEntry);
+    Herd herd;
+    db().exec("UPDATE tree SET owner = -1, sold = 0, deceased = 0");
+    AddAnimal(QStringLiteral("O$Brien"), {{"sex", "male"}, {"owner", -1}, {"sold", 0}, {"deceased", 0}});
+    frmTree* main = frmTree::instance();
+    main->cboSearch->setEditText(field);
+    main->cboBreed->setEditText(value);
+    main->cboBreed_Click();
+    QSignalSpy resets(main->searchList->model(), &QAbstractItemModel::modelReset);
+
+    frmAdd* w = Herd::edit(QStringLiteral("Bramble"));
+    QString shown = QStringLiteral("Bramble");
+    if (edit == QLatin1String("sold")) {
+        w->chkSold->setChecked(true);
+    } else if (edit == QLatin1String("rename")) {
+        w->searchList->setEditText(QStringLiteral("Aaron"));
+        herd.env.prompt().answer(Prompt::Answer::Ok);
+        shown = QStringLiteral("Aaron");
+    } else if (edit == QLatin1String("parent")) {
+        herd.env.prompt().answerInput(QStringLiteral("Zara"));
+        QTest::mouseClick(w->cmdMakeMother, Qt::LeftButton);
+    } else if (edit == QLatin1String("outside")) {
+        AddAnimal(QStringLiteral("Basil"), {{"sex", "male"}, {"owner", -1}, {"sold", 0}, {"deceased", 0}});
+    }
+    QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+    QVERIFY(!frmAdd::isLoaded());
+
+    // The printable list reads the rows of the main window's search, not those of the editor's lists.
+    const SearchStatement statement = BuildSearchStatement(main->searchCriteria());
+    QCOMPARE(SearchResultRows().size(),
+             db().scalar("SELECT COUNT(*) FROM tree" + statement.conditions, statement.params).toInt());
+    // What the whole search gives, the animal shown put first.
+    const QList<SearchEntry> entries = RunSearch(main->searchCriteria())->entries;
+    QStringList expected{shown};
+    for (const SearchEntry& entry : entries) {
+        if (entry.text != shown)
+            expected << entry.text;
+    }
+    QStringList rows;
+    for (int i = 0; i < main->searchList->count(); ++i)
+        rows << main->searchList->item(i)->text();
+    QCOMPARE(rows, expected);
+    QCOMPARE(main->searchListText(), EncodeQuote(shown));
+    QCOMPARE(main->lblResultsFound->text(), ResultsFoundText(int(entries.size()), value));
+    QCOMPARE(resets.isEmpty(), entryByEntry);
+
+    // A second closing starts from the list the first one left.
+    w = Herd::edit(QStringLiteral("ash"));
+    w->txtCage->setText(QStringLiteral("09"));
+    QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+    expected = QStringList{QStringLiteral("ash")};
+    const QList<SearchEntry> again = RunSearch(main->searchCriteria())->entries;
+    for (const SearchEntry& entry : again) {
+        if (entry.text != QLatin1String("ash"))
+            expected << entry.text;
+    }
+    rows.clear();
+    for (int i = 0; i < main->searchList->count(); ++i)
+        rows << main->searchList->item(i)->text();
+    QCOMPARE(rows, expected);
 }
 
 void tst_frmAddSave::datesFollowTheHerdsCountry_data()

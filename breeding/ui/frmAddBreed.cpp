@@ -1,0 +1,328 @@
+#include "breeding/ui/frmAddBreed.h"
+
+#include "breeding/Mating.h"
+#include "core/AppState.h"
+#include "core/Errors.h"
+#include "core/Lists.h"
+#include "core/Logs.h"
+#include "core/Prompt.h"
+#include "core/Schema.h"
+#include "core/User.h"
+#include "core/Utilities.h"
+#include "core/ui/ListFill.h"
+#include "core/ui/PlatformUi.h"
+#include "mainwindow/ui/frmTree.h"
+#include "records/ui/SelfFillingComboBox.h"
+
+#include <QStyle>
+
+namespace {
+
+const QString kParentTip =
+    QStringLiteral("Tip: To find an animal quickly click the  drop down button and start typing the name");
+
+const User& user()
+{
+    static const User none;
+    return app().currentUser ? *app().currentUser : none;
+}
+
+QLabel* label(QWidget* parent, const QString& name, const QString& text, int left, int top, int width,
+              int height = 255)
+{
+    return named(new QLabel(text), name, parent, left, top, width, height);
+}
+
+QLineEdit* textBox(QWidget* parent, const QString& name, int left, int top, int width, const QString& tip = {})
+{
+    auto* t = named(new QLineEdit, name, parent, left, top, width, 315);
+    t->setToolTip(tip);
+    return t;
+}
+
+SelfFillingComboBox* listBox(QWidget* parent, const QString& name, int left, int top, const QString& tip = {})
+{
+    auto* c = named(new SelfFillingComboBox, name, parent, left, top, 3000, 315);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setToolTip(tip);
+    return c;
+}
+
+QCheckBox* currentStockBox(QWidget* parent, const QString& name, int left, int top)
+{
+    auto* c = named(new QCheckBox, name, parent, left, top, 480, 315);
+    c->setIcon(c->style()->standardIcon(QStyle::SP_DirHomeIcon));
+    c->setToolTip(QStringLiteral("List only Current Stock"));
+    c->setChecked(true);
+    return c;
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& text, int left, int top, int width = 1215)
+{
+    return named(new QPushButton(text), name, parent, left, top, width, 375);
+}
+
+} // namespace
+
+frmAddBreed::frmAddBreed()
+{
+    setObjectName(QStringLiteral("frmAddBreed"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    QFont small = font();
+    small.setPointSize(8); // the twip sizes are made for an 8-point face
+    setFont(small);
+    setFixedSize(TwipsToPixelRect(0, 0, 7095, 7200).size());
+    setWindowTitle(QStringLiteral("Add Mating"));
+
+    lblBreed = label(this, QStringLiteral("lblBreed"), QStringLiteral("* Breed:"), 240, 270, 1500);
+    cboBreed = listBox(this, QStringLiteral("cboBreed"), 1800, 240);
+    lblFather = label(this, QStringLiteral("lblFather"), QString(), 240, 690, 1500);
+    cboFather = listBox(this, QStringLiteral("cboFather"), 1800, 660, kParentTip);
+    optMaleCStock = currentStockBox(this, QStringLiteral("optMaleCStock"), 4920, 660);
+    lblMother = label(this, QStringLiteral("lblMother"), QString(), 240, 1110, 1500);
+    cboMother = listBox(this, QStringLiteral("cboMother"), 1800, 1080, kParentTip);
+    optFemaleCStock = currentStockBox(this, QStringLiteral("optFemaleCStock"), 4920, 1080);
+    lblMustFill = label(this, QStringLiteral("lblMustFill"), QStringLiteral("* Must be filled in"), 1800, 1470, 2500);
+
+    fmeDates = named(new QGroupBox(QStringLiteral("Enter Date Mated or Born")), QStringLiteral("fmeDates"), this, 120,
+                     1800, 6855, 1800);
+    lblMated = label(fmeDates, QStringLiteral("lblMated"), QStringLiteral("* Date Mated:"), 120, 390, 1200);
+    txtMated = textBox(fmeDates, QStringLiteral("txtMated"), 1320, 360, 1500,
+                       QStringLiteral("What date did you put this animal with a mate"));
+    lblBorn = label(fmeDates, QStringLiteral("lblBorn"), QStringLiteral("Date Born:"), 120, 870, 1200);
+    TxtBorn = textBox(fmeDates, QStringLiteral("TxtBorn"), 1320, 840, 1500);
+    lblNestInfo = label(fmeDates, QStringLiteral("lblNestInfo"), QString(), 3000, 300, 3750, 1400);
+    lblNestInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    fmeResults = named(new QGroupBox(QStringLiteral("Results")), QStringLiteral("fmeResults"), this, 120, 3720, 6855,
+                       2700);
+    chkMatingUnsuccessful = named(new QCheckBox(QStringLiteral("Not Pregnant")),
+                                  QStringLiteral("chkMatingUnsuccessful"), fmeResults, 120, 330, 1500, 255);
+    chkMatingUnsuccessful->setToolTip(QStringLiteral("Check if no pregrancy occurred"));
+    lblUnsuccessful = label(fmeResults, QStringLiteral("lblUnsuccessful"), QStringLiteral("Unsuccessful"), 1700, 330,
+                            1500);
+    lblSuccessful = label(fmeResults, QStringLiteral("lblSuccessful"), QStringLiteral("Live Births"), 120, 720, 1500);
+    QFont bold = lblSuccessful->font();
+    bold.setBold(true);
+    lblSuccessful->setFont(bold);
+    lblMales = label(fmeResults, QStringLiteral("lblMales"), QString(), 120, 1080, 1200);
+    txtBoarNum = textBox(fmeResults, QStringLiteral("txtBoarNum"), 1320, 1050, 700,
+                         QStringLiteral("How many males were born?"));
+    lblFemales = label(fmeResults, QStringLiteral("lblFemales"), QString(), 2200, 1080, 1200);
+    txtSowNum = textBox(fmeResults, QStringLiteral("txtSowNum"), 3400, 1050, 700,
+                        QStringLiteral("how many females were born?"));
+    lblStillborn = label(fmeResults, QStringLiteral("lblStillborn"), QStringLiteral("Stillborn:"), 120, 1500, 1200);
+    txtStillborn = textBox(fmeResults, QStringLiteral("txtStillborn"), 1320, 1470, 700,
+                           QStringLiteral("how many were born dead?"));
+    lblUndefined = label(fmeResults, QStringLiteral("lblUndefined"), QStringLiteral("Undefined:"), 2200, 1500, 1200);
+    txtUndefinedNum = textBox(fmeResults, QStringLiteral("txtUndefinedNum"), 3400, 1470, 700);
+    cmdMakeLitter = button(fmeResults, QStringLiteral("cmdMakeLitter"), QStringLiteral("Make Individual Records"), 4350,
+                           1050, 2350);
+    cmdMakeLitter->setEnabled(false); // the litter records come later
+    lblNotes = label(fmeResults, QStringLiteral("lblNotes"), QStringLiteral("Notes"), 120, 2010, 1200);
+    txtColour = textBox(fmeResults, QStringLiteral("txtColour"), 1320, 1980, 5380,
+                        QStringLiteral("Enter any details of offspring features eg. colour or coat"));
+
+    cmdSave = button(this, QStringLiteral("cmdSave"), QStringLiteral("Save"), 2400, 6600);
+    cmdUpdate = button(this, QStringLiteral("cmdUpdate"), QStringLiteral("Update"), 2400, 6600);
+    cmdDelete = button(this, QStringLiteral("cmdDelete"), QStringLiteral("Delete"), 3720, 6600);
+    cmdExit = button(this, QStringLiteral("cmdExit"), QStringLiteral("Close"), 5040, 6600);
+    cmdUpdate->hide();
+    cmdDelete->hide();
+    txtID = textBox(this, QStringLiteral("txtID"), 240, 6600, 900);
+    txtID->hide();
+
+    cboBreed->fill = [this] { FillComboFromTable(Schema::tree, QStringLiteral("Breed"), cboBreed, false); };
+    cboFather->fill = [this] {
+        FillAnimalComboBySex(cboFather, QStringLiteral("male"),
+                             optMaleCStock->isChecked() ? kCurrentStockClause : QString());
+    };
+    cboMother->fill = [this] {
+        FillAnimalComboBySex(cboMother, QStringLiteral("female"),
+                             optFemaleCStock->isChecked() ? kCurrentStockClause : QString());
+    };
+    connect(txtMated, &QLineEdit::textChanged, this, [this] { CalcExtraInfo(); });
+    connect(TxtBorn, &QLineEdit::textChanged, this, [this] { CalcExtraInfo(); });
+    connect(chkMatingUnsuccessful, &QCheckBox::toggled, this, [this](bool on) { HideLitterOptions(on); });
+    connect(cmdSave, &QPushButton::clicked, this, &frmAddBreed::cmdSave_Click);
+    connect(cmdUpdate, &QPushButton::clicked, this, &frmAddBreed::cmdUpdate_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmAddBreed::cmdDelete_Click);
+    connect(cmdExit, &QPushButton::clicked, this, [this] { UnloadForm(this); });
+}
+
+void frmAddBreed::load()
+{
+    const User& u = user();
+    lblFather->setText(QStringLiteral("* ") + u.Father);
+    lblMother->setText(QStringLiteral("* ") + u.Mother);
+    lblMales->setText(u.Male + QStringLiteral("s"));
+    lblFemales->setText(u.Female + QStringLiteral("s"));
+    ShowMode();
+}
+
+void frmAddBreed::ShowMode()
+{
+    const bool edit = app().editMode;
+    setWindowTitle(edit ? QStringLiteral("Edit Mating") : QStringLiteral("Add Mating"));
+    cmdSave->setVisible(!edit);
+    cmdUpdate->setVisible(edit);
+    cmdDelete->setVisible(edit);
+}
+
+void frmAddBreed::showEvent(QShowEvent* event)
+{
+    Form::showEvent(event);
+    if (m_centred)
+        return;
+    m_centred = true;
+    CentreOnScreen(this);
+}
+
+void frmAddBreed::queryUnload(QCloseEvent* event, UnloadMode mode)
+{
+    Q_UNUSED(event);
+    Q_UNUSED(mode);
+    app().editMode = false;
+}
+
+MatingInput frmAddBreed::input() const
+{
+    MatingInput in;
+    in.breed = cboBreed->currentText();
+    in.sire = cboFather->currentText();
+    in.dam = cboMother->currentText();
+    in.mated = txtMated->text();
+    in.born = TxtBorn->text();
+    in.males = txtBoarNum->text();
+    in.females = txtSowNum->text();
+    in.stillborn = txtStillborn->text();
+    in.undefined = txtUndefinedNum->text();
+    in.notes = txtColour->text();
+    in.unsuccessful = chkMatingUnsuccessful->isChecked();
+    return in;
+}
+
+bool frmAddBreed::findValidateBoxErrors()
+{
+    MatingInput in = input();
+    const QString message = MatingErrors(in, user());
+    if (in.mated != txtMated->text())
+        txtMated->setText(in.mated);
+    if (!message.isEmpty()) {
+        MsgBox(message, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Incomplete record."));
+        return true;
+    }
+    if (user().Gestation == 0)
+        MsgBox(QStringLiteral("You haven't entered a Gestation period on the User Details Form\r"
+                              "The program cannot predict any births."),
+               Prompt::Buttons::Ok, Prompt::Icon::Information, QStringLiteral("Warning"));
+    return false;
+}
+
+qint64 frmAddBreed::SaveBreedRecord()
+{
+    const MatingInput in = input();
+    qint64 id = 0;
+    try {
+        id = InsertMating(in, user().Gestation);
+    } catch (const AppError& e) {
+        ReportError(e, QStringLiteral("Save Mating error "));
+        return 0;
+    }
+    WriteSaveLog(MatingLogLine(in, user().Gestation, user(), false));
+    return id;
+}
+
+bool frmAddBreed::UpdateBreedRecord()
+{
+    if (findValidateBoxErrors())
+        return false;
+    const MatingInput in = input();
+    try {
+        UpdateMating(txtID->text().trimmed().toLongLong(), in, user().Gestation);
+    } catch (const AppError& e) {
+        ReportError(e, QStringLiteral("Update Mating error "));
+        return false;
+    }
+    WriteSaveLog(MatingLogLine(in, user().Gestation, user(), true));
+    return true;
+}
+
+void frmAddBreed::HideLitterOptions(bool hide)
+{
+    for (QWidget* w : {static_cast<QWidget*>(txtBoarNum), static_cast<QWidget*>(txtSowNum),
+                       static_cast<QWidget*>(txtStillborn), static_cast<QWidget*>(txtUndefinedNum),
+                       static_cast<QWidget*>(lblMales), static_cast<QWidget*>(lblFemales),
+                       static_cast<QWidget*>(lblStillborn), static_cast<QWidget*>(lblUndefined),
+                       static_cast<QWidget*>(lblSuccessful), static_cast<QWidget*>(cmdMakeLitter),
+                       static_cast<QWidget*>(lblNestInfo)})
+        w->setVisible(!hide);
+}
+
+void frmAddBreed::CalcExtraInfo()
+{
+    lblNestInfo->setText(PredictedDatesText(txtMated->text(), TxtBorn->text(), user()));
+}
+
+void frmAddBreed::clearForm()
+{
+    for (QComboBox* box : {static_cast<QComboBox*>(cboBreed), static_cast<QComboBox*>(cboFather),
+                           static_cast<QComboBox*>(cboMother)})
+        box->setEditText(QString());
+    for (QLineEdit* box : {txtMated, TxtBorn, txtBoarNum, txtSowNum, txtColour})
+        box->clear();
+}
+
+void frmAddBreed::cmdSave_Click()
+{
+    if (findValidateBoxErrors())
+        return;
+    if (SaveBreedRecord() == 0)
+        return;
+    ShowTreeTab(QStringLiteral("Breeding"));
+    const bool another = MsgBox(QStringLiteral("Do you want to add another breeding event?"), Prompt::Buttons::YesNo,
+                                Prompt::Icon::None, QStringLiteral("Add Breeding Event")) == Prompt::Answer::Yes;
+    UnloadForm(this);
+    if (another) {
+        app().editMode = false;
+        frmAddBreed* next = instance();
+        next->clearForm();
+        next->show();
+    }
+}
+
+void frmAddBreed::cmdUpdate_Click()
+{
+    // Failing checks keep the window open with what was typed.
+    if (!UpdateBreedRecord())
+        return;
+    if (frmTree::isLoaded())
+        frmTree::loaded()->searchList_Click();
+    ShowTreeTab(QStringLiteral("Breeding"));
+    UnloadForm(this);
+}
+
+void frmAddBreed::cmdDelete_Click()
+{
+    if (MsgBox(QStringLiteral("Are you sure you want to permanently remove this breeding record from the schedule?"),
+               Prompt::Buttons::YesNo, Prompt::Icon::None, QStringLiteral("Delete Record?")) != Prompt::Answer::Yes)
+        return;
+    try {
+        DeleteMating(txtID->text().trimmed().toLongLong());
+    } catch (const AppError& e) {
+        ReportError(e, QStringLiteral("Delete Mating error "));
+        return;
+    }
+    ShowTreeTab(QStringLiteral("Breeding"));
+    UnloadForm(this);
+}
+
+void ShowMatingEditor()
+{
+    frmAddBreed* w = frmAddBreed::instance();
+    w->show();
+    w->raise();
+    w->activateWindow();
+}

@@ -1,0 +1,213 @@
+#include "core/PictureRenames.h"
+
+#include "core/AppState.h"
+#include "core/DataFile.h"
+#include "core/Database.h"
+#include "core/Errors.h"
+#include "core/Schema.h"
+#include "records/PictureFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+namespace {
+
+QString realPath(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : canonical;
+}
+
+QJsonObject toJson(const PictureRenamePlan& plan)
+{
+    QJsonArray files;
+    for (const PictureRename& r : plan.renames)
+        files.append(QJsonObject{{QStringLiteral("from"), r.from}, {QStringLiteral("to"), r.to}});
+    return QJsonObject{{QStringLiteral("dataFile"), realPath(plan.dataFile)},
+                       {QStringLiteral("id"), QString::number(plan.animalId)},
+                       {QStringLiteral("oldName"), plan.oldStoredName},
+                       {QStringLiteral("newName"), plan.newStoredName},
+                       {QStringLiteral("folder"), PictureFolder()},
+                       {QStringLiteral("files"), files}};
+}
+
+QJsonArray readRecords()
+{
+    QFile file(PictureRenameRecordPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).array();
+}
+
+// Written whole or not at all: a crash while writing leaves the previous record.
+void writeRecords(const QJsonArray& records)
+{
+    const QString path = PictureRenameRecordPath();
+    if (records.isEmpty()) {
+        QFile::remove(path);
+        return;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(records).toJson()) < 0 || !file.commit())
+        throw AppError(ErrorNumber::PathFileAccess,
+                       QStringLiteral("The record of the picture renames cannot be written: ") + path);
+}
+
+bool sameRecord(const QJsonValue& a, const QJsonObject& b)
+{
+    return a.toObject() == b;
+}
+
+void dropRecord(const QJsonObject& record)
+{
+    QJsonArray records = readRecords();
+    for (qsizetype i = records.size() - 1; i >= 0; --i) {
+        if (sameRecord(records.at(i), record))
+            records.removeAt(i);
+    }
+    try {
+        writeRecords(records);
+    } catch (const AppError&) {
+        // A record left over is finished again harmlessly: renamed files are skipped.
+    }
+}
+
+QStringList renameFiles(const QString& folder, const QJsonArray& files)
+{
+    QStringList failed;
+    for (const QJsonValue& v : files) {
+        const QString from = v.toObject().value(QStringLiteral("from")).toString();
+        const QString to = v.toObject().value(QStringLiteral("to")).toString();
+        const QFileInfo source(folder + from);
+        const QFileInfo target(folder + to);
+        if (!source.exists() && target.exists())
+            continue; // done before
+        if (!source.isFile() || target.exists() || target.isSymLink() || !QFile::rename(source.filePath(), target.filePath()))
+            failed << from;
+    }
+    return failed;
+}
+
+bool plainFileName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0)) &&
+           name != QStringLiteral(".") && name != QStringLiteral("..");
+}
+
+} // namespace
+
+bool PictureBelongsTo(const QString& fileName, const QString& animalName)
+{
+    if (animalName.isEmpty() || fileName.size() <= animalName.size() ||
+        fileName.left(animalName.size()).compare(animalName, Qt::CaseInsensitive) != 0)
+        return false;
+    qsizetype i = animalName.size();
+    if (fileName.at(i) != QLatin1Char('('))
+        return false;
+    const qsizetype digitsFrom = ++i;
+    while (i < fileName.size() && fileName.at(i) >= QLatin1Char('0') && fileName.at(i) <= QLatin1Char('9'))
+        ++i;
+    return i > digitsFrom && i < fileName.size() && fileName.at(i) == QLatin1Char(')');
+}
+
+QStringList AnimalPictureFiles(const QString& folder, const QString& animalName)
+{
+    QStringList owned;
+    if (animalName.isEmpty())
+        return owned;
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+    for (const QString& name : names) {
+        if (PictureBelongsTo(name, animalName))
+            owned << name;
+    }
+    return owned;
+}
+
+PictureRenamePlan PlanPictureRenames(const QString& oldName, const QString& newName)
+{
+    PictureRenamePlan plan;
+    if (oldName.isEmpty() || newName.isEmpty() || oldName == newName)
+        return plan;
+    const QString folder = PictureFolder();
+    for (const QString& file : AnimalPictureFiles(folder, oldName)) {
+        const QString to = newName + file.mid(oldName.size());
+        const QFileInfo target(folder + to);
+        // A name that differs only in letter case is the same file's own new spelling.
+        const bool taken = (target.exists() || target.isSymLink()) && to.compare(file, Qt::CaseInsensitive) != 0;
+        if (!plainFileName(to) || taken)
+            plan.refused << file;
+        else
+            plan.renames.append({file, to});
+    }
+    return plan;
+}
+
+QString PictureRenameRecordPath()
+{
+    return app().appDataFolder + QStringLiteral("Picture renames.json");
+}
+
+void RecordPictureRenames(const PictureRenamePlan& plan)
+{
+    if (plan.renames.isEmpty())
+        return;
+    QJsonArray records = readRecords();
+    records.append(toJson(plan));
+    writeRecords(records);
+}
+
+void ForgetPictureRenames(const PictureRenamePlan& plan)
+{
+    if (!plan.renames.isEmpty())
+        dropRecord(toJson(plan));
+}
+
+QStringList ApplyPictureRenames(const PictureRenamePlan& plan)
+{
+    if (plan.renames.isEmpty())
+        return {};
+    const QJsonObject record = toJson(plan);
+    const QStringList failed = renameFiles(PictureFolder(), record.value(QStringLiteral("files")).toArray());
+    dropRecord(record);
+    return failed;
+}
+
+void FinishPictureRenames(const QString& path, Database* db)
+{
+    const QJsonArray records = readRecords();
+    const QString only = path.isEmpty() ? QString() : realPath(path);
+    for (const QJsonValue& value : records) {
+        const QJsonObject record = value.toObject();
+        const QString dataFile = record.value(QStringLiteral("dataFile")).toString();
+        if (!only.isEmpty() && dataFile != only)
+            continue;
+        try {
+            std::unique_ptr<Database> own;
+            Database* file = db;
+            if (!file) {
+                own = OpenDatabaseWithPassword(dataFile);
+                file = own.get();
+            }
+            const QVariant stored =
+                file->scalar(QStringLiteral("SELECT name FROM ") + Schema::quoted(Schema::tree) +
+                                 QStringLiteral(" WHERE id = ?"),
+                             {record.value(QStringLiteral("id")).toString().toLongLong()});
+            // The animal bears its new name: the rename was committed and the files follow now.
+            // Any other name: the commit never happened (or the animal is gone), and the files
+            // keep the name the data file still gives them.
+            if (stored.isValid() && stored.toString() == record.value(QStringLiteral("newName")).toString())
+                renameFiles(record.value(QStringLiteral("folder")).toString(),
+                            record.value(QStringLiteral("files")).toArray());
+            dropRecord(record);
+        } catch (const AppError& e) {
+            if (e.number() == ErrorNumber::FileNotFound)
+                dropRecord(record); // the data file is gone: nothing can tell its pictures' names
+            // Locked, damaged or unreadable for now: the record waits for the next start.
+        }
+    }
+}

@@ -1,0 +1,379 @@
+#include "breeding/ui/frmAddBreed.h"
+#include "core/AppState.h"
+#include "core/Database.h"
+#include "core/Logs.h"
+#include "core/User.h"
+#include "core/ui/UiHooks.h"
+#include "mainwindow/ui/frmTree.h"
+#include "records/ui/SelfFillingComboBox.h"
+#include "support/DataFiles.h"
+#include "support/Herd.h"
+#include "support/TestEnv.h"
+#include "support/TextFit.h"
+
+#include <QAction>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kBornLine = QStringLiteral("\rPlease enter the date of the birth in date format  - ( dd/mm/yyyy )");
+
+void unloadWindows()
+{
+    frmAddBreed::unload();
+    frmTree::unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+struct Herd {
+    Herd()
+    {
+        NewDataFile(QStringLiteral("Matings"));
+        unloadWindows();
+        UseRabbitSettings();
+        env.prompt().shown.clear();
+        app().editMode = false;
+    }
+    ~Herd() { unloadWindows(); }
+    TestEnv env;
+};
+
+// The mating rows: breed|sire|dam|mated|due|born|males|females|stillborn|notes|unsuccessful|undefined.
+QStringList matings()
+{
+    return ColumnValues(
+        "SELECT ID || ':' || ifnull(Breed,'-') || '|' || ifnull(Boar,'-') || '|' || ifnull(Sow,'-') || '|' || "
+        "ifnull(Mated,'-') || '|' || ifnull(Due,'-') || '|' || ifnull(Born,'-') || '|' || ifnull(NumBoars,'-') || '|' || "
+        "ifnull(NumSows,'-') || '|' || ifnull(Stillborn,'-') || '|' || ifnull(Colour,'-') || '|' || "
+        "ifnull(CAST(Unsuccessful AS INTEGER),'-') || '|' || ifnull(numUndefined,'-') FROM Breeding ORDER BY ID");
+}
+
+QStringList logLines()
+{
+    QFile f(SaveLogPath());
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        lines << line.section(QStringLiteral(" - "), 1); // without the date and time
+    return lines;
+}
+
+void type(QWidget* box, const QString& text)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(box))
+        box = combo->lineEdit();
+    static_cast<QLineEdit*>(box)->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, text);
+}
+
+frmAddBreed* openNew()
+{
+    frmTree* main = frmTree::instance();
+    QAction* item = main->menuItem(QStringLiteral("mnuBreeding"));
+    if (!item->isEnabled())
+        return nullptr;
+    item->trigger();
+    frmAddBreed* w = frmAddBreed::loaded();
+    if (w && !QTest::qWaitForWindowExposed(w))
+        return nullptr;
+    return w;
+}
+
+// As the Breeding page opens a row: editMode, the window, then its boxes.
+frmAddBreed* openForEdit(qint64 id)
+{
+    const QSqlRecord r = app().dbMain->query("SELECT * FROM Breeding WHERE ID = ?", {id}).value(0);
+    app().editMode = true;
+    ShowMatingEditor();
+    frmAddBreed* w = frmAddBreed::loaded();
+    w->txtID->setText(QString::number(id));
+    w->cboBreed->setEditText(r.value("Breed").toString());
+    w->cboFather->setEditText(r.value("Boar").toString().replace('$', '\''));
+    w->cboMother->setEditText(r.value("Sow").toString());
+    w->txtMated->setText(QDate::fromString(r.value("Mated").toString(), Qt::ISODate).toString("dd/MM/yyyy"));
+    w->txtBoarNum->setText(r.value("NumBoars").toString());
+    w->txtColour->setText(r.value("Colour").toString());
+    w->chkMatingUnsuccessful->setChecked(r.value("Unsuccessful").toInt() == 1);
+    return QTest::qWaitForWindowExposed(w) ? w : nullptr;
+}
+
+qint64 addRow(qint64 id, int unsuccessful)
+{
+    app().dbMain->exec("INSERT INTO Breeding (ID, Breed, Boar, Sow, Mated, Due, NumBoars, Colour, Unsuccessful) "
+                       "VALUES (?, 'Lop', 'O$Hara', 'Bella', '2013-03-01', '2013-04-01', '2', 'grey', ?)",
+                       {id, unsuccessful});
+    return id;
+}
+
+} // namespace
+
+class tst_frmAddBreed : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        InstallUiHooks();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+    }
+    void addFromMenuWithDateBornOnly();
+    void incompleteRecord_data();
+    void incompleteRecord();
+    void zeroGestationWarns();
+    void predictedDates();
+    void unsuccessfulWithApostropheThenAnother();
+    void editUpdateAndDelete();
+    void parentListsFillOnDropDown();
+    void textsFitAndSizeIsFixed();
+
+private:
+    QTemporaryDir m_settings;
+};
+
+void tst_frmAddBreed::addFromMenuWithDateBornOnly()
+{
+    Herd herd;
+    frmAddBreed* w = openNew();
+    QVERIFY(w && w->isVisible());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Add Mating"));
+    QCOMPARE(w->lblFather->text(), QStringLiteral("* Sire"));
+    QCOMPARE(w->lblFemales->text(), QStringLiteral("Does"));
+    QVERIFY(w->cmdSave->isVisible() && !w->cmdUpdate->isVisible() && !w->cmdDelete->isVisible());
+    QVERIFY(!w->cmdMakeLitter->isEnabled());
+
+    type(w->cboBreed, "Lop");
+    type(w->cboFather, "Rex");
+    type(w->cboMother, "Bella");
+    type(w->TxtBorn, "07/04/2013");
+    type(w->txtBoarNum, "3");
+    type(w->txtSowNum, "two");
+    QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(), QStringList{"Incomplete record.|\rDoe's born must be a numeric value"});
+    QCOMPARE(w->txtMated->text(), QStringLiteral("07/03/2013")); // filled although the check failed
+    QVERIFY(matings().isEmpty());
+    QVERIFY(frmAddBreed::loaded() == w && w->isVisible());
+
+    type(w->txtSowNum, "2");
+    herd.env.prompt().answer(Prompt::Answer::No);
+    QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages().last(),
+             QStringLiteral("Add Breeding Event|Do you want to add another breeding event?"));
+    QCOMPARE(matings(), QStringList{"1:Lop|Rex|Bella|2013-03-07|2013-04-07|2013-04-07|3|2|||0|-"});
+    QVERIFY(!frmAddBreed::isLoaded());
+    QCOMPARE(logLines(), QStringList{"Save Mating: Lop, Sire - Rex, Dam - Bella, Mated - 07/03/2013, Date Due - "
+                                     "07/04/2013, Born - 07/04/2013, Number Males - 3, Number Females - 2, Details - "
+                                     ", (Successful mating)"});
+}
+
+void tst_frmAddBreed::incompleteRecord_data()
+{
+    QTest::addColumn<QStringList>("boxes"); // breed, sire, dam, mated, born, males, females
+    QTest::addColumn<QString>("message");
+    const QStringList full{"Lop", "Rex", "Bella", "01/03/2013", "", "", ""};
+    auto with = [&full](int box, const QString& text) {
+        QStringList b = full;
+        b[box] = text;
+        return b;
+    };
+    QTest::newRow("parents missing") << QStringList{"Lop", "", "", "01/03/2013", "", "", ""}
+                                     << "\rPlease choose a Sire\rPlease choose a Dam";
+    QTest::newRow("nothing") << QStringList(7)
+                             << "Please choose a breed.\rPlease choose a Sire\rPlease choose a Dam\r"
+                                "You must enter either a 'Date Mated' or 'Date Born'" +
+                                    kBornLine;
+    QTest::newRow("date mated no date") << with(3, "soon")
+                                        << "\rPlease enter the mating date in date format  - ( dd/mm/yyyy )";
+    QTest::newRow("date born no date") << with(4, "31/02/2013") << kBornLine;
+    QTest::newRow("only a date born, no date") << QStringList{"Lop", "Rex", "Bella", "", "7 April", "", ""}
+                                               << kBornLine;
+}
+
+void tst_frmAddBreed::incompleteRecord()
+{
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, message);
+    for (bool edit : {false, true}) {
+        Herd herd;
+        if (edit)
+            addRow(7, 0);
+        const QStringList before = matings();
+        frmAddBreed* w = edit ? openForEdit(7) : openNew();
+        QVERIFY(w);
+        const QList<QWidget*> order{w->cboBreed, w->cboFather, w->cboMother, w->txtMated,
+                                    w->TxtBorn,  w->txtBoarNum, w->txtSowNum};
+        for (int i = 0; i < order.size(); ++i)
+            type(order[i], boxes[i]);
+        QTest::mouseClick(edit ? w->cmdUpdate : w->cmdSave, Qt::LeftButton);
+        QCOMPARE(herd.env.prompt().messages(), QStringList{"Incomplete record.|" + message});
+        QCOMPARE(matings(), before);
+        QVERIFY(logLines().isEmpty());
+        QVERIFY(frmAddBreed::loaded() == w && w->isVisible());
+        QCOMPARE(w->cboFather->currentText(), boxes[1]); // the input stays
+    }
+}
+
+void tst_frmAddBreed::zeroGestationWarns()
+{
+    Herd herd;
+    app().currentUser->Gestation = 0;
+    frmAddBreed* w = openNew();
+    type(w->cboBreed, "Lop");
+    type(w->cboFather, "Rex");
+    type(w->cboMother, "Bella");
+    type(w->txtMated, "01/03/2013");
+    QVERIFY(w->lblNestInfo->text().startsWith("Birth Due:   01/03/2013\r\n"));
+    herd.env.prompt().answer(Prompt::Answer::Ok);
+    herd.env.prompt().answer(Prompt::Answer::No);
+    QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages().first(),
+             QStringLiteral("Warning|You haven't entered a Gestation period on the User Details Form\r"
+                            "The program cannot predict any births."));
+    QCOMPARE(herd.env.prompt().shown.first().box.icon, Prompt::Icon::Information);
+    QCOMPARE(matings(), QStringList{"1:Lop|Rex|Bella|2013-03-01|2013-03-01|-|||||0|-"});
+}
+
+void tst_frmAddBreed::predictedDates()
+{
+    Herd herd;
+    frmAddBreed* w = openNew();
+    const QDate m(2013, 3, 1);
+    const QDate b(2013, 4, 3);
+    auto d = [](const QDate& date, int days) { return date.addDays(days).toString("dd/MM/yyyy"); };
+    type(w->txtMated, "01/03/2013");
+    QCOMPARE(w->lblNestInfo->text(), QStringList({"Birth Due:   " + d(m, 31), "Prepare Bed / Nest:   " + d(m, 25),
+                                                  "Rebreed Dam:   " + d(m, 31 + 42), "Wean:   " + d(m, 31 + 56),
+                                                  "Band/Tag:   " + d(m, 31 + 70)})
+                                         .join("\r\n"));
+    type(w->TxtBorn, "03/04/2013");
+    QCOMPARE(w->lblNestInfo->text(),
+             QStringList({"Prepare Bed / Nest:   " + d(m, 25), "Rebreed Dam:   " + d(b, 42), "Wean:   " + d(b, 56),
+                          "Band/Tag:   " + d(b, 70)})
+                 .join("\r\n"));
+    type(w->txtMated, "1st March");
+    QCOMPARE(w->lblNestInfo->text(), QString());
+
+    // Two day counts that add up beyond the 16-bit range.
+    app().currentUser->Wean = 32767 - 30;
+    type(w->TxtBorn, "");
+    type(w->txtMated, "01/03/2013");
+    QCOMPARE(w->lblNestInfo->text(), QString());
+    app().currentUser->Wean = 32767 - 31;
+    w->CalcExtraInfo();
+    QVERIFY(w->lblNestInfo->text().contains("Wean:   "));
+}
+
+void tst_frmAddBreed::unsuccessfulWithApostropheThenAnother()
+{
+    Herd herd;
+    frmAddBreed* w = openNew();
+    type(w->cboBreed, "Lop");
+    type(w->cboFather, "O'Hara");
+    type(w->cboMother, "Bella");
+    type(w->txtMated, "01/03/2013");
+    type(w->txtColour, "Bella's first");
+    QTest::mouseClick(w->chkMatingUnsuccessful, Qt::LeftButton);
+    QVERIFY(!w->txtBoarNum->isVisible() && !w->lblSuccessful->isVisible() && !w->lblNestInfo->isVisible());
+    QTest::mouseClick(w->chkMatingUnsuccessful, Qt::LeftButton);
+    QVERIFY(w->txtBoarNum->isVisible() && w->lblNestInfo->isVisible());
+    QTest::mouseClick(w->chkMatingUnsuccessful, Qt::LeftButton);
+
+    herd.env.prompt().answer(Prompt::Answer::Yes);
+    QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+    QCOMPARE(matings(), QStringList{"1:Lop|O$Hara|Bella|2013-03-01|2013-04-01|-||||Bella$s first|1|-"});
+    QVERIFY(logLines().value(0).endsWith(", Sire - O'Hara, Dam - Bella, Mated - 01/03/2013, Date Due - 01/04/2013, "
+                                         "Born - , Number Males - , Number Females - , Details - Bella's first, "
+                                         "(Unsuccessful mating)"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    frmAddBreed* next = frmAddBreed::loaded();
+    QVERIFY(next && next->isVisible());
+    QCOMPARE(next->windowTitle(), QStringLiteral("Add Mating"));
+    QVERIFY(next->cboFather->currentText().isEmpty() && next->txtMated->text().isEmpty());
+    QVERIFY(!next->chkMatingUnsuccessful->isChecked());
+}
+
+void tst_frmAddBreed::editUpdateAndDelete()
+{
+    Herd herd;
+    addRow(40000, 1);
+    frmAddBreed* w = openForEdit(40000);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Edit Mating"));
+    QVERIFY(!w->cmdSave->isVisible() && w->cmdUpdate->isVisible() && w->cmdDelete->isVisible());
+    QVERIFY(!w->txtBoarNum->isVisible()); // an unsuccessful mating opens with its results hidden
+
+    QTest::mouseClick(w->chkMatingUnsuccessful, Qt::LeftButton);
+    type(w->txtColour, "two grey");
+    type(w->txtUndefinedNum, "1");
+    QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+    QCOMPARE(matings(), QStringList{"40000:Lop|O$Hara|Bella|2013-03-01|2013-04-01|-|2|||two grey|0|1.0"});
+    QVERIFY(logLines().value(0).endsWith("Details - two grey, Undefined - 1, (Successful mating)"));
+    QVERIFY(!frmAddBreed::isLoaded());
+    QVERIFY(!app().editMode);
+
+    w = openForEdit(40000);
+    herd.env.prompt().answer(Prompt::Answer::No);
+    QTest::mouseClick(w->cmdDelete, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages().last(),
+             QStringLiteral("Delete Record?|Are you sure you want to permanently remove this breeding record from "
+                            "the schedule?"));
+    QCOMPARE(matings().size(), 1);
+    QVERIFY(frmAddBreed::isLoaded());
+    herd.env.prompt().answer(Prompt::Answer::Yes);
+    QTest::mouseClick(w->cmdDelete, Qt::LeftButton);
+    QVERIFY(matings().isEmpty());
+    QCOMPARE(logLines().size(), 1);
+    QVERIFY(!frmAddBreed::isLoaded());
+
+    // Closing with the window's own button also ends edit mode.
+    addRow(5, 0);
+    w = openForEdit(5);
+    QTest::mouseClick(w->cmdExit, Qt::LeftButton);
+    QVERIFY(!frmAddBreed::isLoaded());
+    QVERIFY(!app().editMode);
+}
+
+void tst_frmAddBreed::parentListsFillOnDropDown()
+{
+    Herd herd;
+    AddAnimal("Rex", {{"sex", "male"}, {"owner", -1}, {"deceased", 0}, {"sold", 0}});
+    AddAnimal("Old Tom", {{"sex", "male"}, {"owner", -1}, {"deceased", -1}, {"sold", 0}});
+    AddAnimal("Bella", {{"sex", "female"}, {"owner", -1}, {"deceased", 0}, {"sold", 0}});
+    frmAddBreed* w = openNew();
+    QVERIFY(w->optMaleCStock->isChecked() && w->optFemaleCStock->isChecked());
+    QCOMPARE(w->cboFather->count(), 0); // nothing is read before the list drops down
+
+    auto dropDown = [](QComboBox* box) {
+        QTest::keyClick(box, Qt::Key_F4);
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i)
+            items << box->itemText(i);
+        box->hidePopup();
+        return items;
+    };
+    QCOMPARE(dropDown(w->cboFather), (QStringList{"Unknown", "Rex"}));
+    QCOMPARE(dropDown(w->cboMother), (QStringList{"Unknown", "Bella"}));
+    QTest::mouseClick(w->optMaleCStock, Qt::LeftButton);
+    QCOMPARE(dropDown(w->cboFather), (QStringList{"Unknown", "Old Tom", "Rex"}));
+}
+
+void tst_frmAddBreed::textsFitAndSizeIsFixed()
+{
+    Herd herd;
+    frmAddBreed* w = openNew();
+    type(w->txtMated, "01/03/2013");
+    QStringList cut = CutOffTexts(w) + OverlappingTexts(w);
+    UnloadForm(w);
+    addRow(3, 0);
+    w = openForEdit(3);
+    type(w->TxtBorn, "01/04/2013");
+    cut << CutOffTexts(w) << OverlappingTexts(w);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
+    QCOMPARE(w->minimumSize(), w->maximumSize());
+    QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
+}
+
+QTEST_MAIN(tst_frmAddBreed)
+#include "tst_frmaddbreed.moc"
