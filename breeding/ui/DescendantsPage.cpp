@@ -1,6 +1,36 @@
 #include "breeding/ui/DescendantsPage.h"
 
+#include "breeding/Descendants.h"
+#include "core/Animal.h"
+#include "core/AppState.h"
+#include "core/Database.h"
+#include "core/Errors.h"
+#include "core/Platform.h"
+#include "core/Prompt.h"
+#include "core/TextUtils.h"
+#include "core/User.h"
 #include "mainwindow/MainLayout.h"
+#include "printing/ui/ListPrint.h"
+
+#include <QEvent>
+#include <algorithm>
+#include <QSignalBlocker>
+#include <QSqlRecord>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kPrintedLists = 5;
+constexpr int kPrintedRows = 21;
+constexpr int kPrintColumnWidth = 2750;
+constexpr int kPrintFontSize = 8;
+
+QString userWord(QString User::*word)
+{
+    return app().currentUser ? DecodeQuote((*app().currentUser).*word) : QString();
+}
+
+} // namespace
 
 DescendantsPage::DescendantsPage(QWidget* parent)
     : TreePage(QStringLiteral("fmeDescendants"), Background::White, parent)
@@ -12,9 +42,202 @@ DescendantsPage::DescendantsPage(QWidget* parent)
         PlaceControl(lblDescendTitle[i], ControlName(QStringLiteral("lblDescendTitle"), i));
         lstDescendants[i] = new QListWidget(this);
         PlaceControl(lstDescendants[i], ControlName(QStringLiteral("lstDescendants"), i));
+        lstDescendants[i]->viewport()->installEventFilter(this);
+        // Selection changes by mouse and by keys both count as a click, and so does a click on the
+        // entry already selected; the page's own selections are made with signals blocked.
+        connect(lstDescendants[i], &QListWidget::itemSelectionChanged, this, [this, i] {
+            if (!lstDescendants[i]->selectedItems().isEmpty())
+                lstDescendants_Click(i);
+        });
+        connect(lstDescendants[i], &QListWidget::itemClicked, this, [this, i] { lstDescendants_Click(i); });
     }
+    lblDescendTitle[0]->setText(QStringLiteral("Subject"));
+    refreshDescendantTitles();
+
     lblDisplayParents = new QLabel(this);
     PlaceControl(lblDisplayParents, QStringLiteral("lblDisplayParents"));
+    QFont bold = lblDisplayParents->font();
+    bold.setBold(true);
+    lblDisplayParents->setFont(bold);
+
+    lblDescendantHelp = new QLabel(this);
+    lblDescendantHelp->setObjectName(QStringLiteral("lblDescendantHelp"));
+    lblDescendantLegend = new QLabel(this);
+    lblDescendantLegend->setObjectName(QStringLiteral("lblDescendantLegend"));
+    cmdDescendant_Print = new QToolButton(this);
+    cmdDescendant_Print->setObjectName(QStringLiteral("cmdDescendant_Print"));
+    cmdDescendant_Print->setIcon(QIcon(QStringLiteral(":/mainwindow/toolbar/preview.png")));
+    cmdDescendant_Print->setToolTip(QStringLiteral("Print descendant list"));
+    cmdDescendant_Print->setAutoRaise(true);
+    connect(cmdDescendant_Print, &QToolButton::clicked, this, &DescendantsPage::cmdDescendant_Print_Click);
+    placeExtras();
 }
 
-void DescendantsPage::LoadDescendants() {}
+// The help, the legend and the print button sit under the parents line, which the main window's
+// layout moves with the lists.
+void DescendantsPage::placeExtras()
+{
+    const QRect parents = lblDisplayParents->geometry();
+    const QRect lower = lstDescendants[9]->geometry();
+    const int top = parents.bottom() + 6;
+    cmdDescendant_Print->setGeometry(lower.right() - 32, top, 30, 30);
+    lblDescendantHelp->setGeometry(parents.left(), top, std::max(parents.width(), 300), 20);
+    lblDescendantLegend->setGeometry(lower.left(), top - 4, std::max(lower.width() - 40, 150), 36);
+}
+
+void DescendantsPage::resizeEvent(QResizeEvent* event)
+{
+    TreePage::resizeEvent(event);
+    placeExtras();
+}
+
+bool DescendantsPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress)
+        descendantParentsShown = false;
+    return TreePage::eventFilter(watched, event);
+}
+
+void DescendantsPage::ClearDescendantLists()
+{
+    for (QListWidget* list : lstDescendants) {
+        const QSignalBlocker quiet(list);
+        list->clear();
+    }
+}
+
+void DescendantsPage::refreshDescendantTitles()
+{
+    for (int i = 1; i <= kDescendantGenerations; ++i)
+        lblDescendTitle[i]->setText(DescendantTitle(i, lstDescendants[i]->count()));
+}
+
+void DescendantsPage::LoadDescendants()
+{
+    lblDescendantHelp->setText(QStringLiteral("Click on later generation ") + userWord(&User::Animaltype) +
+                               QStringLiteral("s") + QStringLiteral(" to highlight ancestral line"));
+    lblDescendantLegend->setText(QStringLiteral(">>  Bloodline continues\n>|   End of bloodline"));
+    ClearDescendantLists();
+    lblDisplayParents->clear();
+    placeExtras();
+
+    const std::shared_ptr<Animal> animal = app().currentAnimal;
+    if (!animal || animal->dbName.isEmpty()) {
+        refreshDescendantTitles();
+        return;
+    }
+    lstDescendants[0]->addItem(QStringLiteral("  ") + animal->name);
+
+    const QVector<DescendantGeneration> generations =
+        BuildDescendants(animal->dbName, animal->Sex, [](const QString& description) {
+            MsgBox(description, Prompt::Buttons::Ok);
+        });
+    for (int g = 1; g <= kDescendantGenerations; ++g) {
+        QListWidget* list = lstDescendants[g];
+        const QSignalBlocker quiet(list);
+        for (const DescendantEntry& entry : generations[g]) {
+            QString text = QStringLiteral("  ") + DecodeQuote(entry.name);
+            if (entry.line == DescendantEntry::Line::Continues)
+                text += QStringLiteral("  >>");
+            else if (entry.line == DescendantEntry::Line::Ends)
+                text += QStringLiteral("  >|");
+            auto* item = new QListWidgetItem(text);
+            item->setData(SexRole, entry.sex);
+            item->setData(ParentRole, entry.parent);
+            list->addItem(item);
+        }
+    }
+    refreshDescendantTitles();
+}
+
+bool DescendantsPage::showParents(int index)
+{
+    for (int i = index + 1; i <= kDescendantGenerations; ++i) {
+        const QSignalBlocker quiet(lstDescendants[i]);
+        lstDescendants[i]->clearSelection();
+    }
+    lblDisplayParents->clear();
+
+    const QListWidgetItem* item = lstDescendants[index]->currentItem();
+    if (!item)
+        return false;
+    const QString text = item->text();
+    const qsizetype marker = text.indexOf(QLatin1String("  >"));
+    if (marker < 2)
+        return false; // the subject's entry has no marker
+    const QString name = text.mid(2, marker - 2);
+    const QList<QSqlRecord> rows =
+        app().dbMain->query(QStringLiteral("SELECT ps, pd FROM tree WHERE name = ? ORDER BY id LIMIT 1"),
+                            {EncodeQuote(name)});
+    if (rows.isEmpty())
+        return false;
+    lblDisplayParents->setText(name + QStringLiteral("        [ ") + userWord(&User::Father) + QStringLiteral(": ") +
+                               DecodeQuote(rows.first().value(0).toString()) + QStringLiteral("   x   ") +
+                               userWord(&User::Mother) + QStringLiteral(": ") +
+                               DecodeQuote(rows.first().value(1).toString()) + QStringLiteral(" ]"));
+    descendantParentsShown = true;
+    return true;
+}
+
+void DescendantsPage::lstDescendants_Click(int index)
+{
+    try {
+        if (!descendantParentsShown && !showParents(index)) {
+            lblDisplayParents->clear();
+            return;
+        }
+        if (index == 0)
+            return;
+        const QListWidgetItem* item = lstDescendants[index]->currentItem();
+        if (!item)
+            return;
+        const QString parent = item->data(ParentRole).toString();
+        QListWidget* above = lstDescendants[index - 1];
+        for (int r = 0; r < above->count(); ++r) {
+            if (EncodeQuote(above->item(r)->text()).contains(parent, Qt::CaseSensitive)) {
+                {
+                    const QSignalBlocker quiet(above);
+                    above->setCurrentRow(r);
+                }
+                lstDescendants_Click(index - 1);
+                return;
+            }
+        }
+    } catch (const AppError&) {
+        lblDisplayParents->clear();
+    }
+}
+
+QString DescendantsPage::printText() const
+{
+    const auto fitted = [](QString text) {
+        FitTextToPrintWidth(text, kPrintColumnWidth, QStringLiteral(" "), kPrintFontSize);
+        return text;
+    };
+    QString body;
+    for (const char* heading :
+         {"FIRST GENERATION", "SECOND GENERATION", "THIRD GENERATION", "FOURTH GENERATION", "FIFTH GENERATION"})
+        body += fitted(QString::fromLatin1(heading));
+    body += QStringLiteral("\r\n") + QString(147, QLatin1Char('_')) + QStringLiteral("\r\n\r\n");
+    for (int r = 0; r < kPrintedRows; ++r) {
+        for (int i = 0; i < kPrintedLists; ++i) {
+            const QListWidgetItem* item = lstDescendants[i]->item(r);
+            body += fitted(item ? item->text().trimmed() : QString());
+        }
+        body += QStringLiteral("\r\n");
+    }
+    return body;
+}
+
+void DescendantsPage::cmdDescendant_Print_Click()
+{
+    ListPrintJob job;
+    job.title = QStringLiteral("Descendant Record");
+    job.showTitle = true;
+    job.orientation = QPageLayout::Landscape;
+    job.wrapWidth = 350;
+    job.fontSize = kPrintFontSize;
+    job.omitAnimalName = false;
+    job.bodyText = printText();
+    PrintListView(job);
+}
