@@ -82,6 +82,14 @@ QStringList entries(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
+// The same, without the writer's lock that the open data file keeps beside it.
+QStringList entriesButLocks(const QString& folder)
+{
+    QStringList names = entries(folder);
+    names.removeIf([](const QString& n) { return n.startsWith(QLatin1Char('.')) && n.endsWith(QStringLiteral(".lock")); });
+    return names;
+}
+
 } // namespace
 
 void tst_Backup::backupFileNames_data()
@@ -291,7 +299,7 @@ void tst_Backup::restoreReplacesTheOpenFile()
     QCOMPARE(animalNames(), QStringList{"Before"});
     // Readable by its owner only, as every data file.
     QCOMPARE(QFileInfo(herd).permissions() & 0x00FF, QFileDevice::Permissions());
-    QCOMPARE(entries(app().dataFolder).filter(QStringLiteral("Herd")), QStringList{"Herd.cav"});
+    QCOMPARE(entriesButLocks(app().dataFolder).filter(QStringLiteral("Herd")), QStringList{"Herd.cav"});
 }
 
 void tst_Backup::restoreRefusesAFileThatIsNoDataFile_data()
@@ -322,7 +330,7 @@ void tst_Backup::restoreRefusesAFileThatIsNoDataFile()
     QVERIFY(env.prompt().shown.first().box.text.contains(QStringLiteral("Nothing was replaced.")));
     QCOMPARE(bytesOf(herd), before);
     QCOMPARE(animalNames(), QStringList{"Bella"});
-    QCOMPARE(entries(app().dataFolder).filter(QStringLiteral("Herd")), QStringList{"Herd.cav"});
+    QCOMPARE(entriesButLocks(app().dataFolder).filter(QStringLiteral("Herd")), QStringList{"Herd.cav"});
 }
 
 void tst_Backup::restoreAsANewFile()

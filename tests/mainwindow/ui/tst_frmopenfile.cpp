@@ -547,8 +547,8 @@ void tst_frmOpenFile::closeAndViews()
     QCOMPARE(w->tileCount(), 1);
     QVERIFY(env.prompt().shown.isEmpty());
 
-    // Without the backup windows the restore commands are off.
-    QVERIFY(!w->mnuRestore->isEnabled());
+    // Restoring from a drive works; the online archive has no window yet.
+    QVERIFY(w->mnuRestore->isEnabled());
     QVERIFY(!w->mnuRestoreArchive->isEnabled());
 }
 
