@@ -115,12 +115,8 @@ QString BreedingPage::searchListText() const
 
 QString BreedingPage::selectedAnimal() const
 {
-    if (!frmTree::isLoaded())
-        return {};
-    const QListWidgetItem* item = frmTree::loaded()->searchList->currentItem();
-    if (!item || !item->isSelected())
-        return {};
-    return item->data(kAnimalNameRole).toString();
+    // The stored name of the selected entry, whether or not it carries one apart from its text.
+    return searchListText();
 }
 
 void BreedingPage::LoadBreeds()

@@ -1,4 +1,5 @@
 #include "breeding/ui/BreedingPage.h"
+#include "core/ui/frmNewUser.h"
 #include "breeding/ui/frmAddBreed.h"
 #include "core/AppState.h"
 #include "core/Database.h"
@@ -21,6 +22,7 @@ namespace {
 
 void unloadWindows()
 {
+    frmNewUser::unload(); // opening a new file asks for its settings, over the main window
     frmAddBreed::unload();
     frmTree::unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
