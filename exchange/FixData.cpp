@@ -1,9 +1,11 @@
 #include "exchange/FixData.h"
 
 #include "core/AppState.h"
+#include "core/ColumnUtilities.h"
 #include "core/Database.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
+#include "core/Lists.h"
 #include "core/Logs.h"
 #include "core/Schema.h"
 #include "core/TextUtils.h"
@@ -373,4 +375,213 @@ SqlRunOutcome RunSupportStatement(const QString& text)
         out.outcome.rows = 0;
     }
     return out;
+}
+
+// Custom fields and titles ------------------------------------------------------------------------
+
+FixOutcome SwapCustomFieldPositions(int a, int b)
+{
+    if (a < 1 || a > 12 || b < 1 || b > 12)
+        return refused(QStringLiteral("Choose the two custom fields to swap."));
+    if (a == b)
+        return refused(QStringLiteral("Choose two different custom fields to swap."));
+    User* u = app().currentUser.get();
+    for (int n : {a, b}) {
+        if (!u || u->customName(n).trimmed().isEmpty())
+            return refused(QStringLiteral("Custom field %1 has no name: only named custom fields can be swapped.").arg(n));
+    }
+    try {
+        Database& db = openFile();
+        Database::Transaction change(db);
+        SwapCustomFields(db, Schema::tree, Schema::customField(a), Schema::customField(b), Schema::Type::Memo);
+        SwapCustomFields(db, Schema::rozozodu, Schema::customName(a), Schema::customName(b), Schema::Type::Memo);
+        change.commit();
+    } catch (const AppError& e) {
+        return failed(QStringLiteral("Swap Custom Fields Error "), e);
+    }
+    // The names in memory follow, so that nothing writes the old order back over the new one.
+    const QString first = u->customName(a);
+    u->setCustomName(a, u->customName(b));
+    u->setCustomName(b, first);
+    return done(QStringLiteral("You must close this database and re-open it for this operation to complete."), 0);
+}
+
+FixOutcome RemoveCustomFieldAt(int position)
+{
+    if (position < 0 || position > 12)
+        return refused(QStringLiteral("Choose the custom field to delete."));
+    User* u = app().currentUser.get();
+    QStringList names;
+    for (int n = 1; n <= 12; ++n)
+        names << (u ? u->customName(n) : QString());
+    const QList<int> fields = position == 0 ? QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12} : QList<int>{position};
+    try {
+        Database& db = openFile();
+        Database::Transaction change(db);
+        if (position == 0)
+            RemoveCustomFields(QStringLiteral("all"), QString());
+        else
+            RemoveCustomFields(Schema::customField(position), Schema::customName(position));
+        // Deleting reports its own failures and goes on: the file is kept only when every field
+        // came back, empty.
+        for (int n : fields) {
+            const auto empty = [&](const QString& table, const QString& column) {
+                return db.columnExists(table, column) &&
+                       db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + quoted(table) + QStringLiteral(" WHERE ") +
+                                 quoted(column) + QStringLiteral(" IS NOT NULL AND ") + quoted(column) +
+                                 QStringLiteral(" <> ''"))
+                               .toInt() == 0;
+            };
+            if (!empty(Schema::tree, Schema::customField(n)) || !empty(Schema::rozozodu, Schema::customName(n)))
+                throw AppError(ErrorNumber::Database, QStringLiteral("Custom field %1 could not be removed.").arg(n));
+        }
+        change.commit();
+    } catch (const AppError& e) {
+        if (u) {
+            for (int n = 1; n <= 12; ++n)
+                u->setCustomName(n, names.at(n - 1));
+        }
+        return failed(QStringLiteral("Remove Custom Field Error "), e);
+    }
+    return done(QStringLiteral("Field Removed"), 0);
+}
+
+FixOutcome SaveTitleList(const QString& titles)
+{
+    try {
+        Database& db = openFile();
+        db.exec(QStringLiteral("UPDATE rozozodu SET fldPrefix = ? WHERE ID = ?"), {titles, Schema::kSettingsRowId});
+        const QString stored =
+            db.scalar(QStringLiteral("SELECT fldPrefix FROM rozozodu WHERE ID = ?"), {Schema::kSettingsRowId}).toString();
+        if (app().currentUser)
+            app().currentUser->Prefix = stored;
+        LoadTitleList(stored);
+    } catch (const AppError& e) {
+        FixOutcome out;
+        out.kind = FixOutcome::Kind::Failed;
+        out.text = e.description();
+        return out;
+    }
+    return done(QStringLiteral("Titles Saved"), 0);
+}
+
+namespace {
+QString trimBlanks(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == QLatin1Char(' '))
+        ++first;
+    while (last > first && text.at(last - 1) == QLatin1Char(' '))
+        --last;
+    return text.mid(first, last - first);
+}
+
+// Where title stands as a whole word followed by a blank, from position from on; -1 when nowhere.
+qsizetype titleAt(const QString& value, const QString& title, qsizetype from = 0)
+{
+    const QString word = title + QLatin1Char(' ');
+    for (qsizetype i = value.indexOf(word, from); i >= 0; i = value.indexOf(word, i + 1)) {
+        if (i == 0 || value.at(i - 1) == QLatin1Char(' '))
+            return i;
+    }
+    return -1;
+}
+
+// The columns that hold animal names, in the order they are cleaned.
+const QList<std::pair<QString, QString>>& nameColumns()
+{
+    static const QList<std::pair<QString, QString>> columns = {
+        {Schema::tree, QStringLiteral("name")},         {Schema::tree, QStringLiteral("ps")},
+        {Schema::tree, QStringLiteral("pd")},           {Schema::soldstock, QStringLiteral("Dam")},
+        {Schema::soldstock, QStringLiteral("Offspring")}, {Schema::breeding, QStringLiteral("Boar")},
+        {Schema::breeding, QStringLiteral("Sow")},      {Schema::weights, QStringLiteral("name")},
+        {Schema::vaccinations, QStringLiteral("name")}, {Schema::expenditure, QStringLiteral("name")},
+        {Schema::shows, QStringLiteral("name")}};
+    return columns;
+}
+} // namespace
+
+QString WithoutTitle(const QString& value, const QString& title)
+{
+    if (title.isEmpty())
+        return value;
+    QString out = value;
+    bool found = false;
+    for (qsizetype i = titleAt(out, title); i >= 0; i = titleAt(out, title, i)) {
+        out.remove(i, title.size() + 1);
+        found = true;
+    }
+    return found ? trimBlanks(out) : value;
+}
+
+FixOutcome SeparateTitles(const QString& titleText)
+{
+    LoadTitleList(titleText);
+    // Longest first; each title as the names store it.
+    QStringList titles;
+    for (auto it = app().titleList.crbegin(); it != app().titleList.crend(); ++it) {
+        const QString t = trimBlanks(*it);
+        if (!t.isEmpty())
+            titles << t;
+    }
+    try {
+        Database& db = openFile();
+        Database::Transaction change(db);
+        int rows = 0;
+        for (const auto& [table, column] : nameColumns()) {
+            const bool treeName = table == Schema::tree && column == QLatin1String("name");
+            const QList<QSqlRecord> values = db.query(QStringLiteral("SELECT id, ") + quoted(column) +
+                                                      QStringLiteral(" FROM ") + quoted(table) +
+                                                      QStringLiteral(" WHERE ") + quoted(column) +
+                                                      QStringLiteral(" IS NOT NULL ORDER BY id"));
+            for (const QSqlRecord& row : values) {
+                const QString value = row.value(1).toString();
+                for (const QString& t : titles) {
+                    const QString stored = EncodeQuote(t);
+                    if (titleAt(value, stored) < 0)
+                        continue;
+                    const QString cleaned = WithoutTitle(value, stored);
+                    if (treeName)
+                        db.exec(QStringLiteral("UPDATE tree SET name = ?, prefix = ? WHERE id = ?"),
+                                {cleaned, t, row.value(0).toLongLong()});
+                    else
+                        db.exec(QStringLiteral("UPDATE ") + quoted(table) + QStringLiteral(" SET ") + quoted(column) +
+                                    QStringLiteral(" = ? WHERE id = ?"),
+                                {cleaned, row.value(0).toLongLong()});
+                    ++rows;
+                    break;
+                }
+            }
+        }
+        change.commit();
+        return done(QStringLiteral("All listed titles separated from all records and stored in Prefix field. See Help "
+                                   "if titles remain or outcome is not as expected."),
+                    rows);
+    } catch (const AppError& e) {
+        return failed(QStringLiteral("Separate Titles Error "), e);
+    }
+}
+
+FixOutcome JoinTitles()
+{
+    try {
+        Database& db = openFile();
+        Database::Transaction change(db);
+        int rows = 0;
+        const QList<QSqlRecord> animals =
+            db.query(QStringLiteral("SELECT id, name, prefix FROM tree WHERE prefix IS NOT NULL AND prefix <> '' ORDER BY id"));
+        for (const QSqlRecord& row : animals) {
+            db.exec(QStringLiteral("UPDATE tree SET name = ?, prefix = ? WHERE id = ?"),
+                    {EncodeQuote(row.value(2).toString()) + QLatin1Char(' ') + row.value(1).toString(), QString(),
+                     row.value(0).toLongLong()});
+            ++rows;
+        }
+        change.commit();
+        return done(QStringLiteral("Titles in Prefix field have been joined to beginning of names. See Help if outcome "
+                                   "is not as expected."),
+                    rows);
+    } catch (const AppError& e) {
+        return failed(QStringLiteral("Join Titles Error "), e);
+    }
 }

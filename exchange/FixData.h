@@ -82,3 +82,29 @@ struct SqlRunOutcome {
 // detaching files, loading extensions, changing settings with PRAGMA and transaction statements
 // are refused before anything runs. Nothing is logged.
 SqlRunOutcome RunSupportStatement(const QString& text);
+
+// Custom fields and titles ------------------------------------------------------------------------
+
+// Exchanges custom fields a and b (1 to 12): their data in every animal and their names in the
+// settings row and in currentUser. Both must be different and named. Both tables change in one
+// transaction: on a failure neither does.
+FixOutcome SwapCustomFieldPositions(int a, int b);
+
+// Empties custom field position (1 to 12; 0 all twelve) in every animal and its name: the columns
+// are deleted and added again empty. All or nothing: a failure restores the file and the names.
+FixOutcome RemoveCustomFieldAt(int position);
+
+// Stores the title list as typed in the settings row and puts the stored list in use
+// (currentUser.Prefix and titleList).
+FixOutcome SaveTitleList(const QString& titles);
+
+// value without title t wherever t stands as a whole word followed by a blank (at the start or
+// after a blank; case counts), trimmed of blanks. Unchanged when t is not there.
+QString WithoutTitle(const QString& value, const QString& title);
+
+// Puts the comma-separated titles in use (titleList) and takes the longest title found in each
+// name out of every column that holds animal names; in tree it goes into the prefix.
+FixOutcome SeparateTitles(const QString& titles);
+
+// Puts every animal's prefix back before its name and empties the prefix.
+FixOutcome JoinTitles();

@@ -5,6 +5,8 @@
 #include "core/Errors.h"
 #include "core/Platform.h"
 #include "core/Prompt.h"
+#include "core/TextUtils.h"
+#include "core/User.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/PlatformUi.h"
 #include "exchange/Backup.h"
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QScopeGuard>
+#include <optional>
 
 namespace {
 
@@ -108,8 +111,45 @@ frmSQL::frmSQL()
     cmdNumberDuplicates = named(new QPushButton(QStringLiteral("Go")), QStringLiteral("cmdNumberDuplicates"),
                                 fmeDuplicates, 240, 1440, 1200, 375);
 
+    // Separate Titles.
     fmeTitles = frame(QStringLiteral(" Separate Titles"), QStringLiteral("fmeTitles"));
+    lblSeparateHelp = label(QString(), QStringLiteral("lblSeparateHelp"), fmeTitles, 240, 300, 9120, 1260);
+    txtPrefix = named(new QLineEdit, QStringLiteral("txtPrefix"), fmeTitles, 240, 1680, 7560, 330);
+    cmdSaveTitleList = named(new QPushButton(QStringLiteral("Save List")), QStringLiteral("cmdSaveTitleList"), fmeTitles,
+                             7920, 1660, 1440, 375);
+    cmdSeparate = named(new QPushButton(QStringLiteral("Separate")), QStringLiteral("cmdSeparate"), fmeTitles, 240, 2160,
+                        1440, 375);
+    lblRejoinHelp = label(QString(), QStringLiteral("lblRejoinHelp"), fmeTitles, 240, 2820, 7560, 480);
+    cmdRejoin = named(new QPushButton(QStringLiteral("Join")), QStringLiteral("cmdRejoin"), fmeTitles, 7920, 2820, 1440,
+                      375);
+    for (QLabel* help : {lblSeparateHelp, lblRejoinHelp}) {
+        help->setWordWrap(true);
+        help->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+
+    // Fields.
     fmeFields = frame(QStringLiteral("Custom Fields"), QStringLiteral("fmeFields"));
+    QFont bold = font();
+    bold.setBold(true);
+    label(QStringLiteral("Custom Fields"), QStringLiteral("lblCustomFields"), fmeFields, 240, 360, 3000, 255)->setFont(bold);
+    label(QStringLiteral("Swap"), QStringLiteral("lblSwap"), fmeFields, 240, 780, 1200, 255);
+    for (int i = 0; i < 2; ++i)
+        cboCustomSwap << named(new QComboBox, QStringLiteral("cboCustomSwap(%1)").arg(i), fmeFields, 1500 + 2760 * i, 740,
+                               2640, 330);
+    cmdSwapCustomField = named(new QPushButton(QStringLiteral("Go")), QStringLiteral("cmdSwapCustomField"), fmeFields,
+                               8160, 720, 1200, 375);
+    QLabel* swapHelp = label(QStringLiteral("Change the order of fields eg. move a non-pedigree (7-12) to a pedigree "
+                                            "field position (1-6)"),
+                             QStringLiteral("lblSwapHelp"), fmeFields, 1500, 1140, 7860, 480);
+    swapHelp->setWordWrap(true);
+    swapHelp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label(QStringLiteral("Delete"), QStringLiteral("lblDelete"), fmeFields, 240, 1860, 3000, 255)->setFont(bold);
+    label(QStringLiteral("Custom Field"), QStringLiteral("lblCustomField"), fmeFields, 240, 2280, 1200, 255);
+    cboDeleteCustomField = named(new QComboBox, QStringLiteral("cboDeleteCustomField"), fmeFields, 1500, 2240, 5400, 330);
+    cmdDeleteCustomField = named(new QPushButton(QStringLiteral("Go")), QStringLiteral("cmdDeleteCustomField"), fmeFields,
+                                 8160, 2220, 1200, 375);
+    label(QStringLiteral("Delete a custom field name and data"), QStringLiteral("lblDeleteHelp"), fmeFields, 1500, 2640,
+          7860, 255);
 
     // Run SQL.
     fmeSQL = frame(QStringLiteral("Run SQL"), QStringLiteral("fmeSQL"));
@@ -139,8 +179,8 @@ frmSQL::frmSQL()
         }
         box->setEditText(hint);
     };
-    connect(cboReplaceWhat, &DropDownComboBox::dropDown, this, [=] { values(cboReplaceWhat, kReplaceWhatHint); });
-    connect(cboReplaceWith, &DropDownComboBox::dropDown, this, [=] { values(cboReplaceWith, kReplaceWithHint); });
+    connect(cboReplaceWhat, &DropDownComboBox::dropDown, this, [this, values] { values(cboReplaceWhat, kReplaceWhatHint); });
+    connect(cboReplaceWith, &DropDownComboBox::dropDown, this, [this, values] { values(cboReplaceWith, kReplaceWithHint); });
     connect(cboFunctions, &DropDownComboBox::dropDown, this, [this] {
         QStringList captions;
         for (const StatusChoice& c : StatusChoices())
@@ -153,6 +193,11 @@ frmSQL::frmSQL()
     connect(cmdCheckSex, &QPushButton::clicked, this, [this] { cmdCheckSex_Click(); });
     connect(cmdNumberDuplicates, &QPushButton::clicked, this, [this] { cmdNumberDuplicates_Click(); });
     connect(cmdSQL, &QPushButton::clicked, this, [this] { cmdSQL_Click(); });
+    connect(cmdSwapCustomField, &QPushButton::clicked, this, [this] { cmdSwapCustomField_Click(); });
+    connect(cmdDeleteCustomField, &QPushButton::clicked, this, [this] { cmdDeleteCustomField_Click(); });
+    connect(cmdSaveTitleList, &QPushButton::clicked, this, [this] { cmdSaveTitleList_Click(); });
+    connect(cmdSeparate, &QPushButton::clicked, this, [this] { cmdSeparate_Click(); });
+    connect(cmdRejoin, &QPushButton::clicked, this, [this] { cmdRejoin_Click(); });
 
     // The window works on the open data file: another file's opening closes it.
     connect(&appEvents(), &AppEvents::dataFileOpened, this, [this](const QString& path) {
@@ -166,9 +211,21 @@ void frmSQL::load()
     m_fileName = app().dataFileName;
     HideFrames();
     fmeReplace->setVisible(true);
+    lblSeparateHelp->setText(
+        QStringLiteral("This function will seperate titles from the beginning of names in old versions and store them "
+                       "in the prefix field. Before running make sure that all your titles to be separated are listed "
+                       "in the box below exactly as they appear in the name. (including the same upper/lower case). "
+                       "Enter a comma between titles. Do not leave spaces before or after titles.\r\nTitles listed "
+                       "here will still appear in red on pedigrees along with those stored in the Prefix field."));
+    lblRejoinHelp->setText(QStringLiteral(
+        "This function will join all choices in your prefix drop down list ot the beginning of the name."));
     lblSQL->setText(QStringLiteral("To fix a particular problem you may be asked to enter an SQL string by program "
                                    "support.\r\nCopy and paste the text from your email into the box below and click "
                                    "go. Do not use this function unless required."));
+    txtPrefix->setText(app().currentUser ? app().currentUser->Prefix : QString());
+    fillCustomFieldList(cboDeleteCustomField);
+    fillCustomFieldList(cboCustomSwap[0]);
+    fillCustomFieldList(cboCustomSwap[1]);
 }
 
 void frmSQL::showEvent(QShowEvent* event)
@@ -365,6 +422,100 @@ void frmSQL::cmdSQL_Click()
         MsgBox(run.outcome.text + QStringLiteral("\r\n\r\nNothing was changed."), Prompt::Buttons::Ok,
                Prompt::Icon::Exclamation, QStringLiteral("Error"));
     }
+    refreshSearchList();
+}
+
+void frmSQL::fillCustomFieldList(QComboBox* box)
+{
+    QStringList names;
+    if (box == cboDeleteCustomField)
+        names << QStringLiteral("All Custom Fields");
+    for (int n = 1; n <= 12; ++n)
+        names << (app().currentUser ? app().currentUser->customName(n) : QString());
+    SetComboItems(box, names);
+}
+
+void frmSQL::cmdSwapCustomField_Click()
+{
+    if (std::exchange(m_busy, true))
+        return;
+    const auto idle = qScopeGuard([this] { m_busy = false; });
+    const FixOutcome outcome =
+        SwapCustomFieldPositions(cboCustomSwap[0]->currentIndex() + 1, cboCustomSwap[1]->currentIndex() + 1);
+    if (!outcome.done()) {
+        reportNotDone(outcome, QStringLiteral("Swap Custom Fields"));
+        return;
+    }
+    // The lists show the names in their new places.
+    const int first = cboCustomSwap[0]->currentIndex();
+    const int second = cboCustomSwap[1]->currentIndex();
+    fillCustomFieldList(cboDeleteCustomField);
+    fillCustomFieldList(cboCustomSwap[0]);
+    fillCustomFieldList(cboCustomSwap[1]);
+    cboCustomSwap[0]->setCurrentIndex(first);
+    cboCustomSwap[1]->setCurrentIndex(second);
+    MsgBox(outcome.text, Prompt::Buttons::Ok, Prompt::Icon::None, QStringLiteral("Close Database Connection"));
+}
+
+void frmSQL::cmdDeleteCustomField_Click()
+{
+    if (std::exchange(m_busy, true))
+        return;
+    const auto idle = qScopeGuard([this] { m_busy = false; });
+    const int position = cboDeleteCustomField->currentIndex();
+    std::optional<FixOutcome> outcome;
+    if (position >= 0) {
+        const QString name = DecodeQuote(cboDeleteCustomField->currentText());
+        const QString what = position == 0 ? QStringLiteral("all custom fields, their names and their data")
+                             : name.isEmpty()
+                                 ? QStringLiteral("custom field %1 and its data").arg(position)
+                                 : QStringLiteral("the custom field \"") + name + QStringLiteral("\" and its data");
+        if (MsgBox(QStringLiteral("This will delete ") + what + QStringLiteral(" from every record. ") +
+                       QStringLiteral("\r\nAre you sure you want to do this?"),
+                   Prompt::Buttons::YesNo, Prompt::Icon::None, QStringLiteral("Warning")) == Prompt::Answer::Yes)
+            outcome = RemoveCustomFieldAt(position);
+    }
+    fillCustomFieldList(cboDeleteCustomField);
+    if (!outcome)
+        return;
+    if (outcome->done())
+        MsgBox(outcome->text);
+    else
+        reportNotDone(*outcome, QStringLiteral("Delete Custom Field"));
+}
+
+void frmSQL::cmdSaveTitleList_Click()
+{
+    const FixOutcome outcome = SaveTitleList(txtPrefix->text());
+    if (outcome.done())
+        MsgBox(outcome.text, Prompt::Buttons::Ok, Prompt::Icon::Information);
+    else
+        MsgBox(outcome.text);
+}
+
+void frmSQL::cmdSeparate_Click()
+{
+    if (std::exchange(m_busy, true))
+        return;
+    const auto idle = qScopeGuard([this] { m_busy = false; });
+    const FixOutcome outcome = SeparateTitles(txtPrefix->text());
+    if (outcome.done())
+        MsgBox(outcome.text, Prompt::Buttons::Ok, Prompt::Icon::Information, QStringLiteral("Operation Completed"));
+    else
+        reportNotDone(outcome, QStringLiteral("Separate Titles"));
+    refreshSearchList();
+}
+
+void frmSQL::cmdRejoin_Click()
+{
+    if (std::exchange(m_busy, true))
+        return;
+    const auto idle = qScopeGuard([this] { m_busy = false; });
+    const FixOutcome outcome = JoinTitles();
+    if (outcome.done())
+        MsgBox(outcome.text, Prompt::Buttons::Ok, Prompt::Icon::Information, QStringLiteral("Operation Completed"));
+    else
+        reportNotDone(outcome, QStringLiteral("Join Titles"));
     refreshSearchList();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/ui/Form.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,9 +45,21 @@ public:
     QVector<QRadioButton*> optFindDuplicates; // 0 number them, 1 delete them
     QPushButton* cmdNumberDuplicates;
 
-    // Separate Titles and Fields.
+    // Separate Titles.
     QGroupBox* fmeTitles;
+    QLabel* lblSeparateHelp;
+    QLineEdit* txtPrefix;
+    QPushButton* cmdSaveTitleList;
+    QPushButton* cmdSeparate;
+    QLabel* lblRejoinHelp;
+    QPushButton* cmdRejoin;
+
+    // Fields.
     QGroupBox* fmeFields;
+    QVector<QComboBox*> cboCustomSwap; // position N - 1: custom field N
+    QPushButton* cmdSwapCustomField;
+    QComboBox* cboDeleteCustomField; // position 0: all, N: custom field N
+    QPushButton* cmdDeleteCustomField;
 
     // Run SQL.
     QGroupBox* fmeSQL;
@@ -63,6 +76,14 @@ public:
     void cmdCheckSex_Click();
     void cmdNumberDuplicates_Click();
     void cmdSQL_Click();
+    // Fills a custom field list with the twelve names as stored ("All Custom Fields" first in the
+    // delete box).
+    void fillCustomFieldList(QComboBox* box);
+    void cmdSwapCustomField_Click();
+    void cmdDeleteCustomField_Click();
+    void cmdSaveTitleList_Click();
+    void cmdSeparate_Click();
+    void cmdRejoin_Click();
     // Shows that the main window's lists are being refreshed and resets its search.
     void refreshSearchList();
 

@@ -1,5 +1,6 @@
 #include "core/AppState.h"
 #include "core/Database.h"
+#include "core/Schema.h"
 #include "core/Logs.h"
 #include "core/User.h"
 #include "exchange/FixData.h"
@@ -29,6 +30,15 @@ private Q_SLOTS:
     void supportStatementRefusals_data();
     void supportStatementRefusals();
     void supportStatementFailureRollsBack();
+    void swapCustomFieldsByPosition();
+    void swapRefusalsAndFailureChangeNothing();
+    void removeCustomFields();
+    void removeFailureRestoresFileAndNames();
+    void saveTitleListPutsItInUse();
+    void titleGoesOnlyAsWholeWord_data();
+    void titleGoesOnlyAsWholeWord();
+    void separateAndJoinTitles();
+    void separateAndJoinFailuresChangeNothing();
 };
 
 namespace {
@@ -60,9 +70,48 @@ QStringList breeds()
 // Makes every change of a tree row to that name fail, as a damaged or full file would part-way.
 void failRenameTo(const QString& name)
 {
-    db().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON tree WHEN NEW.name = '%1' "
+    db().exec(QStringLiteral("CREATE TRIGGER refuse_rename BEFORE UPDATE ON tree WHEN NEW.name = '%1' "
                              "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END")
                   .arg(name));
+}
+// Custom fields 1 to 12 named in the settings row and in memory ("Sire" like the father word; 5
+// without a name), and filled in two animals.
+void customFieldHerd()
+{
+    User& u = *app().currentUser;
+    u.Father = QStringLiteral("Sire");
+    for (int n = 1; n <= 12; ++n) {
+        const QString name = n == 8 ? QStringLiteral("Sire") : n == 5 ? QString() : QStringLiteral("Name %1").arg(n);
+        u.setCustomName(n, name);
+        db().exec(QStringLiteral("UPDATE rozozodu SET %1 = ?").arg(Schema::customName(n)), {name});
+    }
+    for (const char* animal : {"Bella", "Max"}) {
+        const qint64 id = AddAnimal(QString::fromLatin1(animal), {{"ps", "Dad"}});
+        for (int n = 1; n <= 12; ++n)
+            db().exec(QStringLiteral("UPDATE tree SET %1 = ? WHERE id = ?").arg(Schema::customField(n)),
+                      {QStringLiteral("%1 %2").arg(QString::fromLatin1(animal)).arg(n), id});
+    }
+}
+
+QStringList everyTable(const QStringList& leaveOut = {})
+{
+    QStringList out;
+    for (const Schema::Table& t : Schema::tables())
+        out << t.name << TableRows(db(), t.name, leaveOut);
+    return out;
+}
+
+QString customValues(int n)
+{
+    return db()
+        .scalar(QStringLiteral("SELECT group_concat(ifnull(%1, '-'), '/') FROM (SELECT * FROM tree ORDER BY id)")
+                    .arg(Schema::customField(n)))
+        .toString();
+}
+
+QString settingsValue(const QString& column)
+{
+    return db().scalar(QStringLiteral("SELECT %1 FROM rozozodu WHERE ID = 1").arg(column)).toString();
 }
 } // namespace
 
@@ -405,6 +454,211 @@ void tst_FixData::supportStatementFailureRollsBack()
     QVERIFY(run.outcome.done());
     run = RunSupportStatement(QStringLiteral("SELECT nonsense FROM tree"));
     QCOMPARE(run.outcome.text, QStringLiteral("no such column: nonsense"));
+}
+
+void tst_FixData::swapCustomFieldsByPosition()
+{
+    TestEnv env;
+    NewDataFile();
+    customFieldHerd();
+    const QStringList others = everyTable({"customField2", "customField8", "fldCustomName2", "fldCustomName8"});
+
+    const FixOutcome out = SwapCustomFieldPositions(2, 8);
+    QVERIFY(out.done());
+    QCOMPARE(out.text, QStringLiteral("You must close this database and re-open it for this operation to complete."));
+    QCOMPARE(customValues(2), QStringLiteral("Bella 8/Max 8"));
+    QCOMPARE(customValues(8), QStringLiteral("Bella 2/Max 2"));
+    QCOMPARE(settingsValue("fldCustomName2"), QStringLiteral("Sire"));
+    QCOMPARE(settingsValue("fldCustomName8"), QStringLiteral("Name 2"));
+    // A field named like the father word is that field: the parents stay where they are.
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT ps FROM tree")), (QStringList{"Dad", "Dad"}));
+    QCOMPARE(everyTable({"customField2", "customField8", "fldCustomName2", "fldCustomName8"}), others);
+    // The names in memory follow the settings row.
+    QCOMPARE(app().currentUser->CustomName2, QStringLiteral("Sire"));
+    QCOMPARE(app().currentUser->CustomName8, QStringLiteral("Name 2"));
+    QVERIFY(env.prompt().shown.isEmpty());
+}
+
+void tst_FixData::swapRefusalsAndFailureChangeNothing()
+{
+    TestEnv env;
+    NewDataFile();
+    customFieldHerd();
+    const QStringList schema = SchemaStatements(db());
+    const QStringList rows = everyTable();
+    const std::pair<int, int> refusals[] = {{3, 3}, {2, 5}, {5, 2}, {0, 2}, {2, 13}};
+    for (const auto& [a, b] : refusals) {
+        const FixOutcome out = SwapCustomFieldPositions(a, b);
+        QCOMPARE(out.kind, FixOutcome::Kind::Refused);
+        QVERIFY(!out.text.isEmpty());
+    }
+    QCOMPARE(SwapCustomFieldPositions(5, 2).text,
+             QStringLiteral("Custom field 5 has no name: only named custom fields can be swapped."));
+    QCOMPARE(SwapCustomFieldPositions(3, 3).text, QStringLiteral("Choose two different custom fields to swap."));
+
+    // The settings row cannot lose its column once the animals' columns are swapped: neither changes.
+    db().exec(QStringLiteral("CREATE TRIGGER keep AFTER UPDATE ON rozozodu BEGIN SELECT NEW.fldCustomName8; END"));
+    const QStringList withTrigger = SchemaStatements(db());
+    const FixOutcome out = SwapCustomFieldPositions(2, 8);
+    QCOMPARE(out.kind, FixOutcome::Kind::Failed);
+    QVERIFY(out.text.startsWith(QStringLiteral("Swap Custom Fields Error ")));
+    QCOMPARE(SchemaStatements(db()), withTrigger);
+    db().exec(QStringLiteral("DROP TRIGGER keep"));
+    QCOMPARE(SchemaStatements(db()), schema);
+    QCOMPARE(everyTable(), rows);
+    QCOMPARE(app().currentUser->CustomName2, QStringLiteral("Name 2"));
+}
+
+void tst_FixData::removeCustomFields()
+{
+    TestEnv env;
+    NewDataFile();
+    customFieldHerd();
+    const QStringList others = everyTable({"customField3", "fldCustomName3"});
+
+    FixOutcome out = RemoveCustomFieldAt(3);
+    QVERIFY(out.done());
+    QCOMPARE(out.text, QStringLiteral("Field Removed"));
+    QCOMPARE(customValues(3), QStringLiteral("-/-"));
+    QCOMPARE(settingsValue("fldCustomName3"), QString());
+    QCOMPARE(everyTable({"customField3", "fldCustomName3"}), others);
+    QCOMPARE(app().currentUser->CustomName3, QStringLiteral("Name 3")); // until the file opens again
+
+    out = RemoveCustomFieldAt(0);
+    QVERIFY(out.done());
+    for (int n = 1; n <= 12; ++n) {
+        QCOMPARE(customValues(n), QStringLiteral("-/-"));
+        QCOMPARE(settingsValue(Schema::customName(n)), QString());
+        QCOMPARE(app().currentUser->customName(n), QString());
+    }
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name || ps FROM tree ORDER BY id")), (QStringList{"BellaDad", "MaxDad"}));
+    QCOMPARE(RemoveCustomFieldAt(-1).kind, FixOutcome::Kind::Refused);
+    QVERIFY(env.prompt().shown.isEmpty());
+}
+
+void tst_FixData::removeFailureRestoresFileAndNames()
+{
+    TestEnv env;
+    NewDataFile();
+    customFieldHerd();
+    db().exec(QStringLiteral("CREATE TRIGGER keep AFTER UPDATE ON rozozodu BEGIN SELECT NEW.fldCustomName3; END"));
+    const QStringList schema = SchemaStatements(db());
+    const QStringList rows = everyTable();
+
+    for (int position : {3, 0}) {
+        env.prompt().shown.clear();
+        const FixOutcome out = RemoveCustomFieldAt(position);
+        QCOMPARE(out.kind, FixOutcome::Kind::Failed);
+        QCOMPARE(out.detail, QStringLiteral("Custom field 3 could not be removed."));
+        QCOMPARE(env.prompt().shown.size(), 1); // the deletion's own report
+        QCOMPARE(SchemaStatements(db()), schema);
+        QCOMPARE(everyTable(), rows);
+        QCOMPARE(app().currentUser->CustomName1, QStringLiteral("Name 1"));
+        QCOMPARE(app().currentUser->CustomName3, QStringLiteral("Name 3"));
+    }
+}
+
+void tst_FixData::saveTitleListPutsItInUse()
+{
+    TestEnv env;
+    NewDataFile();
+    const FixOutcome out = SaveTitleList(QStringLiteral("GR CH,CH,Jo's"));
+    QVERIFY(out.done());
+    QCOMPARE(out.text, QStringLiteral("Titles Saved"));
+    QCOMPARE(settingsValue("fldPrefix"), QStringLiteral("GR CH,CH,Jo's"));
+    QCOMPARE(app().currentUser->Prefix, QStringLiteral("GR CH,CH,Jo's"));
+    QCOMPARE(app().titleList, (QStringList{"CH", "Jo's", "GR CH"}));
+
+    db().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON rozozodu BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+    QCOMPARE(SaveTitleList(QStringLiteral("X")).text, QStringLiteral("locked"));
+    QCOMPARE(app().currentUser->Prefix, QStringLiteral("GR CH,CH,Jo's"));
+    QCOMPARE(app().titleList, (QStringList{"CH", "Jo's", "GR CH"}));
+}
+
+void tst_FixData::titleGoesOnlyAsWholeWord_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("front") << "GR CH Bella" << "GR CH" << "Bella";
+    QTest::newRow("middle") << "Bella CH Two" << "CH" << "Bella Two";
+    QTest::newRow("inside a word") << "RICH Boy" << "CH" << "RICH Boy";
+    QTest::newRow("other case") << "Ch Bella" << "CH" << "Ch Bella";
+    QTest::newRow("at the end") << "Bella CH" << "CH" << "Bella CH";
+    QTest::newRow("twice") << "CH CH Bella" << "CH" << "Bella";
+    QTest::newRow("stored apostrophe") << "Jo$s Bella" << "Jo$s" << "Bella";
+    QTest::newRow("blanks around") << "  CH Bella  " << "CH" << "Bella";
+}
+
+void tst_FixData::titleGoesOnlyAsWholeWord()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, title);
+    QFETCH(QString, expected);
+    QCOMPARE(WithoutTitle(value, title), expected);
+}
+
+void tst_FixData::separateAndJoinTitles()
+{
+    TestEnv env;
+    NewDataFile();
+    db().exec(QStringLiteral("UPDATE rozozodu SET fldPrefix = 'Old'"));
+    AddAnimal(QStringLiteral("GR CH Bella"));
+    AddAnimal(QStringLiteral("Kit"), {{"ps", "GR CH Bella"}, {"pd", "Jo$s Star"}});
+    AddAnimal(QStringLiteral("Bella CH Two"), {{"prefix", "Old"}});
+    for (const char* name : {"RICH Boy", "Ch Bella", "Bella CH"})
+        AddAnimal(QString::fromLatin1(name));
+    AddAnimal(QStringLiteral("Jo$s Star"));
+    db().exec(QStringLiteral("INSERT INTO soldstock (Dam, Offspring) VALUES ('GR CH Bella', 'CH Kit')"));
+    db().exec(QStringLiteral("INSERT INTO Breeding (Boar, Sow) VALUES ('RICH Boy', 'GR CH Bella')"));
+    for (const char* table : {"weights", "vaccinations", "expenditure", "shows"})
+        db().exec(QStringLiteral("INSERT INTO %1 (name) VALUES ('GR CH Bella')").arg(QString::fromLatin1(table)));
+
+    FixOutcome out = SeparateTitles(QStringLiteral("CH,GR CH,Jo's"));
+    QVERIFY(out.done());
+    QCOMPARE(out.text, QStringLiteral("All listed titles separated from all records and stored in Prefix field. See Help "
+                                      "if titles remain or outcome is not as expected."));
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name || '|' || ifnull(prefix, '') FROM tree ORDER BY id")),
+             (QStringList{"Bella|GR CH", "Kit|", "Bella Two|CH", "RICH Boy|", "Ch Bella|", "Bella CH|", "Star|Jo's"}));
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT ps || '|' || pd FROM tree WHERE name = 'Kit'")), QStringList{"Bella|Star"});
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT Dam || '|' || Offspring FROM soldstock")), QStringList{"Bella|Kit"});
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT Boar || '|' || Sow FROM Breeding")), QStringList{"RICH Boy|Bella"});
+    for (const char* table : {"weights", "vaccinations", "expenditure", "shows"})
+        QCOMPARE(ColumnValues(QStringLiteral("SELECT name FROM %1").arg(QString::fromLatin1(table))), QStringList{"Bella"});
+    // The list is in use at once, though not saved.
+    QCOMPARE(app().titleList, (QStringList{"CH", "Jo's", "GR CH"}));
+    QCOMPARE(settingsValue("fldPrefix"), QStringLiteral("Old"));
+
+    out = JoinTitles();
+    QVERIFY(out.done());
+    QCOMPARE(out.text, QStringLiteral("Titles in Prefix field have been joined to beginning of names. See Help if "
+                                      "outcome is not as expected."));
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name || '|' || ifnull(prefix, '') FROM tree ORDER BY id")),
+             (QStringList{"GR CH Bella|", "Kit|", "CH Bella Two|", "RICH Boy|", "Ch Bella|", "Bella CH|", "Jo$s Star|"}));
+    QVERIFY(env.prompt().shown.isEmpty());
+    QVERIFY(errorLog().isEmpty());
+}
+
+void tst_FixData::separateAndJoinFailuresChangeNothing()
+{
+    TestEnv env;
+    NewDataFile();
+    AddAnimal(QStringLiteral("CH Bella"));
+    AddAnimal(QStringLiteral("Max"), {{"prefix", "GC"}});
+    db().exec(QStringLiteral("INSERT INTO shows (name) VALUES ('CH Bella')"));
+    db().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON shows BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    const QStringList rows = everyTable();
+
+    FixOutcome out = SeparateTitles(QStringLiteral("CH"));
+    QCOMPARE(out.kind, FixOutcome::Kind::Failed);
+    QCOMPARE(out.text, QStringLiteral("Separate Titles Error 3000"));
+    QCOMPARE(everyTable(), rows);
+
+    failRenameTo(QStringLiteral("GC Max"));
+    out = JoinTitles();
+    QCOMPARE(out.kind, FixOutcome::Kind::Failed);
+    QCOMPARE(everyTable(), rows);
+    QVERIFY(errorLog().contains(QStringLiteral("Join Titles Error 3000 - disk I/O error")));
 }
 
 QTEST_MAIN(tst_FixData)

@@ -1,5 +1,6 @@
 #include "core/AppState.h"
 #include "core/Database.h"
+#include "core/Schema.h"
 #include "core/User.h"
 #include "core/ui/UiHooks.h"
 #include "core/ui/frmNewUser.h"
@@ -139,6 +140,8 @@ private Q_SLOTS:
     void duplicates();
     void runSql();
     void failureKeepsWindowUsable();
+    void customFields();
+    void titles();
 
 private:
     QTemporaryDir m_settings;
@@ -376,6 +379,134 @@ void tst_frmSQL::failureKeepsWindowUsable()
     QTest::mouseClick(w->cmdGo, Qt::LeftButton);
     QCOMPARE(herd.env.prompt().messages(), QStringList{"Find And Replace|Operation completed\r\n2 records changed."});
     QCOMPARE(ColumnValues(QStringLiteral("SELECT cage FROM tree")), (QStringList{"2", "2"}));
+}
+
+void tst_frmSQL::customFields()
+{
+    Herd herd;
+    User& u = *app().currentUser;
+    for (int n = 1; n <= 12; ++n) {
+        const QString name = n == 5 ? QString() : QStringLiteral("Field %1").arg(n);
+        u.setCustomName(n, name);
+        app().dbMain->exec(QStringLiteral("UPDATE rozozodu SET %1 = ?").arg(Schema::customName(n)), {name});
+    }
+    AddAnimal(QStringLiteral("Bella"), {{"customField2", "two"}, {"customField3", "three"}, {"customField8", "eight"}});
+    frmSQL* w = herd.open();
+    clickTab(w, QStringLiteral("Fields"));
+    QStringList names;
+    for (int n = 1; n <= 12; ++n)
+        names << u.customName(n);
+    QCOMPARE(items(w->cboCustomSwap[0]), names);
+    QCOMPARE(items(w->cboCustomSwap[1]), names);
+    QCOMPARE(items(w->cboDeleteCustomField), QStringList{"All Custom Fields"} + names);
+
+    // The same field twice is refused.
+    pick(w->cboCustomSwap[0], QStringLiteral("Field 2"));
+    pick(w->cboCustomSwap[1], QStringLiteral("Field 2"));
+    const QStringList schema = SchemaStatements(*app().dbMain);
+    QTest::mouseClick(w->cmdSwapCustomField, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(), QStringList{"Swap Custom Fields|Choose two different custom fields to swap."});
+    QCOMPARE(SchemaStatements(*app().dbMain), schema);
+
+    herd.env.prompt().shown.clear();
+    pick(w->cboCustomSwap[1], QStringLiteral("Field 8"));
+    QTest::mouseClick(w->cmdSwapCustomField, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(),
+             QStringList{"Close Database Connection|You must close this database and re-open it for this operation to "
+                         "complete."});
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT customField2 || '|' || customField8 FROM tree")), QStringList{"eight|two"});
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT fldCustomName2 || '|' || fldCustomName8 FROM rozozodu")),
+             QStringList{"Field 8|Field 2"});
+    QCOMPARE(w->cboCustomSwap[0]->itemText(1), QStringLiteral("Field 8"));
+
+    // Deleting asks first.
+    herd.env.prompt().shown.clear();
+    QTest::mouseClick(w->cmdDeleteCustomField, Qt::LeftButton); // nothing chosen
+    QVERIFY(herd.env.prompt().shown.isEmpty());
+    pick(w->cboDeleteCustomField, QStringLiteral("Field 3"));
+    herd.env.prompt().answer(Prompt::Answer::No);
+    QTest::mouseClick(w->cmdDeleteCustomField, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(),
+             QStringList{"Warning|This will delete the custom field \"Field 3\" and its data from every record. \r\nAre "
+                         "you sure you want to do this?"});
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT customField3 FROM tree")), QStringList{"three"});
+    QCOMPARE(w->cboDeleteCustomField->currentIndex(), -1); // the list was filled again
+
+    herd.env.prompt().shown.clear();
+    pick(w->cboDeleteCustomField, QStringLiteral("Field 3"));
+    herd.env.prompt().answer(Prompt::Answer::Yes);
+    QTest::mouseClick(w->cmdDeleteCustomField, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages().last(), QStringLiteral("Brevalon|Field Removed"));
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT ifnull(customField3, '') || '|' || customField2 FROM tree")),
+             QStringList{"|eight"});
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT ifnull(fldCustomName3, '') FROM rozozodu")), QStringList{""});
+
+    herd.env.prompt().shown.clear();
+    pick(w->cboDeleteCustomField, QStringLiteral("All Custom Fields"));
+    herd.env.prompt().answer(Prompt::Answer::Yes);
+    QTest::mouseClick(w->cmdDeleteCustomField, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages().last(), QStringLiteral("Brevalon|Field Removed"));
+    QCOMPARE(items(w->cboDeleteCustomField), QStringList{"All Custom Fields"} + QStringList(12, QString()));
+    QCOMPARE(u.CustomName8, QString());
+}
+
+void tst_frmSQL::titles()
+{
+    Herd herd;
+    app().currentUser->Prefix = QStringLiteral("GC");
+    AddAnimal(QStringLiteral("GR CH Bella"), {{"owner", -1}, {"sold", 0}, {"deceased", 0}});
+    AddAnimal(QStringLiteral("Kit"), {{"ps", "GR CH Bella"}});
+    frmSQL* w = herd.open();
+    clickTab(w, QStringLiteral("Separate Titles"));
+    QCOMPARE(w->txtPrefix->text(), QStringLiteral("GC"));
+    QCOMPARE(w->lblRejoinHelp->text(),
+             QStringLiteral("This function will join all choices in your prefix drop down list ot the beginning of the name."));
+    QVERIFY(w->lblSeparateHelp->text().startsWith(QStringLiteral("This function will seperate titles from the beginning")));
+    QVERIFY(w->lblSeparateHelp->text().endsWith(
+        QStringLiteral("titles.\r\nTitles listed here will still appear in red on pedigrees along with those stored in "
+                       "the Prefix field.")));
+
+    // Separate uses the list as typed, saved or not.
+    QTest::keyClick(w->txtPrefix, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w->txtPrefix, QStringLiteral("CH,GR CH"));
+    QTest::mouseClick(w->cmdSeparate, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(),
+             QStringList{"Operation Completed|All listed titles separated from all records and stored in Prefix field. "
+                         "See Help if titles remain or outcome is not as expected."});
+    QCOMPARE(herd.env.prompt().shown.first().box.icon, Prompt::Icon::Information);
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name || '|' || prefix FROM tree ORDER BY id")).first(),
+             QStringLiteral("Bella|GR CH"));
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT ps FROM tree WHERE name = 'Kit'")), QStringList{"Bella"});
+    QCOMPARE(w->lblResult->text(), QStringLiteral("Refreshing data - please wait."));
+    QVERIFY(!herd.window->searchList->findItems(QStringLiteral("Bella"), Qt::MatchExactly).isEmpty());
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT fldPrefix FROM rozozodu")), QStringList{""});
+
+    herd.env.prompt().shown.clear();
+    QTest::mouseClick(w->cmdRejoin, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(),
+             QStringList{"Operation Completed|Titles in Prefix field have been joined to beginning of names. See Help if "
+                         "outcome is not as expected."});
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name FROM tree ORDER BY id")), (QStringList{"GR CH Bella", "Kit"}));
+
+    herd.env.prompt().shown.clear();
+    QTest::mouseClick(w->cmdSaveTitleList, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(), QStringList{"Brevalon|Titles Saved"});
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT fldPrefix FROM rozozodu")), QStringList{"CH,GR CH"});
+    QCOMPARE(app().currentUser->Prefix, QStringLiteral("CH,GR CH"));
+
+    // A run that fails part-way changes nothing and the window goes on working.
+    app().dbMain->exec(QStringLiteral("UPDATE tree SET ps = 'GR CH Bella' WHERE name = 'Kit'"));
+    app().dbMain->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON tree WHEN NEW.name = 'Kit' "
+                                      "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
+    herd.env.prompt().shown.clear();
+    QTest::mouseClick(w->cmdSeparate, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(),
+             QStringList{"Separate Titles|Separate Titles Error 3000 - disk I/O error\r\n\r\nNothing was changed."});
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name FROM tree ORDER BY id")), (QStringList{"GR CH Bella", "Kit"}));
+    app().dbMain->exec(QStringLiteral("DROP TRIGGER refuse"));
+    herd.env.prompt().shown.clear();
+    QTest::mouseClick(w->cmdSeparate, Qt::LeftButton);
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name FROM tree ORDER BY id")), (QStringList{"Bella", "Kit"}));
 }
 
 QTEST_MAIN(tst_frmSQL)
