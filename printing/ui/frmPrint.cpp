@@ -4,6 +4,7 @@
 #include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/Prompt.h"
+#include "printing/BuiltInLayouts.h"
 #include "printing/CertificatePage.h"
 #include "printing/PageRenderer.h"
 #include "printing/PrintTarget.h"
@@ -22,7 +23,7 @@ namespace {
 
 constexpr double kTwipsPerPoint = 20.0;
 constexpr double kTwipsPerPixel = 15.0; // the preview is drawn at 96 dpi
-constexpr int kPanelWidth = 190;        // 2850 twips
+constexpr int kPanelWidth = 210;        // 3150 twips: room for the option texts
 constexpr double kCanvasGap = 100.0;    // twips between the panels and the canvas at scroll 0
 constexpr double kPrintZoom = 1.3;
 
@@ -32,52 +33,6 @@ int pixels(double twips)
 }
 
 } // namespace
-
-const QStringList& BuiltInLayoutNames()
-{
-    static const QStringList names{
-        QStringLiteral("Default"),
-        QStringLiteral("Individual (landscape)"),
-        QStringLiteral("Individual (portrait)"),
-        QStringLiteral("1g pedigree (landscape)"),
-        QStringLiteral("1g pedigree (portrait)"),
-        QStringLiteral("2g pedigree (landscape)"),
-        QStringLiteral("2g pedigree (portrait)"),
-        QStringLiteral("3g pedigree (landscape)"),
-        QStringLiteral("3g pedigree (portrait)"),
-        QStringLiteral("4g pedigree (landscape)"),
-        QStringLiteral("4g pedigree (portrait)"),
-        QStringLiteral("5g pedigree (landscape)"),
-        QStringLiteral("5g pedigree (portrait)"),
-    };
-    return names;
-}
-
-PrintSettings ResetLayout()
-{
-    PrintSettings s;
-    s.Orientation = 1;
-    s.Margin = 5;
-    s.TitleFontName = s.subjectFontName = s.FontName = QStringLiteral("Arial");
-    s.titlefontSize = 18;
-    s.subjectfontSize = 9;
-    s.fontSize = 9;
-    s.TitleFontColour = QStringLiteral("128");
-    s.subjectFontColour = s.FontColour = QStringLiteral("&H80000012");
-    s.highlightChampions = 1;
-    s.ChampionColour = QStringLiteral("255");
-    s.showBorder = 1;
-    s.whichgraphic = 0;
-    s.showShadow = 0;
-    s.picsize = 100;
-    s.LineColour = QStringLiteral("Straight Space");
-    s.logoSize = 100;
-    s.generationChoice = Generations::Four;
-    s.FieldChoices = kDefaultFieldChoices;
-    s.fieldOrder = kDefaultFieldOrder;
-    s.computeWrapLength();
-    return s;
-}
 
 frmPrint::frmPrint()
 {
@@ -256,7 +211,8 @@ void frmPrint::buildPanels(QWidget* host)
         auto* frame = new QGroupBox(QLatin1String(headings[i]), host);
         frame->setObjectName(QStringLiteral("fmePrintOption_%1").arg(i));
         frame->setProperty("index", i);
-        new QVBoxLayout(frame);
+        auto* inside = new QVBoxLayout(frame);
+        inside->setContentsMargins(6, 6, 6, 6);
         frame->setVisible(i == 0);
         column->addWidget(frame, 1);
         fmePrintOption[size_t(i)] = frame;
@@ -264,14 +220,21 @@ void frmPrint::buildPanels(QWidget* host)
     lstPresets = new QListWidget(fmePrintOption[0]);
     lstPresets->setObjectName(QStringLiteral("lstPresets"));
     fmePrintOption[0]->layout()->addWidget(lstPresets);
-    auto* logo = new QGroupBox(QStringLiteral("Logo"), fmePrintOption[4]);
-    logo->setObjectName(QStringLiteral("fmeLogo"));
-    fmePrintOption[4]->layout()->addWidget(logo);
-    for (QGroupBox* frame : fmePrintOption)
-        static_cast<QVBoxLayout*>(frame->layout())->addStretch();
+    buildGenerationsPanel(fmePrintOption[1]);
+    buildPagePanel(fmePrintOption[2]);
+    buildFontPanel(fmePrintOption[3]);
+    buildPicturePanel(fmePrintOption[4]);
+    buildBackgroundPanel(fmePrintOption[5]);
+    buildFieldsPanel(fmePrintOption[6]);
+    for (int i = 1; i < kPanelCount; ++i)
+        static_cast<QVBoxLayout*>(fmePrintOption[size_t(i)]->layout())->addStretch();
     lblObjectPositions = new QLabel(host);
     lblObjectPositions->setObjectName(QStringLiteral("lblObjectPositions"));
     lblObjectPositions->hide();
+    lblname = new QLabel(QStringLiteral("lblName"), host);
+    lblname->setObjectName(QStringLiteral("lblname"));
+    lblname->hide();
+    connectPanels();
 }
 
 void frmPrint::load()
@@ -286,17 +249,13 @@ void frmPrint::load()
 
 bool frmPrint::PrepareFormSettings()
 {
+    // Each step runs whatever the one before it did.
     m_zoomFactor = 1.75;
-    // The reset state: the default layout on the panels, the display options reset.
-    NoUpdate = true;
-    LoadHiddenForms();
-    panelValues = ResetLayout();
-    lblObjectPositions->clear();
+    resetForm();
     m_orientation = QPageLayout::Landscape;
-    app().displayOptions().reset();
-    NoUpdate = false;
-    m_zoomFactor = 1.0;
     resizeCanvas();
+    loadFieldFrame();
+    checkFieldCount();
     return true;
 }
 
@@ -314,15 +273,6 @@ QString frmPrint::getLayoutName() const
     if (row < kStoredLayoutsFrom || !lstPresets->item(row))
         return {};
     return lstPresets->item(row)->text();
-}
-
-void frmPrint::AsignPrintValues()
-{
-    auto s = std::make_shared<PrintSettings>(panelValues);
-    s->FieldChoices = app().displayOptions().fieldChoices();
-    s->fieldOrder = app().displayOptions().fieldOrder;
-    s->objectPositions.clear();
-    app().currentPrintSettings = s;
 }
 
 void frmPrint::LoadHiddenForms()

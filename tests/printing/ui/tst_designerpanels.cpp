@@ -1,0 +1,442 @@
+#include "core/Animal.h"
+#include "core/Database.h"
+#include "core/User.h"
+#include "core/ui/UiHooks.h"
+#include "mainwindow/ui/MainCommandHooks.h"
+#include "printing/BuiltInLayouts.h"
+#include "printing/CertificatePage.h"
+#include "printing/ui/PrinterChooser.h"
+#include "printing/ui/frmPrint.h"
+#include "support/DataFiles.h"
+#include "support/Herd.h"
+#include "support/ScriptedColourChooser.h"
+#include "support/ScriptedFileChooser.h"
+#include "support/TestEnv.h"
+#include "support/TextFit.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QString errorLog()
+{
+    QFile log(app().appDataFolder + QStringLiteral("Errors.txt"));
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+
+void clickBox(QAbstractButton* box)
+{
+    QVERIFY(box->isVisible() && box->isEnabled());
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 2, box->height() / 2));
+}
+
+// A stored layout row with every column given; the named columns are left Null.
+void storeLayout(const QString& name, const QVariantMap& changes = {}, const QStringList& nulls = {})
+{
+    QVariantMap row{{"Orientation", 0},          {"Margin", 10},
+                    {"FontSize", 11},            {"FontName", "DejaVu Serif"},
+                    {"FontColour", "32768"},     {"FontBold", 1},
+                    {"FontItalic", 0},           {"SubjectFontSize", 14},
+                    {"SubjectFontName", "DejaVu Sans"}, {"SubjectFontColour", "16711680"},
+                    {"SubjectFontBold", 0},      {"SubjectFontItalic", 1},
+                    {"TitleFontSize", 20},       {"TitleFontName", "DejaVu Sans Mono"},
+                    {"TitleFontColour", "128"},  {"TitleFontBold", 1},
+                    {"TitleFontItalic", 1},      {"ShowBorder", 0},
+                    {"WhichGraphic", 2},         {"ShowShadow", 1},
+                    {"PicSize", 150},            {"LineColour", "Basic"},
+                    {"Generationchoice", 5},     {"FieldChoices", "11111000001111100000111110000011111000001111111"},
+                    {"picLeft", 30},             {"picTop", 40},
+                    {"objectPositions", ""},     {"name", name},
+                    {"background", "Meadow.jpg"}, {"logo", "Stud logo.gif"},
+                    {"highlightChampions", 0},   {"championColour", "65280"},
+                    {"logoSize", 120},           {"fieldOrder", "321"}};
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        row[it.key()] = it.value();
+    for (const QString& n : nulls)
+        row[n] = QVariant();
+    QStringList marks(row.size(), QStringLiteral("?"));
+    app().dbMain->exec(QStringLiteral("INSERT INTO print (%1) VALUES (%2)")
+                           .arg(row.keys().join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                       row.values());
+}
+
+} // namespace
+
+class tst_DesignerPanels : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+        InstallUiHooks();
+    }
+    void init();
+    void cleanup();
+
+    void storedRowsReachTheControls_data();
+    void storedRowsReachTheControls();
+    void controlsToRecordAndBack();
+    void failingStepsAreLoggedAndPassed();
+    void valueFunctions();
+    void fieldsPanelBoxes();
+    void fieldOrderBox();
+    void wrapSliderBreaksCaptions();
+    void panelChangeAsksOnClosing();
+    void panelsFitAt1024x768();
+
+private:
+    frmPrint* open();
+
+    QTemporaryDir m_settings;
+    std::unique_ptr<TestEnv> m_env;
+};
+
+void tst_DesignerPanels::init()
+{
+    m_env = std::make_unique<TestEnv>();
+    readSystemPrinters = [] { return SystemPrinters{}; };
+    ForgetCurrentPrinter();
+    NewDataFile();
+    auto u = std::make_shared<User>();
+    u->BreedName = QStringLiteral("Ann Hara");
+    u->setCustomName(1, QStringLiteral("W"));          // too short: its row stays hidden
+    u->setCustomName(2, QStringLiteral("Grade"));
+    app().currentUser = u;
+    AddAnimal(QStringLiteral("Bella"), {{"sex", "female"}, {"ps", "Maximus"}, {"pd", "Daisy"},
+                                        {"colour", "Dark chocolate agouti with a broad white blaze and socks"},
+                                        {"breed", "Rex"}, {"customField2", "A1"}});
+    AddAnimal(QStringLiteral("Maximus"), {{"sex", "male"}, {"colour", "Black"}});
+    AddAnimal(QStringLiteral("Daisy"), {{"sex", "female"}});
+    app().currentAnimal = std::make_shared<Animal>();
+    QVERIFY(app().currentAnimal->SetCurrentAnimal(QStringLiteral("Bella")));
+}
+
+void tst_DesignerPanels::cleanup()
+{
+    if (frmPrint::isLoaded())
+        UnloadForm(frmPrint::loaded());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    positionMode = 0;
+    m_env.reset();
+}
+
+frmPrint* tst_DesignerPanels::open()
+{
+    mainCommandHooks().showPrintDesigner();
+    frmPrint* w = frmPrint::loaded();
+    if (!w)
+        return nullptr;
+    QSignalSpy drawn(w, &frmPrint::previewDrawn);
+    if (!drawn.wait(2000))
+        return nullptr;
+    return w;
+}
+
+void tst_DesignerPanels::storedRowsReachTheControls_data()
+{
+    QTest::addColumn<QVariantMap>("changes");
+    QTest::addColumn<QStringList>("nulls");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("half up to even") << QVariantMap{{"FontSize", 9.5}} << QStringList() << "cboFontSize" << "10";
+    QTest::newRow("half down to even") << QVariantMap{{"FontSize", 8.5}} << QStringList() << "cboFontSize" << "8";
+    QTest::newRow("logo size Null") << QVariantMap() << QStringList{"logoSize"} << "cboLogoSize" << "100";
+    QTest::newRow("field order Null") << QVariantMap() << QStringList{"fieldOrder"} << "txtFieldOrder" << "123456789";
+    QTest::newRow("background Null") << QVariantMap() << QStringList{"background"} << "cboBackground" << "";
+}
+
+void tst_DesignerPanels::storedRowsReachTheControls()
+{
+    QFETCH(QVariantMap, changes);
+    QFETCH(QStringList, nulls);
+    QFETCH(QString, control);
+    QFETCH(QString, shown);
+    storeLayout(QStringLiteral("Show ring"), changes, nulls);
+    frmPrint* w = open();
+    QVERIFY(w);
+    w->chkShowNotes->setChecked(true);
+    w->GetCustomDetails(QStringLiteral("Show ring"));
+    QWidget* c = w->findChild<QWidget*>(control);
+    QVERIFY(c);
+    const QString text = qobject_cast<QComboBox*>(c) ? static_cast<QComboBox*>(c)->currentText()
+                                                      : static_cast<QLineEdit*>(c)->text();
+    QCOMPARE(text, shown);
+    QVERIFY(!w->chkShowNotes->isChecked()); // applying any layout clears it
+    QVERIFY(!app().displayOptions().showNotes);
+    QCOMPARE(w->GetOrientation(), 0);
+    QCOMPARE(w->GetGenerationNumber(), 5);
+
+    // A row that is not there changes nothing.
+    w->GetCustomDetails(QStringLiteral("Nobody's"));
+    QCOMPARE(w->GetOrientation(), 0);
+}
+
+void tst_DesignerPanels::controlsToRecordAndBack()
+{
+    frmPrint* w = open();
+    QVERIFY(w);
+    PrintSettings in = ResetLayout();
+    in.Orientation = 2;
+    in.Margin = 15;
+    in.fontSize = 11;
+    in.FontName = QStringLiteral("DejaVu Serif");
+    in.FontColour = QStringLiteral("32768");
+    in.FontBold = 1;
+    in.titlefontSize = 24;
+    in.titlefontitalic = 1;
+    in.subjectfontSize = 16;
+    in.subjectFontColour = QStringLiteral("&H80000012");
+    in.highlightChampions = 0;
+    in.ChampionColour = QStringLiteral("65280");
+    in.showBorder = 0;
+    in.whichgraphic = 1;
+    in.showShadow = 1;
+    in.picsize = 250;
+    in.LineColour = QStringLiteral("Basic");
+    in.picLeft = 12;
+    in.picTop = 34;
+    in.background = QStringLiteral("Meadow.jpg");
+    in.logo = QStringLiteral("O'Neil's logo.gif");
+    in.logoSize = 70;
+    in.generationChoice = Generations::Two;
+    in.FieldChoices = QStringLiteral("11111000001111100000111110000011111000001111110");
+    in.fieldOrder = QStringLiteral("987");
+    in.computeWrapLength();
+    w->Setprintsettings(in);
+    w->AsignPrintValues();
+    PrintSettings out = *app().currentPrintSettings;
+    QCOMPARE(out.name, QStringLiteral("lblName"));
+    out.name.clear();
+    const QVariantList a{in.Orientation, in.Margin, in.fontSize, in.FontName, in.FontColour, in.FontBold,
+                         in.FontItalic, in.titlefontSize, in.TitleFontName, in.TitleFontColour, in.titleFontBold,
+                         in.titlefontitalic, in.subjectfontSize, in.subjectFontName, in.subjectFontColour,
+                         in.subjectFontBold, in.subjectfontitalic, in.wrapLength, in.highlightChampions,
+                         in.ChampionColour, in.showBorder, in.whichgraphic, in.showShadow, in.picsize,
+                         in.LineColour, in.picLeft, in.picTop, in.background, in.logo, in.logoSize,
+                         in.generationChoice, in.FieldChoices, in.fieldOrder};
+    const QVariantList b{out.Orientation, out.Margin, out.fontSize, out.FontName, out.FontColour, out.FontBold,
+                         out.FontItalic, out.titlefontSize, out.TitleFontName, out.TitleFontColour, out.titleFontBold,
+                         out.titlefontitalic, out.subjectfontSize, out.subjectFontName, out.subjectFontColour,
+                         out.subjectFontBold, out.subjectfontitalic, out.wrapLength, out.highlightChampions,
+                         out.ChampionColour, out.showBorder, out.whichgraphic, out.showShadow, out.picsize,
+                         out.LineColour, out.picLeft, out.picTop, out.background, out.logo, out.logoSize,
+                         out.generationChoice, out.FieldChoices, out.fieldOrder};
+    for (int i = 0; i < a.size(); ++i)
+        QVERIFY2(a[i] == b[i], qPrintable(QStringLiteral("value %1: %2 / %3").arg(i).arg(a[i].toString(), b[i].toString())));
+    QVERIFY(out.objectPositions.isEmpty());
+    // The colour buttons show the colour of their text.
+    QCOMPARE(w->cmdFontColour->property("colourNumber").toUInt(), 32768u);
+
+    // Emptied size and edge boxes read as their defaults.
+    for (QComboBox* box : {w->cboFontSize, w->cboTitleFontSize, w->cboSubjectFontSize, w->cboPicSize,
+                           w->cboLogoSize, w->cboMargin})
+        box->setEditText(QString());
+    w->AsignPrintValues();
+    const PrintSettings& empty = *app().currentPrintSettings;
+    QCOMPARE(empty.fontSize, 8.0);
+    QCOMPARE(empty.titlefontSize, 12);
+    QCOMPARE(empty.subjectfontSize, 10);
+    QCOMPARE(empty.picsize, 100.0);
+    QCOMPARE(empty.logoSize, 100.0);
+    QCOMPARE(empty.Margin, 5);
+    // And they take no letters.
+    w->mnuFontOptions->trigger();
+    w->cboFontSize->setFocus();
+    QTest::keyClicks(w->cboFontSize, QStringLiteral("1x2"));
+    QCOMPARE(w->cboFontSize->currentText(), QStringLiteral("12"));
+}
+
+void tst_DesignerPanels::failingStepsAreLoggedAndPassed()
+{
+    frmPrint* w = open();
+    QVERIFY(w);
+    w->chkPrint[41]->setChecked(true);
+    w->UpdateFieldSettings();
+    const auto before = app().displayOptions().printOptions;
+    PrintSettings in = ResetLayout();
+    in.Orientation = 7;                       // no such option
+    in.TitleFontColour = QStringLiteral("deep red");
+    in.titlefontSize = 26;
+    in.generationChoice = Generations::Five;
+    in.FieldChoices = QString(40, QLatin1Char('1'));
+    w->Setprintsettings(in);
+    const QString log = errorLog();
+    QVERIFY2(log.count(QStringLiteral("Set Print Settings Error  ")) == 2 + 7, qPrintable(log));
+    QCOMPARE(w->lblTitleColour->text(), QStringLiteral("deep red"));
+    QCOMPARE(w->cboTitleFontSize->currentText(), QStringLiteral("26"));
+    QCOMPARE(w->GetOrientation(), 1); // as it was
+    QCOMPARE(w->GetGenerationNumber(), int(Generations::Five));
+    const auto& after = app().displayOptions().printOptions;
+    for (int i = 0; i < 40; ++i)
+        QCOMPARE(after[size_t(i)], 1);
+    for (int i = 40; i < kPrintOptionCount; ++i)
+        QCOMPARE(after[size_t(i)], before[size_t(i)]);
+    QVERIFY(!w->NoUpdate);
+}
+
+void tst_DesignerPanels::valueFunctions()
+{
+    frmPrint* w = open();
+    QVERIFY(w);
+    const QList<QPair<QString, double>> margins{{"0", 1.0},  {"5", 0.9},  {"10", 0.8}, {"15", 0.7},
+                                                {"20", 0.6}, {"25", 0.5}, {"30", 0.9}, {"", 0.9}};
+    for (const auto& [text, scale] : margins) {
+        w->cboMargin->setEditText(text);
+        QCOMPARE(w->GetMargin(), scale);
+    }
+    for (QRadioButton* o : std::as_const(w->optGenerations)) {
+        o->setAutoExclusive(false);
+        o->setChecked(false);
+    }
+    QCOMPARE(w->GetGenerationNumber(), 0);
+    QCOMPARE(w->GetBracketStyle(QString()), QString());
+    QCOMPARE(w->GetBracketStyle(QStringLiteral("Straight Space")),
+             app().appDataFolder + QStringLiteral("Connectors/Straight Space.svg"));
+    QCOMPARE(w->GetBracketStyle(QStringLiteral("../../etc/passwd")),
+             app().appDataFolder + QStringLiteral("Connectors/passwd.svg"));
+}
+
+void tst_DesignerPanels::fieldsPanelBoxes()
+{
+    frmPrint* w = open();
+    QVERIFY(w);
+    QSignalSpy drawn(w, &frmPrint::previewDrawn);
+    w->mnuAddRemoveFields->trigger();
+    // Custom rows show for names of two or more characters only.
+    QVERIFY(!w->lblCustField[1]->isVisible());
+    QVERIFY(!w->chkPrint[15]->isVisible());
+    QVERIFY(w->lblCustField[2]->isVisible());
+    QCOMPARE(w->lblCustField[2]->text(), QStringLiteral("Grade:"));
+    QVERIFY(w->chkPrint[20]->isVisible() && w->chkPrint[24]->isVisible());
+    QCOMPARE(w->lblColourField->text(), QStringLiteral("Colour:"));
+    // The reset state: breed for the animal, colour and tag everywhere, short form for column 4.
+    for (int i = 0; i < kPrintOptionCount; ++i)
+        QCOMPARE(w->chkPrint[i]->isChecked(), kDefaultFieldChoices.at(i) == QLatin1Char('1'));
+
+    // A click clears position mode, takes the box into the options and redraws once.
+    positionMode = 1;
+    clickBox(w->chkPrint[20]);
+    QCOMPARE(positionMode, 0);
+    QCOMPARE(app().displayOptions().printOptions[20], 1);
+    QCOMPARE(drawn.count(), 1);
+    QVERIFY(w->certificatePage()->box(0).text.contains(QStringLiteral("Grade")));
+
+    // All then Clear: every field box, hidden rows included; the short forms stay; one redraw each.
+    clickBox(w->chkPrint[45]);
+    drawn.clear();
+    positionMode = 1;
+    clickBox(w->cmdSelectAll);
+    QCOMPARE(drawn.count(), 1);
+    QCOMPARE(positionMode, 1);
+    for (int i = 0; i < 45; ++i)
+        QVERIFY(w->chkPrint[i]->isChecked());
+    clickBox(w->cmdSelectNone);
+    QCOMPARE(drawn.count(), 2);
+    for (int i = 0; i < 45; ++i)
+        QCOMPARE(app().displayOptions().printOptions[size_t(i)], 0);
+    QCOMPARE(app().displayOptions().printOptions[45], 1);
+    QCOMPARE(app().displayOptions().printOptions[46], 1);
+
+    // Crowded on a landscape page: no hint on a click, only when asked for.
+    clickBox(w->chkPrint[45]);
+    clickBox(w->chkPrint[46]);
+    for (int i : {4, 9, 14})
+        clickBox(w->chkPrint[i]);
+    QVERIFY(m_env->prompt().shown.isEmpty());
+    w->checkFieldCount();
+    QCOMPARE(m_env->prompt().shown.size(), 1);
+    QCOMPARE(m_env->prompt().shown.first().box.title, QStringLiteral("Hint"));
+}
+
+void tst_DesignerPanels::fieldOrderBox()
+{
+    frmPrint* w = open();
+    QVERIFY(w);
+    w->mnuAddRemoveFields->trigger();
+    QSignalSpy drawn(w, &frmPrint::previewDrawn);
+    w->txtFieldOrder->setFocus();
+    w->txtFieldOrder->end(false);
+    QTest::keyClick(w->txtFieldOrder, Qt::Key_1);
+    QCOMPARE(m_env->prompt().messages(),
+             QStringList{QStringLiteral("Error|Please enter only numeric values 1 to 9 in the order you want your "
+                                        "fields to appear.\r\nNote: Only items checked in the fied boxes will "
+                                        "appear for each generation.")});
+    QCOMPARE(w->txtFieldOrder->text(), QStringLiteral("123456789"));
+    QCOMPARE(drawn.count(), 1);
+
+    // Emptied: the message, the box stays empty and the page shows the names alone.
+    m_env->prompt().shown.clear();
+    w->txtFieldOrder->selectAll();
+    QTest::keyClick(w->txtFieldOrder, Qt::Key_Backspace);
+    QCOMPARE(m_env->prompt().shown.size(), 1);
+    QCOMPARE(w->txtFieldOrder->text(), QString());
+    w->RefreshPreview();
+    QVERIFY(w->certificatePage()->box(0).text.contains(QStringLiteral("Bella")));
+    QVERIFY(!w->certificatePage()->box(0).text.contains(QStringLiteral("Rex")));
+    QVERIFY(!w->certificatePage()->box(0).text.contains(QStringLiteral("Dark")));
+
+    // A shorter order puts the details in that order.
+    QTest::keyClicks(w->txtFieldOrder, QStringLiteral("21"));
+    const QString subject = w->certificatePage()->box(0).text;
+    QVERIFY2(subject.indexOf(QStringLiteral("Rex")) > subject.indexOf(QStringLiteral("Dark")), qPrintable(subject));
+}
+
+void tst_DesignerPanels::wrapSliderBreaksCaptions()
+{
+    frmPrint* w = open();
+    QVERIFY(w);
+    w->mnuFontOptions->trigger();
+    QSignalSpy drawn(w, &frmPrint::previewDrawn);
+    positionMode = 1;
+    w->sldWrap->setValue(30);
+    QCOMPARE(positionMode, 0);
+    QVERIFY(drawn.count() >= 1);
+    const QStringList lines = w->certificatePage()->box(0).text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QVERIFY(lines.size() > 2);
+    for (const QString& line : lines)
+        QVERIFY2(line.size() <= 31, qPrintable(line));
+    QCOMPARE(app().displayOptions().wrapWidth, 30);
+}
+
+void tst_DesignerPanels::panelChangeAsksOnClosing()
+{
+    frmPrint* w = open();
+    QVERIFY(w);
+    w->mnuAddRemoveFields->trigger();
+    w->sldWrap->setValue(20); // set by code: no change of the layout
+    QVERIFY(!w->changedTemplate);
+    clickBox(w->chkPrint[3]);
+    QVERIFY(w->changedTemplate);
+    m_env->prompt().answer(Prompt::Answer::No);
+    w->close();
+    QCOMPARE(m_env->prompt().messages(),
+             QStringList{QStringLiteral("Save Layout|Do you want to save changes to the  layout?")});
+}
+
+void tst_DesignerPanels::panelsFitAt1024x768()
+{
+    frmPrint* w = open();
+    QVERIFY(w);
+    app().currentUser->setCustomName(3, QStringLiteral("Show results and championship points"));
+    w->loadFieldFrame();
+    w->resize(1000, 700);
+    const QList<QAction*> panels{w->mnuTremplates, w->mnuGenNumber, w->mnuPageLayout, w->mnuFontOptions,
+                                 w->mnuPictureAndLogo, w->mnuBackground, w->mnuAddRemoveFields};
+    for (QAction* a : panels) {
+        a->trigger();
+        QCoreApplication::processEvents();
+        QVERIFY2(CutOffTexts(w).isEmpty(), qPrintable(CutOffTexts(w).join(QLatin1Char('\n'))));
+        QVERIFY2(OverlappingTexts(w).isEmpty(), qPrintable(OverlappingTexts(w).join(QLatin1Char('\n'))));
+        for (QGroupBox* frame : w->fmePrintOption) {
+            if (!frame->isVisible())
+                continue;
+            QVERIFY2(frame->minimumSizeHint().height() <= frame->height(), qPrintable(a->text()));
+        }
+    }
+}
+
+QTEST_MAIN(tst_DesignerPanels)
+#include "tst_designerpanels.moc"
