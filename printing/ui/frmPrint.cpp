@@ -6,6 +6,7 @@
 #include "core/Prompt.h"
 #include "printing/BuiltInLayouts.h"
 #include "printing/CertificatePage.h"
+#include "printing/LayoutPictures.h"
 #include "printing/PageRenderer.h"
 #include "printing/PrintTarget.h"
 #include "printing/ui/PrinterChooser.h"
@@ -239,6 +240,7 @@ void frmPrint::buildPanels(QWidget* host)
 
 void frmPrint::load()
 {
+    SeedLayoutPictures();
     FillPresetList();
     app().currentPrintSettings = std::make_shared<PrintSettings>();
     if (PrepareFormSettings())
@@ -436,6 +438,7 @@ void frmPrint::DrawPrintout(PrintTarget& target)
         m_page->inputs.options = app().displayOptions();
         m_page->inputs.objectPositions = lblObjectPositions->text();
         m_page->build(true);
+        m_page->item(PageItemKind::Picture).visible = GetPictureOption() != 2;
     }
     PedigreePageParameters p = PageParametersFromLayout(layout);
     p.target = &target;

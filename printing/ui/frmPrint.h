@@ -186,6 +186,16 @@ public:
     // The user's connector picture for a connector name; "" for no name.
     QString GetBracketStyle(const QString& cboBracketChoice) const;
 
+    // The list fillers of the option panels.
+    void LoadFonts(QComboBox* cboToLoad);
+    void LoadFontSizes(QComboBox* Sizelist);
+    void LoadPicSize(QComboBox* box);
+    void LoadMarginChoices();
+    void LoadConnectors();
+    // Lets the user pick a logo, copies it into the images folder and returns its name ("" when
+    // nothing was chosen or copied).
+    QString changeLogo();
+
     void loadFieldFrame();
     void UpdateFieldSettings();
     void checkFieldCount();
@@ -238,6 +248,16 @@ private:
     void buildBackgroundPanel(QGroupBox* frame);
     void buildFieldsPanel(QGroupBox* frame);
     void connectPanels();
+    void connectOptionPanels();
+    void optGenerations_Click();
+    void optportrait_Click();
+    void cboMargin_Click();
+    void chkChampions_Click();
+    void chooseColour(QPushButton* button, QLabel* label);
+    void cmdLogo_Click();
+    void cmddeleteLogo_Click();
+    void cmdChangeBk_Click();
+    void browseBackground(bool next);
     void resetForm();
     void setColourText(QLabel* label, QPushButton* button, const QString& colour);
     void showLogoPreview(const QString& name, int twips);
@@ -254,6 +274,7 @@ private:
     double m_zoomFactor = 1.0;
     int backgroundIndex = 0;
     QSizeF m_canvas;
+    QSize m_backdrop{645, 510}; // the paper sketch in twips
     QPageLayout::Orientation m_orientation = QPageLayout::Landscape;
     std::unique_ptr<CertificatePage> m_page;
     QPagedPaintDevice* m_printDevice = nullptr; // the device of a printout in progress

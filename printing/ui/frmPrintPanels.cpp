@@ -482,6 +482,7 @@ void frmPrint::connectPanels()
     connect(txtFieldOrder, &QLineEdit::textChanged, this, [this] { txtFieldOrder_Change(); });
     connect(chkShowNotes, &QCheckBox::toggled, this, [this] { chkShowNotes_Click(); });
     connect(sldWrap, &QSlider::valueChanged, this, [this] { sldWrap_Change(); });
+    connectOptionPanels();
 
     // What the user changes on the panels is a change of the layout, as a toolbar click is; what
     // code sets is not, so only user-only signals count.
@@ -523,7 +524,6 @@ void frmPrint::showLogoPreview(const QString& name, int twips)
         const QSize fitted = logo.size().scaled(QSize(side, side), Qt::KeepAspectRatio).boundedTo(logo.size());
         imgLogo->setPixmap(QPixmap::fromImage(logo.scaled(fitted, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     }
-    imgLogo->setToolTip(QStringLiteral("Logo preview"));
     imgLogo->show();
 }
 

@@ -14,7 +14,9 @@
 #include "support/TestEnv.h"
 #include "support/TextFit.h"
 
+#include <QAbstractItemView>
 #include <QFile>
+#include <QFontDatabase>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -30,7 +32,9 @@ QString errorLog()
 void clickBox(QAbstractButton* box)
 {
     QVERIFY(box->isVisible() && box->isEnabled());
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 2, box->height() / 2));
+    // Option and check boxes take clicks on their mark and caption only: click near the left.
+    const bool marked = qobject_cast<QCheckBox*>(box) || qobject_cast<QRadioButton*>(box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(marked ? qMin(8, box->width() / 2) : box->width() / 2, box->height() / 2));
 }
 
 // A stored layout row with every column given; the named columns are left Null.
@@ -63,6 +67,28 @@ void storeLayout(const QString& name, const QVariantMap& changes = {}, const QSt
                        row.values());
 }
 
+// Opens the list of a combo box and picks the entry with that text by mouse.
+void pickFromList(QComboBox* box, const QString& text)
+{
+    box->showPopup();
+    QAbstractItemView* view = box->view();
+    QTRY_VERIFY(view->isVisible());
+    const int row = box->findText(text);
+    QVERIFY2(row >= 0, qPrintable(text));
+    const QModelIndex index = box->model()->index(row, 0);
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    QTRY_VERIFY(!view->isVisible());
+}
+
+// Opens a list and closes it without a pick.
+void openAndClose(QComboBox* box)
+{
+    box->showPopup();
+    QTRY_VERIFY(box->view()->isVisible());
+    box->hidePopup();
+}
+
 } // namespace
 
 class tst_DesignerPanels : public QObject {
@@ -86,6 +112,11 @@ private Q_SLOTS:
     void wrapSliderBreaksCaptions();
     void panelChangeAsksOnClosing();
     void panelsFitAt1024x768();
+    void listsFillWhenOpened();
+    void pageAndGenerationOptions();
+    void coloursAndHighlight();
+    void pictureAndLogo();
+    void backgrounds();
 
 private:
     frmPrint* open();
@@ -436,6 +467,222 @@ void tst_DesignerPanels::panelsFitAt1024x768()
             QVERIFY2(frame->minimumSizeHint().height() <= frame->height(), qPrintable(a->text()));
         }
     }
+}
+
+void tst_DesignerPanels::listsFillWhenOpened()
+{
+    frmPrint* w = open();
+    QVERIFY(w);
+    QSignalSpy drawn(w, &frmPrint::previewDrawn);
+    w->mnuPageLayout->trigger();
+    w->cboMargin->setEditText(QStringLiteral("15"));
+    openAndClose(w->cboMargin);
+    QCOMPARE(w->cboMargin->currentText(), QStringLiteral("5"));
+    QCOMPARE(w->cboMargin->count(), 6);
+    w->mnuPictureAndLogo->trigger();
+    w->cboPicSize->setEditText(QStringLiteral("250"));
+    openAndClose(w->cboPicSize);
+    QCOMPARE(w->cboPicSize->currentText(), QStringLiteral("100"));
+    QCOMPARE(w->cboPicSize->count(), 50);
+    QCOMPARE(drawn.count(), 0); // nothing is drawn until a pick
+
+    w->mnuFontOptions->trigger();
+    openAndClose(w->cboFontSize);
+    QStringList sizes;
+    for (int i = 0; i < w->cboFontSize->count(); ++i)
+        sizes << w->cboFontSize->itemText(i);
+    QCOMPARE(sizes.join(QLatin1Char(',')), QStringLiteral("5,6,7,8,9,10,11,12,14,16,18,20,22,24,28,32,48,72"));
+    openAndClose(w->cboTitleFont);
+    QCOMPARE(w->cboTitleFont->count(), int(QFontDatabase::families().size()));
+    QCOMPARE(w->cboTitleFont->currentText(), QStringLiteral("Arial")); // kept as text
+    QCOMPARE(drawn.count(), 0);
+    pickFromList(w->cboFontSize, QStringLiteral("14"));
+    QCOMPARE(drawn.count(), 1);
+    QCOMPARE(app().currentPrintSettings->fontSize, 14.0);
+
+    // An emptied font or size box takes its default when left, without a redraw.
+    const QList<QPair<QComboBox*, QString>> defaults{{w->cboTitleFont, "Arial"}, {w->cboTitleFontSize, "12"},
+                                                     {w->cboSubjectFont, "Arial"}, {w->cboSubjectFontSize, "10"},
+                                                     {w->cboFont, "Arial"}, {w->cboFontSize, "8"}};
+    drawn.clear();
+    for (const auto& [box, text] : defaults) {
+        box->setFocus();
+        box->lineEdit()->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        w->sldWrap->setFocus();
+        QCOMPARE(box->currentText(), text);
+    }
+    QCOMPARE(drawn.count(), 0);
+
+    w->mnuBackground->trigger();
+    openAndClose(w->cboBracket);
+    QStringList connectors;
+    for (int i = 0; i < w->cboBracket->count(); ++i)
+        connectors << w->cboBracket->itemText(i);
+    QCOMPARE(connectors, (QStringList{"Basic", "Straight Space"}));
+    pickFromList(w->cboBracket, QStringLiteral("Basic"));
+    QCOMPARE(app().currentPrintSettings->LineColour, QStringLiteral("Basic"));
+    QVERIFY(w->changedTemplate);
+}
+
+void tst_DesignerPanels::pageAndGenerationOptions()
+{
+    frmPrint* w = open();
+    QVERIFY(w);
+    w->mnuPageLayout->trigger();
+    QSignalSpy drawn(w, &frmPrint::previewDrawn);
+    const QSize landscape = w->picCertBackdrop->size();
+    QVERIFY(landscape.width() > landscape.height());
+
+    positionMode = 1;
+    clickBox(w->optportrait[0]);
+    QCOMPARE(positionMode, 0);
+    QCOMPARE(w->picCertBackdrop->size(), landscape.transposed());
+    QVERIFY(w->printerPageTwips().width() < w->printerPageTwips().height());
+    QVERIFY(w->canvasTwips().width() < w->canvasTwips().height());
+    QCOMPARE(app().currentPrintSettings->Orientation, 0);
+    QCOMPARE(drawn.count(), 1);
+
+    clickBox(w->optportrait[2]); // half page: a landscape sketch on portrait paper
+    QCOMPARE(w->picCertBackdrop->size(), landscape);
+    QVERIFY(w->printerPageTwips().width() < w->printerPageTwips().height());
+    clickBox(w->optportrait[1]);
+    QVERIFY(w->printerPageTwips().width() > w->printerPageTwips().height());
+
+    pickFromList(w->cboMargin, QStringLiteral("0"));
+    QCOMPARE(w->picCertDemo->geometry(), w->picCertBackdrop->geometry());
+    pickFromList(w->cboMargin, QStringLiteral("25"));
+    QCOMPARE(w->picCertDemo->width(), (w->picCertBackdrop->width() + 1) / 2);
+    QVERIFY((w->picCertDemo->geometry().center() - w->picCertBackdrop->geometry().center()).manhattanLength() <= 2);
+    QCOMPARE(app().currentPrintSettings->Margin, 25);
+
+    // A generation click draws the page at the places of the chosen generations.
+    w->lblObjectPositions->setText(QStringLiteral("1,1,2,2,3,3,"));
+    w->mnuGenNumber->trigger();
+    positionMode = 1;
+    clickBox(w->optGenerations[Generations::Two]);
+    QCOMPARE(positionMode, 0);
+    QCOMPARE(w->lblObjectPositions->text(), QString());
+    QCOMPARE(app().currentPrintSettings->generationChoice, int(Generations::Two));
+    QVERIFY(w->certificatePage()->box(1).visible);
+    QVERIFY(!w->certificatePage()->box(7).visible);
+    QVERIFY(w->certificatePage()->item(PageItemKind::Connector, 0).Left != 1);
+}
+
+void tst_DesignerPanels::coloursAndHighlight()
+{
+    ScriptedColourChooser& colours = ScriptedColourChooser::install();
+    frmPrint* w = open();
+    QVERIFY(w);
+    w->mnuFontOptions->trigger();
+    QSignalSpy drawn(w, &frmPrint::previewDrawn);
+    colours.replies.enqueue(QColor(0, 0, 255));
+    clickBox(w->cmdTitleFontColour);
+    QCOMPARE(w->lblTitleColour->text(), QStringLiteral("16711680"));
+    QCOMPARE(w->cmdTitleFontColour->property("colourNumber").toUInt(), 16711680u);
+    QCOMPARE(app().currentPrintSettings->TitleFontColour, QStringLiteral("16711680"));
+    QCOMPARE(drawn.count(), 1);
+    clickBox(w->cmdFontColour); // cancelled: nothing changes
+    QCOMPARE(colours.asked, 2);
+    QCOMPARE(w->lblColor->text(), QStringLiteral("&H80000012"));
+    QCOMPARE(drawn.count(), 1);
+
+    QVERIFY(w->cmdPrefixColour->isEnabled());
+    clickBox(w->chkChampions);
+    QVERIFY(!w->cmdPrefixColour->isEnabled());
+    QCOMPARE(app().currentPrintSettings->highlightChampions, 0);
+    clickBox(w->chkTitleBold);
+    QCOMPARE(app().currentPrintSettings->titleFontBold, 1);
+}
+
+void tst_DesignerPanels::pictureAndLogo()
+{
+    ScriptedFileChooser& files = ScriptedFileChooser::install();
+    frmPrint* w = open();
+    QVERIFY(w);
+    w->mnuPictureAndLogo->trigger();
+    QVERIFY(!w->cmdAddPhoto->isEnabled());
+    clickBox(w->optPicture[2]);
+    QVERIFY(!w->certificatePage()->item(PageItemKind::Picture).visible);
+    clickBox(w->optPicture[0]); // no picture for this animal: the place stays, empty
+    QVERIFY(w->certificatePage()->item(PageItemKind::Picture).visible);
+
+    // A logo from elsewhere is copied into the images folder.
+    const QString elsewhere = m_env->home() + QStringLiteral("/Stud logo.png");
+    QImage red(40, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(elsewhere));
+    files.answer(elsewhere);
+    clickBox(w->cmdLogo);
+    QCOMPARE(files.asked.value(0).section(QLatin1Char('|'), 0, 2),
+             QStringLiteral("open|Choose Image|") + app().imagesFolder);
+    QCOMPARE(w->txtLogo->text(), QStringLiteral("Stud logo.png"));
+    QVERIFY(QFile::exists(app().imagesFolder + QStringLiteral("Stud logo.png")));
+    QVERIFY(!w->imgLogo->pixmap().isNull());
+    QCOMPARE(w->imgLogo->toolTip(), QStringLiteral("Stud logo.png"));
+    clickBox(w->optPicture[1]);
+    QCOMPARE(app().currentPrintSettings->logo, QStringLiteral("Stud logo.png"));
+
+    // Another file of that name: replaced only after Yes.
+    QImage blue(40, 20, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    QVERIFY(blue.save(elsewhere));
+    files.answer(elsewhere);
+    m_env->prompt().answer(Prompt::Answer::No);
+    clickBox(w->cmdLogo);
+    QCOMPARE(m_env->prompt().shown.size(), 1);
+    QCOMPARE(QImage(app().imagesFolder + QStringLiteral("Stud logo.png")).pixelColor(1, 1), QColor(Qt::red));
+    files.answer(elsewhere);
+    m_env->prompt().answer(Prompt::Answer::Yes);
+    clickBox(w->cmdLogo);
+    QCOMPARE(QImage(app().imagesFolder + QStringLiteral("Stud logo.png")).pixelColor(1, 1), QColor(Qt::blue));
+    const QImage withLogo = w->PreviewPicture->pixmap().toImage();
+
+    clickBox(w->cmddeleteLogo);
+    QCOMPARE(w->txtLogo->text(), QStringLiteral("Blank Logo.gif"));
+    QCOMPARE(app().currentPrintSettings->logo, QStringLiteral("Blank Logo.gif"));
+    QVERIFY(w->PreviewPicture->pixmap().toImage() != withLogo);
+    // A cancelled dialog changes nothing.
+    clickBox(w->cmdLogo);
+    QCOMPARE(w->txtLogo->text(), QStringLiteral("Blank Logo.gif"));
+}
+
+void tst_DesignerPanels::backgrounds()
+{
+    ScriptedFileChooser& files = ScriptedFileChooser::install();
+    frmPrint* w = open();
+    QVERIFY(w);
+    w->mnuBackground->trigger();
+    // Three shipped backgrounds; browsing starts after the first.
+    const QStringList seen = [&] {
+        QStringList names;
+        for (int i = 0; i < 4; ++i) {
+            clickBox(w->cmdBrowseNext);
+            names << w->cboBackground->currentText();
+        }
+        return names;
+    }();
+    QCOMPARE(seen, (QStringList{"Meadow.jpg", "Parchment.jpg", "", "Blue border.jpg"}));
+    QCOMPARE(w->lblBackgroundText->text(), QStringLiteral("Blue border.jpg"));
+    QCOMPARE(app().currentPrintSettings->background, QStringLiteral("Blue border.jpg"));
+    openAndClose(w->cboBackground);
+    QCOMPARE(w->cboBackground->count(), 3); // "Blank Logo.gif" is no background
+
+    // A new background is copied once, with a message.
+    const QString elsewhere = m_env->home() + QStringLiteral("/Show hall.jpg");
+    QImage hall(60, 40, QImage::Format_RGB32);
+    hall.fill(Qt::darkGreen);
+    QVERIFY(hall.save(elsewhere));
+    files.answer(elsewhere);
+    clickBox(w->cmdChangeBk);
+    const QString copied = app().imagesFolder + QStringLiteral("Show hall.jpg");
+    QCOMPARE(m_env->prompt().messages(),
+             QStringList{QStringLiteral("File Copied|Your picture choice has been copied to your 'images' folder:\r") + copied});
+    QVERIFY(QFile::exists(copied));
+    QCOMPARE(app().currentPrintSettings->background, QStringLiteral("Show hall.jpg"));
+    files.answer(copied);
+    clickBox(w->cmdChangeBk);
+    QCOMPARE(m_env->prompt().shown.size(), 1);
 }
 
 QTEST_MAIN(tst_DesignerPanels)
