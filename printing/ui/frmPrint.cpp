@@ -3,6 +3,7 @@
 #include "core/Animal.h"
 #include "core/AppEvents.h"
 #include "core/AppState.h"
+#include "core/Errors.h"
 #include "core/Prompt.h"
 #include "printing/BuiltInLayouts.h"
 #include "printing/CertificatePage.h"
@@ -221,6 +222,17 @@ void frmPrint::buildPanels(QWidget* host)
     lstPresets = new QListWidget(fmePrintOption[0]);
     lstPresets->setObjectName(QStringLiteral("lstPresets"));
     fmePrintOption[0]->layout()->addWidget(lstPresets);
+    // A new entry applies at once (mouse or keys); a click on the entry already chosen applies it again.
+    connect(lstPresets, &QListWidget::currentRowChanged, this, [this](int row) {
+        m_rowJustChosen = true;
+        lstPresets_Click(row);
+    });
+    lstPresets->viewport()->installEventFilter(this);
+    connect(lstPresets, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (!m_rowJustChosen)
+            lstPresets_Click(lstPresets->row(item));
+        m_rowJustChosen = false;
+    });
     buildGenerationsPanel(fmePrintOption[1]);
     buildPagePanel(fmePrintOption[2]);
     buildFontPanel(fmePrintOption[3]);
@@ -263,10 +275,64 @@ bool frmPrint::PrepareFormSettings()
 
 void frmPrint::FillPresetList()
 {
+    fillingPresetList = true;
     lstPresets->clear();
     lstPresets->addItems(BuiltInLayoutNames());
-    lstPresets->addItems(StoredLayoutNames());
+    try {
+        lstPresets->addItems(StoredLayoutNames());
+    } catch (const AppError&) {
+        // No data file: the built-ins alone.
+    }
     lstPresets->setCurrentRow(0); // chosen, not applied: the designer keeps what it shows
+    fillingPresetList = false;
+}
+
+void frmPrint::lstPresets_Click(int k)
+{
+    if (k < 0 || !lstPresets->item(k))
+        return;
+    if (!selectedLayoutName.isEmpty() && k >= kStoredLayoutsFrom && changedTemplate) {
+        const Prompt::Answer a = MsgBox(QStringLiteral("Do you want to save changes to ") + selectedLayoutName
+                                            + QStringLiteral("?\r\n"),
+                                        Prompt::Buttons::YesNo, Prompt::Icon::None, QStringLiteral("Save Changes"));
+        // The record of the last redraw holds the values being left: the new entry is applied below.
+        if (a == Prompt::Answer::Yes)
+            app().currentPrintSettings->save(false, selectedLayoutName, layoutState);
+        else
+            changedTemplate = false;
+    }
+    selectedLayoutName = k >= kStoredLayoutsFrom ? lstPresets->item(k)->text() : QString();
+    if (!fillingPresetList)
+        makePreset();
+}
+
+bool frmPrint::eventFilter(QObject* watched, QEvent* event)
+{
+    // A press starts a click: the row it chooses, if any, is marked by currentRowChanged.
+    if (watched == lstPresets->viewport() && event->type() == QEvent::MouseButtonPress)
+        m_rowJustChosen = false;
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmPrint::makePreset()
+{
+    QListWidgetItem* item = lstPresets->currentItem();
+    if (!item)
+        return;
+    const QString t = item->text();
+    const int builtIn = BuiltInLayoutIndex(t);
+    if (builtIn >= 0) {
+        const int wrap = BuiltInLayoutWrap(builtIn);
+        if (wrap >= 0)
+            sldWrap->setValue(wrap);
+        Setprintsettings(BuiltInLayout(builtIn), 0);
+    } else {
+        GetCustomDetails(t);
+    }
+    AsignPrintValues();
+    loadFieldFrame();
+    checkFieldCount();
+    RefreshPreview();
 }
 
 QString frmPrint::getLayoutName() const

@@ -205,6 +205,9 @@ public:
     void HideFrames();
     bool PrepareFormSettings();
     void FillPresetList();
+    // Applies the layout of the selected list entry: a built-in by its name, else the stored row.
+    void makePreset();
+    void lstPresets_Click(int k);
     QString getLayoutName() const;
     void AsignPrintValues();
     void LoadHiddenForms();
@@ -236,6 +239,7 @@ protected:
     void load() override;
     void queryUnload(QCloseEvent* event, UnloadMode mode) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenus();
@@ -275,6 +279,9 @@ private:
     int backgroundIndex = 0;
     QSizeF m_canvas;
     QSize m_backdrop{645, 510}; // the paper sketch in twips
+    QString selectedLayoutName;     // the stored layout chosen last; "" after a built-in
+    bool fillingPresetList = false; // the list is being rebuilt: a selection applies nothing
+    bool m_rowJustChosen = false;   // the click that ends now chose a new row
     QPageLayout::Orientation m_orientation = QPageLayout::Landscape;
     std::unique_ptr<CertificatePage> m_page;
     QPagedPaintDevice* m_printDevice = nullptr; // the device of a printout in progress

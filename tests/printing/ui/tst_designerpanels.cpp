@@ -5,6 +5,7 @@
 #include "mainwindow/ui/MainCommandHooks.h"
 #include "printing/BuiltInLayouts.h"
 #include "printing/CertificatePage.h"
+#include "printing/Colours.h"
 #include "printing/ui/PrinterChooser.h"
 #include "printing/ui/frmPrint.h"
 #include "support/DataFiles.h"
@@ -17,6 +18,7 @@
 #include <QAbstractItemView>
 #include <QFile>
 #include <QFontDatabase>
+#include <QListWidget>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -89,6 +91,23 @@ void openAndClose(QComboBox* box)
     box->hidePopup();
 }
 
+// Clicks the layout list entry at that row.
+void clickLayout(frmPrint* w, int row)
+{
+    QListWidgetItem* item = w->lstPresets->item(row);
+    QVERIFY(item);
+    w->lstPresets->scrollToItem(item);
+    QTest::mouseClick(w->lstPresets->viewport(), Qt::LeftButton, {}, w->lstPresets->visualItemRect(item).center());
+}
+
+QStringList listTexts(const QListWidget* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
 } // namespace
 
 class tst_DesignerPanels : public QObject {
@@ -117,6 +136,11 @@ private Q_SLOTS:
     void coloursAndHighlight();
     void pictureAndLogo();
     void backgrounds();
+    void layoutListAndBuiltIns();
+    void leavingAChangedStoredLayout();
+    void layoutCommands();
+    void cancelledNameKeepsTheChange();
+    void savedPositionsComeBack();
 
 private:
     frmPrint* open();
@@ -683,6 +707,206 @@ void tst_DesignerPanels::backgrounds()
     files.answer(copied);
     clickBox(w->cmdChangeBk);
     QCOMPARE(m_env->prompt().shown.size(), 1);
+}
+
+void tst_DesignerPanels::layoutListAndBuiltIns()
+{
+    storeLayout(QStringLiteral("Zeta"));
+    storeLayout(QStringLiteral("Default"), {{"Generationchoice", 2}});
+    storeLayout(QStringLiteral("O$Neil$s"));
+    storeLayout(QStringLiteral("Crowded"),
+                {{"Orientation", 1}, {"FieldChoices", "11111111111111100000000000000000000000000000000"}});
+    frmPrint* w = open();
+    QVERIFY(w);
+    QCOMPARE(listTexts(w->lstPresets), BuiltInLayoutNames() + QStringList({"Zeta", "Default", "O'Neil's", "Crowded"}));
+    // Opened: "Default" chosen but not applied.
+    QCOMPARE(w->lstPresets->currentRow(), 0);
+    QCOMPARE(app().displayOptions().fieldChoices(), kDefaultFieldChoices);
+    QCOMPARE(w->sldWrap->value(), 45);
+    for (QPushButton* b : {w->cmdFontColour, w->cmdSubjectFontColour, w->cmdTitleFontColour})
+        QCOMPARE(b->property("colourNumber").toUInt(), kButtonFaceColour);
+    QCOMPARE(w->lblColor->text(), QStringLiteral("&H80000012"));
+    // A click on the entry already chosen applies it.
+    clickLayout(w, 0);
+    QCOMPARE(app().displayOptions().fieldChoices().right(2), QStringLiteral("11"));
+    QCOMPARE(w->sldWrap->value(), 40);
+
+    struct Case {
+        int row;
+        QString lastDigits;
+        int wrap;
+        int generation;
+        int orientation;
+        QString bodySize;
+        QString picSize;
+    };
+    const QList<Case> cases{
+        {8, "00", 40, Generations::Three, 0, "9", "150"},     // 3g portrait: full form, wrap as it was
+        {0, "11", 40, Generations::Four, 1, "9", "100"},      // Default
+        {4, "11", 40, Generations::One, 0, "12", "100"},      // 1g portrait: wrap left as it is
+        {12, "11", 20, Generations::Five, 0, "9", "150"},     // 5g portrait
+        {10, "11", 25, Generations::Four, 0, "9", "150"},
+        {1, "11", 25, Generations::Individual, 1, "9", "200"},
+        {14, "11", 40, Generations::Four, 1, "9", "100"},     // a stored "Default" applies the built-in
+    };
+    w->chkShowNotes->setChecked(true);
+    for (const Case& c : cases) {
+        clickLayout(w, c.row);
+        const QString tag = w->lstPresets->item(c.row)->text();
+        QCOMPARE(app().displayOptions().fieldChoices().right(2), c.lastDigits);
+        QCOMPARE(app().displayOptions().fieldChoices().left(45), kDefaultFieldChoices.left(45));
+        QVERIFY2(w->sldWrap->value() == c.wrap, qPrintable(tag + QStringLiteral(" %1 row %2").arg(w->sldWrap->value()).arg(w->lstPresets->currentRow())));
+        QCOMPARE(w->GetGenerationNumber(), c.generation);
+        QCOMPARE(w->GetOrientation(), c.orientation);
+        QCOMPARE(w->cboFontSize->currentText(), c.bodySize);
+        QCOMPARE(w->cboSubjectFontSize->currentText(), c.bodySize);
+        QCOMPARE(w->cboPicSize->currentText(), c.picSize);
+        QVERIFY(!w->chkShowNotes->isChecked());
+        QCOMPARE(app().currentPrintSettings->generationChoice, c.generation);
+        QVERIFY(!w->changedTemplate);
+    }
+    // The colour buttons show their colours once a layout is applied.
+    QCOMPARE(w->cmdTitleFontColour->property("colourNumber").toUInt(), 128u);
+    // "5g" entries are built-ins, never stored layouts.
+    clickLayout(w, 11);
+    QCOMPARE(w->getLayoutName(), QString());
+    clickLayout(w, 13);
+    QCOMPARE(w->getLayoutName(), QStringLiteral("Zeta"));
+    QCOMPARE(w->cboFont->currentText(), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(w->GetGenerationNumber(), int(Generations::Two));
+    QVERIFY(m_env->prompt().shown.isEmpty());
+    // Applying a layout that crowds a landscape page gives the hint.
+    clickLayout(w, 16);
+    QCOMPARE(m_env->prompt().shown.size(), 1);
+    QCOMPARE(m_env->prompt().shown.first().box.title, QStringLiteral("Hint"));
+}
+
+void tst_DesignerPanels::leavingAChangedStoredLayout()
+{
+    storeLayout(QStringLiteral("Alpha"), {{"FieldChoices", kDefaultFieldChoices}});
+    storeLayout(QStringLiteral("Beta"));
+    frmPrint* w = open();
+    QVERIFY(w);
+    clickLayout(w, 13);
+    w->mnuAddRemoveFields->trigger();
+    clickBox(w->chkPrint[1]);
+    QVERIFY(w->changedTemplate);
+    // Yes stores the values being left, before the new entry is applied.
+    m_env->prompt().answer(Prompt::Answer::Yes);
+    clickLayout(w, 14);
+    QCOMPARE(m_env->prompt().messages(), QStringList{QStringLiteral("Save Changes|Do you want to save changes to Alpha?\r\n")});
+    QCOMPARE(PrintSettings::load(QStringLiteral("Alpha"))->FieldChoices.at(1), QLatin1Char('1'));
+    QCOMPARE(w->getLayoutName(), QStringLiteral("Beta"));
+    QVERIFY(!w->changedTemplate);
+
+    // To a built-in: no question, the change mark stays.
+    clickBox(w->chkPrint[2]);
+    m_env->prompt().shown.clear();
+    clickLayout(w, 5);
+    QVERIFY(m_env->prompt().shown.isEmpty());
+    QVERIFY(w->changedTemplate);
+    // From a built-in to a stored one: nothing to offer.
+    clickLayout(w, 13);
+    QVERIFY(m_env->prompt().shown.isEmpty());
+    // No keeps the row and clears the mark.
+    w->changedTemplate = true;
+    m_env->prompt().answer(Prompt::Answer::No);
+    clickLayout(w, 14);
+    QCOMPARE(m_env->prompt().shown.size(), 1);
+    QVERIFY(!w->changedTemplate);
+}
+
+void tst_DesignerPanels::layoutCommands()
+{
+    storeLayout(QStringLiteral("Alpha"));
+    frmPrint* w = open();
+    QVERIFY(w);
+    QSignalSpy drawn(w, &frmPrint::previewDrawn);
+    // Rename and Delete need a stored layout.
+    w->mnuRename->trigger();
+    w->mnuDelete->trigger();
+    QCOMPARE(m_env->prompt().messages(),
+             (QStringList{"Brevalon|Please select a layout from the list to rename.",
+                          "Brevalon|Please select a layout from the list to delete."}));
+    QCOMPARE(StoredLayoutNames(), QStringList{"Alpha"});
+
+    // Save on a built-in asks for a name; the list is rebuilt with "Default" chosen, not applied.
+    clickLayout(w, 5);
+    const QImage preview = w->PreviewPicture->pixmap().toImage();
+    m_env->prompt().shown.clear();
+    m_env->prompt().answerInput(QStringLiteral("Two up"));
+    const int before = drawn.count();
+    w->mnuSave->trigger();
+    QVERIFY(m_env->prompt().shown.value(0).isInput);
+    QCOMPARE(StoredLayoutNames(), (QStringList{"Alpha", "Two up"}));
+    QCOMPARE(listTexts(w->lstPresets).mid(13), (QStringList{"Alpha", "Two up"}));
+    QCOMPARE(w->lstPresets->currentRow(), 0);
+    QCOMPARE(drawn.count(), before);
+    QCOMPARE(w->PreviewPicture->pixmap().toImage(), preview);
+    QCOMPARE(w->GetGenerationNumber(), int(Generations::Two));
+    QVERIFY(w->printSaved);
+
+    // Rename cancelled keeps the row; given a name, the copy replaces it.
+    clickLayout(w, 14);
+    m_env->prompt().cancelInput();
+    w->mnuRename->trigger();
+    QCOMPARE(StoredLayoutNames(), (QStringList{"Alpha", "Two up"}));
+    clickLayout(w, 14);
+    m_env->prompt().answerInput(QStringLiteral("Two across"));
+    w->mnuRename->trigger();
+    QCOMPARE(StoredLayoutNames(), (QStringList{"Alpha", "Two across"}));
+    QCOMPARE(PrintSettings::load(QStringLiteral("Two across"))->generationChoice, int(Generations::Two));
+
+    // Delete answered No keeps the row; Yes removes it and rebuilds the list.
+    clickLayout(w, 13);
+    m_env->prompt().shown.clear();
+    m_env->prompt().answer(Prompt::Answer::No);
+    w->mnuDelete->trigger();
+    QCOMPARE(m_env->prompt().messages(), QStringList{"Delete Layout|Remove Alpha layout from this database?"});
+    QCOMPARE(StoredLayoutNames(), (QStringList{"Alpha", "Two across"}));
+    m_env->prompt().answer(Prompt::Answer::Yes);
+    w->mnuDelete->trigger();
+    QCOMPARE(StoredLayoutNames(), QStringList{"Two across"});
+    QCOMPARE(listTexts(w->lstPresets).mid(13), QStringList{"Two across"});
+    QCOMPARE(w->lstPresets->currentRow(), 0);
+}
+
+void tst_DesignerPanels::cancelledNameKeepsTheChange()
+{
+    frmPrint* w = open();
+    QVERIFY(w);
+    // The toolbar's Save on a built-in asks for a name; Cancel stores nothing and keeps the change.
+    m_env->prompt().cancelInput();
+    QAction* save = w->Toolbar1->findChild<QAction*>(QStringLiteral("Toolbar1_save"));
+    QTest::mouseClick(w->Toolbar1->widgetForAction(save), Qt::LeftButton);
+    QVERIFY(StoredLayoutNames().isEmpty());
+    QVERIFY(w->changedTemplate);
+    w->mnuFontOptions->trigger();
+    clickBox(w->chkBodyBold);
+    // Closing still asks; Yes asks for the name.
+    m_env->prompt().shown.clear();
+    m_env->prompt().answer(Prompt::Answer::Yes);
+    m_env->prompt().answerInput(QStringLiteral("Bold body"));
+    w->close();
+    QCOMPARE(m_env->prompt().messages().value(0), QStringLiteral("Save Layout|Do you want to save changes to the  layout?"));
+    QCOMPARE(m_env->prompt().shown.value(1).box.text, QStringLiteral("Please enter a name for your print settings?"));
+    QCOMPARE(PrintSettings::load(QStringLiteral("Bold body"))->FontBold, 1);
+}
+
+void tst_DesignerPanels::savedPositionsComeBack()
+{
+    frmPrint* w = open();
+    QVERIFY(w);
+    clickLayout(w, 5); // two generations: the page at that generation's places
+    const QString twoUp = w->certificatePage()->GetControlPositions();
+    m_env->prompt().answerInput(QStringLiteral("Two up"));
+    w->mnuSaveAs->trigger();
+    QCOMPARE(PrintSettings::load(QStringLiteral("Two up"))->objectPositions, twoUp);
+    clickLayout(w, 0);
+    QVERIFY(w->certificatePage()->GetControlPositions() != twoUp);
+    clickLayout(w, 13);
+    QCOMPARE(w->lblObjectPositions->text(), twoUp);
+    QCOMPARE(w->certificatePage()->GetControlPositions(), twoUp);
 }
 
 QTEST_MAIN(tst_DesignerPanels)
