@@ -329,6 +329,7 @@ void frmPrint::makePreset()
     } else {
         GetCustomDetails(t);
     }
+    DisplayMarginPreview(); // the sketch follows the layout's blank edge
     AsignPrintValues();
     loadFieldFrame();
     checkFieldCount();
