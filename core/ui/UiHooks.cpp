@@ -17,6 +17,7 @@
 #include "printing/ui/frmPrint.h"
 #include "records/ui/AnimalEditorCommands.h"
 #include "records/ui/frmAddJournal.h"
+#include "records/ui/frmAddNotes.h"
 #include "records/ui/frmCage.h"
 #include "records/ui/frmVaccination.h"
 #include "records/ui/frmWeight.h"
@@ -34,6 +35,7 @@ void InstallUiHooks()
     commands.showAnimalEditor = OpenAnimalEditor;
     commands.showCageList = ShowCageList;
     commands.showJournalEditor = ShowJournalEditor;
+    commands.showNotesEditor = ShowNotesEditor;
     commands.showTreatmentEditor = ShowTreatmentEditor;
     commands.showWeightEditor = ShowWeightEditor;
     InstallHerdHooks();
