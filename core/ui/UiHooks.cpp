@@ -16,6 +16,7 @@
 #include "mainwindow/ui/frmTree.h"
 #include "printing/ui/frmPrint.h"
 #include "records/ui/AnimalEditorCommands.h"
+#include "records/ui/frmAddHealth.h"
 #include "records/ui/frmAddJournal.h"
 #include "records/ui/frmAddNotes.h"
 #include "records/ui/frmCage.h"
@@ -36,6 +37,7 @@ void InstallUiHooks()
     commands.showCageList = ShowCageList;
     commands.showJournalEditor = ShowJournalEditor;
     commands.showNotesEditor = ShowNotesEditor;
+    commands.showHealthEditor = ShowHealthEditor;
     commands.showTreatmentEditor = ShowTreatmentEditor;
     commands.showWeightEditor = ShowWeightEditor;
     InstallHerdHooks();
