@@ -17,7 +17,9 @@
 #include "mainwindow/ui/frmTree.h"
 #include "printing/ui/frmPrint.h"
 #include "records/ui/AnimalEditorCommands.h"
+#include "records/ui/frmAddHealth.h"
 #include "records/ui/frmAddJournal.h"
+#include "records/ui/frmAddNotes.h"
 #include "records/ui/frmCage.h"
 #include "records/ui/frmVaccination.h"
 #include "records/ui/frmWeight.h"
@@ -35,6 +37,8 @@ void InstallUiHooks()
     commands.showAnimalEditor = OpenAnimalEditor;
     commands.showCageList = ShowCageList;
     commands.showJournalEditor = ShowJournalEditor;
+    commands.showNotesEditor = ShowNotesEditor;
+    commands.showHealthEditor = ShowHealthEditor;
     commands.showTreatmentEditor = ShowTreatmentEditor;
     commands.showWeightEditor = ShowWeightEditor;
     InstallHerdHooks();
