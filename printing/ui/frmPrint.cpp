@@ -8,6 +8,7 @@
 #include "printing/PageRenderer.h"
 #include "printing/PrintTarget.h"
 #include "printing/ui/PrinterChooser.h"
+#include "printing/ui/frmCertificate.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -206,7 +207,6 @@ void frmPrint::buildMenus()
     mnuAddRemoveFields = item(options, "mnuAddRemoveFields", QStringLiteral("Add / Remove Fields"), {}, panel("6"));
     options->addSeparator();
     mnuPosition = item(options, "mnuPosition", QStringLiteral("&Position Objects"), {}, [this] { mnuPosition_Click(); });
-    mnuPosition->setEnabled(false); // hand placing of the certificate page is not built yet
 }
 
 void frmPrint::buildToolbar()
@@ -242,7 +242,7 @@ void frmPrint::buildToolbar()
         a->setToolTip(QLatin1String(b.tip));
         connect(a, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
     }
-    for (const char* off : {"html", "position"})
+    for (const char* off : {"html"})
         Toolbar1->findChild<QAction*>(QStringLiteral("Toolbar1_") + QLatin1String(off))->setEnabled(false);
 }
 
@@ -327,11 +327,13 @@ void frmPrint::AsignPrintValues()
 
 void frmPrint::LoadHiddenForms()
 {
+    UnloadCertificateEditor();
     m_page = std::make_unique<CertificatePage>();
 }
 
 void frmPrint::KillHiddenForms()
 {
+    UnloadCertificateEditor();
     m_page.reset();
 }
 
@@ -405,7 +407,12 @@ void frmPrint::mnuHTML_Click()
 
 void frmPrint::mnuPosition_Click()
 {
-    // Waits for the hand placing of the certificate page; the command stays disabled until then.
+    positionMode = -1;
+    AsignPrintValues();
+    if (!m_page)
+        buildCertificatePage();
+    m_page->UpdateFrmCertificate(*app().currentPrintSettings);
+    ShowCertificateEditor();
 }
 
 void frmPrint::mnuExit_Click()
@@ -477,16 +484,20 @@ void frmPrint::RefreshPreview()
     Q_EMIT previewDrawn();
 }
 
+void frmPrint::buildCertificatePage()
+{
+    m_page = std::make_unique<CertificatePage>();
+    m_page->inputs.generationChoice = app().currentPrintSettings->generationChoice;
+    m_page->inputs.options = app().displayOptions();
+    m_page->inputs.objectPositions = lblObjectPositions->text();
+    m_page->build(true);
+}
+
 void frmPrint::DrawPrintout(PrintTarget& target)
 {
     const PrintSettings& layout = *app().currentPrintSettings;
-    if (!positionMode || !m_page) {
-        m_page = std::make_unique<CertificatePage>();
-        m_page->inputs.generationChoice = layout.generationChoice;
-        m_page->inputs.options = app().displayOptions();
-        m_page->inputs.objectPositions = lblObjectPositions->text();
-        m_page->build(true);
-    }
+    if (!positionMode || !m_page)
+        buildCertificatePage();
     PedigreePageParameters p = PageParametersFromLayout(layout);
     p.target = &target;
     p.page = m_page.get();

@@ -90,6 +90,7 @@ public:
     QSizeF printerPageTwips() const;
     // The page drawn last (nullptr before the first drawing and after closing).
     const CertificatePage* certificatePage() const { return m_page.get(); }
+    CertificatePage* certificatePage() { return m_page.get(); }
     // The record the panels show (until the panels carry their own controls).
     PrintSettings panelValues;
 
@@ -134,6 +135,8 @@ private:
     void buildToolbar();
     void buildPanels(QWidget* host);
     void resizeCanvas();
+    // A fresh certificate page for the current animal and layout, with the stored positions.
+    void buildCertificatePage();
     void placeCanvas();
     QPageSize printerPaper() const;
 
