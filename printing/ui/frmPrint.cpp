@@ -4,6 +4,7 @@
 #include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/Prompt.h"
+#include "exchange/PedigreeHtml.h"
 #include "printing/CertificatePage.h"
 #include "printing/PageRenderer.h"
 #include "printing/PrintTarget.h"
@@ -187,7 +188,6 @@ void frmPrint::buildMenus()
     mnuDelete = item(file, "mnuDelete", QStringLiteral("Delete"), QKeySequence(Qt::Key_Delete), [this] { mnuDelete_Click(); });
     mnuPrint = item(file, "mnuPrint", QStringLiteral("Print"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { mnuPrint_Click(); });
     mnuHTML = item(file, "mnuHTML", QStringLiteral("Make &HTML"), {}, [this] { mnuHTML_Click(); });
-    mnuHTML->setEnabled(false); // the HTML page is not written yet
     file->addSeparator();
     mnuExit = item(file, "mnuExit", QStringLiteral("Exit"), {}, [this] { mnuExit_Click(); });
 
@@ -242,8 +242,6 @@ void frmPrint::buildToolbar()
         a->setToolTip(QLatin1String(b.tip));
         connect(a, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
     }
-    for (const char* off : {"html"})
-        Toolbar1->findChild<QAction*>(QStringLiteral("Toolbar1_") + QLatin1String(off))->setEnabled(false);
 }
 
 void frmPrint::buildPanels(QWidget* host)
@@ -402,7 +400,7 @@ void frmPrint::mnuDelete_Click()
 
 void frmPrint::mnuHTML_Click()
 {
-    // Waits for the HTML pedigree page; the command stays disabled until then.
+    SavePedigreeHtml();
 }
 
 void frmPrint::mnuPosition_Click()

@@ -256,10 +256,9 @@ void tst_frmPrint::menusAndToolbarShowOnePanel()
     clickToolbar(w, QStringLiteral("print"));
     QVERIFY(w->changedTemplate);
 
-    // The HTML page waits for its own writer.
-    QVERIFY(!w->Toolbar1->findChild<QAction*>(QStringLiteral("Toolbar1_html"))->isEnabled());
-    QVERIFY(!w->mnuHTML->isEnabled());
-    QVERIFY(w->Toolbar1->findChild<QAction*>(QStringLiteral("Toolbar1_position"))->isEnabled());
+    for (const char* key : {"html", "position"})
+        QVERIFY(w->Toolbar1->findChild<QAction*>(QStringLiteral("Toolbar1_") + QLatin1String(key))->isEnabled());
+    QVERIFY(w->mnuHTML->isEnabled());
     QVERIFY(w->mnuPosition->isEnabled());
 }
 
