@@ -282,7 +282,8 @@ frmAddText::frmAddText()
     setFixedSize(5220 / kTwipsPerPixel, 3150 / kTwipsPerPixel);
     lblDirections = new QLabel(this);
     lblDirections->setObjectName(QStringLiteral("lblDirections"));
-    lblDirections->setGeometry(pixelRect(90, 45, 4080, 420));
+    // Up to the Save button: the desktop's font is wider than the one the editor was laid out for.
+    lblDirections->setGeometry(pixelRect(90, 45, 4320, 420));
     lblDirections->setText(shownText(QStringLiteral("Edit text below. Click Save to update printout.\r\n"
                                                     "Changes won't be saved to the database.")));
     txtAddText = new QPlainTextEdit(this);

@@ -14,6 +14,7 @@
 #include "support/PdfText.h"
 #include "support/ScriptedFileChooser.h"
 #include "support/TestEnv.h"
+#include "support/TextFit.h"
 
 #include <QFile>
 #include <QSettings>
@@ -310,6 +311,8 @@ void tst_frmCertificate::editedTextGoesToTheItemChosenLast()
     frmAddText* editor = frmAddText::loaded();
     QVERIFY(editor && editor->isVisible());
     QCOMPARE(editor->windowTitle(), QStringLiteral("Enter Text"));
+    QCOMPARE(CutOffTexts(editor).join(QLatin1Char('\n')), QString());
+    QCOMPARE(CutOffTexts(c).join(QLatin1Char('\n')), QString());
     QCOMPARE(editor->lblDirections->text(), QStringLiteral("Edit text below. Click Save to update printout.\n"
                                                             "Changes won't be saved to the database."));
     QVERIFY2(editor->txtAddText->toPlainText().startsWith(QStringLiteral("Sire: GC Maximus")),
