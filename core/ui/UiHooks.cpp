@@ -7,8 +7,10 @@
 #include "core/ui/frmNewUser.h"
 #include "exchange/Backup.h"
 #include "exchange/CsvExport.h"
+#include "exchange/PedigreeHtml.h"
 #include "exchange/ui/BackupCommands.h"
 #include "exchange/ui/frmSQL.h"
+#include "exchange/ui/PedigreeHtmlCommands.h"
 #include "herd/ui/HerdHooks.h"
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmOpenFile.h"
@@ -46,6 +48,8 @@ void InstallUiHooks()
     commands.fillProgramInfo = [] { frmTree::instance()->fmeMainInfo->ShowDatabaseInfo(); };
     commands.showNews = [] { frmTree::instance()->fmeMainInfo->ShowProgramNews(); };
     commands.exportAllToCsv = ExportAllToCsv;
+    commands.savePedigreeHtml = [] { SavePedigreeHtml(); };
+    commands.importPedigreeHtml = ImportPedigreeHtml;
     commands.showPrintDesigner = ShowPrintDesigner;
     commands.backupDatabase = [](bool showResult) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
