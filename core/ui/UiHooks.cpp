@@ -8,6 +8,7 @@
 #include "exchange/Backup.h"
 #include "exchange/CsvExport.h"
 #include "exchange/ui/BackupCommands.h"
+#include "exchange/ui/frmFtp.h"
 #include "herd/ui/HerdHooks.h"
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmOpenFile.h"
@@ -49,6 +50,7 @@ void InstallUiHooks()
     };
     commands.showBackupFolderChooser = [] { frmChooseFolder::Show(QApplication::activeWindow()); };
     commands.copyToRemovableMedia = [] { CopyToRemovableMedia(QApplication::activeWindow()); };
+    commands.uploadToArchive = [](const QString& path) { return frmFtp::instance()->UploadFile(path); };
     AppEvents& ev = appEvents();
     ev.searchListText = [] { return frmTree::isLoaded() ? frmTree::loaded()->searchListText() : QString(); };
     // The main window shows the recent list in its own load: a window that is not up yet is not
@@ -77,6 +79,7 @@ void InstallUiHooks()
         if (frmOpenFile::isLoaded())
             frmOpenFile::loaded()->LoadFiles(); // a backup restored under a new name gets its tile
     });
+    QObject::connect(&ev, &AppEvents::restoreBackupFromArchive, &ev, [] { frmFtp::instance()->GetArchiveFileList(); });
     QObject::connect(&ev, &AppEvents::showStartScreen, &ev, [] { frmOpenFile::ShowScreen(); });
     QObject::connect(&ev, &AppEvents::unloadStartScreen, &ev, [] { frmOpenFile::unload(); });
     QObject::connect(&ev, &AppEvents::showMainWindow, &ev, [] { frmTree::instance()->show(); });
