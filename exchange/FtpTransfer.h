@@ -16,6 +16,7 @@ struct TransferTimeouts {
     int connectSeconds = 20;   // TCP connect and the server's greeting
     int responseSeconds = 30;  // each reply of the server
     int lowSpeedSeconds = 60;  // a transfer moving less than one byte a second for this long fails
+    int webSeconds = 15;       // a whole HTTP request (the version file)
 };
 TransferTimeouts& transferTimeouts();
 

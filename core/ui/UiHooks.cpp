@@ -51,6 +51,8 @@ void InstallUiHooks()
     commands.showBackupFolderChooser = [] { frmChooseFolder::Show(QApplication::activeWindow()); };
     commands.copyToRemovableMedia = [] { CopyToRemovableMedia(QApplication::activeWindow()); };
     commands.uploadToArchive = [](const QString& path) { return frmFtp::instance()->UploadFile(path); };
+    commands.checkForNewVersion = [](bool quiet) { frmFtp::instance()->GetNetVersion(quiet); };
+    commands.downloadUpdate = [](const QString& version) { return frmFtp::instance()->downloadUpdate(version); };
     AppEvents& ev = appEvents();
     ev.searchListText = [] { return frmTree::isLoaded() ? frmTree::loaded()->searchListText() : QString(); };
     // The main window shows the recent list in its own load: a window that is not up yet is not

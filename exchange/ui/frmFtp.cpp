@@ -8,8 +8,11 @@
 #include "core/Prompt.h"
 #include "core/SecretStore.h"
 #include "core/Startup.h"
+#include "core/Utilities.h"
 #include "core/ui/PlatformUi.h"
 #include "exchange/Backup.h"
+#include "exchange/Update.h"
+#include "mainwindow/MakerSite.h"
 #include "mainwindow/ui/frmOpenFile.h"
 
 #include <QApplication>
@@ -20,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QThread>
 #include <QVBoxLayout>
@@ -353,6 +357,86 @@ void frmFtp::DeleteUpload(const QString& name)
     }
     WriteSaveLog(QStringLiteral("Deleted ") + name + QStringLiteral(" from the online archive"));
     GetFileList(QStringLiteral("archive/") + app().archiveFolderName);
+}
+
+QString frmFtp::retrievedVersion()
+{
+    return FetchVersionFile();
+}
+
+QString frmFtp::GetNetVersion(bool quiet)
+{
+    const QString text = retrievedVersion();
+    const VersionFile file = ParseVersionFile(text);
+    if (file.version.isEmpty())
+        return {};
+    if (IsNewerVersion(file.version, GetAppVersion())) {
+        const QString notice = UpdateNotice(file);
+        if (!quiet)
+            MsgBox(notice, Prompt::Buttons::Ok, Prompt::Icon::Information, QStringLiteral("Download Update"));
+        return notice;
+    }
+    if (!quiet)
+        MsgBox(QStringLiteral("You already have the latest version ") + text + QStringLiteral("\r\n") +
+                   QStringLiteral("You may install this update again from the Brevalon website - ") +
+                   MakerWebAddress(),
+               Prompt::Buttons::Ok, Prompt::Icon::Information, QStringLiteral("Program Update"));
+    UnloadForm(this);
+    return {};
+}
+
+bool frmFtp::downloadUpdate(const QString& version)
+{
+    if (refuseWhileBusy())
+        return false;
+    const auto failed = [] {
+        MsgBox(QStringLiteral("Download failed. Please go to the Brevalon website and download the upgrade there."),
+               Prompt::Buttons::Ok, Prompt::Icon::Critical, QStringLiteral("Upgrade"));
+        return false;
+    };
+    const QString name = UpdateFileName(version);
+    if (name.isEmpty())
+        return failed();
+    // An earlier download goes first, whatever its version.
+    const QString folder = app().dataFolder + QStringLiteral("temp/");
+    QDir().mkpath(folder);
+    CleanUpUpdateFile(UpdateProgramPath());
+    const QStringList earlier = QDir(folder).entryList({QStringLiteral("brevalon_upgrade_*")}, QDir::Files);
+    for (const QString& old : earlier)
+        QFile::remove(folder + old);
+
+    showWorking(QStringLiteral("Downloading ..."));
+    if (!ensureAccount()) {
+        UnloadForm(this);
+        return false;
+    }
+    QTemporaryDir privateDir(app().privateTempFolder() + QStringLiteral("update-XXXXXX"));
+    if (!privateDir.isValid())
+        return failed();
+    const QString file = privateDir.filePath(name);
+    const QString signature = file + QStringLiteral(".sig");
+    const QStringList updates{QStringLiteral("updates")};
+    const FtpOutcome outcome = runTransfer([&](FtpSession& s) {
+        FtpOutcome got = s.download(updates, name, file);
+        if (got.ok)
+            got = s.download(updates, name + QStringLiteral(".sig"), signature);
+        return got;
+    });
+    if (!outcome.ok || !UpdateFileVerified(file, signature))
+        return failed(); // the private folder goes, and the file with it
+    const QString target = folder + name;
+    if (!CopyFileConfirm(file, target, false) || !UpdateFileVerified(target, signature)) {
+        QFile::remove(target);
+        return failed();
+    }
+    WriteSaveLog(QStringLiteral("Downloaded update ") + target);
+    MsgBox(QStringLiteral("The update to version ") + version + QStringLiteral(" was saved as ") + target +
+               QStringLiteral(".\r\nSave any data and close Brevalon, then install the update from that file.\r\n"
+                              "If you would rather not, go to the Brevalon website and download the update from there."),
+           Prompt::Buttons::Ok, Prompt::Icon::Information, QStringLiteral("Download completed"));
+    app().opener().openFolder(folder);
+    UnloadForm(this);
+    return true;
 }
 
 void frmFtp::lstRestore_Click()

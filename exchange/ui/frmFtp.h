@@ -47,6 +47,16 @@ public:
     void GetInetSettings();
     void AddMessage(const QString& text);
 
+    // The whole version file of the maker's web server; empty when it cannot be read.
+    QString retrievedVersion();
+    // The notice when a newer version exists, else empty; shows the outcome unless quiet. A file
+    // that cannot be read or names no version shows nothing.
+    QString GetNetVersion(bool quiet);
+    // Fetches the update of that version and its signature from the archive server's "updates"
+    // folder; only a file the maker's key has signed lands in the data folder's "temp" folder.
+    // Nothing is ever started. True when it arrived.
+    bool downloadUpdate(const QString& version);
+
     bool busy() const { return m_busy; }
     // The caption after cap in the "Uploading" / "Downloading" animation; other captions stay.
     static QString NextCaption(const QString& cap);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 
 // A real FTP server (pyftpdlib, Debian's python3) on 127.0.0.1 at a free port, serving root for
@@ -29,6 +30,10 @@ public:
 
     // Debian's python3, as `command -p python3` finds it.
     static QString python();
+    // Starts python with args and waits for a line matching started, whose first group is the
+    // port; 0 (with the output in log) when none comes in time. The server ends with the test.
+    static quint16 startServer(QProcess& process, const QStringList& args, const QRegularExpression& started,
+                               QString& log);
 
 private:
     QString m_root;
@@ -37,5 +42,22 @@ private:
     quint16 m_port = 0;
     QString m_caFile;
     QString m_error;
+    QString m_log;
+};
+
+// A real HTTP server (python3 -m http.server) on 127.0.0.1 at a free port, serving root.
+class HttpServer {
+public:
+    explicit HttpServer(const QString& root) : m_root(root) {}
+    ~HttpServer() { stop(); }
+    bool start();
+    void stop();
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+    QString log() const { return m_log; }
+
+private:
+    QString m_root;
+    QProcess m_process;
+    quint16 m_port = 0;
     QString m_log;
 };
