@@ -11,6 +11,7 @@
 #include "exchange/ui/BackupCommands.h"
 #include "exchange/ui/frmSQL.h"
 #include "exchange/ui/PedigreeHtmlCommands.h"
+#include "exchange/ui/frmFtp.h"
 #include "herd/ui/HerdHooks.h"
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmOpenFile.h"
@@ -59,6 +60,9 @@ void InstallUiHooks()
     commands.showBackupFolderChooser = [] { frmChooseFolder::Show(QApplication::activeWindow()); };
     commands.copyToRemovableMedia = [] { CopyToRemovableMedia(QApplication::activeWindow()); };
     commands.showRepairWindow = ShowRepairWindow;
+    commands.uploadToArchive = [](const QString& path) { return frmFtp::instance()->UploadFile(path); };
+    commands.checkForNewVersion = [](bool quiet) { frmFtp::instance()->GetNetVersion(quiet); };
+    commands.downloadUpdate = [](const QString& version) { return frmFtp::instance()->downloadUpdate(version); };
     AppEvents& ev = appEvents();
     ev.searchListText = [] { return frmTree::isLoaded() ? frmTree::loaded()->searchListText() : QString(); };
     // The main window shows the recent list in its own load: a window that is not up yet is not
@@ -87,6 +91,7 @@ void InstallUiHooks()
         if (frmOpenFile::isLoaded())
             frmOpenFile::loaded()->LoadFiles(); // a backup restored under a new name gets its tile
     });
+    QObject::connect(&ev, &AppEvents::restoreBackupFromArchive, &ev, [] { frmFtp::instance()->GetArchiveFileList(); });
     QObject::connect(&ev, &AppEvents::showStartScreen, &ev, [] { frmOpenFile::ShowScreen(); });
     QObject::connect(&ev, &AppEvents::unloadStartScreen, &ev, [] { frmOpenFile::unload(); });
     QObject::connect(&ev, &AppEvents::showMainWindow, &ev, [] { frmTree::instance()->show(); });
