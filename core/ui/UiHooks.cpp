@@ -8,6 +8,7 @@
 #include "exchange/Backup.h"
 #include "exchange/CsvExport.h"
 #include "exchange/ui/BackupCommands.h"
+#include "exchange/ui/frmImport.h"
 #include "herd/ui/HerdHooks.h"
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmOpenFile.h"
@@ -49,6 +50,7 @@ void InstallUiHooks()
     };
     commands.showBackupFolderChooser = [] { frmChooseFolder::Show(QApplication::activeWindow()); };
     commands.copyToRemovableMedia = [] { CopyToRemovableMedia(QApplication::activeWindow()); };
+    commands.showImportWizard = ShowImportWizard;
     AppEvents& ev = appEvents();
     ev.searchListText = [] { return frmTree::isLoaded() ? frmTree::loaded()->searchListText() : QString(); };
     // The main window shows the recent list in its own load: a window that is not up yet is not
