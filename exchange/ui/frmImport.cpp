@@ -10,6 +10,7 @@
 #include "core/Utilities.h"
 #include "core/ui/FileChooser.h"
 #include "exchange/Backup.h"
+#include "exchange/CsvImport.h"
 #include "exchange/RecordImport.h"
 #include "mainwindow/ui/frmTree.h"
 
@@ -103,7 +104,6 @@ frmImport::frmImport()
     optImport = {named(new QRadioButton(QStringLiteral("Brevalon database (cav, bak)"), fmeProgram), "optImport0"),
                  named(new QRadioButton(QStringLiteral("Other (csv)"), fmeProgram), "optImport1")};
     optImport[0]->setChecked(true);
-    optImport[1]->setEnabled(false); // the CSV conversion is not part of this window yet
     cmdOpen = named(new QPushButton(QStringLiteral("(2) Open"), fmeProgram), "cmdOpen");
     cmdOpen->setToolTip(QStringLiteral("Open a Brevalon database for import"));
     programLayout->addWidget(optImport[0]);
@@ -240,8 +240,17 @@ void frmImport::FindDatabaseFile()
         MsgBox(e.description(), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Import"));
         return;
     }
+    const bool csv = optImport[1]->isChecked();
+    if (csv &&
+        MsgBox(QStringLiteral("A suitable text file containing comma-separated values from any other program can be "
+                              "imported provided it is formatted correctly.") +
+                   kCrLf + QStringLiteral("See the help file under Importing & Exporting for directions.") + kCrLf +
+                   QStringLiteral("Do you want to continue now?"),
+               Prompt::Buttons::YesNo, Prompt::Icon::None, QStringLiteral("Before you begin!")) != Prompt::Answer::Yes)
+        return;
     const QString chosen = fileChooser().openFile(this, QStringLiteral("Open File"), app().dataFolder,
-                                                  QStringLiteral("Brevalon Files (*.cav *.bak)"));
+                                                  csv ? QStringLiteral("Comma-separated values file (*.csv)")
+                                                      : QStringLiteral("Brevalon Files (*.cav *.bak)"));
     if (chosen.isEmpty())
         return; // cancelled: the list and the open copy stay as they were
 
@@ -250,14 +259,21 @@ void frmImport::FindDatabaseFile()
     cmdOpen->setText(QStringLiteral("Processing ..."));
     {
         BusyCursor busy;
-        const QString copy = importFolder + FileNameFromPath(chosen, QStringLiteral(".bak"));
+        const QString copy = importFolder + FileNameFromPath(chosen, csv ? QStringLiteral(".csv") : QStringLiteral(".bak"));
         // The copy about to be replaced may be the one that is open.
         if (importDb && importDb->path() == copy)
             importDb.reset();
-        if (!CopyFileConfirm(chosen, copy, false)) {
+        QString toOpen = copy;
+        bool ready = CopyFileConfirm(chosen, copy, false);
+        if (!ready) {
             MsgBox(QStringLiteral("The file could not be copied into the import folder:") + kCrLf + copy,
                    Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Import"));
-        } else if (OpenImportFile(copy)) {
+        } else if (csv) {
+            // A name an earlier conversion left in the folder gets " (2)", " (3)" ...
+            toOpen = FreeFilePath(importFolder, CsvImportFileName(app().clock().now()));
+            ready = ConvertCSV(copy, toOpen);
+        }
+        if (ready && OpenImportFile(toOpen)) {
             cmdImport->setEnabled(true);
             for (QAction* a : {mnuImportOwn, mnuImportOtherBreeder, mnuImportContacts})
                 a->setEnabled(true);

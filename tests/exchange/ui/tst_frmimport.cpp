@@ -131,6 +131,7 @@ private Q_SLOTS:
     void openStepFailuresChangeNothing();
     void duplicatesNothingSelectedAndContacts();
     void failedBackupAsksFirst();
+    void csvFileBecomesAHerd();
 
 private:
     QTemporaryDir m_settings;
@@ -318,6 +319,53 @@ void tst_frmImport::failedBackupAsksFirst()
     QCOMPARE(h.env.prompt().shown.last().box.title, QStringLiteral("Brevalon Backup"));
     QCOMPARE(h.env.prompt().shown.last().box.buttons, Prompt::Buttons::YesNo);
     QVERIFY(app().dbMain && app().dbMain->isOpen());
+}
+
+void tst_frmImport::csvFileBecomesAHerd()
+{
+    Herds h;
+    h.env.clock().set(QDateTime(QDate(2026, 12, 14), QTime(15, 41, 7)));
+    app().dbMain->exec("DELETE FROM tree WHERE name = 'Bella'");
+    const QString csv = app().dataFolder + "Spring Stock.csv";
+    QFile f(csv);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("Name,Sex,Doe\r\nBella,F,Rosie\r\n");
+    f.close();
+    frmImport* w = frmImport::instance();
+    w->show();
+    QTest::mouseClick(w->optImport[1], Qt::LeftButton, {}, QPoint(6, w->optImport[1]->height() / 2));
+    QVERIFY(w->optImport[1]->isChecked());
+
+    h.env.prompt().shown.clear();
+    h.env.prompt().answer(Prompt::Answer::No);
+    QTest::mouseClick(w->cmdOpen, Qt::LeftButton);
+    QCOMPARE(h.env.prompt().messages(),
+             QStringList{"Before you begin!|A suitable text file containing comma-separated values from any other "
+                         "program can be imported provided it is formatted correctly.\r\nSee the help file under "
+                         "Importing & Exporting for directions.\r\nDo you want to continue now?"});
+    QCOMPARE(h.env.prompt().shown.first().box.buttons, Prompt::Buttons::YesNo);
+    QVERIFY(h.chooser.asked.isEmpty());
+    QVERIFY(!QFileInfo::exists(app().dataFolder + "Import/Spring Stock.csv"));
+
+    h.env.prompt().answer(Prompt::Answer::Yes);
+    h.chooser.answer(csv);
+    QTest::mouseClick(w->cmdOpen, Qt::LeftButton);
+    QCOMPARE(h.chooser.asked, QStringList{"open|Open File|" + app().dataFolder + "|Comma-separated values file (*.csv)"});
+    QVERIFY(QFileInfo::exists(app().dataFolder + "Import/Spring Stock.csv"));
+    QVERIFY(QFileInfo::exists(app().dataFolder + "Import/Imported_CSV07 PM.cav"));
+    QCOMPARE(items(w->lstImport), QStringList{"Bella"});
+    clickItem(w->lstImport, "Bella");
+    QTest::mouseClick(w->cmdImport, Qt::LeftButton);
+    QCOMPARE(w->lblSuccessful->text(), QStringLiteral("All selected records imported"));
+    QCOMPARE(column("SELECT name || '|' || sex || '|' || pd FROM tree WHERE name = 'Bella'"),
+             QStringList{"Bella|female|Rosie"});
+
+    // The same second again: the earlier file stays and the new one takes the next free name.
+    h.env.prompt().answer(Prompt::Answer::Yes);
+    h.chooser.answer(csv);
+    QTest::mouseClick(w->cmdOpen, Qt::LeftButton);
+    QVERIFY(QFileInfo::exists(app().dataFolder + "Import/Imported_CSV07 PM (2).cav"));
+    QCOMPARE(w->importDb->path(), app().dataFolder + "Import/Imported_CSV07 PM (2).cav");
 }
 
 QTEST_MAIN(tst_frmImport)
