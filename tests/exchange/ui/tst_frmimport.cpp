@@ -9,6 +9,7 @@
 #include "support/ModalDriver.h"
 #include "support/ScriptedFileChooser.h"
 #include "support/TestEnv.h"
+#include "support/TextFit.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -212,6 +213,7 @@ void tst_frmImport::templatesWindow()
     QTest::mouseClick(w->cmdImport, Qt::LeftButton);
     QCOMPARE(w->lblSuccessful->text(), QStringLiteral("One duplicate template was not imported."));
     QCOMPARE(w->cmdImport->text(), QStringLiteral("(3) Import"));
+    QCOMPARE(CutOffTexts(w).join(QLatin1Char('\n')), QString());
     // "Import my own records" in this mode imports layouts as well.
     w->mnuImportOwn->trigger();
     QCOMPARE(w->lblSuccessful->text(), QStringLiteral("2 duplicate templates were not imported."));
@@ -221,6 +223,8 @@ void tst_frmImport::templatesWindow()
     tick(w->chkLayouts);
     QCOMPARE(w->cmdImport->text(), QStringLiteral("(5) Import"));
     QVERIFY(w->lstImport->isVisible() && w->chkDuplicates->isEnabled());
+    // The directions grow back to five lines once the window has laid itself out again.
+    QTRY_COMPARE(CutOffTexts(w).join(QLatin1Char('\n')), QString());
     QVERIFY(!w->chkBreeder->isEnabled()); // "Don't change Status" was ticked by the preset
 }
 
