@@ -9,6 +9,7 @@
 #include "exchange/CsvExport.h"
 #include "exchange/PedigreeHtml.h"
 #include "exchange/ui/BackupCommands.h"
+#include "exchange/ui/frmImport.h"
 #include "exchange/ui/frmSQL.h"
 #include "exchange/ui/PedigreeHtmlCommands.h"
 #include "exchange/ui/frmFtp.h"
@@ -59,6 +60,7 @@ void InstallUiHooks()
     };
     commands.showBackupFolderChooser = [] { frmChooseFolder::Show(QApplication::activeWindow()); };
     commands.copyToRemovableMedia = [] { CopyToRemovableMedia(QApplication::activeWindow()); };
+    commands.showImportWizard = ShowImportWizard;
     commands.showRepairWindow = ShowRepairWindow;
     commands.uploadToArchive = [](const QString& path) { return frmFtp::instance()->UploadFile(path); };
     commands.checkForNewVersion = [](bool quiet) { frmFtp::instance()->GetNetVersion(quiet); };
