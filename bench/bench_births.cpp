@@ -2,6 +2,7 @@
 // litters of five (details from the row read, not from loading each animal).
 // QT_QPA_PLATFORM=offscreen taskset -c 0 ./bench_births [animals]
 #include "bench/BenchSupport.h"
+#include "breeding/Litter.h"
 #include "breeding/ui/BirthsPage.h"
 #include "core/AppState.h"
 #include "core/DataFile.h"
@@ -35,6 +36,11 @@ int main(int argc, char** argv)
                      BenchAnimalName(400 + (i / 5) % 400), i % 7 ? 0 : -1});
         t.commit();
     }
+    LitterQuery q;
+    q.today = app().clock().today();
+    q.breederOnly = true;
+    const Stats rows = TimeRuns(11, [&] { LitterListRows(q); });
+    std::printf("rows alone: median %.0f ms (cpu %.0f)\n", rows.median, rows.cpuMedian);
     BirthsPage page;
     page.resize(1000, 600);
     const Stats fill = TimeRuns(11, [&] { page.Fill12MonthLitterList(); });

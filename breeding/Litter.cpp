@@ -12,6 +12,7 @@
 #include "core/Schema.h"
 #include "core/TextUtils.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -120,6 +121,7 @@ QList<LitterListRow> LitterListRows(const LitterQuery& q)
     const QLocale locale;
     const QString format = ShortDateFormat(locale);
     QString lastDate, lastDam;
+    QHash<QString, QString> dates, ages;
     bool first = true;
     int position = 0; // in the query's result
     app().dbMain->forEachRow(
@@ -129,14 +131,26 @@ QList<LitterListRow> LitterListRows(const LitterQuery& q)
             const QSqlRecord r = query.record();
             const qint64 id = r.value(0).toLongLong();
             const QString idKey = QStringLiteral("A") + QString::number(id);
-            const QDate dob = ReadDate(r.value(2));
-            const QString date = dob.isValid() ? locale.toString(dob, format) : kUnknownDate;
+            // Littermates share their dates: each distinct one is read and written once per fill.
+            const QString rawDob = r.value(2).toString();
+            auto dateIt = dates.constFind(rawDob);
+            if (dateIt == dates.constEnd()) {
+                const QDate dob = ReadDate(r.value(2));
+                dateIt = dates.insert(rawDob, dob.isValid() ? locale.toString(dob, format) : kUnknownDate);
+            }
+            const QString& date = *dateIt;
+            const QString ageKey = rawDob + QLatin1Char('|') + r.value(6).toString() + QLatin1Char('|') +
+                                   r.value(7).toString() + QLatin1Char('|') + r.value(8).toString() +
+                                   QLatin1Char('|') + r.value(9).toString();
+            auto ageIt = ages.constFind(ageKey);
+            if (ageIt == ages.constEnd())
+                ageIt = ages.insert(ageKey, ShortText(Animal::AgeOfRow(r), 60));
             const QString dam = names.fullName(r.value(4).toString());
             LitterListRow animal;
             animal.id = id;
             animal.key = idKey;
             animal.cells = QStringList{QString(), QString(), QString(), names.fullName(r.value(1).toString()),
-                                       GetSexWord(r.value(5).toString()), ShortText(Animal::AgeOfRow(r), 60)};
+                                       GetSexWord(r.value(5).toString()), *ageIt};
             if (first || date != lastDate || dam != lastDam) {
                 LitterListRow before;
                 before.id = id;
