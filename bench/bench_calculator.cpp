@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <random>
 
 int main(int argc, char** argv)
 {
@@ -22,27 +21,7 @@ int main(int argc, char** argv)
     if (OpenNewBenchFile(dir.path()).isEmpty())
         return 1;
     app().currentUser = std::make_shared<User>();
-    {
-        constexpr int perGeneration = 500;
-        std::mt19937 random(7);
-        Database& db = *app().dbMain;
-        Database::Transaction t(db);
-        for (int i = 0; i < animals; ++i) {
-            const int generation = i / perGeneration;
-            QString sire, dam;
-            if (generation > 0) {
-                const int first = (generation - 1) * perGeneration;
-                std::uniform_int_distribution<int> pick(0, perGeneration / 2 - 1);
-                sire = QStringLiteral("A%1").arg(first + 2 * pick(random));
-                dam = QStringLiteral("A%1").arg(first + 2 * pick(random) + 1);
-            }
-            db.exec(QStringLiteral("INSERT INTO tree (name, sex, dob, ps, pd, deceased, sold, owner) "
-                                   "VALUES (?, ?, ?, ?, ?, 0, 0, -1)"),
-                    {QStringLiteral("A%1").arg(i), i % 2 ? QStringLiteral("female") : QStringLiteral("male"),
-                     QDate(1990, 1, 1).addDays(generation * 200).toString(Qt::ISODate), sire, dam});
-        }
-        t.commit();
-    }
+    FillRandomBenchHerd(*app().dbMain, animals);
     frmCalculator* w = frmCalculator::instance();
     w->show();
     const Stats run = TimeRuns(3, [&] { w->cmdCalculateAllCOI->click(); });
