@@ -14,6 +14,17 @@
 
 namespace {
 
+// The parent columns compare without case in the ASCII letters only, as SQLite's NOCASE does: a
+// child whose stored sire is "rex" belongs to "Rex".
+QString parentKey(QString name)
+{
+    for (QChar& c : name) {
+        if (c.unicode() >= 'A' && c.unicode() <= 'Z')
+            c = QChar(c.unicode() + ('a' - 'A'));
+    }
+    return name;
+}
+
 QSqlQuery& prepared(std::optional<QSqlQuery>& q, const QString& sql)
 {
     if (!q) {
@@ -51,8 +62,8 @@ public:
         return children;
     }
 
-    // The offspring of every name of a list, grouped by parent, each group in the order the file
-    // delivers it.
+    // The offspring of every name of a list, grouped by the parent column's value as the file
+    // compares it (ParentKey), each group in the order the file delivers it.
     QHash<QString, DescendantGeneration> readAll(const QStringList& names, bool bySire)
     {
         QHash<QString, DescendantGeneration> children;
@@ -65,10 +76,8 @@ public:
         q.bindValue(0, QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact)));
         if (!q.exec())
             throw AppError(ErrorNumber::Database, q.lastError().text());
-        while (q.next()) {
-            const QString parent = q.value(0).toString();
-            children[parent].append({q.value(1).toString(), q.value(2).toString(), parent});
-        }
+        while (q.next())
+            children[parentKey(q.value(0).toString())].append({q.value(1).toString(), q.value(2).toString(), {}});
         finish(q);
         return children;
     }
@@ -100,10 +109,14 @@ void findDescendants(OffspringReader& reader, DescendantGeneration& from, Descen
     const QHash<QString, DescendantGeneration> byDam = reader.readAll(dams, false);
     for (DescendantEntry& entry : from) {
         const auto& groups = entry.sex == QLatin1String("male") ? bySire : byDam;
-        const auto children = groups.constFind(entry.name);
+        const auto children = groups.constFind(parentKey(entry.name));
         const bool has = children != groups.cend() && !children->isEmpty();
-        if (to && has)
-            to->append(*children);
+        if (to && has) {
+            for (DescendantEntry child : *children) {
+                child.parent = entry.name;
+                to->append(std::move(child));
+            }
+        }
         entry.line = has ? DescendantEntry::Line::Continues : DescendantEntry::Line::Ends;
     }
 }

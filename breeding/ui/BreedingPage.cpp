@@ -107,6 +107,8 @@ BreedingPage::BreedingPage(QWidget* parent) : TreePage(QStringLiteral("fmeBreedi
     connect(cmdBirths_due, &QToolButton::clicked, this, &BreedingPage::cmdBirths_due_Click);
     connect(cmdMatingPrint, &QToolButton::clicked, this, &BreedingPage::cmdMatingPrint_Click);
 
+    // The page is filled when it is shown, not while the main window is built.
+    const QSignalBlocker quiet(optSearch[2]);
     optSearch[2]->setChecked(true);
 }
 
