@@ -1,6 +1,7 @@
 #include "core/ui/UiHooks.h"
 
 #include "breeding/ui/BreedingPage.h"
+#include "breeding/ui/frmCalculator.h"
 #include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/ui/Form.h"
@@ -47,6 +48,7 @@ void InstallUiHooks()
     commands.showWeightEditor = ShowWeightEditor;
     InstallHerdHooks();
     commands.showMatingEditor = AddMatingEvent;
+    commands.showInbreedingCalculator = ShowInbreedingCalculator;
     commands.fillProgramInfo = [] { frmTree::instance()->fmeMainInfo->ShowDatabaseInfo(); };
     commands.showNews = [] { frmTree::instance()->fmeMainInfo->ShowProgramNews(); };
     commands.exportAllToCsv = ExportAllToCsv;
