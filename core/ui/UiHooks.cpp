@@ -1,6 +1,7 @@
 #include "core/ui/UiHooks.h"
 
 #include "breeding/ui/BreedingPage.h"
+#include "breeding/ui/frmAddSold.h"
 #include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/ui/Form.h"
@@ -38,6 +39,7 @@ void InstallUiHooks()
     commands.showWeightEditor = ShowWeightEditor;
     InstallHerdHooks();
     commands.showMatingEditor = AddMatingEvent;
+    commands.showSaleEditor = [] { ShowSaleEditor(); };
     commands.fillProgramInfo = [] { frmTree::instance()->fmeMainInfo->ShowDatabaseInfo(); };
     commands.showNews = [] { frmTree::instance()->fmeMainInfo->ShowProgramNews(); };
     commands.exportAllToCsv = ExportAllToCsv;
