@@ -80,19 +80,6 @@ private:
     QHash<QString, QString> m_made;
 };
 
-QString fullName(const QVariant& prefix, const QVariant& stored, const QVariant& suffix)
-{
-    QString full = (prefix.isNull() ? QString() : DecodeQuote(prefix.toString())) + QLatin1Char(' ') +
-                   DecodeQuote(stored.toString()) + QLatin1Char(' ') + suffix.toString();
-    qsizetype from = 0;
-    while (from < full.size() && full.at(from) == QLatin1Char(' '))
-        ++from;
-    qsizetype to = full.size();
-    while (to > from && full.at(to - 1) == QLatin1Char(' '))
-        --to;
-    return full.mid(from, to - from);
-}
-
 // The prefix and suffix of each name come from the first tree row of that name, through the index
 // on tree.name, in the same statement.
 const QString kSelect = QStringLiteral(
@@ -130,9 +117,9 @@ ReadLines readLines(const QString& where, const QVariantList& params)
     HerdDatabase().forEachRow(kSelect + where + QStringLiteral(" ORDER BY s.ID"), params, [&](const QSqlQuery& r) {
         SaleLine l;
         l.id = r.value(0).toLongLong();
-        l.name = fullName(r.value(10), r.value(1), r.value(11));
-        l.sire = fullName(r.value(12), r.value(2), r.value(13));
-        l.dam = fullName(r.value(14), r.value(3), r.value(15));
+        l.name = FullName(r.value(10), r.value(1).toString(), r.value(11));
+        l.sire = FullName(r.value(12), r.value(2).toString(), r.value(13));
+        l.dam = FullName(r.value(14), r.value(3).toString(), r.value(15));
         const ShownDate& dob = dates(r.value(4));
         l.dob = dob.text;
         l.dobKey = dob.key;
