@@ -1,5 +1,5 @@
 // Times finding 10,000 descendants over nine generations in a herd of 50,000 animals, and checks
-// that the offspring look-ups read through the parent indexes. Run on one core:
+// that the offspring look-ups, one per generation and parent column, read through the parent indexes. Run on one core:
 // taskset -c 0 ./bench_descendants
 #include "bench/BenchSupport.h"
 #include "breeding/Descendants.h"
@@ -20,7 +20,7 @@ bool usesIndex(const QString& sql, const QString& index)
         lines << r.value(QStringLiteral("detail")).toString();
     const QString plan = lines.join(QStringLiteral("; "));
     std::printf("  plan of \"%s\": %s\n", qPrintable(sql), qPrintable(plan));
-    return plan.contains(index) && !plan.contains(QStringLiteral("SCAN"));
+    return plan.contains(QStringLiteral("SEARCH tree USING INDEX ") + index) && !plan.contains(QStringLiteral("SCAN tree"));
 }
 
 } // namespace
@@ -47,8 +47,10 @@ int main(int argc, char** argv)
                         {name(g, j), g == 1 ? QStringLiteral("Subject") : name(g - 1, j % sizes[g - 2])});
         t.commit();
     }
-    bool ok = usesIndex(QStringLiteral("SELECT name, sex FROM tree WHERE pd = ?"), QStringLiteral("pd")) &&
-              usesIndex(QStringLiteral("SELECT name, sex FROM tree WHERE ps = ?"), QStringLiteral("ps"));
+    bool ok = usesIndex(QStringLiteral("SELECT pd, name, sex FROM tree WHERE pd IN (SELECT value FROM json_each(?))"),
+                        QStringLiteral("idx_tree_pd")) &&
+              usesIndex(QStringLiteral("SELECT ps, name, sex FROM tree WHERE ps IN (SELECT value FROM json_each(?))"),
+                        QStringLiteral("idx_tree_ps"));
 
     int found = 0;
     const Stats s = TimeRuns(21, [&] {

@@ -306,8 +306,8 @@ int actions()
         QString floorSql;
     } lists[] = {
         {"editor name list", editor->searchList, QStringLiteral("SELECT id, name FROM tree ORDER BY name, id")},
-        {"editor sire list", editor->cboFather, QStringLiteral("SELECT name FROM tree WHERE sex = 'male' ORDER BY +name, id")},
-        {"editor dam list", editor->cboMother, QStringLiteral("SELECT name FROM tree WHERE sex = 'female' ORDER BY +name, id")},
+        {"editor sire list", editor->cboFather, QStringLiteral("SELECT name FROM tree WHERE sex = 'male' ORDER BY name, id")},
+        {"editor dam list", editor->cboMother, QStringLiteral("SELECT name FROM tree WHERE sex = 'female' ORDER BY name, id")},
         {"editor breed list", editor->cboBreed,
          QStringLiteral("SELECT breed, MIN(id) FROM tree GROUP BY breed ORDER BY breed, 2")},
         {"editor colour list", editor->cboColour,

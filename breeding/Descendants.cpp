@@ -4,14 +4,44 @@
 #include "core/Database.h"
 #include "core/Errors.h"
 
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <optional>
 
 namespace {
 
-// The two look-ups, each prepared once for a whole build. The column comes from a fixed pair, the
-// name is bound.
+// The parent columns compare without case in the ASCII letters only, as SQLite's NOCASE does: a
+// child whose stored sire is "rex" belongs to "Rex".
+QString parentKey(QString name)
+{
+    for (QChar& c : name) {
+        if (c.unicode() >= 'A' && c.unicode() <= 'Z')
+            c = QChar(c.unicode() + ('a' - 'A'));
+    }
+    return name;
+}
+
+QSqlQuery& prepared(std::optional<QSqlQuery>& q, const QString& sql)
+{
+    if (!q) {
+        q.emplace(app().dbMain->connection());
+        q->setForwardOnly(true);
+        if (!q->prepare(sql)) {
+            const QString error = q->lastError().text();
+            q.reset();
+            throw AppError(ErrorNumber::Database, error);
+        }
+    }
+    return *q;
+}
+
+// The look-ups, each prepared once for a whole build. The column comes from a fixed pair, the names
+// are bound. A whole generation is read with one statement per column: the names go in as one JSON
+// array, and the parent index is used for each of them.
 class OffspringReader {
 public:
     DescendantGeneration read(const QString& storedName, const QString& sex)
@@ -20,39 +50,74 @@ public:
         if (!app().dbMain)
             return children;
         const bool bySire = sex == QLatin1String("male");
-        std::optional<QSqlQuery>& q = bySire ? m_bySire : m_byDam;
-        if (!q) {
-            q.emplace(app().dbMain->connection());
-            q->setForwardOnly(true);
-            if (!q->prepare(bySire ? QStringLiteral("SELECT name, sex FROM tree WHERE ps = ?")
-                                   : QStringLiteral("SELECT name, sex FROM tree WHERE pd = ?"))) {
-                const QString error = q->lastError().text();
-                q.reset();
-                throw AppError(ErrorNumber::Database, error);
-            }
-        }
-        q->bindValue(0, storedName);
-        if (!q->exec())
-            throw AppError(ErrorNumber::Database, q->lastError().text());
-        while (q->next())
-            children.append({q->value(0).toString(), q->value(1).toString(), storedName});
-        if (q->lastError().isValid())
-            throw AppError(ErrorNumber::Database, q->lastError().text());
-        q->finish();
+        QSqlQuery& q = prepared(bySire ? m_bySire : m_byDam,
+                                bySire ? QStringLiteral("SELECT name, sex FROM tree WHERE ps = ?")
+                                       : QStringLiteral("SELECT name, sex FROM tree WHERE pd = ?"));
+        q.bindValue(0, storedName);
+        if (!q.exec())
+            throw AppError(ErrorNumber::Database, q.lastError().text());
+        while (q.next())
+            children.append({q.value(0).toString(), q.value(1).toString(), storedName});
+        finish(q);
+        return children;
+    }
+
+    // The offspring of every name of a list, grouped by the parent column's value as the file
+    // compares it (ParentKey), each group in the order the file delivers it.
+    QHash<QString, DescendantGeneration> readAll(const QStringList& names, bool bySire)
+    {
+        QHash<QString, DescendantGeneration> children;
+        if (names.isEmpty() || !app().dbMain)
+            return children;
+        QSqlQuery& q = prepared(
+            bySire ? m_allBySire : m_allByDam,
+            bySire ? QStringLiteral("SELECT ps, name, sex FROM tree WHERE ps IN (SELECT value FROM json_each(?))")
+                   : QStringLiteral("SELECT pd, name, sex FROM tree WHERE pd IN (SELECT value FROM json_each(?))"));
+        q.bindValue(0, QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact)));
+        if (!q.exec())
+            throw AppError(ErrorNumber::Database, q.lastError().text());
+        while (q.next())
+            children[parentKey(q.value(0).toString())].append({q.value(1).toString(), q.value(2).toString(), {}});
+        finish(q);
         return children;
     }
 
 private:
-    std::optional<QSqlQuery> m_bySire, m_byDam;
+    static void finish(QSqlQuery& q)
+    {
+        if (q.lastError().isValid())
+            throw AppError(ErrorNumber::Database, q.lastError().text());
+        q.finish();
+    }
+
+    std::optional<QSqlQuery> m_bySire, m_byDam, m_allBySire, m_allByDam;
 };
 
 void findDescendants(OffspringReader& reader, DescendantGeneration& from, DescendantGeneration* to)
 {
+    QStringList sires, dams;
+    QSet<QString> seenSires, seenDams;
+    for (const DescendantEntry& entry : from) {
+        const bool bySire = entry.sex == QLatin1String("male");
+        QSet<QString>& seen = bySire ? seenSires : seenDams;
+        if (!seen.contains(entry.name)) {
+            seen.insert(entry.name);
+            (bySire ? sires : dams).append(entry.name);
+        }
+    }
+    const QHash<QString, DescendantGeneration> bySire = reader.readAll(sires, true);
+    const QHash<QString, DescendantGeneration> byDam = reader.readAll(dams, false);
     for (DescendantEntry& entry : from) {
-        const DescendantGeneration children = reader.read(entry.name, entry.sex);
-        if (to)
-            to->append(children);
-        entry.line = children.isEmpty() ? DescendantEntry::Line::Ends : DescendantEntry::Line::Continues;
+        const auto& groups = entry.sex == QLatin1String("male") ? bySire : byDam;
+        const auto children = groups.constFind(parentKey(entry.name));
+        const bool has = children != groups.cend() && !children->isEmpty();
+        if (to && has) {
+            for (DescendantEntry child : *children) {
+                child.parent = entry.name;
+                to->append(std::move(child));
+            }
+        }
+        entry.line = has ? DescendantEntry::Line::Continues : DescendantEntry::Line::Ends;
     }
 }
 

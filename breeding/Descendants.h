@@ -25,8 +25,7 @@ constexpr int kDescendantGenerations = 9;
 DescendantGeneration OffspringOf(const QString& storedName, const QString& sex);
 
 // Marks each entry of from (Continues or Ends) and, when to is given, appends the offspring of each
-// entry to it, in entry order. Throws AppError when a read fails: the entries before it stay marked
-// and their offspring stay listed.
+// entry to it, in entry order. Throws AppError when a read fails: then nothing is marked or listed.
 void FindDescendants(DescendantGeneration& from, DescendantGeneration* to);
 
 // Generations 0 to 9: index 0 is left empty for the subject, 1 holds its children and 9 the ninth generation, whose entries are marked but whose offspring are

@@ -253,6 +253,7 @@ bool OpenDataFile(const QString& path, std::unique_ptr<Database>& connection)
         app().dataFileName = path;
         appEvents().dataFileOpened(path);
         CheckDatabase(*connection, false, false);
+        MakeMissingIndexes(*connection);
         FinishPictureRenames(path, connection.get());
         LoadUserSettings();
         LoadRecentFile();

@@ -13,9 +13,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlRecord>
 #include <optional>
 
 namespace {
+
+// On a missing column SQLite would index the quoted name as a text constant, and every later
+// change of a column of the file would then fail.
+void makeIndex(Database& db, const Schema::Table& table, const Schema::Index& index)
+{
+    if (!db.indexExists(index.name) && db.columnExists(table.name, index.column) &&
+        (index.thenColumn.isEmpty() || db.columnExists(table.name, index.thenColumn)))
+        db.exec(Schema::createIndexStatement(table, index));
+}
+
 
 QString errorLine(const QString& context, const AppError& e, const QString& separator)
 {
@@ -88,14 +99,8 @@ void checkTable(CheckRun& run, const Schema::Table& table, QList<UnreadValue>& u
                 tableUnread += ConvertFieldType(run.db, table.name, column.name, column.type);
         });
     }
-    for (const Schema::Index& index : table.indexes) {
-        ok &= run.step([&] {
-            // On a missing column SQLite would index the quoted name as a text constant, and every
-            // later change of a column of the file would then fail.
-            if (!run.db.indexExists(index.name) && run.db.columnExists(table.name, index.column))
-                run.db.exec(Schema::createIndexStatement(table, index));
-        });
-    }
+    for (const Schema::Index& index : table.indexes)
+        ok &= run.step([&] { makeIndex(run.db, table, index); });
     if (ok && run.step([&] { steps->commit(); }))
         unread += tableUnread;
 }
@@ -237,6 +242,24 @@ void MigrateJournal(Database& db)
 void SetDatabaseVersion(Database& db)
 {
     db.exec(QStringLiteral("UPDATE rozozodu SET fldVersion = ? WHERE ID = ?"), {GetAppVersion(), Schema::kSettingsRowId});
+}
+
+void MakeMissingIndexes(Database& db)
+{
+    QStringList present;
+    for (const QSqlRecord& r : db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")))
+        present << r.value(0).toString();
+    for (const Schema::Table& table : Schema::tables()) {
+        for (const Schema::Index& index : table.indexes) {
+            if (present.contains(index.name, Qt::CaseInsensitive))
+                continue;
+            try {
+                makeIndex(db, table, index);
+            } catch (const AppError& e) {
+                WriteErrorLog(e.logText(QStringLiteral("Making the index ") + index.name + QStringLiteral(": ")));
+            }
+        }
+    }
 }
 
 void CheckDatabase(Database& db, bool force, bool showMsg)

@@ -11,6 +11,9 @@ class Database;
 // every case. Values a conversion cannot read are listed in a report in the data folder, named in
 // one message. With force and showMsg it ends with "Database Updated.".
 void CheckDatabase(Database& db, bool force, bool showMsg);
+// Makes the indexes the program reads through that a file of this version may still lack (they
+// came after it was made). A file that cannot take one is read without it; the log says why.
+void MakeMissingIndexes(Database& db);
 
 // The settings row's fldVersion; "" when there is none or it cannot be read.
 QString GetDatabaseVersion(Database& db);

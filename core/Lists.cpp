@@ -166,11 +166,13 @@ QStringList AnimalNames()
 QStringList AnimalNamesBySex(const QString& sex, bool currentOnly)
 {
     QString sql = QStringLiteral("SELECT name FROM tree WHERE sex = ?");
+    // All of one sex come in order from the sex and name index alone. The current stock needs the
+    // animals' rows: "+name" makes that one pass over the table and a sort, where walking the name
+    // index would fetch every row of the herd at random to test its sex.
     if (currentOnly)
-        sql += kCurrentStockClause;
-    // "+name": one pass over the table and a sort; walking the name index would fetch every row
-    // of the herd at random to test its sex.
-    sql += QStringLiteral(" ORDER BY +name, id");
+        sql += kCurrentStockClause + QStringLiteral(" ORDER BY +name, id");
+    else
+        sql += QStringLiteral(" ORDER BY name, id");
     return QStringList{kUnknown} + namesOf(sql, {sex}, false);
 }
 

@@ -15,9 +15,11 @@ QList<Column> numbered(QString (*name)(int), Type type)
     return list;
 }
 
-Index byName(const QString& table, const QString& column)
+Index byName(const QString& table, const QString& column, const QString& thenColumn = {})
 {
-    return {QStringLiteral("idx_") + table + QLatin1Char('_') + column, column};
+    return {QStringLiteral("idx_") + table + QLatin1Char('_') + column +
+                (thenColumn.isEmpty() ? QString() : QLatin1Char('_') + thenColumn),
+            column, thenColumn};
 }
 
 Table treeTable()
@@ -45,7 +47,10 @@ Table treeTable()
                             {"breeder", T::Boolean}, {"owner", T::Boolean}, {"leased", T::Boolean},
                             {"prefix", T::Text},    {"suffix", T::Text},    {"coi", T::Text},
                             {"oldId", T::Text},     {"motherId", T::Text},  {"fatherId", T::Text}};
-    t.indexes = {byName(tree, "name"), byName(tree, "ps"), byName(tree, "pd")};
+    // Sex and name give the sire and dam lists in order without reading the animals; breed and
+    // colour give their value lists.
+    t.indexes = {byName(tree, "name"),       byName(tree, "ps"),    byName(tree, "pd"),
+                 byName(tree, "sex", "name"), byName(tree, "breed"), byName(tree, "colour")};
     t.removedColumns = {"title"};
     return t;
 }
@@ -377,7 +382,8 @@ QString createTableStatement(const Table& table)
 QString createIndexStatement(const Table& table, const Index& index)
 {
     return QStringLiteral("CREATE INDEX ") + quoted(index.name) + QStringLiteral(" ON ") + quoted(table.name) +
-           QStringLiteral(" (") + quoted(index.column) + QLatin1Char(')');
+           QStringLiteral(" (") + quoted(index.column) +
+           (index.thenColumn.isEmpty() ? QString() : QStringLiteral(", ") + quoted(index.thenColumn)) + QLatin1Char(')');
 }
 
 } // namespace Schema

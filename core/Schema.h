@@ -32,6 +32,7 @@ struct Column {
 struct Index {
     QString name;
     QString column;
+    QString thenColumn; // a second column, or empty
 };
 
 struct Table {

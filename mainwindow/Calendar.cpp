@@ -6,12 +6,15 @@
 #include "core/Errors.h"
 #include "core/Logs.h"
 #include "core/Schema.h"
+#include "core/TextFile.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
 #include "mainwindow/ProgramInfo.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QSqlQuery>
+#include <QThreadPool>
 #include <QStringBuilder>
 #include <algorithm>
 
@@ -282,16 +285,33 @@ namespace {
 // The page from the head on (lineBlocks: each event after a day's first one in a block of its own,
 // not after a line break); with shownUntil valid, the days after it are left out and, when there
 // are any, a "More" link ends the page. moreFrom (when valid) gets an anchor "more" before its day.
-QString calendarPage(const QStringList& items, const QDate& shownUntil, const QDate& moreFrom, bool lineBlocks)
+// What a page reads of the program's state, taken on the window's thread: a worker builds the
+// rest.
+struct PageFrame {
+    QDate now;
+    QString head; // the head and the range line with its "Go to today" link
+};
+
+PageFrame pageFrame()
 {
     const QDate now = today();
-    const QDate firstShown = now.addDays(-13);
+    return {now, GetHeader(QStringLiteral("Calendar")) % QLatin1String("</table><br><p><b>Calendar:</b>&nbsp;") %
+                     FormatShortDate(now.addDays(-14)) % QLatin1String(" to ") % FormatShortDate(now.addDays(365)) %
+                     QLatin1String("<br>") % QLatin1String("<a href='#today'>") % QLatin1String("Go to today") %
+                     QLatin1String("</a></font>")};
+}
+
+QString calendarPage(const PageFrame& frame, const QStringList& items, const QDate& shownUntil, const QDate& moreFrom,
+                     bool lineBlocks, const QDate& shownFrom = {})
+{
+    const QDate now = frame.now;
+    const QDate allFrom = now.addDays(-13);
+    const QDate firstShown = shownFrom.isValid() && shownFrom > allFrom ? std::min(shownFrom, now) : allFrom;
     const QLocale locale;
     // The head and the range line, then one table per day.
-    QString page = GetHeader(QStringLiteral("Calendar")) % QLatin1String("</table><br><p><b>Calendar:</b>&nbsp;") %
-                   FormatShortDate(now.addDays(-14)) % QLatin1String(" to ") % FormatShortDate(now.addDays(365)) %
-                   QLatin1String("<br>") % QLatin1String("<a href='#today'>") % QLatin1String("Go to today") %
-                   QLatin1String("</a></font>");
+    QString page = frame.head;
+    if (firstShown > allFrom)
+        page += QLatin1String("<br><a href='") % kCalendarEarlierLink % QLatin1String("'>Earlier days</a>");
     QString previousTitle;
     QString previousKey;
     QDate date;
@@ -348,22 +368,53 @@ QString calendarPage(const QStringList& items, const QDate& shownUntil, const QD
 
 QString CalendarPage(const QStringList& items)
 {
-    return calendarPage(items, QDate(), QDate(), false);
+    return calendarPage(pageFrame(), items, QDate(), QDate(), false);
 }
 
-QString CalendarPage(const QStringList& items, const QDate& shownUntil, const QDate& moreFrom)
+QString CalendarPage(const QStringList& items, const QDate& shownUntil, const QDate& moreFrom, const QDate& shownFrom)
 {
     // Each line its own block: the viewer reads a day of many lines joined by line breaks in a
     // time that grows with the square of its length.
-    return calendarPage(items, shownUntil, moreFrom, true);
+    return calendarPage(pageFrame(), items, shownUntil, moreFrom, true, shownFrom);
+}
+
+QDate CalendarPageStart(const QStringList& items)
+{
+    const QDate now = today();
+    const QDate allFrom = now.addDays(-13);
+    // The past events per day, nearest day last.
+    QVector<std::pair<QDate, qsizetype>> days;
+    QStringView previousKey;
+    for (const QString& item : items) {
+        const QStringView key = QStringView(item).left(10);
+        if (key != previousKey) {
+            previousKey = key;
+            const QDate date = keyDate(key);
+            if (date >= now)
+                break;
+            if (date >= allFrom)
+                days.append({date, 0});
+        }
+        if (!days.isEmpty() && days.last().first == keyDate(key))
+            ++days.last().second;
+    }
+    QDate from = now;
+    qsizetype shown = 0;
+    for (auto day = days.crbegin(); day != days.crend(); ++day) {
+        shown += day->second;
+        if (shown > kCalendarPageEvents && from != now)
+            break;
+        from = day->first;
+    }
+    return days.isEmpty() || from == days.first().first ? allFrom : from;
 }
 
 QDate CalendarPageEnd(const QStringList& items, const QDate& after)
 {
     const QDate last = after.addDays(kCalendarPageDays);
-    // The first page also holds the past days it shows. Items of one day are neighbours: the page
-    // ends with the day on which the count is reached.
-    const QDate from = after == today() ? today().addDays(-13) : after.addDays(1);
+    // The past days of the first page are counted apart (CalendarPageStart). Items of one day are
+    // neighbours: the page ends with the day on which the count is reached.
+    const QDate from = after == today() ? today() : after.addDays(1);
     qsizetype shown = 0;
     QDate date;
     QStringView previousKey;
@@ -398,6 +449,54 @@ std::optional<QString> WriteCalendarPage(const QStringList& items)
     } catch (const AppError&) {
         return std::nullopt;
     }
+}
+
+namespace {
+
+// One write at a time, in the order asked, below the window's thread; waited for at exit.
+QThreadPool& calendarWriter()
+{
+    struct Writer {
+        Writer()
+        {
+            pool.setMaxThreadCount(1);
+            pool.setThreadPriority(QThread::IdlePriority);
+        }
+        QThreadPool pool;
+    };
+    static Writer writer;
+    return writer.pool;
+}
+
+} // namespace
+
+std::optional<QString> WriteCalendarPageLater(const QStringList& items)
+{
+    try {
+        WriteHomePageIcons();
+    } catch (const AppError&) {
+        return std::nullopt;
+    }
+    const QString folder = HomePageFolder();
+    const QString path = folder + QStringLiteral("calendar.htm");
+    calendarWriter().start([frame = pageFrame(), items, path] {
+        try {
+            if (!WriteTextLines(path, {calendarPage(frame, items, QDate(), QDate(), false)}))
+                throw AppError(ErrorNumber::PathFileAccess, QStringLiteral("Path/File access error: ") + path);
+        } catch (const AppError& e) {
+            // The log is the window thread's.
+            if (QCoreApplication* qapp = QCoreApplication::instance())
+                QMetaObject::invokeMethod(qapp, [text = e.logText(QStringLiteral("Writing the calendar page: "))] {
+                    WriteErrorLog(text);
+                }, Qt::QueuedConnection);
+        }
+    });
+    return path;
+}
+
+void WaitForCalendarPage()
+{
+    calendarWriter().waitForDone();
 }
 
 std::optional<QString> WriteCalendarPage()

@@ -41,13 +41,21 @@ constexpr int kCalendarPageDays = 27;
 constexpr qsizetype kCalendarPageEvents = 200;
 // The address of the link that shows the following weeks.
 inline const QString kCalendarMoreLink = QStringLiteral("calendar:more");
+// The address of the link that shows the past days a busy calendar leaves out at first.
+inline const QString kCalendarEarlierLink = QStringLiteral("calendar:earlier");
 // The page as the home page shows it: the same head and days as the whole page, but no day after
 // shownUntil; when later days exist, a "More" link (kCalendarMoreLink) ends it. The first day on or
 // after moreFrom (when valid) gets the anchor "more", where the previous page ended.
-QString CalendarPage(const QStringList& items, const QDate& shownUntil, const QDate& moreFrom = {});
-// The last day of a shown page whose previous page ended with after (today for the first page,
-// which also holds the last 13 days): kCalendarPageDays later, or the first day from after on at
-// whose end the page holds kCalendarPageEvents events.
+// Past days before shownFrom (when valid) are left out too, and an "Earlier days" link
+// (kCalendarEarlierLink) stands above the first day shown.
+QString CalendarPage(const QStringList& items, const QDate& shownUntil, const QDate& moreFrom = {},
+                     const QDate& shownFrom = {});
+// The first past day a first page shows: 13 days back, or later when the past days hold more than
+// kCalendarPageEvents events (whole days, the nearest kept, yesterday always).
+QDate CalendarPageStart(const QStringList& items);
+// The last day of a shown page whose previous page ended with after (today for the first page):
+// kCalendarPageDays later, or the first day from after on at whose end the page holds
+// kCalendarPageEvents events from today or after on (the first page's past days are not counted).
 QDate CalendarPageEnd(const QStringList& items, const QDate& after);
 
 // Gathers the events and writes "calendar.htm" with its pictures into the home-page folder.
@@ -55,5 +63,11 @@ QDate CalendarPageEnd(const QStringList& items, const QDate& after);
 std::optional<QString> WriteCalendarPage();
 // The same for events already gathered.
 std::optional<QString> WriteCalendarPage(const QStringList& items);
+// Writes "calendar.htm" for events already gathered on a worker thread of idle priority, so that a
+// year of a large herd does not hold up the window; one write at a time, in order. The pictures are
+// written at once. Returns the page's path, or nothing when the pictures could not be written.
+std::optional<QString> WriteCalendarPageLater(const QStringList& items);
+// Waits until the page files handed to WriteCalendarPageLater are written.
+void WaitForCalendarPage();
 // The events of the calendar as the home page gathers them.
 QStringList CalendarItems();

@@ -168,6 +168,9 @@ void printDocument(PageWriter& out, const ListPrintJob& job)
         printWrapped(out, job.prefaceText, job.wrapWidth, kListLeft);
     }
     if (!job.bodyText.isEmpty()) {
+        // At the job's size, the size its columns were fitted to: the title's size would push the
+        // last of them off the paper.
+        out.setFont(job.fontSize, false, false);
         printWrapped(out, job.bodyText, job.wrapWidth, kBodyLeft);
         return;
     }

@@ -105,6 +105,8 @@ BreedingPage::BreedingPage(QWidget* parent) : TreePage(QStringLiteral("fmeBreedi
     connect(cmdAddBreeding, &QToolButton::clicked, this, &BreedingPage::cmdAddBreeding_Click);
     connect(cmdBirths_due, &QToolButton::clicked, this, &BreedingPage::cmdBirths_due_Click);
 
+    // The page is filled when it is shown, not while the main window is built.
+    const QSignalBlocker quiet(optSearch[2]);
     optSearch[2]->setChecked(true);
 }
 

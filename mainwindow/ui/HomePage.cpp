@@ -58,11 +58,14 @@ void HomePage::navigate(const QString& path)
 void HomePage::FillCalendar()
 {
     QStringList items = CalendarItems();
-    const std::optional<QString> path = WriteCalendarPage(items);
+    // The file holds the whole year: a large herd's takes a while to write, so it is written
+    // beside the window, which shows its first weeks at once.
+    const std::optional<QString> path = WriteCalendarPageLater(items);
     if (!path)
         return;
     m_calendarItems = std::move(items);
     m_calendarPath = *path;
+    m_calendarShownFrom = CalendarPageStart(m_calendarItems);
     m_calendarShownUntil = CalendarPageEnd(m_calendarItems, app().clock().today());
     showCalendar({});
     show();
@@ -78,11 +81,19 @@ void HomePage::ShowMoreCalendar()
     webLocal->scrollToAnchor(QStringLiteral("more"));
 }
 
+void HomePage::ShowEarlierCalendar()
+{
+    if (m_calendarItems.isEmpty())
+        return;
+    m_calendarShownFrom = QDate();
+    showCalendar({});
+}
+
 void HomePage::showCalendar(const QDate& moreFrom)
 {
     auto* browser = static_cast<PageBrowser*>(webLocal);
     browser->shownUrl = QUrl::fromLocalFile(m_calendarPath);
-    browser->shownText = CalendarPage(m_calendarItems, m_calendarShownUntil, moreFrom);
+    browser->shownText = CalendarPage(m_calendarItems, m_calendarShownUntil, moreFrom, m_calendarShownFrom);
     navigate(m_calendarPath);
 }
 
@@ -134,6 +145,10 @@ void HomePage::webLocal_anchorClicked(const QUrl& url)
 {
     if (url == QUrl(kCalendarMoreLink)) {
         ShowMoreCalendar();
+        return;
+    }
+    if (url == QUrl(kCalendarEarlierLink)) {
+        ShowEarlierCalendar();
         return;
     }
     const QString scheme = url.scheme().toLower();

@@ -22,6 +22,8 @@ public:
     void FillCalendar();
     // The "More" link: the calendar shown goes on with the following weeks.
     void ShowMoreCalendar();
+    // The "Earlier days" link: the calendar shown starts again 13 days back, the weeks shown kept.
+    void ShowEarlierCalendar();
     // Counts the records, runs the search of the first value box again, shows the information page
     // and lays it over the Individual page. Throws AppError.
     void FillProgramInfo();
@@ -39,6 +41,7 @@ public:
 
 private:
     QStringList m_calendarItems; // the events of the calendar shown
+    QDate m_calendarShownFrom; // the first past day shown; invalid for all 13
     QDate m_calendarShownUntil;
     QString m_calendarPath;
 

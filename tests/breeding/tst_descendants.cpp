@@ -82,6 +82,23 @@ private Q_SLOTS:
         QCOMPARE(DescendantTitle(4, 0), QStringLiteral("Generation 4"));
     }
 
+    // The parent columns match names without case, as the file compares them, whole generations
+    // at a time as well as one name.
+    void parentNamesMatchInAnyCase()
+    {
+        AddAnimal(QStringLiteral("Root"), {{"sex", "female"}});
+        AddAnimal(QStringLiteral("Ann"), {{"sex", "female"}, {"pd", "ROOT"}});
+        AddAnimal(QStringLiteral("Bob"), {{"sex", "male"}, {"pd", "root"}});
+        AddAnimal(QStringLiteral("Cy"), {{"sex", "male"}, {"pd", "aNN"}, {"ps", "BOB"}});
+        AddAnimal(QStringLiteral("Dot"), {{"sex", "female"}, {"ps", "Bob"}});
+        const auto g = BuildDescendants(QStringLiteral("Root"), QStringLiteral("female"), nullptr);
+        QCOMPARE(names(g[1]), (QStringList{"Ann >>", "Bob >>"}));
+        QCOMPARE(names(g[2]), (QStringList{"Cy >|", "Cy >|", "Dot >|"}));
+        QCOMPARE(g[2][0].parent, QStringLiteral("Ann"));
+        QCOMPARE(g[2][1].parent, QStringLiteral("Bob"));
+        QCOMPARE(g[2][2].parent, QStringLiteral("Bob"));
+    }
+
     // Ten generations below the subject: the ninth is marked as going on, the tenth is not listed.
     void ninthGenerationIsMarkedButNotFollowed()
     {

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QSysInfo>
+#include <QSqlRecord>
 #include <QTest>
 
 class tst_DataFile : public QObject {
@@ -35,6 +36,7 @@ private Q_SLOTS:
     void failedOpenKeepsPreviousFile();
     void openLoadsSettingsAndRecentList();
     void closeDeletesNothing();
+    void openMakesMissingIndexes();
     void deleteCurrentAnimal();
     void oneWriterPerDataFile();
     void damagedFileIsNamedAsDamaged();
@@ -290,6 +292,25 @@ void tst_DataFile::openLoadsSettingsAndRecentList()
     QCOMPARE(recent.size(), 1);
     QCOMPARE(checking.size(), 0); // stamped already
     Q_UNUSED(second);
+}
+
+// A file stamped by this version before the sex and name index existed gets it when opened, and
+// the sire list reads through it alone.
+void tst_DataFile::openMakesMissingIndexes()
+{
+    TestEnv env;
+    const QString path = NewDataFile();
+    app().dbMain->exec(QStringLiteral("DROP INDEX idx_tree_sex_name"));
+    app().dbMain->exec(QStringLiteral("DROP INDEX idx_tree_breed"));
+    QVERIFY(!app().dbMain->indexExists(QStringLiteral("idx_tree_sex_name")));
+    QVERIFY(OpenDataFile(path, app().dbMain));
+    QVERIFY(app().dbMain->indexExists(QStringLiteral("idx_tree_sex_name")));
+    QVERIFY(app().dbMain->indexExists(QStringLiteral("idx_tree_breed")));
+    QStringList plan;
+    for (const QSqlRecord& r : app().dbMain->query(
+             QStringLiteral("EXPLAIN QUERY PLAN SELECT name FROM tree WHERE sex = ? ORDER BY name, id"), {"male"}))
+        plan << r.value(QStringLiteral("detail")).toString();
+    QCOMPARE(plan.join(';'), QStringLiteral("SEARCH tree USING COVERING INDEX idx_tree_sex_name (sex=?)"));
 }
 
 void tst_DataFile::closeDeletesNothing()

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QLocale>
 #include <QTest>
 
 // The fixed clock stands at Monday 14/12/2026.
@@ -102,6 +103,9 @@ private Q_SLOTS:
     void pictureFollowsWordsAnywhereInTheItem();
     void unreadableDateEndsGathering();
     void unwritableFolderKeepsPreviousPage();
+    void busyPastDaysAreShownOnAsk_data();
+    void busyPastDaysAreShownOnAsk();
+    void laterWriteGivesTheWholePage();
 };
 
 void tst_Calendar::emptyFileGivesTodayAndBackupReminder()
@@ -385,6 +389,64 @@ void tst_Calendar::unwritableFolderKeepsPreviousPage()
     blocker.close();
     app().appDataFolder = blocker.fileName() + QStringLiteral("/");
     QVERIFY(!WriteCalendarPage());
+}
+
+// Past days are counted back from yesterday; the day that passes the page's count and the days
+// before it wait for the "Earlier days" link.
+void tst_Calendar::busyPastDaysAreShownOnAsk_data()
+{
+    QTest::addColumn<QList<int>>("pastDays");    // days from today
+    QTest::addColumn<QList<int>>("eventCounts"); // events on each of them
+    QTest::addColumn<int>("firstShown");         // days from today
+    QTest::newRow("quiet") << QList<int>{-12, -3} << QList<int>{5, 5} << -13;
+    QTest::newRow("busy week ago") << QList<int>{-9, -2, -1} << QList<int>{150, 100, 10} << -2;
+    QTest::newRow("exactly full") << QList<int>{-9, -1} << QList<int>{190, 10} << -13;
+    QTest::newRow("busy yesterday only") << QList<int>{-1} << QList<int>{300} << -13;
+    QTest::newRow("busy yesterday first") << QList<int>{-5, -1} << QList<int>{3, 300} << -1;
+}
+
+void tst_Calendar::busyPastDaysAreShownOnAsk()
+{
+    QFETCH(QList<int>, pastDays);
+    QFETCH(QList<int>, eventCounts);
+    QFETCH(int, firstShown);
+    TestEnv env;
+    QStringList items{key(0)};
+    for (int d = 0; d < pastDays.size(); ++d)
+        for (int i = 0; i < eventCounts[d]; ++i)
+            items << key(pastDays[d]) + QStringLiteral("Reminder: Job %1").arg(i);
+    items << key(3) + QStringLiteral("Reminder: Shearing");
+    SortCalendarItems(items);
+    const QDate today = app().clock().today();
+    const QDate from = CalendarPageStart(items);
+    QCOMPARE(from, today.addDays(firstShown));
+    const QDate until = CalendarPageEnd(items, today);
+    const QString page = CalendarPage(items, until, {}, from);
+    QCOMPARE(page.contains(kCalendarEarlierLink), firstShown != -13);
+    QVERIFY(page.contains(QStringLiteral("Reminder: Shearing")));
+    for (int d : pastDays)
+        QCOMPARE(page.contains(QLocale().toString(today.addDays(d), QStringLiteral("dddd MMMM d, yyyy"))),
+                 d >= firstShown);
+    // The link shows them all.
+    const QString all = CalendarPage(items, until, {}, QDate());
+    QVERIFY(!all.contains(kCalendarEarlierLink));
+    for (int d : pastDays)
+        QVERIFY(all.contains(QLocale().toString(today.addDays(d), QStringLiteral("dddd MMMM d, yyyy"))));
+}
+
+// The file written beside the window is the whole page, the same as one written at once.
+void tst_Calendar::laterWriteGivesTheWholePage()
+{
+    TestEnv env;
+    NewDataFile();
+    addReminder(QStringLiteral("Worm & weigh"), iso(2));
+    const QStringList items = CalendarItems();
+    const std::optional<QString> path = WriteCalendarPageLater(items);
+    QVERIFY(path);
+    WaitForCalendarPage();
+    QFile file(*path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()), CalendarPage(items) + QStringLiteral("\r\n"));
 }
 
 QTEST_MAIN(tst_Calendar)

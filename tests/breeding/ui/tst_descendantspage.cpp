@@ -153,9 +153,9 @@ private Q_SLOTS:
         QTest::mouseClick(page->cmdDescendant_Print, Qt::LeftButton);
         QVERIFY(QFile::exists(pdf));
         const QString text = PdfText(pdf);
-        // The fifth column runs past the right edge of landscape paper; the composed text holds it.
+        // Text beyond the paper's edge would be missing here: the fifth column is on the page.
         QVERIFY2(text.contains(QRegularExpression(
-                     "FIRST GENERATION +SECOND GENERATION +THIRD GENERATION +FOURTH GENERATION")),
+                     "FIRST GENERATION +SECOND GENERATION +THIRD GENERATION +FOURTH GENERATION +FIFTH GENERATION")),
                  qPrintable(text));
         const QString composed = page->printText();
         QVERIFY(composed.contains(QStringLiteral("FIFTH GENERATION")));

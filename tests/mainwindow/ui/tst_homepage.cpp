@@ -57,6 +57,7 @@ private Q_SLOTS:
     void loadShowsTheCalendar();
     void linksAreHandledByTheWindow();
     void calendarShowsWeeksAndMore();
+    void busyPastDaysWaitForEarlier();
     void databaseInformationCoversThePages();
     void databaseInformationFailureIsReported();
 
@@ -157,6 +158,7 @@ void tst_HomePage::calendarShowsWeeksAndMore()
     QVERIFY(!text.contains(QStringLiteral("Shearing")));
     QVERIFY(text.trimmed().endsWith(QStringLiteral("More")));
     // The file keeps every day.
+    WaitForCalendarPage();
     QFile file(app().appDataFolder + QStringLiteral("calendar.htm"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString whole = QString::fromUtf8(file.readAll());
@@ -180,6 +182,28 @@ void tst_HomePage::calendarShowsWeeksAndMore()
     // View > Calendar starts again with the first page.
     w->mnuCalendar_Click();
     QVERIFY(!web->toPlainText().contains(QStringLiteral("Shearing")));
+}
+
+void tst_HomePage::busyPastDaysWaitForEarlier()
+{
+    Herd herd;
+    for (int i = 0; i < int(kCalendarPageEvents) + 1; ++i)
+        app().dbMain->exec(QStringLiteral("INSERT INTO reminders (reminder, duedate, done) VALUES (?, '2026-12-09', 'n')"),
+                           {QStringLiteral("Past %1").arg(i)});
+    app().dbMain->exec(QStringLiteral("INSERT INTO reminders (reminder, duedate, done) VALUES ('Clip', '2026-12-13', 'n')"));
+    frmTree* w = frmTree::instance();
+    QTextBrowser* web = w->fmeMainInfo->webLocal;
+    QString text = web->toPlainText();
+    QVERIFY(text.contains(QStringLiteral("Reminder: Clip")));
+    QVERIFY(text.contains(QStringLiteral("Reminder: Worm <all> & weigh")));
+    QVERIFY(!text.contains(QStringLiteral("Past 0")));
+    QVERIFY(text.contains(QStringLiteral("Earlier days")));
+
+    Q_EMIT web->anchorClicked(QUrl(kCalendarEarlierLink));
+    text = web->toPlainText();
+    QVERIFY(text.contains(QStringLiteral("Reminder: Past 0")) && text.contains(QStringLiteral("Reminder: Clip")));
+    QVERIFY(!text.contains(QStringLiteral("Earlier days")));
+    QCOMPARE(web->source(), pageUrl("calendar.htm"));
 }
 
 void tst_HomePage::databaseInformationCoversThePages()
