@@ -169,7 +169,10 @@ LayoutWriteResult PrintSettings::saveAsOrThrow(QString name, LayoutDesignerState
         if (result.wroteRow)
             designer.printSaved = true;
     }
-    designer.changedTemplate = false;
+    // Nothing stored (the name box cancelled or left empty): the change is still unsaved, so the
+    // designer must still offer to save it when it closes.
+    if (result.wroteRow)
+        designer.changedTemplate = false;
     return result;
 }
 

@@ -9,6 +9,7 @@
 #include "exchange/Backup.h"
 #include "exchange/CsvExport.h"
 #include "exchange/ui/BackupCommands.h"
+#include "exchange/ui/frmSQL.h"
 #include "herd/ui/HerdHooks.h"
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmOpenFile.h"
@@ -17,7 +18,9 @@
 #include "mainwindow/ui/frmTree.h"
 #include "printing/ui/frmPrint.h"
 #include "records/ui/AnimalEditorCommands.h"
+#include "records/ui/frmAddHealth.h"
 #include "records/ui/frmAddJournal.h"
+#include "records/ui/frmAddNotes.h"
 #include "records/ui/frmCage.h"
 #include "records/ui/frmVaccination.h"
 #include "records/ui/frmWeight.h"
@@ -35,6 +38,8 @@ void InstallUiHooks()
     commands.showAnimalEditor = OpenAnimalEditor;
     commands.showCageList = ShowCageList;
     commands.showJournalEditor = ShowJournalEditor;
+    commands.showNotesEditor = ShowNotesEditor;
+    commands.showHealthEditor = ShowHealthEditor;
     commands.showTreatmentEditor = ShowTreatmentEditor;
     commands.showWeightEditor = ShowWeightEditor;
     InstallHerdHooks();
@@ -51,6 +56,7 @@ void InstallUiHooks()
     };
     commands.showBackupFolderChooser = [] { frmChooseFolder::Show(QApplication::activeWindow()); };
     commands.copyToRemovableMedia = [] { CopyToRemovableMedia(QApplication::activeWindow()); };
+    commands.showRepairWindow = ShowRepairWindow;
     AppEvents& ev = appEvents();
     ev.searchListText = [] { return frmTree::isLoaded() ? frmTree::loaded()->searchListText() : QString(); };
     // The main window shows the recent list in its own load: a window that is not up yet is not

@@ -56,6 +56,7 @@ frmTree::frmTree()
     buildPages(client);
     buildSearchPane(client);
     buildMenus(client);
+    fmeIndividual->setPictureMenu(mnuPictureOptions);
     for (auto it = m_geometry.cbegin(); it != m_geometry.cend(); ++it) {
         if (auto* w = findChild<QWidget*>(it.key()))
             m_controls.insert(it.key(), w);

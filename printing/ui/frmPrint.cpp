@@ -3,8 +3,11 @@
 #include "core/Animal.h"
 #include "core/AppEvents.h"
 #include "core/AppState.h"
+#include "core/Errors.h"
 #include "core/Prompt.h"
+#include "printing/BuiltInLayouts.h"
 #include "printing/CertificatePage.h"
+#include "printing/LayoutPictures.h"
 #include "printing/PageRenderer.h"
 #include "printing/PrintTarget.h"
 #include "printing/ui/PrinterChooser.h"
@@ -22,7 +25,7 @@ namespace {
 
 constexpr double kTwipsPerPoint = 20.0;
 constexpr double kTwipsPerPixel = 15.0; // the preview is drawn at 96 dpi
-constexpr int kPanelWidth = 190;        // 2850 twips
+constexpr int kPanelWidth = 210;        // 3150 twips: room for the option texts
 constexpr double kCanvasGap = 100.0;    // twips between the panels and the canvas at scroll 0
 constexpr double kPrintZoom = 1.3;
 
@@ -32,52 +35,6 @@ int pixels(double twips)
 }
 
 } // namespace
-
-const QStringList& BuiltInLayoutNames()
-{
-    static const QStringList names{
-        QStringLiteral("Default"),
-        QStringLiteral("Individual (landscape)"),
-        QStringLiteral("Individual (portrait)"),
-        QStringLiteral("1g pedigree (landscape)"),
-        QStringLiteral("1g pedigree (portrait)"),
-        QStringLiteral("2g pedigree (landscape)"),
-        QStringLiteral("2g pedigree (portrait)"),
-        QStringLiteral("3g pedigree (landscape)"),
-        QStringLiteral("3g pedigree (portrait)"),
-        QStringLiteral("4g pedigree (landscape)"),
-        QStringLiteral("4g pedigree (portrait)"),
-        QStringLiteral("5g pedigree (landscape)"),
-        QStringLiteral("5g pedigree (portrait)"),
-    };
-    return names;
-}
-
-PrintSettings ResetLayout()
-{
-    PrintSettings s;
-    s.Orientation = 1;
-    s.Margin = 5;
-    s.TitleFontName = s.subjectFontName = s.FontName = QStringLiteral("Arial");
-    s.titlefontSize = 18;
-    s.subjectfontSize = 9;
-    s.fontSize = 9;
-    s.TitleFontColour = QStringLiteral("128");
-    s.subjectFontColour = s.FontColour = QStringLiteral("&H80000012");
-    s.highlightChampions = 1;
-    s.ChampionColour = QStringLiteral("255");
-    s.showBorder = 1;
-    s.whichgraphic = 0;
-    s.showShadow = 0;
-    s.picsize = 100;
-    s.LineColour = QStringLiteral("Straight Space");
-    s.logoSize = 100;
-    s.generationChoice = Generations::Four;
-    s.FieldChoices = kDefaultFieldChoices;
-    s.fieldOrder = kDefaultFieldOrder;
-    s.computeWrapLength();
-    return s;
-}
 
 frmPrint::frmPrint()
 {
@@ -256,7 +213,8 @@ void frmPrint::buildPanels(QWidget* host)
         auto* frame = new QGroupBox(QLatin1String(headings[i]), host);
         frame->setObjectName(QStringLiteral("fmePrintOption_%1").arg(i));
         frame->setProperty("index", i);
-        new QVBoxLayout(frame);
+        auto* inside = new QVBoxLayout(frame);
+        inside->setContentsMargins(6, 6, 6, 6);
         frame->setVisible(i == 0);
         column->addWidget(frame, 1);
         fmePrintOption[size_t(i)] = frame;
@@ -264,18 +222,37 @@ void frmPrint::buildPanels(QWidget* host)
     lstPresets = new QListWidget(fmePrintOption[0]);
     lstPresets->setObjectName(QStringLiteral("lstPresets"));
     fmePrintOption[0]->layout()->addWidget(lstPresets);
-    auto* logo = new QGroupBox(QStringLiteral("Logo"), fmePrintOption[4]);
-    logo->setObjectName(QStringLiteral("fmeLogo"));
-    fmePrintOption[4]->layout()->addWidget(logo);
-    for (QGroupBox* frame : fmePrintOption)
-        static_cast<QVBoxLayout*>(frame->layout())->addStretch();
+    // A new entry applies at once (mouse or keys); a click on the entry already chosen applies it again.
+    connect(lstPresets, &QListWidget::currentRowChanged, this, [this](int row) {
+        m_rowJustChosen = true;
+        lstPresets_Click(row);
+    });
+    lstPresets->viewport()->installEventFilter(this);
+    connect(lstPresets, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (!m_rowJustChosen)
+            lstPresets_Click(lstPresets->row(item));
+        m_rowJustChosen = false;
+    });
+    buildGenerationsPanel(fmePrintOption[1]);
+    buildPagePanel(fmePrintOption[2]);
+    buildFontPanel(fmePrintOption[3]);
+    buildPicturePanel(fmePrintOption[4]);
+    buildBackgroundPanel(fmePrintOption[5]);
+    buildFieldsPanel(fmePrintOption[6]);
+    for (int i = 1; i < kPanelCount; ++i)
+        static_cast<QVBoxLayout*>(fmePrintOption[size_t(i)]->layout())->addStretch();
     lblObjectPositions = new QLabel(host);
     lblObjectPositions->setObjectName(QStringLiteral("lblObjectPositions"));
     lblObjectPositions->hide();
+    lblname = new QLabel(QStringLiteral("lblName"), host);
+    lblname->setObjectName(QStringLiteral("lblname"));
+    lblname->hide();
+    connectPanels();
 }
 
 void frmPrint::load()
 {
+    SeedLayoutPictures();
     FillPresetList();
     app().currentPrintSettings = std::make_shared<PrintSettings>();
     if (PrepareFormSettings())
@@ -286,26 +263,77 @@ void frmPrint::load()
 
 bool frmPrint::PrepareFormSettings()
 {
+    // Each step runs whatever the one before it did.
     m_zoomFactor = 1.75;
-    // The reset state: the default layout on the panels, the display options reset.
-    NoUpdate = true;
-    LoadHiddenForms();
-    panelValues = ResetLayout();
-    lblObjectPositions->clear();
+    resetForm();
     m_orientation = QPageLayout::Landscape;
-    app().displayOptions().reset();
-    NoUpdate = false;
-    m_zoomFactor = 1.0;
     resizeCanvas();
+    loadFieldFrame();
+    checkFieldCount();
     return true;
 }
 
 void frmPrint::FillPresetList()
 {
+    fillingPresetList = true;
     lstPresets->clear();
     lstPresets->addItems(BuiltInLayoutNames());
-    lstPresets->addItems(StoredLayoutNames());
+    try {
+        lstPresets->addItems(StoredLayoutNames());
+    } catch (const AppError&) {
+        // No data file: the built-ins alone.
+    }
     lstPresets->setCurrentRow(0); // chosen, not applied: the designer keeps what it shows
+    fillingPresetList = false;
+}
+
+void frmPrint::lstPresets_Click(int k)
+{
+    if (k < 0 || !lstPresets->item(k))
+        return;
+    if (!selectedLayoutName.isEmpty() && k >= kStoredLayoutsFrom && changedTemplate) {
+        const Prompt::Answer a = MsgBox(QStringLiteral("Do you want to save changes to ") + selectedLayoutName
+                                            + QStringLiteral("?\r\n"),
+                                        Prompt::Buttons::YesNo, Prompt::Icon::None, QStringLiteral("Save Changes"));
+        // The record of the last redraw holds the values being left: the new entry is applied below.
+        if (a == Prompt::Answer::Yes)
+            app().currentPrintSettings->save(false, selectedLayoutName, layoutState);
+        else
+            changedTemplate = false;
+    }
+    selectedLayoutName = k >= kStoredLayoutsFrom ? lstPresets->item(k)->text() : QString();
+    if (!fillingPresetList)
+        makePreset();
+}
+
+bool frmPrint::eventFilter(QObject* watched, QEvent* event)
+{
+    // A press starts a click: the row it chooses, if any, is marked by currentRowChanged.
+    if (watched == lstPresets->viewport() && event->type() == QEvent::MouseButtonPress)
+        m_rowJustChosen = false;
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmPrint::makePreset()
+{
+    QListWidgetItem* item = lstPresets->currentItem();
+    if (!item)
+        return;
+    const QString t = item->text();
+    const int builtIn = BuiltInLayoutIndex(t);
+    if (builtIn >= 0) {
+        const int wrap = BuiltInLayoutWrap(builtIn);
+        if (wrap >= 0)
+            sldWrap->setValue(wrap);
+        Setprintsettings(BuiltInLayout(builtIn), 0);
+    } else {
+        GetCustomDetails(t);
+    }
+    DisplayMarginPreview(); // the sketch follows the layout's blank edge
+    AsignPrintValues();
+    loadFieldFrame();
+    checkFieldCount();
+    RefreshPreview();
 }
 
 QString frmPrint::getLayoutName() const
@@ -314,15 +342,6 @@ QString frmPrint::getLayoutName() const
     if (row < kStoredLayoutsFrom || !lstPresets->item(row))
         return {};
     return lstPresets->item(row)->text();
-}
-
-void frmPrint::AsignPrintValues()
-{
-    auto s = std::make_shared<PrintSettings>(panelValues);
-    s->FieldChoices = app().displayOptions().fieldChoices();
-    s->fieldOrder = app().displayOptions().fieldOrder;
-    s->objectPositions.clear();
-    app().currentPrintSettings = s;
 }
 
 void frmPrint::LoadHiddenForms()
@@ -486,6 +505,7 @@ void frmPrint::DrawPrintout(PrintTarget& target)
         m_page->inputs.options = app().displayOptions();
         m_page->inputs.objectPositions = lblObjectPositions->text();
         m_page->build(true);
+        m_page->item(PageItemKind::Picture).visible = GetPictureOption() != 2;
     }
     PedigreePageParameters p = PageParametersFromLayout(layout);
     p.target = &target;

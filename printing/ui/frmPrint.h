@@ -4,18 +4,25 @@
 #include "printing/PrintSettings.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVector>
 #include <array>
 #include <memory>
 
@@ -27,10 +34,16 @@ class PrintTarget;
 // left instead of building a fresh one.
 inline int positionMode = 0;
 
-// The thirteen built-in layout names of the layout list, in list order.
-const QStringList& BuiltInLayoutNames();
-// The layout the designer shows when it opens: the "Default" values with the reset field choices.
-PrintSettings ResetLayout();
+// A combo box that announces the opening of its list before it shows, so that the list can be
+// filled then.
+class DropDownCombo : public QComboBox {
+    Q_OBJECT
+public:
+    using QComboBox::QComboBox;
+    void showPopup() override;
+Q_SIGNALS:
+    void dropDown();
+};
 
 // The print designer: option panels on the left, a live preview of the current animal's pedigree
 // page on the right, printing through the printer chooser.
@@ -74,6 +87,72 @@ public:
     std::array<QGroupBox*, kPanelCount> fmePrintOption{};
     QListWidget* lstPresets;         // the layout list on the Templates panel
     QLabel* lblObjectPositions;      // hidden: the stored certificate positions of the layout
+    QLabel* lblname;                 // hidden, "lblName": copied into the record's name, never read
+
+    // Generations panel: indexes as the layout stores them, shown as 4, 3, 5, 0, 1, 2.
+    QVector<QRadioButton*> optGenerations;
+    QLabel* lblGenerationOptions;
+
+    // Page panel.
+    QVector<QRadioButton*> optportrait; // 0 portrait, 1 landscape, 2 half page
+    DropDownCombo* cboMargin;
+    QFrame* picCertBackdrop;            // the paper sketch
+    QFrame* picCertDemo;                // the printed area inside it
+
+    // Font panel.
+    DropDownCombo* cboTitleFont;
+    DropDownCombo* cboTitleFontSize;
+    QCheckBox* chkTitleBold;
+    QCheckBox* chkTitleItalic;
+    QPushButton* cmdTitleFontColour;
+    QLabel* lblTitleColour;
+    DropDownCombo* cboSubjectFont;
+    DropDownCombo* cboSubjectFontSize;
+    QCheckBox* chkSubjectBold;
+    QCheckBox* chkSubjectItalic;
+    QPushButton* cmdSubjectFontColour;
+    QLabel* lblSubjectColour;
+    DropDownCombo* cboFont;
+    DropDownCombo* cboFontSize;
+    QCheckBox* chkBodyBold;
+    QCheckBox* chkBodyItalic;
+    QPushButton* cmdFontColour;
+    QLabel* lblColor;
+    QCheckBox* chkChampions;
+    QPushButton* cmdPrefixColour;
+    QLabel* lblPrefixColour;
+    QSlider* sldWrap;
+
+    // Picture and logo panel.
+    QVector<QRadioButton*> optPicture; // 0 picture, 1 logo, 2 none
+    DropDownCombo* cboPicSize;
+    QCheckBox* chkShadow;
+    QPushButton* cmdAddPhoto;
+    QLabel* imgLogo;
+    QLineEdit* txtLogo;
+    QPushButton* cmdLogo;
+    QPushButton* cmddeleteLogo;
+    DropDownCombo* cboLogoSize;
+    QLineEdit* txtpicLeft;
+    QLineEdit* txtPicTop;
+
+    // Background panel.
+    DropDownCombo* cboBackground;
+    QPushButton* cmdChangeBk;
+    QPushButton* cmdBrowsePrevious;
+    QPushButton* cmdBrowseNext;
+    QLabel* lblBackgroundText;
+    DropDownCombo* cboBracket;
+    QCheckBox* chkAddBorder;
+
+    // Fields panel.
+    QLabel* lblColourField;
+    std::array<QLabel*, 7> lblCustField{}; // 1..6
+    QVector<QCheckBox*> chkPrint;          // 0..46: field x 5 + column, then the two short forms
+    QLineEdit* txtFieldOrder;
+    QPushButton* cmdSelectAll;
+    QPushButton* cmdSelectNone;
+    QCheckBox* chkShowNotes;
     QWidget* previewArea;            // the clipping area the canvas moves in
     QLabel* PreviewPicture;          // the canvas: shows the last drawing
     QScrollBar* VScroll1;
@@ -90,13 +169,45 @@ public:
     QSizeF printerPageTwips() const;
     // The page drawn last (nullptr before the first drawing and after closing).
     const CertificatePage* certificatePage() const { return m_page.get(); }
-    // The record the panels show (until the panels carry their own controls).
-    PrintSettings panelValues;
+    // The layout values of the panels' controls, as a layout record (the record's name and
+    // positions stay empty).
+    PrintSettings controlValues() const;
+    // Puts a full set of layout values on the controls. Each failing step is logged and passed.
+    void Setprintsettings(const PrintSettings& values, int intShowNotes = 0);
+    // Applies the stored layout of that name; a missing or unreadable row changes nothing.
+    void GetCustomDetails(const QString& recordName);
+
+    int GetOrientation() const;
+    int GetPictureOption() const;
+    // The chosen generation option, 0 when none is chosen.
+    int GetGenerationNumber() const;
+    // The page scale of the blank edge; redraws the page sketch.
+    double GetMargin();
+    // The user's connector picture for a connector name; "" for no name.
+    QString GetBracketStyle(const QString& cboBracketChoice) const;
+
+    // The list fillers of the option panels.
+    void LoadFonts(QComboBox* cboToLoad);
+    void LoadFontSizes(QComboBox* Sizelist);
+    void LoadPicSize(QComboBox* box);
+    void LoadMarginChoices();
+    void LoadConnectors();
+    // Lets the user pick a logo, copies it into the images folder and returns its name ("" when
+    // nothing was chosen or copied).
+    QString changeLogo();
+
+    void loadFieldFrame();
+    void UpdateFieldSettings();
+    void checkFieldCount();
+    void DisplayMarginPreview();
 
     void showMenuFrame(const QString& menuNumber);
     void HideFrames();
     bool PrepareFormSettings();
     void FillPresetList();
+    // Applies the layout of the selected list entry: a built-in by its name, else the stored row.
+    void makePreset();
+    void lstPresets_Click(int k);
     QString getLayoutName() const;
     void AsignPrintValues();
     void LoadHiddenForms();
@@ -128,11 +239,38 @@ protected:
     void load() override;
     void queryUnload(QCloseEvent* event, UnloadMode mode) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenus();
     void buildToolbar();
     void buildPanels(QWidget* host);
+    void buildGenerationsPanel(QGroupBox* frame);
+    void buildPagePanel(QGroupBox* frame);
+    void buildFontPanel(QGroupBox* frame);
+    void buildPicturePanel(QGroupBox* frame);
+    void buildBackgroundPanel(QGroupBox* frame);
+    void buildFieldsPanel(QGroupBox* frame);
+    void connectPanels();
+    void connectOptionPanels();
+    void optGenerations_Click();
+    void optportrait_Click();
+    void cboMargin_Click();
+    void chkChampions_Click();
+    void chooseColour(QPushButton* button, QLabel* label);
+    void cmdLogo_Click();
+    void cmddeleteLogo_Click();
+    void cmdChangeBk_Click();
+    void browseBackground(bool next);
+    void resetForm();
+    void setColourText(QLabel* label, QPushButton* button, const QString& colour);
+    void showLogoPreview(const QString& name, int twips);
+
+    void chkPrint_Click(int index);
+    void cmdSelect(int value);
+    void txtFieldOrder_Change();
+    void chkShowNotes_Click();
+    void sldWrap_Change();
     void resizeCanvas();
     void placeCanvas();
     QPageSize printerPaper() const;
@@ -140,6 +278,10 @@ private:
     double m_zoomFactor = 1.0;
     int backgroundIndex = 0;
     QSizeF m_canvas;
+    QSize m_backdrop{645, 510}; // the paper sketch in twips
+    QString selectedLayoutName;     // the stored layout chosen last; "" after a built-in
+    bool fillingPresetList = false; // the list is being rebuilt: a selection applies nothing
+    bool m_rowJustChosen = false;   // the click that ends now chose a new row
     QPageLayout::Orientation m_orientation = QPageLayout::Landscape;
     std::unique_ptr<CertificatePage> m_page;
     QPagedPaintDevice* m_printDevice = nullptr; // the device of a printout in progress

@@ -1,11 +1,14 @@
 #include "records/ui/HealthPage.h"
 
 #include "core/Animal.h"
+#include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
 #include "core/Numbers.h"
 #include "core/Prompt.h"
+#include "core/TextUtils.h"
+#include "core/Utilities.h"
 #include "core/User.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/PlatformUi.h"
@@ -13,10 +16,14 @@
 #include "mainwindow/ui/frmTree.h"
 #include "printing/ui/ListPrint.h"
 #include "records/Treatments.h"
+#include "records/WeightChart.h"
 #include "records/Weights.h"
+#include "records/ui/frmAddHealth.h"
+#include "records/ui/mdiWeight.h"
 #include "records/ui/frmVaccination.h"
 #include "records/ui/frmWeight.h"
 
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
 
@@ -40,8 +47,10 @@ HealthPage::HealthPage(QWidget* parent) : TreePage(QStringLiteral("fmeHealth"), 
     txtHealth = new QPlainTextEdit(this);
     txtHealth->setReadOnly(true);
     PlaceControl(txtHealth, QStringLiteral("txtHealth"));
-    picChart = new QLabel(this);
-    picChart->setFrameShape(QFrame::Box);
+    picChart = new WeightChartView(this);
+    QPalette white = picChart->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    picChart->setPalette(white);
     PlaceControl(picChart, QStringLiteral("picChart"));
 
     const auto button = [this](const QString& name) {
@@ -55,6 +64,12 @@ HealthPage::HealthPage(QWidget* parent) : TreePage(QStringLiteral("fmeHealth"), 
     cmdDeleteAllVaccs = button(QStringLiteral("cmdDeleteAllVaccs"));
     cmdAddHealth = button(QStringLiteral("cmdAddHealth"));
     cmdHealth_Print = button(QStringLiteral("cmdHealth_Print"));
+    cmdShowWeightGraph->setToolTip(QStringLiteral("Compare with litter"));
+    cmdShowWeightGraph->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
+    cmdAddHealth->setToolTip(QStringLiteral("Add health notes"));
+    cmdAddHealth->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    cmdHealth_Print->setToolTip(QStringLiteral("Print Health Details"));
+    cmdHealth_Print->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     cmdAddVaccination->setToolTip(QStringLiteral("Add a treatment record"));
     cmdDeleteAllVaccs->setToolTip(QStringLiteral("Remove all treatments for this animal"));
     cmdTreatmentPrint->setToolTip(QStringLiteral("Print Treatments and Reminders"));
@@ -76,7 +91,9 @@ HealthPage::HealthPage(QWidget* parent) : TreePage(QStringLiteral("fmeHealth"), 
     lblVacTitle = label(QStringLiteral("lblVacTitle"));
     lblVacTitle->setText(QStringLiteral("Treatments and Reminders"));
     lblHealthNotes = label(QStringLiteral("lblHealthNotes"));
+    lblHealthNotes->setText(QStringLiteral("Notes"));
     lblWeightChart = label(QStringLiteral("lblWeightChart"));
+    lblWeightChart->setText(QStringLiteral("Weight Chart"));
     lblWeightTip = label(QStringLiteral("lblWeightTip"));
     lblWeightTip->setWordWrap(true);
     lblWeightTip->setText(
@@ -86,6 +103,9 @@ HealthPage::HealthPage(QWidget* parent) : TreePage(QStringLiteral("fmeHealth"), 
     imgTip.resize(3);
     imgTip[2] = label(ControlName(QStringLiteral("imgTip"), 2));
 
+    connect(cmdAddHealth, &QToolButton::clicked, this, [this] { cmdAddHealth_Click(); });
+    connect(cmdHealth_Print, &QToolButton::clicked, this, [this] { cmdHealth_Print_Click(); });
+    connect(cmdShowWeightGraph, &QToolButton::clicked, this, [this] { cmdShowWeightGraph_Click(); });
     connect(cmdAddVaccination, &QToolButton::clicked, this, [this] { cmdAddvaccination_Click(); });
     connect(cmdDeleteAllVaccs, &QToolButton::clicked, this, [this] { cmdDeleteAllVaccs_Click(); });
     connect(cmdTreatmentPrint, &QToolButton::clicked, this, [this] { cmdTreatmentPrint_Click(); });
@@ -96,10 +116,23 @@ HealthPage::HealthPage(QWidget* parent) : TreePage(QStringLiteral("fmeHealth"), 
     connect(lstWeight->header(), &QHeaderView::sectionClicked, this, [this](int c) { lstWeight_ColumnClick(c); });
     lstVaccination->viewport()->installEventFilter(this);
     lstWeight->viewport()->installEventFilter(this);
+    txtHealth->installEventFilter(this);
+    txtHealth->viewport()->installEventFilter(this);
 }
 
 bool HealthPage::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == txtHealth->viewport() && event->type() == QEvent::MouseButtonPress) {
+        txtHealth_GotFocus();
+        return true; // the editor takes over; the box itself keeps no focus to come back to
+    }
+    if (watched == txtHealth && event->type() == QEvent::FocusIn) {
+        // Coming back from another window gives the box the focus again: only a move by the
+        // keyboard is the user's step into it.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            txtHealth_GotFocus();
+    }
     if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == lstVaccination->viewport())
             lstVaccination_MouseUp();
@@ -111,8 +144,101 @@ bool HealthPage::eventFilter(QObject* watched, QEvent* event)
 
 void HealthPage::loadHealth()
 {
+    const QString notes = hasAnimal() ? app().currentAnimal->Health : QString();
+    txtHealth->setPlainText(notes.size() < 3 ? QStringLiteral("No health record") : notes);
     LoadWeights();
     Loadvaccinations();
+}
+
+// ---- Health notes -----------------------------------------------------------------------------
+
+void HealthPage::cmdAddHealth_Click()
+{
+    if (!hasAnimal()) {
+        MsgBox(QStringLiteral("Please choose a record from the list to add a health record to."), Prompt::Buttons::Ok,
+               Prompt::Icon::Exclamation, QStringLiteral("Error"));
+        return;
+    }
+    ShowHealthEditor();
+}
+
+void HealthPage::txtHealth_GotFocus()
+{
+    const QString shown = appEvents().searchListText ? appEvents().searchListText() : QString();
+    if (shown.contains(QLatin1String("> >")) || !hasAnimal()) {
+        MsgBox(QStringLiteral("Please choose a record from the list to add data to."), Prompt::Buttons::Ok,
+               Prompt::Icon::Exclamation, QStringLiteral("Error"));
+        return;
+    }
+    ShowHealthEditor();
+}
+
+void HealthPage::cmdHealth_Print_Click()
+{
+    ListPrintJob job;
+    job.title = QStringLiteral("Health Notes");
+    job.orientation = QPageLayout::Portrait;
+    job.wrapWidth = 110;
+    job.fontSize = 10;
+    job.bodyText = txtHealth->toPlainText();
+    PrintListView(job);
+}
+
+// ---- Weight chart and the litter's graphs -----------------------------------------------------
+
+void HealthPage::cmdShowWeightGraph_Click()
+{
+    if (!hasAnimal())
+        return;
+    const auto animal = app().currentAnimal;
+    if (animal->DOB == kUnknownDate) {
+        MsgBox(QStringLiteral("Cannot find litter when date of birth is unknown."), Prompt::Buttons::Ok,
+               Prompt::Icon::Information, QStringLiteral("No weights to display"));
+        return;
+    }
+    const QString word = app().currentUser ? app().currentUser->Animaltype : QString();
+    try {
+        const QStringList litter = BornSameDay(animal->ID);
+        if (litter.isEmpty())
+            return;
+        if (litter.size() == 1) {
+            MsgBox(QStringLiteral("No other ") + word + QStringLiteral("s ") +
+                   QStringLiteral("were born on the same day as ") + animal->name);
+            return;
+        }
+        if (litter.size() > 30 &&
+            MsgBox(QStringLiteral("More than 30 ") + word + QStringLiteral("'s have this birthday. ") +
+                       QStringLiteral("The program may run out of resources and crash if asked to \r\n"
+                                      "display more than 30 graphs. Do you want to continue?"),
+                   Prompt::Buttons::OkCancel, Prompt::Icon::None,
+                   QStringLiteral("System Resource Warning")) != Prompt::Answer::Ok)
+            return;
+        const int scale = int(RoundHalfEven(getMaximumWeight(false)));
+        for (const QString& name : litter)
+            displayGraph(name, scale);
+    } catch (const AppError&) {
+        // the comparison ends where it failed
+    }
+}
+
+void HealthPage::displayGraph(const QString& subjectAnimal, int MaxWeight)
+{
+    mdiWeight* graphs = mdiWeight::instance();
+    graphs->placeOver(window());
+    const QString dob = app().currentAnimal ? app().currentAnimal->DOB : QString();
+    graphs->setWindowTitle(QStringLiteral("Weight graphs for Births born on ") + dob);
+    FrmWeightGraph* graph = graphs->addGraph(DecodeQuote(subjectAnimal));
+    const QString unit = app().currentUser ? app().currentUser->WeightMeasure : QString();
+    graph->lblWeightTitle->setText(QStringLiteral("Weight (") + unit + QStringLiteral(")"));
+    graphs->show();
+    graphs->raise();
+    try {
+        const QList<Weighing> rows = Weighings(subjectAnimal);
+        if (!rows.isEmpty() && MaxWeight != 0)
+            graph->picChart->setWeighings(rows, MaxWeight, unit);
+    } catch (const AppError&) {
+        // the window stays with its titles
+    }
 }
 
 // ---- Treatments -------------------------------------------------------------------------------
@@ -216,10 +342,13 @@ void HealthPage::LoadWeights()
                      {QStringLiteral("ID"), QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("Weight"),
                       QStringLiteral("sqlDate")},
                      {0, third, third, third, 0});
+    picChart->clearChart();
     if (!hasAnimal())
         return;
+    QList<Weighing> weighings;
     try {
-        for (const Weighing& w : Weighings(app().currentAnimal->dbName)) {
+        weighings = Weighings(app().currentAnimal->dbName);
+        for (const Weighing& w : weighings) {
             const QString iso = w.date.toString(Qt::ISODate);
             auto* item =
                 AddRecordRow(lstWeight, w.id, {FormatShortDate(w.date), w.time, WeightDisplayText(w.weight, unit), iso});
@@ -229,6 +358,10 @@ void HealthPage::LoadWeights()
     }
     m_weightSort.apply(lstWeight);
     StripeListView(lstWeight, QStringLiteral("buttonface"));
+    try {
+        picChart->setWeighings(weighings, getMaximumWeight(true), unit);
+    } catch (const AppError&) {
+    }
 }
 
 void HealthPage::cmdAddWeight_Click()

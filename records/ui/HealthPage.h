@@ -2,6 +2,7 @@
 
 #include "mainwindow/ui/TreePage.h"
 #include "records/ui/RecordList.h"
+#include "records/ui/WeightChartView.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -21,7 +22,7 @@ public:
     QTreeWidget* lstWeight;      // ID (hidden), Date, Time, Weight, sqlDate (hidden)
     QTreeWidget* lstVaccination; // ID (hidden), Date, Treatment, Done, SQL Date (hidden)
     QPlainTextEdit* txtHealth;
-    QLabel* picChart;
+    WeightChartView* picChart;
     QToolButton* cmdShowWeightGraph;
     QToolButton* cmdAddVaccination;
     QToolButton* cmdTreatmentPrint;
@@ -36,6 +37,16 @@ public:
     QLabel* lblWeightTip;
     QLabel* lblWeightTitle;
     QVector<QLabel*> imgTip; // only entry 2 is on this page
+
+    // Health notes.
+    void cmdAddHealth_Click();
+    void txtHealth_GotFocus();
+    void cmdHealth_Print_Click();
+
+    // Weight chart and the litter's graphs.
+    void cmdShowWeightGraph_Click();
+    // One graph window in the graphs window for the animal of that stored name, on that scale.
+    void displayGraph(const QString& subjectAnimal, int MaxWeight);
 
     // Treatments.
     void Loadvaccinations();

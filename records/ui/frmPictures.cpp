@@ -143,43 +143,10 @@ void frmPictures::cmdPicture_Click()
 
 void frmPictures::changePicture(int picIndex)
 {
-    const QString name = m_animal.name;
-    if (name.isEmpty())
+    const QString path = ChooseAndChangePicture(this, m_animal.name, picIndex, txtPicture->text());
+    if (path.isEmpty())
         return;
-    try {
-        EnsureFolder(PictureFolder());
-    } catch (const AppError&) {
-        return;
-    }
-    const QString chosen = fileChooser().openFile(this, QStringLiteral("Choose picture"), PictureFolder(),
-                                                  QStringLiteral("Compatable picture files (*.jpg *.JPG)"));
-    if (chosen.isEmpty())
-        return;
-    const QString label = InputBox(kLabelPrompt, QStringLiteral("Enter label"));
-    const PictureChangeResult result = ChangePicture(name, picIndex, chosen, label, txtPicture->text());
-    switch (result.change) {
-    case PictureChange::BadLabel:
-        MsgBox(QStringLiteral("The label cannot hold any of the characters [ ] ( ) \\ / : * ? < > | \" or a line break. "
-                              "The picture was not added."),
-               Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Enter label"));
-        return;
-    case PictureChange::BadName:
-        MsgBox(QStringLiteral("The name ") + name +
-                   QStringLiteral(" cannot be used in a file name. The picture was not added."),
-               Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Pictures"));
-        return;
-    case PictureChange::NameTaken:
-        MsgBox(QStringLiteral("Another picture in the my pics folder already has the name ") +
-                   PictureFileName(name, picIndex, label, chosen) + QStringLiteral(". The picture was not added."),
-               Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Pictures"));
-        return;
-    case PictureChange::Failed:
-    case PictureChange::Unchanged:
-        return;
-    case PictureChange::Changed:
-        break;
-    }
-    txtPicture->setText(result.path);
+    txtPicture->setText(path);
     reloadPictures();
     optPicture_Click(picIndex);
 }
@@ -213,6 +180,46 @@ void frmPictures::reloadPictures()
 {
     ReadPictureSlots(m_animal);
     reloadIndividualPage();
+}
+
+QString ChooseAndChangePicture(QWidget* parent, const QString& animalName, int slot, const QString& previousFile)
+{
+    if (animalName.isEmpty() || slot < 0 || slot > 8)
+        return {};
+    try {
+        EnsureFolder(PictureFolder());
+    } catch (const AppError&) {
+        return {};
+    }
+    const QString chosen = fileChooser().openFile(parent, QStringLiteral("Choose picture"), PictureFolder(),
+                                                  QStringLiteral("Compatable picture files (*.jpg *.JPG)"));
+    if (chosen.isEmpty())
+        return {};
+    const QString label = InputBox(kLabelPrompt, QStringLiteral("Enter label"));
+    const PictureChangeResult result = ChangePicture(animalName, slot, chosen, label, previousFile);
+    switch (result.change) {
+    case PictureChange::BadLabel:
+        MsgBox(QStringLiteral("The label cannot hold any of the characters [ ] ( ) \\ / : * ? < > | \" or a line break. "
+                              "The picture was not added."),
+               Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Enter label"));
+        return {};
+    case PictureChange::BadName:
+        MsgBox(QStringLiteral("The name ") + animalName +
+                   QStringLiteral(" cannot be used in a file name. The picture was not added."),
+               Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Pictures"));
+        return {};
+    case PictureChange::NameTaken:
+        MsgBox(QStringLiteral("Another picture in the my pics folder already has the name ") +
+                   PictureFileName(animalName, slot, label, chosen) + QStringLiteral(". The picture was not added."),
+               Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Pictures"));
+        return {};
+    case PictureChange::Failed:
+    case PictureChange::Unchanged:
+        return {};
+    case PictureChange::Changed:
+        break;
+    }
+    return result.path;
 }
 
 void ShowPictureManager(const QString& animalName)

@@ -55,5 +55,9 @@ private:
     bool m_centred = false;
 };
 
+// Asks for a picture file and a label, then gives the animal's slot (0 to 8) a copy of the file
+// (ChangePicture); a refusal is explained in a box. The slot's file when it changed, else "".
+QString ChooseAndChangePicture(QWidget* parent, const QString& animalName, int slot, const QString& previousFile);
+
 // Shows the picture manager (not modal) for the animal of that name (as shown).
 void ShowPictureManager(const QString& animalName);

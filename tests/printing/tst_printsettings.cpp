@@ -270,7 +270,8 @@ void tst_PrintSettings::saveAsNameAnswers()
     QCOMPARE(designer.printSaved, printSaved);
     QCOMPARE(r.wroteRow, printSaved);
     QCOMPARE(r.rebuildList, rebuild);
-    QVERIFY(!designer.changedTemplate);
+    // Only a stored row ends the change: a cancelled name leaves it to be offered again.
+    QCOMPARE(designer.changedTemplate, !printSaved);
     QCOMPARE(prompt().messages().size(), saveErrors);
     QCOMPARE(prompt().pendingReplies(), 0);
 }

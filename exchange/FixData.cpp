@@ -1,0 +1,587 @@
+#include "exchange/FixData.h"
+
+#include "core/AppState.h"
+#include "core/ColumnUtilities.h"
+#include "core/Database.h"
+#include "core/Dates.h"
+#include "core/Errors.h"
+#include "core/Lists.h"
+#include "core/Logs.h"
+#include "core/Schema.h"
+#include "core/TextUtils.h"
+#include "core/User.h"
+#include "mainwindow/Search.h"
+
+#include <QScopeGuard>
+#include <QSqlDriver>
+#include <QSqlRecord>
+#include <sqlite3.h>
+
+namespace {
+
+using Schema::quoted;
+
+// The old platform's "Type mismatch": a value that does not suit its column.
+constexpr int kTypeMismatch = 13;
+
+Database& openFile()
+{
+    if (!app().dbMain || !app().dbMain->isOpen())
+        throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open."));
+    return *app().dbMain;
+}
+
+const User& user()
+{
+    static const User none;
+    return app().currentUser ? *app().currentUser : none;
+}
+
+FixOutcome failed(const QString& context, const AppError& e)
+{
+    FixOutcome out;
+    out.kind = FixOutcome::Kind::Failed;
+    out.text = context + QString::number(e.number());
+    out.detail = e.description();
+    WriteErrorLog(e.logText(context));
+    return out;
+}
+
+FixOutcome refused(const QString& text)
+{
+    FixOutcome out;
+    out.kind = FixOutcome::Kind::Refused;
+    out.text = text;
+    return out;
+}
+
+FixOutcome done(const QString& text, int rows)
+{
+    FixOutcome out;
+    out.text = text;
+    out.rows = rows;
+    return out;
+}
+
+// The (table, column) pairs find and replace may change: the fields of FixFields by position.
+bool isReplaceable(const QString& table, const QString& column)
+{
+    for (const FixField& f : FixFields(table)) {
+        if (f.column == column)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+const QList<FixTable>& FixTables()
+{
+    static const QList<FixTable> tables = {
+        {QStringLiteral("Animal Records"), Schema::tree},     {QStringLiteral("Contacts"), Schema::contacts},
+        {QStringLiteral("Expenditure"), Schema::expenditure}, {QStringLiteral("Reminders"), Schema::reminders},
+        {QStringLiteral("Vaccinations"), Schema::vaccinations}};
+    return tables;
+}
+
+QList<FixField> FixFields(const QString& table)
+{
+    const User& u = user();
+    if (table == Schema::tree) {
+        QList<FixField> fields = {{QStringLiteral("Sex"), QStringLiteral("Sex")},
+                                  {QStringLiteral("Breed"), QStringLiteral("Breed")},
+                                  {LocalWord(QStringLiteral("Colour")), QStringLiteral("Colour")},
+                                  {DecodeQuote(u.Father), QStringLiteral("ps")},
+                                  {DecodeQuote(u.Mother), QStringLiteral("pd")},
+                                  {QStringLiteral("Cage"), QStringLiteral("Cage")},
+                                  {QStringLiteral("Tag"), QStringLiteral("Tag")}};
+        for (int n = 1; n <= 12; ++n)
+            fields.append({DecodeQuote(u.customName(n)), QStringLiteral("CustomField%1").arg(n)});
+        return fields;
+    }
+    if (table == Schema::vaccinations)
+        return {{QStringLiteral("vaccination"), QStringLiteral("vaccination")}};
+    if (table == Schema::reminders)
+        return {{QStringLiteral("reminder"), QStringLiteral("reminder")}};
+    if (table == Schema::expenditure)
+        return {{QStringLiteral("expense_date"), QStringLiteral("expense_date")},
+                {QStringLiteral("category"), QStringLiteral("category")},
+                {QStringLiteral("details"), QStringLiteral("details")}};
+    if (table == Schema::contacts)
+        return {{QStringLiteral("category"), QStringLiteral("category")}, {QStringLiteral("name"), QStringLiteral("name")}};
+    return {};
+}
+
+FixOutcome FindAndReplace(const QString& table, const QString& column, const QString& what, const QString& with)
+{
+    if (!isReplaceable(table, column))
+        return refused(QStringLiteral("Choose a table and a field first."));
+    if (column == QLatin1String("Sex") && with.toLower() != QLatin1String("male") &&
+        with.toLower() != QLatin1String("female"))
+        return refused(QStringLiteral("Brevalon stores the sex as 'male' or 'female' and displays your chosen sex "
+                                      "names from My Settings. You can only replace the sex with 'male' or 'female'."));
+    // The hint is no value: left in the box it would be written into every matching record.
+    if (with == kReplaceWithHint)
+        return refused(QStringLiteral("Choose the new value from the With list or type it in."));
+
+    const QString context = QStringLiteral("Find & Replace Error ");
+    try {
+        Database& db = openFile();
+        QVariantList params;
+        QString condition;
+        if (column == QLatin1String("expense_date")) {
+            const QDate from = TypedDate(what);
+            const QDate to = TypedDate(with);
+            if (!from.isValid() || !to.isValid())
+                throw AppError(kTypeMismatch, QStringLiteral("Data type mismatch: the dates must be written as ") +
+                                                  ShortDateFormat().toLower() + QStringLiteral("."));
+            params << to.toString(Qt::ISODate) << from.toString(Qt::ISODate);
+            condition = quoted(column) + QStringLiteral(" = ?");
+        } else {
+            params << EncodeQuote(with) << EncodeQuote(what) << what;
+            condition = quoted(column) + QStringLiteral(" = ? OR ") + quoted(column) + QStringLiteral(" = ?");
+        }
+        Database::Transaction change(db);
+        const int rows = db.exec(QStringLiteral("UPDATE ") + quoted(table) + QStringLiteral(" SET ") + quoted(column) +
+                                     QStringLiteral(" = ? WHERE ") + condition,
+                                 params);
+        change.commit();
+        return done(QStringLiteral("Update successful"), rows);
+    } catch (const AppError& e) {
+        return failed(context, e);
+    }
+}
+
+const QList<StatusChoice>& StatusChoices()
+{
+    static const QList<StatusChoice> choices = {
+        {QStringLiteral("I am the breeder"), QStringLiteral("Breeder"), -1},
+        {QStringLiteral("I am the owner"), QStringLiteral("Owner"), -1},
+        {QStringLiteral("I am not the breeder"), QStringLiteral("Breeder"), 0},
+        {QStringLiteral("I am not the owner"), QStringLiteral("Owner"), 0},
+        {QStringLiteral("Sold"), QStringLiteral("Sold"), -1},
+        {QStringLiteral("Not sold"), QStringLiteral("Sold"), 0},
+        {QStringLiteral("Deceased"), QStringLiteral("Deceased"), -1},
+        {QStringLiteral("Not deceased"), QStringLiteral("Deceased"), 0}};
+    return choices;
+}
+
+FixOutcome SetStatusOfAll(const StatusChoice& choice)
+{
+    const QString context = QStringLiteral("Fix Data (") + choice.caption + QStringLiteral(") Error ");
+    try {
+        bool known = false;
+        for (const StatusChoice& c : StatusChoices())
+            known = known || (c.column == choice.column && c.value == choice.value);
+        if (!known)
+            throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("Unknown status: ") + choice.caption);
+        Database& db = openFile();
+        Database::Transaction change(db);
+        const int rows =
+            db.exec(QStringLiteral("UPDATE tree SET ") + quoted(choice.column) + QStringLiteral(" = ?"), {choice.value});
+        change.commit();
+        return done(QStringLiteral("Update successful"), rows);
+    } catch (const AppError& e) {
+        return failed(context, e);
+    }
+}
+
+FixOutcome CheckParentsSex()
+{
+    try {
+        Database& db = openFile();
+        Database::Transaction change(db);
+        // All sires before all dams: an animal named as both ends female.
+        int rows = db.exec(QStringLiteral("UPDATE tree SET sex = ? WHERE name IN (SELECT ps FROM tree WHERE ps IS NOT NULL)"),
+                           {QStringLiteral("male")});
+        rows += db.exec(QStringLiteral("UPDATE tree SET sex = ? WHERE name IN (SELECT pd FROM tree WHERE pd IS NOT NULL)"),
+                        {QStringLiteral("female")});
+        change.commit();
+        return done(QStringLiteral("Operation Completed"), rows);
+    } catch (const AppError& e) {
+        return failed(QStringLiteral("Fix Sex Field Error "), e);
+    }
+}
+
+FixOutcome MarkDuplicates(bool deleteThem)
+{
+    try {
+        Database& db = openFile();
+        Database::Transaction change(db);
+        const QList<QSqlRecord> rows = db.query(QStringLiteral("SELECT id, name FROM tree ORDER BY name, id"));
+        int counter = 0;
+        // The first row is compared with nothing: an empty name alone is no duplicate.
+        std::optional<QString> previous;
+        for (const QSqlRecord& row : rows) {
+            const qint64 id = row.value(0).toLongLong();
+            const QVariant name = row.value(1);
+            if (!name.isNull() && previous && CompareNames(name.toString(), *previous) == 0) {
+                ++counter;
+                if (deleteThem)
+                    db.exec(QStringLiteral("DELETE FROM tree WHERE id = ?"), {id});
+                else
+                    db.exec(QStringLiteral("UPDATE tree SET name = ? WHERE id = ?"),
+                            {name.toString() + QLatin1Char('(') + QString::number(counter) + QLatin1Char(')'), id});
+            }
+            if (name.isNull())
+                previous.reset();
+            else
+                previous = name.toString();
+        }
+        change.commit();
+        if (counter == 0)
+            return done(QStringLiteral("No duplicates found"), 0);
+        return done(deleteThem ? QString::number(counter) + QStringLiteral(" duplicate records have been deleted.")
+                               : DuplicatesNumberedText(counter),
+                    counter);
+    } catch (const AppError& e) {
+        return failed(QStringLiteral("Find duplicates Error "), e);
+    }
+}
+
+QString DuplicatesNumberedText(int count)
+{
+    return QString::number(count) +
+           QStringLiteral(" duplicate records have had a number added to the name to make them unique. "
+                          "Check each record to determine the one with the complete information. "
+                          "Delete all extra records then remove the number and extra characters from the record name.");
+}
+
+namespace {
+
+// What the support statement may not do; the first refusal's reason is kept for the message.
+struct StatementGuard {
+    QString refusal;
+};
+
+bool isReadingPragma(const char* name, const char* argument)
+{
+    // Pragmas that read only. With an argument, only those whose argument names what they read.
+    static const QList<QByteArray> withArgument = {"table_info", "table_xinfo", "table_list", "index_info", "index_xinfo",
+                                                   "index_list", "foreign_key_list", "foreign_key_check",
+                                                   "integrity_check", "quick_check"};
+    static const QList<QByteArray> plain = {"application_id", "collation_list", "compile_options", "data_version",
+                                            "database_list", "encoding", "foreign_keys", "freelist_count",
+                                            "function_list", "journal_mode", "module_list", "page_count", "page_size",
+                                            "pragma_list", "schema_version", "user_version"};
+    const QByteArray pragma = QByteArray(name ? name : "").toLower();
+    if (withArgument.contains(pragma))
+        return true;
+    return !argument && plain.contains(pragma);
+}
+
+int authorize(void* data, int action, const char* first, const char* second, const char*, const char*)
+{
+    auto* guard = static_cast<StatementGuard*>(data);
+    QString reason;
+    switch (action) {
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+        reason = QStringLiteral("ATTACH or DETACH");
+        break;
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+        reason = QStringLiteral("BEGIN, COMMIT, ROLLBACK or SAVEPOINT");
+        break;
+    case SQLITE_FUNCTION:
+        if (second && qstricmp(second, "load_extension") == 0)
+            reason = QStringLiteral("load_extension");
+        break;
+    case SQLITE_PRAGMA:
+        if (!isReadingPragma(first, second))
+            reason = QStringLiteral("PRAGMA ") + QString::fromUtf8(first ? first : "");
+        break;
+    default:
+        break;
+    }
+    if (reason.isEmpty())
+        return SQLITE_OK;
+    if (guard->refusal.isEmpty())
+        guard->refusal = reason;
+    return SQLITE_DENY;
+}
+
+sqlite3* sqliteHandle(Database& db)
+{
+    const QVariant handle = db.connection().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw AppError(ErrorNumber::Database, QStringLiteral("The data file's connection gives no SQLite handle."));
+    sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
+    if (!h)
+        throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open."));
+    return h;
+}
+
+// True when the rest of the text holds a further statement (comments and blanks are none).
+bool holdsStatement(sqlite3* h, const char* text)
+{
+    sqlite3_stmt* next = nullptr;
+    const int rc = sqlite3_prepare_v2(h, text, -1, &next, nullptr);
+    const bool found = rc != SQLITE_OK || next;
+    sqlite3_finalize(next);
+    return found;
+}
+
+} // namespace
+
+SqlRunOutcome RunSupportStatement(const QString& text)
+{
+    SqlRunOutcome out;
+    if (text.trimmed().isEmpty()) {
+        out.outcome = refused(QStringLiteral("Please enter an SQL string."));
+        return out;
+    }
+    try {
+        Database& db = openFile();
+        sqlite3* h = sqliteHandle(db);
+        Database::Transaction change(db);
+        StatementGuard guard;
+        const QByteArray utf8 = text.toUtf8();
+        sqlite3_stmt* statement = nullptr;
+        const char* tail = nullptr;
+        {
+            // Only while the typed statement is prepared and run: the program's own statements
+            // (the transaction around it) are not the user's.
+            sqlite3_set_authorizer(h, authorize, &guard);
+            const auto off = qScopeGuard([h] { sqlite3_set_authorizer(h, nullptr, nullptr); });
+            const auto finalize = qScopeGuard([&statement] { sqlite3_finalize(statement); });
+            int rc = sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &statement, &tail);
+            const auto error = [&] {
+                if (!guard.refusal.isEmpty())
+                    return AppError(ErrorNumber::Database, QStringLiteral("Statements with ") + guard.refusal +
+                                                               QStringLiteral(" cannot be run here."));
+                return AppError(ErrorNumber::Database, QString::fromUtf8(sqlite3_errmsg(h)));
+            };
+            if (rc != SQLITE_OK)
+                throw error();
+            if (!statement) {
+                out.outcome = refused(QStringLiteral("Please enter an SQL string."));
+                return out;
+            }
+            out.changesData = !sqlite3_stmt_readonly(statement);
+            const int before = sqlite3_total_changes(h);
+            while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            }
+            if (rc != SQLITE_DONE)
+                throw error();
+            out.outcome = done(QStringLiteral("Operation completed"),
+                               sqlite3_total_changes(h) != before ? sqlite3_changes(h) : 0);
+        }
+        out.restLeftOut = tail && holdsStatement(h, tail);
+        change.commit();
+    } catch (const AppError& e) {
+        out.outcome.kind = FixOutcome::Kind::Failed;
+        out.outcome.text = e.description();
+        out.outcome.rows = 0;
+    }
+    return out;
+}
+
+// Custom fields and titles ------------------------------------------------------------------------
+
+FixOutcome SwapCustomFieldPositions(int a, int b)
+{
+    if (a < 1 || a > 12 || b < 1 || b > 12)
+        return refused(QStringLiteral("Choose the two custom fields to swap."));
+    if (a == b)
+        return refused(QStringLiteral("Choose two different custom fields to swap."));
+    User* u = app().currentUser.get();
+    for (int n : {a, b}) {
+        if (!u || u->customName(n).trimmed().isEmpty())
+            return refused(QStringLiteral("Custom field %1 has no name: only named custom fields can be swapped.").arg(n));
+    }
+    try {
+        Database& db = openFile();
+        Database::Transaction change(db);
+        SwapCustomFields(db, Schema::tree, Schema::customField(a), Schema::customField(b), Schema::Type::Memo);
+        SwapCustomFields(db, Schema::rozozodu, Schema::customName(a), Schema::customName(b), Schema::Type::Memo);
+        change.commit();
+    } catch (const AppError& e) {
+        return failed(QStringLiteral("Swap Custom Fields Error "), e);
+    }
+    // The names in memory follow, so that nothing writes the old order back over the new one.
+    const QString first = u->customName(a);
+    u->setCustomName(a, u->customName(b));
+    u->setCustomName(b, first);
+    return done(QStringLiteral("You must close this database and re-open it for this operation to complete."), 0);
+}
+
+FixOutcome RemoveCustomFieldAt(int position)
+{
+    if (position < 0 || position > 12)
+        return refused(QStringLiteral("Choose the custom field to delete."));
+    User* u = app().currentUser.get();
+    QStringList names;
+    for (int n = 1; n <= 12; ++n)
+        names << (u ? u->customName(n) : QString());
+    const QList<int> fields = position == 0 ? QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12} : QList<int>{position};
+    try {
+        Database& db = openFile();
+        Database::Transaction change(db);
+        if (position == 0)
+            RemoveCustomFields(QStringLiteral("all"), QString());
+        else
+            RemoveCustomFields(Schema::customField(position), Schema::customName(position));
+        // Deleting reports its own failures and goes on: the file is kept only when every field
+        // came back, empty.
+        for (int n : fields) {
+            const auto empty = [&](const QString& table, const QString& column) {
+                return db.columnExists(table, column) &&
+                       db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + quoted(table) + QStringLiteral(" WHERE ") +
+                                 quoted(column) + QStringLiteral(" IS NOT NULL AND ") + quoted(column) +
+                                 QStringLiteral(" <> ''"))
+                               .toInt() == 0;
+            };
+            if (!empty(Schema::tree, Schema::customField(n)) || !empty(Schema::rozozodu, Schema::customName(n)))
+                throw AppError(ErrorNumber::Database, QStringLiteral("Custom field %1 could not be removed.").arg(n));
+        }
+        change.commit();
+    } catch (const AppError& e) {
+        if (u) {
+            for (int n = 1; n <= 12; ++n)
+                u->setCustomName(n, names.at(n - 1));
+        }
+        return failed(QStringLiteral("Remove Custom Field Error "), e);
+    }
+    return done(QStringLiteral("Field Removed"), 0);
+}
+
+FixOutcome SaveTitleList(const QString& titles)
+{
+    try {
+        Database& db = openFile();
+        db.exec(QStringLiteral("UPDATE rozozodu SET fldPrefix = ? WHERE ID = ?"), {titles, Schema::kSettingsRowId});
+        const QString stored =
+            db.scalar(QStringLiteral("SELECT fldPrefix FROM rozozodu WHERE ID = ?"), {Schema::kSettingsRowId}).toString();
+        if (app().currentUser)
+            app().currentUser->Prefix = stored;
+        LoadTitleList(stored);
+    } catch (const AppError& e) {
+        FixOutcome out;
+        out.kind = FixOutcome::Kind::Failed;
+        out.text = e.description();
+        return out;
+    }
+    return done(QStringLiteral("Titles Saved"), 0);
+}
+
+namespace {
+QString trimBlanks(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == QLatin1Char(' '))
+        ++first;
+    while (last > first && text.at(last - 1) == QLatin1Char(' '))
+        --last;
+    return text.mid(first, last - first);
+}
+
+// Where title stands as a whole word followed by a blank, from position from on; -1 when nowhere.
+qsizetype titleAt(const QString& value, const QString& title, qsizetype from = 0)
+{
+    const QString word = title + QLatin1Char(' ');
+    for (qsizetype i = value.indexOf(word, from); i >= 0; i = value.indexOf(word, i + 1)) {
+        if (i == 0 || value.at(i - 1) == QLatin1Char(' '))
+            return i;
+    }
+    return -1;
+}
+
+// The columns that hold animal names, in the order they are cleaned.
+const QList<std::pair<QString, QString>>& nameColumns()
+{
+    static const QList<std::pair<QString, QString>> columns = {
+        {Schema::tree, QStringLiteral("name")},         {Schema::tree, QStringLiteral("ps")},
+        {Schema::tree, QStringLiteral("pd")},           {Schema::soldstock, QStringLiteral("Dam")},
+        {Schema::soldstock, QStringLiteral("Offspring")}, {Schema::breeding, QStringLiteral("Boar")},
+        {Schema::breeding, QStringLiteral("Sow")},      {Schema::weights, QStringLiteral("name")},
+        {Schema::vaccinations, QStringLiteral("name")}, {Schema::expenditure, QStringLiteral("name")},
+        {Schema::shows, QStringLiteral("name")}};
+    return columns;
+}
+} // namespace
+
+QString WithoutTitle(const QString& value, const QString& title)
+{
+    if (title.isEmpty())
+        return value;
+    QString out = value;
+    bool found = false;
+    for (qsizetype i = titleAt(out, title); i >= 0; i = titleAt(out, title, i)) {
+        out.remove(i, title.size() + 1);
+        found = true;
+    }
+    return found ? trimBlanks(out) : value;
+}
+
+FixOutcome SeparateTitles(const QString& titleText)
+{
+    LoadTitleList(titleText);
+    // Longest first; each title as the names store it.
+    QStringList titles;
+    for (auto it = app().titleList.crbegin(); it != app().titleList.crend(); ++it) {
+        const QString t = trimBlanks(*it);
+        if (!t.isEmpty())
+            titles << t;
+    }
+    try {
+        Database& db = openFile();
+        Database::Transaction change(db);
+        int rows = 0;
+        for (const auto& [table, column] : nameColumns()) {
+            const bool treeName = table == Schema::tree && column == QLatin1String("name");
+            const QList<QSqlRecord> values = db.query(QStringLiteral("SELECT id, ") + quoted(column) +
+                                                      QStringLiteral(" FROM ") + quoted(table) +
+                                                      QStringLiteral(" WHERE ") + quoted(column) +
+                                                      QStringLiteral(" IS NOT NULL ORDER BY id"));
+            for (const QSqlRecord& row : values) {
+                const QString value = row.value(1).toString();
+                for (const QString& t : titles) {
+                    const QString stored = EncodeQuote(t);
+                    if (titleAt(value, stored) < 0)
+                        continue;
+                    const QString cleaned = WithoutTitle(value, stored);
+                    if (treeName)
+                        db.exec(QStringLiteral("UPDATE tree SET name = ?, prefix = ? WHERE id = ?"),
+                                {cleaned, t, row.value(0).toLongLong()});
+                    else
+                        db.exec(QStringLiteral("UPDATE ") + quoted(table) + QStringLiteral(" SET ") + quoted(column) +
+                                    QStringLiteral(" = ? WHERE id = ?"),
+                                {cleaned, row.value(0).toLongLong()});
+                    ++rows;
+                    break;
+                }
+            }
+        }
+        change.commit();
+        return done(QStringLiteral("All listed titles separated from all records and stored in Prefix field. See Help "
+                                   "if titles remain or outcome is not as expected."),
+                    rows);
+    } catch (const AppError& e) {
+        return failed(QStringLiteral("Separate Titles Error "), e);
+    }
+}
+
+FixOutcome JoinTitles()
+{
+    try {
+        Database& db = openFile();
+        Database::Transaction change(db);
+        int rows = 0;
+        const QList<QSqlRecord> animals =
+            db.query(QStringLiteral("SELECT id, name, prefix FROM tree WHERE prefix IS NOT NULL AND prefix <> '' ORDER BY id"));
+        for (const QSqlRecord& row : animals) {
+            db.exec(QStringLiteral("UPDATE tree SET name = ?, prefix = ? WHERE id = ?"),
+                    {EncodeQuote(row.value(2).toString()) + QLatin1Char(' ') + row.value(1).toString(), QString(),
+                     row.value(0).toLongLong()});
+            ++rows;
+        }
+        change.commit();
+        return done(QStringLiteral("Titles in Prefix field have been joined to beginning of names. See Help if outcome "
+                                   "is not as expected."),
+                    rows);
+    } catch (const AppError& e) {
+        return failed(QStringLiteral("Join Titles Error "), e);
+    }
+}

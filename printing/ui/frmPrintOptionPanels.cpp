@@ -1,0 +1,287 @@
+// The designer's option panels 1 to 5: the lists they fill and what their controls do.
+
+#include "printing/ui/frmPrint.h"
+
+#include "core/AppState.h"
+#include "core/Platform.h"
+#include "core/Prompt.h"
+#include "core/Utilities.h"
+#include "core/ui/ColourChooser.h"
+#include "core/ui/FileChooser.h"
+#include "printing/LayoutPictures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+
+namespace {
+
+const QString kImageFilter = QStringLiteral("Picture files (*.bmp *.gif *.jpg);;All Files (*)");
+
+// Refills a list and keeps the text the box showed.
+void refill(QComboBox* box, const QStringList& items)
+{
+    const QString text = box->currentText();
+    box->clear();
+    box->addItems(items);
+    box->setEditText(text);
+}
+
+// The chosen file's name, reduced to a file name.
+QString chosenName(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+} // namespace
+
+void frmPrint::connectOptionPanels()
+{
+    // A pick from a list, or a typed text confirmed by Enter or by leaving the box.
+    const auto onPick = [this](QComboBox* box, std::function<void()> run) {
+        connect(box, &QComboBox::activated, this, [run] { run(); });
+        connect(box->lineEdit(), &QLineEdit::editingFinished, this, [box, run] {
+            if (!box->lineEdit()->isModified())
+                return;
+            box->lineEdit()->setModified(false);
+            if (!box->currentText().isEmpty())
+                run();
+        });
+    };
+    const auto refresh = [this] { RefreshPreview(); };
+
+    for (int i = 0; i < optGenerations.size(); ++i)
+        connect(optGenerations[i], &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                optGenerations_Click();
+        });
+    for (int i = 0; i < optportrait.size(); ++i)
+        connect(optportrait[i], &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                optportrait_Click();
+        });
+    connect(cboMargin, &DropDownCombo::dropDown, this, [this] { LoadMarginChoices(); });
+    onPick(cboMargin, [this] { cboMargin_Click(); });
+
+    const struct {
+        DropDownCombo* font;
+        DropDownCombo* size;
+        const char* defaultSize;
+    } fonts[] = {{cboTitleFont, cboTitleFontSize, "12"}, {cboSubjectFont, cboSubjectFontSize, "10"},
+                 {cboFont, cboFontSize, "8"}};
+    for (const auto& f : fonts) {
+        DropDownCombo* font = f.font;
+        DropDownCombo* size = f.size;
+        connect(font, &DropDownCombo::dropDown, this, [this, font] { LoadFonts(font); });
+        connect(size, &DropDownCombo::dropDown, this, [this, size] { LoadFontSizes(size); });
+        onPick(font, refresh);
+        onPick(size, refresh);
+        // Left empty, a box takes its default again, without a redraw.
+        const QString defaultSize = QLatin1String(f.defaultSize);
+        connect(font->lineEdit(), &QLineEdit::editingFinished, this, [font] {
+            if (font->currentText().isEmpty())
+                font->setEditText(QStringLiteral("Arial"));
+        });
+        connect(size->lineEdit(), &QLineEdit::editingFinished, this, [size, defaultSize] {
+            if (size->currentText().isEmpty())
+                size->setEditText(defaultSize);
+        });
+    }
+    for (QCheckBox* box : {chkTitleBold, chkTitleItalic, chkSubjectBold, chkSubjectItalic, chkBodyBold, chkBodyItalic,
+                           chkShadow, chkAddBorder})
+        connect(box, &QCheckBox::toggled, this, refresh);
+    const QList<QPair<QPushButton*, QLabel*>> colours{{cmdTitleFontColour, lblTitleColour},
+                                                      {cmdSubjectFontColour, lblSubjectColour},
+                                                      {cmdFontColour, lblColor},
+                                                      {cmdPrefixColour, lblPrefixColour}};
+    for (const auto& [button, label] : colours)
+        connect(button, &QPushButton::clicked, this, [this, button = button, label = label] { chooseColour(button, label); });
+    connect(chkChampions, &QCheckBox::toggled, this, [this] { chkChampions_Click(); });
+
+    for (int i = 0; i < optPicture.size(); ++i)
+        connect(optPicture[i], &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                RefreshPreview();
+        });
+    for (DropDownCombo* box : {cboPicSize, cboLogoSize}) {
+        connect(box, &DropDownCombo::dropDown, this, [this, box] { LoadPicSize(box); });
+        onPick(box, refresh);
+    }
+    connect(cmdLogo, &QPushButton::clicked, this, [this] { cmdLogo_Click(); });
+    connect(cmddeleteLogo, &QPushButton::clicked, this, [this] { cmddeleteLogo_Click(); });
+    connect(txtLogo, &QLineEdit::textChanged, this, [this](const QString& name) {
+        imgLogo->setToolTip(name.isEmpty() ? QStringLiteral("Logo preview") : name);
+    });
+
+    connect(cboBackground, &DropDownCombo::dropDown, this, [this] {
+        GetFileList(app().imagesFolder, QStringLiteral("*.jpg"));
+        refill(cboBackground, app().fileList.mid(1));
+    });
+    onPick(cboBackground, [this] {
+        if (app().currentPrintSettings)
+            app().currentPrintSettings->background = cboBackground->currentText();
+        RefreshPreview();
+    });
+    connect(cmdChangeBk, &QPushButton::clicked, this, [this] { cmdChangeBk_Click(); });
+    connect(cmdBrowseNext, &QPushButton::clicked, this, [this] { browseBackground(true); });
+    connect(cmdBrowsePrevious, &QPushButton::clicked, this, [this] { browseBackground(false); });
+    connect(cboBracket, &DropDownCombo::dropDown, this, [this] { LoadConnectors(); });
+    onPick(cboBracket, refresh);
+}
+
+void frmPrint::LoadFonts(QComboBox* cboToLoad)
+{
+    refill(cboToLoad, QFontDatabase::families());
+}
+
+void frmPrint::LoadFontSizes(QComboBox* Sizelist)
+{
+    refill(Sizelist, {"5", "6", "7", "8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "28", "32", "48", "72"});
+}
+
+void frmPrint::LoadPicSize(QComboBox* box)
+{
+    QStringList sizes;
+    for (int s = 10; s <= 500; s += 10)
+        sizes << QString::number(s);
+    box->clear();
+    box->addItems(sizes);
+    box->setEditText(QStringLiteral("100"));
+}
+
+void frmPrint::LoadMarginChoices()
+{
+    cboMargin->clear();
+    cboMargin->addItems({"0", "5", "10", "15", "20", "25"});
+    cboMargin->setEditText(QStringLiteral("5"));
+}
+
+void frmPrint::LoadConnectors()
+{
+    const QString folder = app().appDataFolder + QStringLiteral("Connectors/");
+    EnsureFolder(folder);
+    GetFileList(folder, QStringLiteral("*.svg"));
+    QStringList names;
+    for (const QString& file : app().fileList.mid(1)) {
+        QString name = file;
+        name.replace(QStringLiteral(".svg"), QString()); // as named; another letter case stays
+        names << name;
+    }
+    refill(cboBracket, names);
+}
+
+void frmPrint::optGenerations_Click()
+{
+    positionMode = 0;
+    // The page takes the places of the chosen generations, not the layout's stored ones.
+    lblObjectPositions->clear();
+    RefreshPreview();
+}
+
+void frmPrint::optportrait_Click()
+{
+    positionMode = 0;
+    if (optportrait[1]->isChecked()) {
+        m_backdrop = QSize(645, 510);
+        m_orientation = QPageLayout::Landscape;
+    } else if (optportrait[0]->isChecked()) {
+        m_backdrop = QSize(510, 645);
+        m_orientation = QPageLayout::Portrait;
+    } else {
+        m_backdrop = QSize(645, 510);
+        m_orientation = QPageLayout::Portrait;
+    }
+    picCertBackdrop->resize(TwipsToPixels(m_backdrop.width(), 15), TwipsToPixels(m_backdrop.height(), 15));
+    resizeCanvas();
+    cboMargin_Click();
+}
+
+void frmPrint::cboMargin_Click()
+{
+    AsignPrintValues();
+    DisplayMarginPreview();
+    RefreshPreview();
+}
+
+void frmPrint::chkChampions_Click()
+{
+    cmdPrefixColour->setEnabled(chkChampions->isChecked());
+    AsignPrintValues();
+    DisplayMarginPreview();
+    RefreshPreview();
+}
+
+void frmPrint::chooseColour(QPushButton* button, QLabel* label)
+{
+    const std::optional<QColor> chosen = colourChooser().chooseColour(this, button->palette().color(QPalette::Button));
+    if (!chosen)
+        return; // a cancelled dialog changes nothing
+    const quint32 number = quint32(chosen->blue()) * 65536u + quint32(chosen->green()) * 256u + quint32(chosen->red());
+    setColourText(label, button, QString::number(number));
+    RefreshPreview();
+}
+
+QString frmPrint::changeLogo()
+{
+    const QString chosen = fileChooser().openFile(this, QStringLiteral("Choose Image"), app().imagesFolder, kImageFilter);
+    if (chosen.isEmpty())
+        return {};
+    return CopyIntoImagesFolder(chosen);
+}
+
+void frmPrint::cmdLogo_Click()
+{
+    const QString name = changeLogo();
+    if (name.isEmpty())
+        return;
+    txtLogo->setText(name);
+    showLogoPreview(name, 864);
+    RefreshPreview();
+}
+
+void frmPrint::cmddeleteLogo_Click()
+{
+    txtLogo->setText(kBlankLogo);
+    showLogoPreview(kBlankLogo, 864);
+    RefreshPreview();
+}
+
+void frmPrint::cmdChangeBk_Click()
+{
+    const QString chosen = fileChooser().openFile(this, QStringLiteral("Choose Image"), app().imagesFolder, kImageFilter);
+    if (chosen.isEmpty())
+        return;
+    const QString name = chosenName(chosen);
+    cboBackground->setEditText(name);
+    const QString destination = app().imagesFolder + name;
+    if (!QFile::exists(destination)) {
+        EnsureFolder(app().imagesFolder);
+        if (QFile::copy(chosen, destination))
+            MsgBox(QStringLiteral("Your picture choice has been copied to your 'images' folder:") + QLatin1Char('\r')
+                       + destination,
+                   Prompt::Buttons::Ok, Prompt::Icon::Information, QStringLiteral("File Copied"));
+    }
+    RefreshPreview();
+}
+
+void frmPrint::browseBackground(bool next)
+{
+    QPushButton* self = next ? cmdBrowseNext : cmdBrowsePrevious;
+    if (next)
+        cmdBrowsePrevious->setEnabled(true);
+    self->setEnabled(false);
+    GetFileList(app().imagesFolder, QStringLiteral("*.jpg"));
+    const int n = int(app().fileList.size()) - 1;
+    if (next)
+        backgroundIndex = backgroundIndex >= n ? 0 : backgroundIndex + 1;
+    else
+        backgroundIndex = backgroundIndex <= 0 ? n : backgroundIndex - 1;
+    const QString name = app().fileList.value(backgroundIndex);
+    cboBackground->setEditText(name);
+    lblBackgroundText->setText(name);
+    if (next && app().currentPrintSettings)
+        app().currentPrintSettings->background = name;
+    RefreshPreview();
+    self->setEnabled(true);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/ui/Form.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QWidget>
+
+// "Health Notes": edits the health notes of the animal current when the window loads, starting
+// from its stored notes; it keeps writing to that animal whatever is selected later.
+class frmAddHealth : public Form<QWidget, frmAddHealth> {
+    Q_OBJECT
+public:
+    frmAddHealth();
+
+    QLabel* lblAddHealthDirections;
+    QPlainTextEdit* txtHealth;
+    QPushButton* cmdSave;
+
+    void cmdSave_Click();
+
+protected:
+    void load() override;
+    void queryUnload(QCloseEvent* event, UnloadMode mode) override;
+
+private:
+    qint64 m_animalId = 0;
+    QString m_animalName;
+};
+
+// The health notes editor, shown modeless (the Health page's button and box, the result list's pop-up).
+void ShowHealthEditor();

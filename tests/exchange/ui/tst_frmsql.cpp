@@ -1,0 +1,513 @@
+#include "core/AppState.h"
+#include "core/Database.h"
+#include "core/Schema.h"
+#include "core/User.h"
+#include "core/ui/UiHooks.h"
+#include "core/ui/frmNewUser.h"
+#include "exchange/Backup.h"
+#include "exchange/FixData.h"
+#include "exchange/ui/frmSQL.h"
+#include "mainwindow/ui/DropDownComboBox.h"
+#include "mainwindow/ui/frmTree.h"
+#include "support/DataFiles.h"
+#include "support/Herd.h"
+#include "support/TestEnv.h"
+#include "support/TextFit.h"
+
+#include <QAbstractItemView>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+void unloadWindows()
+{
+    frmSQL::unload();
+    frmNewUser::unload(); // opening a new file asks for its settings, over the main window
+    frmTree::unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A rabbit herd with its main window on screen.
+struct Herd {
+    Herd()
+    {
+        NewDataFile(QStringLiteral("Herd"));
+        CompleteSetup();
+        unloadWindows();
+        UseRabbitSettings();
+        app().currentUser->Country = QStringLiteral("United Kingdom");
+        window = frmTree::instance();
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window))
+            qWarning("the main window was not shown");
+        env.prompt().shown.clear();
+    }
+    ~Herd() { unloadWindows(); }
+
+    // The Fix Data window, opened from the menu without a backup.
+    frmSQL* open()
+    {
+        env.prompt().answer(Prompt::Answer::No);
+        window->menuItem(QStringLiteral("mnuReplace"))->trigger();
+        env.prompt().shown.clear();
+        return frmSQL::loaded();
+    }
+
+    TestEnv env;
+    frmTree* window = nullptr;
+};
+
+// The user clicks the box's arrow, which drops its list down, and picks the entry with the keys.
+void pick(QComboBox* box, const QString& text)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 6, box->height() / 2));
+    QTRY_VERIFY(box->view()->isVisible());
+    const int i = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    QVERIFY2(i >= 0, qPrintable(text));
+    box->view()->setCurrentIndex(box->model()->index(i, 0));
+    QTest::keyClick(box->view(), Qt::Key_Return);
+    QTRY_VERIFY(!box->view()->isVisible());
+    QCOMPARE(box->currentText(), text);
+}
+
+// The list drops down and closes again (Escape) without a pick.
+void openAndClose(QComboBox* box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 6, box->height() / 2));
+    QTRY_VERIFY(box->view()->isVisible());
+    QTest::keyClick(box->view(), Qt::Key_Escape);
+    QTRY_VERIFY(!box->view()->isVisible());
+}
+
+QStringList items(const QComboBox* box)
+{
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i);
+    return out;
+}
+
+void typeInto(QComboBox* box, const QString& text)
+{
+    QTest::keyClick(box->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box->lineEdit(), text);
+}
+
+void clickTab(frmSQL* w, const QString& caption)
+{
+    for (int i = 0; i < w->tabstripSQL->count(); ++i) {
+        if (w->tabstripSQL->tabText(i) == caption) {
+            QTest::mouseClick(w->tabstripSQL, Qt::LeftButton, {}, w->tabstripSQL->tabRect(i).center());
+            return;
+        }
+    }
+    QFAIL(qPrintable(caption));
+}
+
+QStringList visibleFrames(const frmSQL* w)
+{
+    QStringList out;
+    for (const QGroupBox* frame : w->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) {
+        if (frame->isVisibleTo(w))
+            out << frame->objectName();
+    }
+    return out;
+}
+
+const QString kBackupQuestion = QStringLiteral(
+    "Warning|It is recomended you make a backup copy of your database before making bulk changes. \r\nWould you "
+    "like to make a backup copy now?");
+
+} // namespace
+
+class tst_frmSQL : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        InstallUiHooks();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+    }
+    void opensFromSearchPaneAndMenu();
+    void tabsShowTheirFrames();
+    void findAndReplace();
+    void statusAndSex();
+    void duplicates();
+    void runSql();
+    void failureKeepsWindowUsable();
+    void customFields();
+    void titles();
+
+private:
+    QTemporaryDir m_settings;
+};
+
+void tst_frmSQL::opensFromSearchPaneAndMenu()
+{
+    Herd herd;
+    QVERIFY(herd.window->menuItem(QStringLiteral("mnuReplace"))->isEnabled());
+    QVERIFY(herd.window->cmdFix->isEnabled());
+    herd.env.prompt().answer(Prompt::Answer::No);
+    QTest::mouseClick(herd.window->cmdFix, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(), QStringList{kBackupQuestion});
+    frmSQL* w = frmSQL::loaded();
+    QVERIFY(w && w->isVisible());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Fix Data"));
+    QCOMPARE(w->tabstripSQL->tabText(w->tabstripSQL->currentIndex()), QStringLiteral("Find And Replace"));
+    QCOMPARE(visibleFrames(w), QStringList{"fmeReplace"});
+    QCOMPARE(w->lblResult->text(), QStringLiteral("Choose a function to make changes to records in the current database."));
+    QCOMPARE(w->cboReplaceWhat->currentText(), kReplaceWhatHint);
+    QCOMPARE(w->cboReplaceWith->currentText(), kReplaceWithHint);
+    QVERIFY(!QDir(BackupFolder()).exists());
+
+    // Yes makes a backup first; the window opens on its first tab again.
+    UnloadForm(w);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    herd.env.prompt().shown.clear();
+    herd.env.prompt().answer(Prompt::Answer::Yes);
+    herd.window->menuItem(QStringLiteral("mnuReplace"))->trigger();
+    QCOMPARE(herd.env.prompt().messages().first(), kBackupQuestion);
+    const QStringList backups = QDir(BackupDayFolder(QDate(2026, 12, 14))).entryList({"*.cav"}, QDir::Files);
+    QCOMPARE(backups.size(), 1);
+    QVERIFY(frmSQL::loaded() && frmSQL::loaded()->isVisible());
+    QVERIFY(app().dbMain && app().dbMain->isOpen());
+}
+
+void tst_frmSQL::tabsShowTheirFrames()
+{
+    Herd herd;
+    frmSQL* w = herd.open();
+    QVERIFY(w->tabstripSQL->sizeHint().width() <= w->tabstripSQL->width()); // every tab in sight
+    const std::pair<const char*, const char*> tabs[] = {{"Change Status", "fmeStatus"}, {"Remove Duplicates", "fmeDuplicates"},
+                                                        {"Separate Titles", "fmeTitles"}, {"Fields", "fmeFields"},
+                                                        {"Run SQL", "fmeSQL"},           {"Find And Replace", "fmeReplace"}};
+    for (const auto& [caption, frame] : tabs) {
+        clickTab(w, QString::fromLatin1(caption));
+        QCOMPARE(visibleFrames(w), QStringList{QString::fromLatin1(frame)});
+        QVERIFY2(CutOffTexts(w).isEmpty(), qPrintable(CutOffTexts(w).join(QLatin1Char('\n'))));
+        QVERIFY2(OverlappingTexts(w).isEmpty(), qPrintable(OverlappingTexts(w).join(QLatin1Char('\n'))));
+    }
+    QCOMPARE(w->lblSQL->text(),
+             QStringLiteral("To fix a particular problem you may be asked to enter an SQL string by program support.\r\n"
+                            "Copy and paste the text from your email into the box below and click go. Do not use this "
+                            "function unless required."));
+    QCOMPARE(w->optFindDuplicates[1]->toolTip(),
+             QStringLiteral("Deletes all duplicates automatically. This may delete the record with all the details"));
+}
+
+void tst_frmSQL::findAndReplace()
+{
+    Herd herd;
+    AddAnimal(QStringLiteral("A"), {{"breed", "Rex"}, {"sex", "male"}});
+    AddAnimal(QStringLiteral("B"), {{"breed", "rex"}, {"sex", "female"}});
+    AddAnimal(QStringLiteral("C"), {{"breed", "Rex Lop"}, {"sex", "female"}});
+    herd.window->cboSearch->setEditText(QStringLiteral("Breed"));
+    herd.window->cboBreed->setEditText(QStringLiteral("Rex Lop"));
+    frmSQL* w = herd.open();
+
+    pick(w->cboTable, QStringLiteral("Animal Records"));
+    QCOMPARE(items(w->cboTable), (QStringList{"Animal Records", "Contacts", "Expenditure", "Reminders", "Vaccinations"}));
+    pick(w->cboField, QStringLiteral("Breed"));
+    QCOMPARE(items(w->cboField).mid(0, 7), (QStringList{"Sex", "Breed", "Colour", "Sire", "Dam", "Cage", "Tag"}));
+    // Opening the table list asks for the field again.
+    openAndClose(w->cboTable);
+    QCOMPARE(w->cboTable->currentText(), QString());
+    QCOMPARE(w->cboField->currentText(), QString());
+    pick(w->cboTable, QStringLiteral("Animal Records"));
+    pick(w->cboField, QStringLiteral("Breed"));
+
+    openAndClose(w->cboReplaceWhat);
+    QCOMPARE(items(w->cboReplaceWhat), (QStringList{"Rex", "Rex Lop"}));
+    QCOMPARE(w->cboReplaceWhat->currentText(), kReplaceWhatHint);
+    pick(w->cboReplaceWhat, QStringLiteral("Rex"));
+    typeInto(w->cboReplaceWith, QStringLiteral("Mini Rex"));
+    QTest::mouseClick(w->cmdGo, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(), QStringList{"Find And Replace|Operation completed\r\n2 records changed."});
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT breed FROM tree ORDER BY id")),
+             (QStringList{"Mini Rex", "Mini Rex", "Rex Lop"}));
+    QCOMPARE(w->lblResult->text(), QStringLiteral("Refreshing data - please wait."));
+    QCOMPARE(herd.window->cboSearch->currentText(), QStringLiteral("Status"));
+    QCOMPARE(herd.window->cboBreed->currentText(), QStringLiteral("My Current Stock"));
+
+    // The sex takes only the stored words.
+    herd.env.prompt().shown.clear();
+    pick(w->cboField, QStringLiteral("Sex"));
+    typeInto(w->cboReplaceWhat, QStringLiteral("Female"));
+    typeInto(w->cboReplaceWith, QStringLiteral("m"));
+    QTest::mouseClick(w->cmdGo, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(),
+             QStringList{"Find And Replace|Brevalon stores the sex as 'male' or 'female' and displays your chosen sex "
+                         "names from My Settings. You can only replace the sex with 'male' or 'female'."});
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT sex FROM tree ORDER BY id")), (QStringList{"male", "female", "female"}));
+
+    // The table and field boxes take no typed text.
+    QVERIFY(!w->cboTable->isEditable() && !w->cboField->isEditable() && !w->cboFunctions->isEditable());
+}
+
+void tst_frmSQL::statusAndSex()
+{
+    Herd herd;
+    AddAnimal(QStringLiteral("Dead"), {{"deceased", -1}, {"sex", "female"}});
+    AddAnimal(QStringLiteral("Kit"), {{"deceased", 0}, {"ps", "dead"}});
+    AddAnimal(QStringLiteral("Kit 2"), {{"pd", "Dead"}});
+    frmSQL* w = herd.open();
+    clickTab(w, QStringLiteral("Change Status"));
+
+    QTest::mouseClick(w->cmdOtherFunctions, Qt::LeftButton); // nothing chosen: nothing runs
+    QVERIFY(herd.env.prompt().shown.isEmpty());
+    pick(w->cboFunctions, QStringLiteral("Not deceased"));
+    QCOMPARE(items(w->cboFunctions).size(), 8);
+    QTest::mouseClick(w->cmdOtherFunctions, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(), QStringList{"Change Status|Operation completed\r\n3 records changed."});
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT deceased FROM tree")), (QStringList{"0", "0", "0"}));
+    QCOMPARE(w->lblResult->text(), QStringLiteral("Refreshing data - please wait."));
+
+    herd.env.prompt().shown.clear();
+    QTest::mouseClick(w->cmdCheckSex, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(), QStringList{"Fix Sex Field|Operation Completed"});
+    QCOMPARE(herd.env.prompt().shown.first().box.icon, Prompt::Icon::Information);
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT sex FROM tree WHERE name = 'Dead'")), QStringList{"female"});
+}
+
+void tst_frmSQL::duplicates()
+{
+    Herd herd;
+    for (const char* name : {"Bella", "bella", "Max", "Max"})
+        AddAnimal(QString::fromLatin1(name));
+    frmSQL* w = herd.open();
+    clickTab(w, QStringLiteral("Remove Duplicates"));
+    QVERIFY(w->optFindDuplicates[0]->isChecked());
+
+    QTest::mouseClick(w->cmdNumberDuplicates, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(),
+             (QStringList{"Brevalon|" + DuplicatesNumberedText(2), "Find duplicates|Operation completed"}));
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name FROM tree ORDER BY id")),
+             (QStringList{"Bella", "bella(1)", "Max", "Max(2)"}));
+
+    herd.env.prompt().shown.clear();
+    QTest::mouseClick(w->cmdNumberDuplicates, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(), QStringList{"Find duplicates|Operation completed\r\nNo duplicates found"});
+
+    // Deleting asks first; No leaves everything as it was.
+    AddAnimal(QStringLiteral("max"));
+    herd.env.prompt().shown.clear();
+    QTest::mouseClick(w->optFindDuplicates[1], Qt::LeftButton);
+    QVERIFY(w->optFindDuplicates[1]->isChecked());
+    herd.env.prompt().answer(Prompt::Answer::No);
+    QTest::mouseClick(w->cmdNumberDuplicates, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().shown.size(), 1);
+    QCOMPARE(herd.env.prompt().shown.first().box.title, QStringLiteral("Warning"));
+    QVERIFY(herd.env.prompt().shown.first().box.text.endsWith(QStringLiteral("\r\nAre you sure you want to do this?")));
+    QCOMPARE(w->lblResult->text(), QStringLiteral("Searching - please wait"));
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT COUNT(*) FROM tree")), QStringList{"5"});
+
+    herd.env.prompt().shown.clear();
+    herd.env.prompt().answer(Prompt::Answer::Yes);
+    QTest::mouseClick(w->cmdNumberDuplicates, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages().last(),
+             QStringLiteral("Find duplicates|Operation completed\r\n1 duplicate records have been deleted."));
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name FROM tree ORDER BY id")),
+             (QStringList{"Bella", "bella(1)", "Max", "Max(2)"}));
+}
+
+void tst_frmSQL::runSql()
+{
+    Herd herd;
+    AddAnimal(QStringLiteral("A"));
+    AddAnimal(QStringLiteral("B"));
+    frmSQL* w = herd.open();
+    clickTab(w, QStringLiteral("Run SQL"));
+
+    QTest::mouseClick(w->cmdSQL, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(), QStringList{"Brevalon|Please enter an SQL string."});
+    QCOMPARE(w->lblResult->text(), QStringLiteral("Refreshing data - please wait."));
+
+    const auto run = [&](const QString& statement, Prompt::Answer backup) {
+        herd.env.prompt().shown.clear();
+        herd.env.prompt().answer(backup);
+        w->txtSQL->selectAll();
+        QTest::keyClicks(w->txtSQL, statement);
+        QTest::mouseClick(w->cmdSQL, Qt::LeftButton);
+        return herd.env.prompt().messages();
+    };
+    QCOMPARE(run(QStringLiteral("UPDATE tree SET cage = '4'"), Prompt::Answer::No),
+             (QStringList{kBackupQuestion, "Brevalon|Operation completed\r\n2 records changed."}));
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT cage FROM tree")), (QStringList{"4", "4"}));
+
+    // Cancel runs nothing.
+    QCOMPARE(run(QStringLiteral("DELETE FROM tree"), Prompt::Answer::Cancel), QStringList{kBackupQuestion});
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT COUNT(*) FROM tree")), QStringList{"2"});
+
+    QCOMPARE(run(QStringLiteral("UPDATE tree SET cage = '5' WHERE name = 'a'; DELETE FROM tree;"), Prompt::Answer::No)
+                 .last(),
+             QStringLiteral("Brevalon|Operation completed\r\n1 record changed.\r\nOnly the first statement was run: "
+                            "the text after it was left out."));
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT cage FROM tree ORDER BY id")), (QStringList{"5", "4"}));
+
+    const QStringList attach = run(QStringLiteral("ATTACH '%1/x.db' AS x").arg(herd.env.home()), Prompt::Answer::No);
+    QCOMPARE(attach.last(), QStringLiteral("Error|Statements with ATTACH or DETACH cannot be run here.\r\n\r\nNothing was "
+                                           "changed."));
+    QCOMPARE(herd.env.prompt().shown.last().box.icon, Prompt::Icon::Exclamation);
+    QVERIFY(!QFile::exists(herd.env.home() + QStringLiteral("/x.db")));
+    QVERIFY(run(QStringLiteral("COMMIT"), Prompt::Answer::No).last().startsWith(QStringLiteral("Error|Statements with BEGIN")));
+}
+
+void tst_frmSQL::failureKeepsWindowUsable()
+{
+    Herd herd;
+    AddAnimal(QStringLiteral("A"), {{"cage", "1"}});
+    AddAnimal(QStringLiteral("B"), {{"cage", "1"}});
+    app().dbMain->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON tree WHEN OLD.name = 'B' "
+                                      "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
+    frmSQL* w = herd.open();
+    pick(w->cboTable, QStringLiteral("Animal Records"));
+    pick(w->cboField, QStringLiteral("Cage"));
+    pick(w->cboReplaceWhat, QStringLiteral("1"));
+    typeInto(w->cboReplaceWith, QStringLiteral("2"));
+    QTest::mouseClick(w->cmdGo, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(),
+             QStringList{"Find And Replace|Find & Replace Error 3000 - disk I/O error\r\n\r\nNothing was changed."});
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT cage FROM tree")), (QStringList{"1", "1"}));
+
+    app().dbMain->exec(QStringLiteral("DROP TRIGGER refuse"));
+    herd.env.prompt().shown.clear();
+    QTest::mouseClick(w->cmdGo, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(), QStringList{"Find And Replace|Operation completed\r\n2 records changed."});
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT cage FROM tree")), (QStringList{"2", "2"}));
+}
+
+void tst_frmSQL::customFields()
+{
+    Herd herd;
+    User& u = *app().currentUser;
+    for (int n = 1; n <= 12; ++n) {
+        const QString name = n == 5 ? QString() : QStringLiteral("Field %1").arg(n);
+        u.setCustomName(n, name);
+        app().dbMain->exec(QStringLiteral("UPDATE rozozodu SET %1 = ?").arg(Schema::customName(n)), {name});
+    }
+    AddAnimal(QStringLiteral("Bella"), {{"customField2", "two"}, {"customField3", "three"}, {"customField8", "eight"}});
+    frmSQL* w = herd.open();
+    clickTab(w, QStringLiteral("Fields"));
+    QStringList names;
+    for (int n = 1; n <= 12; ++n)
+        names << u.customName(n);
+    QCOMPARE(items(w->cboCustomSwap[0]), names);
+    QCOMPARE(items(w->cboCustomSwap[1]), names);
+    QCOMPARE(items(w->cboDeleteCustomField), QStringList{"All Custom Fields"} + names);
+
+    // The same field twice is refused.
+    pick(w->cboCustomSwap[0], QStringLiteral("Field 2"));
+    pick(w->cboCustomSwap[1], QStringLiteral("Field 2"));
+    const QStringList schema = SchemaStatements(*app().dbMain);
+    QTest::mouseClick(w->cmdSwapCustomField, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(), QStringList{"Swap Custom Fields|Choose two different custom fields to swap."});
+    QCOMPARE(SchemaStatements(*app().dbMain), schema);
+
+    herd.env.prompt().shown.clear();
+    pick(w->cboCustomSwap[1], QStringLiteral("Field 8"));
+    QTest::mouseClick(w->cmdSwapCustomField, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(),
+             QStringList{"Close Database Connection|You must close this database and re-open it for this operation to "
+                         "complete."});
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT customField2 || '|' || customField8 FROM tree")), QStringList{"eight|two"});
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT fldCustomName2 || '|' || fldCustomName8 FROM rozozodu")),
+             QStringList{"Field 8|Field 2"});
+    QCOMPARE(w->cboCustomSwap[0]->itemText(1), QStringLiteral("Field 8"));
+
+    // Deleting asks first.
+    herd.env.prompt().shown.clear();
+    QTest::mouseClick(w->cmdDeleteCustomField, Qt::LeftButton); // nothing chosen
+    QVERIFY(herd.env.prompt().shown.isEmpty());
+    pick(w->cboDeleteCustomField, QStringLiteral("Field 3"));
+    herd.env.prompt().answer(Prompt::Answer::No);
+    QTest::mouseClick(w->cmdDeleteCustomField, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(),
+             QStringList{"Warning|This will delete the custom field \"Field 3\" and its data from every record. \r\nAre "
+                         "you sure you want to do this?"});
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT customField3 FROM tree")), QStringList{"three"});
+    QCOMPARE(w->cboDeleteCustomField->currentIndex(), -1); // the list was filled again
+
+    herd.env.prompt().shown.clear();
+    pick(w->cboDeleteCustomField, QStringLiteral("Field 3"));
+    herd.env.prompt().answer(Prompt::Answer::Yes);
+    QTest::mouseClick(w->cmdDeleteCustomField, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages().last(), QStringLiteral("Brevalon|Field Removed"));
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT ifnull(customField3, '') || '|' || customField2 FROM tree")),
+             QStringList{"|eight"});
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT ifnull(fldCustomName3, '') FROM rozozodu")), QStringList{""});
+
+    herd.env.prompt().shown.clear();
+    pick(w->cboDeleteCustomField, QStringLiteral("All Custom Fields"));
+    herd.env.prompt().answer(Prompt::Answer::Yes);
+    QTest::mouseClick(w->cmdDeleteCustomField, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages().last(), QStringLiteral("Brevalon|Field Removed"));
+    QCOMPARE(items(w->cboDeleteCustomField), QStringList{"All Custom Fields"} + QStringList(12, QString()));
+    QCOMPARE(u.CustomName8, QString());
+}
+
+void tst_frmSQL::titles()
+{
+    Herd herd;
+    app().currentUser->Prefix = QStringLiteral("GC");
+    AddAnimal(QStringLiteral("GR CH Bella"), {{"owner", -1}, {"sold", 0}, {"deceased", 0}});
+    AddAnimal(QStringLiteral("Kit"), {{"ps", "GR CH Bella"}});
+    frmSQL* w = herd.open();
+    clickTab(w, QStringLiteral("Separate Titles"));
+    QCOMPARE(w->txtPrefix->text(), QStringLiteral("GC"));
+    QCOMPARE(w->lblRejoinHelp->text(),
+             QStringLiteral("This function will join all choices in your prefix drop down list ot the beginning of the name."));
+    QVERIFY(w->lblSeparateHelp->text().startsWith(QStringLiteral("This function will seperate titles from the beginning")));
+    QVERIFY(w->lblSeparateHelp->text().endsWith(
+        QStringLiteral("titles.\r\nTitles listed here will still appear in red on pedigrees along with those stored in "
+                       "the Prefix field.")));
+
+    // Separate uses the list as typed, saved or not.
+    QTest::keyClick(w->txtPrefix, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w->txtPrefix, QStringLiteral("CH,GR CH"));
+    QTest::mouseClick(w->cmdSeparate, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(),
+             QStringList{"Operation Completed|All listed titles separated from all records and stored in Prefix field. "
+                         "See Help if titles remain or outcome is not as expected."});
+    QCOMPARE(herd.env.prompt().shown.first().box.icon, Prompt::Icon::Information);
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name || '|' || prefix FROM tree ORDER BY id")).first(),
+             QStringLiteral("Bella|GR CH"));
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT ps FROM tree WHERE name = 'Kit'")), QStringList{"Bella"});
+    QCOMPARE(w->lblResult->text(), QStringLiteral("Refreshing data - please wait."));
+    QVERIFY(!herd.window->searchList->findItems(QStringLiteral("Bella"), Qt::MatchExactly).isEmpty());
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT fldPrefix FROM rozozodu")), QStringList{""});
+
+    herd.env.prompt().shown.clear();
+    QTest::mouseClick(w->cmdRejoin, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(),
+             QStringList{"Operation Completed|Titles in Prefix field have been joined to beginning of names. See Help if "
+                         "outcome is not as expected."});
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name FROM tree ORDER BY id")), (QStringList{"GR CH Bella", "Kit"}));
+
+    herd.env.prompt().shown.clear();
+    QTest::mouseClick(w->cmdSaveTitleList, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(), QStringList{"Brevalon|Titles Saved"});
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT fldPrefix FROM rozozodu")), QStringList{"CH,GR CH"});
+    QCOMPARE(app().currentUser->Prefix, QStringLiteral("CH,GR CH"));
+
+    // A run that fails part-way changes nothing and the window goes on working.
+    app().dbMain->exec(QStringLiteral("UPDATE tree SET ps = 'GR CH Bella' WHERE name = 'Kit'"));
+    app().dbMain->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON tree WHEN NEW.name = 'Kit' "
+                                      "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
+    herd.env.prompt().shown.clear();
+    QTest::mouseClick(w->cmdSeparate, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(),
+             QStringList{"Separate Titles|Separate Titles Error 3000 - disk I/O error\r\n\r\nNothing was changed."});
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name FROM tree ORDER BY id")), (QStringList{"GR CH Bella", "Kit"}));
+    app().dbMain->exec(QStringLiteral("DROP TRIGGER refuse"));
+    herd.env.prompt().shown.clear();
+    QTest::mouseClick(w->cmdSeparate, Qt::LeftButton);
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name FROM tree ORDER BY id")), (QStringList{"Bella", "Kit"}));
+}
+
+QTEST_MAIN(tst_frmSQL)
+#include "tst_frmsql.moc"
