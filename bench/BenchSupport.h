@@ -4,10 +4,12 @@
 #include "core/DataFile.h"
 #include "core/Database.h"
 
+#include <QDate>
 #include <QElapsedTimer>
 #include <QString>
 #include <algorithm>
 #include <ctime>
+#include <random>
 #include <type_traits>
 #include <vector>
 
@@ -75,6 +77,31 @@ inline void FillBenchHerd(Database& db, int animals)
                 {BenchAnimalName(i), QStringLiteral("Agouti"), QStringLiteral("Rex"),
                  i % 2 ? QStringLiteral("female") : QStringLiteral("male"), QStringLiteral("2024-05-17"), sire, dam,
                  QString::number(i % 9), QStringLiteral("T%1").arg(i), 0, 0, -1, -1, 0});
+    }
+    t.commit();
+}
+
+// A herd of generations of 500 animals, half male, born 200 days apart by generation; each
+// animal's parents are a random male and female of the generation before, so pedigrees are deep
+// and full of common ancestors. Names "A0", "A1", ...; all of the current stock.
+inline void FillRandomBenchHerd(Database& db, int animals)
+{
+    constexpr int perGeneration = 500;
+    std::mt19937 random(7);
+    Database::Transaction t(db);
+    for (int i = 0; i < animals; ++i) {
+        const int generation = i / perGeneration;
+        QString sire, dam;
+        if (generation > 0) {
+            const int first = (generation - 1) * perGeneration;
+            std::uniform_int_distribution<int> pick(0, perGeneration / 2 - 1);
+            sire = QStringLiteral("A%1").arg(first + 2 * pick(random));
+            dam = QStringLiteral("A%1").arg(first + 2 * pick(random) + 1);
+        }
+        db.exec(QStringLiteral("INSERT INTO tree (name, sex, dob, ps, pd, deceased, sold, owner) "
+                               "VALUES (?, ?, ?, ?, ?, 0, 0, -1)"),
+                {QStringLiteral("A%1").arg(i), i % 2 ? QStringLiteral("female") : QStringLiteral("male"),
+                 QDate(1990, 1, 1).addDays(generation * 200).toString(Qt::ISODate), sire, dam});
     }
     t.commit();
 }

@@ -10,33 +10,8 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <random>
 
 namespace {
-
-// Generations of 500 animals, half male; each animal's parents are a random male and female of the
-// generation before, so pedigrees are deep and full of common ancestors.
-void fillHerd(Database& db, int animals)
-{
-    constexpr int perGeneration = 500;
-    std::mt19937 random(7);
-    Database::Transaction t(db);
-    for (int i = 0; i < animals; ++i) {
-        const int generation = i / perGeneration;
-        QString sire, dam;
-        if (generation > 0) {
-            const int first = (generation - 1) * perGeneration;
-            std::uniform_int_distribution<int> pick(0, perGeneration / 2 - 1);
-            sire = QStringLiteral("A%1").arg(first + 2 * pick(random));
-            dam = QStringLiteral("A%1").arg(first + 2 * pick(random) + 1);
-        }
-        db.exec(QStringLiteral("INSERT INTO tree (name, sex, dob, ps, pd, deceased, sold, owner) "
-                               "VALUES (?, ?, ?, ?, ?, 0, 0, -1)"),
-                {QStringLiteral("A%1").arg(i), i % 2 ? QStringLiteral("female") : QStringLiteral("male"),
-                 QDate(1990, 1, 1).addDays(generation * 200).toString(Qt::ISODate), sire, dam});
-    }
-    t.commit();
-}
 
 // Full brother x sister for 14 generations: M0, F0 founders; Mk, Fk of M(k-1) x F(k-1).
 void fillClosedLine(Database& db)
@@ -63,7 +38,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     if (OpenNewBenchFile(dir.path()).isEmpty())
         return 1;
-    fillHerd(*app().dbMain, animals);
+    FillRandomBenchHerd(*app().dbMain, animals);
 
     CoiCallbacks callbacks;
     callbacks.generations = [] { return 6; };

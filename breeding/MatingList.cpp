@@ -1,6 +1,6 @@
 #include "breeding/MatingList.h"
 
-#include "breeding/NameKeys.h"
+#include "breeding/HerdNames.h"
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/Dates.h"
@@ -60,55 +60,6 @@ QString countPiece(const QVariant& value, const QString& word, bool plural)
            QStringLiteral(", ");
 }
 
-// The full names and the dams' flags of one fill, from one read of the herd: what GetFullName,
-// IsSoldByName and IsDeceasedByName give, without a statement per row.
-class NameCache {
-public:
-    QString fullName(const QString& stored)
-    {
-        const Animal* a = find(stored);
-        const QString prefix = a ? DecodeQuote(a->prefix) : QString();
-        const QString suffix = a ? a->suffix : QString();
-        QString full = prefix + QLatin1Char(' ') + DecodeQuote(stored) + QLatin1Char(' ') + suffix;
-        while (full.startsWith(QLatin1Char(' ')))
-            full.remove(0, 1);
-        while (full.endsWith(QLatin1Char(' ')))
-            full.chop(1);
-        return full;
-    }
-    // "Deceased", "Sold" or "".
-    QString status(const QString& stored)
-    {
-        const Animal* a = find(stored);
-        return !a ? QString() : a->deceased ? QStringLiteral("Deceased") : a->sold ? QStringLiteral("Sold") : QString();
-    }
-
-private:
-    struct Animal {
-        QString prefix, suffix;
-        bool sold = false, deceased = false;
-    };
-    const Animal* find(const QString& stored)
-    {
-        if (!m_loaded) {
-            m_loaded = true;
-            db().forEachRow(QStringLiteral("SELECT name, prefix, suffix, sold, deceased FROM ") + Schema::tree +
-                                QStringLiteral(" ORDER BY id"),
-                            {}, [this](const QSqlQuery& q) {
-                                const QString key = NoCaseKey(q.value(0).toString());
-                                if (m_animals.contains(key))
-                                    return; // the first row of a name counts
-                                m_animals.insert(key, {q.value(1).toString(), q.value(2).toString(),
-                                                       ReadNumber(q.value(3)) == -1.0, ReadNumber(q.value(4)) == -1.0});
-                            });
-        }
-        const auto it = m_animals.constFind(NoCaseKey(stored));
-        return it == m_animals.constEnd() ? nullptr : &it.value();
-    }
-    bool m_loaded = false;
-    QHash<QString, Animal> m_animals;
-};
-
 // The columns read, in this order.
 enum Col { ID, Boar, Sow, Mated, Born, NumBoars, NumSows, NumUndefined, Stillborn, Unsuccessful, Colour, ColCount };
 const char* const kColumnList = "ID, Boar, Sow, Mated, Born, NumBoars, NumSows, numUndefined, Stillborn, "
@@ -122,7 +73,7 @@ struct DateText {
 };
 
 // Throws nothing; an empty optional when the row cannot be worked out.
-std::optional<MatingListRow> rowOf(const QVariant (&r)[ColCount], const User& u, NameCache& names,
+std::optional<MatingListRow> rowOf(const QVariant (&r)[ColCount], const User& u, HerdNames& names,
                                    const DateText& dateText)
 {
     MatingListRow row;
@@ -233,7 +184,7 @@ QList<MatingListRow> MatingListRows(const MatingQuery& q, const User& user, bool
     }
     }
     QList<MatingListRow> rows;
-    NameCache names;
+    HerdNames names;
     const DateText dateText;
     bool complete = true;
     db().forEachRow(QStringLiteral("SELECT ") + QLatin1String(kColumnList) + QStringLiteral(" FROM ") +

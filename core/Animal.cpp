@@ -557,6 +557,19 @@ QString Animal::PadNumber(const QString& text)
     return text;
 }
 
+QString Animal::AgeOfRow(const QSqlRecord& row)
+{
+    Animal a;
+    readDate(row, QStringLiteral("dob"), a.DOB);
+    readFlag(row, QStringLiteral("deceased"), a.Deceased);
+    QString dateDeceased;
+    if (readText(row, QStringLiteral("dateDeceased"), dateDeceased))
+        a.DateDeceased = DateOrUnknown(dateDeceased);
+    readFlag(row, QStringLiteral("sold"), a.Sold);
+    readDate(row, QStringLiteral("datesold"), a.DateSold);
+    return a.GetAgeText();
+}
+
 QString Animal::GetAgeText() const
 {
     // An end date that is not known, or not given at all, leaves the age unknown.

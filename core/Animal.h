@@ -115,6 +115,9 @@ public:
     // name there, in one transaction; then that name leaves the recent list. "" does nothing.
     // Throws AppError.
     void RenameAnimal(const QString& NameToBeChanged);
+    // The age text of a tree row read by itself (dob, deceased, dateDeceased, sold, datesold), as
+    // a loaded record's Age gives it, without loading the record and its pictures.
+    static QString AgeOfRow(const class QSqlRecord& row);
     // Removes the row with this record's ID, logs the deletion when a row went, and offers the
     // animal's picture files for deletion. Failures are reported.
     void Delete();

@@ -133,8 +133,7 @@ void CloseWindowByCaption(const QString& caption)
 
 void RunDownloadedUpdate()
 {
-    // An update program is started only after its signature has been checked, and the program
-    // has no such check yet: whatever lies in the temp folder stays unstarted.
+    // Downloaded code is never run by the program: the user installs the checked package by hand.
 }
 
 QString SingleInstanceLockPath()

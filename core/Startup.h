@@ -33,12 +33,12 @@ QString UpdateProgramPath();
 QString UpdateFileAsideName(const QString& path);
 // Removes a downloaded update program, moving a file that cannot be deleted aside.
 void CleanUpUpdateFile(const QString& path);
-// The program's exit: closes the data file, unloads every window, starts a verified update.
+// The program's exit: closes the data file and unloads every window.
 void CloseAllAndRunUpdate();
 // Closes this program's own top-level window with that caption; never another program's.
 void CloseWindowByCaption(const QString& caption);
-// Starts the downloaded update program once it has been verified. No verification exists yet,
-// so nothing is started.
+// Starts nothing: a downloaded update, checked against the maker's signature, waits in the data
+// folder's "temp" folder for the user to install it by hand after the program has closed.
 void RunDownloadedUpdate();
 
 // Single instance: a lock in the user's runtime folder. Returns the lock, or nullptr when another

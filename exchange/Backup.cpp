@@ -466,6 +466,11 @@ bool RestoreBackupFile(const QString& backup, const QString& target)
     return restored;
 }
 
+bool IsDataFile(const QString& path)
+{
+    return isDataFile(path);
+}
+
 QString GetWindowsUserName()
 {
     long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);

@@ -55,6 +55,8 @@ bool CopyDataToFolder(const QString& folder);
 // checks that it opens as a data file and only then puts it in place of target. Reports the result
 // and opens the data file in use again (the main window reloads when target was that file).
 bool RestoreBackupFile(const QString& backup, const QString& target);
+// True when path opens, read-only, as a sound data file (a tree table, no damaged pages).
+bool IsDataFile(const QString& path);
 // The file name the restore writes: a chosen name without an extension gets ".cav".
 QString RestoreTargetPath(const QString& chosen);
 

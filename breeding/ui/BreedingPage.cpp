@@ -14,9 +14,11 @@
 #include "core/Database.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/PlatformUi.h"
+#include "herd/ui/HerdWidgets.h"
 #include "mainwindow/MainLayout.h"
 #include "mainwindow/ui/SearchLists.h"
 #include "mainwindow/ui/frmTree.h"
+#include "printing/ListPrinter.h"
 #include "records/ui/SelfFillingComboBox.h"
 
 #include <QComboBox>
@@ -66,7 +68,6 @@ BreedingPage::BreedingPage(QWidget* parent) : TreePage(QStringLiteral("fmeBreedi
     cmdAddBreeding = tool(QStringLiteral("cmdAddBreeding"), QStyle::SP_FileIcon, QStringLiteral("Add Mating"), 120);
     cmdMatingPrint = tool(QStringLiteral("cmdMatingPrint"), QStyle::SP_DialogSaveButton,
                           QStringLiteral("Print Mating Details"), 630);
-    cmdMatingPrint->setEnabled(false); // the list printer comes later
     cmdBirths_due = tool(QStringLiteral("cmdBirths_due"), QStyle::SP_MessageBoxInformation,
                          QStringLiteral("Births Due"), 1140);
     lblHint = named(new QLabel(QStringLiteral("Click on an entry to view details or edit.")),
@@ -104,6 +105,7 @@ BreedingPage::BreedingPage(QWidget* parent) : TreePage(QStringLiteral("fmeBreedi
     connect(cboMate, &QComboBox::currentTextChanged, this, [this] { FillMateList(); });
     connect(cmdAddBreeding, &QToolButton::clicked, this, &BreedingPage::cmdAddBreeding_Click);
     connect(cmdBirths_due, &QToolButton::clicked, this, &BreedingPage::cmdBirths_due_Click);
+    connect(cmdMatingPrint, &QToolButton::clicked, this, &BreedingPage::cmdMatingPrint_Click);
 
     // The page is filled when it is shown, not while the main window is built.
     const QSignalBlocker quiet(optSearch[2]);
@@ -313,6 +315,17 @@ void BreedingPage::cmdAddBreeding_Click()
 {
     if (frmTree::isLoaded())
         frmTree::loaded()->mnuBreeding_Click();
+}
+
+void BreedingPage::cmdMatingPrint_Click()
+{
+    ListPrintJob job;
+    job.title = QStringLiteral("Mating Record");
+    job.orientation = QPageLayout::Landscape;
+    job.wrapWidth = 500;
+    job.fontSize = 8;
+    job.omitAnimalName = !optSearch[1]->isChecked(); // listed by name: the title line names the animal
+    PrintListPage(job, lstMating);
 }
 
 void BreedingPage::cmdBirths_due_Click()

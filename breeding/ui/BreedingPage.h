@@ -43,6 +43,8 @@ public:
     void lstMating_ColumnClick(int column);
     void cmdAddBreeding_Click();
     void cmdBirths_due_Click();
+    // Prints the list as it is shown, after the "Adjust Columns" question.
+    void cmdMatingPrint_Click();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,5 +1,6 @@
 #include "breeding/ui/frmAddBreed.h"
 
+#include "breeding/Litter.h"
 #include "breeding/Mating.h"
 #include "core/AppState.h"
 #include "core/Errors.h"
@@ -120,7 +121,6 @@ frmAddBreed::frmAddBreed()
     txtUndefinedNum = textBox(fmeResults, QStringLiteral("txtUndefinedNum"), 3400, 1470, 700);
     cmdMakeLitter = button(fmeResults, QStringLiteral("cmdMakeLitter"), QStringLiteral("Make Individual Records"), 4350,
                            1050, 2350);
-    cmdMakeLitter->setEnabled(false); // the litter records come later
     lblNotes = label(fmeResults, QStringLiteral("lblNotes"), QStringLiteral("Notes"), 120, 2010, 1200);
     txtColour = textBox(fmeResults, QStringLiteral("txtColour"), 1320, 1980, 5380,
                         QStringLiteral("Enter any details of offspring features eg. colour or coat"));
@@ -149,6 +149,7 @@ frmAddBreed::frmAddBreed()
     connect(cmdSave, &QPushButton::clicked, this, &frmAddBreed::cmdSave_Click);
     connect(cmdUpdate, &QPushButton::clicked, this, &frmAddBreed::cmdUpdate_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &frmAddBreed::cmdDelete_Click);
+    connect(cmdMakeLitter, &QPushButton::clicked, this, &frmAddBreed::cmdMakeLitter_Click);
     connect(cmdExit, &QPushButton::clicked, this, [this] { UnloadForm(this); });
 }
 
@@ -315,6 +316,60 @@ void frmAddBreed::cmdDelete_Click()
         ReportError(e, QStringLiteral("Delete Mating error "));
         return;
     }
+    ShowTreeTab(QStringLiteral("Breeding"));
+    UnloadForm(this);
+}
+
+void frmAddBreed::cmdMakeLitter_Click()
+{
+    if (findValidateBoxErrors())
+        return;
+    const QDate born = TypedDate(TxtBorn->text());
+    if (!born.isValid()) {
+        MsgBox(QStringLiteral("Please enter a Date Born"), Prompt::Buttons::Ok, Prompt::Icon::Exclamation,
+               QStringLiteral("Error"));
+        return;
+    }
+    if (app().editMode) {
+        if (!UpdateBreedRecord())
+            return;
+    } else {
+        const qint64 id = SaveBreedRecord();
+        if (id == 0)
+            return;
+        // The mating is stored now: a further click or Update changes this row instead of adding one.
+        txtID->setText(QString::number(id));
+        app().editMode = true;
+        ShowMode();
+    }
+    const QString litter =
+        InputBox(QStringLiteral("Please enter a temporary name for the litter or click OK to use this one -"),
+                 QStringLiteral("Enter Litter Name"),
+                 DefaultLitterName(born, cboMother->currentText(), cboFather->currentText()));
+    if (litter.isEmpty()) {
+        MsgBox(QStringLiteral("you must give your litter a name"));
+        return;
+    }
+    LitterInput in;
+    in.breed = cboBreed->currentText();
+    in.sire = cboFather->currentText();
+    in.dam = cboMother->currentText();
+    in.born = born;
+    in.males = txtBoarNum->text();
+    in.females = txtSowNum->text();
+    in.undefined = txtUndefinedNum->text();
+    const int created = MakeLitterRecords(in, litter);
+    const User& u = user();
+    if (created > 0)
+        MsgBox(QString::number(created) +
+               QStringLiteral(" records created. When you are ready to give your babies names you can access these "
+                              "records from the Births page."));
+    else
+        MsgBox(QStringLiteral("Please enter the number of new ") + u.Male + QStringLiteral("s and ") + u.Female +
+                   QStringLiteral("s born."),
+               Prompt::Buttons::Ok, Prompt::Icon::Information, QStringLiteral("No Records Created"));
+    if (frmTree::isLoaded())
+        frmTree::loaded()->cmdReset_Click();
     ShowTreeTab(QStringLiteral("Breeding"));
     UnloadForm(this);
 }

@@ -78,6 +78,8 @@ public:
     void cmdSave_Click();
     void cmdUpdate_Click();
     void cmdDelete_Click();
+    // Saves the mating, asks for a litter name and makes a record for each live young.
+    void cmdMakeLitter_Click();
 
 protected:
     void load() override;

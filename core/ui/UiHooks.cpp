@@ -2,14 +2,19 @@
 
 #include "breeding/ui/BreedingPage.h"
 #include "breeding/ui/frmAddSold.h"
+#include "breeding/ui/frmCalculator.h"
 #include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/ui/Form.h"
 #include "core/ui/frmNewUser.h"
 #include "exchange/Backup.h"
 #include "exchange/CsvExport.h"
+#include "exchange/PedigreeHtml.h"
 #include "exchange/ui/BackupCommands.h"
+#include "exchange/ui/frmImport.h"
 #include "exchange/ui/frmSQL.h"
+#include "exchange/ui/PedigreeHtmlCommands.h"
+#include "exchange/ui/frmFtp.h"
 #include "herd/ui/HerdHooks.h"
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmOpenFile.h"
@@ -45,9 +50,12 @@ void InstallUiHooks()
     InstallHerdHooks();
     commands.showMatingEditor = AddMatingEvent;
     commands.showSaleEditor = [] { ShowSaleEditor(); };
+    commands.showInbreedingCalculator = ShowInbreedingCalculator;
     commands.fillProgramInfo = [] { frmTree::instance()->fmeMainInfo->ShowDatabaseInfo(); };
     commands.showNews = [] { frmTree::instance()->fmeMainInfo->ShowProgramNews(); };
     commands.exportAllToCsv = ExportAllToCsv;
+    commands.savePedigreeHtml = [] { SavePedigreeHtml(); };
+    commands.importPedigreeHtml = ImportPedigreeHtml;
     commands.showPrintDesigner = ShowPrintDesigner;
     commands.backupDatabase = [](bool showResult) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -56,7 +64,11 @@ void InstallUiHooks()
     };
     commands.showBackupFolderChooser = [] { frmChooseFolder::Show(QApplication::activeWindow()); };
     commands.copyToRemovableMedia = [] { CopyToRemovableMedia(QApplication::activeWindow()); };
+    commands.showImportWizard = ShowImportWizard;
     commands.showRepairWindow = ShowRepairWindow;
+    commands.uploadToArchive = [](const QString& path) { return frmFtp::instance()->UploadFile(path); };
+    commands.checkForNewVersion = [](bool quiet) { frmFtp::instance()->GetNetVersion(quiet); };
+    commands.downloadUpdate = [](const QString& version) { return frmFtp::instance()->downloadUpdate(version); };
     AppEvents& ev = appEvents();
     ev.searchListText = [] { return frmTree::isLoaded() ? frmTree::loaded()->searchListText() : QString(); };
     // The main window shows the recent list in its own load: a window that is not up yet is not
@@ -85,6 +97,7 @@ void InstallUiHooks()
         if (frmOpenFile::isLoaded())
             frmOpenFile::loaded()->LoadFiles(); // a backup restored under a new name gets its tile
     });
+    QObject::connect(&ev, &AppEvents::restoreBackupFromArchive, &ev, [] { frmFtp::instance()->GetArchiveFileList(); });
     QObject::connect(&ev, &AppEvents::showStartScreen, &ev, [] { frmOpenFile::ShowScreen(); });
     QObject::connect(&ev, &AppEvents::unloadStartScreen, &ev, [] { frmOpenFile::unload(); });
     QObject::connect(&ev, &AppEvents::showMainWindow, &ev, [] { frmTree::instance()->show(); });

@@ -57,6 +57,9 @@ struct MainCommandHooks {
     // Help menu.
     std::function<void()> showNews;                    // the home page's news (GetNews)
     std::function<void(bool quiet)> checkForNewVersion; // frmFtp.GetNetVersion
+
+    // Start screen: its Update button (frmFtp.downloadUpdate of the version offered).
+    std::function<bool(const QString& version)> downloadUpdate;
 };
 
 // The one set of entries of the program.

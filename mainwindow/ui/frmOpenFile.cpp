@@ -11,6 +11,9 @@
 #include "core/TextFile.h"
 #include "core/ui/FileChooser.h"
 #include "core/ui/Form.h"
+#include "exchange/Update.h"
+#include "mainwindow/MakerSite.h"
+#include "mainwindow/ui/MainCommandHooks.h"
 
 #include <QApplication>
 #include <QFile>
@@ -18,6 +21,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 
@@ -104,6 +108,7 @@ frmOpenFile::frmOpenFile()
 
     // The client area: the frame ends above the message line, which stays in view.
     auto* client = new QWidget(this);
+    m_client = client;
     client->setFixedSize(TwipsToPixelRect(0, 0, 7680, 6960).size());
     setCentralWidget(client);
 
@@ -156,6 +161,25 @@ frmOpenFile::frmOpenFile()
     lblFileDisplayMessage->setWordWrap(true);
     lblFileDisplayMessage->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
+    lblUpdate = new QLabel(client);
+    lblUpdate->setObjectName(QStringLiteral("lblUpdate"));
+    lblUpdate->setGeometry(TwipsToPixelRect(7935, 2370, 5475, 2535));
+    lblUpdate->setWordWrap(true);
+    lblUpdate->setTextFormat(Qt::PlainText);
+    lblUpdate->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblLink = new QLabel(QStringLiteral("Download"), client);
+    lblLink->setObjectName(QStringLiteral("lblLink"));
+    lblLink->setGeometry(TwipsToPixelRect(8625, 5595, 3270, 390));
+    setTextColour(lblLink, kNameColour);
+    lblLink->setCursor(Qt::PointingHandCursor);
+    lblLink->installEventFilter(this);
+    cmdUpdate = new QPushButton(QStringLiteral("Update"), client);
+    cmdUpdate->setObjectName(QStringLiteral("cmdUpdate"));
+    cmdUpdate->setGeometry(TwipsToPixelRect(13515 - 1275 - 135, 5865, 1275, 405));
+    connect(cmdUpdate, &QPushButton::clicked, this, &frmOpenFile::cmdUpdate_Click);
+    for (QWidget* w : {static_cast<QWidget*>(lblUpdate), static_cast<QWidget*>(lblLink), static_cast<QWidget*>(cmdUpdate)})
+        w->hide();
+
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
     CentreOnScreen(this);
@@ -207,6 +231,40 @@ void frmOpenFile::load()
     if (!LoadTips(tipsPath.isEmpty() ? TipsFilePath() : tipsPath))
         ShowMessage(MissingTipsText());
     LoadFiles();
+    // The quiet version check answers later: the screen is usable meanwhile.
+    QPointer<frmOpenFile> self(this);
+    FetchVersionFileAsync(this, [self](const QString& text) {
+        if (self)
+            self->ShowUpdateNotice(text);
+    });
+}
+
+void frmOpenFile::ShowUpdateNotice(const QString& versionFileText)
+{
+    const QString notice = NewVersionNotice(versionFileText);
+    if (notice.isEmpty() || notice.contains(QLatin1Char('<'))) // an error page is no notice
+        return;
+    m_newVersion = ParseVersionFile(versionFileText).version;
+    lblUpdate->setText(labelText(notice));
+    lblLink->setText(QStringLiteral("Download version ") + m_newVersion);
+    // The notice sits beyond the normal width: the window widens to show it.
+    m_client->setFixedWidth(TwipsToPixelRect(0, 0, 13785, 0).width());
+    adjustSize();
+    lblUpdate->show();
+    lblLink->show();
+    cmdUpdate->show();
+}
+
+void frmOpenFile::lblLink_Click()
+{
+    // The maker's download page, never the update file itself: only a checked download is kept.
+    OpenWithShell(MakerWebAddress());
+}
+
+void frmOpenFile::cmdUpdate_Click()
+{
+    if (!m_newVersion.isEmpty() && mainCommandHooks().downloadUpdate)
+        mainCommandHooks().downloadUpdate(m_newVersion);
 }
 
 bool frmOpenFile::LaunchCommand()
@@ -437,6 +495,14 @@ void frmOpenFile::setTileCursor(int k, Qt::CursorShape shape)
 
 bool frmOpenFile::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == lblLink) {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            lblLink_Click();
+            return true;
+        }
+        return QMainWindow::eventFilter(watched, event);
+    }
     if (watched == m_tileArea) {
         // Over the frame outside every tile, or out of it: no tile stands out.
         if (event->type() == QEvent::Leave ||

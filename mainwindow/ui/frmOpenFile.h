@@ -43,6 +43,10 @@ public:
     QVector<QLabel*> lblRecords;
     QVector<QLabel*> lblModified;
     QLabel* lblFileDisplayMessage;
+    // The newer-version notice, beyond the normal width: the window widens when there is one.
+    QLabel* lblUpdate;
+    QLabel* lblLink;
+    QPushButton* cmdUpdate;
     QVector<QPixmap> imglstIcons; // pictures 1..18; 0 unused
 
     QMenu* mnuDatabase;
@@ -87,6 +91,11 @@ public:
     void FindDatabaseFile();
     void cmdCreateNewDatabase_Click();
 
+    // The quiet version check's outcome: the notice for the version file's text, or nothing.
+    void ShowUpdateNotice(const QString& versionFileText);
+    void lblLink_Click();
+    void cmdUpdate_Click();
+
     void mnuOpen_Click();
     void mnuClose_Click();
     void mnuDelete_Click();
@@ -116,6 +125,8 @@ private:
     void handOver();
     bool openFile(const QString& path, const QString& errorTitle);
 
+    QWidget* m_client;
+    QString m_newVersion; // the version the notice offers
     QScrollArea* m_scroll;
     QWidget* m_tileArea;
 };

@@ -6,11 +6,13 @@
 #include "core/Errors.h"
 #include "core/Prompt.h"
 #include "printing/BuiltInLayouts.h"
+#include "exchange/PedigreeHtml.h"
 #include "printing/CertificatePage.h"
 #include "printing/LayoutPictures.h"
 #include "printing/PageRenderer.h"
 #include "printing/PrintTarget.h"
 #include "printing/ui/PrinterChooser.h"
+#include "printing/ui/frmCertificate.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -143,7 +145,6 @@ void frmPrint::buildMenus()
     mnuDelete = item(file, "mnuDelete", QStringLiteral("Delete"), QKeySequence(Qt::Key_Delete), [this] { mnuDelete_Click(); });
     mnuPrint = item(file, "mnuPrint", QStringLiteral("Print"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { mnuPrint_Click(); });
     mnuHTML = item(file, "mnuHTML", QStringLiteral("Make &HTML"), {}, [this] { mnuHTML_Click(); });
-    mnuHTML->setEnabled(false); // the HTML page is not written yet
     file->addSeparator();
     mnuExit = item(file, "mnuExit", QStringLiteral("Exit"), {}, [this] { mnuExit_Click(); });
 
@@ -163,7 +164,6 @@ void frmPrint::buildMenus()
     mnuAddRemoveFields = item(options, "mnuAddRemoveFields", QStringLiteral("Add / Remove Fields"), {}, panel("6"));
     options->addSeparator();
     mnuPosition = item(options, "mnuPosition", QStringLiteral("&Position Objects"), {}, [this] { mnuPosition_Click(); });
-    mnuPosition->setEnabled(false); // hand placing of the certificate page is not built yet
 }
 
 void frmPrint::buildToolbar()
@@ -199,8 +199,6 @@ void frmPrint::buildToolbar()
         a->setToolTip(QLatin1String(b.tip));
         connect(a, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
     }
-    for (const char* off : {"html", "position"})
-        Toolbar1->findChild<QAction*>(QStringLiteral("Toolbar1_") + QLatin1String(off))->setEnabled(false);
 }
 
 void frmPrint::buildPanels(QWidget* host)
@@ -346,11 +344,13 @@ QString frmPrint::getLayoutName() const
 
 void frmPrint::LoadHiddenForms()
 {
+    UnloadCertificateEditor();
     m_page = std::make_unique<CertificatePage>();
 }
 
 void frmPrint::KillHiddenForms()
 {
+    UnloadCertificateEditor();
     m_page.reset();
 }
 
@@ -419,12 +419,17 @@ void frmPrint::mnuDelete_Click()
 
 void frmPrint::mnuHTML_Click()
 {
-    // Waits for the HTML pedigree page; the command stays disabled until then.
+    SavePedigreeHtml();
 }
 
 void frmPrint::mnuPosition_Click()
 {
-    // Waits for the hand placing of the certificate page; the command stays disabled until then.
+    positionMode = -1;
+    AsignPrintValues();
+    if (!m_page)
+        buildCertificatePage();
+    m_page->UpdateFrmCertificate(*app().currentPrintSettings);
+    ShowCertificateEditor();
 }
 
 void frmPrint::mnuExit_Click()
@@ -496,17 +501,21 @@ void frmPrint::RefreshPreview()
     Q_EMIT previewDrawn();
 }
 
+void frmPrint::buildCertificatePage()
+{
+    m_page = std::make_unique<CertificatePage>();
+    m_page->inputs.generationChoice = app().currentPrintSettings->generationChoice;
+    m_page->inputs.options = app().displayOptions();
+    m_page->inputs.objectPositions = lblObjectPositions->text();
+    m_page->build(true);
+    m_page->item(PageItemKind::Picture).visible = GetPictureOption() != 2;
+}
+
 void frmPrint::DrawPrintout(PrintTarget& target)
 {
     const PrintSettings& layout = *app().currentPrintSettings;
-    if (!positionMode || !m_page) {
-        m_page = std::make_unique<CertificatePage>();
-        m_page->inputs.generationChoice = layout.generationChoice;
-        m_page->inputs.options = app().displayOptions();
-        m_page->inputs.objectPositions = lblObjectPositions->text();
-        m_page->build(true);
-        m_page->item(PageItemKind::Picture).visible = GetPictureOption() != 2;
-    }
+    if (!positionMode || !m_page)
+        buildCertificatePage();
     PedigreePageParameters p = PageParametersFromLayout(layout);
     p.target = &target;
     p.page = m_page.get();

@@ -200,6 +200,7 @@ public:
     void UpdateFieldSettings();
     void checkFieldCount();
     void DisplayMarginPreview();
+    CertificatePage* certificatePage() { return m_page.get(); }
 
     void showMenuFrame(const QString& menuNumber);
     void HideFrames();
@@ -272,6 +273,8 @@ private:
     void chkShowNotes_Click();
     void sldWrap_Change();
     void resizeCanvas();
+    // A fresh certificate page for the current animal and layout, with the stored positions.
+    void buildCertificatePage();
     void placeCanvas();
     QPageSize printerPaper() const;
 

@@ -858,7 +858,11 @@ void frmAdd::refreshMainWindow()
     }
 
     if (pageToRefresh == QLatin1String("Births")) {
-        if (auto* option = main->findChild<QAbstractButton*>(QStringLiteral("optLitterSearch(1)")))
-            option->setChecked(true);
+        if (auto* option = main->findChild<QAbstractButton*>(QStringLiteral("optLitterSearch(1)"))) {
+            if (option->isChecked())
+                Q_EMIT option->toggled(true); // selected already: its list is built again all the same
+            else
+                option->setChecked(true);
+        }
     }
 }

@@ -8,7 +8,11 @@
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmTree.h"
 #include "records/ui/SelfFillingComboBox.h"
+#include "printing/ui/PrinterChooser.h"
 #include "support/DataFiles.h"
+#include "support/ModalDriver.h"
+#include "support/PdfText.h"
+#include "support/ScriptedFileChooser.h"
 #include "support/Herd.h"
 #include "support/TestEnv.h"
 #include "support/TextFit.h"
@@ -99,6 +103,7 @@ private Q_SLOTS:
     void animalByNameMateAndYear();
     void rowClickOpensEditor();
     void addMatingAndBirthsDue();
+    void printsTheList();
 
 private:
     QTemporaryDir m_settings;
@@ -228,7 +233,54 @@ void tst_BreedingPage::addMatingAndBirthsDue()
     QCOMPARE(w->windowTitle(), QStringLiteral("Add Mating"));
     QVERIFY(p->optSearch[1]->isChecked());
     QCOMPARE(p->lstMating->topLevelItemCount(), 0); // no animal selected: "Name" lists nothing
-    QVERIFY(!p->cmdMatingPrint->isEnabled());
+}
+
+void tst_BreedingPage::printsTheList()
+{
+    Herd herd;
+    ScriptedFileChooser& files = ScriptedFileChooser::install();
+    AddMating({{"Boar", "Recorder"}, {"Sow", "O$Hara"}, {"Mated", "2026-03-01"}, {"Born", "2026-04-01"},
+               {"NumBoars", "2"}, {"Colour", "First litter"}});
+    herd.pick("Recorder");
+    herd.showPage();
+    BreedingPage* p = herd.page();
+    const QString pdf = herd.env.home() + QStringLiteral("/matings.pdf");
+
+    herd.env.prompt().answer(Prompt::Answer::Cancel);
+    QTest::mouseClick(p->cmdMatingPrint, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(),
+             QStringList{"Adjust Columns|TIP: Did you know you can drag the column headers to change the column size "
+                         "in your printout? You can even move the last column off the page.\r\nDo you want to "
+                         "continue with the sizes as they are?"});
+    QVERIFY(!QFile::exists(pdf));
+
+    // Listed by name: the title line names the animal; the hidden key columns are not printed.
+    files.answer(pdf);
+    herd.env.prompt().answer(Prompt::Answer::Ok);
+    WhenModalShows([](QWidget* chooser) {
+        QTest::mouseClick(qobject_cast<frmPrinterList*>(chooser)->cmdPrint, Qt::LeftButton);
+    });
+    QTest::mouseClick(p->cmdMatingPrint, Qt::LeftButton);
+    QVERIFY(QFile::exists(pdf));
+    const QString text = PdfText(pdf).simplified();
+    QVERIFY2(text.contains("Mating Record: Recorder 14/12/2026"), qPrintable(text));
+    QVERIFY(text.contains("Sire Dam Mated Nestbox Birth Date Wean Rebreed Results Notes"));
+    QVERIFY(text.contains("Recorder O'Hara 01/03/2026"));
+    QVERIFY(text.contains("2 Bucks First litter"));
+    QVERIFY(!text.contains("sqlMated") && !text.contains("2026-03-01"));
+    const QImage page = PdfPage(pdf, 1, 20);
+    QVERIFY(page.width() > page.height()); // landscape
+
+    // Any other listing leaves the animal's name out.
+    QTest::mouseClick(p->optSearch[2], Qt::LeftButton);
+    files.answer(pdf);
+    herd.env.prompt().answer(Prompt::Answer::Ok);
+    WhenModalShows([](QWidget* chooser) {
+        QTest::mouseClick(qobject_cast<frmPrinterList*>(chooser)->cmdPrint, Qt::LeftButton);
+    });
+    QTest::mouseClick(p->cmdMatingPrint, Qt::LeftButton);
+    QVERIFY(PdfText(pdf).simplified().contains("Mating Record 14/12/2026"));
+    setFileChooser(nullptr);
 }
 
 QTEST_MAIN(tst_BreedingPage)

@@ -127,6 +127,7 @@ private Q_SLOTS:
     void predictedDates();
     void unsuccessfulWithApostropheThenAnother();
     void editUpdateAndDelete();
+    void makeLitterRecords();
     void parentListsFillOnDropDown();
     void textsFitAndSizeIsFixed();
 
@@ -143,7 +144,6 @@ void tst_frmAddBreed::addFromMenuWithDateBornOnly()
     QCOMPARE(w->lblFather->text(), QStringLiteral("* Sire"));
     QCOMPARE(w->lblFemales->text(), QStringLiteral("Does"));
     QVERIFY(w->cmdSave->isVisible() && !w->cmdUpdate->isVisible() && !w->cmdDelete->isVisible());
-    QVERIFY(!w->cmdMakeLitter->isEnabled());
 
     type(w->cboBreed, "Lop");
     type(w->cboFather, "Rex");
@@ -333,6 +333,77 @@ void tst_frmAddBreed::editUpdateAndDelete()
     QTest::mouseClick(w->cmdExit, Qt::LeftButton);
     QVERIFY(!frmAddBreed::isLoaded());
     QVERIFY(!app().editMode);
+}
+
+void tst_frmAddBreed::makeLitterRecords()
+{
+    Herd herd;
+    frmAddBreed* w = openNew();
+    QVERIFY(w);
+    type(w->cboBreed, "Lop");
+    type(w->cboFather, "Rex");
+    type(w->cboMother, "Bella");
+    type(w->txtMated, "01/03/2013");
+    type(w->txtBoarNum, "2");
+    type(w->txtSowNum, "1");
+    type(w->txtStillborn, "4");
+
+    // No date born: nothing is written.
+    QTest::mouseClick(w->cmdMakeLitter, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(), QStringList{"Error|Please enter a Date Born"});
+    QCOMPARE(herd.env.prompt().shown[0].box.icon, Prompt::Icon::Exclamation);
+    QVERIFY(matings().isEmpty());
+
+    // No litter name: the mating is kept, once, and the window goes on with that row.
+    type(w->TxtBorn, "07/04/2013");
+    herd.env.prompt().shown.clear();
+    herd.env.prompt().cancelInput();
+    QTest::mouseClick(w->cmdMakeLitter, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().shown[0].isInput, true);
+    QCOMPARE(herd.env.prompt().shown[0].box.title, QStringLiteral("Enter Litter Name"));
+    QCOMPARE(herd.env.prompt().shown[0].box.text,
+             QStringLiteral("Please enter a temporary name for the litter or click OK to use this one -"));
+    QCOMPARE(herd.env.prompt().shown[0].defaultText, QStringLiteral("2013-4-7 Bella_Rex"));
+    QCOMPARE(herd.env.prompt().messages(), QStringList{"Brevalon|you must give your litter a name"});
+    QVERIFY(frmAddBreed::isLoaded() && w->isVisible());
+    const QStringList saved = matings();
+    QCOMPARE(saved.size(), 1);
+    QCOMPARE(w->txtID->text(), saved[0].section(':', 0, 0));
+    QVERIFY(w->cmdUpdate->isVisible() && !w->cmdSave->isVisible());
+
+    // The next click changes that row and makes the young.
+    type(w->txtColour, "agouti");
+    herd.env.prompt().shown.clear();
+    herd.env.prompt().answerInput("2013-4-7 Bella_Rex");
+    QTest::mouseClick(w->cmdMakeLitter, Qt::LeftButton);
+    QCOMPARE(matings().size(), 1);
+    QVERIFY(matings()[0].contains("|agouti|"));
+    QCOMPARE(herd.env.prompt().messages(),
+             QStringList{"Brevalon|3 records created. When you are ready to give your babies names you can access "
+                         "these records from the Births page."});
+    QCOMPARE(ColumnValues("SELECT name || '|' || sex || '|' || pd || '|' || dob FROM tree ORDER BY id"),
+             (QStringList{"2013-4-7 Bella_Rex Male(1)|male|Bella|2013-04-07",
+                          "2013-4-7 Bella_Rex Male(2)|male|Bella|2013-04-07",
+                          "2013-4-7 Bella_Rex Female(1)|female|Bella|2013-04-07"}));
+    QVERIFY(!frmAddBreed::isLoaded());
+    QVERIFY(!app().editMode);
+
+    // Made again from the same row: each young skipped, then no records.
+    w = openForEdit(saved[0].section(':', 0, 0).toLongLong());
+    type(w->TxtBorn, "07/04/2013");
+    type(w->txtSowNum, "1");
+    herd.env.prompt().shown.clear();
+    herd.env.prompt().answerInput("2013-4-7 Bella_Rex");
+    QTest::mouseClick(w->cmdMakeLitter, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(),
+             (QStringList{"Skip Record|A record exists for 2013-4-7 Bella_Rex Male(1)",
+                          "Skip Record|A record exists for 2013-4-7 Bella_Rex Male(2)",
+                          "Skip Record|A record exists for 2013-4-7 Bella_Rex Female(1)",
+                          "No Records Created|Please enter the number of new Bucks and Does born."}));
+    QCOMPARE(herd.env.prompt().shown.last().box.icon, Prompt::Icon::Information);
+    QCOMPARE(ColumnValues("SELECT COUNT(*) FROM tree"), QStringList{"3"});
+    QCOMPARE(matings().size(), 1);
+    QVERIFY(!frmAddBreed::isLoaded());
 }
 
 void tst_frmAddBreed::parentListsFillOnDropDown()

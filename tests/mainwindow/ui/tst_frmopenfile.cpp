@@ -547,9 +547,9 @@ void tst_frmOpenFile::closeAndViews()
     QCOMPARE(w->tileCount(), 1);
     QVERIFY(env.prompt().shown.isEmpty());
 
-    // Restoring from a drive works; the online archive has no window yet.
+    // Both restores are there: from a drive and from the online archive.
     QVERIFY(w->mnuRestore->isEnabled());
-    QVERIFY(!w->mnuRestoreArchive->isEnabled());
+    QVERIFY(w->mnuRestoreArchive->isEnabled());
 }
 
 void tst_frmOpenFile::hoverHighlightsOneTile()

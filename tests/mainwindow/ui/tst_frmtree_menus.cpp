@@ -6,7 +6,10 @@
 #include "core/Platform.h"
 #include "core/RecentList.h"
 #include "core/User.h"
+#include "core/SecretStore.h"
 #include "core/ui/UiHooks.h"
+#include "exchange/Archive.h"
+#include "exchange/ui/frmFtp.h"
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/MainCommandHooks.h"
 #include "mainwindow/ui/frmHelp.h"
@@ -412,7 +415,7 @@ void tst_frmTreeMenus::commandsAwaitingTheirWindowsAreDisabled()
     const QStringList awaiting = {
         "mnuAdd", "mnuSimilar", "mnuEdit", "mnuBreeding", "mnuSold", "mnuContact", "mnuInformation", "mnuCage",
         "mnuInbreeding", "mnuCertificate", "mnuDefaultBackupFolder", "mnuCopyToOtherLocation",
-        "mnuCopyCD", "mnuArchive", "mnuRestoreOnline", "mnuReplace", "mnuImportPedigreeTemplates",
+        "mnuCopyCD", "mnuArchive", "mnuReplace", "mnuImportPedigreeTemplates",
         "mnuImport", "mnuImportHTML", "mnuExportHTML", "mnuExport", "mnuNews", "mnuChkUpdates", "mnuListNotes",
         "mnuListJournal", "mnuListWeight", "mnuListHealth", "mnuTreatment", "mnuShow", "mnuListEdit"};
     QStringList disabled;
@@ -691,6 +694,11 @@ void tst_frmTreeMenus::archiveUploadReportsOutcome()
 {
     Herd herd;
     RecordingHooks hooks;
+    // The archive window lists too when the upload succeeds: it finds an account whose server is
+    // not there, and its listing stays empty.
+    installSecretStore(std::make_unique<MemorySecretStore>());
+    secretStore().write(kArchivePasswordKey, QStringLiteral("pw"));
+    WriteArchiveSettings({QStringLiteral("ftp://127.0.0.1:9"), QStringLiteral("jo"), QStringLiteral("Jo"), {}});
     frmTree* w = herd.window();
     const QString path = app().dataFileName;
 
@@ -719,6 +727,7 @@ void tst_frmTreeMenus::archiveUploadReportsOutcome()
     QCOMPARE(hooks.calls, (QStringList{"upload:" + path, "archiveList"}));
     QCOMPARE(herd.env.prompt().shown.last().box.title, QStringLiteral("Upload Completed"));
     QCOMPARE(herd.env.prompt().shown.last().box.icon, Prompt::Icon::Information);
+    frmFtp::unload();
 }
 
 void tst_frmTreeMenus::openShowsStartScreen()

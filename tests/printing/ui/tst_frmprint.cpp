@@ -256,13 +256,10 @@ void tst_frmPrint::menusAndToolbarShowOnePanel()
     clickToolbar(w, QStringLiteral("print"));
     QVERIFY(w->changedTemplate);
 
-    // The HTML page and hand placing wait for their own windows.
-    for (const char* key : {"html", "position"}) {
-        QAction* a = w->Toolbar1->findChild<QAction*>(QStringLiteral("Toolbar1_") + QLatin1String(key));
-        QVERIFY(!a->isEnabled());
-    }
-    QVERIFY(!w->mnuHTML->isEnabled());
-    QVERIFY(!w->mnuPosition->isEnabled());
+    for (const char* key : {"html", "position"})
+        QVERIFY(w->Toolbar1->findChild<QAction*>(QStringLiteral("Toolbar1_") + QLatin1String(key))->isEnabled());
+    QVERIFY(w->mnuHTML->isEnabled());
+    QVERIFY(w->mnuPosition->isEnabled());
 }
 
 void tst_frmPrint::printsToPdfAndKeepsTheZoom()

@@ -1,0 +1,35 @@
+// Times Update All in the inbreeding calculator: every animal of a herd of 10,000 (20 generations
+// of 500, parents drawn at random from the generation before) at 6 generations, the list and the
+// progress gauge included. QT_QPA_PLATFORM=offscreen taskset -c 0 ./bench_calculator [animals]
+#include "bench/BenchSupport.h"
+#include "breeding/ui/frmCalculator.h"
+#include "core/AppState.h"
+#include "core/DataFile.h"
+#include "core/Database.h"
+#include "core/User.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QApplication qapp(argc, argv);
+    app().setPrompt(std::make_unique<SilentPrompt>()); // the question's default is OK
+    const int animals = argc > 1 ? std::atoi(argv[1]) : 10000;
+    QTemporaryDir dir;
+    if (OpenNewBenchFile(dir.path()).isEmpty())
+        return 1;
+    app().currentUser = std::make_shared<User>();
+    FillRandomBenchHerd(*app().dbMain, animals);
+    frmCalculator* w = frmCalculator::instance();
+    w->show();
+    const Stats run = TimeRuns(3, [&] { w->cmdCalculateAllCOI->click(); });
+    std::printf("Update All of %d animals at 6 generations: median %.0f ms (min %.0f, max %.0f, cpu %.0f), %d rows\n",
+                animals, run.median, run.min, run.max, run.cpuMedian, w->lstCoefficient->topLevelItemCount());
+    frmCalculator::unload();
+    CloseDatabase();
+    const bool ok = run.median < 2000;
+    std::printf("%s\n", ok ? "within the limit (2 s)" : "OVER THE LIMIT");
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Animal records for the live young of a recorded birth, and the Births page's list of litters.
+
+// What the mating editor holds of a birth: names as typed (decoded), counts as typed.
+struct LitterInput {
+    QString breed;
+    QString sire;
+    QString dam;
+    QDate born;
+    QString males;
+    QString females;
+    QString undefined;
+};
+
+// A typed count: the number at the start of the text rounded to a whole number (halves to even);
+// 0 for an empty text or one that does not begin with a number.
+int LitterCount(const QString& text);
+
+// The litter name offered: the birth date as year-month-day without leading zeros, a blank, the
+// dam, "_" and the sire ("2013-4-7 Bella_Rex").
+QString DefaultLitterName(const QDate& born, const QString& dam, const QString& sire);
+
+// Writes one tree row per live young, males then females then undefined, each named after the
+// litter (litter name as typed, "'" stored as "$") and "Male(1)", "Female(1)", "Undefined(1)" ...,
+// owned and bred by the user. A young whose name is taken is skipped with "A record exists for ";
+// a young that cannot be written is reported ("Litter record failed to save") and the others are
+// still made. Returns how many were written.
+int MakeLitterRecords(const LitterInput& input, const QString& litterName);
+
+enum class LitterFilter {
+    Parent,       // the animal's offspring, as sire or dam
+    Last12Months, // born after the same day a year before today
+    BirthYear,    // born in the year
+    WithMate,     // the offspring of the animal and the mate, in either role
+};
+
+struct LitterQuery {
+    LitterFilter filter = LitterFilter::Last12Months;
+    QString animal;       // Parent, WithMate: the stored name
+    QString mate;         // WithMate: as typed (decoded)
+    QString year;         // BirthYear: as typed
+    QDate today;          // Last12Months
+    bool breederOnly = false; // only the animals bred by the user
+};
+
+// One line of the Births page: its hidden id and key, and the six shown cells (birth date, dam,
+// sire, offspring, sex, details).
+struct LitterListRow {
+    qint64 id = 0;
+    QString key;
+    QStringList cells;
+};
+
+// The animals of the query in order of birth, grouped into litters (a run of rows with the same
+// date text and dam): an empty row before the first litter, a row of full stops before each further
+// one (both carrying the id of the animal below), the first animal of a litter with date, dam and
+// sire, the others with the offspring alone. A file that refuses the query throws AppError.
+QList<LitterListRow> LitterListRows(const LitterQuery& query);

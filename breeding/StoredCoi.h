@@ -1,0 +1,24 @@
+#pragma once
+
+#include "breeding/Coefficient.h"
+
+#include <QList>
+#include <QLocale>
+#include <QString>
+
+// The stored coefficients as the inbreeding calculator lists them.
+struct StoredCoiRow {
+    QString name;    // decoded
+    QString breed;   // as stored
+    QString sexWord; // the user's male or female word, else "Undefined"
+    QString coiText; // "00.5%", "06.25%", "12.5%"; "Click Update All to calculate" when never worked out
+};
+
+// A stored coefficient as listed: the text and "%", with "00" in front when its first "." is its
+// first character and "0" when it is the second, decided on the stored text (which keeps "."); the
+// shown text has the locale's decimal separator. Null: "Click Update All to calculate".
+QString StoredCoiText(const QVariant& stored, const QLocale& locale = QLocale());
+
+// Every animal (AllAnimals) or the current stock, in id order. Throws AppError when the file
+// refuses the read.
+QList<StoredCoiRow> StoredCoiRows(CoiScope scope);

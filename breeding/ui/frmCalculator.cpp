@@ -1,0 +1,424 @@
+#include "breeding/ui/frmCalculator.h"
+
+#include "breeding/Coefficient.h"
+#include "breeding/StoredCoi.h"
+#include "core/Animal.h"
+#include "core/AppState.h"
+#include "core/Errors.h"
+#include "core/Lists.h"
+#include "core/Platform.h"
+#include "core/Prompt.h"
+#include "core/TextUtils.h"
+#include "core/User.h"
+#include "core/ui/ListFill.h"
+#include "core/ui/PlatformUi.h"
+#include "herd/ui/HerdWidgets.h"
+#include "mainwindow/MainLayout.h"
+#include "mainwindow/ui/TreePage.h"
+#include "printing/ListPrinter.h"
+#include "records/ui/SelfFillingComboBox.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QStyle>
+
+namespace {
+
+constexpr int kGaugeLeft = 240;
+constexpr int kGaugeTop = 2640;
+constexpr int kGaugeWidth = 3780;
+constexpr int kGaugeHeight = 315;
+
+const QColor kBlue(0, 0, 255);
+const QColor kRed(255, 0, 0);
+
+const User& user()
+{
+    static const User none;
+    return app().currentUser ? *app().currentUser : none;
+}
+
+QLabel* label(QWidget* parent, const QString& name, const QString& text, int left, int top, int width,
+              int height = 255)
+{
+    return named(new QLabel(text), name, parent, left, top, width, height);
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& text, int left, int top,
+                    const QString& tip = {})
+{
+    auto* b = named(new QPushButton(text), name, parent, left, top, 1500, 375);
+    b->setToolTip(tip);
+    return b;
+}
+
+bool isNoAnimal(const QString& text)
+{
+    return text.isEmpty() || text == QLatin1String("Unknown");
+}
+
+} // namespace
+
+frmCalculator::frmCalculator()
+{
+    setObjectName(QStringLiteral("frmCalculator"));
+    setWindowTitle(QStringLiteral("Inbreeding Calculator"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+    QFont small = font();
+    small.setPointSize(8); // the twip sizes are made for an 8-point face
+    setFont(small);
+    setFixedSize(TwipsToPixelRect(0, 0, 15075, 9000).size());
+
+    Frame1 = named(new QGroupBox(QStringLiteral("Test Mating")), QStringLiteral("Frame1"), this, 120, 120, 7800, 2340);
+    lblMaleTitle = label(Frame1, QStringLiteral("lblMaleTitle"), QStringLiteral("Male:"), 180, 420, 1100);
+    lblFemaleTitle = label(Frame1, QStringLiteral("lblFemaleTitle"), QStringLiteral("Female:"), 180, 900, 1100);
+    cboCoefficient = {nullptr, nullptr, nullptr};
+    for (int i : {1, 2}) {
+        auto* box = named(new SelfFillingComboBox, ControlName(QStringLiteral("cboCoefficient"), i), Frame1, 1320,
+                          i == 1 ? 390 : 870, 3500, 315);
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        cboCoefficient[i] = box;
+    }
+    optFatherCStock = named(new QCheckBox(QStringLiteral("List only Current Stock")),
+                            QStringLiteral("optFatherCStock"), Frame1, 4950, 390, 2700, 315);
+    optMotherCStock = named(new QCheckBox(QStringLiteral("List only Current Stock")),
+                            QStringLiteral("optMotherCStock"), Frame1, 4950, 870, 2700, 315);
+    cboCoefficient[1]->fill = [this] {
+        FillAnimalComboBySex(cboCoefficient[1], QStringLiteral("male"),
+                             optFatherCStock->isChecked() ? kCurrentStockClause : QString());
+    };
+    cboCoefficient[2]->fill = [this] {
+        FillAnimalComboBySex(cboCoefficient[2], QStringLiteral("female"),
+                             optMotherCStock->isChecked() ? kCurrentStockClause : QString());
+    };
+    Label5 = label(Frame1, QStringLiteral("Label5"), QStringLiteral("Search Generations:"), 180, 1500, 1900);
+    cboGenerations = named(new QComboBox, QStringLiteral("cboGenerations"), Frame1, 2160, 1470, 900, 315);
+    cboGenerations->setEditable(true);
+    cboGenerations->setInsertPolicy(QComboBox::NoInsert);
+    cmdCalculateCoef = button(Frame1, QStringLiteral("cmdCalculateCoef"), QStringLiteral("Calculate"), 4950, 1440,
+                              QStringLiteral("Calculate the COI of the animals in the lists"));
+
+    lblGuageBackground = label(this, QStringLiteral("lblGuageBackground"), QString(), kGaugeLeft, kGaugeTop,
+                               kGaugeWidth, kGaugeHeight);
+    lblGuageBackground->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    lblGuage = new QLabel(this);
+    lblGuage->setObjectName(QStringLiteral("lblGuage"));
+    lblGuage->setAutoFillBackground(true);
+    lblGuage->setGeometry(TwipsToPixelRect(kGaugeLeft, kGaugeTop, 0, kGaugeHeight));
+    lblDescription = label(this, QStringLiteral("lblDescription"), QStringLiteral("0%"), kGaugeLeft, 3030,
+                           kGaugeWidth + 600);
+    lblListDirections = label(this, QStringLiteral("lblListDirections"), QString(), 8100, 150, 6855, 2800);
+    lblListDirections->setWordWrap(true);
+    lblListDirections->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    cmdShow = button(this, QStringLiteral("cmdShow"), QStringLiteral("Show All"), 5400, 3030,
+                     QStringLiteral("Show all stored percentages from your database"));
+    cmdShowMine = button(this, QStringLiteral("cmdShowMine"), QStringLiteral("Show Mine"), 7020, 3030,
+                         QStringLiteral("Show stored percentages for your current stock only"));
+    cmdCalculateAllCOI = button(this, QStringLiteral("cmdCalculateAllCOI"), QStringLiteral("Update All"), 8640, 3030,
+                                QStringLiteral("Calculate all COI and save them to your database"));
+    cmdUpdateMine = button(this, QStringLiteral("cmdUpdateMine"), QStringLiteral("Update Mine"), 10260, 3030);
+    cmdPrintInbreeding = named(new QToolButton, QStringLiteral("cmdPrintInbreeding"), this, 14280, 2985, 450, 450);
+    cmdPrintInbreeding->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    cmdPrintInbreeding->setToolTip(QStringLiteral("Print Coefficient Details"));
+
+    lstCoefficient = NewListView(this, QStringLiteral("lstCoefficient"));
+    lstCoefficient->setGeometry(TwipsToPixelRect(120, 3600, 14715, 5220));
+    lstCoefficient->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstCoefficient->header()->setSectionsClickable(true);
+    lstCoefficient->header()->setSortIndicatorShown(true);
+    connect(lstCoefficient->header(), &QHeaderView::sectionClicked, this, &frmCalculator::lstCoefficient_ColumnClick);
+
+    connect(cmdCalculateCoef, &QPushButton::clicked, this, &frmCalculator::cmdCalculateCoef_Click);
+    connect(cmdCalculateAllCOI, &QPushButton::clicked, this, [this] { calculateCOI(false); });
+    connect(cmdUpdateMine, &QPushButton::clicked, this, [this] { calculateCOI(true); });
+    connect(cmdShow, &QPushButton::clicked, this, [this] { listStored(QStringLiteral("Show All")); });
+    connect(cmdShowMine, &QPushButton::clicked, this, [this] { listStored(QStringLiteral("Show Mine")); });
+    connect(cmdPrintInbreeding, &QToolButton::clicked, this, &frmCalculator::cmdPrintInbreeding_Click);
+}
+
+void frmCalculator::LoadInBreeding()
+{
+    const User& u = user();
+    const QString a = u.Animaltype;
+    const QChar cr = QLatin1Char('\n'); // the directions break their lines with a lone carriage return
+    lblListDirections->setText(
+        QStringLiteral("To calculate the inbreeding coefficient of offspring resulting from a test mating between two "
+                       "of your ") +
+        a + QStringLiteral("s choose a breeding partner from both lists. Click Calculate to begin.") + cr +
+        QStringLiteral("To calculate the inbreeding coefficient of one ") + a +
+        QStringLiteral(" leave the other blank or choose 'Unknown'. ") + cr +
+        QStringLiteral("Show All - Display all previously saved coefficients.") + cr +
+        QStringLiteral("Show Mine - Display all previously saved coefficients for your stock only.") + cr +
+        QStringLiteral("Update All - Re-calculate all coefficients and save to database."));
+    lblMaleTitle->setText(u.Male + QLatin1Char(':'));
+    lblFemaleTitle->setText(u.Female + QLatin1Char(':'));
+    for (int i : {1, 2}) {
+        try {
+            FillAnimalComboBySex(cboCoefficient[i], i == 1 ? QStringLiteral("male") : QStringLiteral("female"));
+        } catch (const AppError&) {
+            // the box fills again when it drops down
+        }
+        cboCoefficient[i]->setEditText(QString());
+    }
+    cboGenerations->clear();
+    for (int g = 4; g <= 10; ++g)
+        cboGenerations->addItem(QString::number(g));
+    cboGenerations->setCurrentText(QStringLiteral("6"));
+    if (const auto& current = app().currentAnimal; current && !current->name.isEmpty())
+        cboCoefficient[current->Sex == QLatin1String("male") ? 1 : 2]->setEditText(current->name);
+    setGauge(0, kBlue);
+}
+
+void frmCalculator::setGauge(double share, const QColor& colour)
+{
+    QPalette pal = lblGuage->palette();
+    pal.setColor(QPalette::Window, colour);
+    lblGuage->setPalette(pal);
+    const QRect frame = lblGuageBackground->geometry();
+    lblGuage->setGeometry(frame.left(), frame.top(), int(std::nearbyint(frame.width() * std::clamp(share, 0.0, 1.0))),
+                          frame.height());
+    lblGuage->raise();
+}
+
+void frmCalculator::DisableButtons()
+{
+    for (QPushButton* b : {cmdCalculateCoef, cmdCalculateAllCOI, cmdUpdateMine, cmdShowMine, cmdShow}) {
+        b->setText(QStringLiteral("Please Wait"));
+        b->setEnabled(false);
+    }
+}
+
+void frmCalculator::resetbuttons()
+{
+    cmdCalculateAllCOI->setText(QStringLiteral("Update All"));
+    cmdShow->setText(QStringLiteral("Show All"));
+    cmdUpdateMine->setText(QStringLiteral("Update mine"));
+    cmdShowMine->setText(QStringLiteral("Show Mine"));
+    cmdCalculateCoef->setText(QStringLiteral("Calculate"));
+    for (QPushButton* b : {cmdCalculateCoef, cmdCalculateAllCOI, cmdUpdateMine, cmdShowMine, cmdShow})
+        b->setEnabled(true);
+}
+
+void frmCalculator::setColumns(const QStringList& headers, const QList<double>& shares)
+{
+    lstCoefficient->clear();
+    lstCoefficient->setColumnCount(headers.size());
+    lstCoefficient->setHeaderLabels(headers);
+    const int w = lstCoefficient->width();
+    for (int c = 0; c < shares.size(); ++c) {
+        lstCoefficient->setColumnHidden(c, shares[c] == 0);
+        lstCoefficient->setColumnWidth(c, int(w * shares[c]));
+    }
+}
+
+void frmCalculator::sortByCoefficient()
+{
+    m_sortColumn = lstCoefficient->columnCount() - 1;
+    m_sortOrder = Qt::DescendingOrder;
+    lstCoefficient->sortItems(m_sortColumn, m_sortOrder);
+    lstCoefficient->header()->setSortIndicator(m_sortColumn, m_sortOrder);
+}
+
+void frmCalculator::cmdCalculateCoef_Click()
+{
+    if (m_busy)
+        return;
+    lblDescription->setText(QString());
+    setGauge(0, kBlue);
+    DisableButtons();
+    const User& u = user();
+    setColumns({QStringLiteral("id"), QStringLiteral("Common Ancestor"), QStringLiteral("Gen. from ") + u.Father,
+                QStringLiteral("Gen. from ") + u.Mother, QStringLiteral("Contribution %"),
+                QStringLiteral("Common Ancestor's own Inbreeding")},
+               {0, 0.25, 0.11, 0.11, 0.1, 3});
+    const QString male = cboCoefficient[1]->currentText();
+    const QString female = cboCoefficient[2]->currentText();
+    // "Unknown" is no animal: with neither box naming one there is nothing to work out.
+    if (!(isNoAnimal(male) && isNoAnimal(female))) {
+        if (cboGenerations->currentText().isEmpty())
+            cboGenerations->setCurrentText(QStringLiteral("6"));
+        bool ok = false;
+        const int generations = cboGenerations->currentText().trimmed().toInt(&ok);
+        if (ok) {
+            CoiCallbacks callbacks;
+            callbacks.generationsLimited = [this](int g) { cboGenerations->setCurrentText(QString::number(g)); };
+            callbacks.detailRow = [this](const CoiDetailRow& r) {
+                auto* item = new QTreeWidgetItem(
+                    QStringList{r.name, r.name, QString::number(r.sireGeneration), QString::number(r.damGeneration),
+                                r.contributionText, CoiPercentText(r.ancestorCoi / 100.0) + QLatin1Char('%')});
+                lstCoefficient->addTopLevelItem(item);
+            };
+            double c = 0;
+            if (isNoAnimal(male))
+                c = CalculateCoi(EncodeQuote(female), QString(), QString(), generations, true, callbacks);
+            else if (isNoAnimal(female))
+                c = CalculateCoi(EncodeQuote(male), QString(), QString(), generations, true, callbacks);
+            else
+                c = CalculateCoi(QString(), EncodeQuote(male), EncodeQuote(female), generations, true, callbacks);
+            if (m_sortColumn >= 0)
+                lstCoefficient->sortItems(m_sortColumn, m_sortOrder);
+            const QColor colour = c < 0.25 ? kBlue : kRed;
+            setGauge(c, colour);
+            QPalette pal = lblDescription->palette();
+            pal.setColor(QPalette::WindowText, colour);
+            lblDescription->setPalette(pal);
+            lblDescription->setText(CoiPercentText(c) + QLatin1Char('%'));
+        }
+    }
+    resetbuttons();
+}
+
+void frmCalculator::calculateCOI(bool mineOnly)
+{
+    if (m_busy || CoiRunActive())
+        return;
+    const QString a = user().Animaltype;
+    const QString word = mineOnly ? QStringLiteral("current stock") : QStringLiteral("records");
+    const QString cr = QStringLiteral("\r");
+    const QString crlf = QStringLiteral("\r\n");
+    const QString question =
+        QStringLiteral("This operation will calculate all inbreeding coefficients for all your ") + word +
+        QStringLiteral(" and update your database with the results. ") +
+        QStringLiteral("It could take a considerable time if you have a lot of ") + a + QStringLiteral("s.") + cr +
+        QStringLiteral("You only need to run this if - ") + cr +
+        QStringLiteral("  * this is the first time you have calculated coefficents for this database.") + cr +
+        QStringLiteral("  * you have added new ") + a + QStringLiteral("s since the last time it ran it.") + cr +
+        QStringLiteral("  * you want to change the generations searched.") + crlf + crlf +
+        QStringLiteral("Do you want to continue?");
+    if (MsgBox(question, Prompt::Buttons::OkCancel, Prompt::Icon::None, QStringLiteral("Update Database")) !=
+        Prompt::Answer::Ok) {
+        resetbuttons();
+        return;
+    }
+    lblDescription->setText(QString());
+    QPalette pal = lblDescription->palette();
+    pal.setColor(QPalette::WindowText, Qt::black);
+    lblDescription->setPalette(pal);
+    setGauge(0, kBlue);
+    DisableButtons();
+    for (int i : {1, 2})
+        cboCoefficient[i]->setEditText(QString());
+    setColumns({QStringLiteral("Name"), QStringLiteral("Breed"), QStringLiteral("Sex"),
+                QStringLiteral("Inbreeding Coefficient")},
+               {0.3, 0.2, 0.1, 0.4});
+    m_sortColumn = 3;
+    m_sortOrder = Qt::DescendingOrder;
+
+    m_busy = true;
+    m_stop = false;
+    CoiCallbacks callbacks;
+    callbacks.generations = [this] {
+        bool ok = false;
+        const int g = cboGenerations->currentText().trimmed().toInt(&ok);
+        return ok ? g : 6;
+    };
+    callbacks.generationsLimited = [this](int g) { cboGenerations->setCurrentText(QString::number(g)); };
+    const QLocale locale;
+    QElapsedTimer sinceEvents;
+    callbacks.animalDone = [&](const CoiRunRow& r) {
+        QString shown = r.coiText;
+        lstCoefficient->addTopLevelItem(
+            new QTreeWidgetItem(QStringList{r.name, r.breed, r.sexWord, shown.replace(QLatin1Char('.'), locale.decimalPoint())}));
+        setGauge(r.total > 0 ? double(r.done) / r.total : 1, kBlue);
+        lblDescription->setText(QString::number(r.percentDone) + QStringLiteral("% completed"));
+        // Events run a few dozen times a second: often enough to stay responsive, rarely enough
+        // that repainting does not slow a herd of thousands.
+        if (!sinceEvents.isValid() || sinceEvents.elapsed() >= 30) {
+            QApplication::processEvents();
+            sinceEvents.restart();
+        }
+        return !m_stop;
+    };
+    const CoiRunResult result =
+        CalculateAllCoi(mineOnly ? CoiScope::CurrentStock : CoiScope::AllAnimals, callbacks);
+    m_busy = false;
+    if (result == CoiRunResult::Completed) {
+        lblDescription->setText(QStringLiteral("Operation completed"));
+        sortByCoefficient();
+    } else {
+        // Nothing was kept: the list no longer tells what is stored.
+        lstCoefficient->clear();
+        lblDescription->setText(QString());
+        setGauge(0, kBlue);
+    }
+    resetbuttons();
+    if (m_closeAfterRun)
+        close();
+}
+
+void frmCalculator::listStored(const QString& caption)
+{
+    if (m_busy)
+        return;
+    const bool mine = caption == QLatin1String("Show Mine");
+    lblDescription->setText(mine ? QStringLiteral("List of coefficients saved for my stock.")
+                                 : QStringLiteral("List of all coefficient saved."));
+    setColumns({QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Breed"), QStringLiteral("Sex"),
+                QStringLiteral("Inbreeding Coefficient")},
+               {0, 0.3, 0.2, 0.1, 0.4});
+    QList<StoredCoiRow> rows;
+    try {
+        rows = StoredCoiRows(mine ? CoiScope::CurrentStock : CoiScope::AllAnimals);
+    } catch (const AppError&) {
+        // the list stays empty
+    }
+    QList<QTreeWidgetItem*> items;
+    items.reserve(rows.size());
+    for (const StoredCoiRow& r : rows)
+        items.append(new QTreeWidgetItem(QStringList{r.name, r.name, r.breed, r.sexWord, r.coiText}));
+    lstCoefficient->addTopLevelItems(items);
+    sortByCoefficient();
+}
+
+void frmCalculator::lstCoefficient_ColumnClick(int column)
+{
+    m_sortColumn = column;
+    m_sortOrder = m_sortOrder != Qt::DescendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    lstCoefficient->sortItems(m_sortColumn, m_sortOrder);
+    lstCoefficient->header()->setSortIndicator(column, m_sortOrder);
+}
+
+void frmCalculator::cmdPrintInbreeding_Click()
+{
+    ListPrintJob job;
+    job.title = QStringLiteral("Inbreeding");
+    job.orientation = QPageLayout::Landscape;
+    job.wrapWidth = 500;
+    job.fontSize = 8;
+    job.omitAnimalName = false;
+    PrintListPage(job, lstCoefficient);
+}
+
+void frmCalculator::queryUnload(QCloseEvent* event, UnloadMode mode)
+{
+    Q_UNUSED(mode);
+    if (m_busy) {
+        // The run stops at its next animal and leaves the stored values as they were; the window
+        // closes once it has.
+        m_stop = true;
+        m_closeAfterRun = true;
+        event->ignore();
+    }
+}
+
+void frmCalculator::reject()
+{
+    if (m_busy) {
+        m_stop = true;
+        m_closeAfterRun = true;
+        return;
+    }
+    QDialog::reject();
+}
+
+void ShowInbreedingCalculator()
+{
+    frmCalculator* w = frmCalculator::instance();
+    CentreOnScreen(w);
+    w->exec();
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "core/ui/Form.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVector>
+
+class QComboBox;
+class SelfFillingComboBox;
+
+// The inbreeding calculator: the coefficient of a test mating's young, or of one animal, with each
+// common ancestor's share; recalculating and storing the herd's or the current stock's; listing
+// and printing the stored values. Shown modally.
+class frmCalculator : public Form<QDialog, frmCalculator> {
+    Q_OBJECT
+public:
+    frmCalculator();
+
+    QGroupBox* Frame1;
+    QLabel* lblMaleTitle;
+    QLabel* lblFemaleTitle;
+    QVector<SelfFillingComboBox*> cboCoefficient; // 1 the male, 2 the female (0 unused)
+    QCheckBox* optFatherCStock;
+    QCheckBox* optMotherCStock;
+    QLabel* Label5;
+    QComboBox* cboGenerations;
+    QPushButton* cmdCalculateCoef;
+    QLabel* lblGuageBackground;
+    QLabel* lblGuage;
+    QLabel* lblDescription;
+    QLabel* lblListDirections;
+    QTreeWidget* lstCoefficient;
+    QPushButton* cmdShow;
+    QPushButton* cmdShowMine;
+    QPushButton* cmdCalculateAllCOI;
+    QPushButton* cmdUpdateMine;
+    QToolButton* cmdPrintInbreeding;
+
+    void LoadInBreeding();
+    void DisableButtons();
+    void resetbuttons();
+    void cmdCalculateCoef_Click();
+    void calculateCOI(bool mineOnly);
+    void listStored(const QString& caption);
+    void lstCoefficient_ColumnClick(int column);
+    void cmdPrintInbreeding_Click();
+
+    // True while an update or a listing runs.
+    bool busy() const { return m_busy; }
+
+protected:
+    void load() override { LoadInBreeding(); }
+    void queryUnload(QCloseEvent* event, UnloadMode mode) override;
+    void reject() override;
+
+private:
+    // Gauge: a share of the frame's width (0 to 1) in the colour given.
+    void setGauge(double share, const QColor& colour);
+    void setColumns(const QStringList& headers, const QList<double>& shares);
+    void sortByCoefficient();
+
+    bool m_busy = false;
+    bool m_stop = false;
+    bool m_closeAfterRun = false;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+};
+
+// View > Inbreeding: shows the calculator modally.
+void ShowInbreedingCalculator();

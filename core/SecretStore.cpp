@@ -1,0 +1,97 @@
+#include "core/SecretStore.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <qt6keychain/keychain.h>
+
+namespace {
+
+const QString kService = QStringLiteral("Brevalon");
+constexpr int kKeyringWaitMs = 10000;
+
+std::unique_ptr<SecretStore>& slot()
+{
+    static std::unique_ptr<SecretStore> store;
+    return store;
+}
+
+// Runs a keyring job to its end (it answers through the event loop); false when it failed or
+// the keyring did not answer in time.
+bool runJob(QKeychain::Job& job)
+{
+    job.setAutoDelete(false);
+    job.setInsecureFallback(false); // never a plain-text file in place of the keyring
+    QEventLoop loop;
+    bool finished = false;
+    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
+        finished = true;
+        loop.quit();
+    });
+    QTimer::singleShot(kKeyringWaitMs, &loop, &QEventLoop::quit);
+    job.start();
+    if (!finished)
+        loop.exec();
+    return finished && job.error() == QKeychain::NoError;
+}
+
+} // namespace
+
+std::optional<QString> MemorySecretStore::read(const QString& key)
+{
+    const auto it = m_values.constFind(key);
+    return it == m_values.constEnd() ? std::nullopt : std::optional<QString>(*it);
+}
+
+void MemorySecretStore::write(const QString& key, const QString& value)
+{
+    m_values.insert(key, value);
+}
+
+void MemorySecretStore::remove(const QString& key)
+{
+    m_values.remove(key);
+}
+
+std::optional<QString> KeyringSecretStore::read(const QString& key)
+{
+    if (auto value = m_run.read(key))
+        return value;
+    QKeychain::ReadPasswordJob job(kService);
+    job.setKey(key);
+    if (!runJob(job))
+        return std::nullopt;
+    return job.textData();
+}
+
+void KeyringSecretStore::write(const QString& key, const QString& value)
+{
+    m_run.write(key, value);
+    QKeychain::WritePasswordJob job(kService);
+    job.setKey(key);
+    job.setTextData(value);
+    runJob(job);
+}
+
+void KeyringSecretStore::remove(const QString& key)
+{
+    m_run.remove(key);
+    QKeychain::DeletePasswordJob job(kService);
+    job.setKey(key);
+    runJob(job);
+}
+
+SecretStore& secretStore()
+{
+    auto& s = slot();
+    if (!s)
+        s = std::make_unique<KeyringSecretStore>();
+    return *s;
+}
+
+std::unique_ptr<SecretStore> installSecretStore(std::unique_ptr<SecretStore> store)
+{
+    auto previous = std::move(slot());
+    slot() = std::move(store);
+    return previous;
+}

@@ -1,0 +1,233 @@
+#include "exchange/CsvImport.h"
+
+#include "core/DataFile.h"
+#include "core/Database.h"
+#include "core/Dates.h"
+#include "core/Errors.h"
+#include "core/Prompt.h"
+#include "core/TextFile.h"
+#include "core/TextUtils.h"
+#include "exchange/RecordImport.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+constexpr int kMaxFields = 71;     // fields after the 71st of a line are dropped
+constexpr int kMaxLines = 70001;   // lines after the 70001st are dropped
+
+// The tree columns a CSV file can fill, in the order they are written.
+const QStringList& csvColumns()
+{
+    static const QStringList columns = [] {
+        QStringList c{"name", "colour", "breed", "sex", "dob", "ps", "pd", "tag", "prefix", "suffix", "health",
+                      "cage", "callname", "notes"};
+        for (int n = 1; n <= 12; ++n)
+            c << QStringLiteral("customfield%1").arg(n);
+        return c;
+    }();
+    return columns;
+}
+
+const QHash<QString, QString>& headings()
+{
+    static const QHash<QString, QString> map = [] {
+        QHash<QString, QString> m;
+        const auto add = [&m](const char* column, std::initializer_list<const char*> words) {
+            for (const char* w : words)
+                m.insert(QString::fromLatin1(w), QString::fromLatin1(column));
+        };
+        add("name", {"name"});
+        add("colour", {"color", "colour"});
+        add("breed", {"breed"});
+        add("sex", {"sex"});
+        add("dob", {"dob", "birthdate", "born", "birth date"});
+        add("ps", {"father", "sire", "sire name", "ps", "cock", "buck"});
+        add("pd", {"mother", "dam", "dam name", "pd", "hen", "doe"});
+        add("tag", {"tag", "reg", "reg no.", "reg no", "registration"});
+        add("prefix", {"prefix", "title", "pre title", "show title", "titles"});
+        add("suffix", {"suffix", "post title", "obedience"});
+        add("health", {"health", "medication", "vaccinations", "vetinary", "vet", "treatment", "treatments"});
+        add("cage", {"cage no.", "cage", "pen"});
+        add("callname", {"callname", "pet name"});
+        add("notes", {"notes", "awards", "certifications"});
+        for (int n = 1; n <= 12; ++n) {
+            const QString column = QStringLiteral("customfield%1").arg(n);
+            m.insert(column, column);
+            m.insert(QStringLiteral("user field%1").arg(n), column);
+        }
+        return m;
+    }();
+    return map;
+}
+
+void sayError(const QString& text)
+{
+    MsgBox(text, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Error"));
+}
+
+QString cell(const QStringList& fields, int column)
+{
+    return column >= 0 && column < fields.size() ? fields[column] : QString();
+}
+
+} // namespace
+
+QString CsvImportFileName(const QDateTime& at)
+{
+    // The seconds and the 12-hour marker in every locale: a 24-hour time would put ":" in the name.
+    return QStringLiteral("Imported_CSV") + at.time().toString(QStringLiteral("ss")) + QLatin1Char(' ') +
+           (at.time().hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM")) + QStringLiteral(".cav");
+}
+
+QStringList ExtractFields(const QString& line)
+{
+    QStringList fields = line.split(QLatin1Char(','));
+    if (fields.size() > kMaxFields)
+        fields.resize(kMaxFields);
+    for (QString& f : fields)
+        f.remove(QLatin1Char('"'));
+    return fields;
+}
+
+QString ConvertSex(const QString& text)
+{
+    const QString word = text.toLower();
+    static const QStringList male{"m", "male", "dog", "sire", "buck"};
+    static const QStringList female{"f", "female", "bitch", "dam", "doe"};
+    static const QStringList undefined{"undefined", "unknown", "", "?"};
+    if (male.contains(word))
+        return QStringLiteral("male");
+    if (female.contains(word))
+        return QStringLiteral("female");
+    if (undefined.contains(word))
+        return QStringLiteral("undefined");
+    return QStringLiteral("error");
+}
+
+QString ColumnForHeading(const QString& heading)
+{
+    return headings().value(heading.toLower());
+}
+
+namespace {
+
+// The conversion after the new file was made; throws AppError.
+void convertInto(Database& db, const QStringList& lines, const QString& csvName);
+
+} // namespace
+
+bool ConvertCSV(const QString& csvPath, const QString& newPath)
+{
+    const std::optional<QStringList> lines = ReadTextLines(csvPath);
+    if (!lines) {
+        MsgBox(QStringLiteral("The file ") + QFileInfo(csvPath).fileName() + QStringLiteral(" cannot be read."),
+               Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Import"));
+        return false;
+    }
+    const QFileInfo target(newPath);
+    if (!CreateDatabaseFile(target.fileName(), target.absolutePath() + QLatin1Char('/')))
+        return false; // it has said why
+    try {
+        std::unique_ptr<Database> db = OpenImportCopy(newPath);
+        convertInto(*db, *lines, QFileInfo(csvPath).fileName());
+        return true;
+    } catch (const AppError& e) {
+        MsgBox(e.description(), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Import"));
+        return false;
+    }
+}
+
+namespace {
+
+void convertInto(Database& db, const QStringList& lines, const QString& csvName)
+{
+    const int lineCount = std::min<int>(int(lines.size()), kMaxLines);
+
+    // Headings: the scan stops at the first empty one.
+    const QStringList header = lineCount > 0 ? ExtractFields(lines[0]) : QStringList();
+    if (header.size() >= kMaxFields && !header.contains(QString()))
+        throw AppError(ErrorNumber::InvalidArgument,
+                       QStringLiteral("The first line of ") + csvName + QStringLiteral(" has more than 70 columns."));
+    QHash<QString, int> index; // tree column -> field; a later heading of the same column wins
+    QString unrecognised;
+    for (int c = 0; c < header.size() && !header[c].isEmpty(); ++c) {
+        const QString column = ColumnForHeading(header[c]);
+        if (column.isEmpty())
+            unrecognised += QStringLiteral(", ") + header[c];
+        else
+            index.insert(column, c);
+    }
+    if (!index.contains(QStringLiteral("name"))) {
+        sayError(QStringLiteral("The program cannot determine which column contains the animal name. Open your CSV file "
+                                "and make sure your first row contains the column headers. Rename the animal name "
+                                "column -   NAME") +
+                 kCrLf + QStringLiteral("See Help for more details."));
+        return;
+    }
+    if (!index.contains(QStringLiteral("sex"))) {
+        sayError(QStringLiteral("The program cannot determine which column contains the animal sex. Open your CSV file "
+                                "and make sure your first row contains the column headers. Rename the animal sex "
+                                "column -   SEX") +
+                 kCrLf + QStringLiteral("See Help for more details."));
+        return;
+    }
+    if (!unrecognised.isEmpty()) {
+        const Prompt::Answer answer = MsgBox(
+            QStringLiteral("The column(s) ") + unrecognised.mid(1) +
+                QStringLiteral(" will not be imported unless you assign an existing Brevalon field name (see Help for "
+                               "list) or a custom field heading to the column ie. customfield1, customfield2 "
+                               "...customfield6.") +
+                kCrLf + QStringLiteral("Do you want to Continue?"),
+            Prompt::Buttons::YesNo);
+        if (answer != Prompt::Answer::Yes)
+            return;
+    }
+
+    QList<int> fieldOf;
+    QStringList marks;
+    for (const QString& column : csvColumns()) {
+        fieldOf << index.value(column, -1);
+        marks << QStringLiteral("?");
+    }
+    const int sexField = index.value(QStringLiteral("sex"));
+    const int nameField = index.value(QStringLiteral("name"));
+    const QString insert = QStringLiteral("INSERT INTO tree (") + csvColumns().join(QLatin1Char(',')) +
+                           QStringLiteral(",deceased,sold,breeder,owner) VALUES (") + marks.join(QLatin1Char(',')) +
+                           QStringLiteral(",0,0,0,0)");
+
+    // The rows before an unknown sex word stay.
+    Database::Transaction transaction(db);
+    for (int r = 1; r < lineCount; ++r) {
+        const QStringList fields = ExtractFields(lines[r]);
+        const QString sex = ConvertSex(cell(fields, sexField));
+        if (sex == QLatin1String("error")) {
+            transaction.commit();
+            sayError(QStringLiteral("The program can't determine the sex of ") + DecodeQuote(cell(fields, nameField)) +
+                     QStringLiteral(".") + kCrLf + kCrLf + QStringLiteral("Solutions - ") + kCrLf +
+                     QStringLiteral("Open the CSV file and replace the sex with male or female.") + kCrLf +
+                     QStringLiteral("Check your CSV file doesn't have commas within any field text.") + kCrLf +
+                     QStringLiteral("See Help."));
+            return;
+        }
+        if (cell(fields, 0).isEmpty())
+            continue; // the test is on the first field, not on the name
+        QVariantList values;
+        for (int i = 0; i < fieldOf.size(); ++i) {
+            const QString text = cell(fields, fieldOf[i]);
+            if (csvColumns()[i] == QLatin1String("sex"))
+                values << sex;
+            else if (csvColumns()[i] == QLatin1String("dob")) {
+                const QDate date = TypedDate(text);
+                values << (date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant());
+            } else
+                values << EncodeQuote(text);
+        }
+        db.exec(insert, values);
+    }
+    transaction.commit();
+}
+
+} // namespace

@@ -1,0 +1,495 @@
+#include "exchange/RecordImport.h"
+
+#include "core/DataFile.h"
+#include "core/Database.h"
+#include "core/Errors.h"
+#include "core/IntegrityCheck.h"
+#include "core/Logs.h"
+#include "core/Schema.h"
+#include "core/TextUtils.h"
+
+#include <QCollator>
+#include <QSet>
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+// How a column's value is carried over.
+enum class Kind {
+    Text,   // the stored text, "'" as "$"; NULL becomes ""
+    Date,   // the ISO date unchanged; an empty one NULL
+    Number, // the value as read, NULL kept
+    Flag,   // a whole number, 0 when empty or no number
+};
+
+struct CopyColumn {
+    const char* name;
+    Kind kind;
+};
+
+// One table's copy: the source's columns of the same names go to the target. Names from these lists
+// only ever reach a statement.
+struct CopyTable {
+    QString table;
+    QList<CopyColumn> columns;
+};
+
+QString columnList(const QList<CopyColumn>& columns)
+{
+    QStringList names;
+    for (const CopyColumn& c : columns)
+        names << QString::fromLatin1(c.name);
+    return names.join(QLatin1Char(','));
+}
+
+QString selectStatement(const CopyTable& t, const QString& where)
+{
+    return QStringLiteral("SELECT ") + columnList(t.columns) + QStringLiteral(" FROM ") + t.table + where;
+}
+
+QString insertStatement(const CopyTable& t)
+{
+    QStringList marks;
+    for (int i = 0; i < t.columns.size(); ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO ") + t.table + QStringLiteral(" (") + columnList(t.columns) +
+           QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+bool isEmptyValue(const QVariant& v)
+{
+    return v.isNull() || v.toString().trimmed().isEmpty();
+}
+
+// A flag or count as a whole number; nullopt when it is empty or no number.
+std::optional<int> wholeNumber(const QVariant& v)
+{
+    if (isEmptyValue(v))
+        return std::nullopt;
+    bool ok = false;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(d) || std::fabs(d) > 2e9)
+        return std::nullopt;
+    return int(std::nearbyint(d));
+}
+
+QVariant carried(const QVariant& v, Kind kind)
+{
+    switch (kind) {
+    case Kind::Text:
+        return EncodeQuote(v.isNull() ? QString() : v.toString());
+    case Kind::Date:
+        return isEmptyValue(v) ? QVariant() : QVariant(v.toString().trimmed());
+    case Kind::Number:
+        return v;
+    case Kind::Flag:
+        return wholeNumber(v).value_or(0);
+    }
+    return v;
+}
+
+const CopyTable& breedingCopy()
+{
+    static const CopyTable t{Schema::breeding,
+                             {{"Breed", Kind::Text},
+                              {"Boar", Kind::Text},
+                              {"Sow", Kind::Text},
+                              {"Due", Kind::Date},
+                              {"Mated", Kind::Date},
+                              {"Born", Kind::Date},
+                              {"NumBoars", Kind::Text},
+                              {"NumSows", Kind::Text},
+                              {"Stillborn", Kind::Text},
+                              {"Colour", Kind::Text},
+                              {"Unsuccessful", Kind::Flag}}};
+    return t;
+}
+
+const CopyTable& treatmentCopy()
+{
+    static const CopyTable t{Schema::vaccinations,
+                             {{"duedate", Kind::Date}, {"name", Kind::Text}, {"vaccination", Kind::Text}, {"done", Kind::Text}}};
+    return t;
+}
+
+const CopyTable& weightCopy()
+{
+    static const CopyTable t{Schema::weights,
+                             {{"weightDate", Kind::Date}, {"weightTime", Kind::Text}, {"name", Kind::Text}, {"weight", Kind::Text}}};
+    return t;
+}
+
+const CopyTable& saleCopy()
+{
+    static const CopyTable t{Schema::soldstock,
+                             {{"Dam", Kind::Text},
+                              {"Offspring", Kind::Text},
+                              {"DOB", Kind::Text},
+                              {"Breed", Kind::Text},
+                              {"Colour", Kind::Text},
+                              {"DateSold", Kind::Text},
+                              {"SoldTo", Kind::Text},
+                              {"Sire", Kind::Text},
+                              {"Address", Kind::Text}}};
+    return t;
+}
+
+const CopyTable& contactCopy()
+{
+    static const CopyTable t{Schema::contacts,
+                             {{"name", Kind::Text}, {"address", Kind::Text}, {"phone", Kind::Text}, {"email", Kind::Text},
+                              {"notes", Kind::Text}}};
+    return t;
+}
+
+// The animal's row: these columns come straight over; the status columns follow the rules.
+const QList<CopyColumn>& treeColumns()
+{
+    static const QList<CopyColumn> columns{
+        {"name", Kind::Text},          {"colour", Kind::Text},        {"breed", Kind::Text},
+        {"sex", Kind::Text},           {"dob", Kind::Date},           {"notes", Kind::Text},
+        {"ps", Kind::Text},            {"pd", Kind::Text},            {"cage", Kind::Text},
+        {"tag", Kind::Text},           {"picture", Kind::Text},       {"health", Kind::Text},
+        {"journal", Kind::Text},       {"dateDeceased", Kind::Text},  {"customField1", Kind::Text},
+        {"customField2", Kind::Text},  {"customField3", Kind::Text},  {"customfield4", Kind::Text},
+        {"customField5", Kind::Text},  {"customField6", Kind::Text},  {"customField7", Kind::Text},
+        {"customField8", Kind::Text},  {"customField9", Kind::Text},  {"customField10", Kind::Text},
+        {"customField11", Kind::Text}, {"customField12", Kind::Text}, {"callname", Kind::Text},
+        {"prefix", Kind::Text},        {"suffix", Kind::Text}};
+    return columns;
+}
+
+// Prepared statements kept for the whole import: each runs once or more per animal.
+class Statements {
+public:
+    explicit Statements(Database& db) : m_db(db) {}
+
+    QSqlQuery& run(const QString& sql, const QVariantList& params)
+    {
+        auto it = m_cache.find(sql);
+        if (it == m_cache.end()) {
+            QSqlQuery q(m_db.connection());
+            q.setForwardOnly(true);
+            if (!q.prepare(sql))
+                throw AppError(ErrorNumber::Database, errorText(q.lastError()));
+            it = m_cache.insert(sql, q);
+        }
+        QSqlQuery& q = it.value();
+        for (int i = 0; i < params.size(); ++i) {
+            const QVariant& v = params[i];
+            // A null text is stored as "", as everywhere in the program.
+            q.bindValue(i, v.typeId() == QMetaType::QString && v.toString().isNull() ? QVariant(QStringLiteral("")) : v);
+        }
+        if (!q.exec())
+            throw AppError(ErrorNumber::Database, errorText(q.lastError()));
+        return q;
+    }
+
+    // Every row of a query, its values in column order.
+    QList<QVariantList> rows(const QString& sql, const QVariantList& params)
+    {
+        QSqlQuery& q = run(sql, params);
+        QList<QVariantList> out;
+        const int columns = q.record().count();
+        while (q.next()) {
+            QVariantList row;
+            row.reserve(columns);
+            for (int i = 0; i < columns; ++i)
+                row << q.value(i);
+            out << row;
+        }
+        if (q.lastError().isValid())
+            throw AppError(ErrorNumber::Database, errorText(q.lastError()));
+        q.finish();
+        return out;
+    }
+
+private:
+    static QString errorText(const QSqlError& e)
+    {
+        return (e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed();
+    }
+    Database& m_db;
+    QHash<QString, QSqlQuery> m_cache;
+};
+
+QVariantList carriedValues(const QVariantList& row, const QList<CopyColumn>& columns)
+{
+    QVariantList values;
+    for (int i = 0; i < columns.size(); ++i)
+        values << carried(row.value(i), columns[i].kind);
+    return values;
+}
+
+QString markList(int count)
+{
+    return QStringList(count, QStringLiteral("?")).join(QLatin1Char(','));
+}
+
+class AnimalCopier {
+public:
+    AnimalCopier(Database& source, Database& target, const ImportRules& rules)
+        : m_source(source), m_target(target), m_rules(rules)
+    {
+    }
+
+    bool isDuplicate(const QString& name)
+    {
+        QSqlQuery& q = m_target.run(QStringLiteral("SELECT 1 FROM tree WHERE name = ? COLLATE NOCASE LIMIT 1"), {name});
+        const bool found = q.next();
+        q.finish();
+        return found;
+    }
+
+    // Copies the animal and its records inside a savepoint; false (rolled back, logged) when any
+    // part of it fails.
+    bool copy(const QString& name)
+    {
+        QSet<QString> matingsOfThisAnimal;
+        try {
+            m_target.run(QStringLiteral("SAVEPOINT import_animal"), {});
+            try {
+                copyTreeRow(name);
+                copyMatings(name, matingsOfThisAnimal);
+                copyRecords(treatmentCopy(), QStringLiteral(" WHERE name = ? ORDER BY id"), name);
+                copyRecords(weightCopy(), QStringLiteral(" WHERE name = ? ORDER BY id"), name);
+                if (m_rules.keepSold)
+                    copyRecords(saleCopy(), QStringLiteral(" WHERE Offspring = ? ORDER BY ID"), name);
+            } catch (const AppError&) {
+                m_target.run(QStringLiteral("ROLLBACK TO import_animal"), {});
+                m_target.run(QStringLiteral("RELEASE import_animal"), {});
+                throw;
+            }
+            m_target.run(QStringLiteral("RELEASE import_animal"), {});
+        } catch (const AppError& e) {
+            WriteErrorLog(QStringLiteral("Import Error: ") + name + QStringLiteral(" - ") + e.description());
+            return false;
+        }
+        m_matingsCopied.unite(matingsOfThisAnimal);
+        return true;
+    }
+
+private:
+    int flag(const QVariant& value, const QString& name, const char* column)
+    {
+        const std::optional<int> n = wholeNumber(value);
+        if (!n)
+            WriteErrorLog(QStringLiteral("Import Error: ") + name + QStringLiteral(" - ") + QLatin1String(column) +
+                          QStringLiteral(" is not a number; taken as 0"));
+        return n.value_or(0);
+    }
+
+    void copyTreeRow(const QString& name)
+    {
+        static const QString select = QStringLiteral("SELECT ") + columnList(treeColumns()) +
+                                      QStringLiteral(",deceased,breeder,owner,sold,datesold FROM tree WHERE name = ? "
+                                                     "ORDER BY id LIMIT 1");
+        static const QString insert = QStringLiteral("INSERT INTO tree (") + columnList(treeColumns()) +
+                                      QStringLiteral(",deceased,breeder,owner,sold,datesold) VALUES (") +
+                                      markList(int(treeColumns().size()) + 5) + QLatin1Char(')');
+        const QList<QVariantList> rows = m_source.rows(select, {name});
+        if (rows.isEmpty())
+            throw AppError(ErrorNumber::Database, QStringLiteral("The import file has no animal of this name."));
+        const QVariantList& row = rows.first();
+        QVariantList values = carriedValues(row, treeColumns());
+        values[0] = name;
+        const int n = int(treeColumns().size());
+        const int deceased = flag(row.value(n), name, "deceased");
+        int breeder = 0;
+        int owner = 0;
+        if (m_rules.keepStatus) {
+            breeder = flag(row.value(n + 1), name, "breeder");
+            owner = flag(row.value(n + 2), name, "owner");
+        } else {
+            breeder = m_rules.makeBreeder ? -1 : 0;
+            owner = m_rules.makeOwner ? -1 : 0;
+        }
+        int sold = 0;
+        QVariant dateSold;
+        if (m_rules.keepSold && !isEmptyValue(row.value(n + 3))) {
+            sold = flag(row.value(n + 3), name, "sold");
+            dateSold = carried(row.value(n + 4), Kind::Date);
+        }
+        values << deceased << breeder << owner << sold << dateSold;
+        m_target.run(insert, values);
+    }
+
+    void copyMatings(const QString& name, QSet<QString>& copiedHere)
+    {
+        const CopyTable& t = breedingCopy();
+        static const QString select = selectStatement(t, QStringLiteral(" WHERE Boar = ? OR Sow = ? ORDER BY ID"));
+        static const QString insert = insertStatement(t);
+        for (const QVariantList& row : m_source.rows(select, {name, name})) {
+            // Both of its animals bring a mating: the second one finds it copied.
+            const QString key = row.value(1).toString().toLower() + QLatin1Char('\n') + row.value(2).toString().toLower() +
+                                QLatin1Char('\n') + row.value(4).toString();
+            if (m_matingsCopied.contains(key) || copiedHere.contains(key))
+                continue;
+            m_target.run(insert, carriedValues(row, t.columns));
+            copiedHere.insert(key);
+        }
+    }
+
+    void copyRecords(const CopyTable& t, const QString& where, const QString& name)
+    {
+        const QString insert = insertStatement(t);
+        for (const QVariantList& row : m_source.rows(selectStatement(t, where), {name}))
+            m_target.run(insert, carriedValues(row, t.columns));
+    }
+
+    Statements m_source;
+    Statements m_target;
+    ImportRules m_rules;
+    QSet<QString> m_matingsCopied;
+};
+
+// The number columns of a layout; every other column is text.
+bool isLayoutNumber(const Schema::Column& c)
+{
+    return c.type == Schema::Type::Number;
+}
+
+} // namespace
+
+std::unique_ptr<Database> OpenImportCopy(const QString& path)
+{
+    std::unique_ptr<Database> db = OpenDatabaseWithPassword(path);
+    CheckDatabase(*db, true, false);
+    return db;
+}
+
+QStringList ImportableNames(Database& source)
+{
+    QStringList names;
+    source.forEachRow(QStringLiteral("SELECT name FROM tree ORDER BY id"), {}, [&names](const QSqlQuery& q) {
+        const QString name = q.value(0).toString();
+        if (name.size() > 2)
+            names << DecodeQuote(name);
+    });
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    std::stable_sort(names.begin(), names.end(),
+                     [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+    return names;
+}
+
+ImportResult ImportAnimals(Database& source, Database& target, const QStringList& storedNames, const ImportRules& rules)
+{
+    ImportResult result;
+    result.selected = int(storedNames.size());
+    // One read transaction on the copy: a lock taken once, not for every statement.
+    Database::Transaction reading(source);
+    Database::Transaction transaction(target);
+    AnimalCopier copier(source, target, rules);
+    for (const QString& name : storedNames) {
+        if (name.size() < 3)
+            continue;
+        if (rules.skipDuplicates && copier.isDuplicate(name)) {
+            ++result.duplicates;
+            continue;
+        }
+        if (!copier.copy(name))
+            ++result.failed;
+    }
+    transaction.commit();
+    return result;
+}
+
+QString ImportResultText(const ImportResult& result)
+{
+    QString text;
+    if (result.duplicates == 1)
+        text = QStringLiteral("One duplicate record was not imported from %1 selected.").arg(result.selected);
+    else if (result.duplicates > 1)
+        text = QStringLiteral("%1 duplicate records was not imported from %2 selected.")
+                   .arg(result.duplicates)
+                   .arg(result.selected);
+    else if (result.failed == 0)
+        text = QStringLiteral("All selected records imported");
+    if (result.failed > 0)
+        text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + QString::number(result.failed) +
+                QStringLiteral(" records failed");
+    return text;
+}
+
+int ImportContacts(Database& source, Database& target)
+{
+    const CopyTable& t = contactCopy();
+    const QString insert = insertStatement(t);
+    Database::Transaction transaction(target);
+    int count = 0;
+    source.forEachRow(selectStatement(t, QStringLiteral(" ORDER BY ID")), {}, [&](const QSqlQuery& q) {
+        QVariantList values;
+        for (int i = 0; i < t.columns.size(); ++i)
+            values << carried(q.value(i), t.columns[i].kind);
+        target.exec(insert, values);
+        ++count;
+    });
+    transaction.commit();
+    return count;
+}
+
+int ImportLayouts(Database& source, Database& target)
+{
+    const Schema::Table* table = Schema::findTable(Schema::print);
+    const QList<Schema::Column> columns = table->columns.mid(1); // every column but the id
+    QStringList names;
+    QStringList marks;
+    for (const Schema::Column& c : columns) {
+        names << c.name;
+        marks << QStringLiteral("?");
+    }
+    const QString list = names.join(QLatin1Char(','));
+    const QString insert = QStringLiteral("INSERT INTO print (") + list + QStringLiteral(") VALUES (") +
+                           marks.join(QLatin1Char(',')) + QLatin1Char(')');
+
+    int duplicates = 0;
+    QStringList logLines;
+    Database::Transaction transaction(target);
+    const QList<QSqlRecord> rows = source.query(QStringLiteral("SELECT ") + list + QStringLiteral(" FROM print ORDER BY id"));
+    for (const QSqlRecord& row : rows) {
+        const QString name = row.value(QStringLiteral("name")).toString();
+        if (!name.isEmpty() &&
+            target.scalar(QStringLiteral("SELECT 1 FROM print WHERE name = ? COLLATE NOCASE LIMIT 1"), {name}).isValid()) {
+            ++duplicates;
+            continue;
+        }
+        QVariantList values;
+        QStringList shown;
+        for (int i = 0; i < columns.size(); ++i) {
+            const QVariant v = row.value(i);
+            if (isLayoutNumber(columns[i])) {
+                values << v;
+                // The number as the file holds it, "." before the fraction in every locale.
+                shown << (v.isNull() ? QStringLiteral("NULL") : QString::number(v.toDouble(), 'g', 15));
+            } else {
+                const QString text = EncodeQuote(v.isNull() ? QString() : v.toString());
+                values << text;
+                shown << QLatin1Char('\'') + text + QLatin1Char('\'');
+            }
+        }
+        target.exec(insert, values);
+        logLines << QStringLiteral("INSERT INTO print (") + list + QStringLiteral(") VALUES (") +
+                        shown.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    transaction.commit();
+    for (const QString& line : logLines)
+        WriteSaveLog(line);
+    return duplicates;
+}
+
+QString LayoutResultText(int duplicates)
+{
+    if (duplicates == 0)
+        return QStringLiteral("All templates imported");
+    if (duplicates == 1)
+        return QStringLiteral("One duplicate template was not imported.");
+    return QString::number(duplicates) + QStringLiteral(" duplicate templates were not imported.");
+}

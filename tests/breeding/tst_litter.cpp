@@ -1,0 +1,217 @@
+#include "breeding/Litter.h"
+#include "core/AppState.h"
+#include "core/Database.h"
+#include "support/DataFiles.h"
+#include "support/Herd.h"
+#include "support/TestEnv.h"
+
+#include <QTest>
+#include <memory>
+
+class tst_Litter : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void counts_data();
+    void counts();
+    void defaultName();
+    void youngRecords();
+    void takenNamesAndFailedSaves();
+    void litterGrouping();
+    void filters();
+
+private:
+    std::unique_ptr<TestEnv> m_env;
+};
+
+namespace {
+
+LitterInput birth(const QString& males, const QString& females, const QString& undefined = {})
+{
+    LitterInput in;
+    in.breed = "Lop";
+    in.sire = "Rex";
+    in.dam = "Bella";
+    in.born = QDate(2013, 4, 7);
+    in.males = males;
+    in.females = females;
+    in.undefined = undefined;
+    return in;
+}
+
+// "key|cells joined by |" for each row, separators shortened to "...".
+QStringList lines(const QList<LitterListRow>& rows)
+{
+    QStringList out;
+    for (const LitterListRow& r : rows) {
+        QStringList cells = r.cells;
+        for (QString& c : cells) {
+            if (c == QString(154, '.'))
+                c = "...";
+        }
+        out << r.key + "|" + cells.join('|');
+    }
+    return out;
+}
+
+} // namespace
+
+void tst_Litter::init()
+{
+    m_env = std::make_unique<TestEnv>();
+    NewDataFile();
+    UseRabbitSettings();
+    m_env->prompt().shown.clear();
+}
+
+void tst_Litter::cleanup()
+{
+    m_env.reset();
+}
+
+void tst_Litter::counts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("count");
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("whole") << "3" << 3;
+    QTest::newRow("2.6 rounds up") << "2.6" << 3;
+    QTest::newRow("2.5 to even") << "2.5" << 2;
+    QTest::newRow("3.5 to even") << "3.5" << 4;
+    QTest::newRow("leading number") << " 2 kits" << 2;
+    QTest::newRow("no number") << "kits" << 0;
+    QTest::newRow("negative") << "-2" << 0;
+}
+
+void tst_Litter::counts()
+{
+    QFETCH(QString, text);
+    QFETCH(int, count);
+    QCOMPARE(LitterCount(text), count);
+}
+
+void tst_Litter::defaultName()
+{
+    QCOMPARE(DefaultLitterName(QDate(2013, 4, 7), "Bella", "Rex"), QStringLiteral("2013-4-7 Bella_Rex"));
+    QCOMPARE(DefaultLitterName(QDate(2013, 11, 17), "O'Hara", ""), QStringLiteral("2013-11-17 O'Hara_"));
+}
+
+void tst_Litter::youngRecords()
+{
+    QCOMPARE(MakeLitterRecords(birth("2", "1", "1"), "2013-4-7 Bella_Rex"), 4);
+    QCOMPARE(ColumnValues("SELECT name || '|' || sex || '|' || breed || '|' || ps || '|' || pd || '|' || dob || '|' || "
+                          "CAST(owner AS INTEGER) || '|' || CAST(breeder AS INTEGER) || '|' || "
+                          "CAST(deceased AS INTEGER) || '|' || CAST(sold AS INTEGER) || '|' || colour FROM tree "
+                          "ORDER BY id"),
+             (QStringList{"2013-4-7 Bella_Rex Male(1)|male|Lop|Rex|Bella|2013-04-07|-1|-1|0|0|Unknown",
+                          "2013-4-7 Bella_Rex Male(2)|male|Lop|Rex|Bella|2013-04-07|-1|-1|0|0|Unknown",
+                          "2013-4-7 Bella_Rex Female(1)|female|Lop|Rex|Bella|2013-04-07|-1|-1|0|0|Unknown",
+                          "2013-4-7 Bella_Rex Undefined(1)|undefined|Lop|Rex|Bella|2013-04-07|-1|-1|0|0|Unknown"}));
+    QVERIFY(m_env->prompt().shown.isEmpty());
+
+    // "2.6" makes three; no counts make none.
+    QCOMPARE(MakeLitterRecords(birth("2.6", ""), "Second"), 3);
+    QCOMPARE(MakeLitterRecords(birth("", ""), "Third"), 0);
+    QCOMPARE(ColumnValues("SELECT COUNT(*) FROM tree"), QStringList{"7"});
+}
+
+void tst_Litter::takenNamesAndFailedSaves()
+{
+    QCOMPARE(MakeLitterRecords(birth("1", "1"), "O'Neil"), 2);
+    QCOMPARE(ColumnValues("SELECT name FROM tree ORDER BY id"), (QStringList{"O$Neil Male(1)", "O$Neil Female(1)"}));
+
+    // The same litter again: every young skipped, named with its apostrophe; letter case ignored.
+    QCOMPARE(MakeLitterRecords(birth("1", "1"), "o'neil"), 0);
+    QCOMPARE(m_env->prompt().messages(), (QStringList{"Skip Record|A record exists for o'neil Male(1)",
+                                                      "Skip Record|A record exists for o'neil Female(1)"}));
+    QCOMPARE(ColumnValues("SELECT COUNT(*) FROM tree"), QStringList{"2"});
+
+    // One young that cannot be written is reported; its littermates are made and counted.
+    m_env->prompt().shown.clear();
+    app().dbMain->exec("CREATE TRIGGER refuse BEFORE INSERT ON tree WHEN NEW.name = 'Pip Male(2)' "
+                       "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    QCOMPARE(MakeLitterRecords(birth("3", ""), "Pip"), 2);
+    QCOMPARE(m_env->prompt().messages(), QStringList{"Error|Litter record failed to save"});
+    QCOMPARE(m_env->prompt().shown[0].box.icon, Prompt::Icon::Exclamation);
+    QCOMPARE(ColumnValues("SELECT name FROM tree WHERE name LIKE 'Pip%' ORDER BY id"),
+             (QStringList{"Pip Male(1)", "Pip Male(3)"}));
+}
+
+void tst_Litter::litterGrouping()
+{
+    const auto young = [](const char* name, const char* dob, const char* dam, const char* sex = "male") {
+        QVariantMap c{{"sex", sex}, {"ps", "Rex"}, {"pd", dam}, {"breeder", -1}, {"deceased", 0}, {"sold", 0}};
+        if (dob)
+            c["dob"] = dob;
+        return AddAnimal(name, c);
+    };
+    AddAnimal("Bella", {{"sex", "female"}, {"prefix", "Ch"}});
+    const qint64 a = young("Kit A", "2026-03-01", "Bella");
+    const qint64 b = young("Kit B", "2026-03-01", "Bella", "female");
+    young("Kit C", "2026-03-01", "Bella");
+    const qint64 d = young("Kit D", "2026-08-01", "Bella");
+    const qint64 old = young("Old", "1925-01-01", "Eve");
+    const qint64 lost = young("Lost", nullptr, "Eve");
+
+    LitterQuery q;
+    q.filter = LitterFilter::Parent;
+    q.animal = "Rex";
+    const auto id = [](qint64 n) { return "A" + QString::number(n); };
+    // No date first ("Unknown"), then the no-date marker shown as the date it is; one dam's two
+    // litters apart; the sire is no part of a litter.
+    QCOMPARE(lines(LitterListRows(q)),
+             (QStringList{id(lost) + "||||||",
+                          "Blank0|Unknown|Eve|Rex|Lost|Buck|",
+                          id(old) + "|...|...|...|...|...|...",
+                          "Blank1|01/01/1925|Eve|Rex|Old|Buck|Unknown",
+                          id(a) + "|...|...|...|...|...|...",
+                          "Blank2|01/03/2026|Ch Bella|Rex|Kit A|Buck|9 months",
+                          id(b) + "||||Kit B|Doe|9 months",
+                          id(b + 1) + "||||Kit C|Buck|9 months",
+                          id(d) + "|...|...|...|...|...|...",
+                          "Blank5|01/08/2026|Ch Bella|Rex|Kit D|Buck|4 months"}));
+    const QList<LitterListRow> rows = LitterListRows(q);
+    QCOMPARE(rows[0].id, lost); // the empty row and a separator stand for the animal below them
+    QCOMPARE(rows[4].id, a);
+    QCOMPARE(rows[5].id, a);
+}
+
+void tst_Litter::filters()
+{
+    const auto add = [](const char* name, const char* dob, const char* ps, const char* pd, int breeder) {
+        AddAnimal(name, {{"dob", dob}, {"ps", ps}, {"pd", pd}, {"breeder", breeder}, {"sex", "male"}});
+    };
+    add("Mine", "2026-01-10", "Recorder", "O$Hara", -1);
+    add("Bought", "2026-02-10", "Recorder", "Eve", 0);
+    add("Year ago", "2025-12-14", "Rex", "O$Hara", -1);
+    add("Day after", "2025-12-15", "O$Hara", "Recorder", -1);
+    const auto names = [](LitterQuery q) {
+        QStringList out;
+        for (const LitterListRow& r : LitterListRows(q)) {
+            if (!r.cells[3].isEmpty() && !r.cells[3].startsWith('.'))
+                out << r.cells[3];
+        }
+        return out;
+    };
+    LitterQuery q;
+    q.filter = LitterFilter::Parent;
+    q.animal = "Recorder";
+    QCOMPARE(names(q), (QStringList{"Day after", "Mine", "Bought"}));
+    q.breederOnly = true;
+    QCOMPARE(names(q), (QStringList{"Day after", "Mine"}));
+    q.filter = LitterFilter::WithMate;
+    q.mate = "O'Hara";
+    QCOMPARE(names(q), (QStringList{"Day after", "Mine"}));
+    q.filter = LitterFilter::Last12Months;
+    q.today = QDate(2026, 12, 14);
+    QCOMPARE(names(q), (QStringList{"Day after", "Mine"}));
+    q.breederOnly = false;
+    QCOMPARE(names(q), (QStringList{"Day after", "Mine", "Bought"}));
+    q.filter = LitterFilter::BirthYear;
+    q.year = "2025";
+    QCOMPARE(names(q), (QStringList{"Year ago", "Day after"}));
+}
+
+QTEST_MAIN(tst_Litter)
+#include "tst_litter.moc"

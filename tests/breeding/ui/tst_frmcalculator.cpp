@@ -1,0 +1,383 @@
+#include "breeding/ui/frmCalculator.h"
+#include "core/Animal.h"
+#include "core/AppState.h"
+#include "core/Database.h"
+#include "core/ui/UiHooks.h"
+#include "core/ui/frmNewUser.h"
+#include "mainwindow/ui/frmTree.h"
+#include "printing/ui/PrinterChooser.h"
+#include "records/ui/SelfFillingComboBox.h"
+#include "support/DataFiles.h"
+#include "support/Herd.h"
+#include "support/ModalDriver.h"
+#include "support/PdfText.h"
+#include "support/ScriptedFileChooser.h"
+#include "support/TestEnv.h"
+#include "support/TextFit.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+void unloadWindows()
+{
+    frmNewUser::unload();
+    frmCalculator::unload();
+    frmTree::unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Rex and Bella are full siblings (of GS and GD); Kit is their young. Stray is not the user's.
+struct Herd {
+    Herd()
+    {
+        NewDataFile(QStringLiteral("Rabbits"));
+        unloadWindows();
+        UseRabbitSettings();
+        const auto add = [](const char* name, const char* sex, const char* dob, const char* ps = "",
+                            const char* pd = "", int owner = -1) {
+            AddAnimal(name, {{"sex", sex}, {"dob", dob}, {"ps", ps}, {"pd", pd}, {"owner", owner}, {"deceased", 0},
+                             {"sold", 0}});
+        };
+        add("GS", "male", "2019-01-01");
+        add("GD", "female", "2019-02-01");
+        add("Rex", "male", "2021-01-01", "GS", "GD");
+        add("Bella", "female", "2021-01-01", "GS", "GD");
+        add("Kit", "male", "2023-01-01", "Rex", "Bella");
+        add("Stray", "female", "2020-01-01", "", "", 0);
+        env.prompt().shown.clear();
+    }
+    ~Herd() { unloadWindows(); }
+
+    frmCalculator* open()
+    {
+        frmCalculator* w = frmCalculator::instance();
+        w->show();
+        return QTest::qWaitForWindowExposed(w) ? w : nullptr;
+    }
+
+    TestEnv env;
+};
+
+QStringList column(const QTreeWidget* list, int c)
+{
+    QStringList out;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        out << list->topLevelItem(i)->text(c);
+    return out;
+}
+
+QStringList storedCoi()
+{
+    return ColumnValues("SELECT name || '=' || ifnull(coi, 'null') FROM tree ORDER BY id");
+}
+
+void choose(QComboBox* box, const QString& text)
+{
+    box->lineEdit()->selectAll();
+    QTest::keyClick(box->lineEdit(), Qt::Key_Delete);
+    QTest::keyClicks(box->lineEdit(), text);
+}
+
+QColor gaugeColour(const frmCalculator* w)
+{
+    return w->lblGuage->palette().color(QPalette::Window);
+}
+
+void clickHeader(QTreeWidget* list, int section)
+{
+    QHeaderView* h = list->header();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                      QPoint(h->sectionViewportPosition(section) + h->sectionSize(section) / 2, h->height() / 2));
+}
+
+const QStringList kButtons{"cmdCalculateCoef", "cmdCalculateAllCOI", "cmdUpdateMine", "cmdShowMine", "cmdShow"};
+
+QStringList buttonStates(const frmCalculator* w)
+{
+    QStringList out;
+    for (const QString& name : kButtons) {
+        const auto* b = w->findChild<QPushButton*>(name);
+        out << b->text() + (b->isEnabled() ? "" : " (off)");
+    }
+    return out;
+}
+
+} // namespace
+
+class tst_frmCalculator : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        InstallUiHooks();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+    }
+    void opensFromTheMenu();
+    void testMatingAndOneAnimal();
+    void nothingToCalculate();
+    void updateAllAndMine();
+    void storedLists();
+    void closingStopsARun();
+    void printsTheList();
+
+private:
+    QTemporaryDir m_settings;
+};
+
+void tst_frmCalculator::opensFromTheMenu()
+{
+    Herd herd;
+    frmTree* main = frmTree::instance();
+    main->show();
+    frmNewUser::unload();
+    auto current = std::make_shared<Animal>();
+    current->SetCurrentAnimal(QStringLiteral("Rex"));
+    app().currentAnimal = current;
+    QAction* item = main->menuItem(QStringLiteral("mnuInbreeding"));
+    QVERIFY(item->isEnabled());
+    QVERIFY(main->Toolbar1->findChild<QToolButton*>("Inbreeding")->isEnabled());
+
+    QStringList seen;
+    WhenModalShows([&seen](QWidget* modal) {
+        auto* w = qobject_cast<frmCalculator*>(modal);
+        seen << w->windowTitle() << w->lblMaleTitle->text() << w->lblFemaleTitle->text()
+             << w->cboCoefficient[1]->currentText() << w->cboCoefficient[2]->currentText()
+             << w->cboGenerations->currentText() << QString::number(w->cboGenerations->count())
+             << w->cboGenerations->itemText(0) << w->lblListDirections->text().section('\n', 0, 1);
+        const QStringList cut = CutOffTexts(w) + OverlappingTexts(w);
+        seen << cut.join(';');
+        w->close();
+    });
+    main->Toolbar1->findChild<QToolButton*>("Inbreeding")->click();
+    QCOMPARE(seen, (QStringList{"Inbreeding Calculator", "Buck:", "Doe:", "Rex", "", "6", "7", "4",
+                                "To calculate the inbreeding coefficient of offspring resulting from a test mating "
+                                "between two of your Rabbits choose a breeding partner from both lists. Click "
+                                "Calculate to begin.\nTo calculate the inbreeding coefficient of one Rabbit leave the "
+                                "other blank or choose 'Unknown'. ",
+                                ""}));
+    QVERIFY(!frmCalculator::isLoaded());
+
+    // An animal of another sex than exactly "male" goes into the female box.
+    current->Sex = QStringLiteral("undefined");
+    frmCalculator* w = herd.open();
+    QCOMPARE(w->cboCoefficient[1]->currentText(), QString());
+    QCOMPARE(w->cboCoefficient[2]->currentText(), QStringLiteral("Rex"));
+}
+
+void tst_frmCalculator::testMatingAndOneAnimal()
+{
+    Herd herd;
+    frmCalculator* w = herd.open();
+    QCOMPARE(w->lblGuage->width(), 0);
+    choose(w->cboCoefficient[1], "Rex");
+    choose(w->cboCoefficient[2], "Bella");
+    QTest::mouseClick(w->cmdCalculateCoef, Qt::LeftButton);
+    QCOMPARE(w->lblDescription->text(), QStringLiteral("25%"));
+    QCOMPARE(gaugeColour(w), QColor(255, 0, 0));
+    QCOMPARE(w->lblDescription->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    QCOMPARE(w->lblGuage->width(), int(std::nearbyint(w->lblGuageBackground->width() * 0.25)));
+    QCOMPARE(w->lstCoefficient->headerItem()->text(2), QStringLiteral("Gen. from Sire"));
+    QCOMPARE(column(w->lstCoefficient, 1), (QStringList{"GS", "GD"}));
+    QCOMPARE(column(w->lstCoefficient, 2), (QStringList{"2", "2"}));
+    QCOMPARE(column(w->lstCoefficient, 4), (QStringList{"12.5%", "12.5%"}));
+    QCOMPARE(column(w->lstCoefficient, 5), (QStringList{"0%", "0%"}));
+    QVERIFY(w->lstCoefficient->isColumnHidden(0));
+    QCOMPARE(ColumnValues("SELECT COUNT(*) FROM tree WHERE coi IS NOT NULL"), QStringList{"0"}); // stores nothing
+
+    // A lower value is blue.
+    AddAnimal("Half", {{"sex", "female"}, {"ps", "GS"}, {"pd", "Stray"}});
+    choose(w->cboCoefficient[2], "Half");
+    QTest::mouseClick(w->cmdCalculateCoef, Qt::LeftButton);
+    QCOMPARE(w->lblDescription->text(), QStringLiteral("12.5%"));
+    QCOMPARE(gaugeColour(w), QColor(0, 0, 255));
+
+    // "Unknown" as the male: the female's own value, stored for her; the ancestor's own shown.
+    app().dbMain->exec("UPDATE tree SET coi = '25' WHERE name = 'GS'");
+    AddAnimal("Lily", {{"sex", "female"}, {"ps", "GS"}, {"pd", "Half"}});
+    choose(w->cboCoefficient[1], "Unknown");
+    choose(w->cboCoefficient[2], "Lily");
+    QTest::mouseClick(w->cmdCalculateCoef, Qt::LeftButton);
+    QCOMPARE(w->lblDescription->text(), QStringLiteral("31.25%"));
+    QCOMPARE(column(w->lstCoefficient, 5), QStringList{"25%"});
+    QCOMPARE(ColumnValues("SELECT coi FROM tree WHERE name = 'Lily'"), QStringList{"31.25"});
+    QCOMPARE(buttonStates(w), (QStringList{"Calculate", "Update All", "Update mine", "Show Mine", "Show All"}));
+}
+
+void tst_frmCalculator::nothingToCalculate()
+{
+    Herd herd;
+    AddAnimal("Unknown", {{"sex", "male"}, {"ps", "GS"}, {"pd", "GD"}});
+    frmCalculator* w = herd.open();
+    const QStringList before = storedCoi();
+    for (const char* text : {"", "Unknown"}) {
+        choose(w->cboCoefficient[1], text);
+        choose(w->cboCoefficient[2], text);
+        QTest::mouseClick(w->cmdCalculateCoef, Qt::LeftButton);
+        QCOMPARE(w->lstCoefficient->columnCount(), 6);
+        QCOMPARE(w->lstCoefficient->topLevelItemCount(), 0);
+        QCOMPARE(w->lblDescription->text(), QString());
+        QCOMPARE(w->lblGuage->width(), 0);
+    }
+    QCOMPARE(storedCoi(), before);
+
+    choose(w->cboCoefficient[1], "Rex");
+    choose(w->cboCoefficient[2], "Bella");
+    choose(w->cboGenerations, "abc");
+    QTest::mouseClick(w->cmdCalculateCoef, Qt::LeftButton);
+    QCOMPARE(w->lblDescription->text(), QString());
+    QCOMPARE(w->lstCoefficient->topLevelItemCount(), 0);
+    QVERIFY(herd.env.prompt().shown.isEmpty());
+    QCOMPARE(buttonStates(w), (QStringList{"Calculate", "Update All", "Update mine", "Show Mine", "Show All"}));
+
+    choose(w->cboGenerations, "11");
+    QTest::mouseClick(w->cmdCalculateCoef, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().shown.size(), 1);
+    QVERIFY(herd.env.prompt().shown[0].box.text.contains("Maximum search is 10 generations."));
+    QCOMPARE(w->cboGenerations->currentText(), QStringLiteral("10"));
+    QCOMPARE(w->lblDescription->text(), QStringLiteral("25%"));
+}
+
+void tst_frmCalculator::updateAllAndMine()
+{
+    Herd herd;
+    frmCalculator* w = herd.open();
+    app().dbMain->exec("UPDATE tree SET coi = '3' WHERE name = 'GS'");
+
+    herd.env.prompt().answer(Prompt::Answer::Cancel);
+    QTest::mouseClick(w->cmdCalculateAllCOI, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().shown[0].box.title, QStringLiteral("Update Database"));
+    QVERIFY(herd.env.prompt().shown[0].box.text.startsWith(
+        "This operation will calculate all inbreeding coefficients for all your records and update your database "
+        "with the results. It could take a considerable time if you have a lot of Rabbits.\r"));
+    QVERIFY(herd.env.prompt().shown[0].box.text.endsWith("searched.\r\n\r\nDo you want to continue?"));
+    QCOMPARE(ColumnValues("SELECT coi FROM tree WHERE name = 'GS'"), QStringList{"3"});
+
+    // During the run the buttons wait; the list comes in order of birth.
+    QStringList during, order;
+    QTimer watch;
+    watch.setInterval(0);
+    connect(&watch, &QTimer::timeout, w, [&] {
+        if (!w->busy())
+            return;
+        watch.stop();
+        during = buttonStates(w);
+        order = column(w->lstCoefficient, 0);
+    });
+    watch.start();
+    herd.env.prompt().answer(Prompt::Answer::Ok);
+    QTest::mouseClick(w->cmdCalculateAllCOI, Qt::LeftButton);
+    QCOMPARE(during, QStringList(5, "Please Wait (off)"));
+    QCOMPARE(order, QStringList{"GS"});
+    QCOMPARE(w->lblDescription->text(), QStringLiteral("Operation completed"));
+    QCOMPARE(w->lblGuage->width(), w->lblGuageBackground->width());
+    QCOMPARE(column(w->lstCoefficient, 0).first(), QStringLiteral("Kit")); // highest first
+    QCOMPARE(column(w->lstCoefficient, 3), (QStringList{"25%", "00%", "00%", "00%", "00%", "00%"}));
+    QCOMPARE(column(w->lstCoefficient, 2).first(), QStringLiteral("Buck"));
+    QCOMPARE(storedCoi(), (QStringList{"GS=0", "GD=0", "Rex=0", "Bella=0", "Kit=25", "Stray=0"}));
+    QCOMPARE(buttonStates(w), (QStringList{"Calculate", "Update All", "Update mine", "Show Mine", "Show All"}));
+
+    // Update mine leaves the values outside the stock.
+    app().dbMain->exec("UPDATE tree SET coi = '7' WHERE name IN ('Stray', 'Kit')");
+    herd.env.prompt().answer(Prompt::Answer::Ok);
+    QTest::mouseClick(w->cmdUpdateMine, Qt::LeftButton);
+    QVERIFY(herd.env.prompt().shown.last().box.text.contains("for all your current stock and"));
+    QCOMPARE(storedCoi(), (QStringList{"GS=0", "GD=0", "Rex=0", "Bella=0", "Kit=25", "Stray=7"}));
+    QCOMPARE(w->lstCoefficient->topLevelItemCount(), 5);
+
+    // No stock: nothing is emptied.
+    app().dbMain->exec("UPDATE tree SET owner = 0");
+    herd.env.prompt().answer(Prompt::Answer::Ok);
+    QTest::mouseClick(w->cmdUpdateMine, Qt::LeftButton);
+    QCOMPARE(storedCoi(), (QStringList{"GS=0", "GD=0", "Rex=0", "Bella=0", "Kit=25", "Stray=7"}));
+    QCOMPARE(w->lstCoefficient->topLevelItemCount(), 0);
+}
+
+void tst_frmCalculator::storedLists()
+{
+    Herd herd;
+    app().dbMain->exec("UPDATE tree SET coi = CASE name WHEN 'GS' THEN '.5' WHEN 'GD' THEN '6.25' "
+                       "WHEN 'Rex' THEN '12.5' WHEN 'Bella' THEN '0' WHEN 'Stray' THEN '3' ELSE NULL END");
+    frmCalculator* w = herd.open();
+    QTest::mouseClick(w->cmdShow, Qt::LeftButton);
+    QCOMPARE(w->lblDescription->text(), QStringLiteral("List of all coefficient saved."));
+    // Sorted as texts, highest first: only a text with "." is padded.
+    QCOMPARE(column(w->lstCoefficient, 1), (QStringList{"Kit", "Stray", "Rex", "GD", "GS", "Bella"}));
+    QCOMPARE(column(w->lstCoefficient, 4),
+             (QStringList{"Click Update All to calculate", "3%", "12.5%", "06.25%", "00.5%", "0%"}));
+
+    clickHeader(w->lstCoefficient, 1); // ascending, then descending
+    QCOMPARE(column(w->lstCoefficient, 1), (QStringList{"Bella", "GD", "GS", "Kit", "Rex", "Stray"}));
+    clickHeader(w->lstCoefficient, 1);
+    QCOMPARE(column(w->lstCoefficient, 1), (QStringList{"Stray", "Rex", "Kit", "GS", "GD", "Bella"}));
+
+    QTest::mouseClick(w->cmdShowMine, Qt::LeftButton);
+    QCOMPARE(w->lblDescription->text(), QStringLiteral("List of coefficients saved for my stock."));
+    QCOMPARE(w->lstCoefficient->topLevelItemCount(), 5);
+    QVERIFY(!column(w->lstCoefficient, 1).contains("Stray"));
+}
+
+void tst_frmCalculator::closingStopsARun()
+{
+    Herd herd;
+    app().dbMain->exec("UPDATE tree SET coi = '3'");
+    frmCalculator* w = herd.open();
+    QTimer watch;
+    watch.setInterval(0);
+    connect(&watch, &QTimer::timeout, w, [&] {
+        if (w->busy()) {
+            watch.stop();
+            w->close();
+        }
+    });
+    watch.start();
+    herd.env.prompt().answer(Prompt::Answer::Ok);
+    QTest::mouseClick(w->cmdCalculateAllCOI, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!frmCalculator::isLoaded());
+    QCOMPARE(ColumnValues("SELECT DISTINCT coi FROM tree"), QStringList{"3"});
+}
+
+void tst_frmCalculator::printsTheList()
+{
+    Herd herd;
+    ScriptedFileChooser& files = ScriptedFileChooser::install();
+    auto current = std::make_shared<Animal>();
+    current->SetCurrentAnimal(QStringLiteral("Kit"));
+    app().currentAnimal = current;
+    frmCalculator* w = herd.open();
+    QTest::mouseClick(w->cmdShow, Qt::LeftButton);
+    const QString pdf = herd.env.home() + QStringLiteral("/coi.pdf");
+
+    herd.env.prompt().answer(Prompt::Answer::Cancel);
+    QTest::mouseClick(w->cmdPrintInbreeding, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().shown.last().box.title, QStringLiteral("Adjust Columns"));
+    QVERIFY(!QFile::exists(pdf));
+
+    files.answer(pdf);
+    herd.env.prompt().answer(Prompt::Answer::Ok);
+    WhenModalShows([](QWidget* chooser) {
+        QTest::mouseClick(qobject_cast<frmPrinterList*>(chooser)->cmdPrint, Qt::LeftButton);
+    });
+    QTest::mouseClick(w->cmdPrintInbreeding, Qt::LeftButton);
+    QVERIFY(QFile::exists(pdf));
+    const QString text = PdfText(pdf).simplified();
+    QVERIFY2(text.contains("Inbreeding: Kit 14/12/2026"), qPrintable(text));
+    QVERIFY(text.contains("Name Breed Sex Inbreeding Coefficient"));
+    QVERIFY(text.contains("Bella Doe Click Update All to calculate"));
+    const QImage page = PdfPage(pdf, 1, 20);
+    QVERIFY(page.width() > page.height());
+    setFileChooser(nullptr);
+}
+
+QTEST_MAIN(tst_frmCalculator)
+#include "tst_frmcalculator.moc"

@@ -1,0 +1,232 @@
+#include "core/AppState.h"
+#include "core/Database.h"
+#include "exchange/CsvImport.h"
+#include "exchange/RecordImport.h"
+#include "support/DataFiles.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlRecord>
+#include <QTest>
+
+namespace {
+
+QString writeCsv(const QByteArray& bytes)
+{
+    const QString path = app().dataFolder + QStringLiteral("herd.csv");
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    f.write(bytes);
+    return path;
+}
+
+QString newPath()
+{
+    return app().dataFolder + QStringLiteral("Import/Converted.cav");
+}
+
+// Converts the bytes and gives the rows of the new file as "name|sex|dob|ps|pd|colour|tag".
+QStringList convert(const QByteArray& bytes)
+{
+    QDir().mkpath(app().dataFolder + QStringLiteral("Import"));
+    QFile::remove(newPath());
+    QStringList out;
+    if (!ConvertCSV(writeCsv(bytes), newPath()))
+        return {QStringLiteral("failed")};
+    std::unique_ptr<Database> db = OpenImportCopy(newPath());
+    for (const QSqlRecord& r : db->query(QStringLiteral(
+             "SELECT name, sex, ifnull(dob, 'NULL'), ps, pd, colour, tag FROM tree ORDER BY id"))) {
+        QStringList cells;
+        for (int i = 0; i < r.count(); ++i)
+            cells << r.value(i).toString();
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+} // namespace
+
+class tst_CsvImport : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { m_env = std::make_unique<TestEnv>(); }
+    void cleanup() { m_env.reset(); }
+    void fileName();
+    void lineEndsAndEncodings_data();
+    void lineEndsAndEncodings();
+    void headings_data();
+    void headings();
+    void headingRules();
+    void missingColumnsStopWithABox();
+    void unrecognisedColumnsAsk();
+    void sexWords_data();
+    void sexWords();
+    void anUnknownSexWordKeepsTheRowsBefore();
+    void splittingAsOfOld();
+    void datesOfBirth();
+    void unreadableFileMakesNothing();
+
+private:
+    std::unique_ptr<TestEnv> m_env;
+};
+
+void tst_CsvImport::fileName()
+{
+    QCOMPARE(CsvImportFileName(QDateTime(QDate(2026, 12, 14), QTime(15, 41, 7))), QStringLiteral("Imported_CSV07 PM.cav"));
+    QCOMPARE(CsvImportFileName(QDateTime(QDate(2026, 12, 14), QTime(0, 5, 59))), QStringLiteral("Imported_CSV59 AM.cav"));
+}
+
+void tst_CsvImport::lineEndsAndEncodings_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("CR LF") << QByteArray("Name,Sex,Doe\r\nZo\xC3\xAB,F,Rosie\r\n");
+    QTest::newRow("LF") << QByteArray("Name,Sex,Doe\nZo\xC3\xAB,F,Rosie\n");
+    QTest::newRow("CR") << QByteArray("Name,Sex,Doe\rZo\xC3\xAB,F,Rosie");
+    QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBFName,Sex,Doe\r\nZo\xC3\xAB,F,Rosie\r\n");
+    QTest::newRow("Windows-1252") << QByteArray("Name,Sex,Doe\r\nZo\xEB,F,Rosie\r\n");
+}
+
+void tst_CsvImport::lineEndsAndEncodings()
+{
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(convert(bytes), QStringList{QString::fromUtf8("Zo\xC3\xAB|female|NULL||Rosie||")});
+    QVERIFY(m_env->prompt().shown.isEmpty());
+}
+
+void tst_CsvImport::headings_data()
+{
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("NAME") << "NAME" << "name";
+    QTest::newRow("Name") << "Name" << "name";
+    QTest::newRow("name") << "name" << "name";
+    QTest::newRow("blank first") << " name" << "";
+    QTest::newRow("Doe") << "DOE" << "pd";
+    QTest::newRow("cage no.") << "Cage No." << "cage";
+    QTest::newRow("user field") << "User Field3" << "customfield3";
+    QTest::newRow("custom 12") << "customfield12" << "customfield12";
+    QTest::newRow("custom 13") << "customfield13" << "";
+}
+
+void tst_CsvImport::headings()
+{
+    QFETCH(QString, heading);
+    QFETCH(QString, column);
+    QCOMPARE(ColumnForHeading(heading), column);
+}
+
+void tst_CsvImport::headingRules()
+{
+    // The later of two father columns supplies the sire.
+    QCOMPARE(convert("Name,Sex,Sire,Father\r\nBella,F,Old,New\r\n"), QStringList{"Bella|female|NULL|New|||"});
+    // The scan stops at an empty heading: the sex column after it is never seen.
+    m_env->prompt().shown.clear();
+    QCOMPARE(convert("Name,Colour,,Breed,Sex\r\nBella,Black,x,Rex,F\r\n"), QStringList{});
+    QCOMPARE(m_env->prompt().shown.size(), 1);
+    QVERIFY(m_env->prompt().shown.first().box.text.startsWith(
+        "The program cannot determine which column contains the animal sex."));
+}
+
+void tst_CsvImport::missingColumnsStopWithABox()
+{
+    const QString noName = QStringLiteral(
+        "Error|The program cannot determine which column contains the animal name. Open your CSV file and make sure "
+        "your first row contains the column headers. Rename the animal name column -   NAME\r\nSee Help for more details.");
+    QCOMPARE(convert("Breed,Sex\r\nRex,F\r\n"), QStringList{});
+    QCOMPARE(m_env->prompt().messages(), QStringList{noName});
+    QCOMPARE(m_env->prompt().shown.first().box.icon, Prompt::Icon::Exclamation);
+
+    m_env->prompt().shown.clear();
+    QCOMPARE(convert(""), QStringList{}); // an empty file: the new file stays, without rows
+    QCOMPARE(m_env->prompt().messages(), QStringList{noName});
+    QVERIFY(QFileInfo::exists(newPath()));
+
+    m_env->prompt().shown.clear();
+    QCOMPARE(convert("Name,Breed\r\nBella,Rex\r\n"), QStringList{});
+    QCOMPARE(m_env->prompt().messages(),
+             QStringList{"Error|The program cannot determine which column contains the animal sex. Open your CSV file "
+                         "and make sure your first row contains the column headers. Rename the animal sex column -   "
+                         "SEX\r\nSee Help for more details."});
+
+    // A heading line of 71 fields or more is refused.
+    QByteArray wide = "Name,Sex";
+    for (int i = 0; i < 70; ++i)
+        wide += ",x";
+    m_env->prompt().shown.clear();
+    QCOMPARE(convert(wide + "\r\nBella,F\r\n"), QStringList{"failed"});
+    QCOMPARE(m_env->prompt().messages(), QStringList{"Import|The first line of herd.csv has more than 70 columns."});
+}
+
+void tst_CsvImport::unrecognisedColumnsAsk()
+{
+    m_env->prompt().answer(Prompt::Answer::No);
+    QCOMPARE(convert("Name,Sex,Weight\r\nBella,F,2\r\n"), QStringList{});
+    QCOMPARE(m_env->prompt().messages(),
+             QStringList{"Brevalon|The column(s)  Weight will not be imported unless you assign an existing Brevalon "
+                         "field name (see Help for list) or a custom field heading to the column ie. customfield1, "
+                         "customfield2 ...customfield6.\r\nDo you want to Continue?"});
+    QCOMPARE(m_env->prompt().shown.first().box.buttons, Prompt::Buttons::YesNo);
+
+    m_env->prompt().answer(Prompt::Answer::Yes);
+    QCOMPARE(convert("Name,Sex,Weight,Age\r\nBella,F,2,3\r\n"), QStringList{"Bella|female|NULL||||"});
+    QVERIFY(m_env->prompt().shown.last().box.text.startsWith("The column(s)  Weight, Age will"));
+}
+
+void tst_CsvImport::sexWords_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("sex");
+    QTest::newRow("M") << "M" << "male";
+    QTest::newRow("Female") << "Female" << "female";
+    QTest::newRow("bitch") << "bitch" << "female";
+    QTest::newRow("Buck") << "Buck" << "male";
+    QTest::newRow("?") << "?" << "undefined";
+    QTest::newRow("empty") << "" << "undefined";
+    QTest::newRow("blank first") << " male" << "error";
+}
+
+void tst_CsvImport::sexWords()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, sex);
+    QCOMPARE(ConvertSex(word), sex);
+}
+
+void tst_CsvImport::anUnknownSexWordKeepsTheRowsBefore()
+{
+    QCOMPARE(convert("Name,Sex\r\nAnn,M\r\nJo$s,Female\r\n,bitch\r\nCora,?\r\nDot,\r\nJo's, male\r\nEve,F\r\n"),
+             (QStringList{"Ann|male|NULL||||", "Jo$s|female|NULL||||", "Cora|undefined|NULL||||",
+                          "Dot|undefined|NULL||||"}));
+    QCOMPARE(m_env->prompt().messages(),
+             QStringList{"Error|The program can't determine the sex of Jo's.\r\n\r\nSolutions - \r\nOpen the CSV file "
+                         "and replace the sex with male or female.\r\nCheck your CSV file doesn't have commas within "
+                         "any field text.\r\nSee Help."});
+}
+
+void tst_CsvImport::splittingAsOfOld()
+{
+    // A comma inside quotes still cuts and shifts the line; quotes vanish; "'" is stored as "$"; a
+    // row whose first field is empty is skipped even with a name; missing fields are empty.
+    QCOMPARE(convert("Tag,Name,Sex,Colour,Pen\r\nT1,Bella,F,\"Smith, J\",4\r\n,Skipped,F\r\nT3,O'Hara,M\r\nT4,,F\r\n"),
+             (QStringList{"Bella|female|NULL|||Smith|T1", "O$Hara|male|NULL||||T3", "|female|NULL||||T4"}));
+}
+
+void tst_CsvImport::datesOfBirth()
+{
+    QCOMPARE(convert("Name,Sex,DOB\r\nAnn,F,07/03/2009\r\nBea,F,2009-03-07\r\nCat,F,spring\r\nDee,F,07/03/09\r\n"),
+             (QStringList{"Ann|female|2009-03-07||||", "Bea|female|2009-03-07||||", "Cat|female|NULL||||",
+                          "Dee|female|NULL||||"}));
+}
+
+void tst_CsvImport::unreadableFileMakesNothing()
+{
+    QDir().mkpath(app().dataFolder + QStringLiteral("Import"));
+    QVERIFY(!ConvertCSV(app().dataFolder + QStringLiteral("missing.csv"), newPath()));
+    QVERIFY(!QFileInfo::exists(newPath()));
+    QCOMPARE(m_env->prompt().messages(), QStringList{"Import|The file missing.csv cannot be read."});
+}
+
+QTEST_GUILESS_MAIN(tst_CsvImport)
+#include "tst_csvimport.moc"

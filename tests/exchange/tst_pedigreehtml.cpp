@@ -1,0 +1,391 @@
+#include "core/Animal.h"
+#include "core/AppState.h"
+#include "core/Database.h"
+#include "core/User.h"
+#include "exchange/PedigreeHtml.h"
+#include "printing/PrintSettings.h"
+#include "support/DataFiles.h"
+#include "support/Herd.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QSqlRecord>
+#include <QTest>
+
+namespace {
+
+const QString kNoBlock = QStringLiteral(
+    "Brevalon|This pedigree cannot be imported because it was created with another program or an earlier version of Brevalon");
+
+QString readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+void savePicture(const QString& path, const QSize& size)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(path, "JPG"));
+}
+
+void show(const QString& name)
+{
+    app().currentAnimal = std::make_shared<Animal>();
+    QVERIFY(app().currentAnimal->SetCurrentAnimal(name));
+}
+
+// "slot(span)" for each cell of the rows, slots read from the ancestors' names "A<slot>".
+QStringList cellsOf(const QString& rows)
+{
+    QStringList cells;
+    static const QRegularExpression cell(QStringLiteral("<TD rowSpan=(\\d+) bgcolor=>.*?'color =#[0-9A-F]{6}> A(\\d+) "));
+    for (auto it = cell.globalMatch(rows); it.hasNext();) {
+        const auto m = it.next();
+        cells << (m.captured(1) == QLatin1String("0") ? m.captured(2) : m.captured(2) + QLatin1Char('(') + m.captured(1) + QLatin1Char(')'));
+    }
+    return cells;
+}
+
+QString pagePath(const QString& file)
+{
+    return app().dataFolder + QStringLiteral("html/") + file;
+}
+
+} // namespace
+
+class tst_PedigreeHtml : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup() { m_env.reset(); }
+    void fileNamesStayInTheHtmlFolder_data();
+    void fileNamesStayInTheHtmlFolder();
+    void blockEncoding_data();
+    void blockEncoding();
+    void pictureSizes_data();
+    void pictureSizes();
+    void generationsAndCells();
+    void pageSkeletonAndSaving();
+    void picturesChampionsAndWords();
+    void importAddsNewAnimalsOnly();
+    void importFaults();
+
+private:
+    std::unique_ptr<TestEnv> m_env;
+};
+
+void tst_PedigreeHtml::init()
+{
+    m_env = std::make_unique<TestEnv>();
+    NewDataFile();
+    auto u = std::make_shared<User>();
+    u->BreedName = QStringLiteral("Ann Hara");
+    u->CustomerDetail = QStringLiteral("Hill Farm");
+    u->Male = QStringLiteral("Buck");
+    u->Female = QStringLiteral("Doe");
+    u->Father = QStringLiteral("Sire");
+    u->Mother = QStringLiteral("Dam");
+    app().currentUser = u;
+    app().currentPrintSettings = std::make_shared<PrintSettings>();
+    app().currentPrintSettings->FontName = QStringLiteral("Arial");
+}
+
+void tst_PedigreeHtml::fileNamesStayInTheHtmlFolder_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("apostrophe") << "Tom's Pride" << "Tom$s Pride" << "Tom's_Pride.htm" << "Tom$s_Pride_files"
+                                << "Tom$s_Pride(0).jpg";
+    QTest::newRow("star") << "A*B C" << "A*B C" << "A_B_C.htm" << "A*B_C_files" << "A*B_C(0).jpg";
+    QTest::newRow("slash") << "../../etc/x" << "../../etc/x" << "____etc_x.htm" << "____etc_x_files"
+                           << "____etc_x(0).jpg";
+    QTest::newRow("others") << "a\\b:c" << QStringLiteral("a\\b:c") + QChar(0) << "a_b_c.htm" << "a_b_c__files"
+                            << "a_b_c_(0).jpg";
+}
+
+void tst_PedigreeHtml::fileNamesStayInTheHtmlFolder()
+{
+    QFETCH(QString, shown);
+    QFETCH(QString, stored);
+    QFETCH(QString, page);
+    QFETCH(QString, folder);
+    QFETCH(QString, picture);
+    QCOMPARE(PedigreePageFileName(shown), page);
+    QCOMPARE(PedigreePictureFolderName(stored), folder);
+    QCOMPARE(PedigreePictureFileName(stored), picture);
+}
+
+void tst_PedigreeHtml::blockEncoding_data()
+{
+    QTest::addColumn<QString>("plain");
+    QTest::addColumn<QString>("encoded");
+    QTest::addColumn<QString>("decoded");
+    QTest::newRow("abc") << "abc" << "009900980097" << "abc";
+    QTest::newRow("dollar") << "a$b" << "009800960097" << "a`b";
+    QTest::newRow("latin-1") << QStringLiteral("\u00eb") << "0235" << QStringLiteral("\u00eb");
+    QTest::newRow("above 9999") << QStringLiteral("x\U0001F600") << "00630120" << "x?";
+    QTest::newRow("blanks trimmed") << " ab\r\n" << "00980097" << "ab";
+}
+
+void tst_PedigreeHtml::blockEncoding()
+{
+    QFETCH(QString, plain);
+    QFETCH(QString, encoded);
+    QFETCH(QString, decoded);
+    QCOMPARE(EncodeImportText(plain), encoded);
+    // A page's block decodes back, line ends and a short last group passed over.
+    QCOMPARE(DecodeImportText(QStringLiteral("<html>...<!--t:::") + encoded + QStringLiteral("-->\r\n")),
+             decoded);
+    QVERIFY(m_env->prompt().shown.isEmpty());
+}
+
+void tst_PedigreeHtml::pictureSizes_data()
+{
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<double>("side");
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    QTest::newRow("square") << 1.0 << 200.0 << "200" << "200";
+    QTest::newRow("tall") << 0.5 << 200.0 << "100" << "200";
+    QTest::newRow("3:2") << 1.5 << 200.0 << "200" << "133.333333333333";
+    QTest::newRow("slot 5") << 1.0 << 100.0 << "100" << "100";
+}
+
+void tst_PedigreeHtml::pictureSizes()
+{
+    QFETCH(double, ratio);
+    QFETCH(double, side);
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    QLocale::setDefault(QLocale(QLocale::German)); // a comma locale writes the same digits
+    const QSizeF size = HtmlPictureSize(ratio, side);
+    QCOMPARE(HtmlNumber(size.width()), width);
+    QCOMPARE(HtmlNumber(size.height()), height);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+}
+
+void tst_PedigreeHtml::generationsAndCells()
+{
+    const auto withSlots = [](const QList<int>& named, const QList<int>& unknown = {}) {
+        pageAncestors = QStringList(129, QString());
+        pageAncestors[0] = QStringLiteral("A0");
+        for (int s : named)
+            pageAncestors[s] = QStringLiteral("A%1").arg(s);
+        for (int s : unknown)
+            pageAncestors[s] = s % 2 ? QStringLiteral("unknown") : QStringLiteral("Unknown");
+        return CountPedigreeGenerations();
+    };
+    QCOMPARE(withSlots({}), 0);
+    QCOMPARE(withSlots({1, 6}), 2);
+    QCOMPARE(withSlots({1, 6}, {7, 14, 30}), 2); // "unknown" does not count
+    QCOMPARE(withSlots({15}), 4);
+    QCOMPARE(withSlots({62}), 5);
+    QCOMPARE(withSlots({127}), 6);
+
+    for (int slot = 1; slot <= 14; ++slot)
+        AddAnimal(QStringLiteral("A%1").arg(slot));
+    withSlots({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14});
+    QCOMPARE(cellsOf(PedigreeRowsHtml(3)), (QStringList{"1(4)", "3(2)", "7", "8", "4(2)", "9", "10", "2(4)", "5(2)",
+                                                        "11", "12", "6(2)", "13", "14"}));
+    const QString rows = PedigreeRowsHtml(3);
+    QCOMPARE(rows.count(QStringLiteral("<TR>")), 8);
+    QCOMPARE(rows.count(QStringLiteral("<TD ")), 14);
+    QVERIFY(!rows.contains(QStringLiteral("</TD>")));
+    // Fonts: slots 1 to 3 size 2, from slot 4 size 1.
+    QVERIFY(PedigreeCellHtml(2, 3).contains(QStringLiteral("size='2 'color =#000000>")));
+    QVERIFY(PedigreeCellHtml(2, 4).contains(QStringLiteral("size='1 'color =#000000>")));
+    // A slot without a name is still a cell, with empty details.
+    QCOMPARE(PedigreeCellHtml(0, 20),
+             QStringLiteral("<TD rowSpan=0 bgcolor=><align='left' align='top'><p><CENTER><Font face = 'Arial' "
+                            "size='1 'color =#000000><br></CENTER></p>"));
+    // Six generations: 64 rows, the last generation all with span 0.
+    const QString six = PedigreeRowsHtml(6);
+    QCOMPARE(six.count(QStringLiteral("<TR>")), 64);
+    QCOMPARE(six.count(QStringLiteral("<TD rowSpan=0 ")), 64);
+    QCOMPARE(six.count(QStringLiteral("<TD ")), 126);
+}
+
+void tst_PedigreeHtml::pageSkeletonAndSaving()
+{
+    AddAnimal(QStringLiteral("Tom$s Pride"), {{"sex", "male"}, {"dob", "2009-03-07"}, {"breed", "Rex"}, {"tag", "T1"},
+                                              {"ps", "Max"}, {"pd", "Daisy"}});
+    AddAnimal(QStringLiteral("Max"), {{"sex", "male"}, {"pd", "Gran"}});
+    AddAnimal(QStringLiteral("Daisy"), {{"sex", "female"}});
+    AddAnimal(QStringLiteral("Gran"), {{"sex", "female"}});
+    show(QStringLiteral("Tom$s Pride"));
+
+    // Cancel in the notice writes nothing.
+    m_env->prompt().answer(Prompt::Answer::Cancel);
+    QVERIFY(!SavePedigreeHtml());
+    QCOMPARE(m_env->prompt().shown.size(), 1);
+    const Prompt::Box notice = m_env->prompt().shown.first().box;
+    QCOMPARE(notice.title, QStringLiteral("HTML Help"));
+    QCOMPARE(notice.buttons, Prompt::Buttons::OkCancel);
+    QVERIFY(notice.text.contains(QDir::toNativeSeparators(app().dataFolder + QStringLiteral("html"))));
+    QVERIFY(!QFileInfo::exists(app().dataFolder + QStringLiteral("html")));
+    QVERIFY(m_env->opener().calls.isEmpty());
+
+    // OK writes the page and opens it once.
+    m_env->prompt().answer(Prompt::Answer::Ok);
+    QVERIFY(SavePedigreeHtml());
+    const QString path = pagePath(QStringLiteral("Tom's_Pride.htm"));
+    QCOMPARE(m_env->opener().calls, QStringList{QStringLiteral("file:") + path});
+    const QString page = readAll(path);
+    QVERIFY(page.endsWith(QStringLiteral("-->\r\n")));
+
+    // Grandparents only: no table, the skeleton byte for byte.
+    const QString details = QStringLiteral(" Tom's Pride <br>Sex: Buck<br>DOB: 07/03/2009<br>Breed: Rex<br>Colour: <br>"
+                                           "Registration: T1");
+    const QString plain = QStringLiteral("Tom$s Pride,,male,2009-3-7,Rex,Max,Daisy,,T1,,\r\nMax,,male,,,,Gran,,,,\r\n"
+                                         "Daisy,,female,,,,,,,,\r\nGran,,female,,,,,,,,\r");
+    const QString expected =
+        QStringLiteral("<head><meta charset='utf-8'><title>Pedigree - Tom's Pride</title><STYLE TYPE='text/css'><!--BODY "
+                       "{ background-image: url() }BODY { background-repeat: no-repeat }--></STYLE></head><body background="
+                       "><P><CENTER><CAPTION><H1><Font face = ''> Pedigree of Tom's Pride</Font></H1><br></CENTER></P>"
+                       "<Table width='100%'><tr><td align='top' width='33%'><H4><Font face = ''>")
+        + details
+        + QStringLiteral("</Font></H4></td> <td width='33%'></td><td align='top'><Font face ='Arial' size='2'>Compiled by: "
+                         "Ann Hara<br>\nHill Farm</Font></td></TR></TBODY></TABLE><br>Records in this pedigree can be "
+                         "imported automatically into Brevalon Animal Breeder Software - <a href='https://www.brevalon."
+                         "example'>https://www.brevalon.example</a></table></body></html><!--t:::")
+        + EncodeImportText(plain) + QStringLiteral("-->\r\n");
+    QCOMPARE(page, expected);
+
+    // A name with markup shows as text; "/" and ".." keep the page inside html/.
+    AddAnimal(QStringLiteral("<b>x</b>/../y"));
+    show(QStringLiteral("<b>x</b>/../y"));
+    m_env->prompt().answer(Prompt::Answer::Ok);
+    QVERIFY(SavePedigreeHtml());
+    const QString marked = pagePath(QStringLiteral("<b>x<_b>___y.htm"));
+    QCOMPARE(m_env->opener().calls.last(), QStringLiteral("file:") + marked);
+    QVERIFY(readAll(marked).contains(QStringLiteral("<title>Pedigree - &lt;b&gt;x&lt;/b&gt;/../y</title>")));
+}
+
+void tst_PedigreeHtml::picturesChampionsAndWords()
+{
+    AddAnimal(QStringLiteral("Sub"), {{"ps", "S1"}, {"pd", "D1"}, {"breed", "Sire Line"}});
+    AddAnimal(QStringLiteral("S1"), {{"ps", "S3"}, {"pd", "D4"}, {"prefix", "CH"}});
+    AddAnimal(QStringLiteral("D1"), {{"ps", "S5"}, {"pd", "D6"}, {"prefix", "GC"}});
+    AddAnimal(QStringLiteral("S3"), {{"ps", "S7"}});
+    AddAnimal(QStringLiteral("D4"));
+    AddAnimal(QStringLiteral("S5"));
+    AddAnimal(QStringLiteral("D6"));
+    AddAnimal(QStringLiteral("S7"));
+    const QString pics = app().dataFolder + QStringLiteral("my pics/");
+    savePicture(pics + QStringLiteral("S3(0).jpg"), QSize(60, 40));
+    savePicture(pics + QStringLiteral("S5(0).jpg"), QSize(40, 80));
+    savePicture(pics + QStringLiteral("Sub(0).jpg"), QSize(90, 60));
+    show(QStringLiteral("Sub"));
+    app().currentAnimal->picture = pics + QStringLiteral("Sub(0).jpg");
+
+    const QString page = BuildPedigreeHtml();
+    const QString folder = app().dataFolder + QStringLiteral("html/Sub_files/");
+    for (const char* file : {"Sub(0).jpg", "S3(0).jpg", "S5(0).jpg"})
+        QVERIFY2(QFile::exists(folder + QLatin1String(file)), file);
+    // The subject's picture cell; slot 3 with 200 pixels, slot 5 with 100.
+    QVERIFY(page.contains(QStringLiteral(" <td width='33%'><a href= 'Sub_files/Sub(0).jpg'><img style = 'border: 1px solid ; "
+                                         "width: 200px; height: 133.333333333333px;' alt='picture' title='Click to view "
+                                         "larger picture' src='Sub_files/Sub(0).jpg'></a></td>")));
+    QVERIFY(page.contains(QStringLiteral("width: 200px; height: 133.333333333333px;' alt='picture' title='Click to view "
+                                         "larger picture' src='Sub_files/S3(0).jpg'></a><br> S3 <br>")));
+    QVERIFY(page.contains(QStringLiteral("width: 50px; height: 100px;' alt='picture' title='Click to view larger picture' "
+                                         "src='Sub_files/S5(0).jpg'></a><br> S5 <br>")));
+    // Three generations; two champions in red, the note once under the table.
+    QVERIFY(page.contains(QStringLiteral("<P>G-Grandparents</P></CENTER><TR>")));
+    QCOMPARE(page.count(QStringLiteral("'color =#FF0000>")), 2);
+    QCOMPARE(page.count(QStringLiteral("Champions are shown in red")), 1);
+    QVERIFY(page.contains(QStringLiteral("</TR></TBODY></TABLE><br><font color='#FF0000'>Champions are shown in red</font><br>Records")));
+    // The father word in bold, also inside a breed.
+    QVERIFY(page.contains(QStringLiteral("Breed: <b>Sire</b> Line<br>")));
+
+    // The next page without champions has no note.
+    show(QStringLiteral("S3"));
+    QVERIFY(!BuildPedigreeHtml().contains(QStringLiteral("Champions are shown in red")));
+}
+
+void tst_PedigreeHtml::importAddsNewAnimalsOnly()
+{
+    AddAnimal(QStringLiteral("O$Brien"), {{"sex", "male"}, {"dob", "2009-03-07"}, {"ps", "Max"}, {"pd", "Daisy"},
+                                          {"tag", "T$1"}, {"colour", "Black, white"}, {"callname", "Obi"}});
+    AddAnimal(QStringLiteral("Max"), {{"sex", "male"}, {"prefix", "CH"}});
+    AddAnimal(QStringLiteral("Daisy"), {{"sex", "female"}});
+    show(QStringLiteral("O$Brien"));
+    m_env->prompt().answer(Prompt::Answer::Ok);
+    QVERIFY(SavePedigreeHtml());
+    const QString page = pagePath(QStringLiteral("O'Brien.htm"));
+
+    NewDataFile(QStringLiteral("Other"));
+    AddAnimal(QStringLiteral("daisy"));
+    m_env->prompt().shown.clear();
+    QVERIFY(ImportPedigreeFile(page));
+    QCOMPARE(m_env->prompt().messages(), QStringList{QStringLiteral("Brevalon|1 duplicate records were not imported")});
+    const QList<QSqlRecord> rows = app().dbMain->query(
+        QStringLiteral("SELECT name, callname, sex, dob, ps, pd, colour, tag, prefix, deceased, sold, breeder, owner, leased "
+                       "FROM tree ORDER BY id"));
+    QCOMPARE(rows.size(), 3);
+    const QSqlRecord& o = rows[1];
+    QCOMPARE(o.value("name").toString(), QStringLiteral("O$Brien"));
+    QCOMPARE(o.value("callname").toString(), QStringLiteral("Obi"));
+    QCOMPARE(o.value("dob").toString(), QStringLiteral("2009-03-07"));
+    QCOMPARE(o.value("tag").toString(), QStringLiteral("T$1"));
+    QCOMPARE(o.value("colour").toString(), QStringLiteral("Black, white"));
+    QCOMPARE(o.value("ps").toString(), QStringLiteral("Max"));
+    for (const char* flag : {"deceased", "sold", "breeder", "owner", "leased"})
+        QCOMPARE(o.value(flag), QVariant(qlonglong(0)));
+    QCOMPARE(rows[2].value("prefix").toString(), QStringLiteral("CH"));
+    QVERIFY(rows[2].value("dob").isNull());
+
+    // Again: everything is a duplicate.
+    m_env->prompt().shown.clear();
+    QVERIFY(ImportPedigreeFile(page));
+    QCOMPARE(m_env->prompt().messages(), QStringList{QStringLiteral("Brevalon|3 duplicate records were not imported")});
+    QCOMPARE(htmlFolder, app().dataFolder + QStringLiteral("html"));
+}
+
+void tst_PedigreeHtml::importFaults()
+{
+    const QString folder = app().dataFolder + QStringLiteral("html/");
+    const auto import = [&](const QByteArray& bytes) {
+        writeFile(folder + QStringLiteral("in.htm"), bytes);
+        m_env->prompt().shown.clear();
+        return ImportPedigreeFile(folder + QStringLiteral("in.htm"));
+    };
+    const auto count = [] { return app().dbMain->scalar(QStringLiteral("SELECT COUNT(*) FROM tree")).toInt(); };
+
+    // No block: the message, nothing imported.
+    QVERIFY(!import("<html><body>A pedigree</body></html>\r\n"));
+    QCOMPARE(m_env->prompt().messages(), QStringList{kNoBlock});
+
+    // An empty block: nothing, no box.
+    QVERIFY(import("<html></html><!--t:::-->\r\n"));
+    QVERIFY(m_env->prompt().shown.isEmpty());
+    QCOMPARE(count(), 0);
+
+    // A broken second line: the first stays, a report names the count.
+    const QString plain = QStringLiteral("One,,male,,,,,,,,\r\nTwo,,female\r\nThree,,,,,,,,,,\r");
+    QVERIFY(import(("<!--t:::" + EncodeImportText(plain) + "-->\r\n").toLatin1()));
+    QCOMPARE(count(), 1);
+    QCOMPARE(m_env->prompt().shown.size(), 1);
+    QVERIFY2(m_env->prompt().shown.first().box.text.contains(QStringLiteral("1 records were imported")),
+             qPrintable(m_env->prompt().shown.first().box.text));
+}
+
+QTEST_MAIN(tst_PedigreeHtml)
+#include "tst_pedigreehtml.moc"

@@ -1,0 +1,428 @@
+#include "core/AppState.h"
+#include "core/DataFile.h"
+#include "core/Database.h"
+#include "core/Logs.h"
+#include "core/SecretStore.h"
+#include "core/ui/UiHooks.h"
+#include "core/ui/frmNewUser.h"
+#include "exchange/Archive.h"
+#include "exchange/FtpTransfer.h"
+#include "exchange/ui/frmFtp.h"
+#include "mainwindow/ui/frmOpenFile.h"
+#include "mainwindow/ui/frmTree.h"
+#include "support/DataFiles.h"
+#include "support/FtpServer.h"
+#include "support/ModalDriver.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kPassword = QStringLiteral("Secret-Pa55");
+const QDateTime kApril17(QDate(2013, 4, 17), QTime(10, 0));
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// Every text file under folder, concatenated (settings, logs).
+QByteArray textsUnder(const QString& folder)
+{
+    QByteArray all;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!path.endsWith(QLatin1String(".cav")))
+            all += bytesOf(path);
+    }
+    return all;
+}
+
+// The herd "My Herd" open in its data folder on 17 April 2013, an archive server with its own
+// root, the account "Jo Bloggs" in the settings and its password in a memory store.
+struct Archive {
+    TestEnv env{kApril17};
+    QTemporaryDir serverRoot;
+    FtpServer server;
+    QString path;
+
+    explicit Archive(const FtpServer::Options& options = {}, bool withAccount = true)
+        : server(serverRoot.path(), options)
+    {
+        installSecretStore(std::make_unique<MemorySecretStore>());
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        path = NewDataFile(QStringLiteral("My Herd"));
+        CompleteSetup();
+        frmNewUser::unload();
+        settle();
+        if (withAccount) {
+            WriteArchiveSettings({server.url(), QStringLiteral("jo"), QStringLiteral("Jo Bloggs"), {}});
+            secretStore().write(kArchivePasswordKey, kPassword);
+        }
+        env.prompt().shown.clear();
+    }
+    ~Archive()
+    {
+        frmFtp::unload();
+        frmTree::unload();
+        frmOpenFile::unload();
+        frmNewUser::unload();
+        settle();
+    }
+    QString remote(const QString& name) const
+    {
+        return serverRoot.path() + QStringLiteral("/archive/Jo_Bloggs/") + name;
+    }
+    void putRemote(const QString& name, const QByteArray& bytes) const
+    {
+        QDir().mkpath(serverRoot.path() + QStringLiteral("/archive/Jo_Bloggs"));
+        QFile f(remote(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    frmTree* mainWindow()
+    {
+        frmTree* w = frmTree::instance();
+        w->show();
+        frmNewUser::unload();
+        settle();
+        env.prompt().shown.clear();
+        return w;
+    }
+    bool dataFileOpen() const
+    {
+        try {
+            return app().dbMain && app().dataFileName == path &&
+                   app().dbMain->scalar(QStringLiteral("SELECT COUNT(*) FROM tree")).isValid();
+        } catch (...) {
+            return false;
+        }
+    }
+    // What the user saw, every box, every log and settings file: never the password.
+    void checkPasswordNowhere()
+    {
+        QVERIFY(!env.prompt().messages().join(QLatin1Char('\n')).contains(kPassword));
+        QVERIFY(!textsUnder(env.home()).contains(kPassword.toUtf8()));
+        if (frmFtp::isLoaded())
+            QVERIFY(!frmFtp::loaded()->txtMessage->toPlainText().contains(kPassword));
+    }
+};
+
+QStringList listed(QListWidget* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+void clickEntry(QListWidget* list, const QString& text)
+{
+    const QList<QListWidgetItem*> items = list->findItems(text, Qt::MatchExactly);
+    QVERIFY2(items.size() == 1, qPrintable(text));
+    const QRect rect = list->visualItemRect(items.first());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    QCOMPARE(list->currentItem(), items.first());
+}
+
+QStringList titles(const ScriptedPrompt& prompt)
+{
+    QStringList out;
+    for (const auto& s : prompt.shown)
+        out << s.box.title;
+    return out;
+}
+
+} // namespace
+
+class tst_frmFtp : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        InstallUiHooks();
+        transferTimeouts() = TransferTimeouts{5, 5, 2}; // a wrong password is answered after 3 s
+    }
+    void commandsAreOn();
+    void uploadFromTheMenuThenNextDay();
+    void elevenCopiesGiveOneReminder();
+    void restoreFromTheStartScreen();
+    void restoreRefusals();
+    void deleteAsksFirst();
+    void failedUploads_data();
+    void failedUploads();
+    void missingAccountIsAskedFor();
+    void captionAnimation();
+};
+
+void tst_frmFtp::commandsAreOn()
+{
+    Archive a;
+    frmTree* w = a.mainWindow();
+    for (const char* name : {"mnuArchive", "mnuRestoreOnline"})
+        QVERIFY2(w->menuItem(QString::fromLatin1(name))->isEnabled(), name);
+    frmOpenFile::ShowScreen();
+    QVERIFY(frmOpenFile::isLoaded());
+    QVERIFY(frmOpenFile::loaded()->mnuRestoreArchive->isEnabled());
+}
+
+void tst_frmFtp::uploadFromTheMenuThenNextDay()
+{
+    Archive a;
+    frmTree* w = a.mainWindow();
+    w->menuItem(QStringLiteral("mnuArchive"))->trigger();
+    QCOMPARE(titles(a.env.prompt()), (QStringList{QStringLiteral("Archive database"), QStringLiteral("Upload Completed")}));
+    QVERIFY(a.dataFileOpen());
+    app().dbMain->close();
+    const QByteArray herd = bytesOf(a.path);
+    QVERIFY(OpenDataFile(a.path, app().dbMain));
+    QCOMPARE(bytesOf(a.remote(QStringLiteral("13_04_17_My_Herd.cav"))), herd);
+
+    // The archive list follows, captioned with the account's folder.
+    QVERIFY(frmFtp::isLoaded());
+    frmFtp* ftp = frmFtp::loaded();
+    QCOMPARE(ftp->windowTitle(), QStringLiteral("Archive List - Jo_Bloggs"));
+    QCOMPARE(listed(ftp->lstRestore), QStringList{QStringLiteral("13_04_17_My_Herd.cav")});
+    QVERIFY(!ftp->cmdRestore->isEnabled() && !ftp->cmdDelete->isEnabled());
+    QVERIFY(ftp->txtMessage->toPlainText().contains(QStringLiteral("226")));
+
+    // The next day a copy fetched from the archive goes up under the new date only.
+    a.env.clock().set(kApril17.addDays(1));
+    a.env.prompt().shown.clear();
+    w->menuItem(QStringLiteral("mnuArchive"))->trigger();
+    QCOMPARE(titles(a.env.prompt()).last(), QStringLiteral("Upload Completed"));
+    QVERIFY(QFile::exists(a.remote(QStringLiteral("13_04_18_My_Herd.cav"))));
+    QVERIFY(a.dataFileOpen());
+    QCOMPARE(app().archiveFolderName, QStringLiteral("Jo_Bloggs"));
+    a.checkPasswordNowhere();
+}
+
+void tst_frmFtp::elevenCopiesGiveOneReminder()
+{
+    Archive a;
+    for (int day = 1; day <= 11; ++day)
+        a.putRemote(QStringLiteral("13_04_%1_My_Herd.cav").arg(day, 2, 10, QLatin1Char('0')), "x");
+    a.putRemote(QStringLiteral("notes.txt"), "x");
+    frmTree* w = a.mainWindow();
+    w->menuItem(QStringLiteral("mnuRestoreOnline"))->trigger();
+    frmFtp* ftp = frmFtp::loaded();
+    QVERIFY(ftp && ftp->isVisible());
+    QCOMPARE(ftp->windowTitle(), QStringLiteral("Restore Database"));
+    QCOMPARE(ftp->lstRestore->count(), 11);
+    QCOMPARE(a.env.prompt().messages(),
+             QStringList{QStringLiteral("Brevalon Backup|Please delete backups which you don't need to help conserve "
+                                        "server space.")});
+}
+
+void tst_frmFtp::restoreFromTheStartScreen()
+{
+    Archive a;
+    // A copy of the herd as it stands, as an archive copy of another day.
+    app().dbMain->close();
+    const QByteArray herd = bytesOf(a.path);
+    QVERIFY(OpenDataFile(a.path, app().dbMain));
+    a.putRemote(QStringLiteral("13_04_10_My_Herd.cav"), herd);
+
+    frmOpenFile::ShowScreen();
+    frmOpenFile* screen = frmOpenFile::loaded();
+    QVERIFY(screen);
+    const int tilesBefore = screen->tileCount();
+    screen->mnuRestoreArchive->trigger();
+    frmFtp* ftp = frmFtp::loaded();
+    QVERIFY(ftp);
+    clickEntry(ftp->lstRestore, QStringLiteral("13_04_10_My_Herd.cav"));
+    QVERIFY(ftp->cmdRestore->isEnabled() && ftp->cmdDelete->isEnabled());
+    QTest::mouseClick(ftp->cmdRestore, Qt::LeftButton);
+    settle();
+
+    const QString placed = app().dataFolder + QStringLiteral("13_04_10_My_Herd.cav");
+    QCOMPARE(bytesOf(placed), herd);
+    QVERIFY(!frmFtp::isLoaded());
+    QVERIFY(frmOpenFile::isLoaded() && frmOpenFile::loaded()->isVisible());
+    QCOMPARE(frmOpenFile::loaded()->tileCount(), tilesBefore + 1);
+
+    // Fetched again: the user is asked before the file is replaced, and Cancel keeps it.
+    QFile::resize(placed, 10);
+    const QByteArray changed = bytesOf(placed);
+    frmOpenFile::loaded()->mnuRestoreArchive->trigger();
+    ftp = frmFtp::loaded();
+    clickEntry(ftp->lstRestore, QStringLiteral("13_04_10_My_Herd.cav"));
+    a.env.prompt().shown.clear();
+    a.env.prompt().answer(Prompt::Answer::Cancel);
+    QTest::mouseClick(ftp->cmdRestore, Qt::LeftButton);
+    settle();
+    QCOMPARE(titles(a.env.prompt()), QStringList{QStringLiteral("File already exists")});
+    QCOMPARE(bytesOf(placed), changed);
+    QVERIFY(frmOpenFile::loaded()->isVisible());
+    QVERIFY(a.dataFileOpen());
+}
+
+void tst_frmFtp::restoreRefusals()
+{
+    Archive a;
+    a.putRemote(QStringLiteral("13_04_11_Broken.cav"), QByteArray(5000, 'x'));
+    a.putRemote(QStringLiteral("13_04_12_My Herd.cav"), "whatever");
+    frmFtp* ftp = frmFtp::instance();
+    ftp->GetArchiveFileList();
+    QCOMPARE(ftp->lstRestore->count(), 2);
+
+    // Not a data file: nothing lands in the data folder.
+    clickEntry(ftp->lstRestore, QStringLiteral("13_04_11_Broken.cav"));
+    QTest::mouseClick(ftp->cmdRestore, Qt::LeftButton);
+    QVERIFY(!QFile::exists(app().dataFolder + QStringLiteral("13_04_11_Broken.cav")));
+    QCOMPARE(a.env.prompt().shown.last().box.title, QStringLiteral("Error"));
+    QVERIFY(a.env.prompt().shown.last().box.text.contains(QStringLiteral("not a Brevalon data file")));
+
+    // A copy whose local name is the open data file is refused before anything is fetched.
+    const QString openPath = app().dataFolder + QStringLiteral("13_04_12_My Herd.cav");
+    app().dbMain->close();
+    QVERIFY(QFile::rename(a.path, openPath));
+    a.path = openPath;
+    QVERIFY(OpenDataFile(openPath, app().dbMain));
+    const QByteArray before = bytesOf(openPath);
+    a.env.prompt().shown.clear();
+    clickEntry(ftp->lstRestore, QStringLiteral("13_04_12_My Herd.cav"));
+    QTest::mouseClick(ftp->cmdRestore, Qt::LeftButton);
+    QCOMPARE(titles(a.env.prompt()), QStringList{QStringLiteral("Error")});
+    QVERIFY(a.env.prompt().shown.last().box.text.contains(QStringLiteral("data file in use")));
+    QCOMPARE(bytesOf(openPath), before);
+    QVERIFY(a.dataFileOpen());
+
+    // Names that would leave the data folder are never fetched.
+    a.env.prompt().shown.clear();
+    ftp->DownloadArchiveFile(QStringLiteral("../13_04_12_x.cav"));
+    ftp->DownloadArchiveFile(QStringLiteral("13_04_12_a/../../x.cav"));
+    QCOMPARE(titles(a.env.prompt()), (QStringList{QStringLiteral("Error"), QStringLiteral("Error")}));
+}
+
+void tst_frmFtp::deleteAsksFirst()
+{
+    Archive a;
+    a.putRemote(QStringLiteral("13_04_01_My_Herd.cav"), "x");
+    a.putRemote(QStringLiteral("13_04_02_My_Herd.cav"), "x");
+    frmFtp* ftp = frmFtp::instance();
+    ftp->GetArchiveFileList();
+    clickEntry(ftp->lstRestore, QStringLiteral("13_04_01_My_Herd.cav"));
+    a.env.prompt().answer(Prompt::Answer::No);
+    QTest::mouseClick(ftp->cmdDelete, Qt::LeftButton);
+    QCOMPARE(titles(a.env.prompt()), QStringList{QStringLiteral("Delete Record?")});
+    QVERIFY(QFile::exists(a.remote(QStringLiteral("13_04_01_My_Herd.cav"))));
+
+    a.env.prompt().answer(Prompt::Answer::Yes);
+    QTest::mouseClick(ftp->cmdDelete, Qt::LeftButton);
+    QVERIFY(!QFile::exists(a.remote(QStringLiteral("13_04_01_My_Herd.cav"))));
+    QCOMPARE(listed(ftp->lstRestore), QStringList{QStringLiteral("13_04_02_My_Herd.cav")});
+    QVERIFY(!ftp->cmdRestore->isEnabled() && !ftp->cmdDelete->isEnabled());
+}
+
+void tst_frmFtp::failedUploads_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("server refuses writing") << "readonly";
+    QTest::newRow("wrong password") << "password";
+    QTest::newRow("silent socket") << "silent";
+}
+
+// Each failure ends in the "Upload Failed" box within the timeouts, the data file open again and
+// the window answering its events meanwhile; a refused login forgets the password.
+void tst_frmFtp::failedUploads()
+{
+    QFETCH(QString, kind);
+    FtpServer::Options options;
+    options.writable = kind != QLatin1String("readonly");
+    Archive a(options);
+    QTcpServer silent;
+    if (kind == QLatin1String("password"))
+        secretStore().write(kArchivePasswordKey, QStringLiteral("Wrong-Pa55"));
+    if (kind == QLatin1String("silent")) {
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        WriteArchiveSettings({QStringLiteral("ftp://127.0.0.1:%1").arg(silent.serverPort()), QStringLiteral("jo"),
+                              QStringLiteral("Jo Bloggs"), {}});
+    }
+    frmTree* w = a.mainWindow();
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(50);
+    QElapsedTimer clock;
+    clock.start();
+    w->menuItem(QStringLiteral("mnuArchive"))->trigger();
+    QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
+    if (kind == QLatin1String("silent"))
+        QVERIFY(ticks > 10); // the UI thread ran its timers through the wait
+    QCOMPARE(titles(a.env.prompt()).last(), QStringLiteral("Upload Failed"));
+    QVERIFY(!frmFtp::isLoaded() || !frmFtp::loaded()->isVisible());
+    QVERIFY(a.dataFileOpen());
+    QVERIFY(QDir(a.serverRoot.path()).isEmpty());
+    if (kind == QLatin1String("password"))
+        QVERIFY(!secretStore().read(kArchivePasswordKey).has_value());
+    a.checkPasswordNowhere();
+    QVERIFY(!textsUnder(a.env.home()).contains("Wrong-Pa55"));
+}
+
+// Without an account the window asks for one first; the password goes to the secret store and
+// never into the settings.
+void tst_frmFtp::missingAccountIsAskedFor()
+{
+    Archive a({}, false);
+    WhenModalShows([&a](QWidget* modal) {
+        auto* dialog = qobject_cast<frmArchiveAccount*>(modal);
+        QVERIFY(dialog);
+        QTest::keyClicks(dialog->txtServer, a.server.url());
+        QTest::keyClicks(dialog->txtUser, QStringLiteral("jo"));
+        QTest::keyClicks(dialog->txtPassword, kPassword);
+        QTest::keyClicks(dialog->txtAccount, QStringLiteral("Jo Bloggs"));
+        QCOMPARE(dialog->txtPassword->echoMode(), QLineEdit::Password);
+        QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+    });
+    frmFtp* ftp = frmFtp::instance();
+    QVERIFY(ftp->UploadFile(a.path));
+    QVERIFY(QFile::exists(a.remote(QStringLiteral("13_04_17_My_Herd.cav"))));
+    QCOMPARE(ReadArchiveSettings().account, QStringLiteral("Jo Bloggs"));
+    QCOMPARE(secretStore().read(kArchivePasswordKey).value_or(QString()), kPassword);
+    a.checkPasswordNowhere();
+
+    // An account name that could leave the archive folder is refused in the dialog.
+    WriteArchiveSettings({a.server.url(), QStringLiteral("jo"), QStringLiteral("../other"), {}});
+    bool refused = false;
+    WhenModalShows([&](QWidget* modal) {
+        auto* dialog = qobject_cast<frmArchiveAccount*>(modal);
+        QVERIFY(dialog);
+        QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+        refused = dialog->isVisible() && a.env.prompt().shown.last().box.title == QLatin1String("Incomplete record.");
+        QTest::mouseClick(dialog->cmdCancel, Qt::LeftButton);
+    });
+    ftp = frmFtp::instance();
+    ftp->GetArchiveFileList();
+    QVERIFY(refused);
+    QVERIFY(!QDir(a.serverRoot.path() + QStringLiteral("/other")).exists());
+}
+
+void tst_frmFtp::captionAnimation()
+{
+    const QStringList cycle{QStringLiteral("Uploading"), QStringLiteral("Uploading ."), QStringLiteral("Uploading .."),
+                            QStringLiteral("Uploading ..."), QStringLiteral("Uploading")};
+    for (int i = 0; i + 1 < cycle.size(); ++i)
+        QCOMPARE(frmFtp::NextCaption(cycle[i]), cycle[i + 1]);
+    QCOMPARE(frmFtp::NextCaption(QStringLiteral("Downloading ...")), QStringLiteral("Downloading"));
+    QCOMPARE(frmFtp::NextCaption(QStringLiteral("Deleting")), QStringLiteral("Deleting"));
+    QCOMPARE(frmFtp::NextCaption(QStringLiteral("Restore Database")), QStringLiteral("Restore Database"));
+}
+
+QTEST_MAIN(tst_frmFtp)
+#include "tst_frmftp.moc"

@@ -1,0 +1,376 @@
+#include "core/AppState.h"
+#include "core/Database.h"
+#include "core/ui/UiHooks.h"
+#include "core/ui/frmNewUser.h"
+#include "exchange/ui/frmImport.h"
+#include "mainwindow/ui/frmTree.h"
+#include "support/DataFiles.h"
+#include "support/Herd.h"
+#include "support/ModalDriver.h"
+#include "support/ScriptedFileChooser.h"
+#include "support/TestEnv.h"
+#include "support/TextFit.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+QStringList column(const QString& sql)
+{
+    QStringList out;
+    for (const QSqlRecord& r : app().dbMain->query(sql))
+        out << r.value(0).toString();
+    return out;
+}
+
+QStringList items(QListWidget* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+void clickItem(QListWidget* list, const QString& text)
+{
+    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+    QVERIFY2(found.size() == 1, qPrintable(text));
+    list->scrollToItem(found.first());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+}
+
+// Clicks a check box on its box, where a user clicks it.
+void tick(QCheckBox* box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+}
+
+// Another breeder's file "Rabbits" (five animals of three or more letters and Bo, twelve contacts,
+// layouts "Custom" and "Show") and the open herd "Herd" with Bella in stock and a "daisy".
+struct Herds {
+    TestEnv env;
+    ScriptedFileChooser& chooser = ScriptedFileChooser::install();
+    QString rabbits;
+
+    Herds()
+    {
+        rabbits = NewDataFile(QStringLiteral("Rabbits"));
+        for (const char* name : {"Jo$s Star", "Daisy", "Nell", "Abe", "Cleo", "Bo"})
+            AddAnimal(QString::fromLatin1(name), {{"deceased", 0}, {"sold", 0}, {"owner", -1}, {"breeder", -1}});
+        app().dbMain->exec("UPDATE tree SET sold = -1, datesold = '2024-06-01' WHERE name = 'Daisy'");
+        for (int i = 1; i <= 12; ++i)
+            app().dbMain->exec("INSERT INTO contacts (name) VALUES (?)", {QString("Contact %1").arg(i)});
+        app().dbMain->exec("DELETE FROM print");
+        app().dbMain->exec("INSERT INTO print (name, FontSize) VALUES ('Custom', 9.5), ('Show', 10)");
+
+        NewDataFile(QStringLiteral("Herd"));
+        CompleteSetup();
+        AddAnimal("Bella", {{"deceased", 0}, {"sold", 0}, {"owner", -1}});
+        AddAnimal("daisy", {{"deceased", 0}, {"sold", 0}, {"owner", 0}});
+        app().dbMain->exec("DELETE FROM print");
+        app().dbMain->exec("INSERT INTO print (name) VALUES ('custom')");
+        env.prompt().shown.clear();
+    }
+    ~Herds()
+    {
+        frmImport::unload();
+        frmTree::unload();
+        frmNewUser::unload();
+        settle();
+        setFileChooser(nullptr);
+    }
+    // The main window as a user finds it, the set-up wizard closed.
+    frmTree* mainWindow()
+    {
+        frmTree* w = frmTree::instance();
+        w->show();
+        frmNewUser::unload();
+        settle();
+        env.prompt().shown.clear();
+        return w;
+    }
+    // The wizard for records, shown without waiting, having opened Rabbits.
+    frmImport* openedWizard()
+    {
+        frmImport* w = frmImport::instance();
+        w->show();
+        chooser.answer(rabbits);
+        QTest::mouseClick(w->cmdOpen, Qt::LeftButton);
+        return w;
+    }
+};
+
+} // namespace
+
+class tst_frmImport : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        InstallUiHooks();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+    }
+    void recordsFromTheMainMenu();
+    void templatesWindow();
+    void openStepFailuresChangeNothing();
+    void duplicatesNothingSelectedAndContacts();
+    void failedBackupAsksFirst();
+    void csvFileBecomesAHerd();
+
+private:
+    QTemporaryDir m_settings;
+};
+
+void tst_frmImport::recordsFromTheMainMenu()
+{
+    Herds h;
+    frmTree* main = h.mainWindow();
+    QVERIFY(main->menuItem("mnuImport")->isEnabled());
+    QVERIFY(main->menuItem("mnuImportPedigreeTemplates")->isEnabled());
+    main->cboBreed->setEditText("All Records");
+
+    bool driven = false;
+    WhenModalShows([&](QWidget* modal) {
+        auto* w = qobject_cast<frmImport*>(modal);
+        QVERIFY(w);
+        driven = true;
+        QCOMPARE(w->windowTitle(), QStringLiteral("Import"));
+        QVERIFY(!w->cmdImport->isEnabled());
+        QVERIFY(!w->mnuImportOwn->isEnabled());
+        QCOMPARE(w->lblDirections->text(), QStringLiteral("1. Choose a database type\n2. Open a database for import\n"
+                                                          "3. Select records from the list\n4. Choose Status \n5. Click Import"));
+        h.chooser.answer(h.rabbits);
+        QTest::mouseClick(w->cmdOpen, Qt::LeftButton);
+        QCOMPARE(h.chooser.asked, QStringList{"open|Open File|" + app().dataFolder + "|Brevalon Files (*.cav *.bak)"});
+        QCOMPARE(items(w->lstImport), (QStringList{"Abe", "Cleo", "Daisy", "Jo's Star", "Nell"}));
+        QVERIFY(w->cmdImport->isEnabled() && w->mnuImportContacts->isEnabled());
+        QCOMPARE(w->cmdOpen->text(), QStringLiteral("(2) Open"));
+
+        clickItem(w->lstImport, "Jo's Star");
+        clickItem(w->lstImport, "Nell");
+        clickItem(w->lstImport, "Abe");
+        clickItem(w->lstImport, "Abe"); // a second click deselects
+        tick(w->chkOwner);
+        QTest::mouseClick(w->cmdImport, Qt::LeftButton);
+        QCOMPARE(w->lblSuccessful->text(), QStringLiteral("All selected records imported"));
+        QCOMPARE(w->cmdImport->text(), QStringLiteral("Import"));
+        QVERIFY(w->lstImport->selectedItems().isEmpty());
+        w->mnuExit->trigger();
+    });
+    main->menuItem("mnuImport")->trigger();
+    QVERIFY(driven);
+    settle();
+    QVERIFY(!frmImport::isLoaded());
+
+    QCOMPARE(h.env.prompt().messages(),
+             QStringList{"Brevalon Backup|A backup copy of your present database has just been made so you can "
+                         "reverse import changes."});
+    QVERIFY(QFileInfo::exists(app().dataFolder + "Import/Rabbits.bak"));
+    QCOMPARE(column("SELECT name || '|' || CAST(owner AS INTEGER) || '|' || CAST(breeder AS INTEGER) FROM tree "
+                    "WHERE id > 2 ORDER BY id"),
+             (QStringList{"Jo$s Star|-1|0", "Nell|-1|0"}));
+    // Closing put the main search back to the current stock, imported animals included.
+    QCOMPARE(main->cboBreed->currentText(), QStringLiteral("My Current Stock"));
+    QCOMPARE(items(main->searchList), (QStringList{"Bella", "Jo's Star", "Nell"}));
+}
+
+void tst_frmImport::templatesWindow()
+{
+    Herds h;
+    frmTree* main = h.mainWindow();
+    main->menuItem("mnuImportPedigreeTemplates")->trigger();
+    frmImport* w = frmImport::loaded();
+    QVERIFY(w && w->isVisible());
+    QVERIFY(!w->isModal() && QApplication::activeModalWidget() == nullptr);
+    QVERIFY(w->chkLayouts->isChecked());
+    QCOMPARE(w->cmdImport->text(), QStringLiteral("(3) Import"));
+    QCOMPARE(w->cmdImport->toolTip(), QStringLiteral("Import All Templates"));
+    QCOMPARE(w->fmeStep4->title(), QStringLiteral("Status"));
+    QVERIFY(!w->lstImport->isVisible() && !w->cmdSelectAll->isVisible());
+    QVERIFY(!w->chkMyRecords->isEnabled() && !w->chkDuplicates->isEnabled());
+    QCOMPARE(w->lblDirections->text(),
+             QStringLiteral("1. Choose a database type\n2. Open a database for template import\n3. Click Import"));
+
+    h.chooser.answer(h.rabbits);
+    QTest::mouseClick(w->cmdOpen, Qt::LeftButton);
+    QTest::mouseClick(w->cmdImport, Qt::LeftButton);
+    QCOMPARE(w->lblSuccessful->text(), QStringLiteral("One duplicate template was not imported."));
+    QCOMPARE(w->cmdImport->text(), QStringLiteral("(3) Import"));
+    QCOMPARE(CutOffTexts(w).join(QLatin1Char('\n')), QString());
+    // "Import my own records" in this mode imports layouts as well.
+    w->mnuImportOwn->trigger();
+    QCOMPARE(w->lblSuccessful->text(), QStringLiteral("2 duplicate templates were not imported."));
+    QCOMPARE(column("SELECT name FROM print ORDER BY id"), (QStringList{"custom", "Show"}));
+    QCOMPARE(column("SELECT COUNT(*) FROM tree"), QStringList{"2"});
+
+    tick(w->chkLayouts);
+    QCOMPARE(w->cmdImport->text(), QStringLiteral("(5) Import"));
+    QVERIFY(w->lstImport->isVisible() && w->chkDuplicates->isEnabled());
+    // The directions grow back to five lines once the window has laid itself out again.
+    QTRY_COMPARE(CutOffTexts(w).join(QLatin1Char('\n')), QString());
+    QVERIFY(!w->chkBreeder->isEnabled()); // "Don't change Status" was ticked by the preset
+}
+
+void tst_frmImport::openStepFailuresChangeNothing()
+{
+    Herds h;
+    frmImport* w = frmImport::instance();
+    w->show();
+
+    QTest::mouseClick(w->cmdOpen, Qt::LeftButton); // cancelled
+    QCOMPARE(w->lstImport->count(), 0);
+    QVERIFY(!w->cmdImport->isEnabled());
+    QVERIFY(h.env.prompt().messages().size() == 1); // the backup notice only
+
+    // A copy that cannot be put in place stops the step; no older file of that name is opened.
+    QVERIFY(QDir().mkpath(app().dataFolder + "Import/Rabbits.bak/x"));
+    h.env.prompt().shown.clear();
+    h.chooser.answer(h.rabbits);
+    QTest::mouseClick(w->cmdOpen, Qt::LeftButton);
+    QCOMPARE(h.env.prompt().messages(), QStringList{"Import|The file could not be copied into the import folder:\r\n" +
+                                                    app().dataFolder + "Import/Rabbits.bak"});
+    QCOMPARE(w->lstImport->count(), 0);
+    QVERIFY(!w->cmdImport->isEnabled());
+    QCOMPARE(w->cmdOpen->text(), QStringLiteral("(2) Open"));
+    QVERIFY(w->cmdOpen->isEnabled());
+
+    // A file that is no data file: its copy does not open, and the box says why.
+    const QString notes = app().dataFolder + "notes.cav";
+    QFile f(notes);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("not a herd");
+    f.close();
+    h.env.prompt().shown.clear();
+    h.chooser.answer(notes);
+    QTest::mouseClick(w->cmdOpen, Qt::LeftButton);
+    QCOMPARE(h.env.prompt().shown.size(), 1);
+    QCOMPARE(h.env.prompt().shown.first().box.title, QStringLiteral("Brevalon"));
+    QVERIFY(QFileInfo::exists(app().dataFolder + "Import/notes.bak"));
+    QVERIFY(!w->cmdImport->isEnabled());
+    QVERIFY(!w->importDb);
+}
+
+void tst_frmImport::duplicatesNothingSelectedAndContacts()
+{
+    Herds h;
+    frmImport* w = h.openedWizard();
+
+    QTest::mouseClick(w->cmdImport, Qt::LeftButton);
+    QCOMPARE(w->lblSuccessful->text(), QStringLiteral("Nothing to import"));
+    QCOMPARE(w->cmdImport->text(), QStringLiteral("Import"));
+
+    QTest::mouseClick(w->cmdSelectAll, Qt::LeftButton);
+    QCOMPARE(w->lstImport->selectedItems().size(), 5);
+    QTest::mouseClick(w->cmdImport, Qt::LeftButton);
+    QCOMPARE(w->lblSuccessful->text(), QStringLiteral("One duplicate record was not imported from 5 selected."));
+    QCOMPARE(column("SELECT COUNT(*) FROM tree"), QStringList{"6"});
+
+    w->mnuImportContacts->trigger();
+    QCOMPARE(w->lblSuccessful->text(), QStringLiteral("12 contacts imported successfully"));
+    w->mnuImportContacts->trigger();
+    QCOMPARE(column("SELECT COUNT(*) FROM contacts"), QStringList{"24"});
+
+    // Opening the same file again replaces the copy without a question and lists it afresh.
+    h.env.prompt().shown.clear();
+    h.chooser.answer(h.rabbits);
+    QTest::mouseClick(w->cmdOpen, Qt::LeftButton);
+    QVERIFY(h.env.prompt().shown.isEmpty());
+    QCOMPARE(w->lstImport->count(), 5);
+
+    // A failure that is not one animal's own imports nothing and says so.
+    app().dbMain->exec("ALTER TABLE tree RENAME TO herd_gone");
+    clickItem(w->lstImport, "Abe");
+    QTest::mouseClick(w->cmdImport, Qt::LeftButton);
+    QCOMPARE(w->lblSuccessful->text(), QStringLiteral("Import Failed"));
+    QCOMPARE(w->lblSuccessful->styleSheet(), QStringLiteral("color: #ff0000;"));
+    QCOMPARE(h.env.prompt().shown.size(), 1);
+    QVERIFY(h.env.prompt().shown.first().box.text.startsWith("Import unsuccessful - 3000\r\n"));
+    QVERIFY(w->cmdImport->isEnabled() && w->cmdImport->text() == QStringLiteral("Import"));
+    app().dbMain->exec("ALTER TABLE herd_gone RENAME TO tree");
+    QCOMPARE(column("SELECT COUNT(*) FROM tree"), QStringList{"6"});
+}
+
+void tst_frmImport::failedBackupAsksFirst()
+{
+    Herds h;
+    QFile blocker(app().dataFolder + "DataBk");
+    QVERIFY(blocker.open(QIODevice::WriteOnly)); // no backup folder can be made
+    blocker.close();
+    h.env.prompt().answer(Prompt::Answer::Ok); // the backup's own error box
+    h.env.prompt().answer(Prompt::Answer::No);
+    ShowImportWizard(true);
+    settle();
+    QVERIFY(!frmImport::isLoaded());
+    const QStringList shown = h.env.prompt().messages();
+    QVERIFY2(!shown.join('\n').contains("has just been made"), qPrintable(shown.join('\n')));
+    QCOMPARE(h.env.prompt().shown.last().box.title, QStringLiteral("Brevalon Backup"));
+    QCOMPARE(h.env.prompt().shown.last().box.buttons, Prompt::Buttons::YesNo);
+    QVERIFY(app().dbMain && app().dbMain->isOpen());
+}
+
+void tst_frmImport::csvFileBecomesAHerd()
+{
+    Herds h;
+    h.env.clock().set(QDateTime(QDate(2026, 12, 14), QTime(15, 41, 7)));
+    app().dbMain->exec("DELETE FROM tree WHERE name = 'Bella'");
+    const QString csv = app().dataFolder + "Spring Stock.csv";
+    QFile f(csv);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("Name,Sex,Doe\r\nBella,F,Rosie\r\n");
+    f.close();
+    frmImport* w = frmImport::instance();
+    w->show();
+    QTest::mouseClick(w->optImport[1], Qt::LeftButton, {}, QPoint(6, w->optImport[1]->height() / 2));
+    QVERIFY(w->optImport[1]->isChecked());
+
+    h.env.prompt().shown.clear();
+    h.env.prompt().answer(Prompt::Answer::No);
+    QTest::mouseClick(w->cmdOpen, Qt::LeftButton);
+    QCOMPARE(h.env.prompt().messages(),
+             QStringList{"Before you begin!|A suitable text file containing comma-separated values from any other "
+                         "program can be imported provided it is formatted correctly.\r\nSee the help file under "
+                         "Importing & Exporting for directions.\r\nDo you want to continue now?"});
+    QCOMPARE(h.env.prompt().shown.first().box.buttons, Prompt::Buttons::YesNo);
+    QVERIFY(h.chooser.asked.isEmpty());
+    QVERIFY(!QFileInfo::exists(app().dataFolder + "Import/Spring Stock.csv"));
+
+    h.env.prompt().answer(Prompt::Answer::Yes);
+    h.chooser.answer(csv);
+    QTest::mouseClick(w->cmdOpen, Qt::LeftButton);
+    QCOMPARE(h.chooser.asked, QStringList{"open|Open File|" + app().dataFolder + "|Comma-separated values file (*.csv)"});
+    QVERIFY(QFileInfo::exists(app().dataFolder + "Import/Spring Stock.csv"));
+    QVERIFY(QFileInfo::exists(app().dataFolder + "Import/Imported_CSV07 PM.cav"));
+    QCOMPARE(items(w->lstImport), QStringList{"Bella"});
+    clickItem(w->lstImport, "Bella");
+    QTest::mouseClick(w->cmdImport, Qt::LeftButton);
+    QCOMPARE(w->lblSuccessful->text(), QStringLiteral("All selected records imported"));
+    QCOMPARE(column("SELECT name || '|' || sex || '|' || pd FROM tree WHERE name = 'Bella'"),
+             QStringList{"Bella|female|Rosie"});
+
+    // The same second again: the earlier file stays and the new one takes the next free name.
+    h.env.prompt().answer(Prompt::Answer::Yes);
+    h.chooser.answer(csv);
+    QTest::mouseClick(w->cmdOpen, Qt::LeftButton);
+    QVERIFY(QFileInfo::exists(app().dataFolder + "Import/Imported_CSV07 PM (2).cav"));
+    QCOMPARE(w->importDb->path(), app().dataFolder + "Import/Imported_CSV07 PM (2).cav");
+}
+
+QTEST_MAIN(tst_frmImport)
+#include "tst_frmimport.moc"
