@@ -68,6 +68,7 @@ int main(int argc, char** argv)
     finance.optViewExpend[1]->setChecked(true);
     finance.loadPage();
     std::printf("finance rows listed: %d\n", finance.lstExpend->topLevelItemCount());
+    report("Finance rows alone, 50,000", TimeRuns(9, [&] { FinanceLines(FinanceView::AllAnimals, {}, {}); }), "-");
     report("Finance, All Animals, 50,000", TimeRuns(9, [&] { finance.LoadExpenditure(); }), "300 ms");
     finance.optViewExpend[2]->setChecked(true);
     finance.cboExpYear->setEditText(QString::number(app().clock().today().year()));

@@ -460,7 +460,10 @@ void Animal::UpdateSoldStock()
                                   column(Schema::soldstock, QStringLiteral("Breed")),
                                   column(Schema::soldstock, QStringLiteral("Colour")),
                                   column(Schema::soldstock, QStringLiteral("DateSold"))};
-        QVariantList params{EncodeQuote(PD), EncodeQuote(PS), EncodeQuote(name), DOB, Breed, Colour, DateSold};
+        // The sale date as an ISO date, the no-date marker when there is none, as the sale editor stores it.
+        const QString sold = FormatDateIso(DateSold);
+        QVariantList params{EncodeQuote(PD), EncodeQuote(PS),   EncodeQuote(name), DOB, Breed, Colour,
+                            sold.isEmpty() ? NoDate().toString(Qt::ISODate) : sold};
 
         Database::Transaction change(db);
         const qint64 rows =

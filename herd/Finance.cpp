@@ -31,13 +31,23 @@ qint64 cents(double value)
     return qint64(RoundHalfEven(value * 100.0));
 }
 
-// As FormatMoney shows a stored amount: empty for 0 (and NULL).
-QString moneyCell(double value, const QLocale& locale)
-{
-    if (value == 0)
-        return {};
-    return locale.toCurrencyString(RoundHalfEven(value, 2), QString(), 2);
-}
+// As FormatMoney shows a stored amount: empty for 0 (and NULL). Each amount is formatted once per
+// list: amounts repeat, and the locale's currency text is slow to make.
+class MoneyCells {
+public:
+    const QString& operator()(double value)
+    {
+        const auto found = m_made.constFind(value);
+        if (found != m_made.constEnd())
+            return *found;
+        return *m_made.insert(value, value == 0 ? QString()
+                                                : m_locale.toCurrencyString(RoundHalfEven(value, 2), QString(), 2));
+    }
+
+private:
+    QLocale m_locale;
+    QHash<double, QString> m_made;
+};
 
 double stored(double value)
 {
@@ -90,17 +100,14 @@ FinanceList FinanceLines(FinanceView view, const QString& dbName, const QDate& s
         break;
     }
     sql += QStringLiteral(" ORDER BY expense_date, id");
-    QHash<QString, QString> fullNames; // one look-up per animal, not per row
+    FullNames fullNames;
     DateTexts dates;
-    const QLocale locale;
+    MoneyCells money;
     HerdDatabase().forEachRow(sql, params, [&](const QSqlQuery& r) {
         FinanceLine line;
         line.id = r.value(0).toLongLong();
         const QString name = r.value(1).toString();
-        auto full = fullNames.constFind(name);
-        if (full == fullNames.constEnd())
-            full = fullNames.insert(name, GetFullName(name));
-        line.name = *full;
+        line.name = fullNames(name);
         line.storedName = DecodeQuote(name);
         const DateTexts::Texts& date = dates(r.value(2));
         line.date = date.shortDate;
@@ -108,8 +115,8 @@ FinanceList FinanceLines(FinanceView view, const QString& dbName, const QDate& s
         line.details = DecodeQuote(r.value(3).toString());
         line.amountValue = r.value(4).toDouble(); // NULL reads as 0
         line.incomeValue = r.value(5).toDouble();
-        line.expense = moneyCell(line.amountValue, locale);
-        line.income = moneyCell(line.incomeValue, locale);
+        line.expense = money(line.amountValue);
+        line.income = money(line.incomeValue);
         line.category = DecodeQuote(r.value(6).toString());
         list.expenseCents += cents(line.amountValue);
         list.incomeCents += cents(line.incomeValue);

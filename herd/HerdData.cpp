@@ -4,6 +4,9 @@
 #include "core/Database.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
+#include "core/TextUtils.h"
+
+#include <QSqlError>
 
 Database& HerdDatabase()
 {
@@ -45,4 +48,38 @@ const DateTexts::Texts& DateTexts::operator()(const QVariant& value)
         texts.sortKey = date.toString(QStringLiteral("yyyy-MM-dd"));
     }
     return *m_read.insert(stored, texts);
+}
+
+QString FullName(const QVariant& prefix, const QString& storedName, const QVariant& suffix)
+{
+    const QString full = (prefix.isNull() ? QString() : DecodeQuote(prefix.toString())) + QLatin1Char(' ') +
+                         DecodeQuote(storedName) + QLatin1Char(' ') + suffix.toString();
+    qsizetype from = 0;
+    while (from < full.size() && full.at(from) == QLatin1Char(' '))
+        ++from;
+    qsizetype to = full.size();
+    while (to > from && full.at(to - 1) == QLatin1Char(' '))
+        --to;
+    return full.mid(from, to - from);
+}
+
+const QString& FullNames::operator()(const QString& storedName)
+{
+    const auto found = m_names.constFind(storedName);
+    if (found != m_names.constEnd())
+        return *found;
+    if (!m_query) {
+        m_query.emplace(HerdDatabase().connection());
+        m_query->setForwardOnly(true);
+        if (!m_query->prepare(QStringLiteral("SELECT prefix, suffix FROM tree WHERE name = ? ORDER BY id LIMIT 1")))
+            throw AppError(ErrorNumber::Database, m_query->lastError().text());
+    }
+    QSqlQuery& q = *m_query;
+    q.bindValue(0, storedName);
+    if (!q.exec())
+        throw AppError(ErrorNumber::Database, q.lastError().text());
+    const bool found_ = q.next();
+    const QString full = FullName(found_ ? q.value(0) : QVariant(), storedName, found_ ? q.value(1) : QVariant());
+    q.finish();
+    return *m_names.insert(storedName, full);
 }

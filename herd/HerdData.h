@@ -3,9 +3,11 @@
 #include "core/Dates.h"
 
 #include <QHash>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 class Database;
 
@@ -35,4 +37,21 @@ public:
 private:
     QString m_format;
     QHash<QString, Texts> m_read;
+};
+
+// Prefix, the decoded name and suffix joined by blanks, without blanks at either end: what
+// GetFullName gives for a name whose first tree row holds that prefix (stored, decoded here) and
+// suffix (shown as stored).
+QString FullName(const QVariant& prefix, const QString& storedName, const QVariant& suffix);
+
+// GetFullName of the names of one list: each name is looked up once, all with one prepared
+// statement, so a long list costs one look-up per animal and no statement to build per name.
+// Errors go to the caller (AppError).
+class FullNames {
+public:
+    const QString& operator()(const QString& storedName);
+
+private:
+    std::optional<QSqlQuery> m_query;
+    QHash<QString, QString> m_names;
 };

@@ -18,17 +18,14 @@ const QString kSelect = QStringLiteral(
 QList<ShowLine> lines(const QString& where, const QVariantList& params, const QString& order)
 {
     QList<ShowLine> out;
-    QHash<QString, QString> fullNames; // one look-up per animal, not per row
+    FullNames fullNames;
     DateTexts dates;
     HerdDatabase().forEachRow(kSelect + where + QStringLiteral(" ORDER BY ") + order + QStringLiteral(", id"), params,
                               [&](const QSqlQuery& r) {
                                   ShowLine line;
                                   line.id = r.value(0).toLongLong();
                                   const QString name = r.value(1).toString();
-                                  auto full = fullNames.constFind(name);
-                                  if (full == fullNames.constEnd())
-                                      full = fullNames.insert(name, GetFullName(name));
-                                  line.name = *full;
+                                  line.name = fullNames(name);
                                   line.show = DecodeQuote(r.value(2).toString());
                                   const DateTexts::Texts& date = dates(r.value(3));
                                   line.date = date.shortDate;

@@ -1,8 +1,261 @@
 #include "breeding/ui/SoldStockPage.h"
 
-SoldStockPage::SoldStockPage(QWidget* parent) : TreePage(QStringLiteral("fmeSoldStock"), Background::Window, parent)
+#include "breeding/Sales.h"
+#include "breeding/ui/BreedingPage.h"
+#include "breeding/ui/frmAddSold.h"
+#include "core/Animal.h"
+#include "core/AppState.h"
+#include "core/Errors.h"
+#include "core/Logs.h"
+#include "core/TextUtils.h"
+#include "core/User.h"
+#include "core/ui/ListFill.h"
+#include "core/ui/PlatformUi.h"
+#include "herd/HerdData.h"
+#include "herd/ui/HerdWidgets.h"
+#include "mainwindow/MainLayout.h"
+#include "mainwindow/ui/frmTree.h"
+#include "printing/ui/ListPrint.h"
+#include "records/ui/SelfFillingComboBox.h"
+
+#include <QIcon>
+
+namespace {
+
+constexpr int kDobColumn = 4;
+constexpr int kDateSoldColumn = 7;
+constexpr int kSqlDobColumn = 10;
+constexpr int kSqlDateSoldColumn = 11;
+
+QString animalWord()
 {
-    lstSold = NewListView(this, QStringLiteral("lstSold"));
+    return app().currentUser ? app().currentUser->Animaltype : QString();
 }
 
-void SoldStockPage::LoadSold() {}
+// A selection in the result list that is no animal (a message) shows no animal's sales.
+bool animalSelected()
+{
+    return app().currentAnimal && !app().currentAnimal->name.isEmpty();
+}
+
+} // namespace
+
+SoldStockPage::SoldStockPage(QWidget* parent) : TreePage(QStringLiteral("fmeSoldStock"), Background::Window, parent)
+{
+    cmdAddSold = PageButton(this, QStringLiteral("cmdAddSold"), QStringLiteral("Add sale of stock"), 120, 720);
+    cmdAddSold->setIcon(QIcon(QStringLiteral(":/mainwindow/toolbar/add.png")));
+    cmdPrintSold = PageButton(this, QStringLiteral("cmdPrintSold"), QStringLiteral("Print sold stock"), 510, 720);
+    cmdPrintSold->setIcon(QIcon(QStringLiteral(":/mainwindow/toolbar/preview.png")));
+
+    const struct {
+        const char* caption;
+        int left;
+        int width;
+    } options[] = {{"Year Sold", 5400, 1300}, {"Name", 1200, 4100}, {"Last 12 Months", 8050, 1800}};
+    for (int i = 0; i < 3; ++i) {
+        auto* option = named(new QRadioButton(QString::fromLatin1(options[i].caption)),
+                             ControlName(QStringLiteral("optSoldSearch"), i), this, options[i].left, 780,
+                             options[i].width, 315);
+        optSoldSearch << option;
+        connect(option, &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on && !m_busy)
+                optSoldSearch_Click(i);
+        });
+    }
+    QFont bold = optSoldSearch[1]->font();
+    bold.setBold(true);
+    optSoldSearch[1]->setFont(bold);
+    selectOption(1);
+    cboYearSold = named(new QComboBox, QStringLiteral("cboYearSold"), this, 6750, 750, 1100, 315);
+    cboYearSold->setEditable(true);
+    cboYearSold->setInsertPolicy(QComboBox::NoInsert);
+    cboYearSold->hide();
+    // A year picked or typed lists that year.
+    connect(cboYearSold, &QComboBox::currentTextChanged, this, [this] {
+        if (!m_busy)
+            FillSoldYearLists();
+    });
+
+    lstSold = NewListView(this, QStringLiteral("lstSold"));
+    sorting = new ListSorting(lstSold, [](int column) {
+        return column == kDobColumn ? kSqlDobColumn : column == kDateSoldColumn ? kSqlDateSoldColumn : column;
+    });
+    connect(cmdAddSold, &QToolButton::clicked, this, [this] { cmdAddSold_Click(); });
+    connect(cmdPrintSold, &QToolButton::clicked, this, [this] { cmdPrintSold_Click(); });
+    OnListMouseUp(lstSold, [this] { lstSold_MouseUp(); });
+}
+
+QString SoldStockPage::searchListText() const
+{
+    return frmTree::isLoaded() ? frmTree::loaded()->searchListText() : QString();
+}
+
+void SoldStockPage::selectOption(int index)
+{
+    const bool busy = m_busy;
+    m_busy = true;
+    optSoldSearch[index]->setChecked(true);
+    m_busy = busy;
+}
+
+void SoldStockPage::LoadSold()
+{
+    {
+        const bool busy = m_busy;
+        m_busy = true; // showing this year is no pick of a year
+        FillYears(cboYearSold);
+        m_busy = busy;
+    }
+    lstSold->clear();
+    optSoldSearch[1]->setText(QStringLiteral("Name"));
+    cboYearSold->hide();
+    if (!searchListText().isEmpty()) {
+        FillSoldNameLists();
+        return;
+    }
+    selectOption(2);
+    optSoldSearch_Click(2);
+}
+
+void SoldStockPage::optSoldSearch_Click(int index)
+{
+    cboYearSold->hide();
+    optSoldSearch[1]->setText(QStringLiteral("Name"));
+    switch (index) {
+    case 0:
+        cboYearSold->show();
+        FillSoldYearLists();
+        break;
+    case 1:
+        if (!searchListText().isEmpty())
+            LoadSold();
+        else
+            lstSold->clear();
+        break;
+    default:
+        Fill12MonthSoldList();
+        break;
+    }
+}
+
+void SoldStockPage::FillSoldNameLists()
+{
+    selectOption(1);
+    optSoldSearch[1]->setText(QStringLiteral("Records containing ") + DecodeQuote(searchListText()));
+    if (!animalSelected()) {
+        selectOption(2);
+        optSoldSearch_Click(2);
+        return;
+    }
+    QList<SaleLine> lines;
+    try {
+        lines = SaleLinesByName(app().currentAnimal->dbName);
+    } catch (const AppError& e) {
+        WriteErrorLog(e.logText(QStringLiteral("Sold Stock: Error listing sales ")));
+    }
+    FillSoldPage(lines);
+}
+
+void SoldStockPage::FillSoldYearLists()
+{
+    QList<SaleLine> lines;
+    try {
+        if (optSoldSearch[0]->isChecked())
+            lines = SaleLinesByYear(cboYearSold->currentText());
+    } catch (const AppError& e) {
+        WriteErrorLog(e.logText(QStringLiteral("Sold Stock: Error listing sales ")));
+    }
+    FillSoldPage(lines);
+}
+
+void SoldStockPage::Fill12MonthSoldList()
+{
+    QList<SaleLine> lines;
+    try {
+        lines = SaleLinesOfLast12Months(app().clock().today());
+    } catch (const AppError& e) {
+        WriteErrorLog(e.logText(QStringLiteral("Sold Stock: Error listing sales ")));
+    }
+    FillSoldPage(lines);
+}
+
+void SoldStockPage::FillSoldPage(const QList<SaleLine>& lines)
+{
+    lstSold->setUpdatesEnabled(false);
+    const int w = lstSold->width();
+    // A date column shows its whole date whatever the font.
+    const int date = qMax(w / 16, lstSold->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 8);
+    SetListColumns(lstSold, {{QStringLiteral("ID"), 0},
+                             {QStringLiteral("Name"), w / 7},
+                             {QStringLiteral("Father"), w / 7},
+                             {QStringLiteral("Mother"), w / 7},
+                             {QStringLiteral("DOB"), date},
+                             {QStringLiteral("Breed"), w / 12},
+                             {LocalWord(QStringLiteral("Colour")), w / 12},
+                             {QStringLiteral("Date Sold"), date},
+                             {QStringLiteral("Sold To"), w / 12},
+                             {QStringLiteral("Notes"), w},
+                             {QStringLiteral("sqlDOB"), 0},
+                             {QStringLiteral("sqlDateSold"), 0}});
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(lines.size());
+    for (const SaleLine& s : lines) {
+        QTreeWidgetItem* row = NewListRow(s.id, {s.name, s.sire, s.dam, s.dob, s.breed, s.colour, s.dateSold, s.soldTo,
+                                                 s.notes, s.dobKey, s.dateSoldKey});
+        row->setData(0, Qt::UserRole, QStringLiteral("A") + QString::number(s.id));
+        rows << row;
+    }
+    lstSold->addTopLevelItems(rows);
+    sorting->apply();
+    StripeListView(lstSold, QStringLiteral("buttonface"));
+    lstSold->setUpdatesEnabled(true);
+}
+
+void SoldStockPage::lstSold_MouseUp()
+{
+    const QTreeWidgetItem* item = lstSold->currentItem();
+    if (lstSold->topLevelItemCount() == 0 || !item)
+        return;
+    qint64 id = 0;
+    SaleInput stored;
+    try {
+        id = RecordId(item->text(0));
+        stored = LoadSale(id);
+    } catch (const AppError& e) {
+        ReportError(e, QStringLiteral("Sold Stock: Error displaying sale of ") + item->text(1) + QLatin1Char(' '),
+                    QStringLiteral("Error"));
+        return;
+    }
+    app().editMode = true;
+    frmAddSold* editor = ShowSaleEditor(QStringLiteral("Edit ") + animalWord() + QStringLiteral(" Sale"));
+    editor->ShowEditButtons(true); // a window already open for a new sale turns to this one
+    editor->txtID->setText(QString::number(id));
+    // Names, buyer and notes whole from the stored row; the rest as the list shows them.
+    editor->searchList->setEditText(stored.offspring);
+    editor->cboFather->setEditText(stored.sire);
+    editor->cboMother->setEditText(stored.dam);
+    editor->txtDOB->setText(item->text(kDobColumn));
+    editor->cboBreed->setEditText(item->text(5));
+    editor->cboColour->setEditText(item->text(6));
+    editor->txtDateSold->setText(item->text(kDateSoldColumn));
+    editor->cboBuyer->setEditText(stored.buyer);
+    editor->txtPurchaseNotes->setText(stored.notes);
+}
+
+void SoldStockPage::cmdAddSold_Click()
+{
+    app().editMode = false;
+    ShowSaleEditor(QStringLiteral("New ") + animalWord() + QStringLiteral(" Sale"));
+}
+
+void SoldStockPage::cmdPrintSold_Click()
+{
+    ListPrintJob job;
+    job.title = QStringLiteral("Sold Stock");
+    job.showTitle = true;
+    job.orientation = QPageLayout::Landscape;
+    job.wrapWidth = 500;
+    job.fontSize = 8;
+    job.omitAnimalName = !optSoldSearch[1]->isChecked();
+    PrintListPage(job, lstSold);
+}

@@ -1,6 +1,7 @@
 #include "core/ui/UiHooks.h"
 
 #include "breeding/ui/BreedingPage.h"
+#include "breeding/ui/frmAddSold.h"
 #include "breeding/ui/frmCalculator.h"
 #include "core/AppEvents.h"
 #include "core/AppState.h"
@@ -48,6 +49,7 @@ void InstallUiHooks()
     commands.showWeightEditor = ShowWeightEditor;
     InstallHerdHooks();
     commands.showMatingEditor = AddMatingEvent;
+    commands.showSaleEditor = [] { ShowSaleEditor(); };
     commands.showInbreedingCalculator = ShowInbreedingCalculator;
     commands.fillProgramInfo = [] { frmTree::instance()->fmeMainInfo->ShowDatabaseInfo(); };
     commands.showNews = [] { frmTree::instance()->fmeMainInfo->ShowProgramNews(); };

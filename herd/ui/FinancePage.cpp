@@ -18,6 +18,7 @@
 #include "records/ui/SelfFillingComboBox.h"
 
 #include <QFontDatabase>
+#include <algorithm>
 #include <QSignalBlocker>
 
 namespace {
@@ -26,12 +27,29 @@ constexpr int kDateColumn = 1;
 constexpr int kIncomeColumn = 3;
 constexpr int kExpenseColumn = 4;
 constexpr int kSqlDateColumn = 7; // hidden: "yyyy-mm-dd"
-constexpr int kLineRole = Qt::UserRole; // the row's index in m_lines
 
 QString currentAnimalName()
 {
     return app().currentAnimal ? app().currentAnimal->name : QString();
 }
+
+// A row whose income shows blue and whose expense shows red. The colour is worked out when the
+// row is painted rather than stored in each of a long list's rows.
+class FinanceItem : public HerdListItem {
+public:
+    using HerdListItem::HerdListItem;
+    QVariant data(int column, int role) const override
+    {
+        if (role == Qt::ForegroundRole) {
+            const bool income = text(kIncomeColumn).size() >= 3;
+            if (income && column == kIncomeColumn)
+                return QBrush(QColor(0, 0, 255));
+            if (!income && column == kExpenseColumn)
+                return QBrush(QColor(255, 0, 0));
+        }
+        return HerdListItem::data(column, role);
+    }
+};
 
 } // namespace
 
@@ -156,17 +174,9 @@ void FinancePage::LoadExpenditure()
                                {QStringLiteral("SQL Date"), 0}});
     QList<QTreeWidgetItem*> rows;
     rows.reserve(list.lines.size());
-    for (qsizetype i = 0; i < list.lines.size(); ++i) {
-        const FinanceLine& line = list.lines[i];
-        QTreeWidgetItem* item =
-            NewListRow(line.id, {line.date, line.name, line.income, line.expense, line.category, line.details, line.sqlDate});
-        rows << item;
-        item->setData(0, kLineRole, qint64(i));
-        if (line.income.size() >= 3)
-            item->setForeground(kIncomeColumn, QColor(0, 0, 255));
-        else
-            item->setForeground(kExpenseColumn, QColor(255, 0, 0));
-    }
+    for (const FinanceLine& line : std::as_const(list.lines))
+        rows << new FinanceItem(QStringList{QString::number(line.id), line.date, line.name, line.income, line.expense,
+                                            line.category, line.details, line.sqlDate});
     lstExpend->addTopLevelItems(rows);
     sorting->apply();
     showTotals(list);
@@ -205,10 +215,11 @@ void FinancePage::lstExpend_MouseUp()
     const QTreeWidgetItem* item = lstExpend->currentItem();
     if (lstExpend->topLevelItemCount() == 0 || !item)
         return;
-    const qsizetype index = item->data(0, kLineRole).toLongLong();
-    if (index < 0 || index >= m_lines.size())
+    const qint64 id = item->text(0).toLongLong();
+    const auto found = std::find_if(m_lines.cbegin(), m_lines.cend(), [id](const FinanceLine& l) { return l.id == id; });
+    if (found == m_lines.cend())
         return;
-    const FinanceLine& line = m_lines[index];
+    const FinanceLine& line = *found;
     app().editMode = true;
     frmExpenditure* editor = frmExpenditure::instance();
     editor->setWindowTitle(QStringLiteral("Expense Record"));

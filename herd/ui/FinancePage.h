@@ -42,7 +42,7 @@ private:
     void showTotals(const FinanceList& list);
 
     bool m_filling = false; // the year boxes are being set up: their changes load nothing
-    QList<FinanceLine> m_lines; // the rows listed; each item holds its index here
+    QList<FinanceLine> m_lines; // the rows listed, found by id when one is opened
 };
 
 // Pads text with blanks until it is wider than ".. " and width pixels in the label's font, so that

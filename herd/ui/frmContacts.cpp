@@ -206,7 +206,10 @@ void RefillBuyerList()
     for (QWidget* w : windows) {
         if (w->objectName() != QLatin1String("frmAddSold"))
             continue;
-        if (auto* buyers = w->findChild<QComboBox*>(QStringLiteral("cboBuyer")))
+        if (auto* buyers = w->findChild<QComboBox*>(QStringLiteral("cboBuyer"))) {
+            const QString typed = buyers->currentText(); // the buyer shown stays
             FillContactsCombo(buyers);
+            buyers->setEditText(typed);
+        }
     }
 }

@@ -335,7 +335,7 @@ void tst_AnimalSave::soldStockRow()
     QCOMPARE(r.value("Sire").toString(), QStringLiteral("Max"));
     QCOMPARE(r.value("Dam").toString(), QStringLiteral("Rosa"));
     QCOMPARE(r.value("DOB").toString(), QStringLiteral("03/02/2024"));
-    QCOMPARE(r.value("DateSold").toString(), QStringLiteral("10/12/2026"));
+    QCOMPARE(r.value("DateSold").toString(), QStringLiteral("2026-12-10"));
     QCOMPARE(r.value("Breed").toString(), QStringLiteral("Rex"));
     QCOMPARE(r.value("Colour").toString(), QStringLiteral("Red"));
     QCOMPARE(r.value("SoldTo").toString(), QStringLiteral(" "));
@@ -345,6 +345,7 @@ void tst_AnimalSave::soldStockRow()
     app().dbMain->exec("UPDATE soldstock SET SoldTo = 'Ann', Address = 'Hill Farm'");
     a.Colour = QStringLiteral("Blue");
     a.PD = QStringLiteral("Dot's");
+    a.DateSold = QStringLiteral("Unknown");
     QVERIFY(a.save(true, a.name, true));
     rows = soldRows();
     QCOMPARE(rows.size(), 1);
@@ -352,6 +353,7 @@ void tst_AnimalSave::soldStockRow()
     QCOMPARE(rows.first().value("Address").toString(), QStringLiteral("Hill Farm"));
     QCOMPARE(rows.first().value("Colour").toString(), QStringLiteral("Blue"));
     QCOMPARE(rows.first().value("Dam").toString(), QStringLiteral("Dot$s"));
+    QCOMPARE(rows.first().value("DateSold").toString(), QStringLiteral("1925-01-01"));
 
     // Taking the sale back keeps the row.
     a.Sold = false;

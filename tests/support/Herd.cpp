@@ -37,6 +37,11 @@ qint64 AddMating(const QVariantMap& columns)
     return addRow(QStringLiteral("Breeding"), {}, {}, columns);
 }
 
+qint64 AddSale(const QVariantMap& columns)
+{
+    return addRow(QStringLiteral("soldstock"), {}, {}, columns);
+}
+
 void UseRabbitSettings()
 {
     if (!app().currentUser)

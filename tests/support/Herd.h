@@ -11,6 +11,9 @@ qint64 AddAnimal(const QString& name, const QVariantMap& columns = {});
 // the insert fails.
 qint64 AddMating(const QVariantMap& columns);
 
+// Adds a row to table soldstock the same way.
+qint64 AddSale(const QVariantMap& columns);
+
 // Gives app().currentUser a rabbit breeder's words (Rabbit, Sire, Dam, Buck, Doe) and day counts
 // (gestation 31, nest box 25, rebreed 42, wean 56, tag 70).
 void UseRabbitSettings();

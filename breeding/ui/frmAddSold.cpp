@@ -1,0 +1,310 @@
+#include "breeding/ui/frmAddSold.h"
+
+#include "breeding/Sales.h"
+#include "core/Animal.h"
+#include "core/AppState.h"
+#include "core/Errors.h"
+#include "core/Lists.h"
+#include "core/Logs.h"
+#include "core/Prompt.h"
+#include "core/Schema.h"
+#include "core/TextUtils.h"
+#include "core/User.h"
+#include "core/Utilities.h"
+#include "core/ui/ListFill.h"
+#include "core/ui/PlatformUi.h"
+#include "herd/HerdData.h"
+#include "herd/ui/HerdWidgets.h"
+#include "mainwindow/Search.h"
+#include "mainwindow/ui/SearchLists.h"
+#include "mainwindow/ui/frmTree.h"
+#include "records/ui/SelfFillingComboBox.h"
+#include "records/ui/ShowAnimalOnForm.h"
+
+#include <QPointer>
+
+namespace {
+
+constexpr int kBoxLeft = 1800;
+
+void reloadPage()
+{
+    try {
+        ShowTreeTab(QStringLiteral("Sold Stock"));
+    } catch (const AppError&) {
+        // The sale is stored; only the page's reload failed.
+    }
+}
+
+void makeRed(QLabel* label)
+{
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, QColor(192, 0, 0));
+    label->setPalette(pal);
+}
+
+} // namespace
+
+frmAddSold::frmAddSold()
+{
+    setObjectName(QStringLiteral("frmAddSold"));
+    setWindowTitle(QStringLiteral("Add Sold Stock"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    QFont small = font();
+    small.setPointSize(8); // the twip sizes are made for an 8-point face
+    setFont(small);
+    setFixedSize(TwipsToPixelRect(0, 0, 7455, 6600).size());
+
+    const auto caption = [this](const QString& name, const QString& text, int top) {
+        return named(new QLabel(text), name, this, 120, top + 30, kBoxLeft - 180, 255);
+    };
+    const auto combo = [this](const QString& name, int top, int width = 3600) {
+        auto* box = named(new SelfFillingComboBox, name, this, kBoxLeft, top, width, 315);
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        return box;
+    };
+    const auto line = [this](const QString& name, int top) {
+        return named(new QLineEdit, name, this, kBoxLeft, top, 1500, 315);
+    };
+    lblName = caption(QStringLiteral("lblName"), QStringLiteral("* Name:"), 150);
+    makeRed(lblName);
+    searchList = combo(QStringLiteral("searchList"), 150);
+    searchList->setToolTip(
+        QStringLiteral("Tip: To find an animal quickly click the  drop down button and start typing the name"));
+    optNameCStock = named(new QCheckBox(QStringLiteral("List only Current Stock")), QStringLiteral("optNameCStock"),
+                          this, kBoxLeft, 500, 3000, 255);
+    optNameCStock->setChecked(true);
+    caption(QStringLiteral("lblDOB"), QStringLiteral("Date of birth:"), 840);
+    txtDOB = line(QStringLiteral("txtDOB"), 840);
+    txtDOB->setToolTip(QStringLiteral("When was this animal born?"));
+    caption(QStringLiteral("lblBreed"), QStringLiteral("Breed:"), 1245);
+    cboBreed = combo(QStringLiteral("cboBreed"), 1245);
+    lblColour = caption(QStringLiteral("lblColour"), QString(), 1650);
+    cboColour = combo(QStringLiteral("cboColour"), 1650);
+    caption(QStringLiteral("lblFather"), QStringLiteral("Father:"), 2055);
+    cboFather = combo(QStringLiteral("cboFather"), 2055);
+    caption(QStringLiteral("lblMother"), QStringLiteral("Mother:"), 2460);
+    cboMother = combo(QStringLiteral("cboMother"), 2460);
+    caption(QStringLiteral("lblDateSold"), QStringLiteral("Date Sold"), 2865);
+    txtDateSold = line(QStringLiteral("txtDateSold"), 2865);
+    caption(QStringLiteral("lblBuyer"), QStringLiteral("Buyer:"), 3270);
+    cboBuyer = combo(QStringLiteral("cboBuyer"), 3270, 3600);
+    cmdAddContact = named(new QPushButton(QStringLiteral("Add Contact")), QStringLiteral("cmdAddContact"), this, 5520,
+                          3240, 1335, 375);
+    auto* notes = new QLabel(QStringLiteral("Notes on this purchase:"));
+    notes->setWordWrap(true);
+    notes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    named(notes, QStringLiteral("lblPurchaseNotes"), this, 120, 3705, kBoxLeft - 180, 600);
+    txtPurchaseNotes = named(new MemoBox, QStringLiteral("txtPurchaseNotes"), this, kBoxLeft, 3675, 5055, 1300);
+    lblMustFill = named(new QLabel(QStringLiteral("* Must be filled in")), QStringLiteral("lblMustFill"), this, 120,
+                        5160, 1800, 255);
+    makeRed(lblMustFill);
+    txtID = named(new QLineEdit, QStringLiteral("txtID"), this, 120, 5600, 600, 315);
+    txtID->hide();
+
+    const auto button = [this](const QString& name, const QString& text, int left) {
+        return named(new QPushButton(text), name, this, left, 5925, 1215, 375);
+    };
+    cmdSave = button(QStringLiteral("cmdSave"), QStringLiteral("Save"), 1800);
+    cmdUpdate = button(QStringLiteral("cmdUpdate"), QStringLiteral("Update"), 3090);
+    cmdUpdate->setToolTip(QStringLiteral("Save changes"));
+    cmdDelete = button(QStringLiteral("cmdDelete"), QStringLiteral("Delete"), 4380);
+    cmdExit = button(QStringLiteral("cmdExit"), QStringLiteral("Close"), 5670);
+    cmdUpdate->hide();
+    cmdDelete->hide();
+
+    searchList->fill = [this] {
+        FillSearchList(this, QString(), optNameCStock->isChecked() ? kMyCurrentStock : kAllRecords, QString(),
+                       QString(), false, false);
+    };
+    cboBreed->fill = [this] { FillComboFromTable(Schema::tree, QStringLiteral("Breed"), cboBreed, false); };
+    cboColour->fill = [this] { FillComboFromTable(Schema::tree, QStringLiteral("Colour"), cboColour, false); };
+    cboFather->fill = [this] { FillAnimalComboBySex(cboFather, QStringLiteral("male")); };
+    cboMother->fill = [this] { FillAnimalComboBySex(cboMother, QStringLiteral("female")); };
+    cboBuyer->fill = [this] { FillContactsCombo(cboBuyer); };
+
+    connect(searchList, &QComboBox::activated, this, [this] { searchList_Click(); });
+    connect(cmdAddContact, &QPushButton::clicked, this, [this] { cmdAddContact_Click(); });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdUpdate, &QPushButton::clicked, this, [this] { cmdUpdate_Click(); });
+    connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
+    connect(cmdExit, &QPushButton::clicked, this, [] { unload(); });
+}
+
+void frmAddSold::load()
+{
+    if (app().editMode) {
+        setWindowTitle(QStringLiteral("Edit Sale Information"));
+        ShowEditButtons(true);
+    }
+    lblColour->setText(LocalWord(QStringLiteral("Colour")) + QLatin1Char(':'));
+    FillAnimalNameCombo(searchList, QString());
+}
+
+void frmAddSold::showEvent(QShowEvent* event)
+{
+    Form::showEvent(event);
+    if (m_centred)
+        return;
+    m_centred = true;
+    CentreOnScreen(this);
+}
+
+void frmAddSold::queryUnload(QCloseEvent* event, UnloadMode mode)
+{
+    Q_UNUSED(event);
+    Q_UNUSED(mode);
+    app().editMode = false;
+}
+
+void frmAddSold::ShowEditButtons(bool edit)
+{
+    cmdUpdate->setVisible(edit);
+    cmdDelete->setVisible(edit);
+}
+
+bool frmAddSold::editing() const
+{
+    return !txtID->text().trimmed().isEmpty();
+}
+
+SaleInput frmAddSold::boxes() const
+{
+    SaleInput s;
+    s.dam = cboMother->currentText();
+    s.offspring = searchList->currentText();
+    s.dob = txtDOB->text();
+    s.breed = cboBreed->currentText();
+    s.colour = cboColour->currentText();
+    s.dateSold = txtDateSold->text();
+    s.buyer = cboBuyer->currentText();
+    s.sire = cboFather->currentText();
+    s.notes = txtPurchaseNotes->text();
+    return s;
+}
+
+bool frmAddSold::findValidateBoxErrors()
+{
+    SaleInput s = boxes();
+    const QString message = SaleErrors(s, LocalWord(QStringLiteral("DateFormat")));
+    if (s.dateSold != txtDateSold->text())
+        txtDateSold->setText(s.dateSold);
+    if (s.buyer != cboBuyer->currentText())
+        cboBuyer->setEditText(s.buyer);
+    if (message.isEmpty())
+        return false;
+    MsgBox(message, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Incomplete record."));
+    return true;
+}
+
+bool frmAddSold::SaveSoldRecord()
+{
+    const SaleInput s = boxes();
+    try {
+        InsertSale(s);
+    } catch (const AppError& e) {
+        ReportError(e, QStringLiteral("Save Sold error "), QStringLiteral("Error"));
+        return false;
+    }
+    NotePurchase(s);
+    return true;
+}
+
+void frmAddSold::cmdSave_Click()
+{
+    if (editing()) {
+        cmdUpdate_Click(); // the sale shown is changed, never copied
+        return;
+    }
+    if (findValidateBoxErrors() || !SaveSoldRecord())
+        return;
+    const bool another = MsgBox(QStringLiteral("Do you want to add another sale event?"), Prompt::Buttons::YesNo,
+                                Prompt::Icon::None, QStringLiteral("Add Sale Event")) == Prompt::Answer::Yes;
+    if (!another) {
+        reloadPage();
+        unload();
+        return;
+    }
+    unload();
+    reloadPage();
+    app().editMode = false;
+    frmAddSold* next = ShowSaleEditor();
+    next->clearForm();
+}
+
+void frmAddSold::cmdUpdate_Click()
+{
+    if (findValidateBoxErrors())
+        return;
+    const SaleInput s = boxes();
+    try {
+        UpdateSale(RecordId(txtID->text()), s);
+    } catch (const AppError& e) {
+        ReportError(e, QStringLiteral("Update Sold error "), QStringLiteral("Error"));
+        return;
+    }
+    WriteSaveLog(SaleLogLine(s));
+    unload();
+    reloadPage();
+}
+
+void frmAddSold::cmdDelete_Click()
+{
+    if (MsgBox(QStringLiteral("Are you sure you want to permanently remove this sale record from the schedule?"),
+               Prompt::Buttons::YesNo, Prompt::Icon::None, QStringLiteral("Delete Record?")) != Prompt::Answer::Yes)
+        return;
+    try {
+        DeleteSale(RecordId(txtID->text()));
+    } catch (const AppError& e) {
+        ReportError(e, QStringLiteral("Delete Sold error "), QStringLiteral("Error"));
+        return;
+    }
+    WriteSaveLog(QStringLiteral("Delete Sold: ") + searchList->currentText());
+    reloadPage();
+    unload();
+}
+
+void frmAddSold::cmdAddContact_Click()
+{
+    frmTree::instance()->mnuContact_Click();
+}
+
+void frmAddSold::searchList_Click()
+{
+    const QString stored = SelectedAnimalName(searchList);
+    if (stored.isEmpty())
+        return;
+    searchList->setEditText(DecodeQuote(searchList->currentText()));
+    QPointer<frmAddSold> self(this);
+    frmTree::instance()->RunTabProcess(stored);
+    if (self && app().currentAnimal)
+        ShowAnimalOnForm(this, *app().currentAnimal);
+}
+
+void frmAddSold::clearForm()
+{
+    for (QComboBox* box : {static_cast<QComboBox*>(cboBreed), static_cast<QComboBox*>(cboFather),
+                           static_cast<QComboBox*>(cboMother), static_cast<QComboBox*>(searchList),
+                           static_cast<QComboBox*>(cboColour), static_cast<QComboBox*>(cboBuyer)})
+        box->setEditText(QString());
+    txtDOB->clear();
+    txtDateSold->clear();
+}
+
+frmAddSold* ShowSaleEditor(const QString& caption)
+{
+    const bool loaded = frmAddSold::isLoaded();
+    frmAddSold* w = frmAddSold::instance();
+    if (loaded && !app().editMode) {
+        w->txtID->clear();
+        w->ShowEditButtons(false);
+    }
+    if (!caption.isEmpty())
+        w->setWindowTitle(caption);
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return w;
+}
