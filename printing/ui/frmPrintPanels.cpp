@@ -3,6 +3,7 @@
 
 #include "printing/ui/frmPrint.h"
 
+#include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/Errors.h"
@@ -13,6 +14,7 @@
 #include "printing/BuiltInLayouts.h"
 #include "printing/Colours.h"
 #include "printing/PageRenderer.h"
+#include "records/ui/frmPictures.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -319,7 +321,9 @@ void frmPrint::buildPicturePanel(QGroupBox* frame)
     chkShadow = check(frame, "chkShadow", QStringLiteral("Picture Shadow"), QStringLiteral("Shadow behind picture"));
     column(frame)->addWidget(chkShadow);
     cmdAddPhoto = button(frame, "cmdAddPhoto", QStringLiteral("Change"));
-    cmdAddPhoto->setEnabled(false); // the animal's picture manager opens from here once it exists
+    connect(cmdAddPhoto, &QPushButton::clicked, this, [] {
+        ShowPictureManager(app().currentAnimal ? app().currentAnimal->name : QString());
+    });
     column(frame)->addWidget(cmdAddPhoto, 0, Qt::AlignLeft);
     QLabel* note = label(frame, QStringLiteral("Note: To add a picture go to the first tab on the main form and right "
                                                "click on the Pedigree picture box at the bottom."));

@@ -8,6 +8,7 @@
 #include "printing/Colours.h"
 #include "printing/ui/PrinterChooser.h"
 #include "printing/ui/frmPrint.h"
+#include "records/ui/frmPictures.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
 #include "support/ScriptedColourChooser.h"
@@ -625,7 +626,11 @@ void tst_DesignerPanels::pictureAndLogo()
     frmPrint* w = open();
     QVERIFY(w);
     w->mnuPictureAndLogo->trigger();
-    QVERIFY(!w->cmdAddPhoto->isEnabled());
+    // "Change" opens the animal's picture manager beside the designer.
+    clickBox(w->cmdAddPhoto);
+    QVERIFY(frmPictures::loaded() && frmPictures::loaded()->isVisible());
+    QCOMPARE(frmPictures::loaded()->animal().name, app().currentAnimal->name);
+    frmPictures::unload();
     clickBox(w->optPicture[2]);
     QVERIFY(!w->certificatePage()->item(PageItemKind::Picture).visible);
     clickBox(w->optPicture[0]); // no picture for this animal: the place stays, empty
