@@ -1,6 +1,5 @@
 #include "breeding/Coefficient.h"
 
-#include "breeding/NameKeys.h"
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/Errors.h"

@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/Errors.h"
+#include "core/TextUtils.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -13,17 +14,6 @@
 #include <optional>
 
 namespace {
-
-// The parent columns compare without case in the ASCII letters only, as SQLite's NOCASE does: a
-// child whose stored sire is "rex" belongs to "Rex".
-QString parentKey(QString name)
-{
-    for (QChar& c : name) {
-        if (c.unicode() >= 'A' && c.unicode() <= 'Z')
-            c = QChar(c.unicode() + ('a' - 'A'));
-    }
-    return name;
-}
 
 QSqlQuery& prepared(std::optional<QSqlQuery>& q, const QString& sql)
 {
@@ -63,7 +53,7 @@ public:
     }
 
     // The offspring of every name of a list, grouped by the parent column's value as the file
-    // compares it (ParentKey), each group in the order the file delivers it.
+    // compares it (NoCaseKey: a child whose stored sire is "rex" belongs to "Rex"), each group in the order the file delivers it.
     QHash<QString, DescendantGeneration> readAll(const QStringList& names, bool bySire)
     {
         QHash<QString, DescendantGeneration> children;
@@ -77,7 +67,7 @@ public:
         if (!q.exec())
             throw AppError(ErrorNumber::Database, q.lastError().text());
         while (q.next())
-            children[parentKey(q.value(0).toString())].append({q.value(1).toString(), q.value(2).toString(), {}});
+            children[NoCaseKey(q.value(0).toString())].append({q.value(1).toString(), q.value(2).toString(), {}});
         finish(q);
         return children;
     }
@@ -109,7 +99,7 @@ void findDescendants(OffspringReader& reader, DescendantGeneration& from, Descen
     const QHash<QString, DescendantGeneration> byDam = reader.readAll(dams, false);
     for (DescendantEntry& entry : from) {
         const auto& groups = entry.sex == QLatin1String("male") ? bySire : byDam;
-        const auto children = groups.constFind(parentKey(entry.name));
+        const auto children = groups.constFind(NoCaseKey(entry.name));
         const bool has = children != groups.cend() && !children->isEmpty();
         if (to && has) {
             for (DescendantEntry child : *children) {

@@ -1,6 +1,5 @@
 #include "breeding/HerdNames.h"
 
-#include "breeding/NameKeys.h"
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/Errors.h"

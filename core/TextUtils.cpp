@@ -184,3 +184,13 @@ QString LikeContainsPattern(const QString& value)
     }
     return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
+
+QString NoCaseKey(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + 32);
+    }
+    return out;
+}

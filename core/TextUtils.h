@@ -5,6 +5,9 @@
 // Stored apostrophes: "'" is kept as "$" in the data file. This is a storage format only; values
 // still reach SQL as bound parameters.
 QString EncodeQuote(const QString& text);
+// The key under which names compare as the data file's text columns do (COLLATE NOCASE): ASCII
+// letters folded to lower case, every other character kept.
+QString NoCaseKey(const QString& text);
 // Every "$" not followed by a digit 0-9 becomes "'" again, so a price such as "$25" survives.
 QString DecodeQuote(const QString& text);
 

@@ -32,17 +32,6 @@ Database& openDatabase()
     return *app().dbMain;
 }
 
-// Letter case folded as the NOCASE collation folds it: ASCII letters only.
-QString asciiLower(const QString& text)
-{
-    QString out = text;
-    for (QChar& c : out) {
-        if (c.unicode() >= 'A' && c.unicode() <= 'Z')
-            c = QChar(c.unicode() + 32);
-    }
-    return out;
-}
-
 QString upperWord(const QString& word)
 {
     return word.toUpper();
@@ -89,7 +78,7 @@ struct TreeIndex {
             index.nameById.insert(id, q.value(1).isNull() ? QString() : DecodeQuote(name));
             if (q.value(1).isNull())
                 return;
-            const QString key = asciiLower(name);
+            const QString key = NoCaseKey(name);
             if (!index.firstIdByName.contains(key))
                 index.firstIdByName.insert(key, id);
         });
@@ -98,7 +87,7 @@ struct TreeIndex {
 
     QString idOf(const QVariant& storedName) const
     {
-        const QString key = asciiLower(EncodeQuote(storedName.isNull() ? QString() : storedName.toString()));
+        const QString key = NoCaseKey(EncodeQuote(storedName.isNull() ? QString() : storedName.toString()));
         const auto it = firstIdByName.constFind(key);
         return it == firstIdByName.constEnd() ? QString() : QString::number(*it);
     }

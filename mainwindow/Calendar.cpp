@@ -385,6 +385,7 @@ QDate CalendarPageStart(const QStringList& items)
     // The past events per day, nearest day last.
     QVector<std::pair<QDate, qsizetype>> days;
     QStringView previousKey;
+    bool counted = false; // the day of the item is one of the past days shown
     for (const QString& item : items) {
         const QStringView key = QStringView(item).left(10);
         if (key != previousKey) {
@@ -392,10 +393,11 @@ QDate CalendarPageStart(const QStringList& items)
             const QDate date = keyDate(key);
             if (date >= now)
                 break;
-            if (date >= allFrom)
+            counted = date >= allFrom;
+            if (counted)
                 days.append({date, 0});
         }
-        if (!days.isEmpty() && days.last().first == keyDate(key))
+        if (counted)
             ++days.last().second;
     }
     QDate from = now;

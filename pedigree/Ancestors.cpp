@@ -51,17 +51,6 @@ private:
     bool m_ready = false;
 };
 
-// SQLite's NOCASE equality: ASCII letters only are folded.
-QString foldNoCase(const QString& text)
-{
-    QString out = text;
-    for (QChar& c : out) {
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + 32);
-    }
-    return out;
-}
-
 // The parents of several names at once, each from the first row (lowest id) of its name: what one
 // ParentLookup per name would give, read in one statement. Empty texts for a name not found; an
 // empty map when the read fails.
@@ -75,8 +64,8 @@ QHash<QString, std::pair<QString, QString>> parentsOfMany(const QStringList& nam
     QSet<QString> seen;
     for (const QString& name : names) {
         const QString key = EncodeQuote(name);
-        if (!seen.contains(foldNoCase(key))) {
-            seen.insert(foldNoCase(key));
+        if (!seen.contains(NoCaseKey(key))) {
+            seen.insert(NoCaseKey(key));
             keys << (key.isNull() ? QString(QLatin1String("")) : key);
         }
     }
@@ -92,7 +81,7 @@ QHash<QString, std::pair<QString, QString>> parentsOfMany(const QStringList& nam
         if (!q.exec())
             return {};
         while (q.next()) {
-            const QString key = foldNoCase(q.value(0).toString());
+            const QString key = NoCaseKey(q.value(0).toString());
             if (!found.contains(key)) // rows come by id: the first one of a name wins
                 found.insert(key, {q.value(1).toString(), q.value(2).toString()});
         }
@@ -168,7 +157,7 @@ void BuildPedigreeArray(const QString& name, QStringList& ancestors, int lastSlo
                 ancestors[i + 1].clear();
             } else {
                 std::tie(ancestors[i], ancestors[i + 1]) =
-                    parents.value(foldNoCase(EncodeQuote(ancestors[c])));
+                    parents.value(NoCaseKey(EncodeQuote(ancestors[c])));
             }
         }
     }
