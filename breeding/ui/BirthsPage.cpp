@@ -18,6 +18,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <QStyle>
 
 namespace {
@@ -95,6 +96,8 @@ BirthsPage::BirthsPage(QWidget* parent) : TreePage(QStringLiteral("fmeLitters"),
     connect(chkLitterBreeder, &QCheckBox::toggled, this, [this] { chkLitterBreeder_Click(); });
     connect(cmdAddLitter, &QToolButton::clicked, this, &BirthsPage::cmdAddLitter_Click);
 
+    // The page is filled when it is shown, not while the main window is built.
+    const QSignalBlocker quiet(optLitterSearch[1]);
     optLitterSearch[1]->setChecked(true);
 }
 

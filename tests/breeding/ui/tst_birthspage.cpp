@@ -121,6 +121,8 @@ private:
 void tst_BirthsPage::lastTwelveMonthsAsLitters()
 {
     Herd herd; // today is 14 December 2026
+    // Building the main window leaves the page empty: it fills when shown.
+    QCOMPARE(herd.page()->lstLitters->topLevelItemCount(), 0);
     herd.showPage();
     BirthsPage* p = herd.page();
     QVERIFY(p->isVisible() && p->optLitterSearch[1]->isChecked() && p->chkLitterBreeder->isChecked());
