@@ -113,7 +113,7 @@ void writeCoi(const QString& name, double coefficient)
     if (!db || !db->isOpen())
         throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open."));
     const QString text = CoiPercentText(coefficient, QLocale::c());
-    db->exec(QStringLiteral("UPDATE ") + Schema::tree + QStringLiteral(" SET coi = ? WHERE name = ?"),
+    db->execUnlisted(QStringLiteral("UPDATE ") + Schema::tree + QStringLiteral(" SET coi = ? WHERE name = ?"),
              {text, EncodeQuote(name)});
     if (s_run)
         s_run->stored.insert(rowKey(name), readStoredPercent(text));
@@ -303,7 +303,7 @@ CoiRunResult CalculateAllCoi(CoiScope scope, const CoiCallbacks& callbacks)
         const QList<QSqlRecord> rows =
             db->query(QStringLiteral("SELECT name, ps, pd, breed, sex FROM ") + Schema::tree + where +
                       QStringLiteral(" ORDER BY dob, id"));
-        db->exec(QStringLiteral("UPDATE ") + Schema::tree + QStringLiteral(" SET coi = ''") + where);
+        db->execUnlisted(QStringLiteral("UPDATE ") + Schema::tree + QStringLiteral(" SET coi = ''") + where);
         RunCache cache;
         cache.load(*db);
         s_run = &cache;
@@ -345,7 +345,7 @@ void ClearAllCoi()
     Database* db = app().dbMain.get();
     if (!db || !db->isOpen())
         throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open."));
-    db->exec(QStringLiteral("UPDATE ") + Schema::tree + QStringLiteral(" SET coi = ''"));
+    db->execUnlisted(QStringLiteral("UPDATE ") + Schema::tree + QStringLiteral(" SET coi = ''"));
 }
 
 bool SaveCoi(const QString& name, double coefficient)
