@@ -88,6 +88,7 @@ struct Herds {
         rabbits = NewDataFile(QStringLiteral("Rabbits"));
         for (const char* name : {"Jo$s Star", "Daisy", "Nell", "Abe", "Cleo", "Bo"})
             AddAnimal(QString::fromLatin1(name), {{"deceased", 0}, {"sold", 0}, {"owner", -1}, {"breeder", -1}});
+        Database::Transaction kitRows(*app().dbMain); // one write to disk, not one per row
         for (int i = 1; i <= kits; ++i) {
             const QString kit = QStringLiteral("Kit %1").arg(i);
             AddAnimal(kit, {{"deceased", 0}, {"sold", -1}, {"datesold", "2024-06-01"}, {"pd", "Daisy"}});
@@ -96,6 +97,7 @@ struct Herds {
             app().dbMain->exec("INSERT INTO weights (name, weightDate, weight) VALUES (?, '2024-04-05', '2.5')", {kit});
             AddSale({{"Offspring", kit}, {"SoldTo", "Ann"}});
         }
+        kitRows.commit();
         app().dbMain->exec("UPDATE tree SET sold = -1, datesold = '2024-06-01' WHERE name = 'Daisy'");
         for (int i = 1; i <= 12; ++i)
             app().dbMain->exec("INSERT INTO contacts (name) VALUES (?)", {QString("Contact %1").arg(i)});
