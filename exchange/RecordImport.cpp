@@ -380,7 +380,8 @@ QStringList ImportableNames(Database& source)
     return names;
 }
 
-ImportResult ImportAnimals(Database& source, Database& target, const QStringList& storedNames, const ImportRules& rules)
+ImportResult ImportAnimals(Database& source, Database& target, const QStringList& storedNames, const ImportRules& rules,
+                           const ImportProgress& progress)
 {
     ImportResult result;
     result.selected = int(storedNames.size());
@@ -388,15 +389,18 @@ ImportResult ImportAnimals(Database& source, Database& target, const QStringList
     Database::Transaction reading(source);
     Database::Transaction transaction(target);
     AnimalCopier copier(source, target, rules);
+    int done = 0;
     for (const QString& name : storedNames) {
-        if (name.size() < 3)
-            continue;
-        if (rules.skipDuplicates && copier.isDuplicate(name)) {
-            ++result.duplicates;
-            continue;
+        if (name.size() >= 3) {
+            if (rules.skipDuplicates && copier.isDuplicate(name))
+                ++result.duplicates;
+            else if (!copier.copy(name))
+                ++result.failed;
         }
-        if (!copier.copy(name))
-            ++result.failed;
+        if (progress && !progress(++done, result.selected)) {
+            result.stopped = true;
+            return result; // the transaction rolls back: the target is as it was
+        }
     }
     transaction.commit();
     return result;
@@ -404,6 +408,8 @@ ImportResult ImportAnimals(Database& source, Database& target, const QStringList
 
 QString ImportResultText(const ImportResult& result)
 {
+    if (result.stopped)
+        return QStringLiteral("Import stopped - nothing was imported");
     QString text;
     if (result.duplicates == 1)
         text = QStringLiteral("One duplicate record was not imported from %1 selected.").arg(result.selected);

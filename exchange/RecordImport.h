@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class Database;
@@ -31,17 +32,23 @@ struct ImportResult {
     int selected = 0;
     int duplicates = 0;
     int failed = 0; // animals rolled back whole because their row or one of their records failed
+    bool stopped = false; // the progress asked to stop: nothing of this import was kept
 };
+
+// Told after each selected name is dealt with (copied, skipped or failed), done running from 1 to
+// total. Returning false stops the import.
+using ImportProgress = std::function<bool(int done, int total)>;
 
 // Copies each named animal (stored form, "'" as "$") with its matings, treatments, weights and, with
 // keepSold, its sales. A duplicate (a name the target already has, any letter case) brings nothing.
 // An animal whose row or any of its records cannot be written is rolled back whole, logged as
 // "Import Error: " name " - " reason and counted; the others arrive. A mating that both of its
-// animals bring is written once.
-ImportResult ImportAnimals(Database& source, Database& target, const QStringList& storedNames, const ImportRules& rules);
+// animals bring is written once. A stop rolls the whole import back and reports stopped.
+ImportResult ImportAnimals(Database& source, Database& target, const QStringList& storedNames, const ImportRules& rules,
+                           const ImportProgress& progress = {});
 
 // "All selected records imported", "One duplicate record was not imported from 5 selected." ...,
-// followed by "n records failed" when some failed.
+// followed by "n records failed" when some failed; "Import stopped - nothing was imported" after a stop.
 QString ImportResultText(const ImportResult& result);
 
 // Copies every contact of the copy (no duplicate test); returns how many.

@@ -17,14 +17,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 
@@ -59,6 +63,11 @@ T* named(T* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
+}
+
+QString progressText(int done, int total)
+{
+    return QStringLiteral("Importing %1 of %2 ...").arg(done).arg(total);
 }
 
 class BusyCursor {
@@ -357,25 +366,83 @@ void frmImport::cmdImport_Click()
         return;
     }
     m_busy = true;
+    m_stop = false;
     cmdImport->setText(QStringLiteral("processing ..."));
     cmdImport->setEnabled(false);
+    lockControls(true);
     ImportRules rules;
     rules.keepStatus = chkMyRecords->isChecked();
     rules.makeBreeder = chkBreeder->isChecked();
     rules.makeOwner = chkOwner->isChecked();
     rules.keepSold = chkKeepSold->isChecked();
     rules.skipDuplicates = chkDuplicates->isChecked();
+    showProgress(int(names.size()));
+    QElapsedTimer sinceEvents;
+    const ImportProgress progress = [&](int done, int total) {
+        prgImport->setValue(done);
+        // Events run a few dozen times a second: the window repaints and Stop is heard, while a
+        // herd of thousands is not slowed by repainting.
+        if (!sinceEvents.isValid() || sinceEvents.elapsed() >= 30 || done == total) {
+            dlgProgress->setLabelText(progressText(done, total));
+            QCoreApplication::processEvents();
+            sinceEvents.restart();
+        }
+        return !m_stop;
+    };
+    std::optional<AppError> failure;
+    ImportResult result;
     try {
-        BusyCursor busy;
-        const ImportResult result = ImportAnimals(*importDb, *app().dbMain, names, rules);
-        showResult(ImportResultText(result), false);
-        ChooseSelect(false);
+        result = ImportAnimals(*importDb, *app().dbMain, names, rules, progress);
     } catch (const AppError& e) {
-        showFailure(e);
+        failure = e;
+    }
+    delete dlgProgress;
+    dlgProgress = nullptr;
+    prgImport = nullptr;
+    cmdStop = nullptr;
+    lockControls(false);
+    if (failure) {
+        showFailure(*failure);
+    } else {
+        showResult(ImportResultText(result), false);
+        if (!result.stopped)
+            ChooseSelect(false); // a stopped import keeps the choice, ready to run again
     }
     cmdImport->setText(QStringLiteral("Import"));
     cmdImport->setEnabled(true);
     m_busy = false;
+}
+
+void frmImport::showProgress(int total)
+{
+    dlgProgress = named(new QProgressDialog(this), "dlgProgress");
+    dlgProgress->setWindowTitle(QStringLiteral("Import"));
+    dlgProgress->setWindowModality(Qt::ApplicationModal);
+    dlgProgress->setAutoClose(false);
+    dlgProgress->setAutoReset(false);
+    dlgProgress->setMinimumDuration(0);
+    prgImport = named(new QProgressBar, "prgImport");
+    dlgProgress->setBar(prgImport);
+    // The dialog's own button, renamed: a button put in its place would leave two Esc shortcuts,
+    // and Esc would then do nothing.
+    dlgProgress->setCancelButtonText(QStringLiteral("Stop"));
+    cmdStop = named(dlgProgress->findChild<QPushButton*>(), "cmdStop");
+    dlgProgress->setRange(0, total);
+    prgImport->setValue(0);
+    dlgProgress->setLabelText(progressText(0, total));
+    dlgProgress->setMinimumWidth(320);
+    // Stop, Esc and the close box cancel. A rejected dialog would be hidden with the import running
+    // on unseen, so that stops it too.
+    connect(dlgProgress, &QProgressDialog::canceled, this, [this] { m_stop = true; });
+    connect(dlgProgress, &QDialog::rejected, this, [this] { m_stop = true; });
+    dlgProgress->show();
+    QCoreApplication::processEvents(); // shown before the work begins
+}
+
+void frmImport::lockControls(bool locked)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{fmeProgram, lstImport, cmdSelectAll, cmdClear, fmeStep4, menuBar})
+        w->setEnabled(!locked);
 }
 
 void frmImport::ImportLayouts()

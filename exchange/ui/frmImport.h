@@ -15,6 +15,8 @@ class QGroupBox;
 class QLabel;
 class QListWidget;
 class QMenuBar;
+class QProgressBar;
+class QProgressDialog;
 class QPushButton;
 class QRadioButton;
 
@@ -55,6 +57,12 @@ public:
     QAction* mnuImportOtherBreeder;
     QAction* mnuImportContacts;
 
+    // Only while animals are imported: the progress, one step per selected name, with its Stop
+    // button cmdStop. It is modal to the whole program, so nothing else changes the file meanwhile.
+    QProgressDialog* dlgProgress = nullptr;
+    QProgressBar* prgImport = nullptr;
+    QPushButton* cmdStop = nullptr;
+
     void showBoxes(bool animalMode);
     void FindDatabaseFile();
     bool OpenImportFile(const QString& path);
@@ -88,8 +96,12 @@ private:
     void showResult(const QString& text, bool failed);
     // Nothing was imported: the label turns red and a box tells why.
     void showFailure(const AppError& error);
+    // Nothing in the window can start another change while an import runs.
+    void lockControls(bool locked);
+    void showProgress(int total);
     bool m_goOn = true;
     bool m_busy = false;
+    bool m_stop = false;
 };
 
 // Exchange > "Import Records" (modal) and "Import Pedigree Templates" (not modal, templates only).

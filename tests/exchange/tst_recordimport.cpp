@@ -70,9 +70,9 @@ struct Files {
         NewDataFile(QStringLiteral("Herd")); // the open data file from here on
         source = OpenImportCopy(rabbits);
     }
-    ImportResult import(const QStringList& names, const ImportRules& rules = {})
+    ImportResult import(const QStringList& names, const ImportRules& rules = {}, const ImportProgress& progress = {})
     {
-        return ImportAnimals(*source, *app().dbMain, names, rules);
+        return ImportAnimals(*source, *app().dbMain, names, rules, progress);
     }
 };
 
@@ -87,6 +87,8 @@ private Q_SLOTS:
     void recordsComeWithTheAnimal();
     void duplicatesBringNothing();
     void aFailingAnimalIsRolledBackWhole();
+    void progressAndStop_data();
+    void progressAndStop();
     void resultTexts_data();
     void resultTexts();
     void contactsEveryTime();
@@ -210,6 +212,50 @@ void tst_RecordImport::aFailingAnimalIsRolledBackWhole()
     QCOMPARE(column("SELECT name FROM tree ORDER BY id"), QStringList{"Nell"});
     for (const char* table : {"vaccinations", "weights", "Breeding"})
         QCOMPARE(column(QString("SELECT COUNT(*) FROM %1").arg(table)), QStringList{"0"});
+}
+
+void tst_RecordImport::progressAndStop_data()
+{
+    QTest::addColumn<int>("stopAt"); // 0: never
+    QTest::newRow("runs to the end") << 0;
+    QTest::newRow("stopped after the first") << 1;
+    QTest::newRow("stopped after the last") << 5;
+}
+
+void tst_RecordImport::progressAndStop()
+{
+    QFETCH(int, stopAt);
+    Files f;
+    AddAnimal("DAISY");
+    const QStringList tables{"tree", "Breeding", "vaccinations", "weights", "soldstock"};
+    auto counts = [&tables] {
+        QStringList out;
+        for (const QString& t : tables)
+            out << column("SELECT COUNT(*) FROM " + t);
+        return out;
+    };
+    const QStringList before = counts();
+    ImportRules rules;
+    rules.keepSold = true;
+    QList<int> seen;
+    // A short name and a duplicate are counted as well, so the last call says "all done".
+    const ImportResult r = f.import({"Jo$s Star", "Bo", "Daisy", "Nell", "Nobody"}, rules, [&](int done, int total) {
+        seen << done;
+        return total == 5 && done != stopAt;
+    });
+    if (stopAt == 0) {
+        QCOMPARE(seen, (QList<int>{1, 2, 3, 4, 5}));
+        QVERIFY(!r.stopped);
+        QCOMPARE(column("SELECT name FROM tree ORDER BY id"), (QStringList{"DAISY", "Jo$s Star", "Nell"}));
+        return;
+    }
+    QCOMPARE(seen.size(), stopAt);
+    QVERIFY(r.stopped);
+    QCOMPARE(ImportResultText(r), QStringLiteral("Import stopped - nothing was imported"));
+    QCOMPARE(counts(), before);
+    // The open data file takes the next change as usual.
+    QCOMPARE(f.import({"Nell"}).failed, 0);
+    QCOMPARE(column("SELECT COUNT(*) FROM tree"), QStringList{"2"});
 }
 
 void tst_RecordImport::resultTexts_data()

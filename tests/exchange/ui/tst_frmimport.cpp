@@ -18,11 +18,15 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -62,18 +66,38 @@ void tick(QCheckBox* box)
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
 }
 
+// The rows of every table an animal import writes, counted.
+QStringList importedTableCounts()
+{
+    QStringList out;
+    for (const char* table : {"tree", "Breeding", "vaccinations", "weights", "soldstock"})
+        out << column(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).value(0);
+    return out;
+}
+
 // Another breeder's file "Rabbits" (five animals of three or more letters and Bo, twelve contacts,
-// layouts "Custom" and "Show") and the open herd "Herd" with Bella in stock and a "daisy".
+// layouts "Custom" and "Show"; kits more animals "Kit 1" ... with a mating, a treatment, a weight
+// and a sale each) and the open herd "Herd" with Bella in stock and a "daisy".
 struct Herds {
     TestEnv env;
     ScriptedFileChooser& chooser = ScriptedFileChooser::install();
     QString rabbits;
 
-    Herds()
+    explicit Herds(int kits = 0)
     {
         rabbits = NewDataFile(QStringLiteral("Rabbits"));
         for (const char* name : {"Jo$s Star", "Daisy", "Nell", "Abe", "Cleo", "Bo"})
             AddAnimal(QString::fromLatin1(name), {{"deceased", 0}, {"sold", 0}, {"owner", -1}, {"breeder", -1}});
+        Database::Transaction kitRows(*app().dbMain); // one write to disk, not one per row
+        for (int i = 1; i <= kits; ++i) {
+            const QString kit = QStringLiteral("Kit %1").arg(i);
+            AddAnimal(kit, {{"deceased", 0}, {"sold", -1}, {"datesold", "2024-06-01"}, {"pd", "Daisy"}});
+            AddMating({{"Boar", kit}, {"Sow", "Daisy"}, {"Mated", "2024-03-01"}});
+            app().dbMain->exec("INSERT INTO vaccinations (name, duedate, vaccination) VALUES (?, '2024-04-03', 'RHD')", {kit});
+            app().dbMain->exec("INSERT INTO weights (name, weightDate, weight) VALUES (?, '2024-04-05', '2.5')", {kit});
+            AddSale({{"Offspring", kit}, {"SoldTo", "Ann"}});
+        }
+        kitRows.commit();
         app().dbMain->exec("UPDATE tree SET sold = -1, datesold = '2024-06-01' WHERE name = 'Daisy'");
         for (int i = 1; i <= 12; ++i)
             app().dbMain->exec("INSERT INTO contacts (name) VALUES (?)", {QString("Contact %1").arg(i)});
@@ -133,6 +157,8 @@ private Q_SLOTS:
     void duplicatesNothingSelectedAndContacts();
     void failedBackupAsksFirst();
     void csvFileBecomesAHerd();
+    void progressAndStop_data();
+    void progressAndStop();
 
 private:
     QTemporaryDir m_settings;
@@ -370,6 +396,82 @@ void tst_frmImport::csvFileBecomesAHerd()
     QTest::mouseClick(w->cmdOpen, Qt::LeftButton);
     QVERIFY(QFileInfo::exists(app().dataFolder + "Import/Imported_CSV07 PM (2).cav"));
     QCOMPARE(w->importDb->path(), app().dataFolder + "Import/Imported_CSV07 PM (2).cav");
+}
+
+void tst_frmImport::progressAndStop_data()
+{
+    QTest::addColumn<QString>("stopBy");
+    QTest::newRow("Stop button") << "button";
+    QTest::newRow("Esc key") << "escape";
+}
+
+void tst_frmImport::progressAndStop()
+{
+    QFETCH(QString, stopBy);
+    Herds h(300);
+    frmImport* w = h.openedWizard();
+    QCOMPARE(w->lstImport->count(), 305);
+    tick(w->chkKeepSold);
+    QTest::mouseClick(w->cmdSelectAll, Qt::LeftButton);
+    const QStringList before = importedTableCounts();
+
+    // Stopped once the bar has moved: the window answered while the import ran, and nothing in it
+    // could start another change of the file meanwhile.
+    int stoppedAt = -1;
+    QStringList whileRunning;
+    QTimer watch;
+    watch.setInterval(0);
+    const QMetaObject::Connection stopper = connect(&watch, &QTimer::timeout, w, [&] {
+        if (!w->dlgProgress || !w->dlgProgress->isVisible() || w->prgImport->value() < 1)
+            return;
+        watch.stop();
+        stoppedAt = w->prgImport->value();
+        for (QWidget* c : std::initializer_list<QWidget*>{w->cmdOpen, w->cmdImport, w->cmdSelectAll, w->lstImport,
+                                                          w->chkKeepSold, w->menuBar})
+            if (c->isEnabled())
+                whileRunning << c->objectName() + " enabled";
+        if (QApplication::activeModalWidget() != w->dlgProgress)
+            whileRunning << "progress not modal";
+        QTest::mouseClick(w->cmdOpen, Qt::LeftButton);
+        if (stopBy == "button")
+            QTest::mouseClick(w->cmdStop, Qt::LeftButton);
+        else
+            QTest::keyClick(w->cmdStop, Qt::Key_Escape);
+    });
+    watch.start();
+    QTest::mouseClick(w->cmdImport, Qt::LeftButton);
+    QVERIFY(stoppedAt >= 1 && stoppedAt < 305);
+    QCOMPARE(whileRunning, QStringList{});
+    QCOMPARE(h.chooser.asked.size(), 1); // the click on Open during the run opened nothing
+    QCOMPARE(importedTableCounts(), before);
+    QCOMPARE(w->lblSuccessful->text(), QStringLiteral("Import stopped - nothing was imported"));
+    QCOMPARE(w->lstImport->selectedItems().size(), 305);
+    QVERIFY(w->cmdImport->isEnabled() && w->cmdOpen->isEnabled() && w->lstImport->isEnabled());
+    QCOMPARE(w->cmdImport->text(), QStringLiteral("Import"));
+    QVERIFY(w->findChildren<QProgressDialog*>().isEmpty());
+
+    // Run again to the end: the bar reaches the last of the selected names.
+    QList<int> values;
+    int maximum = 0;
+    disconnect(stopper);
+    connect(&watch, &QTimer::timeout, w, [&] {
+        if (!w->dlgProgress || watch.property("connected").toBool())
+            return;
+        watch.setProperty("connected", true);
+        maximum = w->prgImport->maximum();
+        connect(w->prgImport, &QProgressBar::valueChanged, w, [&values](int v) { values << v; });
+    });
+    watch.start();
+    QTest::mouseClick(w->cmdImport, Qt::LeftButton);
+    watch.stop();
+    QCOMPARE(maximum, 305);
+    QVERIFY(!values.isEmpty());
+    QCOMPARE(values.last(), 305);
+    QVERIFY(std::is_sorted(values.cbegin(), values.cend()));
+    QCOMPARE(w->lblSuccessful->text(), QStringLiteral("One duplicate record was not imported from 305 selected."));
+    QCOMPARE(importedTableCounts(), (QStringList{"306", "300", "300", "300", "300"}));
+    QVERIFY(w->lstImport->selectedItems().isEmpty());
+    QVERIFY(w->findChildren<QProgressDialog*>().isEmpty());
 }
 
 QTEST_MAIN(tst_frmImport)
