@@ -12,6 +12,9 @@
 #include "pedigree/Ancestors.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
 #include <QSqlQuery>
 #include <QVarLengthArray>
 #include <QVariant>
@@ -99,11 +102,47 @@ struct RunCache {
 RunCache* s_run = nullptr;
 bool s_running = false;
 
-double storedPercent(const QString& name)
+// The stored coefficients of the common ancestors, each name read once (by rowKey): an ancestor
+// reached by many paths would otherwise cost a statement per path. A name without a row gets 0,
+// as GetStoredCoi gives it.
+QHash<QString, double> storedPercents(const QVector<CommonAncestor>& records)
 {
-    if (s_run)
-        return s_run->stored.value(rowKey(name), 0.0);
-    return GetStoredCoi(name);
+    QHash<QString, double> stored;
+    if (s_run) {
+        for (const CommonAncestor& r : records)
+            stored.insert(rowKey(r.name), s_run->stored.value(rowKey(r.name), 0.0));
+        return stored;
+    }
+    QStringList names;
+    for (const CommonAncestor& r : records) {
+        const QString key = rowKey(r.name);
+        if (!stored.contains(key)) {
+            stored.insert(key, 0.0);
+            names << EncodeQuote(r.name);
+        }
+    }
+    Database* db = app().dbMain.get();
+    if (names.isEmpty() || !db || !db->isOpen())
+        return stored;
+    QSet<QString> found;
+    try {
+        // The first row of each name, as "ORDER BY id LIMIT 1" picks it.
+        db->forEachRow(QStringLiteral("SELECT name, coi FROM ") + Schema::tree +
+                           QStringLiteral(" WHERE name IN (SELECT value FROM json_each(?)) ORDER BY id"),
+                       {QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact))},
+                       [&](const QSqlQuery& q) {
+                           const QString key = NoCaseKey(q.value(0).toString());
+                           if (!found.contains(key)) {
+                               found.insert(key);
+                               stored.insert(key, readStoredPercent(q.value(1)));
+                           }
+                       });
+    } catch (const AppError&) {
+        // As GetStoredCoi: an unreadable value counts as none.
+        for (auto it = stored.begin(); it != stored.end(); ++it)
+            it.value() = 0.0;
+    }
+    return stored;
 }
 
 // Throws AppError when the file rejects the statement.
@@ -113,7 +152,7 @@ void writeCoi(const QString& name, double coefficient)
     if (!db || !db->isOpen())
         throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open."));
     const QString text = CoiPercentText(coefficient, QLocale::c());
-    db->exec(QStringLiteral("UPDATE ") + Schema::tree + QStringLiteral(" SET coi = ? WHERE name = ?"),
+    db->execUnlisted(QStringLiteral("UPDATE ") + Schema::tree + QStringLiteral(" SET coi = ? WHERE name = ?"),
              {text, EncodeQuote(name)});
     if (s_run)
         s_run->stored.insert(rowKey(name), readStoredPercent(text));
@@ -136,11 +175,12 @@ double calculate(const QString& name, const QString& sire, const QString& dam, i
                  const CoiCallbacks& callbacks, bool store)
 {
     const QVector<CommonAncestor> records = FindCommonAncestors(name, sire, dam, generations, callbacks);
+    const QHash<QString, double> stored = storedPercents(records);
     double total = 0;
     try {
         for (const CommonAncestor& r : records) {
             const int exponent = r.genSire + r.genDam + 1;
-            const double fa = storedPercent(r.name);
+            const double fa = stored.value(rowKey(r.name), 0.0);
             const double c = RoundHalfEven(std::ldexp(1.0, -exponent) * (1.0 + fa / 100.0), 10);
             total += c;
             if (showDetails && callbacks.detailRow) {
@@ -303,7 +343,7 @@ CoiRunResult CalculateAllCoi(CoiScope scope, const CoiCallbacks& callbacks)
         const QList<QSqlRecord> rows =
             db->query(QStringLiteral("SELECT name, ps, pd, breed, sex FROM ") + Schema::tree + where +
                       QStringLiteral(" ORDER BY dob, id"));
-        db->exec(QStringLiteral("UPDATE ") + Schema::tree + QStringLiteral(" SET coi = ''") + where);
+        db->execUnlisted(QStringLiteral("UPDATE ") + Schema::tree + QStringLiteral(" SET coi = ''") + where);
         RunCache cache;
         cache.load(*db);
         s_run = &cache;
@@ -345,7 +385,7 @@ void ClearAllCoi()
     Database* db = app().dbMain.get();
     if (!db || !db->isOpen())
         throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open."));
-    db->exec(QStringLiteral("UPDATE ") + Schema::tree + QStringLiteral(" SET coi = ''"));
+    db->execUnlisted(QStringLiteral("UPDATE ") + Schema::tree + QStringLiteral(" SET coi = ''"));
 }
 
 bool SaveCoi(const QString& name, double coefficient)

@@ -96,6 +96,7 @@ bool Database::openWith(const QString& path, bool readOnly, bool wait)
     try {
         // SQLite reads the header only now: a file that is not a database fails here.
         scalar(QStringLiteral("PRAGMA schema_version"));
+        exec(QStringLiteral("PRAGMA mmap_size = 268435456"));
         if (!readOnly)
             exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
     } catch (const AppError& e) {
@@ -106,9 +107,22 @@ bool Database::openWith(const QString& path, bool readOnly, bool wait)
     return true;
 }
 
+int Database::execUnlisted(const QString& sql, const QVariantList& params)
+{
+    const int changed = exec(sql, params);
+    m_unlistedChanges += changed;
+    return changed;
+}
+
+qint64 Database::listedChanges()
+{
+    return scalar(QStringLiteral("SELECT total_changes()")).toLongLong() - m_unlistedChanges;
+}
+
 void Database::close()
 {
     m_savepoints = 0;
+    m_unlistedChanges = 0;
     if (!QSqlDatabase::contains(m_connectionName)) {
         m_lock.reset();
         return;

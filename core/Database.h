@@ -44,6 +44,11 @@ public:
 
     // Runs one statement; returns the number of rows it changed.
     int exec(const QString& sql, const QVariantList& params = {});
+    // The same, for a write that no list of animals shows (a stored coefficient): listedChanges()
+    // leaves its rows out, so the lists on screen are not read again for it.
+    int execUnlisted(const QString& sql, const QVariantList& params = {});
+    // The rows changed through this connection since it opened, less the unlisted ones.
+    qint64 listedChanges();
     // Runs one query and returns all its rows.
     QList<QSqlRecord> query(const QString& sql, const QVariantList& params = {});
     // Runs one query and hands its rows to visit one by one, keeping none: for results too large to hold.
@@ -84,5 +89,6 @@ private:
     QString m_lastError;
     qint64 m_lastInsertId = 0;
     int m_savepoints = 0;
+    qint64 m_unlistedChanges = 0;
     std::shared_ptr<QLockFile> m_lock;
 };

@@ -22,9 +22,13 @@ namespace {
 // change of a column of the file would then fail.
 void makeIndex(Database& db, const Schema::Table& table, const Schema::Index& index)
 {
-    if (!db.indexExists(index.name) && db.columnExists(table.name, index.column) &&
-        (index.thenColumn.isEmpty() || db.columnExists(table.name, index.thenColumn)))
-        db.exec(Schema::createIndexStatement(table, index));
+    if (db.indexExists(index.name))
+        return;
+    for (const QString& column : index.columns) {
+        if (!db.columnExists(table.name, column))
+            return;
+    }
+    db.exec(Schema::createIndexStatement(table, index));
 }
 
 

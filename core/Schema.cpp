@@ -19,7 +19,7 @@ Index byName(const QString& table, const QString& column, const QString& thenCol
 {
     return {QStringLiteral("idx_") + table + QLatin1Char('_') + column +
                 (thenColumn.isEmpty() ? QString() : QLatin1Char('_') + thenColumn),
-            column, thenColumn};
+            thenColumn.isEmpty() ? QStringList{column} : QStringList{column, thenColumn}};
 }
 
 Table treeTable()
@@ -48,9 +48,12 @@ Table treeTable()
                             {"prefix", T::Text},    {"suffix", T::Text},    {"coi", T::Text},
                             {"oldId", T::Text},     {"motherId", T::Text},  {"fatherId", T::Text}};
     // Sex and name give the sire and dam lists in order without reading the animals; breed and
-    // colour give their value lists.
+    // colour give their value lists. The stock index holds the name order with the status flags,
+    // so a search by status reads the index alone, already in order.
     t.indexes = {byName(tree, "name"),       byName(tree, "ps"),    byName(tree, "pd"),
-                 byName(tree, "sex", "name"), byName(tree, "breed"), byName(tree, "colour")};
+                 byName(tree, "sex", "name"), byName(tree, "breed"), byName(tree, "colour"),
+                 {QStringLiteral("idx_tree_stock"),
+                  {"name", "id", "deceased", "sold", "owner", "breeder", "leased"}}};
     t.removedColumns = {"title"};
     return t;
 }
@@ -381,9 +384,11 @@ QString createTableStatement(const Table& table)
 
 QString createIndexStatement(const Table& table, const Index& index)
 {
+    QStringList columns;
+    for (const QString& column : index.columns)
+        columns << quoted(column);
     return QStringLiteral("CREATE INDEX ") + quoted(index.name) + QStringLiteral(" ON ") + quoted(table.name) +
-           QStringLiteral(" (") + quoted(index.column) +
-           (index.thenColumn.isEmpty() ? QString() : QStringLiteral(", ") + quoted(index.thenColumn)) + QLatin1Char(')');
+           QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 } // namespace Schema

@@ -31,8 +31,7 @@ struct Column {
 
 struct Index {
     QString name;
-    QString column;
-    QString thenColumn; // a second column, or empty
+    QStringList columns; // in the index's order
 };
 
 struct Table {

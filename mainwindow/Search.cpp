@@ -184,6 +184,7 @@ SearchStatement BuildSearchStatement(const SearchCriteria& c)
         conditions << QStringLiteral("leased = -1");
     } else if (v1 == QLatin1String("Born In Last 12 Months")) {
         conditions << QStringLiteral("dob > ?");
+        s.statusOnly = false;
         s.params << app().clock().today().addYears(-1).toString(Qt::ISODate);
     } else if (v1 == QLatin1String("Deceased Stock")) {
         conditions << QStringLiteral("deceased = -1");
@@ -191,6 +192,7 @@ SearchStatement BuildSearchStatement(const SearchCriteria& c)
         s.runs = false;
     } else if (!v1.isEmpty()) {
         const Schema::Column& column = searchColumn(c.field1);
+        s.statusOnly = false;
         conditions << Schema::quoted(column.name) + QStringLiteral(" = ?");
         s.params << storedValue(column, v1);
         statementWords << ColumnForCaption(c.field1) << EncodeQuote(v1);
@@ -200,6 +202,7 @@ SearchStatement BuildSearchStatement(const SearchCriteria& c)
         s.runs = false;
     } else if (!c.value2.isEmpty()) {
         const Schema::Column& column = searchColumn(c.field2);
+        s.statusOnly = false;
         if (c.contains) {
             conditions << Schema::quoted(column.name) + QStringLiteral(" LIKE ? ESCAPE '\\'");
             s.params << LikeContainsPattern(storedText(column, c.value2));
@@ -219,15 +222,17 @@ SearchStatement BuildSearchStatement(const SearchCriteria& c)
     return s;
 }
 
-// Without a condition the name index gives the order and holds the id and name itself. With one, the
-// rows are filtered in one pass over the table and then sorted ("+name" keeps the index out of the
-// order): walking the index would fetch every row at random, reading the table's pages many times.
-// The unary plus keeps the column's NOCASE order.
+// Without a condition, or with status flags alone, an index in name order holds every column read:
+// it gives the rows in order without touching the table. With another condition the rows are
+// filtered in one pass over the table and then sorted ("+name" keeps the index out of the order):
+// walking the index would fetch every row at random, reading the table's pages many times. The
+// unary plus keeps the column's NOCASE order.
 QString SearchStatement::listSql() const
 {
+    const bool indexOrder = conditions.isEmpty() || (statusOnly && !callNameEntries);
     return QStringLiteral("SELECT id, name") + (callNameEntries ? QStringLiteral(", callname") : QString()) +
            QStringLiteral(" FROM tree") + conditions +
-           (conditions.isEmpty() ? QStringLiteral(" ORDER BY name, id") : QStringLiteral(" ORDER BY +name, id"));
+           (indexOrder ? QStringLiteral(" ORDER BY name, id") : QStringLiteral(" ORDER BY +name, id"));
 }
 
 QString SearchStatement::rowsSql() const
@@ -273,7 +278,7 @@ qint64 DataChangeCount()
 {
     if (!app().dbMain || !app().dbMain->isOpen())
         return 0;
-    return app().dbMain->scalar(QStringLiteral("SELECT total_changes()")).toLongLong();
+    return app().dbMain->listedChanges();
 }
 
 bool SearchReadsParents(const SearchCriteria& c)

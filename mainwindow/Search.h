@@ -45,6 +45,7 @@ struct SearchStatement {
     QString conditions; // " WHERE ..." or empty
     QVariantList params;
     bool callNameEntries = false; // entries read "call name    [name]"
+    bool statusOnly = true; // the conditions test status flags alone (the stock index holds them)
     // False when a value was given without a field to look in: nothing can match, and no statement runs.
     bool runs = true;
 

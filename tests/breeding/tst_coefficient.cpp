@@ -141,6 +141,11 @@ void tst_Coefficient::pedigrees_data()
     QTest::newRow("paths through one animal")
         << x + QStringList{"A=AS*AD", "Q=A*M2", "Rex=A*M1", "Bella=A*Q"} << "X" << 0.1875 << "18.75"
         << QStringList{"A 2 2 12.5%", "A 2 3 6.25%"};
+    // The inbred A reached by two paths: its stored value counts on each, and only its first row's
+    // (a later "a" is the same name to the file).
+    QTest::newRow("paths through an inbred animal")
+        << x + QStringList{"A=AS*AD:10", "a=*:50", "Q=A*M2", "Rex=A*M1", "Bella=A*Q"} << "X" << 0.20625 << "20.62"
+        << QStringList{"A 2 2 13.75%", "A 2 3 6.88%"};
     QTest::newRow("unknown is nobody") << x + QStringList{"Rex=Unknown*Unknown", "Bella=unknown*UNKNOWN"} << "X"
                                        << 0.0 << "0" << QStringList{};
     QTest::newRow("names compare exactly") << x + QStringList{"Rex=GS*GD", "Bella=gs*GD"} << "X" << 0.125 << "12.5"

@@ -235,7 +235,9 @@ void tst_Animal::duplicateNamesAreReportedAndLastRowLoaded()
 void tst_Animal::loadByNameUsesIndex()
 {
     const QString plan = QueryPlan(Animal::loadStatement());
-    QVERIFY2(plan.contains(QStringLiteral("USING INDEX idx_tree_name")), qPrintable(plan));
+    // Either index that begins with the name serves.
+    QVERIFY2(plan.contains(QStringLiteral(" (name=?)")) && plan.contains(QStringLiteral("SEARCH tree USING")),
+             qPrintable(plan));
     QVERIFY2(!plan.contains(QStringLiteral("SCAN")), qPrintable(plan));
 }
 

@@ -104,22 +104,23 @@ void tst_Search::statusSelectsRows_data()
     QTest::addColumn<bool>("currentOnly");
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<bool>("unknownSelected"); // kept in the result set, never listed
+    QTest::addColumn<bool>("indexOnly");       // the list is read in order from an index alone
     const QStringList all = {"abe", "Ada", "Bella", "Cleo", "Dot", "Eve", "Fay", "Gus", "Hal"};
-    QTest::newRow("All Records") << "All Records" << false << all << true;
-    QTest::newRow("All Records, current only") << "All Records" << true << all << true;
-    QTest::newRow("My Current Stock") << "My Current Stock" << false << QStringList{"abe", "Ada", "Bella"} << true;
-    QTest::newRow("I Am The Breeder") << "I Am The Breeder" << false << QStringList{"Ada"} << false;
+    QTest::newRow("All Records") << "All Records" << false << all << true << true;
+    QTest::newRow("All Records, current only") << "All Records" << true << all << true << true;
+    QTest::newRow("My Current Stock") << "My Current Stock" << false << QStringList{"abe", "Ada", "Bella"} << true << true;
+    QTest::newRow("I Am The Breeder") << "I Am The Breeder" << false << QStringList{"Ada"} << false << true;
     QTest::newRow("Born In Last 12 Months")
-        << "Born In Last 12 Months" << false << QStringList{"Ada", "Cleo", "Gus"} << false;
+        << "Born In Last 12 Months" << false << QStringList{"Ada", "Cleo", "Gus"} << false << false;
     QTest::newRow("Born In Last 12 Months, current only")
-        << "Born In Last 12 Months" << true << QStringList{"Ada"} << false;
-    QTest::newRow("Sold Stock") << "Sold Stock" << false << QStringList{"Dot"} << false;
-    QTest::newRow("Sold Stock, current only") << "Sold Stock" << true << QStringList{} << false;
-    QTest::newRow("Not My Stock") << "Not My Stock" << false << QStringList{"Eve"} << false;
-    QTest::newRow("Leased") << "Leased" << false << QStringList{"Bella"} << false;
-    QTest::newRow("Deceased Stock") << "Deceased Stock" << false << QStringList{"Cleo"} << false;
-    QTest::newRow("no value") << "" << false << all << true;
-    QTest::newRow("no value, current only") << "" << true << QStringList{"abe", "Ada", "Bella"} << true;
+        << "Born In Last 12 Months" << true << QStringList{"Ada"} << false << false;
+    QTest::newRow("Sold Stock") << "Sold Stock" << false << QStringList{"Dot"} << false << true;
+    QTest::newRow("Sold Stock, current only") << "Sold Stock" << true << QStringList{} << false << true;
+    QTest::newRow("Not My Stock") << "Not My Stock" << false << QStringList{"Eve"} << false << true;
+    QTest::newRow("Leased") << "Leased" << false << QStringList{"Bella"} << false << true;
+    QTest::newRow("Deceased Stock") << "Deceased Stock" << false << QStringList{"Cleo"} << false << true;
+    QTest::newRow("no value") << "" << false << all << true << true;
+    QTest::newRow("no value, current only") << "" << true << QStringList{"abe", "Ada", "Bella"} << true << true;
 }
 
 void tst_Search::statusSelectsRows()
@@ -128,10 +129,18 @@ void tst_Search::statusSelectsRows()
     QFETCH(bool, currentOnly);
     QFETCH(QStringList, expected);
     QFETCH(bool, unknownSelected);
+    QFETCH(bool, indexOnly);
     TestEnv env;
     NewDataFile();
     for (const Row& r : kHerd)
         addAnimal(r);
+
+    const SearchStatement statement = BuildSearchStatement({QStringLiteral("Breed"), status, {}, {}, currentOnly, false});
+    QStringList plan;
+    for (const QSqlRecord& r : app().dbMain->query(QStringLiteral("EXPLAIN QUERY PLAN ") + statement.listSql(), statement.params))
+        plan << r.value(QStringLiteral("detail")).toString();
+    QCOMPARE(plan.join(';').contains(QLatin1String("COVERING INDEX")) && !plan.join(';').contains(QLatin1String("TEMP B-TREE")),
+             indexOnly);
 
     // A status word wins over whatever the field says.
     QCOMPARE(search(QStringLiteral("Breed"), status, {}, {}, currentOnly), expected);

@@ -176,7 +176,9 @@ void tst_Ancestors::parentLookupUsesIndex()
 {
     for (const QString& sql : {ParentsStatement(), ParentsOfManyStatement(1), ParentsOfManyStatement(64)}) {
         const QString plan = QueryPlan(sql);
-        QVERIFY2(plan.contains(QStringLiteral("USING INDEX idx_tree_name")), qPrintable(plan));
+        // Either index that begins with the name serves.
+        QVERIFY2(plan.contains(QStringLiteral(" (name=?)")) && plan.contains(QStringLiteral("SEARCH tree USING")),
+                 qPrintable(plan));
         QVERIFY2(!plan.contains(QStringLiteral("SCAN")), qPrintable(plan));
     }
 }

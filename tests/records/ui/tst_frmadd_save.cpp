@@ -487,10 +487,13 @@ void tst_frmAddSave::closingRefreshesTheMainList()
     QCOMPARE(main->lblResultsFound->text(), ResultsFoundText(int(entries.size()), value));
     QCOMPARE(resets.isEmpty(), entryByEntry);
 
-    // A second closing starts from the list the first one left.
+    // A second closing starts from the list the first one left, entry by entry even though the
+    // shown animal's page stored its coefficient in between.
+    resets.clear();
     w = Herd::edit(QStringLiteral("ash"));
     w->txtCage->setText(QStringLiteral("09"));
     QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+    QVERIFY(resets.isEmpty());
     expected = QStringList{QStringLiteral("ash")};
     const QList<SearchEntry> again = RunSearch(main->searchCriteria())->entries;
     for (const SearchEntry& entry : again) {
