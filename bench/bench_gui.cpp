@@ -30,11 +30,14 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
 #include <cstdio>
+#include <ctime>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -166,6 +169,24 @@ double start()
     return ms;
 }
 
+// Milliseconds since the process began (the kernel's start time, in clock ticks): loading the
+// program's libraries and making the application object included.
+double sinceProcessStart()
+{
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // The fields after the command name, which is in brackets and may hold blanks.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 20)
+        return -1;
+    const double startedMs = fields[19].toDouble() * 1000.0 / double(sysconf(_SC_CLK_TCK));
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return now.tv_sec * 1000.0 + now.tv_nsec / 1e6 - startedMs;
+}
+
 // The start's statements on the bare file: the default search and the calendar's queries.
 double floorRun()
 {
@@ -179,10 +200,11 @@ double floorRun()
         db.setDatabaseName(path);
         if (!db.open())
             return -1;
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA mmap_size = 268435456")); // as the program reads the file
         const QDate today = QDate::currentDate();
         const QString monthBack = today.addDays(-31).toString(Qt::ISODate);
         const QList<std::pair<QString, QVariantList>> statements = {
-            {QStringLiteral("SELECT id, name FROM tree WHERE deceased <> -1 AND sold <> -1 AND owner = -1 ORDER BY +name, id"), {}},
+            {QStringLiteral("SELECT id, name FROM tree WHERE deceased <> -1 AND sold <> -1 AND owner = -1 ORDER BY name, id"), {}},
             {QStringLiteral("SELECT b.Due, b.Mated, b.Born, b.numBoars, b.NumSows, b.numUndefined, b.Sow, t.prefix, "
                             "t.suffix, t.sold, t.deceased FROM Breeding b LEFT JOIN tree t ON t.id = (SELECT d.id FROM "
                             "tree d WHERE d.name = b.Sow ORDER BY d.id LIMIT 1) WHERE b.Due >= ? AND b.Unsuccessful <> 1"),
@@ -369,8 +391,10 @@ int main(int argc, char** argv)
     if (mode == QLatin1String("start")) {
         const double ms = start();
         const bool ok = frmTree::isLoaded() && frmTree::loaded()->isVisible();
-        std::printf("start to main window painted: %.1f ms, peak %ld MiB, main window loads %d, %s\n", ms, peakMiB(),
-                    frmTree::loadsThisRun(), ok ? "shown" : "NOT SHOWN");
+        const double whole = sinceProcessStart();
+        std::printf("start to main window painted: %.1f ms (%.0f ms since the process began), peak %ld MiB, "
+                    "main window loads %d, %s\n",
+                    ms, whole, peakMiB(), frmTree::loadsThisRun(), ok ? "shown" : "NOT SHOWN");
         std::fflush(stdout);
         UnloadAllForms();
         CloseDatabase();

@@ -3,12 +3,14 @@
 #include "core/Errors.h"
 
 #include <QDate>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 #include <atomic>
+#include <sys/vfs.h>
 
 namespace {
 QString nextConnectionName()
@@ -74,6 +76,32 @@ bool Database::openReadOnly(const QString& path)
     return openWith(path, true, false);
 }
 
+namespace {
+
+// A mapped file that fails to read ends the program instead of giving an error: the file is read
+// through a memory map only on the file systems of a computer's own disks, not on removable media
+// or network shares.
+bool onFixedLocalDisk(const QString& path)
+{
+    struct statfs fs {};
+    if (statfs(QFile::encodeName(path).constData(), &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0xEF53UL:     // ext2, ext3, ext4
+    case 0x58465342UL: // xfs
+    case 0x9123683EUL: // btrfs
+    case 0xF2F52010UL: // f2fs
+    case 0x2FC12FC1UL: // zfs
+    case 0x01021994UL: // tmpfs
+    case 0x794C7630UL: // overlayfs
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 bool Database::openWith(const QString& path, bool readOnly, bool wait)
 {
     close();
@@ -96,7 +124,8 @@ bool Database::openWith(const QString& path, bool readOnly, bool wait)
     try {
         // SQLite reads the header only now: a file that is not a database fails here.
         scalar(QStringLiteral("PRAGMA schema_version"));
-        exec(QStringLiteral("PRAGMA mmap_size = 268435456"));
+        if (onFixedLocalDisk(path))
+            exec(QStringLiteral("PRAGMA mmap_size = 268435456"));
         if (!readOnly)
             exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
     } catch (const AppError& e) {

@@ -250,15 +250,42 @@ QStringList GetAllCalendarDates(const QDate& breedingFrom)
     return items;
 }
 
+namespace {
+
+// A text as a case-insensitive comparison reads it: each code point simply case folded, so that
+// comparing two folded texts exactly gives the same order without folding them again each time.
+QString foldedText(QStringView text)
+{
+    QString folded(text.size(), Qt::Uninitialized);
+    QChar* out = folded.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            out[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            const char32_t f = QChar::toCaseFolded(QChar::surrogateToUcs4(c, text[i + 1].unicode()));
+            out[i] = QChar(QChar::highSurrogate(f));
+            out[++i] = QChar(QChar::lowSurrogate(f));
+        } else {
+            out[i] = QChar(c).toCaseFolded();
+        }
+    }
+    return folded;
+}
+
+} // namespace
+
 void SortCalendarItems(QStringList& items)
 {
-    // The keys are read once as numbers; the texts are compared only within a day.
+    // The keys are read once as numbers and the texts folded once; the texts decide only within a day.
     struct Keyed {
         int day;
         qsizetype index;
     };
     std::vector<Keyed> order;
     order.reserve(items.size());
+    std::vector<QString> texts;
+    texts.reserve(items.size());
     for (qsizetype i = 0; i < items.size(); ++i) {
         const QStringView key = QStringView(items[i]).left(10);
         int day = 0;
@@ -267,11 +294,12 @@ void SortCalendarItems(QStringList& items)
                 day = day * 10 + c.digitValue();
         }
         order.push_back({key.size() == 10 ? day : 0, i});
+        texts.push_back(foldedText(QStringView(items[i]).mid(10)));
     }
     std::stable_sort(order.begin(), order.end(), [&](const Keyed& a, const Keyed& b) {
         if (a.day != b.day)
             return a.day < b.day;
-        return QStringView(items[a.index]).mid(10).compare(QStringView(items[b.index]).mid(10), Qt::CaseInsensitive) < 0;
+        return QStringView(texts[size_t(a.index)]).compare(QStringView(texts[size_t(b.index)])) < 0;
     });
     QStringList sorted;
     sorted.reserve(items.size());

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLocale>
 #include <QTest>
+#include <algorithm>
 
 // The fixed clock stands at Monday 14/12/2026.
 struct Mating {
@@ -100,6 +101,7 @@ private Q_SLOTS:
     void matingEvents();
     void birthdaysOfCurrentStockOnly();
     void eventsOfOneDayShareOneTable();
+    void oneDaySortsAsCaseInsensitiveComparison();
     void pictureFollowsWordsAnywhereInTheItem();
     void unreadableDateEndsGathering();
     void unwritableFolderKeepsPreviousPage();
@@ -336,6 +338,30 @@ void tst_Calendar::eventsOfOneDayShareOneTable()
     QVERIFY(page.contains(dayTable("FFFFFF", "0000FF", "Sunday December 20, 2026") + img("health") +
                           " Health: Bo - Nails</font>" + blue + img("reminder") + "Reminder: Agm</font>" + blue +
                           img("reminder") + "Reminder: buy feed</font>" + "<br></td></tr></table>"));
+}
+
+// Within a day the texts sort as a case-insensitive comparison orders them, beyond ASCII too
+// (accents, sharp s, a pair of surrogates), equal texts keeping their order.
+void tst_Calendar::oneDaySortsAsCaseInsensitiveComparison()
+{
+    TestEnv env;
+    const QStringList texts{"Reminder: Zebra",   "Reminder: äpfel", "Reminder: Äpfel",
+                            "Reminder: STRASSE", "Reminder: Straße", "Reminder: 𐐨",
+                            "Reminder: 𐐀", "Reminder: e",       "Reminder: É",
+                            "Reminder: ab",      "Reminder: A",         "Reminder: Straw"};
+    QStringList expected;
+    for (const QString& t : texts)
+        expected << key(2) + t;
+    std::stable_sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
+        return QStringView(a).mid(10).compare(QStringView(b).mid(10), Qt::CaseInsensitive) < 0;
+    });
+    QStringList items;
+    for (const QString& t : texts)
+        items << key(2) + t;
+    items.prepend(key(5) + QStringLiteral("Reminder: a")); // a later day sorts after whatever its text
+    expected << items.first();
+    SortCalendarItems(items);
+    QCOMPARE(items, expected);
 }
 
 void tst_Calendar::pictureFollowsWordsAnywhereInTheItem()
