@@ -12,9 +12,12 @@
 #include "core/User.h"
 #include "mainwindow/Search.h"
 
+#include <QHash>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlRecord>
+#include <optional>
 #include <sqlite3.h>
 
 namespace {
@@ -203,12 +206,34 @@ FixOutcome CheckParentsSex()
     }
 }
 
+namespace {
+// name followed by "(n)", n the first number from first on that gives a name not yet taken;
+// the name is then taken.
+QString numberedName(const QString& name, int first, QSet<QString>& taken)
+{
+    for (qint64 n = first;; ++n) {
+        const QString numbered = name + QLatin1Char('(') + QString::number(n) + QLatin1Char(')');
+        if (!taken.contains(NoCaseKey(numbered))) {
+            taken.insert(NoCaseKey(numbered));
+            return numbered;
+        }
+    }
+}
+} // namespace
+
 FixOutcome MarkDuplicates(bool deleteThem)
 {
     try {
         Database& db = openFile();
         Database::Transaction change(db);
         const QList<QSqlRecord> rows = db.query(QStringLiteral("SELECT id, name FROM tree ORDER BY name, id"));
+        // Every name in the file, as the file compares them: a numbered name must not be one of them,
+        // or two records would share it and every link by that name would be ambiguous.
+        QSet<QString> taken;
+        for (const QSqlRecord& row : rows) {
+            if (!row.value(1).isNull())
+                taken.insert(NoCaseKey(row.value(1).toString()));
+        }
         int counter = 0;
         // The first row is compared with nothing: an empty name alone is no duplicate.
         std::optional<QString> previous;
@@ -221,7 +246,7 @@ FixOutcome MarkDuplicates(bool deleteThem)
                     db.exec(QStringLiteral("DELETE FROM tree WHERE id = ?"), {id});
                 else
                     db.exec(QStringLiteral("UPDATE tree SET name = ? WHERE id = ?"),
-                            {name.toString() + QLatin1Char('(') + QString::number(counter) + QLatin1Char(')'), id});
+                            {numberedName(name.toString(), counter, taken), id});
             }
             if (name.isNull())
                 previous.reset();
@@ -494,7 +519,8 @@ const QList<std::pair<QString, QString>>& nameColumns()
     static const QList<std::pair<QString, QString>> columns = {
         {Schema::tree, QStringLiteral("name")},         {Schema::tree, QStringLiteral("ps")},
         {Schema::tree, QStringLiteral("pd")},           {Schema::soldstock, QStringLiteral("Dam")},
-        {Schema::soldstock, QStringLiteral("Offspring")}, {Schema::breeding, QStringLiteral("Boar")},
+        {Schema::soldstock, QStringLiteral("Offspring")}, {Schema::soldstock, QStringLiteral("Sire")},
+        {Schema::breeding, QStringLiteral("Boar")},
         {Schema::breeding, QStringLiteral("Sow")},      {Schema::weights, QStringLiteral("name")},
         {Schema::vaccinations, QStringLiteral("name")}, {Schema::expenditure, QStringLiteral("name")},
         {Schema::shows, QStringLiteral("name")}};
@@ -515,6 +541,47 @@ QString WithoutTitle(const QString& value, const QString& title)
     return found ? trimBlanks(out) : value;
 }
 
+namespace {
+// A value without the first of titles (longest first, as stored) found in it, and that title.
+struct Separated {
+    QString value;
+    QString title;
+};
+std::optional<Separated> separated(const QString& value, const QStringList& titles)
+{
+    for (const QString& t : titles) {
+        const QString stored = EncodeQuote(t);
+        if (titleAt(value, stored) >= 0)
+            return Separated{WithoutTitle(value, stored), t};
+    }
+    return std::nullopt;
+}
+
+// The animals that share one name (letter case aside): they lose the title together or keep it.
+struct NameGroup {
+    QList<qint64> ids;
+    QStringList names;                     // as stored, by ids
+    QList<std::optional<Separated>> parts; // by ids
+    QString newKey;
+    bool moves = false;
+};
+
+QString keptTitlesText(const QStringList& names)
+{
+    constexpr int shown = 10;
+    QString list = QStringList(names.mid(0, shown)).join(QStringLiteral(", "));
+    if (names.size() > shown)
+        list += QStringLiteral(" and %1 more").arg(names.size() - shown);
+    return names.size() == 1
+               ? QStringLiteral("1 name kept its title because another animal has, or would then have, the same name: ") +
+                     list + QLatin1Char('.')
+               : QStringLiteral("%1 names kept their titles because another animal has, or would then have, the same "
+                                "name: ")
+                         .arg(names.size()) +
+                     list + QLatin1Char('.');
+}
+} // namespace
+
 FixOutcome SeparateTitles(const QString& titleText)
 {
     LoadTitleList(titleText);
@@ -529,35 +596,102 @@ FixOutcome SeparateTitles(const QString& titleText)
         Database& db = openFile();
         Database::Transaction change(db);
         int rows = 0;
+
+        // The animals first: which names can lose their title without meeting another animal's name.
+        QHash<QString, NameGroup> groups;
+        QStringList order; // group keys by their first id
+        const QList<QSqlRecord> animals =
+            db.query(QStringLiteral("SELECT id, name FROM tree WHERE name IS NOT NULL ORDER BY id"));
+        for (const QSqlRecord& row : animals) {
+            const QString key = NoCaseKey(row.value(1).toString());
+            if (!groups.contains(key))
+                order << key;
+            NameGroup& g = groups[key];
+            g.ids << row.value(0).toLongLong();
+            g.names << row.value(1).toString();
+            g.parts << separated(row.value(1).toString(), titles);
+        }
+        for (NameGroup& g : groups) {
+            g.moves = g.parts.first().has_value();
+            g.newKey = g.moves ? NoCaseKey(g.parts.first()->value) : QString();
+            for (const auto& part : std::as_const(g.parts))
+                g.moves = g.moves && part && NoCaseKey(part->value) == g.newKey;
+        }
+        // A name stays taken by an animal that keeps its own; of those that would take one new
+        // name, the first wins. Each animal that keeps its name may bar another: repeat until none.
+        for (bool again = true; again;) {
+            again = false;
+            QSet<QString> taken;
+            for (const QString& key : std::as_const(order)) {
+                if (!groups[key].moves)
+                    taken.insert(key);
+            }
+            for (const QString& key : std::as_const(order)) {
+                NameGroup& g = groups[key];
+                if (!g.moves)
+                    continue;
+                if (taken.contains(g.newKey)) {
+                    g.moves = false;
+                    again = true;
+                } else {
+                    taken.insert(g.newKey);
+                }
+            }
+        }
+
+        QStringList kept;
+        for (const QString& key : std::as_const(order)) {
+            const NameGroup& g = groups[key];
+            for (qsizetype i = 0; i < g.ids.size(); ++i) {
+                const std::optional<Separated>& part = g.parts.at(i);
+                if (!part)
+                    continue;
+                if (!g.moves) {
+                    kept << DecodeQuote(g.names.at(i));
+                    continue;
+                }
+                db.exec(QStringLiteral("UPDATE tree SET name = ?, prefix = ? WHERE id = ?"),
+                        {part->value, part->title, g.ids.at(i)});
+                ++rows;
+            }
+        }
+
+        // Then every column that names animals: a name of the herd follows its animal, or stays
+        // with it; any other name loses its title.
         for (const auto& [table, column] : nameColumns()) {
-            const bool treeName = table == Schema::tree && column == QLatin1String("name");
+            if (table == Schema::tree && column == QLatin1String("name"))
+                continue;
             const QList<QSqlRecord> values = db.query(QStringLiteral("SELECT id, ") + quoted(column) +
                                                       QStringLiteral(" FROM ") + quoted(table) +
                                                       QStringLiteral(" WHERE ") + quoted(column) +
                                                       QStringLiteral(" IS NOT NULL ORDER BY id"));
             for (const QSqlRecord& row : values) {
                 const QString value = row.value(1).toString();
-                for (const QString& t : titles) {
-                    const QString stored = EncodeQuote(t);
-                    if (titleAt(value, stored) < 0)
+                const std::optional<Separated> own = separated(value, titles);
+                QString cleaned;
+                const auto group = groups.constFind(NoCaseKey(value));
+                if (group == groups.cend()) {
+                    if (!own)
                         continue;
-                    const QString cleaned = WithoutTitle(value, stored);
-                    if (treeName)
-                        db.exec(QStringLiteral("UPDATE tree SET name = ?, prefix = ? WHERE id = ?"),
-                                {cleaned, t, row.value(0).toLongLong()});
-                    else
-                        db.exec(QStringLiteral("UPDATE ") + quoted(table) + QStringLiteral(" SET ") + quoted(column) +
-                                    QStringLiteral(" = ? WHERE id = ?"),
-                                {cleaned, row.value(0).toLongLong()});
-                    ++rows;
-                    break;
+                    cleaned = own->value;
+                } else {
+                    if (!group->moves)
+                        continue;
+                    // As the value writes it when that gives the animal's new name, else as the animal's.
+                    cleaned = own && NoCaseKey(own->value) == group->newKey ? own->value : group->parts.first()->value;
                 }
+                db.exec(QStringLiteral("UPDATE ") + quoted(table) + QStringLiteral(" SET ") + quoted(column) +
+                            QStringLiteral(" = ? WHERE id = ?"),
+                        {cleaned, row.value(0).toLongLong()});
+                ++rows;
             }
         }
         change.commit();
-        return done(QStringLiteral("All listed titles separated from all records and stored in Prefix field. See Help "
-                                   "if titles remain or outcome is not as expected."),
-                    rows);
+        QString text = QStringLiteral("All listed titles separated from all records and stored in Prefix field. See Help "
+                                      "if titles remain or outcome is not as expected.");
+        if (!kept.isEmpty())
+            text += QStringLiteral("\r\n\r\n") + keptTitlesText(kept);
+        return done(text, rows);
     } catch (const AppError& e) {
         return failed(QStringLiteral("Separate Titles Error "), e);
     }

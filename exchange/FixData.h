@@ -65,8 +65,10 @@ FixOutcome SetStatusOfAll(const StatusChoice& choice);
 FixOutcome CheckParentsSex();
 
 // Animals whose names are equal letter case aside (A to Z only, as the name list sorts them).
-// Numbering appends "(n)" to every further copy, n counting over the whole run; deleting keeps the
-// copy with the lowest id of each name and removes only tree rows. rows gives the copies found.
+// Numbering appends "(n)" to every further copy, n counting over the whole run and passing over
+// any number whose name the file already holds (letter case aside), so no numbered name is shared;
+// deleting keeps the copy with the lowest id of each name and removes only tree rows. rows gives
+// the copies found.
 FixOutcome MarkDuplicates(bool deleteThem);
 QString DuplicatesNumberedText(int count);
 
@@ -103,7 +105,11 @@ FixOutcome SaveTitleList(const QString& titles);
 QString WithoutTitle(const QString& value, const QString& title);
 
 // Puts the comma-separated titles in use (titleList) and takes the longest title found in each
-// name out of every column that holds animal names; in tree it goes into the prefix.
+// name out of every column that holds animal names; in tree it goes into the prefix. An animal
+// keeps its title when another animal has, or would then have, the same name (letter case aside):
+// records that share a name keep it or lose the title together, the first by id wins a name two
+// would take, and the links to a kept name stay as they are; a link to a separated name follows
+// it. The result text then says which names kept their titles.
 FixOutcome SeparateTitles(const QString& titles);
 
 // Puts every animal's prefix back before its name and empties the prefix.

@@ -39,13 +39,15 @@ QString settingText(const QString& key)
     return settings.value(key).toString().trimmed();
 }
 
-QString platformName()
+} // namespace
+
+QString PlatformName()
 {
     const QString windows = GetWindowsVersion();
     return windows.isEmpty() ? QSysInfo::prettyProductName() : windows;
 }
 
-QString loginUserName()
+QString LoginUserName()
 {
     QString name = qEnvironmentVariable("USER").trimmed();
     if (name.isEmpty())
@@ -58,8 +60,6 @@ QString loginUserName()
 #endif
     return name;
 }
-
-} // namespace
 
 void AppendHtmlText(QString& out, QStringView text)
 {
@@ -175,8 +175,8 @@ QString ProgramInfoPage(const RecordCounts& counts)
     // The font tag before the version is closed: left open, the viewer breaks the line after the label.
     const QString body =
         QStringLiteral("</table><p><b><font size = 2>Program Version:&nbsp;</font></b>") + GetAppVersion() +
-        QStringLiteral("<br>") + QStringLiteral("<b>Platform:&nbsp;</b>") + HtmlText(platformName()) +
-        QStringLiteral("  ( Logged in: ") + HtmlText(loginUserName()) + QStringLiteral(" )") + QStringLiteral("<br>") +
+        QStringLiteral("<br>") + QStringLiteral("<b>Platform:&nbsp;</b>") + HtmlText(PlatformName()) +
+        QStringLiteral("  ( Logged in: ") + HtmlText(LoginUserName()) + QStringLiteral(" )") + QStringLiteral("<br>") +
         QStringLiteral("<b>Database File:&nbsp;</b>") + HtmlText(QDir::toNativeSeparators(app().dataFileName)) +
         QStringLiteral("<br>") + QStringLiteral("<b>Records -</b> ") + QStringLiteral("<br>") +
         lines.join(QStringLiteral("<br>")) +

@@ -21,6 +21,11 @@ void WriteHomePageIcons();
 // Replaces the file with the page text, written as one line. Throws AppError when it cannot.
 void WriteHomePage(const QString& path, const QString& page);
 
+// The operating system's name as its users know it ("Debian GNU/Linux 12 (bookworm)").
+QString PlatformName();
+// The login name of the user running the program: $USER, else $LOGNAME, else the account's name.
+QString LoginUserName();
+
 // The animals of each status as the search lists them: rows named exactly "Unknown" are left out.
 struct RecordCounts {
     qint64 total = 0;

@@ -9,10 +9,13 @@
 #include "core/Prompt.h"
 #include "core/Startup.h"
 #include "core/TextFile.h"
+#include "core/Utilities.h"
 #include "core/ui/FileChooser.h"
 #include "core/ui/Form.h"
 #include "exchange/Update.h"
+#include "mainwindow/MainMenus.h"
 #include "mainwindow/MakerSite.h"
+#include "mainwindow/ProgramInfo.h"
 #include "mainwindow/ui/MainCommandHooks.h"
 
 #include <QApplication>
@@ -24,10 +27,13 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
+#include <algorithm>
 
 namespace {
 const QColor kNameColour(0x00, 0x00, 0xFF);
 const QColor kHoverColour(0xFF, 0x00, 0x00);
+const QString kLogo = QStringLiteral(":/startscreen/splash/logo.png");
+const QString kDownloadPicture = QStringLiteral(":/mainwindow/toolbar/update.png");
 
 void setTextColour(QLabel* label, const QColor& colour)
 {
@@ -58,6 +64,7 @@ void unloadAnimalEditor()
 frmOpenFile::frmOpenFile()
 {
     InitStartScreenResources();
+    InitMainWindowResources(); // the download picture
     setObjectName(QStringLiteral("frmOpenFile"));
     setWindowTitle(QStringLiteral("Open Database File"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -161,12 +168,38 @@ frmOpenFile::frmOpenFile()
     lblFileDisplayMessage->setWordWrap(true);
     lblFileDisplayMessage->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
+    imglogo = new QLabel(client);
+    imglogo->setObjectName(QStringLiteral("imglogo"));
+    imglogo->setGeometry(TwipsToPixelRect(7665, -45, 3375, 1500));
+    lblInfo = new QLabel(client);
+    lblInfo->setObjectName(QStringLiteral("lblInfo"));
+    // As wide as the notice below it: a platform's full name does not fit the narrower box.
+    lblInfo->setGeometry(TwipsToPixelRect(7935, 1275, 5475, 1095));
+    lblInfo->setTextFormat(Qt::PlainText); // a user or platform name is shown as it is
+    lblInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblInfo->setWordWrap(true);
+    {
+        // The logo's box starts above the window and runs under the information: the picture keeps
+        // to the part in between, so neither its frame nor the first line of text is cut.
+        const int hiddenTop = std::max(0, -imglogo->y());
+        const int underInfo = std::max(0, imglogo->geometry().bottom() + 1 - lblInfo->y());
+        imglogo->setContentsMargins(0, hiddenTop, 0, underInfo);
+        imglogo->setAlignment(Qt::AlignCenter);
+        imglogo->setPixmap(QPixmap(kLogo).scaled(imglogo->contentsRect().size(), Qt::KeepAspectRatio,
+                                                 Qt::SmoothTransformation));
+    }
+
     lblUpdate = new QLabel(client);
     lblUpdate->setObjectName(QStringLiteral("lblUpdate"));
     lblUpdate->setGeometry(TwipsToPixelRect(7935, 2370, 5475, 2535));
     lblUpdate->setWordWrap(true);
     lblUpdate->setTextFormat(Qt::PlainText);
     lblUpdate->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image1 = new QLabel(client);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(TwipsToPixelRect(7935, 5355, 525, 525));
+    Image1->setAlignment(Qt::AlignHCenter | Qt::AlignBottom); // level with the link's text
+    Image1->setPixmap(QPixmap(kDownloadPicture));
     lblLink = new QLabel(QStringLiteral("Download"), client);
     lblLink->setObjectName(QStringLiteral("lblLink"));
     lblLink->setGeometry(TwipsToPixelRect(8625, 5595, 3270, 390));
@@ -177,7 +210,7 @@ frmOpenFile::frmOpenFile()
     cmdUpdate->setObjectName(QStringLiteral("cmdUpdate"));
     cmdUpdate->setGeometry(TwipsToPixelRect(13515 - 1275 - 135, 5865, 1275, 405));
     connect(cmdUpdate, &QPushButton::clicked, this, &frmOpenFile::cmdUpdate_Click);
-    for (QWidget* w : {static_cast<QWidget*>(lblUpdate), static_cast<QWidget*>(lblLink), static_cast<QWidget*>(cmdUpdate)})
+    for (QWidget* w : beyondNormalWidth())
         w->hide();
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -237,6 +270,25 @@ void frmOpenFile::load()
         if (self)
             self->ShowUpdateNotice(text);
     });
+    lblInfo->setText(labelText(getMainInfo()));
+    // A long platform or user name wraps: the notice starts below the information's last line.
+    lblInfo->resize(lblInfo->width(), std::max(lblInfo->height(), lblInfo->heightForWidth(lblInfo->width())));
+    QRect notice = lblUpdate->geometry();
+    notice.setTop(std::max(notice.top(), lblInfo->geometry().bottom() + 1));
+    lblUpdate->setGeometry(notice);
+}
+
+QString frmOpenFile::getMainInfo()
+{
+    return QStringLiteral("Program Version: ") + GetAppVersion() + QStringLiteral("\r\n") +
+           QStringLiteral("Platform: ") + PlatformName() + QStringLiteral(" (Logged in: ") + LoginUserName() +
+           QStringLiteral(")") + QStringLiteral("\r\n") + QStringLiteral("Website: ") + MakerWebAddress() +
+           QStringLiteral("\r\n") + QStringLiteral("Support: ") + MakerSupportEmail();
+}
+
+QList<QWidget*> frmOpenFile::beyondNormalWidth() const
+{
+    return {imglogo, lblInfo, lblUpdate, Image1, lblLink, cmdUpdate};
 }
 
 void frmOpenFile::ShowUpdateNotice(const QString& versionFileText)
@@ -250,9 +302,15 @@ void frmOpenFile::ShowUpdateNotice(const QString& versionFileText)
     // The notice sits beyond the normal width: the window widens to show it.
     m_client->setFixedWidth(TwipsToPixelRect(0, 0, 13785, 0).width());
     adjustSize();
-    lblUpdate->show();
-    lblLink->show();
-    cmdUpdate->show();
+    // It grows to the right: a window centred at the normal width would then run off the screen.
+    if (const QScreen* screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        const int overflow = frameGeometry().right() - area.right();
+        if (overflow > 0)
+            move(std::max(x() - overflow, area.left()), y());
+    }
+    for (QWidget* w : beyondNormalWidth())
+        w->show();
 }
 
 void frmOpenFile::lblLink_Click()

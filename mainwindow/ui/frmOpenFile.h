@@ -43,8 +43,12 @@ public:
     QVector<QLabel*> lblRecords;
     QVector<QLabel*> lblModified;
     QLabel* lblFileDisplayMessage;
-    // The newer-version notice, beyond the normal width: the window widens when there is one.
+    // Beyond the normal width, in view only when a newer version widens the window: the logo, the
+    // program information, the notice and the download link with its picture.
+    QLabel* imglogo;
+    QLabel* lblInfo;
     QLabel* lblUpdate;
+    QLabel* Image1;
     QLabel* lblLink;
     QPushButton* cmdUpdate;
     QVector<QPixmap> imglstIcons; // pictures 1..18; 0 unused
@@ -91,6 +95,8 @@ public:
     void FindDatabaseFile();
     void cmdCreateNewDatabase_Click();
 
+    // The program's version, the platform and the user logged in, the maker's web site and support address.
+    static QString getMainInfo();
     // The quiet version check's outcome: the notice for the version file's text, or nothing.
     void ShowUpdateNotice(const QString& versionFileText);
     void lblLink_Click();
@@ -123,6 +129,8 @@ private:
     void setTileCursor(int k, Qt::CursorShape shape);
     // After a successful open: the main window loads afresh on the new file and this window closes.
     void handOver();
+    // The controls that only come into view when a newer version widens the window.
+    QList<QWidget*> beyondNormalWidth() const;
     bool openFile(const QString& path, const QString& errorTitle);
 
     QWidget* m_client;

@@ -24,6 +24,7 @@ private Q_SLOTS:
     void statusSetsEveryAnimal();
     void checkSexMakesParentsMaleThenFemale();
     void duplicatesNumberedAcrossNames();
+    void duplicatesNumberedPastNamesInUse();
     void duplicatesDeletedKeepLowestId();
     void duplicatesFailureLeavesNamesAsTheyWere();
     void supportStatementRunsFirstOnly();
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void titleGoesOnlyAsWholeWord_data();
     void titleGoesOnlyAsWholeWord();
     void separateAndJoinTitles();
+    void separateKeepsTitlesThatWouldShareAName();
     void separateAndJoinFailuresChangeNothing();
 };
 
@@ -330,6 +332,21 @@ void tst_FixData::duplicatesNumberedAcrossNames()
     out = MarkDuplicates(false);
     QCOMPARE(out.rows, 0);
     QCOMPARE(out.text, QStringLiteral("No duplicates found"));
+}
+
+void tst_FixData::duplicatesNumberedPastNamesInUse()
+{
+    TestEnv env;
+    NewDataFile();
+    for (const char* name : {"Bella", "BELLA", "bella(1)", "Bella(2)", "Max", "Max", "MAX(2)"})
+        AddAnimal(QString::fromLatin1(name));
+
+    const FixOutcome out = MarkDuplicates(false);
+    QCOMPARE(out.text, DuplicatesNumberedText(2));
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name FROM tree ORDER BY id")),
+             (QStringList{"Bella", "BELLA(3)", "bella(1)", "Bella(2)", "Max", "Max(3)", "MAX(2)"}));
+    // The column compares as the file does: no name is held twice.
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT COUNT(DISTINCT name) FROM tree")), QStringList{"7"});
 }
 
 void tst_FixData::duplicatesDeletedKeepLowestId()
@@ -637,6 +654,47 @@ void tst_FixData::separateAndJoinTitles()
              (QStringList{"GR CH Bella|", "Kit|", "CH Bella Two|", "RICH Boy|", "Ch Bella|", "Bella CH|", "Jo$s Star|"}));
     QVERIFY(env.prompt().shown.isEmpty());
     QVERIFY(errorLog().isEmpty());
+}
+
+void tst_FixData::separateKeepsTitlesThatWouldShareAName()
+{
+    TestEnv env;
+    NewDataFile();
+    AddAnimal(QStringLiteral("CH Bella"));
+    AddAnimal(QStringLiteral("bella"));
+    AddAnimal(QStringLiteral("GR CH Max"));
+    AddAnimal(QStringLiteral("CH Max"));          // would take Max after GR CH Max
+    AddAnimal(QStringLiteral("CH Star"));         // a name two records share moves as one
+    AddAnimal(QStringLiteral("CH STAR"));
+    AddAnimal(QStringLiteral("CH Ace"));          // shares a name with one that has no title
+    AddAnimal(QStringLiteral("Ch ACE"));
+    AddAnimal(QStringLiteral("Kit"), {{"ps", "gr CH max"}, {"pd", "CH Bella"}});
+    AddAnimal(QStringLiteral("Pip"), {{"ps", "ch max"}, {"pd", "CH STAR"}});
+    db().exec(QStringLiteral("INSERT INTO soldstock (Dam, Sire, Offspring) VALUES ('CH Bella', 'GR CH Max', 'CH Rex')"));
+    db().exec(QStringLiteral("INSERT INTO weights (name) VALUES ('CH Bella'), ('bella'), ('GR CH Max'), ('CH Ace')"));
+
+    const FixOutcome out = SeparateTitles(QStringLiteral("CH,GR CH"));
+    QVERIFY(out.done());
+    QCOMPARE(out.text, QStringLiteral("All listed titles separated from all records and stored in Prefix field. See Help "
+                                      "if titles remain or outcome is not as expected.\r\n\r\n3 names kept their "
+                                      "titles because another animal has, or would then have, the same name: CH Bella, "
+                                      "CH Max, CH Ace."));
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name || '|' || ifnull(prefix, '') FROM tree ORDER BY id")),
+             (QStringList{"CH Bella|", "bella|", "Max|GR CH", "CH Max|", "Star|CH", "STAR|CH", "CH Ace|", "Ch ACE|",
+                          "Kit|", "Pip|"}));
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT COUNT(DISTINCT name) FROM tree")), QStringList{"8"});
+    // Links follow the animal they named: to the new name, or to the kept one.
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT ps || '|' || pd FROM tree WHERE ps IS NOT NULL ORDER BY id")),
+             (QStringList{"Max|CH Bella", "ch max|STAR"}));
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT Dam || '|' || Sire || '|' || Offspring FROM soldstock")),
+             QStringList{"CH Bella|Max|Rex"});
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name FROM weights ORDER BY id")),
+             (QStringList{"CH Bella", "bella", "Max", "CH Ace"}));
+
+    // Nothing left to separate: a second run changes nothing and keeps saying why.
+    const QStringList rows = everyTable();
+    QCOMPARE(SeparateTitles(QStringLiteral("CH,GR CH")).text, out.text);
+    QCOMPARE(everyTable(), rows);
 }
 
 void tst_FixData::separateAndJoinFailuresChangeNothing()

@@ -507,6 +507,16 @@ void tst_frmSQL::titles()
     herd.env.prompt().shown.clear();
     QTest::mouseClick(w->cmdSeparate, Qt::LeftButton);
     QCOMPARE(ColumnValues(QStringLiteral("SELECT name FROM tree ORDER BY id")), (QStringList{"Bella", "Kit"}));
+
+    // A title whose name without it is taken stays, and the box says so.
+    AddAnimal(QStringLiteral("CH Kit"));
+    herd.env.prompt().shown.clear();
+    QTest::mouseClick(w->cmdSeparate, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(),
+             QStringList{"Operation Completed|All listed titles separated from all records and stored in Prefix field. "
+                         "See Help if titles remain or outcome is not as expected.\r\n\r\n1 name kept its title "
+                         "because another animal has, or would then have, the same name: CH Kit."});
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name FROM tree ORDER BY id")), (QStringList{"Bella", "Kit", "CH Kit"}));
 }
 
 QTEST_MAIN(tst_frmSQL)

@@ -12,13 +12,20 @@
 #include "mainwindow/ui/frmOpenFile.h"
 #include "mainwindow/ui/frmTree.h"
 #include "support/DataFiles.h"
+#include "support/FtpServer.h"
 #include "support/ScriptedFileChooser.h"
 #include "support/TestEnv.h"
+#include "support/TextFit.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
+#include <QNetworkAccessManager>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QSettings>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -43,6 +50,11 @@ QStringList tileTexts(const frmOpenFile* w)
     for (int k = 1; k <= w->tileCount(); ++k)
         out << w->lblFolder[k]->text() + QLatin1Char('|') + w->lblRecords[k]->text();
     return out;
+}
+
+void setLink(const QString& key, const QString& value)
+{
+    QSettings(QStringLiteral("Brevalon"), QStringLiteral("Brevalon")).setValue(QStringLiteral("Links/") + key, value);
 }
 
 bool frmTreeShown()
@@ -89,6 +101,7 @@ private Q_SLOTS:
     void findFile();
     void closeAndViews();
     void hoverHighlightsOneTile();
+    void newerVersionBringsInfoIntoView();
 };
 
 void tst_frmOpenFile::tilesShowTheDataFiles()
@@ -578,6 +591,85 @@ void tst_frmOpenFile::hoverHighlightsOneTile()
     QCoreApplication::sendEvent(area, &move);
     QCOMPARE(w->lblFolder[2]->palette().color(QPalette::WindowText), blue);
     QCOMPARE(w->imgFolder[2]->frameShape(), QFrame::NoFrame);
+}
+
+// The maker's web server answers the quiet version check; only a newer version widens the screen
+// to show the logo, the program information, the notice and the download link.
+void tst_frmOpenFile::newerVersionBringsInfoIntoView()
+{
+    TestEnv env;
+    herd(QStringLiteral("Herd"));
+    QTemporaryDir web;
+    HttpServer server(web.path());
+    QVERIFY2(server.start(), qPrintable(server.log()));
+    setLink(QStringLiteral("Website"), server.url());
+    setLink(QStringLiteral("Support Email"), QStringLiteral("help@herd.test"));
+    const QByteArray user = qgetenv("USER");
+    qputenv("USER", "o'neil <x>");
+    const auto restoreUser = qScopeGuard([&] { qputenv("USER", user); });
+    const int narrow = TwipsToPixelRect(0, 0, 7680, 0).width();
+
+    const QList<QByteArray> noNotice = {"7.04.02\r\nThis version.", "<html><body>Not Found</body></html>"};
+    for (const QByteArray& answer : noNotice) {
+        QFile version(web.filePath(QStringLiteral("version")));
+        QVERIFY(version.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        version.write(answer);
+        version.close();
+        frmOpenFile::ShowScreen();
+        frmOpenFile* w = frmOpenFile::loaded();
+        QTRY_VERIFY(w->findChildren<QNetworkAccessManager*>().isEmpty()); // the answer has come
+        QCOMPARE(w->centralWidget()->width(), narrow);
+        for (QWidget* beyond : {static_cast<QWidget*>(w->imglogo), static_cast<QWidget*>(w->lblInfo),
+                                static_cast<QWidget*>(w->Image1), static_cast<QWidget*>(w->lblLink)})
+            QVERIFY2(!beyond->isVisible(), qPrintable(beyond->objectName() + QLatin1Char(' ') + answer));
+        frmOpenFile::unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QFile version(web.filePath(QStringLiteral("version")));
+    QVERIFY(version.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    version.write("7.04.03\r\nFaster start.\r\n");
+    version.close();
+    frmOpenFile::ShowScreen();
+    frmOpenFile* w = frmOpenFile::loaded();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QTRY_VERIFY(w->lblUpdate->isVisible());
+    QWidget* client = w->centralWidget();
+    QCOMPARE(client->width(), TwipsToPixelRect(0, 0, 13785, 0).width());
+    QCOMPARE(w->lblLink->text(), QStringLiteral("Download version 7.04.03"));
+    QCOMPARE(w->lblInfo->text(), QStringLiteral("Program Version: 7.04.02\nPlatform: ") +
+                                     QSysInfo::prettyProductName() +
+                                     QStringLiteral(" (Logged in: o'neil <x>)\nWebsite: ") + server.url() +
+                                     QStringLiteral("\nSupport: help@herd.test"));
+    QCOMPARE(w->lblInfo->textFormat(), Qt::PlainText);
+    QCOMPARE(frmOpenFile::getMainInfo(), w->lblInfo->text().replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
+
+    // Each at its place: left, top in twips of the client area.
+    QCOMPARE(w->imglogo->geometry(), TwipsToPixelRect(7665, -45, 3375, 1500));
+    QCOMPARE(w->lblInfo->pos(), TwipsToPixelRect(7935, 1275, 0, 0).topLeft());
+    QCOMPARE(w->Image1->geometry(), TwipsToPixelRect(7935, 5355, 525, 525));
+    QVERIFY(w->imglogo->isVisible() && w->lblInfo->isVisible() && w->Image1->isVisible());
+    QVERIFY(!w->imglogo->pixmap().isNull() && !w->Image1->pixmap().isNull());
+
+    // What a user sees: no text cut off or lying over another, everything inside the window, and the
+    // logo's picture neither above the window nor under the information.
+    QVERIFY2(CutOffTexts(w).isEmpty(), qPrintable(CutOffTexts(w).join(QLatin1Char('\n'))));
+    QVERIFY2(OverlappingTexts(w).isEmpty(), qPrintable(OverlappingTexts(w).join(QLatin1Char('\n'))));
+    for (QWidget* shown : {static_cast<QWidget*>(w->lblInfo), static_cast<QWidget*>(w->lblUpdate),
+                           static_cast<QWidget*>(w->Image1), static_cast<QWidget*>(w->lblLink),
+                           static_cast<QWidget*>(w->cmdUpdate)})
+        QVERIFY2(client->rect().contains(shown->geometry()), qPrintable(shown->objectName()));
+    const QRect logo = w->imglogo->contentsRect().translated(w->imglogo->pos());
+    QVERIFY(client->rect().contains(logo));
+    QVERIFY(logo.bottom() < w->lblInfo->y());
+    QVERIFY(w->width() <= 1024 && w->height() <= 768);
+    // Centred at the normal width, the wider window moves back onto the screen.
+    const QRect area = w->screen()->availableGeometry();
+    QVERIFY(w->frameGeometry().right() <= area.right() || w->frameGeometry().left() == area.left());
+
+    // The link opens the maker's site.
+    QTest::mouseClick(w->lblLink, Qt::LeftButton);
+    QCOMPARE(env.opener().calls.last(), QStringLiteral("url:") + server.url());
 }
 
 QTEST_MAIN(tst_frmOpenFile)
