@@ -279,8 +279,12 @@ void frmAddSold::searchList_Click()
     searchList->setEditText(DecodeQuote(searchList->currentText()));
     QPointer<frmAddSold> self(this);
     frmTree::instance()->RunTabProcess(stored);
-    if (self && app().currentAnimal)
+    if (self && app().currentAnimal) {
         ShowAnimalOnForm(this, *app().currentAnimal);
+        // No sale date on the animal's record reads "Unknown" here, as on its pages.
+        if (app().currentAnimal->DateSold.isEmpty())
+            txtDateSold->setText(QStringLiteral("Unknown"));
+    }
 }
 
 void frmAddSold::clearForm()

@@ -31,6 +31,24 @@ QRect pixelRect(int left, int top, int width, int height)
     return QRect(px(left), px(top), std::max(1, px(width)), std::max(1, px(height)));
 }
 
+// The free text line is empty until the user types one, and an empty label has no width: it
+// takes clicks on one line of this size instead, shown on this page only by a dotted frame.
+constexpr int kEmptyLineWidth = 2400;
+constexpr int kEmptyLineHeight = 240;
+
+bool blankFreeLine(const PageItem& it)
+{
+    return it.kind == PageItemKind::BreedCertificate && it.text.trimmed().isEmpty();
+}
+
+// Where an item takes the mouse, in twips.
+QRect mouseArea(const PageItem& it)
+{
+    if (blankFreeLine(it))
+        return QRect(it.Left, it.Top, std::max(it.Width, kEmptyLineWidth), std::max(it.Height, kEmptyLineHeight));
+    return QRect(it.Left, it.Top, it.Width, it.Height);
+}
+
 QString shownText(const QString& pageText)
 {
     return QString(pageText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -49,6 +67,15 @@ void CertificateCanvas::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
     painter.drawImage(0, 0, m_form->m_image);
+    if (const CertificatePage* p = m_form->page()) {
+        const PageItem& line = p->item(PageItemKind::BreedCertificate);
+        if (line.visible && blankFreeLine(line)) {
+            const QRect area = mouseArea(line);
+            painter.setPen(QPen(Qt::lightGray, 1, Qt::DotLine));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(pixelRect(area.left(), area.top(), area.width(), area.height()).adjusted(0, 0, -1, -1));
+        }
+    }
     if (m_form->m_dragging >= 0 && m_form->m_outline.isValid()) {
         painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
         painter.setBrush(Qt::NoBrush);
@@ -166,7 +193,7 @@ int frmCertificate::itemAt(const QPoint& twips) const
     const QVector<PageItem>& items = p->items();
     for (int i = int(items.size()) - 1; i >= 0; --i) {
         const PageItem& it = items[i];
-        if (takesMouse(it) && QRect(it.Left, it.Top, it.Width, it.Height).contains(twips))
+        if (takesMouse(it) && mouseArea(it).contains(twips))
             return i;
     }
     return -1;
@@ -190,7 +217,8 @@ void frmCertificate::pressAt(const QPoint& pixel, Qt::MouseButton button, const 
         return;
     }
     m_dragging = at;
-    m_outline = pixelRect(it.Left, it.Top, it.Width, it.Height);
+    const QRect area = mouseArea(it);
+    m_outline = pixelRect(area.left(), area.top(), area.width(), area.height());
     canvas->update();
 }
 

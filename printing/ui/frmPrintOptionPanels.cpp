@@ -217,6 +217,7 @@ void frmPrint::chooseColour(QPushButton* button, QLabel* label)
     const std::optional<QColor> chosen = colourChooser().chooseColour(this, button->palette().color(QPalette::Button));
     if (!chosen)
         return; // a cancelled dialog changes nothing
+    changedTemplate = true;
     const quint32 number = quint32(chosen->blue()) * 65536u + quint32(chosen->green()) * 256u + quint32(chosen->red());
     setColourText(label, button, QString::number(number));
     RefreshPreview();
@@ -235,6 +236,7 @@ void frmPrint::cmdLogo_Click()
     const QString name = changeLogo();
     if (name.isEmpty())
         return;
+    changedTemplate = true;
     txtLogo->setText(name);
     showLogoPreview(name, 864);
     RefreshPreview();
@@ -252,6 +254,7 @@ void frmPrint::cmdChangeBk_Click()
     const QString chosen = fileChooser().openFile(this, QStringLiteral("Choose Image"), app().imagesFolder, kImageFilter);
     if (chosen.isEmpty())
         return;
+    changedTemplate = true;
     const QString name = chosenName(chosen);
     cboBackground->setEditText(name);
     const QString destination = app().imagesFolder + name;

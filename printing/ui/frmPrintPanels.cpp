@@ -490,11 +490,15 @@ void frmPrint::connectPanels()
 
     // What the user changes on the panels is a change of the layout, as a toolbar click is; what
     // code sets is not, so only user-only signals count.
+    // The buttons that open a dialog count only once something is chosen in it (their handlers).
+    const QList<QAbstractButton*> dialogButtons{cmdTitleFontColour, cmdSubjectFontColour, cmdFontColour,
+                                                cmdPrefixColour,    cmdLogo,              cmdChangeBk};
     const auto changed = [this] { changedTemplate = true; };
     for (int i = 1; i < kPanelCount; ++i) {
         QGroupBox* frame = fmePrintOption[size_t(i)];
         for (QAbstractButton* b : frame->findChildren<QAbstractButton*>())
-            connect(b, &QAbstractButton::clicked, this, changed);
+            if (!dialogButtons.contains(b))
+                connect(b, &QAbstractButton::clicked, this, changed);
         for (QComboBox* c : frame->findChildren<QComboBox*>()) {
             connect(c, &QComboBox::activated, this, changed);
             connect(c->lineEdit(), &QLineEdit::textEdited, this, changed);

@@ -141,8 +141,7 @@ void tst_SoldStock::newSaleFromTheMenu()
     QCOMPARE(editor->cboFather->currentText(), QStringLiteral("Max"));
     QCOMPARE(editor->cboMother->currentText(), QStringLiteral("O'Hara"));
     QCOMPARE(editor->txtDOB->text(), QStringLiteral("01/01/2012"));
-    QCOMPARE(editor->txtDateSold->text(), QString()); // not sold yet
-    type(editor->txtDateSold, QStringLiteral("Unknown"));
+    QCOMPARE(editor->txtDateSold->text(), QStringLiteral("Unknown")); // not sold yet
     herd.env.prompt().shown.clear();
     QTest::mouseClick(editor->cmdSave, Qt::LeftButton);
     QCOMPARE(herd.env.prompt().messages(),

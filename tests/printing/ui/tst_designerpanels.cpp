@@ -131,6 +131,7 @@ private Q_SLOTS:
     void fieldOrderBox();
     void wrapSliderBreaksCaptions();
     void panelChangeAsksOnClosing();
+    void cancelledDialogsAskNothingOnClosing();
     void panelsFitAt1024x768();
     void listsFillWhenOpened();
     void pageAndGenerationOptions();
@@ -465,6 +466,40 @@ void tst_DesignerPanels::panelChangeAsksOnClosing()
     w->sldWrap->setValue(20); // set by code: no change of the layout
     QVERIFY(!w->changedTemplate);
     clickBox(w->chkPrint[3]);
+    QVERIFY(w->changedTemplate);
+    m_env->prompt().answer(Prompt::Answer::No);
+    w->close();
+    QCOMPARE(m_env->prompt().messages(),
+             QStringList{QStringLiteral("Save Layout|Do you want to save changes to the  layout?")});
+}
+
+void tst_DesignerPanels::cancelledDialogsAskNothingOnClosing()
+{
+    ScriptedColourChooser& colours = ScriptedColourChooser::install();
+    ScriptedFileChooser& files = ScriptedFileChooser::install();
+    frmPrint* w = open();
+    QVERIFY(w);
+    const QList<QPair<QAction*, QAbstractButton*>> dialogs{
+        {w->mnuFontOptions, w->cmdTitleFontColour}, {w->mnuFontOptions, w->cmdSubjectFontColour},
+        {w->mnuFontOptions, w->cmdFontColour},      {w->mnuFontOptions, w->cmdPrefixColour},
+        {w->mnuPictureAndLogo, w->cmdLogo},         {w->mnuBackground, w->cmdChangeBk}};
+    for (const auto& [menu, button] : dialogs) {
+        menu->trigger();
+        clickBox(button);
+        QVERIFY2(!w->changedTemplate, qPrintable(button->objectName()));
+    }
+    QCOMPARE(colours.asked, 4);
+    QCOMPARE(files.asked.size(), 2);
+    w->close();
+    QVERIFY(!frmPrint::isLoaded());
+    QCOMPARE(m_env->prompt().messages(), QStringList{});
+
+    // A colour actually chosen is a change.
+    w = open();
+    QVERIFY(w);
+    w->mnuFontOptions->trigger();
+    colours.replies.enqueue(QColor(0, 128, 0));
+    clickBox(w->cmdFontColour);
     QVERIFY(w->changedTemplate);
     m_env->prompt().answer(Prompt::Answer::No);
     w->close();

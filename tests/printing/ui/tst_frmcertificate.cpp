@@ -77,6 +77,7 @@ private Q_SLOTS:
     void dropsPutTheGrabPointUnderThePointer();
     void rightClickMenuHidesAndOffersEdit();
     void editedTextGoesToTheItemChosenLast();
+    void emptyFreeLineTakesATypedLine();
     void updateTipsAndClosing();
     void leavingPositionModeRebuildsThePage();
 
@@ -353,6 +354,41 @@ void tst_frmCertificate::editedTextGoesToTheItemChosenLast()
     const QString text = printedText();
     QVERIFY2(text.contains(QStringLiteral("Best in show")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("Daisy May")));
+}
+
+void tst_frmCertificate::emptyFreeLineTakesATypedLine()
+{
+    frmCertificate* c = position();
+    QVERIFY(c);
+    QWidget* canvas = c->canvas;
+    PageItem& line = page().item(K::BreedCertificate);
+    QVERIFY(line.text.isEmpty() && line.visible);
+    const QString before = printedText();
+
+    // The empty line shows where it is on this page only: the drawing that prints stays blank.
+    const QRect mark(line.Left / 15, line.Top / 15, 160, 16);
+    const QImage shown = canvas->grab().toImage();
+    const auto marked = [&](const QImage& image) {
+        for (int x = mark.left(); x <= mark.right(); ++x)
+            if (image.pixelColor(x, mark.top()) != QColor(Qt::white))
+                return true;
+        return false;
+    };
+    QVERIFY(marked(shown));
+    QVERIFY(!marked(c->pageImage()));
+
+    QTest::mouseClick(canvas, Qt::RightButton, {}, inside(line, 20, 4));
+    chooseFromMenu(c->mnuOptions, c->mnuEdit);
+    frmAddText* editor = frmAddText::loaded();
+    QVERIFY(editor && editor->txtAddText->toPlainText().isEmpty());
+    QTest::keyClicks(editor->txtAddText, QStringLiteral("Supreme Champion 2026"));
+    QTest::mouseClick(editor->cmdSave, Qt::LeftButton);
+    QCOMPARE(line.text, QStringLiteral("Supreme Champion 2026"));
+    QVERIFY(line.Width > 0);
+    QTest::mouseClick(c->cmdUpdate, Qt::LeftButton);
+    const QString after = printedText();
+    QVERIFY2(!before.contains(QStringLiteral("Supreme")) && after.contains(QStringLiteral("Supreme Champion 2026")),
+             qPrintable(after));
 }
 
 void tst_frmCertificate::updateTipsAndClosing()
