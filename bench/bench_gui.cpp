@@ -204,7 +204,7 @@ double floorRun()
         const QDate today = QDate::currentDate();
         const QString monthBack = today.addDays(-31).toString(Qt::ISODate);
         const QList<std::pair<QString, QVariantList>> statements = {
-            {QStringLiteral("SELECT id, name FROM tree WHERE deceased <> -1 AND sold <> -1 AND owner = -1 ORDER BY name, id"), {}},
+            {QStringLiteral("SELECT name FROM tree WHERE deceased <> -1 AND sold <> -1 AND owner = -1 ORDER BY name, id"), {}},
             {QStringLiteral("SELECT b.Due, b.Mated, b.Born, b.numBoars, b.NumSows, b.numUndefined, b.Sow, t.prefix, "
                             "t.suffix, t.sold, t.deceased FROM Breeding b LEFT JOIN tree t ON t.id = (SELECT d.id FROM "
                             "tree d WHERE d.name = b.Sow ORDER BY d.id LIMIT 1) WHERE b.Due >= ? AND b.Unsuccessful <> 1"),
@@ -285,7 +285,7 @@ int actions()
     }
     const int entries = main->searchList->count();
     std::sort(all.begin(), all.end());
-    const double allFloor = floorOf(QStringLiteral("SELECT id, name FROM tree ORDER BY name, id"));
+    const double allFloor = floorOf(QStringLiteral("SELECT name FROM tree ORDER BY name, id"));
     row("All Records, list shown", {all.front(), all[all.size() / 2], 0, all.back(), 0}, allFloor, "100 ms at 50k");
     std::printf("    %d entries\n", entries);
 
@@ -327,7 +327,7 @@ int actions()
         SelfFillingComboBox* box;
         QString floorSql;
     } lists[] = {
-        {"editor name list", editor->searchList, QStringLiteral("SELECT id, name FROM tree ORDER BY name, id")},
+        {"editor name list", editor->searchList, QStringLiteral("SELECT name FROM tree ORDER BY name, id")},
         {"editor sire list", editor->cboFather, QStringLiteral("SELECT name FROM tree WHERE sex = 'male' ORDER BY name, id")},
         {"editor dam list", editor->cboMother, QStringLiteral("SELECT name FROM tree WHERE sex = 'female' ORDER BY name, id")},
         {"editor breed list", editor->cboBreed,

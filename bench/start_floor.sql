@@ -3,7 +3,7 @@
 --   farm-bench --pin 7 --vs "sh -c 'sqlite3 DIR/Documents/Brevalon/Herd.cav < bench/start_floor.sql > /dev/null'" \
 --       -- build/bench/bench/bench_gui start DIR
 PRAGMA mmap_size = 268435456;
-SELECT id, name FROM tree WHERE deceased <> -1 AND sold <> -1 AND owner = -1 ORDER BY name, id;
+SELECT name FROM tree WHERE deceased <> -1 AND sold <> -1 AND owner = -1 ORDER BY name, id;
 SELECT b.Due, b.Mated, b.Born, b.numBoars, b.NumSows, b.numUndefined, b.Sow, t.prefix, t.suffix, t.sold, t.deceased
   FROM Breeding b LEFT JOIN tree t ON t.id = (SELECT d.id FROM tree d WHERE d.name = b.Sow ORDER BY d.id LIMIT 1)
   WHERE b.Due >= date('now', '-61 days') AND b.Unsuccessful <> 1;

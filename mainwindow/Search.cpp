@@ -230,7 +230,7 @@ SearchStatement BuildSearchStatement(const SearchCriteria& c)
 QString SearchStatement::listSql() const
 {
     const bool indexOrder = conditions.isEmpty() || (statusOnly && !callNameEntries);
-    return QStringLiteral("SELECT id, name") + (callNameEntries ? QStringLiteral(", callname") : QString()) +
+    return QStringLiteral("SELECT name") + (callNameEntries ? QStringLiteral(", callname") : QString()) +
            QStringLiteral(" FROM tree") + conditions +
            (indexOrder ? QStringLiteral(" ORDER BY name, id") : QStringLiteral(" ORDER BY +name, id"));
 }
@@ -252,11 +252,11 @@ std::optional<SearchResult> RunSearch(const SearchCriteria& criteria)
         if (statement.runs)
             app().dbMain->forEachRow(statement.listSql(), statement.params, [&](const QSqlQuery& row) {
                 result.anyRows = true;
-                const QString name = row.value(1).toString();
+                const QString name = row.value(0).toString();
                 if (name == kUnknownName)
                     return;
                 if (statement.callNameEntries)
-                    result.entries.append({DecodeQuote(row.value(2).toString()) + QStringLiteral("    [") +
+                    result.entries.append({DecodeQuote(row.value(1).toString()) + QStringLiteral("    [") +
                                                DecodeQuote(name) + QLatin1Char(']'),
                                            name});
                 else
