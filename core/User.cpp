@@ -40,3 +40,9 @@ void User::savePrefixes()
                QStringLiteral("Error"));
     }
 }
+
+const User& CurrentUserSettings()
+{
+    static const User none;
+    return app().currentUser ? *app().currentUser : none;
+}

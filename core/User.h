@@ -53,3 +53,6 @@ public:
     // shows "Add new prefix to collection failed" and leaves the row's title list as it was.
     void savePrefixes();
 };
+
+// The settings of the open data file, or empty settings while none are loaded.
+const User& CurrentUserSettings();

@@ -42,12 +42,6 @@ QString colourHeader()
     return upperWord(LocalWord(QStringLiteral("Colour")));
 }
 
-const User& user()
-{
-    static const User empty;
-    return app().currentUser ? *app().currentUser : empty;
-}
-
 QString textOf(const QSqlQuery& q, int column)
 {
     return CsvValue(q.value(column));
@@ -209,7 +203,7 @@ QString AnimalsFileName()
 {
     // The animal word is the user's text: nothing in it may lead out of the export folder.
     QString word;
-    for (const QChar c : user().Animaltype) {
+    for (const QChar c : CurrentUserSettings().Animaltype) {
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 32 || c.unicode() == 127)
             word += QLatin1Char('_');
         else
@@ -299,8 +293,8 @@ CsvFileResult ExportAnimals()
 
 CsvFileResult ExportBreeding()
 {
-    const QStringList header{QStringLiteral("BREED"),          upperWord(user().Male),
-                             upperWord(user().Female),         QStringLiteral("DATE MATED"),
+    const QStringList header{QStringLiteral("BREED"),          upperWord(CurrentUserSettings().Male),
+                             upperWord(CurrentUserSettings().Female),         QStringLiteral("DATE MATED"),
                              QStringLiteral("DATE BORN"),      QStringLiteral("MALE OFFSPRING"),
                              QStringLiteral("FEMALE OFFSPRING"), QStringLiteral("STILLBORN"),
                              colourHeader()};
@@ -322,7 +316,7 @@ CsvFileResult ExportBreeding()
 
 CsvFileResult ExportSold()
 {
-    const QStringList header{QStringLiteral("DATE SOLD"), upperWord(user().Father), upperWord(user().Mother),
+    const QStringList header{QStringLiteral("DATE SOLD"), upperWord(CurrentUserSettings().Father), upperWord(CurrentUserSettings().Mother),
                              QStringLiteral("OFFSPRING"), QStringLiteral("BREED"),  colourHeader(),
                              QStringLiteral("BUYER"),     QStringLiteral("ADDRESS")};
     return writeFile(QStringLiteral("Sold.csv"), header,

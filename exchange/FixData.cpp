@@ -34,12 +34,6 @@ Database& openFile()
     return *app().dbMain;
 }
 
-const User& user()
-{
-    static const User none;
-    return app().currentUser ? *app().currentUser : none;
-}
-
 FixOutcome failed(const QString& context, const AppError& e)
 {
     FixOutcome out;
@@ -89,7 +83,7 @@ const QList<FixTable>& FixTables()
 
 QList<FixField> FixFields(const QString& table)
 {
-    const User& u = user();
+    const User& u = CurrentUserSettings();
     if (table == Schema::tree) {
         QList<FixField> fields = {{QStringLiteral("Sex"), QStringLiteral("Sex")},
                                   {QStringLiteral("Breed"), QStringLiteral("Breed")},

@@ -20,15 +20,9 @@ namespace {
 
 const QString kUnknownName = QStringLiteral("Unknown");
 
-const User& user()
-{
-    static const User empty;
-    return app().currentUser ? *app().currentUser : empty;
-}
-
 std::array<QString, 12> customNames()
 {
-    const User& u = user();
+    const User& u = CurrentUserSettings();
     return {u.CustomName1, u.CustomName2, u.CustomName3, u.CustomName4,  u.CustomName5,  u.CustomName6,
             u.CustomName7, u.CustomName8, u.CustomName9, u.CustomName10, u.CustomName11, u.CustomName12};
 }
@@ -134,9 +128,9 @@ QString ColumnForCaption(const QString& caption, bool forSettings)
     }
     if (caption == QLatin1String("Animal Records"))
         return QStringLiteral("tree");
-    if (caption == user().Father)
+    if (caption == CurrentUserSettings().Father)
         return QStringLiteral("ps");
-    if (caption == user().Mother)
+    if (caption == CurrentUserSettings().Mother)
         return QStringLiteral("pd");
     static const QList<std::pair<QString, QString>> fixed = {
         {"Notes / Awards", "Notes"},   {"Finance", "Expenditure"},     {"Call Name", "Callname"},

@@ -23,12 +23,6 @@
 
 namespace {
 
-const User& user()
-{
-    static const User none;
-    return app().currentUser ? *app().currentUser : none;
-}
-
 QString currentDbName()
 {
     return app().currentAnimal ? app().currentAnimal->dbName : QString();
@@ -197,7 +191,7 @@ void BirthsPage::FillLitterPage(LitterQuery query)
     query.breederOnly = chkLitterBreeder->isChecked();
     lstLitters->hide();
     lstLitters->clear();
-    const User& u = user();
+    const User& u = CurrentUserSettings();
     const int w = lstLitters->width();
     lstLitters->setColumnCount(7);
     lstLitters->setHeaderLabels({QStringLiteral("ID"), QStringLiteral("Birth Date"), u.Mother, u.Father,

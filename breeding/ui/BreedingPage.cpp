@@ -36,12 +36,6 @@ constexpr int kFirstDateColumn = 3; // Mated, Nestbox, Birth Date, Wean, Rebreed
 constexpr int kLastDateColumn = 7;
 constexpr int kSortKeyOffset = 7;
 
-const User& user()
-{
-    static const User none;
-    return app().currentUser ? *app().currentUser : none;
-}
-
 QString currentDbName()
 {
     return app().currentAnimal ? app().currentAnimal->dbName : QString();
@@ -215,7 +209,7 @@ void BreedingPage::FillMatingPage(const MatingQuery& query)
 {
     lstMating->hide();
     lstMating->clear();
-    const User& u = user();
+    const User& u = CurrentUserSettings();
     const int w = lstMating->width();
     lstMating->setColumnCount(kColumns);
     lstMating->setHeaderLabels({QStringLiteral("ID"), u.Father, u.Mother, QStringLiteral("Mated"),
@@ -337,7 +331,7 @@ void BreedingPage::cmdBirths_due_Click()
         ReportError(e, QStringLiteral("Births due error "));
         return;
     }
-    MsgBox(report, Prompt::Buttons::Ok, Prompt::Icon::Information, user().Animaltype + QStringLiteral(" Breeding Records"));
+    MsgBox(report, Prompt::Buttons::Ok, Prompt::Icon::Information, CurrentUserSettings().Animaltype + QStringLiteral(" Breeding Records"));
 }
 
 void AddMatingEvent()

@@ -22,12 +22,6 @@ namespace {
 const QString kParentTip =
     QStringLiteral("Tip: To find an animal quickly click the  drop down button and start typing the name");
 
-const User& user()
-{
-    static const User none;
-    return app().currentUser ? *app().currentUser : none;
-}
-
 QLabel* label(QWidget* parent, const QString& name, const QString& text, int left, int top, int width,
               int height = 255)
 {
@@ -155,7 +149,7 @@ frmAddBreed::frmAddBreed()
 
 void frmAddBreed::load()
 {
-    const User& u = user();
+    const User& u = CurrentUserSettings();
     lblFather->setText(QStringLiteral("* ") + u.Father);
     lblMother->setText(QStringLiteral("* ") + u.Mother);
     lblMales->setText(u.Male + QStringLiteral("s"));
@@ -208,14 +202,14 @@ MatingInput frmAddBreed::input() const
 bool frmAddBreed::findValidateBoxErrors()
 {
     MatingInput in = input();
-    const QString message = MatingErrors(in, user());
+    const QString message = MatingErrors(in, CurrentUserSettings());
     if (in.mated != txtMated->text())
         txtMated->setText(in.mated);
     if (!message.isEmpty()) {
         MsgBox(message, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Incomplete record."));
         return true;
     }
-    if (user().Gestation == 0)
+    if (CurrentUserSettings().Gestation == 0)
         MsgBox(QStringLiteral("You haven't entered a Gestation period on the User Details Form\r"
                               "The program cannot predict any births."),
                Prompt::Buttons::Ok, Prompt::Icon::Information, QStringLiteral("Warning"));
@@ -227,12 +221,12 @@ qint64 frmAddBreed::SaveBreedRecord()
     const MatingInput in = input();
     qint64 id = 0;
     try {
-        id = InsertMating(in, user().Gestation);
+        id = InsertMating(in, CurrentUserSettings().Gestation);
     } catch (const AppError& e) {
         ReportError(e, QStringLiteral("Save Mating error "));
         return 0;
     }
-    WriteSaveLog(MatingLogLine(in, user().Gestation, user(), false));
+    WriteSaveLog(MatingLogLine(in, CurrentUserSettings().Gestation, CurrentUserSettings(), false));
     return id;
 }
 
@@ -242,12 +236,12 @@ bool frmAddBreed::UpdateBreedRecord()
         return false;
     const MatingInput in = input();
     try {
-        UpdateMating(txtID->text().trimmed().toLongLong(), in, user().Gestation);
+        UpdateMating(txtID->text().trimmed().toLongLong(), in, CurrentUserSettings().Gestation);
     } catch (const AppError& e) {
         ReportError(e, QStringLiteral("Update Mating error "));
         return false;
     }
-    WriteSaveLog(MatingLogLine(in, user().Gestation, user(), true));
+    WriteSaveLog(MatingLogLine(in, CurrentUserSettings().Gestation, CurrentUserSettings(), true));
     return true;
 }
 
@@ -264,7 +258,7 @@ void frmAddBreed::HideLitterOptions(bool hide)
 
 void frmAddBreed::CalcExtraInfo()
 {
-    lblNestInfo->setText(PredictedDatesText(txtMated->text(), TxtBorn->text(), user()));
+    lblNestInfo->setText(PredictedDatesText(txtMated->text(), TxtBorn->text(), CurrentUserSettings()));
 }
 
 void frmAddBreed::clearForm()
@@ -359,7 +353,7 @@ void frmAddBreed::cmdMakeLitter_Click()
     in.females = txtSowNum->text();
     in.undefined = txtUndefinedNum->text();
     const int created = MakeLitterRecords(in, litter);
-    const User& u = user();
+    const User& u = CurrentUserSettings();
     if (created > 0)
         MsgBox(QString::number(created) +
                QStringLiteral(" records created. When you are ready to give your babies names you can access these "

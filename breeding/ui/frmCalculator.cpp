@@ -34,12 +34,6 @@ constexpr int kGaugeHeight = 315;
 const QColor kBlue(0, 0, 255);
 const QColor kRed(255, 0, 0);
 
-const User& user()
-{
-    static const User none;
-    return app().currentUser ? *app().currentUser : none;
-}
-
 QLabel* label(QWidget* parent, const QString& name, const QString& text, int left, int top, int width,
               int height = 255)
 {
@@ -143,7 +137,7 @@ frmCalculator::frmCalculator()
 
 void frmCalculator::LoadInBreeding()
 {
-    const User& u = user();
+    const User& u = CurrentUserSettings();
     const QString a = u.Animaltype;
     const QChar cr = QLatin1Char('\n'); // the directions break their lines with a lone carriage return
     lblListDirections->setText(
@@ -231,7 +225,7 @@ void frmCalculator::cmdCalculateCoef_Click()
     lblDescription->setText(QString());
     setGauge(0, kBlue);
     DisableButtons();
-    const User& u = user();
+    const User& u = CurrentUserSettings();
     setColumns({QStringLiteral("id"), QStringLiteral("Common Ancestor"), QStringLiteral("Gen. from ") + u.Father,
                 QStringLiteral("Gen. from ") + u.Mother, QStringLiteral("Contribution %"),
                 QStringLiteral("Common Ancestor's own Inbreeding")},
@@ -277,7 +271,7 @@ void frmCalculator::calculateCOI(bool mineOnly)
 {
     if (m_busy || CoiRunActive())
         return;
-    const QString a = user().Animaltype;
+    const QString a = CurrentUserSettings().Animaltype;
     const QString word = mineOnly ? QStringLiteral("current stock") : QStringLiteral("records");
     const QString cr = QStringLiteral("\r");
     const QString crlf = QStringLiteral("\r\n");

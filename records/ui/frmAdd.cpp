@@ -45,12 +45,6 @@ QString currentAnimalName()
     return app().currentAnimal ? app().currentAnimal->name : QString();
 }
 
-const User& user()
-{
-    static const User none;
-    return app().currentUser ? *app().currentUser : none;
-}
-
 // The old platform's key codes for the four keys the parent and sex boxes let through; every
 // other key gets a code that is none of them.
 int keyCode(int qtKey)
@@ -393,7 +387,7 @@ void frmAdd::buildCustomFrames()
 
 void frmAdd::load()
 {
-    const User& u = user();
+    const User& u = CurrentUserSettings();
     lblFather->setText(DecodeQuote(u.Father) + QStringLiteral(":"));
     lblMother->setText(DecodeQuote(u.Mother) + QStringLiteral(":"));
     ShowCustomFieldInfo();
@@ -473,9 +467,9 @@ void frmAdd::showEvent(QShowEvent* event)
 
 void frmAdd::ShowCustomFieldInfo()
 {
-    const bool shown = CustomFieldHintShown(user());
+    const bool shown = CustomFieldHintShown(CurrentUserSettings());
     if (shown)
-        lblCustomFieldInfo[0]->setText(CustomFieldHintText(user().Animaltype));
+        lblCustomFieldInfo[0]->setText(CustomFieldHintText(CurrentUserSettings().Animaltype));
     for (QLabel* info : lblCustomFieldInfo)
         info->setVisible(shown);
 }
@@ -584,7 +578,7 @@ bool frmAdd::ValidateDateBox(QLineEdit* box)
 
 frmAdd::SaveResult frmAdd::SaveRecord(bool promptForSimilar)
 {
-    const User& u = user();
+    const User& u = CurrentUserSettings();
     const QString animalWord = DecodeQuote(u.Animaltype);
 
     // A new text in the name box of a loaded record is a rename.
