@@ -220,7 +220,7 @@ QPageSize CurrentPrinterPaper()
 }
 
 PrintOutput::PrintOutput(std::unique_ptr<QSaveFile> file, std::unique_ptr<QPagedPaintDevice> device)
-    : m_file(std::move(file)), m_device(std::move(device))
+    : m_file(std::move(file)), m_device(std::move(device)), m_pdf(m_file != nullptr)
 {
 }
 

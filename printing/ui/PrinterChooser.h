@@ -87,7 +87,7 @@ public:
 
     // Painting not yet begun, paper and document name set.
     QPagedPaintDevice& device() { return *m_device; }
-    bool isPdf() const { return m_file != nullptr; }
+    bool isPdf() const { return m_pdf; }
     // Ends the printout once its painting has ended: the PDF file takes its name. False when it
     // cannot (nothing is then left).
     bool finish();
@@ -95,6 +95,7 @@ public:
 private:
     std::unique_ptr<QSaveFile> m_file; // declared first: the writer goes before its file
     std::unique_ptr<QPagedPaintDevice> m_device;
+    bool m_pdf = false;
 };
 
 // Opens a printout on the current printer: the system printer, or for the PDF entry a PDF file
