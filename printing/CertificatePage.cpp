@@ -183,7 +183,7 @@ QString PageItem::controlName() const
 
 CertificatePage::CertificatePage()
 {
-    inputs.options = app().displayOptions();
+    inputs.options = displayOptions();
     QVector<PageItem>& v = m_items;
     v.reserve(kItemCount);
     v << connectorItem(4);
