@@ -7,7 +7,7 @@
 #include "core/TextUtils.h"
 #include "core/User.h"
 #include "pedigree/Ancestors.h"
-#include "pedigree/CertificateLabels.h"
+#include "printing/CertificateLabels.h"
 #include "printing/Colours.h"
 
 #include <QFontMetricsF>
