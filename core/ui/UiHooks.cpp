@@ -66,9 +66,15 @@ void InstallUiHooks()
     commands.copyToRemovableMedia = [] { CopyToRemovableMedia(QApplication::activeWindow()); };
     commands.showImportWizard = ShowImportWizard;
     commands.showRepairWindow = ShowRepairWindow;
-    commands.uploadToArchive = [](const QString& path) { return frmFtp::instance()->UploadFile(path); };
+    commands.uploadToArchive = [](const QString& path, std::function<void(bool)> done) {
+        // A window left from an earlier use goes, so the upload's window loads afresh; one that is
+        // still transferring stays and refuses.
+        if (frmFtp::isLoaded() && !frmFtp::loaded()->busy())
+            frmFtp::unload();
+        frmFtp::instance()->UploadFile(path, std::move(done));
+    };
     commands.checkForNewVersion = [](bool quiet) { frmFtp::instance()->GetNetVersion(quiet); };
-    commands.downloadUpdate = [](const QString& version) { return frmFtp::instance()->downloadUpdate(version); };
+    commands.downloadUpdate = [](const QString& version) { frmFtp::instance()->downloadUpdate(version); };
     AppEvents& ev = appEvents();
     ev.searchListText = [] { return frmTree::isLoaded() ? frmTree::loaded()->searchListText() : QString(); };
     // The main window shows the recent list in its own load: a window that is not up yet is not

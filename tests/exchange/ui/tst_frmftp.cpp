@@ -40,6 +40,12 @@ void settle()
     QCoreApplication::processEvents();
 }
 
+// Until the archive window's transfer has ended (the window may have gone with it).
+bool transferEnded()
+{
+    return QTest::qWaitFor([] { return !frmFtp::isLoaded() || !frmFtp::loaded()->busy(); }, 20000);
+}
+
 // Every text file under folder, concatenated (settings, logs).
 QByteArray textsUnder(const QString& folder)
 {
@@ -186,7 +192,9 @@ void tst_frmFtp::uploadFromTheMenuThenNextDay()
     Archive a;
     frmTree* w = a.mainWindow();
     w->menuItem(QStringLiteral("mnuArchive"))->trigger();
-    QCOMPARE(titles(a.env.prompt()), (QStringList{QStringLiteral("Archive database"), QStringLiteral("Upload Completed")}));
+    QTRY_COMPARE_WITH_TIMEOUT(titles(a.env.prompt()),
+                              (QStringList{QStringLiteral("Archive database"), QStringLiteral("Upload Completed")}), 20000);
+    QVERIFY(transferEnded());
     QVERIFY(a.dataFileOpen());
     app().dbMain->close();
     const QByteArray herd = bytesOf(a.path);
@@ -205,7 +213,8 @@ void tst_frmFtp::uploadFromTheMenuThenNextDay()
     a.env.clock().set(kApril17.addDays(1));
     a.env.prompt().shown.clear();
     w->menuItem(QStringLiteral("mnuArchive"))->trigger();
-    QCOMPARE(titles(a.env.prompt()).last(), QStringLiteral("Upload Completed"));
+    QTRY_COMPARE_WITH_TIMEOUT(titles(a.env.prompt()).last(), QStringLiteral("Upload Completed"), 20000);
+    QVERIFY(transferEnded());
     QVERIFY(QFile::exists(a.remote(QStringLiteral("13_04_18_My_Herd.cav"))));
     QVERIFY(a.dataFileOpen());
     QCOMPARE(app().archiveFolderName, QStringLiteral("Jo_Bloggs"));
@@ -222,6 +231,7 @@ void tst_frmFtp::elevenCopiesGiveOneReminder()
     w->menuItem(QStringLiteral("mnuRestoreOnline"))->trigger();
     frmFtp* ftp = frmFtp::loaded();
     QVERIFY(ftp && ftp->isVisible());
+    QVERIFY(transferEnded());
     QCOMPARE(ftp->windowTitle(), QStringLiteral("Restore Database"));
     QCOMPARE(ftp->lstRestore->count(), 11);
     QCOMPARE(a.env.prompt().messages(),
@@ -245,9 +255,11 @@ void tst_frmFtp::restoreFromTheStartScreen()
     screen->mnuRestoreArchive->trigger();
     frmFtp* ftp = frmFtp::loaded();
     QVERIFY(ftp);
+    QVERIFY(transferEnded());
     clickEntry(ftp->lstRestore, QStringLiteral("13_04_10_My_Herd.cav"));
     QVERIFY(ftp->cmdRestore->isEnabled() && ftp->cmdDelete->isEnabled());
     QTest::mouseClick(ftp->cmdRestore, Qt::LeftButton);
+    QVERIFY(transferEnded());
     settle();
 
     const QString placed = app().dataFolder + QStringLiteral("13_04_10_My_Herd.cav");
@@ -261,10 +273,12 @@ void tst_frmFtp::restoreFromTheStartScreen()
     const QByteArray changed = bytesOf(placed);
     frmOpenFile::loaded()->mnuRestoreArchive->trigger();
     ftp = frmFtp::loaded();
+    QVERIFY(transferEnded());
     clickEntry(ftp->lstRestore, QStringLiteral("13_04_10_My_Herd.cav"));
     a.env.prompt().shown.clear();
     a.env.prompt().answer(Prompt::Answer::Cancel);
     QTest::mouseClick(ftp->cmdRestore, Qt::LeftButton);
+    QVERIFY(transferEnded());
     settle();
     QCOMPARE(titles(a.env.prompt()), QStringList{QStringLiteral("File already exists")});
     QCOMPARE(bytesOf(placed), changed);
@@ -279,11 +293,13 @@ void tst_frmFtp::restoreRefusals()
     a.putRemote(QStringLiteral("13_04_12_My Herd.cav"), "whatever");
     frmFtp* ftp = frmFtp::instance();
     ftp->GetArchiveFileList();
+    QVERIFY(transferEnded());
     QCOMPARE(ftp->lstRestore->count(), 2);
 
     // Not a data file: nothing lands in the data folder.
     clickEntry(ftp->lstRestore, QStringLiteral("13_04_11_Broken.cav"));
     QTest::mouseClick(ftp->cmdRestore, Qt::LeftButton);
+    QVERIFY(transferEnded());
     QVERIFY(!QFile::exists(app().dataFolder + QStringLiteral("13_04_11_Broken.cav")));
     QCOMPARE(a.env.prompt().shown.last().box.title, QStringLiteral("Error"));
     QVERIFY(a.env.prompt().shown.last().box.text.contains(QStringLiteral("not a Brevalon data file")));
@@ -317,6 +333,7 @@ void tst_frmFtp::deleteAsksFirst()
     a.putRemote(QStringLiteral("13_04_02_My_Herd.cav"), "x");
     frmFtp* ftp = frmFtp::instance();
     ftp->GetArchiveFileList();
+    QVERIFY(transferEnded());
     clickEntry(ftp->lstRestore, QStringLiteral("13_04_01_My_Herd.cav"));
     a.env.prompt().answer(Prompt::Answer::No);
     QTest::mouseClick(ftp->cmdDelete, Qt::LeftButton);
@@ -325,6 +342,8 @@ void tst_frmFtp::deleteAsksFirst()
 
     a.env.prompt().answer(Prompt::Answer::Yes);
     QTest::mouseClick(ftp->cmdDelete, Qt::LeftButton);
+    QVERIFY(transferEnded()); // the delete, then the listing it starts
+    QVERIFY(transferEnded());
     QVERIFY(!QFile::exists(a.remote(QStringLiteral("13_04_01_My_Herd.cav"))));
     QCOMPARE(listed(ftp->lstRestore), QStringList{QStringLiteral("13_04_02_My_Herd.cav")});
     QVERIFY(!ftp->cmdRestore->isEnabled() && !ftp->cmdDelete->isEnabled());
@@ -362,10 +381,17 @@ void tst_frmFtp::failedUploads()
     QElapsedTimer clock;
     clock.start();
     w->menuItem(QStringLiteral("mnuArchive"))->trigger();
-    QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
+    QTRY_COMPARE_WITH_TIMEOUT(titles(a.env.prompt()).last(), QStringLiteral("Upload Failed"), 15000);
     if (kind == QLatin1String("silent"))
         QVERIFY(ticks > 10); // the UI thread ran its timers through the wait
-    QCOMPARE(titles(a.env.prompt()).last(), QStringLiteral("Upload Failed"));
+    // Named in plain words first: no library text, no numbers.
+    const QStringList shown = titles(a.env.prompt());
+    QCOMPARE(shown.size(), 3);
+    const QString named = a.env.prompt().shown.at(1).box.text;
+    QVERIFY2(named.startsWith(QStringLiteral("The archive server 127.0.0.1:")) ||
+                 named.startsWith(QStringLiteral("The connection to the archive server")),
+             qPrintable(named));
+    QVERIFY2(!named.contains(QLatin1String("curl")) && !named.contains(QLatin1String("(")), qPrintable(named));
     QVERIFY(!frmFtp::isLoaded() || !frmFtp::loaded()->isVisible());
     QVERIFY(a.dataFileOpen());
     QVERIFY(QDir(a.serverRoot.path()).isEmpty());
@@ -391,7 +417,10 @@ void tst_frmFtp::missingAccountIsAskedFor()
         QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
     });
     frmFtp* ftp = frmFtp::instance();
-    QVERIFY(ftp->UploadFile(a.path));
+    std::optional<bool> uploaded;
+    ftp->UploadFile(a.path, [&uploaded](bool ok) { uploaded = ok; });
+    QTRY_VERIFY_WITH_TIMEOUT(uploaded.has_value(), 20000);
+    QVERIFY(*uploaded);
     QVERIFY(QFile::exists(a.remote(QStringLiteral("13_04_17_My_Herd.cav"))));
     QCOMPARE(ReadArchiveSettings().account, QStringLiteral("Jo Bloggs"));
     QCOMPARE(secretStore().read(kArchivePasswordKey).value_or(QString()), kPassword);

@@ -36,6 +36,19 @@ void settle()
     QCoreApplication::processEvents();
 }
 
+// Help > Check For Updates' check, waited for: its notice, or "no answer".
+QString checkVersion(bool quiet)
+{
+    QString notice = QStringLiteral("no answer");
+    bool answered = false;
+    frmFtp::instance()->GetNetVersion(quiet, [&](const QString& n) {
+        notice = n;
+        answered = true;
+    });
+    QTest::qWaitFor([&] { return answered; }, 20000);
+    return notice;
+}
+
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -155,10 +168,14 @@ void tst_UpdateWindows::helpCheck()
         w->show();
         u.env.prompt().shown.clear();
         w->menuItem(QStringLiteral("mnuChkUpdates"))->trigger();
+        if (title.isEmpty())
+            QTest::qWait(1000);
+        else
+            QTRY_COMPARE(u.env.prompt().shown.size(), 1);
         QCOMPARE(u.env.prompt().shown.size(), title.isEmpty() ? 0 : 1);
         u.env.prompt().shown.clear();
     }
-    const QString result = frmFtp::instance()->GetNetVersion(false);
+    const QString result = checkVersion(false);
     QCOMPARE(!result.isEmpty(), notice);
     if (title.isEmpty()) {
         QVERIFY(u.env.prompt().shown.isEmpty());
@@ -182,7 +199,7 @@ void tst_UpdateWindows::helpCheck()
     }
     // The quiet check never shows a box.
     u.env.prompt().shown.clear();
-    QCOMPARE(!frmFtp::instance()->GetNetVersion(true).isEmpty(), notice);
+    QCOMPARE(!checkVersion(true).isEmpty(), notice);
     QVERIFY(u.env.prompt().shown.isEmpty());
 }
 
@@ -213,7 +230,7 @@ void tst_UpdateWindows::unreachableSitesShowNothing()
     ticker.start(50);
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(frmFtp::instance()->GetNetVersion(false), QString());
+    QCOMPARE(checkVersion(false), QString());
     QVERIFY(clock.elapsed() < 8000);
     if (kind == QLatin1String("silent"))
         QVERIFY(ticks > 10);
@@ -262,6 +279,7 @@ void tst_UpdateWindows::startScreenDownload()
     frmOpenFile* screen = frmOpenFile::loaded();
     QTRY_VERIFY(screen->cmdUpdate->isVisible());
     QTest::mouseClick(screen->cmdUpdate, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(u.env.prompt().shown.size(), 1, 20000);
 
     const QString target = u.tempFolder() + QStringLiteral("brevalon_upgrade_7.04.03.tar.gz");
     QCOMPARE(u.updatesInTemp(), QStringList{QStringLiteral("brevalon_upgrade_7.04.03.tar.gz")});
@@ -306,7 +324,10 @@ void tst_UpdateWindows::refusedDownloads()
     const QString version = kind == QLatin1String("missing")   ? QStringLiteral("7.04.04")
                             : kind == QLatin1String("version") ? QStringLiteral("../7.04.03")
                                                                : QStringLiteral("7.04.03");
-    QVERIFY(!frmFtp::instance()->downloadUpdate(version));
+    std::optional<bool> arrived;
+    frmFtp::instance()->downloadUpdate(version, [&arrived](bool ok) { arrived = ok; });
+    QTRY_VERIFY_WITH_TIMEOUT(arrived.has_value(), 20000);
+    QVERIFY(!*arrived);
     QCOMPARE(u.env.prompt().shown.size(), 1);
     const Prompt::Box box = u.env.prompt().shown.first().box;
     QCOMPARE(box.title, QStringLiteral("Upgrade"));
