@@ -16,6 +16,7 @@
 #include "exchange/ui/PedigreeHtmlCommands.h"
 #include "exchange/ui/frmFtp.h"
 #include "herd/ui/HerdHooks.h"
+#include "mainwindow/StartScreen.h"
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmOpenFile.h"
 #include "mainwindow/ui/HomePage.h"
@@ -123,6 +124,7 @@ void InstallUiHooks()
     // The set-up wizard edits the settings of the file it was loaded on: another file's opening
     // closes it, and a later showing loads it afresh for the open file.
     QObject::connect(&ev, &AppEvents::dataFileOpened, &ev, [](const QString& path) {
+        RememberLastDataFile(path); // the herd last used, whose settings the start screen follows
         if (frmNewUser::isLoaded() && frmNewUser::loaded()->dataFileName() != path)
             frmNewUser::loaded()->Discard();
     });

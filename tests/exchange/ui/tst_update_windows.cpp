@@ -1,4 +1,7 @@
 #include "core/AppState.h"
+#include "core/DataFile.h"
+#include "core/Database.h"
+#include "core/UserSettings.h"
 #include "core/Platform.h"
 #include "core/SecretStore.h"
 #include "core/Startup.h"
@@ -128,6 +131,7 @@ private Q_SLOTS:
     void unreachableSitesShowNothing_data();
     void unreachableSitesShowNothing();
     void startScreenNotice();
+    void startScreenChecksOnlyWhenAsked();
     void startScreenDownload();
     void refusedDownloads_data();
     void refusedDownloads();
@@ -265,6 +269,64 @@ void tst_UpdateWindows::startScreenNotice()
         QVERIFY(!screen->lblUpdate->isVisible() && !screen->lblLink->isVisible() && !screen->cmdUpdate->isVisible());
         QVERIFY(u.env.prompt().shown.isEmpty());
     }
+}
+
+// The start screen asks the web server only when the herd last used asks for update notices,
+// open or not; Help > Check For Updates asks whatever the setting says.
+void tst_UpdateWindows::startScreenChecksOnlyWhenAsked()
+{
+    Updates u;
+    QTcpServer web; // counts the requests; answers none
+    QVERIFY(web.listen(QHostAddress::LocalHost));
+    Updates::pointWebsiteAt(QStringLiteral("http://127.0.0.1:%1").arg(web.serverPort()));
+    // A request's connection stays open: one closed unanswered would be tried again.
+    const auto asked = [&web](int waitMs) {
+        const bool any = QTest::qWaitFor([&web] { return web.hasPendingConnections(); }, waitMs);
+        while (web.hasPendingConnections())
+            web.nextPendingConnection();
+        return any;
+    };
+    const QString herd = app().dataFileName;
+    const auto setAutoUpdate = [&herd](int value) {
+        if (!app().dbMain)
+            QVERIFY(OpenDataFile(herd, app().dbMain));
+        app().dbMain->exec(QStringLiteral("UPDATE rozozodu SET fldAutoUpdate = ? WHERE ID = 1"), {value});
+        LoadUserSettings();
+    };
+    const auto showScreen = [] {
+        frmOpenFile::unload();
+        settle();
+        frmOpenFile::ShowScreen();
+    };
+
+    // The herd in use, unticked, then ticked.
+    setAutoUpdate(0);
+    showScreen();
+    QVERIFY(!asked(1500));
+    setAutoUpdate(1);
+    showScreen();
+    QVERIFY(asked(5000));
+
+    // No herd open: the one used last decides.
+    setAutoUpdate(0);
+    CloseDatabase();
+    showScreen();
+    QVERIFY(!asked(1500));
+    setAutoUpdate(1);
+    CloseDatabase();
+    showScreen();
+    QVERIFY(asked(5000));
+    frmOpenFile::unload();
+
+    // The menu's check always asks.
+    setAutoUpdate(0);
+    if (IsOnline()) {
+        frmTree* w = frmTree::instance();
+        w->show();
+        w->menuItem(QStringLiteral("mnuChkUpdates"))->trigger();
+        QVERIFY(asked(5000));
+    }
+    QVERIFY(u.env.prompt().shown.isEmpty());
 }
 
 // The start screen's Update button fetches the signed package into temp/, says where it is and
