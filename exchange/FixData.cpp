@@ -560,19 +560,48 @@ struct NameGroup {
     bool moves = false;
 };
 
-QString keptTitlesText(const QStringList& names)
+// "<n> names kept ... : a, b, c." with at most ten names; one and many are the texts before the
+// list, many holding %1 for the count.
+QString keptNamesText(const QStringList& names, const QString& one, const QString& many)
 {
     constexpr int shown = 10;
     QString list = QStringList(names.mid(0, shown)).join(QStringLiteral(", "));
     if (names.size() > shown)
         list += QStringLiteral(" and %1 more").arg(names.size() - shown);
-    return names.size() == 1
-               ? QStringLiteral("1 name kept its title because another animal has, or would then have, the same name: ") +
-                     list + QLatin1Char('.')
-               : QStringLiteral("%1 names kept their titles because another animal has, or would then have, the same "
-                                "name: ")
-                         .arg(names.size()) +
-                     list + QLatin1Char('.');
+    return (names.size() == 1 ? one : many.arg(names.size())) + list + QLatin1Char('.');
+}
+
+QString keptTitlesText(const QStringList& names)
+{
+    return keptNamesText(
+        names, QStringLiteral("1 name kept its title because another animal has, or would then have, the same name: "),
+        QStringLiteral("%1 names kept their titles because another animal has, or would then have, the same name: "));
+}
+
+// Of the groups in order, those that move lose the move when their new name is taken: by a group
+// that keeps its name, or by an earlier group that takes it. Each refusal may bar another: repeat
+// until none.
+void settleMoves(QHash<QString, NameGroup>& groups, const QStringList& order)
+{
+    for (bool again = true; again;) {
+        again = false;
+        QSet<QString> taken;
+        for (const QString& key : order) {
+            if (!groups[key].moves)
+                taken.insert(key);
+        }
+        for (const QString& key : order) {
+            NameGroup& g = groups[key];
+            if (!g.moves)
+                continue;
+            if (taken.contains(g.newKey)) {
+                g.moves = false;
+                again = true;
+            } else {
+                taken.insert(g.newKey);
+            }
+        }
+    }
 }
 } // namespace
 
@@ -612,26 +641,8 @@ FixOutcome SeparateTitles(const QString& titleText)
                 g.moves = g.moves && part && NoCaseKey(part->value) == g.newKey;
         }
         // A name stays taken by an animal that keeps its own; of those that would take one new
-        // name, the first wins. Each animal that keeps its name may bar another: repeat until none.
-        for (bool again = true; again;) {
-            again = false;
-            QSet<QString> taken;
-            for (const QString& key : std::as_const(order)) {
-                if (!groups[key].moves)
-                    taken.insert(key);
-            }
-            for (const QString& key : std::as_const(order)) {
-                NameGroup& g = groups[key];
-                if (!g.moves)
-                    continue;
-                if (taken.contains(g.newKey)) {
-                    g.moves = false;
-                    again = true;
-                } else {
-                    taken.insert(g.newKey);
-                }
-            }
-        }
+        // name, the first wins.
+        settleMoves(groups, order);
 
         QStringList kept;
         for (const QString& key : std::as_const(order)) {
@@ -697,18 +708,85 @@ FixOutcome JoinTitles()
         Database& db = openFile();
         Database::Transaction change(db);
         int rows = 0;
+
+        // The animals by name (letter case aside): a name that several share is joined for all of
+        // them, with one title, or for none.
+        QHash<QString, NameGroup> groups;
+        QStringList order;
+        QHash<QString, QString> titleOf; // group key -> the title as stored
         const QList<QSqlRecord> animals =
-            db.query(QStringLiteral("SELECT id, name, prefix FROM tree WHERE prefix IS NOT NULL AND prefix <> '' ORDER BY id"));
+            db.query(QStringLiteral("SELECT id, name, prefix FROM tree WHERE name IS NOT NULL ORDER BY id"));
         for (const QSqlRecord& row : animals) {
-            db.exec(QStringLiteral("UPDATE tree SET name = ?, prefix = ? WHERE id = ?"),
-                    {EncodeQuote(row.value(2).toString()) + QLatin1Char(' ') + row.value(1).toString(), QString(),
-                     row.value(0).toLongLong()});
-            ++rows;
+            const QString name = row.value(1).toString();
+            const QString key = NoCaseKey(name);
+            if (!groups.contains(key))
+                order << key;
+            NameGroup& g = groups[key];
+            g.ids << row.value(0).toLongLong();
+            g.names << name;
+            const QString prefix = row.value(2).toString();
+            g.parts << (prefix.isEmpty() ? std::nullopt
+                                         : std::optional<Separated>(Separated{EncodeQuote(prefix) + QLatin1Char(' ') + name, prefix}));
+        }
+        for (NameGroup& g : groups) {
+            bool any = false;
+            g.moves = true;
+            for (const auto& part : std::as_const(g.parts)) {
+                any = any || part.has_value();
+                g.moves = g.moves && part && part->title == g.parts.first()->title;
+            }
+            g.moves = g.moves && any;
+            g.newKey = g.moves ? NoCaseKey(g.parts.first()->value) : QString();
+        }
+        settleMoves(groups, order);
+
+        QStringList kept;
+        for (const QString& key : std::as_const(order)) {
+            const NameGroup& g = groups[key];
+            for (qsizetype i = 0; i < g.ids.size(); ++i) {
+                const std::optional<Separated>& part = g.parts.at(i);
+                if (!part)
+                    continue;
+                if (!g.moves) {
+                    kept << DecodeQuote(g.names.at(i));
+                    continue;
+                }
+                db.exec(QStringLiteral("UPDATE tree SET name = ?, prefix = ? WHERE id = ?"),
+                        {part->value, QString(), g.ids.at(i)});
+                ++rows;
+            }
+        }
+
+        // Every column that names an animal follows its joined name, as Separate's did.
+        for (const auto& [table, column] : nameColumns()) {
+            if (table == Schema::tree && column == QLatin1String("name"))
+                continue;
+            const QList<QSqlRecord> values = db.query(QStringLiteral("SELECT id, ") + quoted(column) +
+                                                      QStringLiteral(" FROM ") + quoted(table) +
+                                                      QStringLiteral(" WHERE ") + quoted(column) +
+                                                      QStringLiteral(" IS NOT NULL ORDER BY id"));
+            for (const QSqlRecord& row : values) {
+                const QString value = row.value(1).toString();
+                const auto group = groups.constFind(NoCaseKey(value));
+                if (group == groups.cend() || !group->moves)
+                    continue;
+                db.exec(QStringLiteral("UPDATE ") + quoted(table) + QStringLiteral(" SET ") + quoted(column) +
+                            QStringLiteral(" = ? WHERE id = ?"),
+                        {EncodeQuote(group->parts.first()->title) + QLatin1Char(' ') + value, row.value(0).toLongLong()});
+                ++rows;
+            }
         }
         change.commit();
-        return done(QStringLiteral("Titles in Prefix field have been joined to beginning of names. See Help if outcome "
-                                   "is not as expected."),
-                    rows);
+        QString text = QStringLiteral("Titles in Prefix field have been joined to beginning of names. See Help if outcome "
+                                      "is not as expected.");
+        if (!kept.isEmpty())
+            text += QStringLiteral("\r\n\r\n") +
+                    keptNamesText(kept,
+                                  QStringLiteral("1 animal kept its name and its prefix because another animal "
+                                                 "already has the joined name: "),
+                                  QStringLiteral("%1 animals kept their names and their prefixes because another "
+                                                 "animal already has the joined name: "));
+        return done(text, rows);
     } catch (const AppError& e) {
         return failed(QStringLiteral("Join Titles Error "), e);
     }

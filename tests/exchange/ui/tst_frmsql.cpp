@@ -517,6 +517,18 @@ void tst_frmSQL::titles()
                          "See Help if titles remain or outcome is not as expected.\r\n\r\n1 name kept its title "
                          "because another animal has, or would then have, the same name: CH Kit."});
     QCOMPARE(ColumnValues(QStringLiteral("SELECT name FROM tree ORDER BY id")), (QStringList{"Bella", "Kit", "CH Kit"}));
+
+    // Join gives the title back, with the links, except where another animal has the name now.
+    AddAnimal(QStringLiteral("GR CH Bella"));
+    herd.env.prompt().shown.clear();
+    QTest::mouseClick(w->cmdRejoin, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(),
+             QStringList{"Operation Completed|Titles in Prefix field have been joined to beginning of names. See Help if "
+                         "outcome is not as expected.\r\n\r\n1 animal kept its name and its prefix because another "
+                         "animal already has the joined name: Bella."});
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name FROM tree ORDER BY id")),
+             (QStringList{"Bella", "Kit", "CH Kit", "GR CH Bella"}));
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT ps FROM tree WHERE name = 'Kit'")), QStringList{"Bella"});
 }
 
 QTEST_MAIN(tst_frmSQL)
