@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QScopeGuard>
 #include <QSet>
+#include <QFile>
 #include <QSqlDriver>
 #include <QSqlRecord>
 #include <optional>
@@ -268,7 +269,7 @@ QString DuplicatesNumberedText(int count)
 
 namespace {
 
-// What the support statement may not do; the first refusal's reason is kept for the message.
+// What the support statement may not do; the first refusal's message is kept.
 struct StatementGuard {
     QString refusal;
 };
@@ -289,46 +290,57 @@ bool isReadingPragma(const char* name, const char* argument)
     return !argument && plain.contains(pragma);
 }
 
+QString cannotRun(const QString& what)
+{
+    return QStringLiteral("Statements with ") + what + QStringLiteral(" cannot be run here.");
+}
+
 int authorize(void* data, int action, const char* first, const char* second, const char*, const char*)
 {
     auto* guard = static_cast<StatementGuard*>(data);
-    QString reason;
+    QString refusal;
+    // The program's own tables keep their shape: every window and tool relies on it.
+    const auto ownTable = [&refusal](const char* table) {
+        if (table && Schema::findTable(QString::fromUtf8(table)))
+            refusal = QStringLiteral("The herd's own table ") + Schema::findTable(QString::fromUtf8(table))->name +
+                      QStringLiteral(" cannot be dropped, renamed or altered here.");
+    };
     switch (action) {
     case SQLITE_ATTACH:
     case SQLITE_DETACH:
-        reason = QStringLiteral("ATTACH or DETACH");
+        refusal = cannotRun(QStringLiteral("ATTACH or DETACH"));
         break;
     case SQLITE_TRANSACTION:
     case SQLITE_SAVEPOINT:
-        reason = QStringLiteral("BEGIN, COMMIT, ROLLBACK or SAVEPOINT");
+        refusal = cannotRun(QStringLiteral("BEGIN, COMMIT, ROLLBACK or SAVEPOINT"));
         break;
     case SQLITE_FUNCTION:
         if (second && qstricmp(second, "load_extension") == 0)
-            reason = QStringLiteral("load_extension");
+            refusal = cannotRun(QStringLiteral("load_extension"));
         break;
     case SQLITE_PRAGMA:
         if (!isReadingPragma(first, second))
-            reason = QStringLiteral("PRAGMA ") + QString::fromUtf8(first ? first : "");
+            refusal = cannotRun(QStringLiteral("PRAGMA ") + QString::fromUtf8(first ? first : ""));
+        break;
+    case SQLITE_DROP_TABLE:
+        ownTable(first);
+        break;
+    case SQLITE_ALTER_TABLE:
+        ownTable(second);
         break;
     default:
         break;
     }
-    if (reason.isEmpty())
+    if (refusal.isEmpty())
         return SQLITE_OK;
     if (guard->refusal.isEmpty())
-        guard->refusal = reason;
+        guard->refusal = refusal;
     return SQLITE_DENY;
 }
 
-sqlite3* sqliteHandle(Database& db)
+int progress(void* data)
 {
-    const QVariant handle = db.connection().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw AppError(ErrorNumber::Database, QStringLiteral("The data file's connection gives no SQLite handle."));
-    sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
-    if (!h)
-        throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open."));
-    return h;
+    return static_cast<const std::atomic_bool*>(data)->load() ? 1 : 0;
 }
 
 // True when the rest of the text holds a further statement (comments and blanks are none).
@@ -341,57 +353,161 @@ bool holdsStatement(sqlite3* h, const char* text)
     return found;
 }
 
+// Runs a statement of the program's own on h; false when it failed.
+bool execute(sqlite3* h, const char* sql)
+{
+    return sqlite3_exec(h, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+qint64 schemaVersion(sqlite3* h)
+{
+    sqlite3_stmt* st = nullptr;
+    qint64 version = -1;
+    if (sqlite3_prepare_v2(h, "PRAGMA schema_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        version = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return version;
+}
+
 } // namespace
 
-SqlRunOutcome RunSupportStatement(const QString& text)
+SupportStatement::SupportStatement() : m_path(app().dbMain && app().dbMain->isOpen() ? app().dbMain->path() : QString())
+{
+}
+
+SupportStatement::~SupportStatement()
+{
+    close();
+}
+
+void SupportStatement::close()
+{
+    if (!m_db)
+        return;
+    if (!sqlite3_get_autocommit(m_db))
+        execute(m_db, "ROLLBACK");
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+SqlRunOutcome SupportStatement::run(const QString& text)
 {
     SqlRunOutcome out;
     if (text.trimmed().isEmpty()) {
         out.outcome = refused(QStringLiteral("Please enter an SQL string."));
         return out;
     }
-    try {
-        Database& db = openFile();
-        sqlite3* h = sqliteHandle(db);
-        Database::Transaction change(db);
-        StatementGuard guard;
-        const QByteArray utf8 = text.toUtf8();
-        sqlite3_stmt* statement = nullptr;
-        const char* tail = nullptr;
-        {
-            // Only while the typed statement is prepared and run: the program's own statements
-            // (the transaction around it) are not the user's.
-            sqlite3_set_authorizer(h, authorize, &guard);
-            const auto off = qScopeGuard([h] { sqlite3_set_authorizer(h, nullptr, nullptr); });
-            const auto finalize = qScopeGuard([&statement] { sqlite3_finalize(statement); });
-            int rc = sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &statement, &tail);
-            const auto error = [&] {
-                if (!guard.refusal.isEmpty())
-                    return AppError(ErrorNumber::Database, QStringLiteral("Statements with ") + guard.refusal +
-                                                               QStringLiteral(" cannot be run here."));
-                return AppError(ErrorNumber::Database, QString::fromUtf8(sqlite3_errmsg(h)));
-            };
-            if (rc != SQLITE_OK)
-                throw error();
-            if (!statement) {
-                out.outcome = refused(QStringLiteral("Please enter an SQL string."));
-                return out;
+    const auto fail = [&out](const QString& description) {
+        out.outcome.kind = FixOutcome::Kind::Failed;
+        out.outcome.text = description;
+        out.outcome.rows = 0;
+        return out;
+    };
+    close();
+    if (m_path.isEmpty())
+        return fail(QStringLiteral("No data file is open."));
+    // A connection of its own: it may run on another thread, and the open file's connection stays
+    // free for the windows meanwhile.
+    if (sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        const QString error = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
+        close();
+        return fail(error);
+    }
+    sqlite3_busy_timeout(m_db, 5000);
+    if (!execute(m_db, "BEGIN IMMEDIATE")) {
+        const QString error = QString::fromUtf8(sqlite3_errmsg(m_db));
+        close();
+        return fail(error);
+    }
+    const qint64 shapeBefore = schemaVersion(m_db);
+    StatementGuard guard;
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_stmt* statement = nullptr;
+    const char* tail = nullptr;
+    QString failure;
+    bool empty = false;
+    {
+        // Only while the typed statement is prepared and run: the program's own statements are
+        // not the user's.
+        sqlite3_set_authorizer(m_db, authorize, &guard);
+        sqlite3_progress_handler(m_db, 1000, progress, &m_stop);
+        const auto off = qScopeGuard([this, &statement] {
+            sqlite3_finalize(statement);
+            sqlite3_set_authorizer(m_db, nullptr, nullptr);
+            sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+        });
+        int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &statement, &tail);
+        const auto error = [&] {
+            if (!guard.refusal.isEmpty())
+                return guard.refusal;
+            if (rc == SQLITE_INTERRUPT) {
+                out.stopped = true;
+                return QStringLiteral("The statement was stopped.");
             }
+            return QString::fromUtf8(sqlite3_errmsg(m_db));
+        };
+        if (rc != SQLITE_OK) {
+            failure = error();
+        } else if (!statement) {
+            empty = true;
+        } else {
             out.changesData = !sqlite3_stmt_readonly(statement);
-            const int before = sqlite3_total_changes(h);
+            const int before = sqlite3_total_changes(m_db);
             while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
             }
             if (rc != SQLITE_DONE)
-                throw error();
-            out.outcome = done(QStringLiteral("Operation completed"),
-                               sqlite3_total_changes(h) != before ? sqlite3_changes(h) : 0);
+                failure = error();
+            else
+                out.outcome = done(QStringLiteral("Operation completed"),
+                                   sqlite3_total_changes(m_db) != before ? sqlite3_changes(m_db) : 0);
         }
-        out.restLeftOut = tail && holdsStatement(h, tail);
-        change.commit();
-    } catch (const AppError& e) {
-        out.outcome.kind = FixOutcome::Kind::Failed;
-        out.outcome.text = e.description();
-        out.outcome.rows = 0;
+    }
+    if (!failure.isEmpty() || empty) {
+        drop();
+        if (empty) {
+            out.outcome = refused(QStringLiteral("Please enter an SQL string."));
+            return out;
+        }
+        return fail(failure);
+    }
+    out.structureChanged = schemaVersion(m_db) != shapeBefore;
+    out.restLeftOut = tail && holdsStatement(m_db, tail);
+    return out;
+}
+
+FixOutcome SupportStatement::keep()
+{
+    if (!m_db || sqlite3_get_autocommit(m_db)) {
+        close();
+        return done(QStringLiteral("Operation completed"), 0);
+    }
+    if (!execute(m_db, "COMMIT")) {
+        FixOutcome out;
+        out.kind = FixOutcome::Kind::Failed;
+        out.text = QString::fromUtf8(sqlite3_errmsg(m_db));
+        close();
+        return out;
+    }
+    close();
+    return done(QStringLiteral("Operation completed"), 0);
+}
+
+void SupportStatement::drop()
+{
+    close();
+}
+
+SqlRunOutcome RunSupportStatement(const QString& text)
+{
+    SupportStatement statement;
+    SqlRunOutcome out = statement.run(text);
+    if (out.outcome.done()) {
+        const FixOutcome kept = statement.keep();
+        if (!kept.done()) {
+            out.outcome = kept;
+            out.structureChanged = false;
+        }
     }
     return out;
 }
