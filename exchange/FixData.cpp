@@ -719,6 +719,29 @@ void settleMoves(QHash<QString, NameGroup>& groups, const QStringList& order)
         }
     }
 }
+// Gives every animal of a group that moves its new name, with the title as its prefix (withTitle)
+// or none; the names of those with a new name that stay are added to kept. The rows changed.
+int renameAnimals(Database& db, const QHash<QString, NameGroup>& groups, const QStringList& order, bool withTitle,
+                  QStringList& kept)
+{
+    int rows = 0;
+    for (const QString& key : order) {
+        const NameGroup& g = groups[key];
+        for (qsizetype i = 0; i < g.ids.size(); ++i) {
+            const std::optional<Separated>& part = g.parts.at(i);
+            if (!part)
+                continue;
+            if (!g.moves) {
+                kept << DecodeQuote(g.names.at(i));
+                continue;
+            }
+            db.exec(QStringLiteral("UPDATE tree SET name = ?, prefix = ? WHERE id = ?"),
+                    {part->value, withTitle ? part->title : QString(), g.ids.at(i)});
+            ++rows;
+        }
+    }
+    return rows;
+}
 } // namespace
 
 FixOutcome SeparateTitles(const QString& titleText)
@@ -761,21 +784,7 @@ FixOutcome SeparateTitles(const QString& titleText)
         settleMoves(groups, order);
 
         QStringList kept;
-        for (const QString& key : std::as_const(order)) {
-            const NameGroup& g = groups[key];
-            for (qsizetype i = 0; i < g.ids.size(); ++i) {
-                const std::optional<Separated>& part = g.parts.at(i);
-                if (!part)
-                    continue;
-                if (!g.moves) {
-                    kept << DecodeQuote(g.names.at(i));
-                    continue;
-                }
-                db.exec(QStringLiteral("UPDATE tree SET name = ?, prefix = ? WHERE id = ?"),
-                        {part->value, part->title, g.ids.at(i)});
-                ++rows;
-            }
-        }
+        rows += renameAnimals(db, groups, order, true, kept);
 
         // Then every column that names animals: a name of the herd follows its animal, or stays
         // with it; any other name loses its title.
@@ -857,21 +866,7 @@ FixOutcome JoinTitles()
         settleMoves(groups, order);
 
         QStringList kept;
-        for (const QString& key : std::as_const(order)) {
-            const NameGroup& g = groups[key];
-            for (qsizetype i = 0; i < g.ids.size(); ++i) {
-                const std::optional<Separated>& part = g.parts.at(i);
-                if (!part)
-                    continue;
-                if (!g.moves) {
-                    kept << DecodeQuote(g.names.at(i));
-                    continue;
-                }
-                db.exec(QStringLiteral("UPDATE tree SET name = ?, prefix = ? WHERE id = ?"),
-                        {part->value, QString(), g.ids.at(i)});
-                ++rows;
-            }
-        }
+        rows += renameAnimals(db, groups, order, false, kept);
 
         // Every column that names an animal follows its joined name, as Separate's did.
         for (const auto& [table, column] : nameColumns()) {
