@@ -206,7 +206,10 @@ frmSQL::frmSQL()
 
     // The window works on the open data file: another file's opening closes it.
     connect(&appEvents(), &AppEvents::dataFileOpened, this, [this](const QString& path) {
-        if (path != m_fileName && !m_busy)
+        if (path == m_fileName)
+            return;
+        abandonSql(); // a statement still running on the file before keeps nothing
+        if (!m_busy)
             UnloadForm(this);
     });
 }

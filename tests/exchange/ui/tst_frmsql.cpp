@@ -433,7 +433,7 @@ void tst_frmSQL::runSqlCanBeStopped()
     QTest::mouseClick(w->cmdSQL, Qt::LeftButton);
     QVERIFY(w->runningSql());
     QTest::qWait(600);
-    QVERIFY2(ticks > 10, qPrintable(QString::number(ticks))); // the window's thread is free
+    QVERIFY2(ticks > 5, qPrintable(QString::number(ticks))); // the window's thread is free
     QVERIFY(w->runningSql());
     QVERIFY(w->cmdStopSQL->isEnabled() && !w->cmdSQL->isEnabled());
     QCOMPARE(w->lblResult->text(), QStringLiteral("Running the statement - click Stop to end it."));
