@@ -72,13 +72,12 @@ public:
     void cmdCancel_Click();
     void tmrMessage_Timer();
 
-    struct Job;
-
 protected:
     void load() override;
     void queryUnload(QCloseEvent* event, UnloadMode mode) override;
 
 private:
+    struct Job; // one transfer: its stop flag and outcome, shared with its worker thread
     // Asks for whatever the account lacks (over this window); false when the user cancels.
     bool ensureAccount();
     // Asks for the account with what is known filled in; false when the user cancels.
