@@ -102,22 +102,22 @@ PictureChangeResult ChangePicture(const QString& animalName, int slot, const QSt
                                   const QString& label, const QString& previousFile)
 {
     if (!IsValidPictureLabel(label))
-        return {PictureChange::BadLabel, previousFile};
+        return {PictureChange::BadLabel, previousFile, {}};
     const QString folder = PictureFolder();
     const QString destination = pathInFolder(folder, PictureFileName(animalName, slot, label, chosenFile));
     if (animalName.isEmpty() || slot < 0 || slot > 9 || destination.isEmpty())
-        return {PictureChange::BadName, previousFile};
+        return {PictureChange::BadName, previousFile, {}};
     try {
         EnsureFolder(folder);
     } catch (const AppError& e) {
         return {PictureChange::Failed, previousFile, e.description()};
     }
     if (samePath(chosenFile, destination))
-        return {PictureChange::Unchanged, destination};
+        return {PictureChange::Unchanged, destination, {}};
 
     const bool ownFile = samePath(previousFile, destination);
     if (QFileInfo::exists(destination) && !ownFile)
-        return {PictureChange::NameTaken, previousFile};
+        return {PictureChange::NameTaken, previousFile, {}};
     if (ownFile) {
         // Copied beside it first, then put in its place in one step: the old picture stays until the
         // new one is complete.
@@ -139,14 +139,14 @@ PictureChangeResult ChangePicture(const QString& animalName, int slot, const QSt
         if (!renameOver(temporary.fileName(), destination))
             return {PictureChange::Failed, previousFile, QString::fromLocal8Bit(std::strerror(errno))};
         temporary.setAutoRemove(false);
-        return {PictureChange::Changed, destination};
+        return {PictureChange::Changed, destination, {}};
     }
     QFile source(chosenFile);
     if (!source.copy(destination))
         return {PictureChange::Failed, previousFile, source.errorString()};
     if (!previousFile.isEmpty())
         QFile::remove(previousFile);
-    return {PictureChange::Changed, destination};
+    return {PictureChange::Changed, destination, {}};
 }
 
 bool RemovePicture(const QString& path)
