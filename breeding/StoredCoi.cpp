@@ -9,6 +9,7 @@
 #include "core/User.h"
 
 #include <QSqlQuery>
+#include <cmath>
 
 QString StoredCoiText(const QVariant& stored, const QLocale& locale)
 {
@@ -23,7 +24,7 @@ QString StoredCoiText(const QVariant& stored, const QLocale& locale)
     return text.replace(QLatin1Char('.'), locale.decimalPoint());
 }
 
-QList<StoredCoiRow> StoredCoiRows(CoiScope scope)
+void ForEachStoredCoiRow(CoiScope scope, const std::function<bool(const StoredCoiRow&)>& visit)
 {
     if (!app().dbMain || !app().dbMain->isOpen())
         throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open."));
@@ -33,8 +34,10 @@ QList<StoredCoiRow> StoredCoiRows(CoiScope scope)
     QString sql = QStringLiteral("SELECT name, breed, sex, coi FROM ") + Schema::tree;
     if (scope == CoiScope::CurrentStock)
         sql += QStringLiteral(" WHERE ") + kCurrentStockCondition;
-    QList<StoredCoiRow> rows;
+    bool more = true;
     app().dbMain->forEachRow(sql + QStringLiteral(" ORDER BY id"), {}, [&](const QSqlQuery& q) {
+        if (!more)
+            return;
         StoredCoiRow r;
         r.name = DecodeQuote(q.value(0).toString());
         r.breed = q.value(1).toString();
@@ -42,8 +45,11 @@ QList<StoredCoiRow> StoredCoiRows(CoiScope scope)
         r.sexWord = sex == QLatin1String("male")     ? u.Male
                     : sex == QLatin1String("female") ? u.Female
                                                      : QStringLiteral("Undefined");
-        r.coiText = StoredCoiText(q.value(3), locale);
-        rows.append(r);
+        const QVariant stored = q.value(3);
+        r.coiText = StoredCoiText(stored, locale);
+        bool ok = false;
+        const double percent = stored.isNull() ? 0 : QLocale::c().toDouble(stored.toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')), &ok);
+        r.percent = ok ? percent : std::nan("");
+        more = visit(r);
     });
-    return rows;
 }

@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QStyle>
+#include <cmath>
 
 namespace {
 
@@ -30,6 +31,7 @@ constexpr int kGaugeLeft = 240;
 constexpr int kGaugeTop = 2640;
 constexpr int kGaugeWidth = 3780;
 constexpr int kGaugeHeight = 315;
+constexpr int kRowsPerStep = 200; // stored rows listed between two looks at the window's events
 
 const QColor kBlue(0, 0, 255);
 const QColor kRed(255, 0, 0);
@@ -51,6 +53,38 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& text, i
 bool isNoAnimal(const QString& text)
 {
     return text.isEmpty() || text == QLatin1String("Unknown");
+}
+
+// A cell's number, where it shows one: percents sort by it, not by their text.
+constexpr int kNumberRole = Qt::UserRole + 1;
+
+// A row of the calculator's list: a column with numbers sorts by them, a number above a text
+// ("Click Update All to calculate"); other columns by their text.
+class CoiListItem : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+        const QVariant a = data(column, kNumberRole);
+        const QVariant b = other.data(column, kNumberRole);
+        if (a.isValid() && b.isValid())
+            return a.toDouble() < b.toDouble();
+        if (a.isValid() != b.isValid())
+            return b.isValid();
+        return QTreeWidgetItem::operator<(other);
+    }
+};
+
+// numbers: column and its number (a percent); NaN leaves the cell without one.
+QTreeWidgetItem* listRow(const QStringList& texts, std::initializer_list<std::pair<int, double>> numbers)
+{
+    auto* item = new CoiListItem(texts);
+    for (const auto& [column, number] : numbers) {
+        if (!std::isnan(number))
+            item->setData(column, kNumberRole, number);
+    }
+    return item;
 }
 
 } // namespace
@@ -242,10 +276,10 @@ void frmCalculator::cmdCalculateCoef_Click()
             CoiCallbacks callbacks;
             callbacks.generationsLimited = [this](int g) { cboGenerations->setCurrentText(QString::number(g)); };
             callbacks.detailRow = [this](const CoiDetailRow& r) {
-                auto* item = new QTreeWidgetItem(
-                    QStringList{r.name, r.name, QString::number(r.sireGeneration), QString::number(r.damGeneration),
-                                r.contributionText, CoiPercentText(r.ancestorCoi / 100.0) + QLatin1Char('%')});
-                lstCoefficient->addTopLevelItem(item);
+                lstCoefficient->addTopLevelItem(listRow(
+                    {r.name, r.name, QString::number(r.sireGeneration), QString::number(r.damGeneration),
+                     r.contributionText, CoiPercentText(r.ancestorCoi / 100.0) + QLatin1Char('%')},
+                    {{2, r.sireGeneration}, {3, r.damGeneration}, {4, r.contribution * 100}, {5, r.ancestorCoi}}));
             };
             double c = 0;
             if (isNoAnimal(male))
@@ -312,24 +346,25 @@ void frmCalculator::calculateCOI(bool mineOnly)
         return ok ? g : 6;
     };
     callbacks.generationsLimited = [this](int g) { cboGenerations->setCurrentText(QString::number(g)); };
-    const QLocale locale;
+    // Rows go into the list, and the gauge moves, a few dozen times a second: often enough to stay
+    // responsive, rarely enough that a herd of thousands is not slowed by repainting.
+    QList<QTreeWidgetItem*> pending;
     QElapsedTimer sinceEvents;
     callbacks.animalDone = [&](const CoiRunRow& r) {
-        QString shown = r.coiText;
-        lstCoefficient->addTopLevelItem(
-            new QTreeWidgetItem(QStringList{r.name, r.breed, r.sexWord, shown.replace(QLatin1Char('.'), locale.decimalPoint())}));
+        pending.append(listRow({r.name, r.breed, r.sexWord, r.coiText}, {{3, r.coi * 100}}));
+        if (sinceEvents.isValid() && sinceEvents.elapsed() < 30 && r.done < r.total)
+            return !m_stop;
+        lstCoefficient->addTopLevelItems(pending);
+        pending.clear();
         setGauge(r.total > 0 ? double(r.done) / r.total : 1, kBlue);
         lblDescription->setText(QString::number(r.percentDone) + QStringLiteral("% completed"));
-        // Events run a few dozen times a second: often enough to stay responsive, rarely enough
-        // that repainting does not slow a herd of thousands.
-        if (!sinceEvents.isValid() || sinceEvents.elapsed() >= 30) {
-            QApplication::processEvents();
-            sinceEvents.restart();
-        }
+        QApplication::processEvents();
+        sinceEvents.restart();
         return !m_stop;
     };
     const CoiRunResult result =
         CalculateAllCoi(mineOnly ? CoiScope::CurrentStock : CoiScope::AllAnimals, callbacks);
+    qDeleteAll(pending);
     m_busy = false;
     if (result == CoiRunResult::Completed) {
         lblDescription->setText(QStringLiteral("Operation completed"));
@@ -355,18 +390,34 @@ void frmCalculator::listStored(const QString& caption)
     setColumns({QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Breed"), QStringLiteral("Sex"),
                 QStringLiteral("Inbreeding Coefficient")},
                {0, 0.3, 0.2, 0.1, 0.4});
-    QList<StoredCoiRow> rows;
+    // A long list shows its first rows at once and grows while the window stays in use.
+    m_busy = true;
+    m_stop = false;
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    QList<QTreeWidgetItem*> pending;
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    int count = 0;
     try {
-        rows = StoredCoiRows(mine ? CoiScope::CurrentStock : CoiScope::AllAnimals);
+        ForEachStoredCoiRow(mine ? CoiScope::CurrentStock : CoiScope::AllAnimals, [&](const StoredCoiRow& r) {
+            pending.append(listRow({r.name, r.name, r.breed, r.sexWord, r.coiText}, {{4, r.percent}}));
+            if (++count % kRowsPerStep == 0 && (count == kRowsPerStep || sinceEvents.elapsed() >= 30)) {
+                lstCoefficient->addTopLevelItems(pending);
+                pending.clear();
+                QApplication::processEvents();
+                sinceEvents.restart();
+            }
+            return !m_stop;
+        });
     } catch (const AppError&) {
-        // the list stays empty
+        // the list keeps what it has
     }
-    QList<QTreeWidgetItem*> items;
-    items.reserve(rows.size());
-    for (const StoredCoiRow& r : rows)
-        items.append(new QTreeWidgetItem(QStringList{r.name, r.name, r.breed, r.sexWord, r.coiText}));
-    lstCoefficient->addTopLevelItems(items);
+    lstCoefficient->addTopLevelItems(pending);
     sortByCoefficient();
+    QGuiApplication::restoreOverrideCursor();
+    m_busy = false;
+    if (m_closeAfterRun)
+        close();
 }
 
 void frmCalculator::lstCoefficient_ColumnClick(int column)
