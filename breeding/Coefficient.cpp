@@ -236,12 +236,6 @@ QString runRowText(const QString& stored, double percent, const QLocale& locale)
     return percent < 10 ? QLatin1Char('0') + text : text;
 }
 
-// The statement's rows may only be the two fixed scopes.
-QString scopeCondition(CoiScope scope)
-{
-    return scope == CoiScope::CurrentStock ? QStringLiteral(" WHERE ") + kCurrentStockCondition : QString();
-}
-
 // A name as a JSON string.
 void appendJsonString(QString& out, const QString& text)
 {
@@ -347,7 +341,8 @@ class HerdRun {
 public:
     struct Row {
         qint64 id = 0;
-        QString name, breed, sex;
+        QString name, breed;
+        int sex = 0;                  // 1 "male", 2 "female" (exactly), else 0
         int number = -1;              // the name's number
         int sire = -1, dam = -1;      // numbers of ps and pd as stored
         int key = -1;                 // -1 for a row without a name
@@ -359,6 +354,7 @@ public:
         const QString inScope = scope == CoiScope::CurrentStock
                                     ? QStringLiteral("CASE WHEN ") + kCurrentStockCondition + QStringLiteral(" THEN 1 ELSE 0 END")
                                     : QStringLiteral("1");
+        // A stored value matters only outside the scope, whose values the run empties.
         struct Read {
             QString ps, pd;
             double coi;
@@ -366,14 +362,16 @@ public:
         std::vector<Read> read;
         std::vector<int> firstRow; // per key: its row of the lowest id
         QHash<QString, int> keys;
-        db.forEachRow(QStringLiteral("SELECT id, name, ps, pd, breed, sex, coi, ") + inScope +
-                          QStringLiteral(" FROM ") + Schema::tree + QStringLiteral(" ORDER BY dob, id"),
+        db.forEachRow(QStringLiteral("SELECT id, name, ps, pd, breed, CASE WHEN sex = 'male' COLLATE BINARY THEN 1 "
+                                     "WHEN sex = 'female' COLLATE BINARY THEN 2 ELSE 0 END, CASE WHEN ") + inScope +
+                          QStringLiteral(" THEN NULL ELSE coi END, ") + inScope + QStringLiteral(" FROM ") +
+                          Schema::tree + QStringLiteral(" ORDER BY dob, id"),
                       {}, [&](const QSqlQuery& q) {
                           Row r;
                           r.id = q.value(0).toLongLong();
                           r.name = q.value(1).toString();
                           r.breed = q.value(4).toString();
-                          r.sex = q.value(5).toString();
+                          r.sex = q.value(5).toInt();
                           r.inScope = q.value(7).toInt() != 0;
                           if (!r.name.isEmpty()) {
                               // Keys are numbered as their first row comes: in the order of birth.
@@ -390,9 +388,6 @@ public:
 
         m_keys = std::move(keys);
         const int keyCount = int(firstRow.size());
-        keyText.resize(keyCount);
-        for (auto it = m_keys.cbegin(); it != m_keys.cend(); ++it)
-            keyText[it.value()] = it.key();
         for (std::size_t i = 0; i < rows.size(); ++i) {
             Row& r = rows[i];
             r.number = number(r.name);
@@ -430,7 +425,6 @@ public:
     std::vector<char> animal;
     std::vector<int> sireOf, damOf; // by key: name numbers
     std::vector<double> stored;     // by key: the percent
-    std::vector<QString> keyText;
 
 private:
     static std::pair<QHash<QString, int>::iterator, bool> tryInsert(QHash<QString, int>& hash, const QString& key,
@@ -576,8 +570,6 @@ CoiRunResult CalculateAllCoi(CoiScope scope, const CoiCallbacks& callbacks)
         Database::Transaction transaction(*db);
         HerdRun herd;
         herd.load(*db, scope);
-        db->execUnlisted(QStringLiteral("UPDATE ") + Schema::tree + QStringLiteral(" SET coi = ''") +
-                         scopeCondition(scope));
 
         // Each animal after its ancestors; rows without a name (nothing stored) last.
         const int keyCount = int(herd.stored.size());
@@ -655,9 +647,7 @@ CoiRunResult CalculateAllCoi(CoiScope scope, const CoiCallbacks& callbacks)
             row.coi = total;
             row.name = DecodeQuote(r.name);
             row.breed = r.breed;
-            row.sexWord = r.sex == QLatin1String("male")     ? male
-                          : r.sex == QLatin1String("female") ? female
-                                                             : QStringLiteral("Undefined");
+            row.sexWord = r.sex == 1 ? male : r.sex == 2 ? female : QStringLiteral("Undefined");
             row.coiText = runRowText(text, percent, locale);
             ++row.done;
             row.percentDone = int(RoundHalfEven(100.0 * row.done / row.total));
@@ -665,21 +655,24 @@ CoiRunResult CalculateAllCoi(CoiScope scope, const CoiCallbacks& callbacks)
                 return CoiRunResult::Stopped; // the transaction rolls back
         }
 
-        // Every value in one statement: each name's row found through the index on tree.name.
+        // Every value in one statement, each row found by its id. A value goes to every row of its
+        // name, as "WHERE name = ?" would write it; the scope's rows without a name are emptied,
+        // and so are any whose name holds a "'" (the value went to the name's stored form).
         QString values = QStringLiteral("{");
-        for (int k = 0; k < keyCount; ++k) {
-            if (written[k].isNull())
+        for (const HerdRun::Row& r : herd.rows) {
+            const bool quoted = r.name.contains(QLatin1Char('\''));
+            const QString& text = r.key >= 0 && !quoted ? written[r.key] : QString();
+            if (text.isNull() && !(r.inScope && (r.key < 0 || quoted)))
                 continue;
             if (values.size() > 1)
                 values += QLatin1Char(',');
-            appendJsonString(values, herd.keyText[k]);
-            values += QLatin1Char(':');
-            appendJsonString(values, written[k]);
+            values += QLatin1Char('"') + QString::number(r.id) + QStringLiteral("\":");
+            appendJsonString(values, text.isNull() ? QStringLiteral("") : text);
         }
         values += QLatin1Char('}');
         db->execUnlisted(QStringLiteral("UPDATE ") + Schema::tree +
                              QStringLiteral(" SET coi = j.value FROM json_each(?) AS j WHERE ") + Schema::tree +
-                             QStringLiteral(".name = j.key"),
+                             QStringLiteral(".id = j.key"),
                          {values});
         transaction.commit();
     } catch (const AppError& e) {
