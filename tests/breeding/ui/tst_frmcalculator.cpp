@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <algorithm>
+#include <functional>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -99,6 +100,19 @@ void clickHeader(QTreeWidget* list, int section)
     QHeaderView* h = list->header();
     QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
                       QPoint(h->sectionViewportPosition(section) + h->sectionSize(section) / 2, h->height() / 2));
+}
+
+// Runs action once, the first time the window's events run while it is busy.
+void whenBusy(frmCalculator* w, QTimer& timer, std::function<void()> action)
+{
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, w, [w, &timer, action] {
+        if (w->busy()) {
+            timer.stop();
+            action();
+        }
+    });
+    timer.start();
 }
 
 const QStringList kButtons{"cmdCalculateCoef", "cmdCalculateAllCOI", "cmdUpdateMine", "cmdShowMine", "cmdShow"};
@@ -370,16 +384,11 @@ void tst_frmCalculator::longListsStayInUse()
         int shown = -1;
         QString description;
         QTimer watch;
-        watch.setInterval(0);
-        connect(&watch, &QTimer::timeout, w, [&] {
-            if (!w->busy())
-                return;
-            watch.stop();
+        whenBusy(w, watch, [&] {
             shown = w->lstCoefficient->topLevelItemCount();
             description = w->lblDescription->text();
             QTest::mouseClick(w->cmdCalculateAllCOI, Qt::LeftButton); // a second start waits
         });
-        watch.start();
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY2(shown > 0 && shown < 1000, qPrintable(QString::number(shown)));
         QCOMPARE(description, button == w->cmdShow ? QStringLiteral("List of all coefficient saved.")
@@ -389,40 +398,30 @@ void tst_frmCalculator::longListsStayInUse()
         QCOMPARE(w->lstCoefficient->topLevelItem(0)->text(4), QStringLiteral("49%"));
     }
 
-    // Closing the window while it lists stops the listing and closes it.
-    QTimer closer;
-    closer.setInterval(0);
-    connect(&closer, &QTimer::timeout, w, [&] {
-        if (w->busy()) {
-            closer.stop();
-            w->close();
-        }
-    });
-    closer.start();
-    QTest::mouseClick(w->cmdShow, Qt::LeftButton);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!frmCalculator::isLoaded());
 }
 
 void tst_frmCalculator::closingStopsARun()
 {
+    // Closing the window while it updates or lists stops it, keeps the stored values and closes.
     Herd herd;
+    {
+        Database::Transaction t(*app().dbMain);
+        for (int i = 0; i < 300; ++i)
+            AddAnimal(QStringLiteral("Kit %1").arg(i));
+        t.commit();
+    }
     app().dbMain->exec("UPDATE tree SET coi = '3'");
-    frmCalculator* w = herd.open();
-    QTimer watch;
-    watch.setInterval(0);
-    connect(&watch, &QTimer::timeout, w, [&] {
-        if (w->busy()) {
-            watch.stop();
-            w->close();
-        }
-    });
-    watch.start();
-    herd.env.prompt().answer(Prompt::Answer::Ok);
-    QTest::mouseClick(w->cmdCalculateAllCOI, Qt::LeftButton);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!frmCalculator::isLoaded());
-    QCOMPARE(ColumnValues("SELECT DISTINCT coi FROM tree"), QStringList{"3"});
+    for (const char* name : {"cmdCalculateAllCOI", "cmdShow"}) {
+        frmCalculator* w = herd.open();
+        QTimer watch;
+        whenBusy(w, watch, [w] { w->close(); });
+        if (QLatin1String(name) == QLatin1String("cmdCalculateAllCOI"))
+            herd.env.prompt().answer(Prompt::Answer::Ok);
+        QTest::mouseClick(w->findChild<QPushButton*>(name), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!frmCalculator::isLoaded());
+        QCOMPARE(ColumnValues("SELECT DISTINCT coi FROM tree"), QStringList{"3"});
+    }
 }
 
 void tst_frmCalculator::printsTheList()
