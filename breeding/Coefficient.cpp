@@ -19,8 +19,10 @@
 #include <QVariant>
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cmath>
 #include <queue>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -335,6 +337,21 @@ std::vector<int> visitingOrder(std::vector<std::array<int, 2>> parents, std::vec
     return order;
 }
 
+// Names by their text: a plain FNV-1a over the UTF-16 units costs far less than QHash's seeded
+// hash, and a run looks up every parent's name.
+struct NameHash {
+    std::size_t operator()(const QString& text) const noexcept
+    {
+        std::uint64_t h = 14695981039346656037ull;
+        for (const QChar c : text) {
+            h ^= c.unicode();
+            h *= 1099511628211ull;
+        }
+        return std::size_t(h);
+    }
+};
+using NameNumbers = std::unordered_map<QString, int, NameHash>;
+
 // The whole herd read once for a bulk run, every name given a number once: pedigrees are then
 // built and searched with integers alone.
 class HerdRun {
@@ -361,7 +378,7 @@ public:
         };
         std::vector<Read> read;
         std::vector<int> firstRow; // per key: its row of the lowest id
-        QHash<QString, int> keys;
+        NameNumbers keys;
         db.forEachRow(QStringLiteral("SELECT id, name, ps, pd, breed, CASE WHEN sex = 'male' COLLATE BINARY THEN 1 "
                                      "WHEN sex = 'female' COLLATE BINARY THEN 2 ELSE 0 END, CASE WHEN ") + inScope +
                           QStringLiteral(" THEN NULL ELSE coi END, ") + inScope + QStringLiteral(" FROM ") +
@@ -375,8 +392,8 @@ public:
                           r.inScope = q.value(7).toInt() != 0;
                           if (!r.name.isEmpty()) {
                               // Keys are numbered as their first row comes: in the order of birth.
-                              const auto [it, added] = tryInsert(keys, rowKey(r.name), int(firstRow.size()));
-                              r.key = it.value();
+                              const auto [it, added] = keys.try_emplace(rowKey(r.name), int(firstRow.size()));
+                              r.key = it->second;
                               if (added)
                                   firstRow.push_back(int(rows.size()));
                               else if (r.id < rows[firstRow[r.key]].id)
@@ -387,6 +404,7 @@ public:
                       });
 
         m_keys = std::move(keys);
+        m_numbers.reserve(2 * rows.size());
         const int keyCount = int(firstRow.size());
         for (std::size_t i = 0; i < rows.size(); ++i) {
             Row& r = rows[i];
@@ -412,12 +430,13 @@ public:
     {
         if (name.isEmpty())
             return -1;
-        const auto [it, added] = tryInsert(m_numbers, name, int(keyOfName.size()));
+        const auto [it, added] = m_numbers.try_emplace(name, int(keyOfName.size()));
         if (added) {
-            keyOfName.push_back(m_keys.value(rowKey(name), -1));
+            const auto key = m_keys.find(rowKey(name));
+            keyOfName.push_back(key != m_keys.end() ? key->second : -1);
             animal.push_back(isAnimal(name));
         }
-        return it.value();
+        return it->second;
     }
 
     std::vector<Row> rows; // in the order of birth, then id
@@ -427,17 +446,8 @@ public:
     std::vector<double> stored;     // by key: the percent
 
 private:
-    static std::pair<QHash<QString, int>::iterator, bool> tryInsert(QHash<QString, int>& hash, const QString& key,
-                                                                     int value)
-    {
-        auto it = hash.find(key);
-        if (it != hash.end())
-            return {it, false};
-        return {hash.insert(key, value), true};
-    }
-
-    QHash<QString, int> m_numbers;
-    QHash<QString, int> m_keys;
+    NameNumbers m_numbers;
+    NameNumbers m_keys;
 };
 
 } // namespace
