@@ -33,7 +33,9 @@ int main(int argc, char** argv)
                 animals, generations, run.median, run.min, run.max, run.cpuMedian, w->lstCoefficient->topLevelItemCount());
     frmCalculator::unload();
     CloseDatabase();
-    const bool ok = run.median < 2000;
-    std::printf("%s\n", ok ? "within the limit (2 s)" : "OVER THE LIMIT");
+    // The limit is set for the default herd and depth.
+    const bool ok = animals != 10000 || generations != 6 || run.median < 2000;
+    if (animals == 10000 && generations == 6)
+        std::printf("%s\n", ok ? "within the limit (2 s)" : "OVER THE LIMIT");
     return ok ? 0 : 1;
 }

@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QStyle>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -55,36 +56,44 @@ bool isNoAnimal(const QString& text)
     return text.isEmpty() || text == QLatin1String("Unknown");
 }
 
-// A cell's number, where it shows one: percents sort by it, not by their text.
-constexpr int kNumberRole = Qt::UserRole + 1;
-
-// A row of the calculator's list: a column with numbers sorts by them, a number above a text
-// ("Click Update All to calculate"); other columns by their text.
+// A row of the calculator's list. A cell that shows a number (a percent, a generation) sorts by
+// it, not by its text, and above a cell without one ("Click Update All to calculate"); the other
+// columns sort by their text.
 class CoiListItem : public QTreeWidgetItem {
 public:
-    using QTreeWidgetItem::QTreeWidgetItem;
+    // numbers: a column and its number; NaN leaves the cell without one.
+    CoiListItem(const QStringList& texts, std::initializer_list<std::pair<int, double>> numbers)
+        : QTreeWidgetItem(texts)
+    {
+        m_numbers.fill(std::nan(""));
+        for (const auto& [column, number] : numbers)
+            m_numbers.at(column) = number;
+    }
+
     bool operator<(const QTreeWidgetItem& other) const override
     {
         const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
-        const QVariant a = data(column, kNumberRole);
-        const QVariant b = other.data(column, kNumberRole);
-        if (a.isValid() && b.isValid())
-            return a.toDouble() < b.toDouble();
-        if (a.isValid() != b.isValid())
-            return b.isValid();
+        const double a = number(column);
+        const double b = static_cast<const CoiListItem&>(other).number(column);
+        if (!std::isnan(a) && !std::isnan(b))
+            return a < b;
+        if (std::isnan(a) != std::isnan(b))
+            return std::isnan(a);
         return QTreeWidgetItem::operator<(other);
     }
+
+private:
+    double number(int column) const
+    {
+        return column >= 0 && column < int(m_numbers.size()) ? m_numbers[column] : std::nan("");
+    }
+
+    std::array<double, 6> m_numbers; // the most columns a layout has
 };
 
-// numbers: column and its number (a percent); NaN leaves the cell without one.
 QTreeWidgetItem* listRow(const QStringList& texts, std::initializer_list<std::pair<int, double>> numbers)
 {
-    auto* item = new CoiListItem(texts);
-    for (const auto& [column, number] : numbers) {
-        if (!std::isnan(number))
-            item->setData(column, kNumberRole, number);
-    }
-    return item;
+    return new CoiListItem(texts, numbers);
 }
 
 } // namespace
