@@ -371,7 +371,6 @@ public:
         const QString inScope = scope == CoiScope::CurrentStock
                                     ? QStringLiteral("CASE WHEN ") + kCurrentStockCondition + QStringLiteral(" THEN 1 ELSE 0 END")
                                     : QStringLiteral("1");
-        // A stored value matters only outside the scope, whose values the run empties.
         struct Read {
             QString ps, pd;
             double coi;
@@ -379,6 +378,7 @@ public:
         std::vector<Read> read;
         std::vector<int> firstRow; // per key: its row of the lowest id
         NameNumbers keys;
+        // A stored value is read only outside the scope: the scope's own are being replaced.
         db.forEachRow(QStringLiteral("SELECT id, name, ps, pd, breed, CASE WHEN sex = 'male' COLLATE BINARY THEN 1 "
                                      "WHEN sex = 'female' COLLATE BINARY THEN 2 ELSE 0 END, CASE WHEN ") + inScope +
                           QStringLiteral(" THEN NULL ELSE coi END, ") + inScope + QStringLiteral(" FROM ") +
@@ -412,8 +412,8 @@ public:
             r.sire = number(read[i].ps);
             r.dam = number(read[i].pd);
         }
-        // A key's parents and stored value are its first row's; the run has emptied the values
-        // of its scope.
+        // A key's parents and stored value are its first row's; a value of the scope counts as
+        // emptied, as the run replaces it.
         sireOf.resize(keyCount);
         damOf.resize(keyCount);
         stored.resize(keyCount);
