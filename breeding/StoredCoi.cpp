@@ -8,6 +8,7 @@
 #include "core/TextUtils.h"
 #include "core/User.h"
 
+#include <algorithm>
 #include <QSqlQuery>
 #include <cmath>
 
@@ -15,6 +16,10 @@ QString StoredCoiText(const QVariant& stored, const QLocale& locale)
 {
     if (stored.isNull())
         return QStringLiteral("Click Update All to calculate");
+    // An older run could store more than 100; no coefficient is shown above it.
+    bool ok = false;
+    if (QLocale::c().toDouble(stored.toString().trimmed(), &ok) > 100 && ok)
+        return QStringLiteral("100%");
     QString text = stored.toString() + QLatin1Char('%');
     const int point = text.indexOf(QLatin1Char('.'));
     if (point == 0)
@@ -49,7 +54,7 @@ void ForEachStoredCoiRow(CoiScope scope, const std::function<bool(const StoredCo
         r.coiText = StoredCoiText(stored, locale);
         bool ok = false;
         const double percent = stored.isNull() ? 0 : QLocale::c().toDouble(stored.toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')), &ok);
-        r.percent = ok ? percent : std::nan("");
+        r.percent = ok ? std::min(percent, 100.0) : std::nan("");
         more = visit(r);
     });
 }

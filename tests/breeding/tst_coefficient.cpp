@@ -1,4 +1,5 @@
 #include "breeding/Coefficient.h"
+#include "breeding/StoredCoi.h"
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/User.h"
@@ -251,6 +252,11 @@ void tst_Coefficient::textsFollowTheLocale()
     QCOMPARE(GetStoredCoi("X"), 6.64);
     QCOMPARE(GetStoredCoi("nobody"), 0.0);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+
+    // A value an older run stored above 100 is listed as 100.
+    QCOMPARE(StoredCoiText(QStringLiteral("147.66"), QLocale::c()), QStringLiteral("100%"));
+    QCOMPARE(StoredCoiText(QStringLiteral("100"), QLocale::c()), QStringLiteral("100%"));
+    QCOMPARE(StoredCoiText(QStringLiteral(".5"), QLocale::c()), QStringLiteral("00.5%"));
 }
 
 void tst_Coefficient::closedLineAllAndCurrentStock()
