@@ -1,6 +1,5 @@
 #include "breeding/MatingList.h"
 
-#include "breeding/HerdNames.h"
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/Dates.h"
@@ -10,6 +9,7 @@
 #include "core/Schema.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
+#include "herd/HerdData.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -60,28 +60,36 @@ QString countPiece(const QVariant& value, const QString& word, bool plural)
            QStringLiteral(", ");
 }
 
-// The columns read, in this order.
-enum Col { ID, Boar, Sow, Mated, Born, NumBoars, NumSows, NumUndefined, Stillborn, Unsuccessful, Colour, ColCount };
-const char* const kColumnList = "ID, Boar, Sow, Mated, Born, NumBoars, NumSows, numUndefined, Stillborn, "
-                                "Unsuccessful, Colour";
-
-// The short date text, with the format worked out once per fill.
-struct DateText {
-    QLocale locale;
-    QString format = ShortDateFormat(locale);
-    QString operator()(const QDate& d) const { return locale.toString(d, format); }
+// The columns read, in this order: the mating, then the prefix and suffix of the first tree row of
+// the sire and of the dam, and the dam's flags, each looked up through the index on tree.name.
+enum Col {
+    ID, Boar, Sow, Mated, Born, NumBoars, NumSows, NumUndefined, Stillborn, Unsuccessful, Colour,
+    SirePrefix, SireSuffix, DamPrefix, DamSuffix, DamSold, DamDeceased, ColCount
 };
+const char* const kColumnList =
+    "b.ID, b.Boar, b.Sow, b.Mated, b.Born, b.NumBoars, b.NumSows, b.numUndefined, b.Stillborn, b.Unsuccessful, "
+    "b.Colour, f.prefix, f.suffix, m.prefix, m.suffix, m.sold, m.deceased FROM Breeding b "
+    "LEFT JOIN tree f ON f.id = (SELECT id FROM tree WHERE name = b.Boar ORDER BY id LIMIT 1) "
+    "LEFT JOIN tree m ON m.id = (SELECT id FROM tree WHERE name = b.Sow ORDER BY id LIMIT 1)";
+
+// What IsDeceasedByName and IsSoldByName give for the dam: "Deceased", "Sold" or "".
+QString damStatus(const QVariant& sold, const QVariant& deceased)
+{
+    return ReadNumber(deceased) == -1.0 ? QStringLiteral("Deceased")
+           : ReadNumber(sold) == -1.0   ? QStringLiteral("Sold")
+                                        : QString();
+}
 
 // Throws nothing; an empty optional when the row cannot be worked out.
-std::optional<MatingListRow> rowOf(const QVariant (&r)[ColCount], const User& u, HerdNames& names,
-                                   const DateText& dateText)
+std::optional<MatingListRow> rowOf(const QVariant (&r)[ColCount], const User& u, const QString& dateFormat)
 {
+    const auto dateText = [&dateFormat](const QDate& d) { return FormatShortDate(d, dateFormat); };
     MatingListRow row;
     row.id = r[ID].toLongLong();
     const QString sire = r[Boar].toString();
     const QString dam = r[Sow].toString();
-    row.sire = names.fullName(sire);
-    row.dam = names.fullName(dam);
+    row.sire = FullName(r[SirePrefix], sire, r[SireSuffix]);
+    row.dam = FullName(r[DamPrefix], dam, r[DamSuffix]);
 
     const QDate mated = ReadDate(r[Mated]);
     if (!mated.isValid())
@@ -131,7 +139,7 @@ std::optional<MatingListRow> rowOf(const QVariant (&r)[ColCount], const User& u,
     }
     row.rebreed = dateText(rebreed);
     row.rebreedKey = iso(rebreed);
-    const QString status = names.status(dam);
+    const QString status = damStatus(r[DamSold], r[DamDeceased]);
     if (!status.isEmpty())
         row.rebreed = row.rebreedKey = status;
 
@@ -160,43 +168,41 @@ QList<MatingListRow> MatingListRows(const MatingQuery& q, const User& user, bool
     QVariantList params;
     switch (q.filter) {
     case MatingFilter::YearMated:
-        where = QStringLiteral("strftime('%Y', Mated) = ?");
+        where = QStringLiteral("strftime('%Y', b.Mated) = ?");
         params << q.year.trimmed();
         break;
     case MatingFilter::BirthYear:
-        where = QStringLiteral("strftime('%Y', Born) = ?");
+        where = QStringLiteral("strftime('%Y', b.Born) = ?");
         order = QStringLiteral("Born");
         params << q.year.trimmed();
         break;
     case MatingFilter::Last12Months:
-        where = QStringLiteral("Mated > ?");
+        where = QStringLiteral("b.Mated > ?");
         params << iso(q.today.addYears(-1));
         break;
     case MatingFilter::Name:
-        where = QStringLiteral("Boar = ? OR Sow = ?");
+        where = QStringLiteral("b.Boar = ? OR b.Sow = ?");
         params << q.animal << q.animal;
         break;
     case MatingFilter::WithMate: {
         const QString mate = EncodeQuote(q.mate);
-        where = QStringLiteral("(Boar = ? AND Sow = ?) OR (Boar = ? AND Sow = ?)");
+        where = QStringLiteral("(b.Boar = ? AND b.Sow = ?) OR (b.Boar = ? AND b.Sow = ?)");
         params << q.animal << mate << mate << q.animal;
         break;
     }
     }
     QList<MatingListRow> rows;
-    HerdNames names;
-    const DateText dateText;
+    const QString dateFormat = ShortDateFormat();
     bool complete = true;
-    db().forEachRow(QStringLiteral("SELECT ") + QLatin1String(kColumnList) + QStringLiteral(" FROM ") +
-                        Schema::breeding + QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY ") + order +
-                        QStringLiteral(", ID"),
+    db().forEachRow(QStringLiteral("SELECT ") + QLatin1String(kColumnList) + QStringLiteral(" WHERE ") + where +
+                        QStringLiteral(" ORDER BY b.") + order + QStringLiteral(", b.ID"),
                     params, [&](const QSqlQuery& q) {
                         if (!complete)
                             return; // the list ends at the first row that cannot be worked out
                         QVariant values[ColCount];
                         for (int c = 0; c < ColCount; ++c)
                             values[c] = q.value(c);
-                        auto row = rowOf(values, user, names, dateText);
+                        auto row = rowOf(values, user, dateFormat);
                         if (row)
                             rows.append(std::move(*row));
                         else
@@ -217,7 +223,8 @@ QString findReminders(const QDate& today)
         return kCrLf + QStringLiteral("No births due");
     QString report = kCrLf + QStringLiteral("Births Due -") + kCrLf;
     for (const QSqlRecord& r : rows)
-        report += QLocale().toString(ReadDate(r.value(0)), QStringLiteral("dddd MMM dd")) + QStringLiteral(" - ") +
+        // English day and month names, as every message of the program is English, whatever the desktop.
+        report += QLocale::c().toString(ReadDate(r.value(0)), QStringLiteral("dddd MMM dd")) + QStringLiteral(" - ") +
                   DecodeQuote(r.value(1).toString()) + kCrLf;
     return report;
 }

@@ -59,6 +59,20 @@ QString ShortDateFormat(const QLocale& locale)
 
 QString FormatShortDate(const QDate& date, const QString& format)
 {
+    // The herd's two forms are written digit by digit: a list page formats tens of thousands of dates.
+    const bool monthFirst = format == QLatin1String("MM/dd/yyyy");
+    if ((monthFirst || format == QLatin1String("dd/MM/yyyy")) && date.isValid() && date.year() >= 1000 &&
+        date.year() <= 9999) {
+        int year = 0, month = 0, day = 0;
+        date.getDate(&year, &month, &day);
+        const int first = monthFirst ? month : day;
+        const int second = monthFirst ? day : month;
+        const QChar digits[10] = {QChar(u'0' + first / 10), QChar(u'0' + first % 10), QChar(u'/'),
+                                  QChar(u'0' + second / 10), QChar(u'0' + second % 10), QChar(u'/'),
+                                  QChar(u'0' + year / 1000), QChar(u'0' + year / 100 % 10),
+                                  QChar(u'0' + year / 10 % 10), QChar(u'0' + year % 10)};
+        return QString(digits, 10);
+    }
     return date.toString(format);
 }
 
