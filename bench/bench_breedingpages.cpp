@@ -46,6 +46,14 @@ const char* const kBirthSql =
     "LEFT JOIN tree m ON m.id = (SELECT id FROM tree WHERE name = t.pd ORDER BY id LIMIT 1) "
     "WHERE t.dob > ? AND t.breeder = -1 ORDER BY t.dob, t.id";
 
+// The same rows from their own table alone, without the names' titles and the dam's flags.
+const char* const kMatingTableSql =
+    "SELECT ID, Boar, Sow, Mated, Born, NumBoars, NumSows, numUndefined, Stillborn, Unsuccessful, Colour "
+    "FROM Breeding WHERE Mated > ? ORDER BY Mated, ID";
+const char* const kBirthTableSql =
+    "SELECT id, name, dob, ps, pd, sex, deceased, dateDeceased, sold, datesold FROM tree "
+    "WHERE dob > ? AND breeder = -1 ORDER BY dob, id";
+
 QString yearBack()
 {
     return app().clock().today().addYears(-1).toString(Qt::ISODate);
@@ -144,29 +152,37 @@ double floorOf(const QString& path, const char* sql)
     return rows > 0 ? ms : -1;
 }
 
-void report(const char* what, const Stats& page, const std::vector<double>& floors, int rows)
+double median(std::vector<double> v)
 {
-    std::vector<double> f = floors;
-    std::sort(f.begin(), f.end());
-    const double floor = f[f.size() / 2];
-    std::printf("%s: %d list rows; fill median %.1f ms (min %.1f, max %.1f, cpu %.1f); floor median %.1f ms; "
-                "ratio %.2f\n",
-                what, rows, page.median, page.min, page.max, page.cpuMedian, floor, page.median / floor);
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void report(const char* what, const Stats& page, const std::vector<double>& floors,
+            const std::vector<double>& tableFloors, int rows)
+{
+    const double floor = median(floors);
+    const double table = median(tableFloors);
+    std::printf("%s: %d list rows; fill median %.1f ms (min %.1f, max %.1f, cpu %.1f); floor median %.1f ms, "
+                "ratio %.2f; its table alone %.1f ms, ratio %.2f\n",
+                what, rows, page.median, page.min, page.max, page.cpuMedian, floor, page.median / floor, table,
+                page.median / table);
 }
 
 // Times `fills` fills of the page, then as many runs of its floor.
 template <class F>
-void timeBeside(const char* what, const QString& dir, const char* sql, int fills, F&& fill, QTreeWidget* list,
-                bool& ok)
+void timeBeside(const char* what, const QString& dir, const char* sql, const char* tableSql, int fills, F&& fill,
+                QTreeWidget* list, bool& ok)
 {
-    std::vector<double> floors;
+    std::vector<double> floors, tableFloors;
     fill(); // the first fill builds the list's columns and style
     const Stats page = TimeRuns(fills, fill);
-    for (int i = 0; i < fills; ++i)
+    for (int i = 0; i < fills; ++i) {
         floors.push_back(floorOf(herdFile(dir), sql));
-    report(what, page, floors, list->topLevelItemCount());
-    std::sort(floors.begin(), floors.end());
-    ok = ok && page.median <= 3 * floors[floors.size() / 2];
+        tableFloors.push_back(floorOf(herdFile(dir), tableSql));
+    }
+    report(what, page, floors, tableFloors, list->topLevelItemCount());
+    ok = ok && page.median <= 3 * median(floors);
 }
 
 int timeBoth(const QString& dir, int fills)
@@ -178,9 +194,9 @@ int timeBoth(const QString& dir, int fills)
     BirthsPage births;
     births.resize(1000, 600);
     bool ok = true;
-    timeBeside("Breeding page, Last 12 months", dir, kMatingSql, fills, [&] { matings.Fill12MonthList(); },
+    timeBeside("Breeding page, Last 12 months", dir, kMatingSql, kMatingTableSql, fills, [&] { matings.Fill12MonthList(); },
                matings.lstMating, ok);
-    timeBeside("Births page, Last 12 months, I am the breeder", dir, kBirthSql, fills,
+    timeBeside("Births page, Last 12 months, I am the breeder", dir, kBirthSql, kBirthTableSql, fills,
                [&] { births.Fill12MonthLitterList(); }, births.lstLitters, ok);
     CloseDatabase();
     std::printf("%s\n", ok ? "within 3 times the floor" : "OVER 3 TIMES THE FLOOR");

@@ -211,7 +211,16 @@ QList<LitterListRow> LitterListRows(const LitterQuery& q)
     QList<LitterListRow> rows;
     const QString format = ShortDateFormat();
     QString lastDate, lastDam;
-    QHash<QString, QString> dates, ages;
+    QHash<QString, QString> dates, ages, fullNames;
+    // GetFullName: the prefix and suffix are those of the name's first tree row, the same in every
+    // row of the name.
+    const auto fullName = [&fullNames](const QVariant& stored, const QVariant& prefix, const QVariant& suffix) {
+        const QString name = stored.toString();
+        auto it = fullNames.constFind(name);
+        if (it == fullNames.constEnd())
+            it = fullNames.insert(name, FullName(prefix, name, suffix));
+        return *it;
+    };
     bool first = true;
     int position = 0; // in the query's result
     app().dbMain->forEachRow(sql, params, [&](const QSqlQuery& query) {
@@ -240,7 +249,7 @@ QList<LitterListRow> LitterListRows(const LitterQuery& q)
             }
             ageIt = ages.insert(ageKey, ShortText(Animal::AgeOfRow(r), 60));
         }
-        const QString dam = FullName(query.value(DamPrefix), query.value(Dam).toString(), query.value(DamSuffix));
+        const QString dam = fullName(query.value(Dam), query.value(DamPrefix), query.value(DamSuffix));
         LitterListRow animal;
         animal.id = id;
         animal.key = idKey;
@@ -259,7 +268,7 @@ QList<LitterListRow> LitterListRows(const LitterQuery& q)
             animal.key = QStringLiteral("Blank") + QString::number(position);
             animal.cells[0] = date;
             animal.cells[1] = dam;
-            animal.cells[2] = FullName(query.value(SirePrefix), query.value(Sire).toString(), query.value(SireSuffix));
+            animal.cells[2] = fullName(query.value(Sire), query.value(SirePrefix), query.value(SireSuffix));
         }
         rows.append(animal);
         ++position;
