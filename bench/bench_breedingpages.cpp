@@ -6,8 +6,10 @@
 //   bench_breedingpages time DIR [fills]      both pages and both floors, in this process
 //   bench_breedingpages matings DIR [fills]   only the Breeding page filled (for a whole-process timing)
 //   bench_breedingpages births DIR [fills]    only the Births page filled
-//   bench_breedingpages sql DIR [fills]       writes DIR/matings.sql and DIR/births.sql: the floors for
-//                                             the bare sqlite3 client, each statement that many times
+//   bench_breedingpages sql DIR [fills]       writes DIR/matings.sql and DIR/births.sql, the floors for
+//                                             the bare sqlite3 client, each statement that many times, and
+//                                             DIR/matings_table.sql and DIR/births_table.sql, the same rows
+//                                             from their own table alone
 //
 // Run on one core with the offscreen platform: QT_QPA_PLATFORM=offscreen taskset -c 0 bench_breedingpages ...
 #include "bench/BenchSupport.h"
@@ -227,7 +229,9 @@ int fillOnly(const QString& dir, bool births, int fills)
 // The floors for the bare client: the statement with its date written in, that many times.
 int writeSql(const QString& dir, int fills)
 {
-    for (const auto& [file, sql] : {std::pair{"/matings.sql", kMatingSql}, std::pair{"/births.sql", kBirthSql}}) {
+    for (const auto& [file, sql] : {std::pair{"/matings.sql", kMatingSql}, std::pair{"/births.sql", kBirthSql},
+                                    std::pair{"/matings_table.sql", kMatingTableSql},
+                                    std::pair{"/births_table.sql", kBirthTableSql}}) {
         QFile out(dir + QLatin1String(file));
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return 1;
