@@ -415,6 +415,7 @@ LitterResult frmAddBreed::makeYoung(const LitterInput& in, const QString& litter
         // Events run a few dozen times a second: the window repaints and Stop is heard, while the
         // writing is not slowed by repainting.
         if (sinceEvents.elapsed() >= 30 || done == all) {
+            dialog->setMaximum(all); // young whose names were taken are not written
             dialog->setValue(done);
             dialog->setLabelText(text(done, all));
             QCoreApplication::processEvents();
