@@ -58,6 +58,21 @@ void OnListMouseUp(QTreeWidget* list, std::function<void()> handler);
 struct ListPrintJob;
 void PrintListPage(const ListPrintJob& job, const QTreeWidget* list);
 
+// A row of a page's controls, left to right. Each keeps its design place unless the control before
+// it, widened to show its whole text, has grown into it: then it moves right to follow that one.
+// Hidden controls take no room.
+class ControlRow {
+public:
+    // Takes the control's present place as its design place.
+    void add(QWidget* control);
+    // Each visible control gets the width its text needs (a caption shorter again gets its design
+    // width back), left to right.
+    void layOut() const;
+
+private:
+    QVector<QPair<QWidget*, QRect>> m_controls;
+};
+
 // A page's picture button at a design place in twips.
 QToolButton* PageButton(QWidget* page, const QString& name, const QString& toolTip, int left, int top);
 
