@@ -102,6 +102,10 @@ FinancePage::FinancePage(QWidget* parent) : TreePage(QStringLiteral("fmeExpendit
         });
     }
 
+    for (QRadioButton* option : optViewExpend)
+        m_viewRow.add(option);
+    m_viewRow.add(cboExpYear);
+
     lstExpend = NewListView(this, QStringLiteral("lstExpend"));
     for (QRadioButton* option : optViewExpend) {
         connect(option, &QRadioButton::toggled, this, [this](bool on) {
@@ -154,6 +158,9 @@ void FinancePage::LoadExpenditure()
         cboExpYear->show();
         start = FinancialStartDate(cboFinanceYear->currentText(), cboExpYear->currentText());
     }
+    // A long name widens its caption; the options after it make room, the year end stays under the year.
+    m_viewRow.layOut();
+    cboFinanceYear->move(cboExpYear->x(), cboFinanceYear->y());
 
     FinanceList list;
     try {
@@ -192,7 +199,7 @@ void FinancePage::showTotals(const FinanceList& list)
     lblExpendInfo->setPalette(palette);
     const QFontMetrics metrics(lblExpendInfo->font());
     const int width = TwipsToPixelRect(0, 0, 1000, 0).width();
-    const auto line = [&](const QString& label, qint64 cents) {
+    const auto line = [&](const QString& label, Cents cents) {
         return PadToWidth(label, width, metrics) + MoneyText(cents);
     };
     lblExpendInfo->setText(line(QStringLiteral("Income:"), list.incomeCents) + QStringLiteral("\r\n") +
@@ -229,11 +236,12 @@ void FinancePage::lstExpend_MouseUp()
     editor->txtID->setText(item->text(0));
     editor->txtExpendDate->setText(item->text(kDateColumn));
     editor->searchList->setEditText(line.storedName);
-    const bool expense = line.amountValue > 0;
-    editor->txtAmount->setText(PlainNumberText(expense ? line.amountValue : line.incomeValue));
-    editor->optFinance[expense ? 1 : 0]->setChecked(true);
+    const ShownAmount shown = ShownAmountOf(line.amountValue, line.incomeValue);
+    editor->txtAmount->setText(PlainNumberText(shown.value));
+    editor->optFinance[shown.income ? 0 : 1]->setChecked(true);
     editor->cboCategory->setEditText(item->text(5));
     editor->txtExpenditure->setText(item->text(6));
+    editor->keepStoredAmounts(line.amountValue, line.incomeValue);
 }
 
 void FinancePage::cmdExpenditure_print_Click()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "herd/Finance.h"
+#include "herd/ui/HerdWidgets.h"
 #include "mainwindow/ui/TreePage.h"
 
 #include <QComboBox>
@@ -41,6 +42,7 @@ public:
 private:
     void showTotals(const FinanceList& list);
 
+    ControlRow m_viewRow; // the view options and the year box
     bool m_filling = false; // the year boxes are being set up: their changes load nothing
     QList<FinanceLine> m_lines; // the rows listed, found by id when one is opened
 };

@@ -88,9 +88,9 @@ void tst_Finance::fiscalYearTotals()
     addYearRows();
     const FinanceList list = FinanceLines(FinanceView::FiscalYear, QString(), start);
     QCOMPARE(list.lines.size(), rows);
-    QCOMPARE(list.incomeCents, income);
-    QCOMPARE(list.expenseCents, expense);
-    QCOMPARE(list.balanceCents(), income - expense);
+    QCOMPARE(qint64(list.incomeCents), income);
+    QCOMPARE(qint64(list.expenseCents), expense);
+    QCOMPARE(qint64(list.balanceCents()), income - expense);
 }
 
 void tst_Finance::viewsAndCells()
@@ -106,7 +106,7 @@ void tst_Finance::viewsAndCells()
 
     const FinanceList own = FinanceLines(FinanceView::Name, QStringLiteral("O$Hara"), {});
     QCOMPARE(own.lines.size(), 3);
-    QCOMPARE(own.expenseCents, 30); // 0.1 + 0.2 in hundredths, no drift
+    QCOMPARE(qint64(own.expenseCents), 30); // 0.1 + 0.2 in hundredths, no drift
     const FinanceLine& undated = own.lines[0]; // no date sorts first
     QCOMPARE(undated.date, QString());
     QCOMPARE(undated.details, QStringLiteral("Vet's bill"));
