@@ -147,18 +147,34 @@ QString PlainNumberText(double value, const QLocale& locale)
     return plain.toString(value, 'f', QLocale::FloatingPointShortest);
 }
 
+namespace {
+
+// The amount in hundredths, to the last digit: the whole part is taken apart from the fraction, as
+// a double past 2^53 hundredths cannot hold them all. Nothing for a value far beyond any currency.
+std::optional<Cents> exactCents(double amount)
+{
+    if (!std::isfinite(amount) || std::fabs(amount) >= 1e30)
+        return std::nullopt;
+    const double whole = std::trunc(amount);
+    return Cents(whole) * 100 + Cents(RoundHalfEven((amount - whole) * 100.0));
+}
+
+} // namespace
+
 bool InCurrencyRange(double amount)
 {
-    return std::fabs(amount) <= kCurrencyLimit; // false for NaN as well
+    const std::optional<Cents> cents = exactCents(amount);
+    return cents && *cents <= kCurrencyLimitCents && *cents >= -kCurrencyLimitCents;
 }
 
 Cents ToCents(double amount)
 {
     if (std::isnan(amount))
         return 0;
-    if (!InCurrencyRange(amount))
-        amount = std::copysign(kCurrencyLimit, amount);
-    return Cents(RoundHalfEven(amount * 100.0));
+    const std::optional<Cents> cents = exactCents(amount);
+    if (!cents || *cents > kCurrencyLimitCents || *cents < -kCurrencyLimitCents)
+        return amount < 0 ? -kCurrencyLimitCents : kCurrencyLimitCents;
+    return *cents;
 }
 
 QString MoneyText(Cents cents, const QLocale& locale)
@@ -210,7 +226,7 @@ QString AmountProblem(const FinanceEntry& e)
     if (e.kept)
         return {};
     if (!InCurrencyRange(*amount))
-        return QStringLiteral("Please enter an amount no larger than ") + QLocale().toString(qlonglong(kCurrencyLimit)) +
+        return QStringLiteral("Please enter an amount no larger than ") + QLocale().toString(kCurrencyLimitCents / 100) +
                QStringLiteral(".\r\n");
     if (*amount < 0)
         return QStringLiteral("Please enter the amount without a minus sign: Income or Expense gives it its sign.\r\n");

@@ -39,12 +39,13 @@ Q_DECLARE_TYPEINFO(FinanceLine, Q_RELOCATABLE_TYPE); // long lists grow without 
 // to spare, so a total never wraps round.
 using Cents = __int128;
 
-// The largest amount the currency column takes (the old engine's currency: 64-bit ten-thousandths).
-constexpr double kCurrencyLimit = 922337203685477.5807;
-// Whether the amount is one the currency column can hold: within the limit either side.
+// The largest amount of the currency column in hundredths, 922,337,203,685,477.58 (the old engine's
+// currency: 64-bit ten-thousandths).
+constexpr qint64 kCurrencyLimitCents = 92233720368547758;
+// Whether the amount, to the hundredth, is one the currency column can hold: within the limit either side.
 bool InCurrencyRange(double amount);
-// The amount in whole hundredths, halves to even. A stored value beyond the currency limit (only
-// tools outside the program can write one) counts as the limit.
+// The amount in whole hundredths, exact for every double, halves to even. A stored value beyond the
+// currency limit (only tools outside the program can write one) counts as the limit; NaN as 0.
 Cents ToCents(double amount);
 
 struct FinanceList {
