@@ -33,21 +33,45 @@ QString currentAnimalName()
     return app().currentAnimal ? app().currentAnimal->name : QString();
 }
 
+QString financeCell(const FinanceLine& line, int column)
+{
+    switch (column) {
+    case 0:
+        return QString::number(line.id);
+    case kDateColumn:
+        return line.date;
+    case 2:
+        return line.name;
+    case kIncomeColumn:
+        return line.income;
+    case kExpenseColumn:
+        return line.expense;
+    case 5:
+        return line.category;
+    case 6:
+        return line.details;
+    case kSqlDateColumn:
+        return line.sqlDate;
+    default:
+        return {};
+    }
+}
+
 // A row whose income shows blue and whose expense shows red. The colour is worked out when the
 // row is painted rather than stored in each of a long list's rows.
-class FinanceItem : public HerdListItem {
+class FinanceItem : public LineRow<FinanceLine, financeCell> {
 public:
-    using HerdListItem::HerdListItem;
+    using LineRow::LineRow;
     QVariant data(int column, int role) const override
     {
         if (role == Qt::ForegroundRole) {
-            const bool income = text(kIncomeColumn).size() >= 3;
+            const bool income = line().income.size() >= 3;
             if (income && column == kIncomeColumn)
                 return QBrush(QColor(0, 0, 255));
             if (!income && column == kExpenseColumn)
                 return QBrush(QColor(255, 0, 0));
         }
-        return HerdListItem::data(column, role);
+        return LineRow::data(column, role);
     }
 };
 
@@ -179,15 +203,15 @@ void FinancePage::LoadExpenditure()
                                {QStringLiteral("Category"), part(0.08)},
                                {QStringLiteral("Details"), w},
                                {QStringLiteral("SQL Date"), 0}});
+    // The old rows are gone (SetListColumns): the lines they showed may go too.
+    m_lines = std::move(list.lines);
     QList<QTreeWidgetItem*> rows;
-    rows.reserve(list.lines.size());
-    for (const FinanceLine& line : std::as_const(list.lines))
-        rows << new FinanceItem(QStringList{QString::number(line.id), line.date, line.name, line.income, line.expense,
-                                            line.category, line.details, line.sqlDate});
+    rows.reserve(m_lines.size());
+    for (const FinanceLine& line : std::as_const(m_lines))
+        rows << new FinanceItem(&line);
     lstExpend->addTopLevelItems(rows);
     sorting->apply();
     showTotals(list);
-    m_lines = std::move(list.lines);
     StripeListView(lstExpend, QStringLiteral("buttonface"));
     lstExpend->setUpdatesEnabled(true);
 }
@@ -219,14 +243,10 @@ void FinancePage::CmdAddExpense_Click()
 
 void FinancePage::lstExpend_MouseUp()
 {
-    const QTreeWidgetItem* item = lstExpend->currentItem();
+    const auto* item = dynamic_cast<const FinanceItem*>(lstExpend->currentItem());
     if (lstExpend->topLevelItemCount() == 0 || !item)
         return;
-    const qint64 id = item->text(0).toLongLong();
-    const auto found = std::find_if(m_lines.cbegin(), m_lines.cend(), [id](const FinanceLine& l) { return l.id == id; });
-    if (found == m_lines.cend())
-        return;
-    const FinanceLine& line = *found;
+    const FinanceLine& line = item->line();
     app().editMode = true;
     frmExpenditure* editor = frmExpenditure::instance();
     editor->setWindowTitle(QStringLiteral("Expense Record"));

@@ -20,6 +20,25 @@ public:
     bool operator<(const QTreeWidgetItem& other) const override;
 };
 
+// A list row drawn from one line that the page keeps: its cells are read from the line when the
+// row is painted, sorted or printed, so a long list makes one small item per row rather than a
+// stored text per cell. The page keeps its lines, unchanged, for as long as the rows exist.
+template <class Line, QString (*cell)(const Line&, int column)>
+class LineRow : public HerdListItem {
+public:
+    explicit LineRow(const Line* line) : m_line(line) {}
+    QVariant data(int column, int role) const override
+    {
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return cell(*m_line, column);
+        return HerdListItem::data(column, role);
+    }
+    const Line& line() const { return *m_line; }
+
+private:
+    const Line* m_line;
+};
+
 struct ListColumn {
     QString title;
     int width; // pixels; 0 hides the column (ids and sort keys)
