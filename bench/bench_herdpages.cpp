@@ -8,6 +8,7 @@
 //   ./bench_herdpages make DIR          the herd file DIR/Bench.cav
 //   ./bench_herdpages finance DIR       opens it and fills the Finance page (All Animals) once
 //   ./bench_herdpages contacts DIR      the same for the Contacts page
+//   ./bench_herdpages open DIR          opens it and fills nothing: the start that the two above share
 #include "bench/BenchSupport.h"
 #include "core/AppState.h"
 #include "core/DataFile.h"
@@ -110,7 +111,9 @@ int wholeProcess(const char* what, const QString& folder)
     if (!OpenDataFile(folder + QStringLiteral("/Bench.cav"), app().dbMain))
         return 1;
     int rows = 0;
-    if (std::strcmp(what, "finance") == 0) {
+    if (std::strcmp(what, "open") == 0) {
+        rows = 1;
+    } else if (std::strcmp(what, "finance") == 0) {
         FinancePage finance;
         finance.resize(1000, 500);
         finance.LoadExpenditure();
