@@ -11,6 +11,8 @@ struct PdfWord {
     double x = 0;     // left edge in twips from the page's left edge
     double y = 0;     // top in twips from the page's top
     QString text;
+    double width = 0;  // in twips
+    double height = 0;
 };
 
 // The text of every page (pdftotext -layout); fails the test when the tool fails.
@@ -18,5 +20,5 @@ QString PdfText(const QString& pdfPath);
 // Every word with its place (pdftotext -bbox).
 QList<PdfWord> PdfWords(const QString& pdfPath);
 int PdfPageCount(const QString& pdfPath);
-// One page rendered in grey at dpi (pdftoppm).
-QImage PdfPage(const QString& pdfPath, int page, int dpi);
+// One page rendered at dpi (pdftoppm), in grey unless grey is false.
+QImage PdfPage(const QString& pdfPath, int page, int dpi, bool grey = true);
