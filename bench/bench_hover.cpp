@@ -6,6 +6,7 @@
 //   QT_QPA_PLATFORM=offscreen taskset -c 0 bench_hover [animals] [pictures]   (5000 and 5000)
 //
 // Limits: a pointer move under 5 ms, choosing an animal under 40 ms (medians).
+#include "bench/BenchGui.h"
 #include "bench/BenchSupport.h"
 #include "core/Animal.h"
 #include "core/AppState.h"
@@ -35,42 +36,6 @@
 
 namespace {
 
-// Sees the paint events of one window (its children included).
-class PaintWatch : public QObject {
-public:
-    QWidget* window = nullptr;
-    bool painted = false;
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            auto* w = qobject_cast<QWidget*>(watched);
-            if (w && window && w->window() == window)
-                painted = true;
-        }
-        return false;
-    }
-};
-
-// One statement on the open file, rows read with value(i): milliseconds.
-double floorOf(const QString& sql, const QVariantList& params = {})
-{
-    QElapsedTimer timer;
-    timer.start();
-    QSqlQuery q(app().dbMain->connection());
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    for (const QVariant& p : params)
-        q.addBindValue(p);
-    q.exec();
-    const int columns = q.record().count();
-    while (q.next()) {
-        for (int c = 0; c < columns; ++c)
-            q.value(c);
-    }
-    return timer.nsecsElapsed() / 1e6;
-}
-
 void row(const char* what, const Stats& s, double floorMs, const char* limit)
 {
     std::printf("%-34s median %7.2f ms (min %7.2f, p95 %7.2f, cpu %7.2f)   floor %6.2f ms   ratio %5.1f   limit %s\n",
@@ -94,14 +59,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    const QString dir = home.path();
-    qputenv("HOME", dir.toUtf8());
-    qputenv("XDG_CONFIG_HOME", (dir + QStringLiteral("/.config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (dir + QStringLiteral("/.local/share")).toUtf8());
-    qputenv("XDG_RUNTIME_DIR", (dir + QStringLiteral("/run")).toUtf8());
-    QDir().mkpath(dir + QStringLiteral("/run"));
-    QFile::setPermissions(dir + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QDir().mkpath(dir + QStringLiteral("/Documents"));
+    UseBenchHome(home.path());
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Brevalon"));
     QApplication::setApplicationName(QStringLiteral("Brevalon"));
@@ -131,8 +89,7 @@ int main(int argc, char** argv)
 
     app().setPrompt(nullptr);
     InstallUiHooks();
-    PaintWatch watch;
-    qApp->installEventFilter(&watch);
+    qApp->installEventFilter(&PaintWatcher());
     if (!app().currentUser)
         app().currentUser = std::make_shared<User>();
     frmOpenFile::ShowScreen();
@@ -149,20 +106,15 @@ int main(int argc, char** argv)
 
     // Choosing an animal: a click on its entry in the result list, until the main window painted.
     // The entries alternate, so that every click loads another animal.
+    main->searchList->scrollToItem(main->searchList->item(0));
+    QCoreApplication::processEvents();
+    QWidget* const window = main;
     const Stats choose = TimeRuns(41, [&](int run) {
-        const int r = run % 2 == 0 ? 5 : 6;
-        QListWidgetItem* item = main->searchList->item(r);
-        main->searchList->scrollToItem(item);
-        QCoreApplication::processEvents();
-        QElapsedTimer timer;
-        timer.start();
-        watch.painted = false;
-        watch.window = main;
-        QTest::mouseClick(main->searchList->viewport(), Qt::LeftButton, {}, main->searchList->visualItemRect(item).center());
-        main->update();
-        while (!watch.painted && timer.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        watch.window = nullptr;
+        QListWidgetItem* item = main->searchList->item(run % 2 == 0 ? 5 : 6);
+        UntilPainted(window, [&] {
+            QTest::mouseClick(main->searchList->viewport(), Qt::LeftButton, {},
+                              main->searchList->visualItemRect(item).center());
+        });
     });
     const QString chosen = app().currentAnimal ? app().currentAnimal->dbName : QString();
     pedigree* view = main->fmeTree->pedigree1;
@@ -180,17 +132,17 @@ int main(int argc, char** argv)
         if (!n.isEmpty())
             keys << n;
     const QString marks = QStringList(keys.size(), QStringLiteral("?")).join(QLatin1Char(','));
-    double chooseFloor = floorOf(Animal::loadStatement(), {chosen});
+    double chooseFloor = FloorOf(Animal::loadStatement(), {chosen});
     for (int g = 0; g < 5; ++g) {
         const QVariantList generation = keys.mid((1 << g) - 1, 1 << g);
         if (!generation.isEmpty())
-            chooseFloor += floorOf(QStringLiteral("SELECT name, ps, pd FROM tree WHERE name IN (") +
+            chooseFloor += FloorOf(QStringLiteral("SELECT name, ps, pd FROM tree WHERE name IN (") +
                                        QStringList(generation.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
                                        QStringLiteral(")"),
                                    generation);
     }
-    chooseFloor += floorOf(QStringLiteral("SELECT * FROM tree WHERE name IN (") + marks + QStringLiteral(") ORDER BY id"), keys);
-    chooseFloor += floorOf(QStringLiteral("SELECT name, Prefix, Suffix, Sex FROM tree WHERE pd = ? AND ps = ? ORDER BY id"),
+    chooseFloor += FloorOf(QStringLiteral("SELECT * FROM tree WHERE name IN (") + marks + QStringLiteral(") ORDER BY id"), keys);
+    chooseFloor += FloorOf(QStringLiteral("SELECT name, Prefix, Suffix, Sex FROM tree WHERE pd = ? AND ps = ? ORDER BY id"),
                            {app().currentAnimal->PD, app().currentAnimal->PS});
 
     // A pointer move over an ancestor's box: the move event delivered to the box. The card that its
@@ -209,7 +161,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < 100 && !(frmPopup::isLoaded() && frmPopup::loaded()->isVisible()); ++i)
         QTest::qWait(10);
     const bool card = frmPopup::isLoaded() && frmPopup::loaded()->isVisible();
-    const double hoverFloor = floorOf(Animal::loadStatement(), {hovered.value(0)});
+    const double hoverFloor = FloorOf(Animal::loadStatement(), {hovered.value(0)});
 
     // A card opened afresh: the pointer over the background (the card closes), then over a box,
     // until the card is shown (its 1 ms timer, the record's details and its picture).
