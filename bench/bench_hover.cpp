@@ -32,6 +32,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <cstdio>
 
 namespace {
@@ -86,6 +87,9 @@ int main(int argc, char** argv)
             return 1;
     }
     std::printf("herd: %d animals, %d pictures in \"my pics\"\n", animals, pictures);
+    // A folder changed in the last two seconds is listed at every record load; the figures are those
+    // of a folder left alone.
+    QThread::msleep(2100);
 
     app().setPrompt(nullptr);
     InstallUiHooks();
