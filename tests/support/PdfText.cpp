@@ -43,9 +43,8 @@ QList<PdfWord> PdfWords(const QString& pdfPath)
         text.replace(QLatin1String("&apos;"), QLatin1String("'")).replace(QLatin1String("&quot;"), QLatin1String("\""));
         text.replace(QLatin1String("&lt;"), QLatin1String("<")).replace(QLatin1String("&gt;"), QLatin1String(">"));
         text.replace(QLatin1String("&amp;"), QLatin1String("&"));
-        const double x = m.captured(1).toDouble() * 20;
-        const double y = m.captured(2).toDouble() * 20;
-        words << PdfWord{page, x, y, text, m.captured(3).toDouble() * 20 - x, m.captured(4).toDouble() * 20 - y};
+        words << PdfWord{page, m.captured(1).toDouble() * 20, m.captured(2).toDouble() * 20, text,
+                         m.captured(3).toDouble() * 20, m.captured(4).toDouble() * 20};
     }
     // In reading order: the tool gives them in the order the file draws them.
     std::stable_sort(words.begin(), words.end(), [](const PdfWord& a, const PdfWord& b) {
@@ -63,6 +62,14 @@ int PdfPageCount(const QString& pdfPath)
     const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {pdfPath}));
     const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
     return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+QSizeF PdfPageSize(const QString& pdfPath)
+{
+    const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {pdfPath}));
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts")).match(info);
+    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
 }
 
 QImage PdfPage(const QString& pdfPath, int page, int dpi, bool grey)

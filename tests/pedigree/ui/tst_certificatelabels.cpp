@@ -39,8 +39,8 @@ struct Ink {
 Ink inkOf(const QImage& image, const PdfWord& word, int dpi)
 {
     const double toPixels = dpi / 1440.0;
-    const QRect box(int(word.x * toPixels), int(word.y * toPixels), int(std::ceil(word.width * toPixels)),
-                    int(std::ceil(word.height * toPixels)));
+    const QRect box(int(word.x * toPixels), int(word.y * toPixels), int(std::ceil((word.right - word.x) * toPixels)),
+                    int(std::ceil((word.bottom - word.y) * toPixels)));
     Ink ink;
     for (int y = box.top(); y <= box.bottom(); ++y)
         for (int x = box.left(); x <= box.right(); ++x) {
