@@ -6,16 +6,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QMutex>
 #include <QNetworkInformation>
 #include <QNetworkInterface>
 #include <QOperatingSystemVersion>
 #include <QScreen>
 #include <QUrl>
-#include <QFile>
-#include <QMutex>
 
 #include <sys/stat.h>
 #include <time.h>
