@@ -110,6 +110,24 @@ QString WordWrap(const QString& input, int width)
     return out;
 }
 
+QString NameControlProblem(const QString& name)
+{
+    for (const QChar c : name) {
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            return QStringLiteral("line break");
+        if (c == QLatin1Char('\t'))
+            return QStringLiteral("tab");
+        if (c.category() == QChar::Other_Control)
+            return QStringLiteral("control character");
+    }
+    return {};
+}
+
+QString NameProblemText(const QString& problem)
+{
+    return QStringLiteral("Sorry you have a ") + problem + QStringLiteral(" in the name.");
+}
+
 QString TrimControlChars(const QString& text)
 {
     qsizetype from = 0, to = text.size();

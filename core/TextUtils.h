@@ -22,6 +22,12 @@ QString ShortText(const QString& text, int maximum);
 // Throws AppError for a negative width.
 QString WordWrap(const QString& text, int width);
 
+// "line break", "tab" or "control character" for a name holding CR, LF, tab, NUL or another control
+// character; empty when it holds none. A name becomes part of file names and of log lines.
+QString NameControlProblem(const QString& name);
+// The message a refused name gets: "Sorry you have a line break in the name."
+QString NameProblemText(const QString& problem);
+
 // Without the leading and trailing characters whose code is 32 or less.
 QString TrimControlChars(const QString& text);
 // From the first character that is neither "_" nor a digit; empty when there is none.

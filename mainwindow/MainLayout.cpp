@@ -1,5 +1,6 @@
 #include "mainwindow/MainLayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 QRect TwipsToPixels(const TwipRect& r)
@@ -65,7 +66,8 @@ TwipGeometry makeDesign()
     g[QStringLiteral("lblHealthNotes")] = {11680, 330, 2400, 195};
     g[QStringLiteral("lblWeightChart")] = {120, 3615, 1125, 195};
     g[ControlName(QStringLiteral("imgTip"), 2)] = {105, 7200, 360, 360};
-    g[QStringLiteral("lblWeightTip")] = {525, 7200, 3075, 495};
+    g[QStringLiteral("lblWeightTip")] = {525, 7200, 3075, 750}; // three lines when narrowed
+    g[QStringLiteral("lblWeightTitle")] = {1360, 165, 2600, 390};
 
     // Individual page.
     g[QStringLiteral("shpGrey")] = {15, 105, 4290, 7530};
@@ -178,7 +180,11 @@ void layoutIndividual(TwipGeometry& g)
 void layoutJournal(TwipGeometry& g, double W, double H)
 {
     setWidth(g, QStringLiteral("lstJournal"), 0.22 * W);
-    setHeight(g, QStringLiteral("lstJournal"), 0.85 * H);
+    // Its share of the height only while the list's bottom edge, with the scroll bar along it, stays
+    // inside the window.
+    const double room =
+        H - g.value(QStringLiteral("fmeJournal")).top - g.value(QStringLiteral("lstJournal")).top - kBottomMargin;
+    setHeight(g, QStringLiteral("lstJournal"), std::min(0.85 * H, room));
     g[QStringLiteral("txtJournal")].left = right(g.value(QStringLiteral("lstJournal"))) + 100;
 }
 
@@ -203,6 +209,10 @@ void layoutHealth(TwipGeometry& g, double W, double H)
     row(QStringLiteral("lstVaccination"),
         {QStringLiteral("cmdAddVaccination"), QStringLiteral("cmdTreatmentPrint"), QStringLiteral("cmdDeleteAllVaccs")},
         QStringLiteral("lblVacTitle"));
+    // The weights' title keeps to the room left of the treatments' buttons: a long unit wraps there
+    // instead of lying over them.
+    setWidth(g, QStringLiteral("lblWeightTitle"),
+             g.value(QStringLiteral("lstVaccination")).left - 100 - g.value(QStringLiteral("lblWeightTitle")).left);
 
     g[QStringLiteral("txtHealth")].left = 0.666 * W;
     setWidth(g, QStringLiteral("txtHealth"), 0.3 * W);
@@ -219,6 +229,9 @@ void layoutHealth(TwipGeometry& g, double W, double H)
     g[QStringLiteral("lblWeightChart")].top = chart.top - g.value(QStringLiteral("cmdShowWeightGraph")).height + 100;
     g[ControlName(QStringLiteral("imgTip"), 2)].top = bottom(chart) + 40;
     g[QStringLiteral("lblWeightTip")].top = bottom(chart) + 40;
+    setWidth(g, QStringLiteral("lblWeightTip"),
+             std::min(Design().value(QStringLiteral("lblWeightTip")).width,
+                      g.value(QStringLiteral("lstVaccination")).left - 100 - g.value(QStringLiteral("lblWeightTip")).left));
 }
 
 void layoutDescendants(TwipGeometry& g, double W)

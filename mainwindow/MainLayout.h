@@ -42,6 +42,7 @@ namespace MainLayout {
 
 constexpr double kHeightReserve = 2700;
 constexpr double kWidthMargin = 300;
+constexpr double kBottomMargin = 100;
 constexpr double kRecentPaneHeight = 2450;
 constexpr double kPaneVisibleStrip = 300;
 constexpr double kPaneSlideStep = 50;
