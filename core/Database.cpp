@@ -1,11 +1,12 @@
 #include "core/Database.h"
 
+#include "core/DataFileLock.h"
 #include "core/Errors.h"
 
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
@@ -173,6 +174,17 @@ bool Database::isOpen() const
 QSqlDatabase Database::connection() const
 {
     return QSqlDatabase::database(m_connectionName, false);
+}
+
+sqlite3* Database::handle() const
+{
+    const QVariant handle = connection().driver() ? connection().driver()->handle() : QVariant();
+    sqlite3* h = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                     ? *static_cast<sqlite3* const*>(handle.constData())
+                     : nullptr;
+    if (!h)
+        throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open."));
+    return h;
 }
 
 int Database::exec(const QString& sql, const QVariantList& params)
