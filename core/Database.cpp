@@ -189,6 +189,14 @@ sqlite3* Database::handle() const
 
 int Database::exec(const QString& sql, const QVariantList& params)
 {
+    // Half of a UTF-16 pair has no UTF-8 form: it would be stored as another character, and the
+    // row could not be found again by the text that wrote it.
+    for (const QVariant& v : params) {
+        if (v.typeId() == QMetaType::QString && !QStringView(v.toString()).isValidUtf16())
+            throw AppError(ErrorNumber::Database,
+                           QStringLiteral("A text holds a character that cannot be stored (half of a character "
+                                          "pair). Nothing was changed."));
+    }
     QSqlQuery q = run(connection(), sql, params);
     const QVariant id = q.lastInsertId();
     if (id.isValid())

@@ -46,7 +46,8 @@ public:
     // Keeps the writer's lock of the file (core/DataFileLock.h) until the connection closes.
     void holdLock(std::shared_ptr<FileLock> lock) { m_lock = std::move(lock); }
 
-    // Runs one statement; returns the number of rows it changed.
+    // Runs one statement; returns the number of rows it changed. A text holding half of a UTF-16
+    // pair is refused (AppError) before anything is written.
     int exec(const QString& sql, const QVariantList& params = {});
     // The same, for a write that no list of animals shows (a stored coefficient): listedChanges()
     // leaves its rows out, so the lists on screen are not read again for it.

@@ -194,3 +194,18 @@ QString NoCaseKey(const QString& text)
     }
     return out;
 }
+
+QString TextCharacterProblem(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            return QStringLiteral("line break");
+        if (c == QLatin1Char('\t'))
+            return QStringLiteral("tab");
+        if (c.category() == QChar::Other_Control)
+            return QStringLiteral("control character");
+    }
+    if (!QStringView(text).isValidUtf16())
+        return QStringLiteral("character that cannot be stored");
+    return {};
+}

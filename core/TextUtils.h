@@ -38,6 +38,11 @@ QString GetSexWord(const QString& sex);
 // " (Deceased) " for a dead animal, else empty text.
 QString DeceasedSuffix(bool deceased);
 
+// Why a one-line text cannot be kept as typed: "line break" (CR or LF), "tab", "control character"
+// (NUL and the rest), or "character that cannot be stored" (half of a UTF-16 pair, which has no
+// UTF-8 form: stored, it would come back changed); empty when it can.
+QString TextCharacterProblem(const QString& text);
+
 // A LIKE pattern (for "LIKE ? ESCAPE '\'") that matches any text containing value literally:
 // "%", "_" and "\" in value are escaped.
 QString LikeContainsPattern(const QString& value);

@@ -128,14 +128,9 @@ QString checkIllegalChr(const QString& name)
     if (readsAsNumber(name))
         return QStringLiteral("set of characters comprised only of numbers");
     // A name becomes part of file names and of lines of the logs and the recent list.
-    for (const QChar c : name) {
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
-            return QStringLiteral("line break");
-        if (c == QLatin1Char('\t'))
-            return QStringLiteral("tab");
-        if (c.category() == QChar::Other_Control)
-            return QStringLiteral("control character");
-    }
+    const QString problem = TextCharacterProblem(name);
+    if (!problem.isEmpty())
+        return problem;
     for (const char16_t c : {u'\\', u'/', u':', u'?', u'<', u'>', u'|', u'"'}) {
         if (name.contains(QChar(c)))
             return QString(QChar(c));
