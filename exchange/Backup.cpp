@@ -95,66 +95,11 @@ bool isSqliteFile(const QString& path)
     return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3\0", 16);
 }
 
-// Copies a data file through SQLite's online backup: what a crash left half-written is rolled back
-// before a page is read, and a file that another program writes is read between its changes, so
-// the copy is always one whole state of the herd.
-std::unique_ptr<QTemporaryFile> snapshotToTemporary(const QString& source, const QString& folder,
+// Copies source byte for byte into a new hidden temporary file in folder.
+std::unique_ptr<QTemporaryFile> byteCopyToTemporary(const QString& source, const QString& folder,
                                                     const QString& name, bool durable,
                                                     std::optional<CopyFailure>& failure)
 {
-    // Only the writer may roll back; a file held elsewhere is read as it stands (and a journal
-    // that still needs rolling back then fails the copy).
-    std::shared_ptr<FileLock> lock;
-    try {
-        lock = LockDataFile(source);
-    } catch (const AppError&) {
-    }
-    Database from;
-    if (!(lock ? from.open(source) : from.openReadOnly(source))) {
-        failure = CopyFailure{ErrorNumber::Database, from.lastError() + QStringLiteral(": ") + source};
-        return nullptr;
-    }
-    std::unique_ptr<QTemporaryFile> out = newTemporary(folder, name, failure);
-    if (!out)
-        return nullptr;
-    sqlite3* to = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(out->fileName()).constData(), &to, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc == SQLITE_OK) // the temporary file is whole or thrown away: it needs no journal of its own
-        rc = sqlite3_exec(to, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_backup* backup = sqlite3_backup_init(to, "main", from.handle(), "main");
-        if (!backup) {
-            rc = sqlite3_errcode(to);
-        } else {
-            for (int waits = 0;; ++waits) {
-                rc = sqlite3_backup_step(backup, -1);
-                if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || waits == 100)
-                    break;
-                sqlite3_sleep(50);
-            }
-            const int finished = sqlite3_backup_finish(backup);
-            rc = rc == SQLITE_DONE ? finished : rc;
-        }
-    }
-    const QString why = QString::fromUtf8(to ? sqlite3_errmsg(to) : sqlite3_errstr(rc));
-    sqlite3_close(to);
-    from.close();
-    if (rc != SQLITE_OK) {
-        failure = CopyFailure{ErrorNumber::Database, why + QStringLiteral(": ") + source};
-        return nullptr;
-    }
-    if (!finishTemporary(*out, QFileInfo(source).permissions(), durable, failure, folder))
-        return nullptr;
-    return out;
-}
-
-// Copies source into a new hidden temporary file in folder; the file is removed again unless the
-// caller keeps it. durable: the copy is on the disk before it returns (when it is to replace a file).
-std::unique_ptr<QTemporaryFile> copyToTemporary(const QString& source, const QString& folder, const QString& name,
-                                                bool durable, std::optional<CopyFailure>& failure)
-{
-    if (isSqliteFile(source))
-        return snapshotToTemporary(source, folder, name, durable, failure);
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
         failure = CopyFailure{in.error() == QFileDevice::OpenError && !QFileInfo::exists(source)
@@ -183,6 +128,89 @@ std::unique_ptr<QTemporaryFile> copyToTemporary(const QString& source, const QSt
     if (!finishTemporary(*out, in.permissions(), durable, failure, folder))
         return nullptr;
     return out;
+}
+
+// A file in write-ahead-log mode is more than its own bytes: SQLite's online backup copies it.
+std::unique_ptr<QTemporaryFile> onlineBackupToTemporary(Database& from, const QString& source, const QString& folder,
+                                                        const QString& name, bool durable,
+                                                        std::optional<CopyFailure>& failure)
+{
+    std::unique_ptr<QTemporaryFile> out = newTemporary(folder, name, failure);
+    if (!out)
+        return nullptr;
+    sqlite3* to = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(out->fileName()).constData(), &to, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) // the temporary file is whole or thrown away: it needs no journal of its own
+        rc = sqlite3_exec(to, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* backup = sqlite3_backup_init(to, "main", from.handle(), "main");
+        if (!backup) {
+            rc = sqlite3_errcode(to);
+        } else {
+            for (int waits = 0;; ++waits) {
+                rc = sqlite3_backup_step(backup, -1);
+                if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || waits == 100)
+                    break;
+                sqlite3_sleep(50);
+            }
+            const int finished = sqlite3_backup_finish(backup);
+            rc = rc == SQLITE_DONE ? finished : rc;
+        }
+    }
+    const QString why = QString::fromUtf8(to ? sqlite3_errmsg(to) : sqlite3_errstr(rc));
+    sqlite3_close(to);
+    if (rc != SQLITE_OK) {
+        failure = CopyFailure{ErrorNumber::Database, why + QStringLiteral(": ") + source};
+        return nullptr;
+    }
+    if (!finishTemporary(*out, QFileInfo(source).permissions(), durable, failure, folder))
+        return nullptr;
+    return out;
+}
+
+// Copies a data file as SQLite sees it: what a crash left half-written is rolled back before a
+// byte is read, and the bytes are read under SQLite's read lock, which no other writer passes, so
+// the copy is always one whole state of the herd.
+std::unique_ptr<QTemporaryFile> snapshotToTemporary(const QString& source, const QString& folder,
+                                                    const QString& name, bool durable,
+                                                    std::optional<CopyFailure>& failure)
+{
+    // Only the writer may roll back; a file held elsewhere is read as it stands (and a journal
+    // that still needs rolling back then fails the copy).
+    std::shared_ptr<FileLock> lock;
+    try {
+        lock = LockDataFile(source);
+    } catch (const AppError&) {
+    }
+    Database from;
+    if (!(lock ? from.open(source) : from.openReadOnly(source))) {
+        failure = CopyFailure{ErrorNumber::Database, from.lastError() + QStringLiteral(": ") + source};
+        return nullptr;
+    }
+    try {
+        if (from.scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QLatin1String("wal"),
+                                                                                  Qt::CaseInsensitive) == 0)
+            return onlineBackupToTemporary(from, source, folder, name, durable, failure);
+        Database::Transaction reading(from);
+        // The first read takes the read lock and rolls back a hot journal.
+        from.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+        std::unique_ptr<QTemporaryFile> out = byteCopyToTemporary(source, folder, name, durable, failure);
+        reading.commit();
+        return out;
+    } catch (const AppError& e) {
+        failure = CopyFailure{e.number(), e.description() + QStringLiteral(": ") + source};
+        return nullptr;
+    }
+}
+
+// Copies source into a new hidden temporary file in folder; the file is removed again unless the
+// caller keeps it. durable: the copy is on the disk before it returns (when it is to replace a file).
+std::unique_ptr<QTemporaryFile> copyToTemporary(const QString& source, const QString& folder, const QString& name,
+                                                bool durable, std::optional<CopyFailure>& failure)
+{
+    if (isSqliteFile(source))
+        return snapshotToTemporary(source, folder, name, durable, failure);
+    return byteCopyToTemporary(source, folder, name, durable, failure);
 }
 
 std::optional<CopyFailure> putInPlace(QTemporaryFile& temporary, const QString& target)
