@@ -376,6 +376,17 @@ void tst_Backup::herdCutOffMidChangeIsBackedUpAsBefore()
     // The herd itself was settled first: its next open finds the animals of before.
     QVERIFY(!JournalPending(herd));
     QCOMPARE(DataFileContents(herd), before);
+
+    // A herd another tool switched to a write-ahead log is more than its own bytes.
+    Database tool;
+    QVERIFY(tool.open(herd));
+    tool.scalar(QStringLiteral("PRAGMA journal_mode = WAL"));
+    tool.exec(QStringLiteral("INSERT INTO tree (name) VALUES ('In the log')"));
+    QVERIFY(QFileInfo(herd + QStringLiteral("-wal")).size() > 0);
+    QVERIFY(BackupToDataBk(false));
+    QVERIFY(DataFileContents(app().dataFolder + QStringLiteral("DataBk/2025-Apr-17/Herd (Apr 17 at 3-07pm) (2).cav"))
+                .join(' ')
+                .contains(QStringLiteral("In the log")));
 }
 
 void tst_Backup::journalSqliteIgnoresDoesNotBlockRestore()
