@@ -16,15 +16,20 @@
 #include <QJsonDocument>
 #include <QSet>
 #include <QSqlQuery>
-#include <QVarLengthArray>
 #include <QVariant>
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cmath>
+#include <queue>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace {
 
 constexpr int kLastSearchedSlot = 2046; // generation 10
+constexpr int kSlots = 2049;            // 0 to 2048, the most a search builds
 
 // The key under which a name's row is found: what "WHERE name = ?" matches.
 QString rowKey(const QString& name)
@@ -46,7 +51,28 @@ int generationOfSlotFromOne(int slot)
     return n;
 }
 
-// Reads the stored text "6.25" (or "6,25", as another locale may have written it).
+// Each slot's GenerationOfSlot and side, worked out once.
+struct SlotTable {
+    std::array<int, kSlots> generation{};
+    std::array<bool, kSlots> sireSide{};
+    SlotTable()
+    {
+        for (int k = 1; k < kSlots; ++k) {
+            const int n = generationOfSlotFromOne(k);
+            generation[k] = k <= 2 ? 0 : n - 1;
+            sireSide[k] = k <= 3 * (1 << (n - 1)) - 2;
+        }
+    }
+};
+
+const SlotTable& slotTable()
+{
+    static const SlotTable table;
+    return table;
+}
+
+// Reads the stored text "6.25" (or "6,25", as another locale may have written it). A value above
+// 100 can only be left from a faulty run and counts as 100.
 double readStoredPercent(const QVariant& value)
 {
     if (value.isNull())
@@ -55,51 +81,104 @@ double readStoredPercent(const QVariant& value)
     text.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double d = QLocale::c().toDouble(text, &ok);
-    return ok && std::isfinite(d) ? d : 0;
+    return ok && std::isfinite(d) ? std::min(d, 100.0) : 0;
 }
 
-// The whole herd's parents and stored values, read once at the start of a bulk run so that the
-// many look-ups of the run never go back to the file. Rows of one name: the first (by id) counts,
-// as for the look-ups by name.
-struct RunCache {
-    QHash<QString, std::pair<QString, QString>> parents;
-    QHash<QString, double> stored;
+// One pair's share: (1/2)^(s + d + 1) x (1 + F_A), rounded to 10 places (halves to even).
+double contribution(int sireSlot, int damSlot, double ancestorPercent)
+{
+    const SlotTable& t = slotTable();
+    const int exponent = t.generation[sireSlot] + t.generation[damSlot] + 1;
+    constexpr double kTenPlaces = 1e10; // RoundHalfEven(x, 10) without a pow() per pair
+    return std::nearbyint(std::ldexp(1.0, -exponent) * (1.0 + ancestorPercent / 100.0) * kTenPlaces) / kTenPlaces;
+}
 
-    void load(Database& db)
+// No animal is more than wholly inbred, whatever its data holds.
+double bounded(double total)
+{
+    return std::min(total, 1.0);
+}
+
+// The counted pairs of one pedigree given as name numbers: ids[k] is the number of slot k's name
+// (equal for exactly equal names), -1 for nobody or "unknown". A pair of slots holding one animal
+// counts when the path from the sire up to it and the path from the dam up to it pass through no
+// animal in common. Where the data may hold a loop, each path must also hold no animal twice,
+// neither the ancestor nor the subject: a loop would otherwise count one ancestor without end.
+class PairSearch {
+public:
+    // pair(sireSlot, damSlot) in increasing sire-side slots, then dam-side slots.
+    template <class F>
+    void run(const int* ids, int searched, int subject, bool loops, int names, F&& pair)
     {
-        db.forEachRow(QStringLiteral("SELECT name, ps, pd, coi FROM ") + Schema::tree + QStringLiteral(" ORDER BY id"),
-                      {}, [this](const QSqlQuery& q) {
-                          const QString key = NoCaseKey(q.value(0).toString());
-                          if (parents.contains(key))
-                              return;
-                          parents.insert(key, {q.value(1).toString(), q.value(2).toString()});
-                          stored.insert(key, readStoredPercent(q.value(3)));
-                      });
+        if (int(m_damStamp.size()) < names) {
+            m_damStamp.resize(names, 0);
+            m_damFirst.resize(names, -1);
+            m_pathStamp.resize(names, 0);
+        }
+        const SlotTable& t = slotTable();
+        ++m_stamp;
+        // Each name's dam-side slots, in increasing order (each list is built from its end).
+        for (int k = searched; k >= 1; --k) {
+            const int id = ids[k];
+            if (id < 0 || t.sireSide[k])
+                continue;
+            m_next[k] = m_damStamp[id] == m_stamp ? m_damFirst[id] : -1;
+            m_damStamp[id] = m_stamp;
+            m_damFirst[id] = k;
+        }
+        if (loops)
+            markChains(ids, searched, subject);
+        for (int i = 1; i <= searched; ++i) {
+            const int id = ids[i];
+            if (id < 0 || !t.sireSide[i] || m_damStamp[id] != m_stamp || (loops && !m_chainOk[i]))
+                continue;
+            ++m_path;
+            for (int s = i; s > 2;) {
+                s = (s - 1) / 2;
+                if (ids[s] >= 0)
+                    m_pathStamp[ids[s]] = m_path;
+            }
+            for (int j = m_damFirst[id]; j >= 0; j = m_next[j]) {
+                if (loops && !m_chainOk[j])
+                    continue;
+                bool shared = false;
+                for (int s = j; s > 2 && !shared;) {
+                    s = (s - 1) / 2;
+                    shared = ids[s] >= 0 && m_pathStamp[ids[s]] == m_path;
+                }
+                if (!shared)
+                    pair(i, j);
+            }
+        }
     }
 
-    // What BuildPedigreeArray gives, from the cache.
-    void buildPedigree(const QString& name, QStringList& slots, int lastSlot, const QString& sire,
-                       const QString& dam) const
+private:
+    // m_chainOk[k]: the animals from the side's parent up to slot k are all different and none
+    // is the subject.
+    void markChains(const int* ids, int searched, int subject)
     {
-        slots = QStringList(lastSlot + 1);
-        slots[0] = name;
-        if (name.isEmpty()) {
-            slots[1] = sire;
-            slots[2] = dam;
-        } else {
-            std::tie(slots[1], slots[2]) = parents.value(rowKey(name));
-        }
-        if (slots[1].isEmpty() && slots[2].isEmpty())
-            return;
-        for (int c = 1, i = 3; i + 1 <= lastSlot; ++c, i += 2) {
-            if (!slots[c].isEmpty())
-                std::tie(slots[i], slots[i + 1]) = parents.value(rowKey(slots[c]));
+        for (int k = 1; k <= searched; ++k) {
+            bool ok = k <= 2 || m_chainOk[(k - 1) / 2];
+            const int id = ids[k];
+            if (ok && id >= 0) {
+                ok = id != subject;
+                for (int s = k; ok && s > 2;) {
+                    s = (s - 1) / 2;
+                    ok = ids[s] != id;
+                }
+            }
+            m_chainOk[k] = ok;
         }
     }
+
+    std::vector<unsigned> m_damStamp, m_pathStamp;
+    std::vector<int> m_damFirst;
+    std::array<int, kSlots> m_next{};
+    std::array<bool, kSlots> m_chainOk{};
+    unsigned m_stamp = 0, m_path = 0;
 };
 
 // The bulk run in progress, if any.
-RunCache* s_run = nullptr;
 bool s_running = false;
 
 // The stored coefficients of the common ancestors, each name read once (by rowKey): an ancestor
@@ -108,11 +187,6 @@ bool s_running = false;
 QHash<QString, double> storedPercents(const QVector<CommonAncestor>& records)
 {
     QHash<QString, double> stored;
-    if (s_run) {
-        for (const CommonAncestor& r : records)
-            stored.insert(rowKey(r.name), s_run->stored.value(rowKey(r.name), 0.0));
-        return stored;
-    }
     QStringList names;
     for (const CommonAncestor& r : records) {
         const QString key = rowKey(r.name);
@@ -151,58 +225,230 @@ void writeCoi(const QString& name, double coefficient)
     Database* db = app().dbMain.get();
     if (!db || !db->isOpen())
         throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open."));
-    const QString text = CoiPercentText(coefficient, QLocale::c());
     db->execUnlisted(QStringLiteral("UPDATE ") + Schema::tree + QStringLiteral(" SET coi = ? WHERE name = ?"),
-             {text, EncodeQuote(name)});
-    if (s_run)
-        s_run->stored.insert(rowKey(name), readStoredPercent(text));
+                     {CoiPercentText(coefficient, QLocale::c()), EncodeQuote(name)});
 }
 
-// c as its percent text followed by "%", with a "0" in front below 10 %.
-QString runRowText(double coefficient)
+// The stored percent text as a run row shows it: "%" after it, a "0" in front below 10 %.
+QString runRowText(const QString& stored, double percent, const QLocale& locale)
 {
-    const QString text = CoiPercentText(coefficient) + QLatin1Char('%');
-    return RoundHalfEven(coefficient * 100.0, 2) < 10 ? QLatin1Char('0') + text : text;
+    QString text = stored;
+    text.replace(QLatin1Char('.'), locale.decimalPoint());
+    text += QLatin1Char('%');
+    return percent < 10 ? QLatin1Char('0') + text : text;
 }
 
-// The statement's rows may only be the two fixed scopes.
-QString scopeCondition(CoiScope scope)
+// A name as a JSON string.
+void appendJsonString(QString& out, const QString& text)
 {
-    return scope == CoiScope::CurrentStock ? QStringLiteral(" WHERE ") + kCurrentStockCondition : QString();
+    out += QLatin1Char('"');
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\')) {
+            out += QLatin1Char('\\');
+            out += c;
+        } else if (c.unicode() < 0x20) {
+            out += QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
+        } else {
+            out += c;
+        }
+    }
+    out += QLatin1Char('"');
 }
 
-double calculate(const QString& name, const QString& sire, const QString& dam, int generations, bool showDetails,
-                 const CoiCallbacks& callbacks, bool store)
+// The keys (numbered in the order of birth, then id) in the order to visit them: each after its
+// parents, the earliest ready one first. A loop in the data (an animal its own ancestor) is broken
+// at the link into its earliest member; that member and its descendants are marked in looped.
+std::vector<int> visitingOrder(std::vector<std::array<int, 2>> parents, std::vector<char>& looped)
 {
-    const QVector<CommonAncestor> records = FindCommonAncestors(name, sire, dam, generations, callbacks);
-    const QHash<QString, double> stored = storedPercents(records);
-    double total = 0;
-    try {
-        for (const CommonAncestor& r : records) {
-            const int exponent = r.genSire + r.genDam + 1;
-            const double fa = stored.value(rowKey(r.name), 0.0);
-            const double c = RoundHalfEven(std::ldexp(1.0, -exponent) * (1.0 + fa / 100.0), 10);
-            total += c;
-            if (showDetails && callbacks.detailRow) {
-                QString text = CoiPercentText(c);
-                if (text == QLatin1String("0"))
-                    text = QLatin1Char('0') + QLocale().decimalPoint() + QStringLiteral("009% or less");
-                else
-                    text += QLatin1Char('%');
-                callbacks.detailRow({DecodeQuote(r.name), r.genSire + 1, r.genDam + 1, c, fa, text});
+    const int n = int(parents.size());
+    std::vector<int> indegree(n, 0), childStart(n + 1, 0);
+    for (int k = 0; k < n; ++k) {
+        if (parents[k][1] == parents[k][0])
+            parents[k][1] = -1;
+        for (int p : parents[k]) {
+            if (p >= 0) {
+                ++indegree[k];
+                ++childStart[p + 1];
             }
         }
-    } catch (...) {
-        return total; // nothing is stored
     }
-    if (!name.isEmpty() && store) {
-        if (s_run)
-            writeCoi(name, total); // a failure ends the run, which keeps nothing
-        else
-            SaveCoi(name, total);
+    for (int k = 0; k < n; ++k)
+        childStart[k + 1] += childStart[k];
+    std::vector<int> children(childStart[n]);
+    {
+        std::vector<int> fill(childStart.begin(), childStart.end() - 1);
+        for (int k = 0; k < n; ++k) {
+            for (int p : parents[k]) {
+                if (p >= 0)
+                    children[fill[p]++] = k;
+            }
+        }
     }
-    return total;
+
+    looped.assign(n, 0);
+    std::priority_queue<int, std::vector<int>, std::greater<int>> ready;
+    for (int k = 0; k < n; ++k) {
+        if (indegree[k] == 0)
+            ready.push(k);
+    }
+    std::vector<char> done(n, 0);
+    std::vector<int> order;
+    order.reserve(n);
+    std::vector<int> walkMark(n, -1), path;
+    int walk = 0;
+    int earliest = 0;
+    while (int(order.size()) < n) {
+        if (ready.empty()) {
+            // Every key left waits for a parent: from the earliest, go up through parents not yet
+            // visited until a key comes round again; those since its first visit form a loop.
+            while (done[earliest])
+                ++earliest;
+            ++walk;
+            path.clear();
+            int v = earliest;
+            while (walkMark[v] != walk) {
+                walkMark[v] = walk;
+                path.push_back(v);
+                const int sire = parents[v][0];
+                v = sire >= 0 && !done[sire] ? sire : parents[v][1];
+            }
+            const auto loopStart = std::find(path.begin(), path.end(), v);
+            const auto first = std::min_element(loopStart, path.end());
+            const int parent = first + 1 == path.end() ? *loopStart : *(first + 1);
+            const int k = *first;
+            (parents[k][0] == parent ? parents[k][0] : parents[k][1]) = -1;
+            looped[k] = 1;
+            if (--indegree[k] == 0)
+                ready.push(k);
+            continue;
+        }
+        const int u = ready.top();
+        ready.pop();
+        done[u] = 1;
+        order.push_back(u);
+        for (int i = childStart[u]; i < childStart[u + 1]; ++i) {
+            const int c = children[i];
+            if (looped[u])
+                looped[c] = 1;
+            if ((parents[c][0] == u || parents[c][1] == u) && --indegree[c] == 0)
+                ready.push(c);
+        }
+    }
+    return order;
 }
+
+// Names by their text: a plain FNV-1a over the UTF-16 units costs far less than QHash's seeded
+// hash, and a run looks up every parent's name.
+struct NameHash {
+    std::size_t operator()(const QString& text) const noexcept
+    {
+        std::uint64_t h = 14695981039346656037ull;
+        for (const QChar c : text) {
+            h ^= c.unicode();
+            h *= 1099511628211ull;
+        }
+        return std::size_t(h);
+    }
+};
+using NameNumbers = std::unordered_map<QString, int, NameHash>;
+
+// The whole herd read once for a bulk run, every name given a number once: pedigrees are then
+// built and searched with integers alone.
+class HerdRun {
+public:
+    struct Row {
+        qint64 id = 0;
+        QString name, breed;
+        int sex = 0;                  // 1 "male", 2 "female" (exactly), else 0
+        int number = -1;              // the name's number
+        int sire = -1, dam = -1;      // numbers of ps and pd as stored
+        int key = -1;                 // -1 for a row without a name
+        bool inScope = false;
+    };
+
+    void load(Database& db, CoiScope scope)
+    {
+        const QString inScope = scope == CoiScope::CurrentStock
+                                    ? QStringLiteral("CASE WHEN ") + kCurrentStockCondition + QStringLiteral(" THEN 1 ELSE 0 END")
+                                    : QStringLiteral("1");
+        struct Read {
+            QString ps, pd;
+            double coi;
+        };
+        std::vector<Read> read;
+        std::vector<int> firstRow; // per key: its row of the lowest id
+        NameNumbers keys;
+        // A stored value is read only outside the scope: the scope's own are being replaced.
+        db.forEachRow(QStringLiteral("SELECT id, name, ps, pd, breed, CASE WHEN sex = 'male' COLLATE BINARY THEN 1 "
+                                     "WHEN sex = 'female' COLLATE BINARY THEN 2 ELSE 0 END, CASE WHEN ") + inScope +
+                          QStringLiteral(" THEN NULL ELSE coi END, ") + inScope + QStringLiteral(" FROM ") +
+                          Schema::tree + QStringLiteral(" ORDER BY dob, id"),
+                      {}, [&](const QSqlQuery& q) {
+                          Row r;
+                          r.id = q.value(0).toLongLong();
+                          r.name = q.value(1).toString();
+                          r.breed = q.value(4).toString();
+                          r.sex = q.value(5).toInt();
+                          r.inScope = q.value(7).toInt() != 0;
+                          if (!r.name.isEmpty()) {
+                              // Keys are numbered as their first row comes: in the order of birth.
+                              const auto [it, added] = keys.try_emplace(rowKey(r.name), int(firstRow.size()));
+                              r.key = it->second;
+                              if (added)
+                                  firstRow.push_back(int(rows.size()));
+                              else if (r.id < rows[firstRow[r.key]].id)
+                                  firstRow[r.key] = int(rows.size());
+                          }
+                          read.push_back({q.value(2).toString(), q.value(3).toString(), readStoredPercent(q.value(6))});
+                          rows.push_back(std::move(r));
+                      });
+
+        m_keys = std::move(keys);
+        m_numbers.reserve(2 * rows.size());
+        const int keyCount = int(firstRow.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            Row& r = rows[i];
+            r.number = number(r.name);
+            r.sire = number(read[i].ps);
+            r.dam = number(read[i].pd);
+        }
+        // A key's parents and stored value are its first row's; a value of the scope counts as
+        // emptied, as the run replaces it.
+        sireOf.resize(keyCount);
+        damOf.resize(keyCount);
+        stored.resize(keyCount);
+        for (int k = 0; k < keyCount; ++k) {
+            const Row& r = rows[firstRow[k]];
+            sireOf[k] = r.sire;
+            damOf[k] = r.dam;
+            stored[k] = r.inScope ? 0.0 : read[firstRow[k]].coi;
+        }
+    }
+
+    // -1 for an empty text.
+    int number(const QString& name)
+    {
+        if (name.isEmpty())
+            return -1;
+        const auto [it, added] = m_numbers.try_emplace(name, int(keyOfName.size()));
+        if (added) {
+            const auto key = m_keys.find(rowKey(name));
+            keyOfName.push_back(key != m_keys.end() ? key->second : -1);
+            animal.push_back(isAnimal(name));
+        }
+        return it->second;
+    }
+
+    std::vector<Row> rows; // in the order of birth, then id
+    std::vector<int> keyOfName;
+    std::vector<char> animal;
+    std::vector<int> sireOf, damOf; // by key: name numbers
+    std::vector<double> stored;     // by key: the percent
+
+private:
+    NameNumbers m_numbers;
+    NameNumbers m_keys;
+};
 
 } // namespace
 
@@ -219,32 +465,64 @@ int LastSlotForGenerations(int generations)
     return 1 << (g + 1);
 }
 
+namespace {
+
+// More than 10 generations: the message, and the box told; the generations to search.
+int searchedGenerations(int generations, const CoiCallbacks& callbacks)
+{
+    if (generations <= kMaxCoiGenerations)
+        return generations;
+    MsgBox(QStringLiteral("Maximum search is 10 generations."), Prompt::Buttons::Ok, Prompt::Icon::None,
+           QStringLiteral("Error"));
+    if (callbacks.generationsLimited)
+        callbacks.generationsLimited(kMaxCoiGenerations);
+    return kMaxCoiGenerations;
+}
+
+double calculate(const QString& name, const QString& sire, const QString& dam, int generations, bool showDetails,
+                 const CoiCallbacks& callbacks, bool store)
+{
+    const QVector<CommonAncestor> records = FindCommonAncestors(name, sire, dam, generations, callbacks);
+    const QHash<QString, double> stored = storedPercents(records);
+    double total = 0;
+    try {
+        for (const CommonAncestor& r : records) {
+            const double fa = stored.value(rowKey(r.name), 0.0);
+            const double c = contribution(r.sireSlot, r.damSlot, fa);
+            total += c;
+            if (showDetails && callbacks.detailRow) {
+                QString text = CoiPercentText(c);
+                if (text == QLatin1String("0"))
+                    text = QLatin1Char('0') + QLocale().decimalPoint() + QStringLiteral("009% or less");
+                else
+                    text += QLatin1Char('%');
+                callbacks.detailRow({DecodeQuote(r.name), r.genSire + 1, r.genDam + 1, c, fa, text});
+            }
+        }
+    } catch (...) {
+        return bounded(total); // nothing is stored
+    }
+    total = bounded(total);
+    if (!name.isEmpty() && store)
+        SaveCoi(name, total);
+    return total;
+}
+
+} // namespace
+
 QVector<CommonAncestor> FindCommonAncestors(const QString& name, const QString& sire, const QString& dam,
                                             int generations, const CoiCallbacks& callbacks)
 {
-    if (generations > kMaxCoiGenerations) {
-        MsgBox(QStringLiteral("Maximum search is 10 generations."), Prompt::Buttons::Ok, Prompt::Icon::None,
-               QStringLiteral("Error"));
-        if (callbacks.generationsLimited)
-            callbacks.generationsLimited(kMaxCoiGenerations);
-        generations = kMaxCoiGenerations;
-    }
-    const int lastSlot = LastSlotForGenerations(generations);
-
-    QStringList slots;
-    if (s_run) {
-        s_run->buildPedigree(name, slots, lastSlot, sire, dam);
-    } else {
-        slots = QStringList(lastSlot + 1);
-        BuildPedigreeArray(name, slots, lastSlot, name.isEmpty() ? sire : QString(),
-                           name.isEmpty() ? dam : QString());
-    }
+    const int lastSlot = LastSlotForGenerations(searchedGenerations(generations, callbacks));
+    QStringList slots(lastSlot + 1);
+    BuildPedigreeArray(name, slots, lastSlot, name.isEmpty() ? sire : QString(), name.isEmpty() ? dam : QString());
 
     // Each name becomes a number (exact comparison); no animal is -1.
     const int searched = std::min(lastSlot, kLastSearchedSlot);
-    QVector<int> ids(searched + 1, -1);
+    std::array<int, kSlots> ids;
     QHash<QString, int> numbers;
-    for (int k = 1; k <= searched; ++k) {
+    for (int k = 0; k <= searched; ++k) {
+        ids[k] = -1;
         if (!isAnimal(slots.at(k)))
             continue;
         auto it = numbers.constFind(slots.at(k));
@@ -252,47 +530,11 @@ QVector<CommonAncestor> FindCommonAncestors(const QString& name, const QString& 
             it = numbers.insert(slots.at(k), int(numbers.size()));
         ids[k] = it.value();
     }
-    auto onSireSide = [](int slot) {
-        const int n = generationOfSlotFromOne(slot);
-        return slot <= 3 * (1 << (n - 1)) - 2;
-    };
-
-    QHash<int, QVector<int>> damSlots; // by name number, in increasing slot order
-    for (int k = 1; k <= searched; ++k) {
-        if (ids[k] >= 0 && !onSireSide(k))
-            damSlots[ids[k]].append(k);
-    }
-
-    // The animals between a side's parent (included) and the slot (left out).
-    auto pathBelow = [&ids](int slot, QVarLengthArray<int, 12>& path) {
-        path.clear();
-        for (int s = slot; s > 2;) {
-            s = (s - 1) / 2;
-            path.append(ids[s]);
-        }
-    };
-
     QVector<CommonAncestor> records;
-    QVarLengthArray<int, 12> sirePath;
-    QVarLengthArray<int, 12> damPath;
-    for (int i = 1; i <= searched; ++i) {
-        if (ids[i] < 0 || !onSireSide(i))
-            continue;
-        const auto found = damSlots.constFind(ids[i]);
-        if (found == damSlots.constEnd())
-            continue;
-        pathBelow(i, sirePath);
-        for (int j : *found) {
-            pathBelow(j, damPath);
-            bool shared = false;
-            for (int a : sirePath) {
-                for (int b : damPath)
-                    shared = shared || (a >= 0 && a == b);
-            }
-            if (!shared)
-                records.append({slots.at(i), GenerationOfSlot(i), GenerationOfSlot(j), i, j});
-        }
-    }
+    PairSearch search;
+    search.run(ids.data(), searched, ids[0], true, int(numbers.size()), [&](int i, int j) {
+        records.append({slots.at(i), GenerationOfSlot(i), GenerationOfSlot(j), i, j});
+    });
     return records;
 }
 
@@ -328,49 +570,122 @@ CoiRunResult CalculateAllCoi(CoiScope scope, const CoiCallbacks& callbacks)
 
     struct Running {
         Running() { s_running = true; }
-        ~Running()
-        {
-            s_running = false;
-            s_run = nullptr;
-        }
+        ~Running() { s_running = false; }
     } running;
 
     const QString male = app().currentUser ? app().currentUser->Male : QString();
     const QString female = app().currentUser ? app().currentUser->Female : QString();
+    const QLocale locale;
     try {
         Database::Transaction transaction(*db);
-        const QString where = scopeCondition(scope);
-        const QList<QSqlRecord> rows =
-            db->query(QStringLiteral("SELECT name, ps, pd, breed, sex FROM ") + Schema::tree + where +
-                      QStringLiteral(" ORDER BY dob, id"));
-        db->execUnlisted(QStringLiteral("UPDATE ") + Schema::tree + QStringLiteral(" SET coi = ''") + where);
-        RunCache cache;
-        cache.load(*db);
-        s_run = &cache;
+        HerdRun herd;
+        herd.load(*db, scope);
 
+        // Each animal after its ancestors; rows without a name (nothing stored) last.
+        const int keyCount = int(herd.stored.size());
+        std::vector<std::array<int, 2>> parents(keyCount);
+        for (int k = 0; k < keyCount; ++k) {
+            for (int side : {0, 1}) {
+                const int n = side == 0 ? herd.sireOf[k] : herd.damOf[k];
+                parents[k][side] = n >= 0 ? herd.keyOfName[n] : -1;
+            }
+        }
+        std::vector<char> looped;
+        const std::vector<int> order = visitingOrder(std::move(parents), looped);
+        std::vector<int> rowStart(keyCount + 1, 0), keyRows;
+        std::vector<int> unnamed;
+        for (const HerdRun::Row& r : herd.rows) {
+            if (r.inScope && r.key >= 0)
+                ++rowStart[r.key + 1];
+        }
+        for (int k = 0; k < keyCount; ++k)
+            rowStart[k + 1] += rowStart[k];
+        keyRows.resize(rowStart[keyCount]);
+        {
+            std::vector<int> fill(rowStart.begin(), rowStart.end() - 1);
+            for (int i = 0; i < int(herd.rows.size()); ++i) {
+                const HerdRun::Row& r = herd.rows[i];
+                if (r.inScope && r.key >= 0)
+                    keyRows[fill[r.key]++] = i;
+                else if (r.inScope)
+                    unnamed.push_back(i);
+            }
+        }
+        std::vector<int> visits;
+        visits.reserve(keyRows.size() + unnamed.size());
+        for (int k : order)
+            visits.insert(visits.end(), keyRows.begin() + rowStart[k], keyRows.begin() + rowStart[k + 1]);
+        visits.insert(visits.end(), unnamed.begin(), unnamed.end());
+
+        std::vector<QString> written(keyCount);
+        PairSearch search;
+        std::array<int, kSlots> slots;
+        std::array<int, kSlots> ids;
         CoiRunRow row;
-        row.total = int(rows.size());
-        for (const QSqlRecord& r : rows) {
-            const QString name = r.value(0).toString();
-            const int generations = callbacks.generations ? callbacks.generations() : 6;
-            row.coi = calculate(name, r.value(1).toString(), r.value(2).toString(), generations, false, callbacks,
-                                true);
-            row.name = DecodeQuote(name);
-            row.breed = r.value(3).toString();
-            const QString sex = r.value(4).toString();
-            row.sexWord = sex == QLatin1String("male")     ? male
-                          : sex == QLatin1String("female") ? female
-                                                           : QStringLiteral("Undefined");
-            row.coiText = runRowText(row.coi);
+        row.total = int(visits.size());
+        for (int index : visits) {
+            const HerdRun::Row& r = herd.rows[index];
+            const int generations =
+                searchedGenerations(callbacks.generations ? callbacks.generations() : 6, callbacks);
+            const int lastSlot = LastSlotForGenerations(generations);
+            const int searched = std::min(lastSlot, kLastSearchedSlot);
+            // The pedigree as name numbers, as BuildPedigreeArray lays it out by names.
+            slots[0] = r.number;
+            slots[1] = r.key >= 0 ? herd.sireOf[r.key] : r.sire;
+            slots[2] = r.key >= 0 ? herd.damOf[r.key] : r.dam;
+            for (int c = 1, i = 3; i + 1 <= lastSlot; ++c, i += 2) {
+                const int k = slots[c] >= 0 ? herd.keyOfName[slots[c]] : -1;
+                slots[i] = k >= 0 ? herd.sireOf[k] : -1;
+                slots[i + 1] = k >= 0 ? herd.damOf[k] : -1;
+            }
+            for (int k = 0; k <= searched; ++k)
+                ids[k] = slots[k] >= 0 && herd.animal[slots[k]] ? slots[k] : -1;
+            double total = 0;
+            search.run(ids.data(), searched, r.key >= 0 ? ids[0] : -1, r.key < 0 || looped[r.key],
+                       int(herd.animal.size()), [&](int i, int j) {
+                           const int k = herd.keyOfName[ids[i]];
+                           total += contribution(i, j, k >= 0 ? herd.stored[k] : 0.0);
+                       });
+            total = bounded(total);
+
+            const QString text = CoiPercentText(total, QLocale::c());
+            const double percent = RoundHalfEven(total * 100.0, 2);
+            if (r.key >= 0) {
+                herd.stored[r.key] = percent;
+                written[r.key] = text;
+            }
+            row.coi = total;
+            row.name = DecodeQuote(r.name);
+            row.breed = r.breed;
+            row.sexWord = r.sex == 1 ? male : r.sex == 2 ? female : QStringLiteral("Undefined");
+            row.coiText = runRowText(text, percent, locale);
             ++row.done;
             row.percentDone = int(RoundHalfEven(100.0 * row.done / row.total));
             if (callbacks.animalDone && !callbacks.animalDone(row))
                 return CoiRunResult::Stopped; // the transaction rolls back
         }
-        s_run = nullptr;
+
+        // Every value in one statement, each row found by its id. A value goes to every row of its
+        // name, as "WHERE name = ?" would write it; the scope's rows without a name are emptied,
+        // and so are any whose name holds a "'" (the value went to the name's stored form).
+        QString values = QStringLiteral("{");
+        for (const HerdRun::Row& r : herd.rows) {
+            const bool quoted = r.name.contains(QLatin1Char('\''));
+            const QString& text = r.key >= 0 && !quoted ? written[r.key] : QString();
+            if (text.isNull() && !(r.inScope && (r.key < 0 || quoted)))
+                continue;
+            if (values.size() > 1)
+                values += QLatin1Char(',');
+            values += QLatin1Char('"') + QString::number(r.id) + QStringLiteral("\":");
+            appendJsonString(values, text.isNull() ? QStringLiteral("") : text);
+        }
+        values += QLatin1Char('}');
+        db->execUnlisted(QStringLiteral("UPDATE ") + Schema::tree +
+                             QStringLiteral(" SET coi = j.value FROM json_each(?) AS j WHERE ") + Schema::tree +
+                             QStringLiteral(".id = j.key"),
+                         {values});
         transaction.commit();
     } catch (const AppError& e) {
-        s_run = nullptr;
         MsgBox(QStringLiteral("The inbreeding coefficients could not be calculated; the stored values are "
                               "unchanged.\r\n") +
                    e.description(),

@@ -18,7 +18,9 @@
 // each generation split at its half into the sire's side and the dam's side; below 10 generations
 // the two parents of the sire-line ancestor of the last generation are searched on the sire side
 // too. A pair of slots holding one ancestor counts once when the path from the sire up to it and
-// the path from the dam up to it pass through no animal in common.
+// the path from the dam up to it pass through no animal in common; where the data holds a loop (an
+// animal its own ancestor), neither path may hold an animal twice, the ancestor or the subject.
+// No coefficient is above 1 (100 %).
 
 constexpr int kMaxCoiGenerations = 10;
 
@@ -91,10 +93,11 @@ double CalculateCoi(const QString& name, const QString& sire, const QString& dam
 // from the stored parents and stores the result.
 QString GetCoiText(const QString& name);
 
-// Recalculates and stores the coefficient of every animal of the scope, oldest first (date of
-// birth, then id), so that each one reads its ancestors' fresh values. The values of the scope are
-// emptied first; others are left. One transaction: a failure (reported in a box) or a stop leaves
-// every stored value as it was. A second run while one runs is refused.
+// Recalculates and stores the coefficient of every animal of the scope, each after all of its
+// recorded ancestors by the parent links (date of birth, then id, only break ties), so that each
+// one reads its ancestors' fresh values; a loop in the data is broken at one link. The values of
+// the scope are emptied first; others are left. One transaction: a failure (reported in a box) or
+// a stop leaves every stored value as it was. A second run while one runs is refused.
 CoiRunResult CalculateAllCoi(CoiScope scope, const CoiCallbacks& callbacks = {});
 bool CoiRunActive();
 

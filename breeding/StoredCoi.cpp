@@ -8,12 +8,18 @@
 #include "core/TextUtils.h"
 #include "core/User.h"
 
+#include <algorithm>
 #include <QSqlQuery>
+#include <cmath>
 
 QString StoredCoiText(const QVariant& stored, const QLocale& locale)
 {
     if (stored.isNull())
         return QStringLiteral("Click Update All to calculate");
+    // An older run could store more than 100; no coefficient is shown above it.
+    bool ok = false;
+    if (QLocale::c().toDouble(stored.toString().trimmed(), &ok) > 100 && ok)
+        return QStringLiteral("100%");
     QString text = stored.toString() + QLatin1Char('%');
     const int point = text.indexOf(QLatin1Char('.'));
     if (point == 0)
@@ -23,7 +29,7 @@ QString StoredCoiText(const QVariant& stored, const QLocale& locale)
     return text.replace(QLatin1Char('.'), locale.decimalPoint());
 }
 
-QList<StoredCoiRow> StoredCoiRows(CoiScope scope)
+void ForEachStoredCoiRow(CoiScope scope, const std::function<bool(const StoredCoiRow&)>& visit)
 {
     if (!app().dbMain || !app().dbMain->isOpen())
         throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open."));
@@ -33,8 +39,10 @@ QList<StoredCoiRow> StoredCoiRows(CoiScope scope)
     QString sql = QStringLiteral("SELECT name, breed, sex, coi FROM ") + Schema::tree;
     if (scope == CoiScope::CurrentStock)
         sql += QStringLiteral(" WHERE ") + kCurrentStockCondition;
-    QList<StoredCoiRow> rows;
+    bool more = true;
     app().dbMain->forEachRow(sql + QStringLiteral(" ORDER BY id"), {}, [&](const QSqlQuery& q) {
+        if (!more)
+            return;
         StoredCoiRow r;
         r.name = DecodeQuote(q.value(0).toString());
         r.breed = q.value(1).toString();
@@ -42,8 +50,11 @@ QList<StoredCoiRow> StoredCoiRows(CoiScope scope)
         r.sexWord = sex == QLatin1String("male")     ? u.Male
                     : sex == QLatin1String("female") ? u.Female
                                                      : QStringLiteral("Undefined");
-        r.coiText = StoredCoiText(q.value(3), locale);
-        rows.append(r);
+        const QVariant stored = q.value(3);
+        r.coiText = StoredCoiText(stored, locale);
+        bool ok = false;
+        const double percent = stored.isNull() ? 0 : QLocale::c().toDouble(stored.toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')), &ok);
+        r.percent = ok ? std::min(percent, 100.0) : std::nan("");
+        more = visit(r);
     });
-    return rows;
 }

@@ -18,6 +18,9 @@ public:
 Q_SIGNALS:
     // The recent list changed and the main window's recent-names box must show it (loads the window).
     void showRecentList(const QStringList& names);
+    // The program is ending: work still running (a transfer) stops, and reports nothing, before
+    // the windows unload.
+    void programExiting();
     // Unload every window of the program (exit).
     void unloadAllWindows();
     // Close this program's own top-level window that bears the caption, if any.

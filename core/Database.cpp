@@ -204,6 +204,25 @@ int Database::exec(const QString& sql, const QVariantList& params)
     return q.numRowsAffected();
 }
 
+Database::Prepared::Prepared(Database& db, const QString& sql)
+    : m_query(std::make_unique<QSqlQuery>(db.connection()))
+{
+    m_query->setForwardOnly(true);
+    if (!m_query->prepare(sql))
+        throw AppError(ErrorNumber::Database, errorText(m_query->lastError()));
+}
+
+Database::Prepared::~Prepared() = default;
+
+int Database::Prepared::exec(const QVariantList& params)
+{
+    for (int i = 0; i < params.size(); ++i)
+        m_query->bindValue(i, bindable(params[i]));
+    if (!m_query->exec())
+        throw AppError(ErrorNumber::Database, errorText(m_query->lastError()));
+    return m_query->numRowsAffected();
+}
+
 QList<QSqlRecord> Database::query(const QString& sql, const QVariantList& params)
 {
     QSqlQuery q = run(connection(), sql, params);

@@ -86,6 +86,20 @@ public:
         bool m_done = false;
     };
 
+    // One statement prepared once and run again and again with new values, bound as exec() binds
+    // them: for writes of many rows.
+    class Prepared {
+    public:
+        Prepared(Database& db, const QString& sql);
+        ~Prepared();
+        Prepared(const Prepared&) = delete;
+        Prepared& operator=(const Prepared&) = delete;
+        int exec(const QVariantList& params);
+
+    private:
+        std::unique_ptr<QSqlQuery> m_query;
+    };
+
 private:
     bool openWith(const QString& path, bool readOnly, bool wait);
 

@@ -17,8 +17,8 @@ std::unique_ptr<SecretStore>& slot()
 }
 
 // Runs a keyring job to its end (it answers through the event loop); false when it failed or
-// the keyring did not answer in time.
-bool runJob(QKeychain::Job& job)
+// the keyring did not answer in time. answered tells whether a keyring took the request at all.
+bool runJob(QKeychain::Job& job, std::optional<bool>& answered)
 {
     job.setAutoDelete(false);
     job.setInsecureFallback(false); // never a plain-text file in place of the keyring
@@ -30,8 +30,10 @@ bool runJob(QKeychain::Job& job)
     });
     QTimer::singleShot(kKeyringWaitMs, &loop, &QEventLoop::quit);
     job.start();
+    // The user's clicks wait: no window may close or start other work under this wait.
     if (!finished)
-        loop.exec();
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    answered = finished && (job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound);
     return finished && job.error() == QKeychain::NoError;
 }
 
@@ -59,7 +61,7 @@ std::optional<QString> KeyringSecretStore::read(const QString& key)
         return value;
     QKeychain::ReadPasswordJob job(kService);
     job.setKey(key);
-    if (!runJob(job))
+    if (!runJob(job, m_answers))
         return std::nullopt;
     return job.textData();
 }
@@ -70,7 +72,7 @@ void KeyringSecretStore::write(const QString& key, const QString& value)
     QKeychain::WritePasswordJob job(kService);
     job.setKey(key);
     job.setTextData(value);
-    runJob(job);
+    runJob(job, m_answers);
 }
 
 void KeyringSecretStore::remove(const QString& key)
@@ -78,7 +80,17 @@ void KeyringSecretStore::remove(const QString& key)
     m_run.remove(key);
     QKeychain::DeletePasswordJob job(kService);
     job.setKey(key);
-    runJob(job);
+    runJob(job, m_answers);
+}
+
+bool KeyringSecretStore::keepsAcrossRuns()
+{
+    if (!m_answers) {
+        QKeychain::ReadPasswordJob job(kService);
+        job.setKey(QStringLiteral("keyring check"));
+        runJob(job, m_answers);
+    }
+    return m_answers.value_or(false);
 }
 
 SecretStore& secretStore()

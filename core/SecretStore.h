@@ -13,6 +13,8 @@ public:
     virtual std::optional<QString> read(const QString& key) = 0;
     virtual void write(const QString& key, const QString& value) = 0;
     virtual void remove(const QString& key) = 0;
+    // True when a secret written now is still there at the next run (a keyring answers).
+    virtual bool keepsAcrossRuns() { return false; }
 };
 
 // Holds secrets for this run only.
@@ -33,8 +35,11 @@ public:
     std::optional<QString> read(const QString& key) override;
     void write(const QString& key, const QString& value) override;
     void remove(const QString& key) override;
+    bool keepsAcrossRuns() override;
 
 private:
+    // Whether the keyring answered its last request; unknown until one was made.
+    std::optional<bool> m_answers;
     MemorySecretStore m_run;
 };
 

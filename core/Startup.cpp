@@ -120,6 +120,7 @@ void CleanUpUpdateFile(const QString& path)
 
 void CloseAllAndRunUpdate()
 {
+    appEvents().programExiting();
     CloseDatabase();
     appEvents().unloadAllWindows();
     CloseWindowByCaption(kProgramTitle);

@@ -110,6 +110,27 @@ QString WordWrap(const QString& input, int width)
     return out;
 }
 
+QString NameControlProblem(const QString& name)
+{
+    for (const QChar c : name) {
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            return QStringLiteral("line break");
+        if (c == QLatin1Char('\t'))
+            return QStringLiteral("tab");
+        if (c.category() == QChar::Other_Control)
+            return QStringLiteral("control character");
+    }
+    // Half of a UTF-16 pair has no UTF-8 form: stored, it would come back as another character.
+    if (!QStringView(name).isValidUtf16())
+        return QStringLiteral("character that cannot be stored");
+    return {};
+}
+
+QString NameProblemText(const QString& problem)
+{
+    return QStringLiteral("Sorry you have a ") + problem + QStringLiteral(" in the name.");
+}
+
 QString TrimControlChars(const QString& text)
 {
     qsizetype from = 0, to = text.size();
@@ -195,17 +216,3 @@ QString NoCaseKey(const QString& text)
     return out;
 }
 
-QString TextCharacterProblem(const QString& text)
-{
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
-            return QStringLiteral("line break");
-        if (c == QLatin1Char('\t'))
-            return QStringLiteral("tab");
-        if (c.category() == QChar::Other_Control)
-            return QStringLiteral("control character");
-    }
-    if (!QStringView(text).isValidUtf16())
-        return QStringLiteral("character that cannot be stored");
-    return {};
-}

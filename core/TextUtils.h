@@ -22,6 +22,14 @@ QString ShortText(const QString& text, int maximum);
 // Throws AppError for a negative width.
 QString WordWrap(const QString& text, int width);
 
+// "line break", "tab" or "control character" for a name holding CR, LF, tab, NUL or another control
+// character, "character that cannot be stored" for one holding half of a UTF-16 pair (it has no
+// UTF-8 form and would come back changed); empty when it holds none. A name becomes part of file
+// names and of log lines; the animal editor checks its other one-line texts with it as well.
+QString NameControlProblem(const QString& name);
+// The message a refused name gets: "Sorry you have a line break in the name."
+QString NameProblemText(const QString& problem);
+
 // Without the leading and trailing characters whose code is 32 or less.
 QString TrimControlChars(const QString& text);
 // From the first character that is neither "_" nor a digit; empty when there is none.
@@ -37,11 +45,6 @@ QString LocalWord(const QString& word);
 QString GetSexWord(const QString& sex);
 // " (Deceased) " for a dead animal, else empty text.
 QString DeceasedSuffix(bool deceased);
-
-// Why a one-line text cannot be kept as typed: "line break" (CR or LF), "tab", "control character"
-// (NUL and the rest), or "character that cannot be stored" (half of a UTF-16 pair, which has no
-// UTF-8 form: stored, it would come back changed); empty when it can.
-QString TextCharacterProblem(const QString& text);
 
 // A LIKE pattern (for "LIKE ? ESCAPE '\'") that matches any text containing value literally:
 // "%", "_" and "\" in value are escaped.

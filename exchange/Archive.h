@@ -15,6 +15,8 @@ struct ArchiveSettings {
     QString account; // the name in the archive
     QString caFile;  // certificates to trust for ftps; empty: the system's
     bool complete() const { return !server.trimmed().isEmpty() && !user.isEmpty() && !account.trimmed().isEmpty(); }
+    // True when the server is reached through TLS (ftps://).
+    bool secure() const { return server.trimmed().startsWith(QLatin1String("ftps://"), Qt::CaseInsensitive); }
 };
 ArchiveSettings ReadArchiveSettings();
 void WriteArchiveSettings(const ArchiveSettings& settings);

@@ -258,9 +258,10 @@ QStringList filesIn(const QString& folder, const QString& pattern)
     return names;
 }
 
+// Month names are the English three letters in every desktop language: the names are read back.
 QString monthText(const QDate& day, const QString& format)
 {
-    return QLocale().toString(day, format);
+    return QLocale::c().toString(day, format);
 }
 
 // The data file closed for a copy, to be opened again after it; empty when none was open.

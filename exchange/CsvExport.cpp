@@ -98,11 +98,15 @@ public:
         m_text += value;
         return *this;
     }
+    // A quote inside a value is doubled, so that readers take it as part of the value.
     Line& text(const QString& value)
     {
         separate();
         m_text += QLatin1Char('"');
-        m_text += value;
+        if (value.contains(QLatin1Char('"')))
+            m_text += QString(value).replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        else
+            m_text += value;
         m_text += QLatin1Char('"');
         return *this;
     }
@@ -276,8 +280,11 @@ CsvFileResult ExportAnimals()
                      QStringLiteral("SELECT id, name, colour, breed, sex, dob, notes, ps, pd, tag, prefix, suffix, "
                                     "callname FROM tree ORDER BY id"),
                      QStringLiteral("Export Tree Table Error "), [&](const QSqlQuery& q, Line& line) {
+                         // The notes window stores bare LF as well as CR LF: every break becomes a blank.
                          QString notes = decodedOf(q, 6);
-                         notes.replace(kCrLf, QStringLiteral(" "));
+                         notes.replace(kCrLf, QStringLiteral(" "))
+                             .replace(QLatin1Char('\n'), QLatin1Char(' '))
+                             .replace(QLatin1Char('\r'), QLatin1Char(' '));
                          line.bare(q.value(0).toString())
                              .text(decodedOf(q, 1))
                              .text(textOf(q, 2))

@@ -17,7 +17,7 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kMaxFields = 71;     // fields after the 71st of a line are dropped
-constexpr int kMaxLines = 70001;   // lines after the 70001st are dropped
+constexpr int kListedRefusals = 10; // names refused that the report lists one by one
 
 // The tree columns a CSV file can fill, in the order they are written.
 const QStringList& csvColumns()
@@ -148,10 +148,8 @@ namespace {
 
 void convertInto(Database& db, const QStringList& lines, const QString& csvName)
 {
-    const int lineCount = std::min<int>(int(lines.size()), kMaxLines);
-
     // Headings: the scan stops at the first empty one.
-    const QStringList header = lineCount > 0 ? ExtractFields(lines[0]) : QStringList();
+    const QStringList header = lines.isEmpty() ? QStringList() : ExtractFields(lines[0]);
     if (header.size() >= kMaxFields && !header.contains(QString()))
         throw AppError(ErrorNumber::InvalidArgument,
                        QStringLiteral("The first line of ") + csvName + QStringLiteral(" has more than 70 columns."));
@@ -196,19 +194,49 @@ void convertInto(Database& db, const QStringList& lines, const QString& csvName)
         fieldOf << index.value(column, -1);
         marks << QStringLiteral("?");
     }
+    const int sexColumn = int(csvColumns().indexOf(QStringLiteral("sex")));
+    const int dobColumn = int(csvColumns().indexOf(QStringLiteral("dob")));
     const int sexField = index.value(QStringLiteral("sex"));
     const int nameField = index.value(QStringLiteral("name"));
-    const QString insert = QStringLiteral("INSERT INTO tree (") + csvColumns().join(QLatin1Char(',')) +
-                           QStringLiteral(",deceased,sold,breeder,owner) VALUES (") + marks.join(QLatin1Char(',')) +
-                           QStringLiteral(",0,0,0,0)");
+    Database::Prepared insert(db, QStringLiteral("INSERT INTO tree (") + csvColumns().join(QLatin1Char(',')) +
+                                      QStringLiteral(",deceased,sold,breeder,owner) VALUES (") +
+                                      marks.join(QLatin1Char(',')) + QStringLiteral(",0,0,0,0)"));
 
-    // The rows before an unknown sex word stay.
+    // Names the animal editor would refuse are not written; the user is told which lines they were on.
+    QStringList refused;
+    int refusedCount = 0;
+    const auto reportRefused = [&] {
+        if (refusedCount == 0)
+            return;
+        QString text = (refusedCount == 1 ? QStringLiteral("One animal was")
+                                          : QString::number(refusedCount) + QStringLiteral(" animals were")) +
+                       QStringLiteral(" not imported from ") + csvName + QStringLiteral(":") + kCrLf + kCrLf +
+                       refused.join(kCrLf);
+        if (refusedCount > refused.size())
+            text += kCrLf + QStringLiteral("... and %1 more.").arg(refusedCount - refused.size());
+        MsgBox(text, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Import"));
+    };
+
+    // A herd repeats its dates: each text is read once.
+    QHash<QString, QVariant> dates;
+    const auto storedDate = [&dates](const QString& text) {
+        auto it = dates.constFind(text);
+        if (it == dates.constEnd()) {
+            const QDate date = TypedDate(text);
+            it = dates.insert(text, date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant());
+        }
+        return *it;
+    };
+
+    // Every line is converted, however long the file. The rows before an unknown sex word stay.
     Database::Transaction transaction(db);
-    for (int r = 1; r < lineCount; ++r) {
+    QVariantList values;
+    for (int r = 1; r < lines.size(); ++r) {
         const QStringList fields = ExtractFields(lines[r]);
         const QString sex = ConvertSex(cell(fields, sexField));
         if (sex == QLatin1String("error")) {
             transaction.commit();
+            reportRefused();
             sayError(QStringLiteral("The program can't determine the sex of ") + DecodeQuote(cell(fields, nameField)) +
                      QStringLiteral(".") + kCrLf + kCrLf + QStringLiteral("Solutions - ") + kCrLf +
                      QStringLiteral("Open the CSV file and replace the sex with male or female.") + kCrLf +
@@ -218,20 +246,24 @@ void convertInto(Database& db, const QStringList& lines, const QString& csvName)
         }
         if (cell(fields, 0).isEmpty())
             continue; // the test is on the first field, not on the name
-        QVariantList values;
-        for (int i = 0; i < fieldOf.size(); ++i) {
-            const QString text = cell(fields, fieldOf[i]);
-            if (csvColumns()[i] == QLatin1String("sex"))
-                values << sex;
-            else if (csvColumns()[i] == QLatin1String("dob")) {
-                const QDate date = TypedDate(text);
-                values << (date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant());
-            } else
-                values << EncodeQuote(text);
+        if (const QString problem = NameControlProblem(cell(fields, nameField)); !problem.isEmpty()) {
+            if (++refusedCount <= kListedRefusals)
+                refused << QStringLiteral("Line %1: ").arg(r + 1) + NameProblemText(problem);
+            continue;
         }
-        db.exec(insert, values);
+        values.clear();
+        for (int i = 0; i < fieldOf.size(); ++i) {
+            if (i == sexColumn)
+                values << sex;
+            else if (i == dobColumn)
+                values << storedDate(cell(fields, fieldOf[i]));
+            else
+                values << EncodeQuote(cell(fields, fieldOf[i]));
+        }
+        insert.exec(values);
     }
     transaction.commit();
+    reportRefused();
 }
 
 } // namespace

@@ -22,7 +22,9 @@ QString ConvertSex(const QString& text);
 QString ColumnForHeading(const QString& heading);
 
 // Reads the CSV file, creates the data file newPath (a plain name inside an existing folder) and
-// writes one tree row per data line whose first field is not empty. The headings are checked first:
+// writes one tree row per data line whose first field is not empty, however many lines the file
+// has. A name holding a line break, tab or other control character is not written: a box names
+// the lines left out. The headings are checked first:
 // no name column, no sex column and, unless the user goes on, columns that name nothing end the
 // conversion with a box and no rows; an unknown sex word ends it with a box, keeping the rows before.
 // True when the new file is there to be opened (also after such a stop). False, after a box that

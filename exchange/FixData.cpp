@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QScopeGuard>
 #include <QSet>
+#include <QFile>
 #include <QSqlDriver>
 #include <QSqlRecord>
 #include <optional>
@@ -268,7 +269,7 @@ QString DuplicatesNumberedText(int count)
 
 namespace {
 
-// What the support statement may not do; the first refusal's reason is kept for the message.
+// What the support statement may not do; the first refusal's message is kept.
 struct StatementGuard {
     QString refusal;
 };
@@ -289,46 +290,57 @@ bool isReadingPragma(const char* name, const char* argument)
     return !argument && plain.contains(pragma);
 }
 
+QString cannotRun(const QString& what)
+{
+    return QStringLiteral("Statements with ") + what + QStringLiteral(" cannot be run here.");
+}
+
 int authorize(void* data, int action, const char* first, const char* second, const char*, const char*)
 {
     auto* guard = static_cast<StatementGuard*>(data);
-    QString reason;
+    QString refusal;
+    // The program's own tables keep their shape: every window and tool relies on it.
+    const auto ownTable = [&refusal](const char* table) {
+        if (table && Schema::findTable(QString::fromUtf8(table)))
+            refusal = QStringLiteral("The herd's own table ") + Schema::findTable(QString::fromUtf8(table))->name +
+                      QStringLiteral(" cannot be dropped, renamed or altered here.");
+    };
     switch (action) {
     case SQLITE_ATTACH:
     case SQLITE_DETACH:
-        reason = QStringLiteral("ATTACH or DETACH");
+        refusal = cannotRun(QStringLiteral("ATTACH or DETACH"));
         break;
     case SQLITE_TRANSACTION:
     case SQLITE_SAVEPOINT:
-        reason = QStringLiteral("BEGIN, COMMIT, ROLLBACK or SAVEPOINT");
+        refusal = cannotRun(QStringLiteral("BEGIN, COMMIT, ROLLBACK or SAVEPOINT"));
         break;
     case SQLITE_FUNCTION:
         if (second && qstricmp(second, "load_extension") == 0)
-            reason = QStringLiteral("load_extension");
+            refusal = cannotRun(QStringLiteral("load_extension"));
         break;
     case SQLITE_PRAGMA:
         if (!isReadingPragma(first, second))
-            reason = QStringLiteral("PRAGMA ") + QString::fromUtf8(first ? first : "");
+            refusal = cannotRun(QStringLiteral("PRAGMA ") + QString::fromUtf8(first ? first : ""));
+        break;
+    case SQLITE_DROP_TABLE:
+        ownTable(first);
+        break;
+    case SQLITE_ALTER_TABLE:
+        ownTable(second);
         break;
     default:
         break;
     }
-    if (reason.isEmpty())
+    if (refusal.isEmpty())
         return SQLITE_OK;
     if (guard->refusal.isEmpty())
-        guard->refusal = reason;
+        guard->refusal = refusal;
     return SQLITE_DENY;
 }
 
-sqlite3* sqliteHandle(Database& db)
+int progress(void* data)
 {
-    const QVariant handle = db.connection().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw AppError(ErrorNumber::Database, QStringLiteral("The data file's connection gives no SQLite handle."));
-    sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
-    if (!h)
-        throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open."));
-    return h;
+    return static_cast<const std::atomic_bool*>(data)->load() ? 1 : 0;
 }
 
 // True when the rest of the text holds a further statement (comments and blanks are none).
@@ -341,57 +353,161 @@ bool holdsStatement(sqlite3* h, const char* text)
     return found;
 }
 
+// Runs a statement of the program's own on h; false when it failed.
+bool execute(sqlite3* h, const char* sql)
+{
+    return sqlite3_exec(h, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+qint64 schemaVersion(sqlite3* h)
+{
+    sqlite3_stmt* st = nullptr;
+    qint64 version = -1;
+    if (sqlite3_prepare_v2(h, "PRAGMA schema_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        version = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return version;
+}
+
 } // namespace
 
-SqlRunOutcome RunSupportStatement(const QString& text)
+SupportStatement::SupportStatement() : m_path(app().dbMain && app().dbMain->isOpen() ? app().dbMain->path() : QString())
+{
+}
+
+SupportStatement::~SupportStatement()
+{
+    close();
+}
+
+void SupportStatement::close()
+{
+    if (!m_db)
+        return;
+    if (!sqlite3_get_autocommit(m_db))
+        execute(m_db, "ROLLBACK");
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+SqlRunOutcome SupportStatement::run(const QString& text)
 {
     SqlRunOutcome out;
     if (text.trimmed().isEmpty()) {
         out.outcome = refused(QStringLiteral("Please enter an SQL string."));
         return out;
     }
-    try {
-        Database& db = openFile();
-        sqlite3* h = sqliteHandle(db);
-        Database::Transaction change(db);
-        StatementGuard guard;
-        const QByteArray utf8 = text.toUtf8();
-        sqlite3_stmt* statement = nullptr;
-        const char* tail = nullptr;
-        {
-            // Only while the typed statement is prepared and run: the program's own statements
-            // (the transaction around it) are not the user's.
-            sqlite3_set_authorizer(h, authorize, &guard);
-            const auto off = qScopeGuard([h] { sqlite3_set_authorizer(h, nullptr, nullptr); });
-            const auto finalize = qScopeGuard([&statement] { sqlite3_finalize(statement); });
-            int rc = sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &statement, &tail);
-            const auto error = [&] {
-                if (!guard.refusal.isEmpty())
-                    return AppError(ErrorNumber::Database, QStringLiteral("Statements with ") + guard.refusal +
-                                                               QStringLiteral(" cannot be run here."));
-                return AppError(ErrorNumber::Database, QString::fromUtf8(sqlite3_errmsg(h)));
-            };
-            if (rc != SQLITE_OK)
-                throw error();
-            if (!statement) {
-                out.outcome = refused(QStringLiteral("Please enter an SQL string."));
-                return out;
+    const auto fail = [&out](const QString& description) {
+        out.outcome.kind = FixOutcome::Kind::Failed;
+        out.outcome.text = description;
+        out.outcome.rows = 0;
+        return out;
+    };
+    close();
+    if (m_path.isEmpty())
+        return fail(QStringLiteral("No data file is open."));
+    // A connection of its own: it may run on another thread, and the open file's connection stays
+    // free for the windows meanwhile.
+    if (sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        const QString error = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
+        close();
+        return fail(error);
+    }
+    sqlite3_busy_timeout(m_db, 5000);
+    if (!execute(m_db, "BEGIN IMMEDIATE")) {
+        const QString error = QString::fromUtf8(sqlite3_errmsg(m_db));
+        close();
+        return fail(error);
+    }
+    const qint64 shapeBefore = schemaVersion(m_db);
+    StatementGuard guard;
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_stmt* statement = nullptr;
+    const char* tail = nullptr;
+    QString failure;
+    bool empty = false;
+    {
+        // Only while the typed statement is prepared and run: the program's own statements are
+        // not the user's.
+        sqlite3_set_authorizer(m_db, authorize, &guard);
+        sqlite3_progress_handler(m_db, 1000, progress, &m_stop);
+        const auto off = qScopeGuard([this, &statement] {
+            sqlite3_finalize(statement);
+            sqlite3_set_authorizer(m_db, nullptr, nullptr);
+            sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+        });
+        int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &statement, &tail);
+        const auto error = [&] {
+            if (!guard.refusal.isEmpty())
+                return guard.refusal;
+            if (rc == SQLITE_INTERRUPT) {
+                out.stopped = true;
+                return QStringLiteral("The statement was stopped.");
             }
+            return QString::fromUtf8(sqlite3_errmsg(m_db));
+        };
+        if (rc != SQLITE_OK) {
+            failure = error();
+        } else if (!statement) {
+            empty = true;
+        } else {
             out.changesData = !sqlite3_stmt_readonly(statement);
-            const int before = sqlite3_total_changes(h);
+            const int before = sqlite3_total_changes(m_db);
             while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
             }
             if (rc != SQLITE_DONE)
-                throw error();
-            out.outcome = done(QStringLiteral("Operation completed"),
-                               sqlite3_total_changes(h) != before ? sqlite3_changes(h) : 0);
+                failure = error();
+            else
+                out.outcome = done(QStringLiteral("Operation completed"),
+                                   sqlite3_total_changes(m_db) != before ? sqlite3_changes(m_db) : 0);
         }
-        out.restLeftOut = tail && holdsStatement(h, tail);
-        change.commit();
-    } catch (const AppError& e) {
-        out.outcome.kind = FixOutcome::Kind::Failed;
-        out.outcome.text = e.description();
-        out.outcome.rows = 0;
+    }
+    if (!failure.isEmpty() || empty) {
+        drop();
+        if (empty) {
+            out.outcome = refused(QStringLiteral("Please enter an SQL string."));
+            return out;
+        }
+        return fail(failure);
+    }
+    out.structureChanged = schemaVersion(m_db) != shapeBefore;
+    out.restLeftOut = tail && holdsStatement(m_db, tail);
+    return out;
+}
+
+FixOutcome SupportStatement::keep()
+{
+    if (!m_db || sqlite3_get_autocommit(m_db)) {
+        close();
+        return done(QStringLiteral("Operation completed"), 0);
+    }
+    if (!execute(m_db, "COMMIT")) {
+        FixOutcome out;
+        out.kind = FixOutcome::Kind::Failed;
+        out.text = QString::fromUtf8(sqlite3_errmsg(m_db));
+        close();
+        return out;
+    }
+    close();
+    return done(QStringLiteral("Operation completed"), 0);
+}
+
+void SupportStatement::drop()
+{
+    close();
+}
+
+SqlRunOutcome RunSupportStatement(const QString& text)
+{
+    SupportStatement statement;
+    SqlRunOutcome out = statement.run(text);
+    if (out.outcome.done()) {
+        const FixOutcome kept = statement.keep();
+        if (!kept.done()) {
+            out.outcome = kept;
+            out.structureChanged = false;
+        }
     }
     return out;
 }
@@ -560,19 +676,71 @@ struct NameGroup {
     bool moves = false;
 };
 
-QString keptTitlesText(const QStringList& names)
+// "<n> names kept ... : a, b, c." with at most ten names; one and many are the texts before the
+// list, many holding %1 for the count.
+QString keptNamesText(const QStringList& names, const QString& one, const QString& many)
 {
     constexpr int shown = 10;
     QString list = QStringList(names.mid(0, shown)).join(QStringLiteral(", "));
     if (names.size() > shown)
         list += QStringLiteral(" and %1 more").arg(names.size() - shown);
-    return names.size() == 1
-               ? QStringLiteral("1 name kept its title because another animal has, or would then have, the same name: ") +
-                     list + QLatin1Char('.')
-               : QStringLiteral("%1 names kept their titles because another animal has, or would then have, the same "
-                                "name: ")
-                         .arg(names.size()) +
-                     list + QLatin1Char('.');
+    return (names.size() == 1 ? one : many.arg(names.size())) + list + QLatin1Char('.');
+}
+
+QString keptTitlesText(const QStringList& names)
+{
+    return keptNamesText(
+        names, QStringLiteral("1 name kept its title because another animal has, or would then have, the same name: "),
+        QStringLiteral("%1 names kept their titles because another animal has, or would then have, the same name: "));
+}
+
+// Of the groups in order, those that move lose the move when their new name is taken: by a group
+// that keeps its name, or by an earlier group that takes it. Each refusal may bar another: repeat
+// until none.
+void settleMoves(QHash<QString, NameGroup>& groups, const QStringList& order)
+{
+    for (bool again = true; again;) {
+        again = false;
+        QSet<QString> taken;
+        for (const QString& key : order) {
+            if (!groups[key].moves)
+                taken.insert(key);
+        }
+        for (const QString& key : order) {
+            NameGroup& g = groups[key];
+            if (!g.moves)
+                continue;
+            if (taken.contains(g.newKey)) {
+                g.moves = false;
+                again = true;
+            } else {
+                taken.insert(g.newKey);
+            }
+        }
+    }
+}
+// Gives every animal of a group that moves its new name, with the title as its prefix (withTitle)
+// or none; the names of those with a new name that stay are added to kept. The rows changed.
+int renameAnimals(Database& db, const QHash<QString, NameGroup>& groups, const QStringList& order, bool withTitle,
+                  QStringList& kept)
+{
+    int rows = 0;
+    for (const QString& key : order) {
+        const NameGroup& g = groups[key];
+        for (qsizetype i = 0; i < g.ids.size(); ++i) {
+            const std::optional<Separated>& part = g.parts.at(i);
+            if (!part)
+                continue;
+            if (!g.moves) {
+                kept << DecodeQuote(g.names.at(i));
+                continue;
+            }
+            db.exec(QStringLiteral("UPDATE tree SET name = ?, prefix = ? WHERE id = ?"),
+                    {part->value, withTitle ? part->title : QString(), g.ids.at(i)});
+            ++rows;
+        }
+    }
+    return rows;
 }
 } // namespace
 
@@ -612,43 +780,11 @@ FixOutcome SeparateTitles(const QString& titleText)
                 g.moves = g.moves && part && NoCaseKey(part->value) == g.newKey;
         }
         // A name stays taken by an animal that keeps its own; of those that would take one new
-        // name, the first wins. Each animal that keeps its name may bar another: repeat until none.
-        for (bool again = true; again;) {
-            again = false;
-            QSet<QString> taken;
-            for (const QString& key : std::as_const(order)) {
-                if (!groups[key].moves)
-                    taken.insert(key);
-            }
-            for (const QString& key : std::as_const(order)) {
-                NameGroup& g = groups[key];
-                if (!g.moves)
-                    continue;
-                if (taken.contains(g.newKey)) {
-                    g.moves = false;
-                    again = true;
-                } else {
-                    taken.insert(g.newKey);
-                }
-            }
-        }
+        // name, the first wins.
+        settleMoves(groups, order);
 
         QStringList kept;
-        for (const QString& key : std::as_const(order)) {
-            const NameGroup& g = groups[key];
-            for (qsizetype i = 0; i < g.ids.size(); ++i) {
-                const std::optional<Separated>& part = g.parts.at(i);
-                if (!part)
-                    continue;
-                if (!g.moves) {
-                    kept << DecodeQuote(g.names.at(i));
-                    continue;
-                }
-                db.exec(QStringLiteral("UPDATE tree SET name = ?, prefix = ? WHERE id = ?"),
-                        {part->value, part->title, g.ids.at(i)});
-                ++rows;
-            }
-        }
+        rows += renameAnimals(db, groups, order, true, kept);
 
         // Then every column that names animals: a name of the herd follows its animal, or stays
         // with it; any other name loses its title.
@@ -697,18 +833,71 @@ FixOutcome JoinTitles()
         Database& db = openFile();
         Database::Transaction change(db);
         int rows = 0;
+
+        // The animals by name (letter case aside): a name that several share is joined for all of
+        // them, with one title, or for none.
+        QHash<QString, NameGroup> groups;
+        QStringList order;
+        QHash<QString, QString> titleOf; // group key -> the title as stored
         const QList<QSqlRecord> animals =
-            db.query(QStringLiteral("SELECT id, name, prefix FROM tree WHERE prefix IS NOT NULL AND prefix <> '' ORDER BY id"));
+            db.query(QStringLiteral("SELECT id, name, prefix FROM tree WHERE name IS NOT NULL ORDER BY id"));
         for (const QSqlRecord& row : animals) {
-            db.exec(QStringLiteral("UPDATE tree SET name = ?, prefix = ? WHERE id = ?"),
-                    {EncodeQuote(row.value(2).toString()) + QLatin1Char(' ') + row.value(1).toString(), QString(),
-                     row.value(0).toLongLong()});
-            ++rows;
+            const QString name = row.value(1).toString();
+            const QString key = NoCaseKey(name);
+            if (!groups.contains(key))
+                order << key;
+            NameGroup& g = groups[key];
+            g.ids << row.value(0).toLongLong();
+            g.names << name;
+            const QString prefix = row.value(2).toString();
+            g.parts << (prefix.isEmpty() ? std::nullopt
+                                         : std::optional<Separated>(Separated{EncodeQuote(prefix) + QLatin1Char(' ') + name, prefix}));
+        }
+        for (NameGroup& g : groups) {
+            bool any = false;
+            g.moves = true;
+            for (const auto& part : std::as_const(g.parts)) {
+                any = any || part.has_value();
+                g.moves = g.moves && part && part->title == g.parts.first()->title;
+            }
+            g.moves = g.moves && any;
+            g.newKey = g.moves ? NoCaseKey(g.parts.first()->value) : QString();
+        }
+        settleMoves(groups, order);
+
+        QStringList kept;
+        rows += renameAnimals(db, groups, order, false, kept);
+
+        // Every column that names an animal follows its joined name, as Separate's did.
+        for (const auto& [table, column] : nameColumns()) {
+            if (table == Schema::tree && column == QLatin1String("name"))
+                continue;
+            const QList<QSqlRecord> values = db.query(QStringLiteral("SELECT id, ") + quoted(column) +
+                                                      QStringLiteral(" FROM ") + quoted(table) +
+                                                      QStringLiteral(" WHERE ") + quoted(column) +
+                                                      QStringLiteral(" IS NOT NULL ORDER BY id"));
+            for (const QSqlRecord& row : values) {
+                const QString value = row.value(1).toString();
+                const auto group = groups.constFind(NoCaseKey(value));
+                if (group == groups.cend() || !group->moves)
+                    continue;
+                db.exec(QStringLiteral("UPDATE ") + quoted(table) + QStringLiteral(" SET ") + quoted(column) +
+                            QStringLiteral(" = ? WHERE id = ?"),
+                        {EncodeQuote(group->parts.first()->title) + QLatin1Char(' ') + value, row.value(0).toLongLong()});
+                ++rows;
+            }
         }
         change.commit();
-        return done(QStringLiteral("Titles in Prefix field have been joined to beginning of names. See Help if outcome "
-                                   "is not as expected."),
-                    rows);
+        QString text = QStringLiteral("Titles in Prefix field have been joined to beginning of names. See Help if outcome "
+                                      "is not as expected.");
+        if (!kept.isEmpty())
+            text += QStringLiteral("\r\n\r\n") +
+                    keptNamesText(kept,
+                                  QStringLiteral("1 animal kept its name and its prefix because another animal "
+                                                 "already has the joined name: "),
+                                  QStringLiteral("%1 animals kept their names and their prefixes because another "
+                                                 "animal already has the joined name: "));
+        return done(text, rows);
     } catch (const AppError& e) {
         return failed(QStringLiteral("Join Titles Error "), e);
     }

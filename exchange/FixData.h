@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <atomic>
 #include <QString>
 
 // The bulk repairs of the open data file (the Fix Data window's tools). Tables, columns and flag
@@ -76,13 +77,44 @@ QString DuplicatesNumberedText(int count);
 
 struct SqlRunOutcome {
     FixOutcome outcome;
-    bool changesData = false; // the statement is no plain query
-    bool restLeftOut = false; // the text held more than one statement: only the first ran
+    bool changesData = false;      // the statement is no plain query
+    bool restLeftOut = false;      // the text held more than one statement: only the first ran
+    bool structureChanged = false; // tables, columns, indexes, views or triggers changed
+    bool stopped = false;          // stopped before its end: nothing changed
 };
 
-// Runs the first statement of text on the open data file inside a transaction. Attaching or
-// detaching files, loading extensions, changing settings with PRAGMA and transaction statements
+// A support statement on a connection of its own to the open data file, inside a transaction
+// that is kept or dropped afterwards, so it can run off the UI thread while the windows answer and
+// be stopped meanwhile. Attaching or detaching files, loading extensions, changing settings with
+// PRAGMA, transaction statements, and dropping, renaming or altering one of the herd's own tables
 // are refused before anything runs. Nothing is logged.
+class SupportStatement {
+public:
+    // On the data file open now.
+    SupportStatement();
+    // Drops whatever was not kept.
+    ~SupportStatement();
+    SupportStatement(const SupportStatement&) = delete;
+    SupportStatement& operator=(const SupportStatement&) = delete;
+
+    // Runs the first statement of text, on any thread; a done outcome leaves the change pending.
+    SqlRunOutcome run(const QString& text);
+    // Ends a running run() at its next progress check (a progress handler); any thread.
+    void stop() { m_stop = true; }
+    // Keeps the pending change; a failure (the file held by another) keeps nothing.
+    FixOutcome keep();
+    // Drops the pending change.
+    void drop();
+
+private:
+    void close();
+
+    QString m_path;
+    struct sqlite3* m_db = nullptr;
+    std::atomic_bool m_stop{false};
+};
+
+// Runs the first statement of text on the open data file and keeps what it changed.
 SqlRunOutcome RunSupportStatement(const QString& text);
 
 // Custom fields and titles ------------------------------------------------------------------------

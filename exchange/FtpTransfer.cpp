@@ -177,12 +177,14 @@ std::unique_ptr<FtpSession::Handle> FtpSession::open(const QString& url, FtpOutc
     const ParsedServer server = parseServer(m_account.server);
     if (!server.usable) {
         outcome.code = CURLE_URL_MALFORMAT;
+        outcome.failure = FtpOutcome::Failure::Unreachable;
         outcome.error = QStringLiteral("The archive server address is not an ftp:// or ftps:// address.");
         return nullptr;
     }
     h->curl = curl_easy_init();
     if (!h->curl) {
         outcome.code = CURLE_FAILED_INIT;
+        outcome.failure = FtpOutcome::Failure::Other;
         outcome.error = QStringLiteral("The transfer could not be started.");
         return nullptr;
     }
@@ -218,6 +220,55 @@ std::unique_ptr<FtpSession::Handle> FtpSession::open(const QString& url, FtpOutc
     return h;
 }
 
+namespace {
+FtpOutcome::Failure failureOf(int code, long reply)
+{
+    using F = FtpOutcome::Failure;
+    if (code == CURLE_LOGIN_DENIED || reply == 530)
+        return F::Login;
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_URL_MALFORMAT:
+        return F::Unreachable;
+    case CURLE_OPERATION_TIMEDOUT:
+        return F::Timeout;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_CONNECT_ERROR:
+        return F::Certificate;
+    case CURLE_USE_SSL_FAILED:
+        return F::NoTls;
+    case CURLE_REMOTE_ACCESS_DENIED:
+    case CURLE_UPLOAD_FAILED:
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+    case CURLE_QUOTE_ERROR:
+    case CURLE_REMOTE_DISK_FULL:
+    case CURLE_FILESIZE_EXCEEDED:
+        return F::Refused;
+    case CURLE_ABORTED_BY_CALLBACK:
+        return F::Stopped;
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_FTP_WEIRD_SERVER_REPLY:
+    case CURLE_FTP_WEIRD_PASV_REPLY:
+    case CURLE_FTP_CANT_GET_HOST:
+    case CURLE_FTP_ACCEPT_FAILED:
+    case CURLE_FTP_ACCEPT_TIMEOUT:
+        return F::Broken;
+    case CURLE_READ_ERROR:
+    case CURLE_WRITE_ERROR:
+        return F::Local;
+    default:
+        return F::Other;
+    }
+}
+} // namespace
+
 FtpOutcome FtpSession::finish(Handle& h, int code)
 {
     FtpOutcome outcome;
@@ -226,6 +277,7 @@ FtpOutcome FtpSession::finish(Handle& h, int code)
     outcome.ok = code == CURLE_OK;
     if (!outcome.ok) {
         outcome.loginRefused = code == CURLE_LOGIN_DENIED || outcome.reply == 530;
+        outcome.failure = failureOf(code, outcome.reply);
         QString detail = QString::fromUtf8(h.error).trimmed();
         QString text = QString::fromUtf8(curl_easy_strerror(CURLcode(code)));
         if (code == CURLE_ABORTED_BY_CALLBACK)
@@ -245,10 +297,14 @@ FtpOutcome FtpSession::upload(const QStringList& folders, const QString& name, c
     QFile file(localFile);
     if (!file.open(QIODevice::ReadOnly)) {
         outcome.code = CURLE_READ_ERROR;
+        outcome.failure = FtpOutcome::Failure::Local;
         outcome.error = file.errorString() + QStringLiteral(": ") + localFile;
         return outcome;
     }
-    std::unique_ptr<Handle> h = open(urlFor(folders, name), outcome);
+    if (!sendable(folders, name, outcome))
+        return outcome;
+    const QString part = UploadPartName(name);
+    std::unique_ptr<Handle> h = open(urlFor(folders, part), outcome);
     if (!h)
         return outcome;
     h->file = &file;
@@ -272,8 +328,19 @@ FtpOutcome FtpSession::upload(const QStringList& folders, const QString& name, c
     if (qint64(remote) != size) {
         outcome.ok = false;
         outcome.code = CURLE_UPLOAD_FAILED;
+        outcome.failure = FtpOutcome::Failure::Broken;
         outcome.error = QStringLiteral("The server holds %1 bytes of the %2 sent.").arg(qint64(remote)).arg(size);
+        return outcome;
     }
+    // Whole on the server: now it takes the copy's name. A server that will not rename over an
+    // existing file gets the old copy deleted first; the new one is whole by then.
+    const QString from = serverPath(folders, part);
+    const QString to = serverPath(folders, name);
+    h.reset();
+    outcome = command({QStringLiteral("RNFR ") + from, QStringLiteral("RNTO ") + to});
+    if (!outcome.ok && outcome.failure == FtpOutcome::Failure::Refused)
+        outcome = command({QStringLiteral("DELE ") + to, QStringLiteral("RNFR ") + from,
+                                    QStringLiteral("RNTO ") + to});
     return outcome;
 }
 
@@ -304,6 +371,7 @@ FtpOutcome FtpSession::download(const QStringList& folders, const QString& name,
     QFile file(localFile);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         outcome.code = CURLE_WRITE_ERROR;
+        outcome.failure = FtpOutcome::Failure::Local;
         outcome.error = file.errorString() + QStringLiteral(": ") + localFile;
         return outcome;
     }
@@ -317,6 +385,7 @@ FtpOutcome FtpSession::download(const QStringList& folders, const QString& name,
     if (outcome.ok && !file.flush()) {
         outcome.ok = false;
         outcome.code = CURLE_WRITE_ERROR;
+        outcome.failure = FtpOutcome::Failure::Local;
         outcome.error = file.errorString() + QStringLiteral(": ") + localFile;
     }
     if (outcome.ok) {
@@ -325,6 +394,7 @@ FtpOutcome FtpSession::download(const QStringList& folders, const QString& name,
         if (announced >= 0 && qint64(announced) != file.size()) {
             outcome.ok = false;
             outcome.code = CURLE_PARTIAL_FILE;
+            outcome.failure = FtpOutcome::Failure::Broken;
             outcome.error =
                 QStringLiteral("%1 bytes arrived of the %2 announced.").arg(file.size()).arg(qint64(announced));
         }
@@ -335,20 +405,87 @@ FtpOutcome FtpSession::download(const QStringList& folders, const QString& name,
 FtpOutcome FtpSession::remove(const QStringList& folders, const QString& name)
 {
     FtpOutcome outcome;
+    if (!sendable(folders, name, outcome))
+        return outcome;
+    return command({QStringLiteral("DELE ") + serverPath(folders, name)});
+}
+
+bool FtpSession::sendable(const QStringList& folders, const QString& name, FtpOutcome& outcome) const
+{
     static const QRegularExpression control(QStringLiteral("[\\x00-\\x1f\\x7f]"));
     if (name.isEmpty() || name.contains(control) || folders.join(QString()).contains(control)) {
         outcome.code = CURLE_URL_MALFORMAT;
+        outcome.failure = FtpOutcome::Failure::Local;
         outcome.error = QStringLiteral("The file name cannot be sent to the server.");
-        return outcome;
+        return false;
     }
+    return true;
+}
+
+QString FtpSession::serverPath(const QStringList& folders, const QString& name) const
+{
+    // Commands name paths as the server does, from the login folder: the setting's folders included.
+    QStringList path = parseServer(m_account.server).folders + folders;
+    path << name;
+    return path.join(QLatin1Char('/'));
+}
+
+FtpOutcome FtpSession::command(const QStringList& commands)
+{
+    // A connection of its own, so the commands start in the login folder: they are sent before
+    // any change of folder, on a request that transfers nothing.
+    FtpOutcome outcome;
     std::unique_ptr<Handle> h = open(urlFor({}, QString()), outcome);
     if (!h)
         return outcome;
-    // The path goes in the command as the server names it: folders of the server setting included.
-    QStringList path = parseServer(m_account.server).folders + folders;
-    path << name;
-    h->quote = curl_slist_append(nullptr, ("DELE " + path.join(QLatin1Char('/'))).toUtf8().constData());
+    for (const QString& c : commands)
+        h->quote = curl_slist_append(h->quote, c.toUtf8().constData());
     curl_easy_setopt(h->curl, CURLOPT_QUOTE, h->quote);
     curl_easy_setopt(h->curl, CURLOPT_NOBODY, 1L);
     return finish(*h, curl_easy_perform(h->curl));
+}
+
+QString UploadPartName(const QString& name)
+{
+    return name + QStringLiteral(".part");
+}
+
+QString TransferFailureText(const FtpOutcome& outcome, const QString& server)
+{
+    const ParsedServer p = parseServer(server);
+    const QString host = p.usable ? p.hostPort : server.trimmed();
+    using F = FtpOutcome::Failure;
+    switch (outcome.failure) {
+    case F::None:
+        return {};
+    case F::Unreachable:
+        return QStringLiteral("Brevalon could not reach the archive server ") + host +
+               QStringLiteral(".\r\nCheck the server's address in the archive account and your Internet connection.");
+    case F::Timeout:
+        return QStringLiteral("The archive server ") + host + QStringLiteral(" did not answer in time.");
+    case F::Login:
+        return QStringLiteral("The archive server ") + host + QStringLiteral(" refused the user name or the password.");
+    case F::Certificate:
+        return QStringLiteral("The archive server ") + host +
+               QStringLiteral(" could not prove who it is: its certificate is not trusted, so nothing was sent or "
+                              "read.\r\nIf the server uses a certificate of its own, name its file in the archive "
+                              "account.");
+    case F::NoTls:
+        return QStringLiteral("The archive server ") + host +
+               QStringLiteral(" offers no encrypted connection, which an ftps:// address asks for.");
+    case F::Refused:
+        return QStringLiteral("The archive server ") + host +
+               QStringLiteral(" refused the request: the folder or the file may be missing, or the account may not "
+                              "be allowed to write there.");
+    case F::Broken:
+        return QStringLiteral("The connection to the archive server ") + host +
+               QStringLiteral(" broke off before the transfer was complete.");
+    case F::Stopped:
+        return QStringLiteral("The transfer was stopped.");
+    case F::Local:
+        return outcome.error;
+    case F::Other:
+        break;
+    }
+    return QStringLiteral("The transfer with the archive server ") + host + QStringLiteral(" failed.");
 }

@@ -28,8 +28,11 @@ struct FtpAccount {
 };
 
 struct FtpOutcome {
+    // What kind of failure, for a message in plain words.
+    enum class Failure { None, Unreachable, Login, Certificate, NoTls, Timeout, Refused, Broken, Stopped, Local, Other };
     bool ok = false;
     bool loginRefused = false; // the server refused the user name or password
+    Failure failure = Failure::None;
     int code = 0;              // libcurl's error code, 0 on success
     long reply = 0;            // the server's last reply code
     QString error;             // what went wrong, for a message box (holds no password)
@@ -46,10 +49,11 @@ public:
     // True when the server setting names a scheme this client speaks (ftp, ftps or none).
     static bool serverUsable(const QString& server);
 
-    // Sends localFile as folders/name, making missing folders; then compares the size the server
-    // reports with the local file's.
+    // Sends localFile as folders/name, making missing folders. The file goes up under a temporary
+    // name (UploadPartName), its size is compared with the local file's, and only then is it
+    // renamed on the server: a transfer cut short never replaces a copy already there.
     FtpOutcome upload(const QStringList& folders, const QString& name, const QString& localFile);
-    // The plain names in folders (NLST).
+    // The plain names in folders (NLST). A folder that is not there fails with reply 550.
     FtpOutcome list(const QStringList& folders);
     // Fetches folders/name into localFile (replaced); the size received must match the size announced.
     FtpOutcome download(const QStringList& folders, const QString& name, const QString& localFile);
@@ -63,8 +67,19 @@ private:
     QString urlFor(const QStringList& folders, const QString& name) const;
     std::unique_ptr<Handle> open(const QString& url, FtpOutcome& outcome);
     FtpOutcome finish(Handle& h, int code);
+    // Sends server commands (paths from the login folder), transferring nothing.
+    FtpOutcome command(const QStringList& commands);
+    bool sendable(const QStringList& folders, const QString& name, FtpOutcome& outcome) const;
+    QString serverPath(const QStringList& folders, const QString& name) const;
 
     FtpAccount m_account;
     std::function<void(const QString&)> m_log;
     const std::atomic_bool* m_stop;
 };
+
+// The name a file travels under until it is whole on the server.
+QString UploadPartName(const QString& name);
+
+// What went wrong, in plain words for a box: no library codes or numbers. server is the server
+// setting; the box names its host.
+QString TransferFailureText(const FtpOutcome& outcome, const QString& server);

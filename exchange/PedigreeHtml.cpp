@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSqlRecord>
+#include <QUrl>
 
 QString htmlFolder;
 QStringList pageAncestors;
@@ -76,7 +77,9 @@ QString folderPath()
 // The picture markup of one picture in the page's picture folder.
 QString pictureLink(const QString& file, const QSizeF& size)
 {
-    const QString address = escAttr(pictureFolderName + QLatin1Char('/') + file);
+    // Each part percent-encoded: "#", "?", "%" and blanks in a name would otherwise end or change the address.
+    const QString address = escAttr(QString::fromLatin1(QUrl::toPercentEncoding(pictureFolderName, "$()") + '/' +
+                                                        QUrl::toPercentEncoding(file, "$()")));
     return QStringLiteral("<a href= '") + address + QStringLiteral("'><img") + QStringLiteral(" style = 'border: 1px solid ; width: ")
            + HtmlNumber(size.width()) + QStringLiteral("px; height: ") + HtmlNumber(size.height())
            + QStringLiteral("px;' alt='picture'") + QStringLiteral(" title='Click to view larger picture'")
@@ -201,7 +204,7 @@ QString PedigreeRowsHtml(int g)
         for (int k = 1; k <= g; ++k) {
             const int span = 1 << (g - k);
             if (r % span == 0)
-                rows += PedigreeCellHtml(k < g ? span : 0, (1 << k) - 1 + r / span);
+                rows += PedigreeCellHtml(span, (1 << k) - 1 + r / span);
         }
     }
     return rows;
@@ -239,7 +242,7 @@ QString AncestorDetailsHtml(int slot)
                       + esc(text(r, "suffix")) + QStringLiteral("<br>") + QStringLiteral("Sex: ")
                       + esc(GetSexWord(text(r, "sex"))) + QStringLiteral("<br>");
     const QDate dob = ReadDate(r.value(QStringLiteral("dob")));
-    if (dob.isValid())
+    if (dob.isValid() && dob != NoDate())
         details += QStringLiteral("DOB: ") + FormatShortDate(dob) + QStringLiteral("<br>");
     details += QStringLiteral("Breed: ") + esc(text(r, "breed")) + QStringLiteral("<br>") + LocalWord(QStringLiteral("Colour"))
                + QStringLiteral(": ") + esc(text(r, "colour")) + QStringLiteral("<br>") + QStringLiteral("Registration: ")
@@ -501,6 +504,10 @@ PedigreeImportResult ImportPedigreeText(const QString& plain)
             result.brokenLine = n + 1;
             break;
         }
+        if (const QString problem = NameControlProblem(v[0]); !problem.isEmpty()) {
+            result.refused << QStringLiteral("Record %1: ").arg(n + 1) + NameProblemText(problem);
+            continue;
+        }
         for (QString& value : v)
             value = EncodeQuote(RestoreDollarSign(value));
         try {
@@ -541,6 +548,10 @@ bool ImportPedigreeFile(const QString& path)
     if (plain.isEmpty())
         return true;
     const PedigreeImportResult r = ImportPedigreeText(plain);
+    if (!r.refused.isEmpty())
+        MsgBox(QString::number(r.refused.size()) + QStringLiteral(" records were not imported:") + kCrLf + kCrLf
+                   + r.refused.join(kCrLf),
+               Prompt::Buttons::Ok, Prompt::Icon::Exclamation);
     if (r.brokenLine > 0) {
         QString report = QStringLiteral("Record %1 of this pedigree could not be read; the import stopped there.")
                              .arg(r.brokenLine)

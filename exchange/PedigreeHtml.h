@@ -64,9 +64,11 @@ struct PedigreeImportResult {
     int imported = 0;
     int duplicates = 0;
     int brokenLine = 0; // the 1-based line that could not be read, 0 when all were read
+    QStringList refused; // "Record 3: Sorry you have a line break in the name." for each name not stored
 };
 // Adds every animal of a plain block whose name is not in tree yet and reports duplicates and a
-// broken line. Rows added before a broken line stay.
+// broken line. A name holding a line break or other control character is refused, as the animal
+// editor refuses it. Rows added before a broken line stay.
 PedigreeImportResult ImportPedigreeText(const QString& plain);
 // Reads a page file and imports its block. False when the file cannot be read or has no block
 // (the message is shown); the caller then refreshes nothing.

@@ -5,12 +5,12 @@
 
 #include "exchange/FtpTransfer.h"
 
-#include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 #include <QRegularExpression>
 #include <QStringList>
@@ -128,27 +128,16 @@ QString VersionFileAddress()
     return MakerWebAddress() + QStringLiteral("/version");
 }
 
-QString FetchVersionFile()
-{
-    QNetworkAccessManager manager;
-    QNetworkReply* reply = requestVersionFile(manager);
-    if (!reply)
-        return {};
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec();
-    const QString text = versionFileText(reply);
-    delete reply;
-    return text;
-}
-
 void FetchVersionFileAsync(QObject* context, std::function<void(const QString& text)> done)
 {
     auto* manager = new QNetworkAccessManager(context); // goes with its window, and the request with it
     QNetworkReply* reply = requestVersionFile(*manager);
     if (!reply) {
-        manager->deleteLater();
+        // An address that cannot be read answers too, as late as any other.
+        QTimer::singleShot(0, manager, [manager, done] {
+            manager->deleteLater();
+            done(QString());
+        });
         return;
     }
     QObject::connect(reply, &QNetworkReply::finished, manager, [manager, reply, done] {

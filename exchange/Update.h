@@ -29,11 +29,10 @@ QString UpdateFileName(const QString& version);
 // The maker's address of the version file: MakerWebAddress() & "/version".
 QString VersionFileAddress();
 
-// The version file's text from VersionFileAddress(), or empty text when it cannot be read: no
-// http(s) address, no answer within the web timeout, any status but 200, more than 64 KB.
-// Waits in a local event loop, so the windows keep answering.
-QString FetchVersionFile();
-// The same without waiting: done(text) runs later, unless context is gone by then.
+// Reads the version file from VersionFileAddress() without waiting: done(text) runs later from the
+// event loop, unless context is gone by then (the request goes with it). The text is empty when
+// the file cannot be read: no http(s) address, no answer within the web timeout, any status but
+// 200, more than 64 KB.
 void FetchVersionFileAsync(QObject* context, std::function<void(const QString& text)> done);
 // The notice for a version file's text when it names a newer version than the program's, else
 // empty text.

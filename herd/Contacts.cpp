@@ -5,6 +5,8 @@
 #include "core/TextUtils.h"
 #include "herd/HerdData.h"
 
+#include <QSqlQuery>
+
 QString ContactAddress(const QString& street, const QString& city, const QString& state, const QString& country,
                        const QString& postcode)
 {
@@ -21,25 +23,25 @@ QList<ContactLine> ContactLines(const QString& category)
     const bool all = category.isEmpty() || category == kAllContacts;
     const QString select = QStringLiteral("SELECT ID, name, address, city, state, country, postcode, phone, email, "
                                           "category, notes FROM contacts");
-    const QList<QSqlRecord> rows =
-        all ? HerdDatabase().query(select + QStringLiteral(" ORDER BY ID"))
-            : HerdDatabase().query(select + QStringLiteral(" WHERE category = ? OR category = ? ORDER BY name, ID"),
-                                   {category, EncodeQuote(category)});
     QList<ContactLine> lines;
-    lines.reserve(rows.size());
-    for (const QSqlRecord& r : rows) {
+    // Columns by position; NULL reads as empty text.
+    const auto read = [&lines](const QSqlQuery& r) {
         ContactLine line;
         line.id = r.value(0).toLongLong();
-        line.name = DecodeQuote(ColumnText(r, QStringLiteral("name")));
-        line.address = ContactAddress(DecodeQuote(ColumnText(r, QStringLiteral("address"))), ColumnText(r, QStringLiteral("city")),
-                                      ColumnText(r, QStringLiteral("state")), ColumnText(r, QStringLiteral("country")),
-                                      ColumnText(r, QStringLiteral("postcode")));
-        line.phone = ColumnText(r, QStringLiteral("phone"));
-        line.email = ColumnText(r, QStringLiteral("email"));
-        line.category = ColumnText(r, QStringLiteral("category"));
-        line.notes = ShortText(ColumnText(r, QStringLiteral("notes")), 60);
-        lines.append(line);
-    }
+        line.name = DecodeQuote(r.value(1).toString());
+        line.address = ContactAddress(DecodeQuote(r.value(2).toString()), r.value(3).toString(), r.value(4).toString(),
+                                      r.value(5).toString(), r.value(6).toString());
+        line.phone = r.value(7).toString();
+        line.email = r.value(8).toString();
+        line.category = r.value(9).toString();
+        line.notes = ShortText(r.value(10).toString(), 60);
+        lines.append(std::move(line));
+    };
+    if (all)
+        HerdDatabase().forEachRow(select + QStringLiteral(" ORDER BY ID"), {}, read);
+    else
+        HerdDatabase().forEachRow(select + QStringLiteral(" WHERE category = ? OR category = ? ORDER BY name, ID"),
+                                  {category, EncodeQuote(category)}, read);
     return lines;
 }
 

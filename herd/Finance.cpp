@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QSqlQuery>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -25,11 +26,6 @@ constexpr YearEnd kYearEnds[] = {
     {"December 31", 1, 1, 0}, {"June 31", 7, 1, -1}, {"March 31", 4, 1, -1},
     {"September 30", 10, 1, -1}, {"April 5", 4, 6, -1},
 };
-
-qint64 cents(double value)
-{
-    return qint64(RoundHalfEven(value * 100.0));
-}
 
 // As FormatMoney shows a stored amount: empty for 0 (and NULL). Each amount is formatted once per
 // list: amounts repeat, and the locale's currency text is slow to make.
@@ -118,8 +114,8 @@ FinanceList FinanceLines(FinanceView view, const QString& dbName, const QDate& s
         line.expense = money(line.amountValue);
         line.income = money(line.incomeValue);
         line.category = DecodeQuote(r.value(6).toString());
-        list.expenseCents += cents(line.amountValue);
-        list.incomeCents += cents(line.incomeValue);
+        list.expenseCents += ToCents(line.amountValue);
+        list.incomeCents += ToCents(line.incomeValue);
         list.lines.append(std::move(line));
     });
     return list;
@@ -151,12 +147,93 @@ QString PlainNumberText(double value, const QLocale& locale)
     return plain.toString(value, 'f', QLocale::FloatingPointShortest);
 }
 
-QString MoneyText(qint64 cents)
+namespace {
+
+// The amount in hundredths, to the last digit: the whole part is taken apart from the fraction, as
+// a double past 2^53 hundredths cannot hold them all. Nothing for a value far beyond any currency.
+std::optional<Cents> exactCents(double amount)
+{
+    if (!std::isfinite(amount) || std::fabs(amount) >= 1e30)
+        return std::nullopt;
+    const double whole = std::trunc(amount);
+    return Cents(whole) * 100 + Cents(RoundHalfEven((amount - whole) * 100.0));
+}
+
+} // namespace
+
+bool InCurrencyRange(double amount)
+{
+    const std::optional<Cents> cents = exactCents(amount);
+    return cents && *cents <= kCurrencyLimitCents && *cents >= -kCurrencyLimitCents;
+}
+
+Cents ToCents(double amount)
+{
+    if (std::isnan(amount))
+        return 0;
+    const std::optional<Cents> cents = exactCents(amount);
+    if (!cents || *cents > kCurrencyLimitCents || *cents < -kCurrencyLimitCents)
+        return amount < 0 ? -kCurrencyLimitCents : kCurrencyLimitCents;
+    return *cents;
+}
+
+QString MoneyText(Cents cents, const QLocale& locale)
 {
     if (cents == 0)
         return {};
-    return QLocale().toCurrencyString(double(cents) / 100.0, QString(), 2);
+    using Unsigned = unsigned __int128;
+    const Unsigned magnitude = cents < 0 ? Unsigned(0) - Unsigned(cents) : Unsigned(cents);
+    Unsigned whole = magnitude / 100;
+    const int hundredths = int(magnitude % 100);
+    // The locale's own text where the whole part fits 64 bits (its grouping and digits), else
+    // grouped by threes here.
+    QString number;
+    if (whole <= Unsigned(std::numeric_limits<qulonglong>::max())) {
+        number = locale.toString(qulonglong(whole));
+    } else {
+        const bool grouped = !(locale.numberOptions() & QLocale::OmitGroupSeparator);
+        for (int n = 0; whole; ++n, whole /= 10) {
+            if (grouped && n && n % 3 == 0)
+                number.prepend(locale.groupSeparator());
+            number.prepend(locale.toString(int(whole % 10)));
+        }
+    }
+    number += locale.decimalPoint() + locale.toString(hundredths / 10) + locale.toString(hundredths % 10);
+    // The currency's form (sign, brackets, symbol's place) taken from one unit of the same sign.
+    QString text = locale.toCurrencyString(cents < 0 ? -1.0 : 1.0, QString(), 2);
+    const QString one = locale.toString(1.0, 'f', 2);
+    const qsizetype at = text.indexOf(one);
+    if (at < 0)
+        return locale.toCurrencyString(double(cents) / 100.0, QString(), 2);
+    return text.replace(at, one.size(), number);
 }
+
+ShownAmount ShownAmountOf(double amount, double income)
+{
+    if (amount != 0)
+        return {false, amount};
+    return {true, income};
+}
+
+namespace {
+
+// What is wrong with the typed amount, CR LF ended; empty when nothing is (or it is kept as stored).
+QString AmountProblem(const FinanceEntry& e)
+{
+    const std::optional<double> amount = ParseMoney(e.amount);
+    if (!amount)
+        return QStringLiteral("Please enter a numeric money amount.\r\n");
+    if (e.kept)
+        return {};
+    if (!InCurrencyRange(*amount))
+        return QStringLiteral("Please enter an amount no larger than ") + QLocale().toString(kCurrencyLimitCents / 100) +
+               QStringLiteral(".\r\n");
+    if (*amount < 0)
+        return QStringLiteral("Please enter the amount without a minus sign: Income or Expense gives it its sign.\r\n");
+    return {};
+}
+
+} // namespace
 
 QString FinanceFirstProblems(const FinanceEntry& e)
 {
@@ -167,8 +244,7 @@ QString FinanceFirstProblems(const FinanceEntry& e)
         message += QStringLiteral("Please choose a name to add the record to.\r\n");
     if (e.details.isEmpty())
         message += QStringLiteral("Please enter some details.\r\n");
-    if (!ParseMoney(e.amount))
-        message += QStringLiteral("Please enter a numeric money amount.\r\n");
+    message += AmountProblem(e);
     return message;
 }
 
@@ -191,15 +267,21 @@ namespace {
 
 QVariantList values(const FinanceEntry& e)
 {
-    const std::optional<double> amount = ParseMoney(e.amount);
-    if (!amount)
-        throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("Not a money amount: ") + e.amount);
+    const QString problem = AmountProblem(e);
+    if (!problem.isEmpty())
+        throw AppError(ErrorNumber::InvalidArgument, problem.trimmed() + QLatin1Char(' ') + e.amount);
     const QDate date = TypedDate(e.date);
     if (!date.isValid())
         throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("Not a date: ") + e.date);
-    const double value = stored(*amount);
-    return {EncodeQuote(e.name),      date.toString(Qt::ISODate), EncodeQuote(e.details),
-            e.income ? 0.0 : value,    e.income ? value : 0.0,     EncodeQuote(e.category)};
+    StoredAmounts amounts;
+    if (e.kept) {
+        amounts = *e.kept;
+    } else {
+        const double value = stored(*ParseMoney(e.amount));
+        amounts = {e.income ? 0.0 : value, e.income ? value : 0.0};
+    }
+    return {EncodeQuote(e.name), date.toString(Qt::ISODate), EncodeQuote(e.details),
+            amounts.amount,      amounts.income,              EncodeQuote(e.category)};
 }
 
 } // namespace

@@ -35,11 +35,24 @@ struct FinanceLine {
 };
 Q_DECLARE_TYPEINFO(FinanceLine, Q_RELOCATABLE_TYPE); // long lists grow without copying their rows
 
+// Whole hundredths of money. 128 bits: a sum of many amounts near the currency's limit fits with room
+// to spare, so a total never wraps round.
+using Cents = __int128;
+
+// The largest amount of the currency column in hundredths, 922,337,203,685,477.58 (the old engine's
+// currency: 64-bit ten-thousandths).
+constexpr qint64 kCurrencyLimitCents = 92233720368547758;
+// Whether the amount, to the hundredth, is one the currency column can hold: within the limit either side.
+bool InCurrencyRange(double amount);
+// The amount in whole hundredths, exact for every double, halves to even. A stored value beyond the
+// currency limit (only tools outside the program can write one) counts as the limit; NaN as 0.
+Cents ToCents(double amount);
+
 struct FinanceList {
     QList<FinanceLine> lines;
-    qint64 incomeCents = 0;  // summed in whole hundredths, so totals do not drift
-    qint64 expenseCents = 0;
-    qint64 balanceCents() const { return incomeCents - expenseCents; }
+    Cents incomeCents = 0;  // summed in whole hundredths, so totals do not drift
+    Cents expenseCents = 0;
+    Cents balanceCents() const { return incomeCents - expenseCents; }
 };
 
 // The rows of the view by date: Name those stored under dbName, FiscalYear those from start up to
@@ -51,8 +64,22 @@ FinanceList FinanceLines(FinanceView view, const QString& dbName, const QDate& s
 std::optional<double> ParseMoney(const QString& text, const QLocale& locale = QLocale());
 // A number as the amount box shows it: the locale's decimal separator, no grouping, no trailing zeros.
 QString PlainNumberText(double value, const QLocale& locale = QLocale());
-// Hundredths as FormatMoney shows them; empty text for 0.
-QString MoneyText(qint64 cents);
+// Hundredths as FormatMoney shows them, every digit exact however large; empty text for 0.
+QString MoneyText(Cents cents, const QLocale& locale = QLocale());
+
+// What the editor shows of a stored row: an Expense with its amount when it has one (either sign),
+// otherwise an Income with its income.
+struct ShownAmount {
+    bool income = false;
+    double value = 0;
+};
+ShownAmount ShownAmountOf(double amount, double income);
+
+// A row's amounts as they are stored.
+struct StoredAmounts {
+    double amount = 0;
+    double income = 0;
+};
 
 // The boxes of the income and expense editor.
 struct FinanceEntry {
@@ -62,9 +89,14 @@ struct FinanceEntry {
     QString amount;
     QString category;
     bool income = false;
+    // Set when the amount box and the Income or Expense choice are as a stored row opened them:
+    // the row's amounts are written back as they were, unchecked, so an older file's negative
+    // amount survives an unchanged Update.
+    std::optional<StoredAmounts> kept;
 };
 
-// The first check: the messages, each ending CR LF, for date, name, details and amount.
+// The first check: the messages, each ending CR LF, for date, name, details and amount. A typed
+// amount must be a number, without a sign (Income or Expense gives it one), within the currency limit.
 QString FinanceFirstProblems(const FinanceEntry& entry);
 // The second check; it takes every "$" out of the amount first (the box shows the result).
 QString FinanceSecondProblems(FinanceEntry& entry);

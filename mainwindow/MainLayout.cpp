@@ -1,5 +1,6 @@
 #include "mainwindow/MainLayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 QRect TwipsToPixels(const TwipRect& r)
@@ -19,9 +20,21 @@ namespace MainLayout {
 
 namespace {
 
-TwipGeometry makeDesign()
+// The design places, each with the container it stands in.
+struct Places {
+    TwipGeometry geometry;
+    QHash<QString, QString> containers;
+    QString within; // the container of the places that follow; empty: the window's client area
+    TwipRect& operator[](const QString& name)
+    {
+        containers.insert(name, within);
+        return geometry[name];
+    }
+};
+
+Places makeDesign()
 {
-    TwipGeometry g;
+    Places g;
     // The window's client area.
     g[QStringLiteral("Toolbar1")] = {0, 0, 15360, 840};
     g[QStringLiteral("TabStrip1")] = {15, 1140, 15480, 8040};
@@ -41,16 +54,24 @@ TwipGeometry makeDesign()
     g[QStringLiteral("fmeSearch")] = {15450, 855, 5580, 9225};
     g[QStringLiteral("lblSubjectAnimal")] = {1920, 885, 10380, 270};
 
-    // The record pages' lists.
-    for (const char* name : {"lstExpend", "lstMating", "lstContacts", "lstSold", "lstReminders", "lstShows"})
+    // The record pages' lists, each in its page.
+    const std::pair<const char*, const char*> lists[] = {
+        {"lstExpend", "fmeExpenditure"}, {"lstMating", "fmeBreeding"}, {"lstContacts", "fmeContacts"},
+        {"lstSold", "fmeSoldStock"},     {"lstReminders", "fmeReminders"}, {"lstShows", "fmeShows"}};
+    for (const auto& [name, page] : lists) {
+        g.within = QString::fromLatin1(page);
         g[QString::fromLatin1(name)] = {0, 1275, 15225, 6360};
+    }
+    g.within = QStringLiteral("fmeLitters");
     g[QStringLiteral("lstLitters")] = {0, 1275, 15195, 6360};
 
     // Journal page.
+    g.within = QStringLiteral("fmeJournal");
     g[QStringLiteral("lstJournal")] = {120, 690, 3930, 6750};
     g[QStringLiteral("txtJournal")] = {5295, 690, 9810, 5145};
 
     // Health page.
+    g.within = QStringLiteral("fmeHealth");
     g[QStringLiteral("lstWeight")] = {60, 645, 3930, 2745};
     g[QStringLiteral("lstVaccination")] = {4320, 645, 6375, 6840};
     g[QStringLiteral("txtHealth")] = {10860, 645, 3990, 6780};
@@ -65,9 +86,11 @@ TwipGeometry makeDesign()
     g[QStringLiteral("lblHealthNotes")] = {11680, 330, 2400, 195};
     g[QStringLiteral("lblWeightChart")] = {120, 3615, 1125, 195};
     g[ControlName(QStringLiteral("imgTip"), 2)] = {105, 7200, 360, 360};
-    g[QStringLiteral("lblWeightTip")] = {525, 7200, 3075, 495};
+    g[QStringLiteral("lblWeightTip")] = {525, 7200, 3075, 750}; // three lines when narrowed
+    g[QStringLiteral("lblWeightTitle")] = {1360, 165, 2600, 390};
 
     // Individual page.
+    g.within = QStringLiteral("fmeIndividual");
     g[QStringLiteral("shpGrey")] = {15, 105, 4290, 7530};
     g[ControlName(QStringLiteral("imgCavy"), 0)] = {4935, 345, 5505, 5505};
     g[QStringLiteral("shpPicBorder")] = {4935, 345, 5505, 5505};
@@ -80,6 +103,7 @@ TwipGeometry makeDesign()
     }
 
     // Descendants page: two rows of five lists, each under its title.
+    g.within = QStringLiteral("fmeDescendants");
     for (int i = 0; i < 5; ++i) {
         const double left = i * 3000.0;
         g[ControlName(QStringLiteral("lblDescendTitle"), i)] = {left, 735, 2955, 315};
@@ -90,13 +114,16 @@ TwipGeometry makeDesign()
     g[QStringLiteral("lblDisplayParents")] = {285, 7380, 5640, 195};
 
     // Family Tree page.
+    g.within = QStringLiteral("fmeTree");
     g[QStringLiteral("picTree")] = {0, 105, 15285, 540};
     g[QStringLiteral("pedigree1")] = {0, 645, 15285, 8640};
 
     // Home page.
+    g.within = QStringLiteral("fmeMainInfo");
     g[QStringLiteral("webLocal")] = {15, 120, 14640, 7560};
 
     // Search pane.
+    g.within = QStringLiteral("fmeSearch");
     g[QStringLiteral("shpSearchTitle")] = {0, -15, 5655, 315};
     g[QStringLiteral("lblSearch")] = {600, 60, 750, 165};
     g[QStringLiteral("lblRecent")] = {3915, 45, 975, 195};
@@ -129,6 +156,7 @@ TwipGeometry makeDesign()
     g[ControlName(QStringLiteral("lblLetter"), 26)] = {465, 3345, 195, 195};
 
     // The browsing arrows in the header strip, left of the result line.
+    g.within.clear();
     g[QStringLiteral("lblBrowse")] = {240, 885, 1035, 270};
     g[QStringLiteral("imgPrevious")] = {1275, 885, 225, 255};
     g[QStringLiteral("imgNext")] = {1545, 885, 225, 255};
@@ -178,7 +206,11 @@ void layoutIndividual(TwipGeometry& g)
 void layoutJournal(TwipGeometry& g, double W, double H)
 {
     setWidth(g, QStringLiteral("lstJournal"), 0.22 * W);
-    setHeight(g, QStringLiteral("lstJournal"), 0.85 * H);
+    // Its share of the height only while the list's bottom edge, with the scroll bar along it, stays
+    // inside the window.
+    const double room =
+        H - g.value(QStringLiteral("fmeJournal")).top - g.value(QStringLiteral("lstJournal")).top - kBottomMargin;
+    setHeight(g, QStringLiteral("lstJournal"), std::min(0.85 * H, room));
     g[QStringLiteral("txtJournal")].left = right(g.value(QStringLiteral("lstJournal"))) + 100;
 }
 
@@ -203,6 +235,10 @@ void layoutHealth(TwipGeometry& g, double W, double H)
     row(QStringLiteral("lstVaccination"),
         {QStringLiteral("cmdAddVaccination"), QStringLiteral("cmdTreatmentPrint"), QStringLiteral("cmdDeleteAllVaccs")},
         QStringLiteral("lblVacTitle"));
+    // The weights' title keeps to the room left of the treatments' buttons: a long unit wraps there
+    // instead of lying over them.
+    setWidth(g, QStringLiteral("lblWeightTitle"),
+             g.value(QStringLiteral("lstVaccination")).left - 100 - g.value(QStringLiteral("lblWeightTitle")).left);
 
     g[QStringLiteral("txtHealth")].left = 0.666 * W;
     setWidth(g, QStringLiteral("txtHealth"), 0.3 * W);
@@ -219,6 +255,9 @@ void layoutHealth(TwipGeometry& g, double W, double H)
     g[QStringLiteral("lblWeightChart")].top = chart.top - g.value(QStringLiteral("cmdShowWeightGraph")).height + 100;
     g[ControlName(QStringLiteral("imgTip"), 2)].top = bottom(chart) + 40;
     g[QStringLiteral("lblWeightTip")].top = bottom(chart) + 40;
+    setWidth(g, QStringLiteral("lblWeightTip"),
+             std::min(Design().value(QStringLiteral("lblWeightTip")).width,
+                      g.value(QStringLiteral("lstVaccination")).left - 100 - g.value(QStringLiteral("lblWeightTip")).left));
 }
 
 void layoutDescendants(TwipGeometry& g, double W)
@@ -255,12 +294,22 @@ void layoutSearchPane(TwipGeometry& g, bool recentMode)
     g[QStringLiteral("cmdSearchBtn")].height = g.value(QStringLiteral("searchList")).height;
 }
 
+const Places& designPlaces()
+{
+    static const Places places = makeDesign();
+    return places;
+}
+
 } // namespace
 
 const TwipGeometry& Design()
 {
-    static const TwipGeometry design = makeDesign();
-    return design;
+    return designPlaces().geometry;
+}
+
+QString Container(const QString& name)
+{
+    return designPlaces().containers.value(name);
 }
 
 const QStringList& PageFrames()

@@ -42,12 +42,17 @@ namespace MainLayout {
 
 constexpr double kHeightReserve = 2700;
 constexpr double kWidthMargin = 300;
+constexpr double kBottomMargin = 100;
 constexpr double kRecentPaneHeight = 2450;
 constexpr double kPaneVisibleStrip = 300;
 constexpr double kPaneSlideStep = 50;
 
 // Where every control the layout reads or moves stands when the window opens.
 const TwipGeometry& Design();
+// The container that a control of Design() stands in: the name of a page frame or of the search pane,
+// or empty text for the window's client area. Names repeat across pages ("lblFilter"), so a control
+// is looked for only among its container's children.
+QString Container(const QString& name);
 // The twelve page frames and the home page, each laid over the same area.
 const QStringList& PageFrames();
 // The report-style lists that take the window's size less the margin and the reserve.

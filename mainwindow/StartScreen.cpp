@@ -8,6 +8,7 @@
 #include "core/Platform.h"
 #include "core/Prompt.h"
 #include "core/Schema.h"
+#include "core/User.h"
 #include "core/Utilities.h"
 
 #include <QCoreApplication>
@@ -87,6 +88,37 @@ bool DeleteDefaultDatabase()
     settings.remove(kDefaultDatabaseKey);
     settings.sync();
     return true;
+}
+
+// ---- The start screen's update check -----------------------------------------------------------
+
+namespace {
+const QString kLastDatabaseKey = QStringLiteral("Options/Last Database");
+}
+
+void RememberLastDataFile(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    QSettings settings = userSettings();
+    settings.setValue(kLastDatabaseKey, path);
+    settings.sync();
+}
+
+bool StartScreenChecksForUpdates()
+{
+    if (app().dbMain && app().dbMain->isOpen() && app().currentUser)
+        return app().currentUser->AutoUpdate == 1;
+    const QString last = userSettings().value(kLastDatabaseKey).toString();
+    if (last.isEmpty() || !QFileInfo(last).isFile())
+        return false;
+    try {
+        const std::unique_ptr<Database> db = OpenDatabaseReadOnly(last);
+        return db->scalar(QStringLiteral("SELECT fldAutoUpdate FROM rozozodu WHERE ID = ?"), {Schema::kSettingsRowId})
+                   .toInt() == 1;
+    } catch (const AppError&) {
+        return false; // a herd that cannot be read asks for nothing
+    }
 }
 
 // ---- Tiles -----------------------------------------------------------------------------------

@@ -29,6 +29,16 @@ void SaveDefaultDatabase(const QString& path);
 // Deletes the stored value; false when none was stored.
 bool DeleteDefaultDatabase();
 
+// ---- The start screen's update check -----------------------------------------------------------
+
+// Remembers path as the herd last used (per-user setting "Options" / "Last Database"); the
+// program calls it whenever a data file opens.
+void RememberLastDataFile(const QString& path);
+// True when the herd last used asks for update notices (its fldAutoUpdate is 1): the open data
+// file's settings, else those of the file opened last, in an earlier run too. False when there is
+// no such herd or it cannot be read.
+bool StartScreenChecksForUpdates();
+
 // ---- Tiles -----------------------------------------------------------------------------------
 
 // Picture 1 stands for a data file in general, 2 to 18 for a species.

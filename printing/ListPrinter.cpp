@@ -8,6 +8,7 @@
 #include "core/Prompt.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
+#include "printing/LineBreaks.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -104,20 +105,11 @@ void printWrapped(PageWriter& out, const QString& text, int wrapWidth, int x)
             throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("Invalid procedure call or argument"));
         QString line = rest.left(end);
         line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        // A line the paper cannot hold at this font is broken again, at a blank where it can be,
-        // so that no text runs off the page's edge.
-        const int room = out.pageWidth() - x;
-        while (line.size() > 1 && out.textWidth(line) > room) {
-            qsizetype cut = line.size() - 1;
-            while (cut > 1 && out.textWidth(line.left(cut)) > room)
-                --cut;
-            const qsizetype blank = line.lastIndexOf(QLatin1Char(' '), cut - 1);
-            if (blank > 0)
-                cut = blank + 1;
-            out.printLine(x, line.left(cut));
-            line.remove(0, cut);
-        }
-        out.printLine(x, line);
+        // A line the paper cannot hold at this font is broken again, so that no text runs off
+        // the page's edge.
+        const auto width = [&out](const QString& t) { return double(out.textWidth(t)); };
+        for (const QString& piece : BreakToWidth(line, out.pageWidth() - x, width))
+            out.printLine(x, piece);
         rest.remove(0, end + 2);
     }
 }

@@ -7,12 +7,15 @@
 #include "core/User.h"
 #include "printing/CertificatePage.h"
 #include "printing/Colours.h"
+#include "printing/LineBreaks.h"
 #include "printing/PrintSettings.h"
 #include "printing/PrintTarget.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QSvgRenderer>
+#include <cmath>
 
 static void initConnectorResources()
 {
@@ -30,6 +33,29 @@ constexpr quint32 kRed = 255;
 QPointF onTarget(const PageGeometry& g, double left, double top)
 {
     return {left * g.factorX + g.offsetX, top * g.factorY + g.offsetY};
+}
+
+// A picture read at the size it is painted in rect on the target, never larger than the file's
+// own: a camera's photo is not carried whole into a printout that can show a fraction of it.
+QImage LoadPrintPicture(const QString& path, const QRectF& rect, const PrintTarget& target)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const double dotsPerTwip = target.PictureDpi() / 1440.0;
+    const QSize needed(int(std::ceil(std::abs(rect.width()) * dotsPerTwip)),
+                       int(std::ceil(std::abs(rect.height()) * dotsPerTwip)));
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    QSize own = reader.size();
+    if (turned)
+        own.transpose();
+    if (own.isValid() && !needed.isEmpty() && (own.width() > needed.width() || own.height() > needed.height())) {
+        // Stretched into rect anyway: each side is read at what the rectangle shows of it.
+        QSize scaled = own.boundedTo(needed);
+        if (turned)
+            scaled.transpose(); // the reader scales before it turns
+        reader.setScaledSize(scaled);
+    }
+    return reader.read();
 }
 
 PageGeometry SetPrintScale(const PedigreePageParameters& p, double scaleY)
@@ -55,7 +81,7 @@ void DrawPrintBackground(const PedigreePageParameters& p, const PageGeometry& g)
     PrintTarget& t = *p.target;
     const QRectF area(g.offsetX, g.offsetY, g.scaleX * t.Width(), g.scaleY * t.Height());
     const QString file = ImagesFolderFile(p.background);
-    const QImage background = file.isEmpty() ? QImage() : LoadPicture(file);
+    const QImage background = file.isEmpty() ? QImage() : LoadPrintPicture(file, area, t);
     if (!background.isNull()) // a missing picture still gets its border
         t.PaintPicture(background, area);
     if (p.border == 1)
@@ -69,15 +95,21 @@ void DrawPrintLogo(const PedigreePageParameters& p, const PageGeometry& g)
     if (p.logo.isEmpty())
         return;
     const QString file = ImagesFolderFile(p.logo);
-    const QImage logo = file.isEmpty() ? QImage() : LoadPicture(file);
     // A name holding "Blank" (exact case) means no logo.
-    if (logo.isNull() || logo.height() == 0 || p.pictureOption != 1 || p.logo.contains(QLatin1String("Blank")))
+    if (file.isEmpty() || p.pictureOption != 1 || p.logo.contains(QLatin1String("Blank")))
+        return;
+    const QSize own = PictureSize(file);
+    if (own.isEmpty())
         return;
     PrintTarget& t = *p.target;
-    const double aspect = double(logo.width()) / logo.height();
+    const double aspect = double(own.width()) / own.height();
     const double height = p.logoSize * 800.0 / 100.0 * g.factorY * p.pictureSize;
     const PageItem& box = p.page->item(PageItemKind::Picture);
-    t.PaintPicture(logo, QRectF(onTarget(g, box.Left, box.Top), QSizeF(height * aspect, height)));
+    const QRectF rect(onTarget(g, box.Left, box.Top), QSizeF(height * aspect, height));
+    const QImage logo = LoadPrintPicture(file, rect, t);
+    if (logo.isNull())
+        return;
+    t.PaintPicture(logo, rect);
     t.CurrentX = 0;
     t.CurrentY = 0;
 }
@@ -99,19 +131,19 @@ void DrawPrintPicture(const PedigreePageParameters& p, const PageGeometry& g)
 {
     if (p.animalPicture.size() <= 1 || p.pictureOption != 0)
         return;
-    const QImage picture = LoadPicture(p.animalPicture);
-    if (picture.isNull())
-        return; // the step ends; neither picture nor shadow
     PrintTarget& t = *p.target;
     const PageItem& box = p.page->item(PageItemKind::Picture);
     const QPointF at = onTarget(g, box.Left, box.Top);
-    t.CurrentX = at.x();
-    t.CurrentY = at.y();
     const double W = p.pictureSize * box.Width;
     const double H = p.pictureSize * box.Height;
     const double s = W / 40;
     // The horizontal factor serves both directions, so the picture is never squashed.
     const QSizeF size(W * g.factorX, H * g.factorX);
+    const QImage picture = LoadPrintPicture(p.animalPicture, QRectF(at, size), t);
+    if (picture.isNull())
+        return; // the step ends; neither picture nor shadow
+    t.CurrentX = at.x();
+    t.CurrentY = at.y();
     if (p.shadow == 1) {
         LoadPicturesForPrint(*p.page, p.animalPicture);
         t.ForeColor = Qt::black;
@@ -179,7 +211,18 @@ void PrintLabels(const PedigreePageParameters& p, const PageGeometry& g)
             const bool titled = p.highlight && (subject || ancestor) && it.colour == kRed;
             t.ForeColor = titled ? highlight : PaperColour(font.colour);
             line.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
-            t.PrintLine(line);
+            // The breeder block and the notes keep the width the page gives them: a line the
+            // printed font makes wider breaks again there instead of running off the paper.
+            const double room = it.Width * g.factorX;
+            if (!it.wraps() || room <= 0) {
+                t.PrintLine(line);
+                continue;
+            }
+            const auto width = [&t](const QString& text) { return t.TextWidth(text); };
+            for (const QString& piece : BreakToWidth(line, room, width)) {
+                t.CurrentX = at.x();
+                t.PrintLine(piece);
+            }
         }
     }
     t.CurrentX = 0;

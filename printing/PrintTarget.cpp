@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QSvgRenderer>
+#include <algorithm>
 
 namespace {
 constexpr double kTwipsPerInch = 1440.0;
@@ -22,8 +23,11 @@ QFont PrintTarget::currentFont() const
 
 QPainter& PainterTarget::painter()
 {
-    if (!m_painter.isActive()) {
-        m_painter.begin(&m_device);
+    if (!m_painter.isActive() && !m_failed) {
+        if (!m_painter.begin(&m_device)) {
+            m_failed = true;
+            return m_painter;
+        }
         m_painter.setRenderHint(QPainter::Antialiasing);
         m_painter.setRenderHint(QPainter::SmoothPixmapTransform);
     }
@@ -53,15 +57,22 @@ QRectF PainterTarget::toDevice(const QRectF& twips) const
     return QRectF(twips.x() * sx, twips.y() * sy, twips.width() * sx, twips.height() * sy);
 }
 
+double PainterTarget::TextWidth(const QString& text) const
+{
+    const QFontMetricsF metrics(QFont(currentFont(), &m_device), &m_device);
+    return metrics.horizontalAdvance(text) * kTwipsPerInch / dpiX();
+}
+
 void PainterTarget::PaintPicture(const QImage& picture, const QRectF& rect)
 {
-    if (!picture.isNull())
-        painter().drawImage(toDevice(rect), picture);
+    QPainter& p = painter();
+    if (!picture.isNull() && p.isActive())
+        p.drawImage(toDevice(rect), picture);
 }
 
 void PainterTarget::PaintSvg(QSvgRenderer& picture, const QRectF& rect)
 {
-    if (!picture.isValid())
+    if (!picture.isValid() || !painter().isActive())
         return;
     picture.setAspectRatioMode(Qt::IgnoreAspectRatio);
     picture.render(&painter(), toDevice(rect));
@@ -70,6 +81,8 @@ void PainterTarget::PaintSvg(QSvgRenderer& picture, const QRectF& rect)
 void PainterTarget::Box(const QRectF& rect, const QColor& colour)
 {
     QPainter& p = painter();
+    if (!p.isActive())
+        return;
     p.save();
     QPen pen(colour);
     pen.setWidthF(std::max(1.0, dpiX() / 96.0));
@@ -81,7 +94,9 @@ void PainterTarget::Box(const QRectF& rect, const QColor& colour)
 
 void PainterTarget::FilledBox(const QRectF& rect)
 {
-    painter().fillRect(toDevice(rect), ForeColor);
+    QPainter& p = painter();
+    if (p.isActive())
+        p.fillRect(toDevice(rect), ForeColor);
 }
 
 void PainterTarget::PrintLine(const QString& text)
@@ -89,7 +104,7 @@ void PainterTarget::PrintLine(const QString& text)
     QPainter& p = painter();
     const QFont font(currentFont(), &m_device);
     const QFontMetricsF metrics(font, &m_device);
-    if (!text.isEmpty()) {
+    if (!text.isEmpty() && p.isActive()) {
         p.setFont(font);
         p.setPen(ForeColor);
         p.drawText(QPointF(CurrentX * dpiX() / kTwipsPerInch, CurrentY * dpiY() / kTwipsPerInch + metrics.ascent()), text);
@@ -119,6 +134,11 @@ double PagedTarget::Width() const
 double PagedTarget::Height() const
 {
     return m_paged.pageLayout().fullRect(QPageLayout::Point).height() * kTwipsPerPoint;
+}
+
+double PagedTarget::PictureDpi() const
+{
+    return std::min(300.0, double(m_paged.logicalDpiX()));
 }
 
 bool PagedTarget::EndDoc()

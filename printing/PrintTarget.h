@@ -45,6 +45,11 @@ public:
     virtual void PrintLine(const QString& text) = 0;
     // Ends the document. False where there is no document to end (the preview).
     virtual bool EndDoc() = 0;
+    // The printed width of a text in the present font, in twips.
+    virtual double TextWidth(const QString& text) const = 0;
+    // The resolution a picture is painted at: its printed size at this many dots per inch is all
+    // of it the target can show.
+    virtual double PictureDpi() const = 0;
 
     // The present font for this target's device.
     QFont currentFont() const;
@@ -58,6 +63,10 @@ public:
     void Box(const QRectF& rect, const QColor& colour) override;
     void FilledBox(const QRectF& rect) override;
     void PrintLine(const QString& text) override;
+    double TextWidth(const QString& text) const override;
+    // True once the device refused to be painted on (a file that cannot be written, a printer
+    // that refused): nothing was drawn.
+    bool failed() const { return m_failed; }
 
 protected:
     explicit PainterTarget(QPaintDevice& device) : m_device(device) {}
@@ -73,6 +82,7 @@ private:
 
     QPaintDevice& m_device;
     QPainter m_painter;
+    bool m_failed = false;
 };
 
 // A printer or PDF writer. The page fills the whole paper: origin at the paper's corner.
@@ -85,6 +95,8 @@ public:
     double Width() const override;
     double Height() const override;
     bool EndDoc() override;
+    // 300 dpi: more is lost on paper and only makes the file bigger.
+    double PictureDpi() const override;
 
 private:
     QPagedPaintDevice& m_paged;
@@ -101,6 +113,7 @@ public:
     double Height() const override;
     // Finishes the drawing; there is no document, so the answer is false.
     bool EndDoc() override;
+    double PictureDpi() const override { return 96.0; }
 
 private:
     QImage& m_picture;

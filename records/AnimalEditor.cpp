@@ -127,9 +127,7 @@ QString checkIllegalChr(const QString& name)
 {
     if (readsAsNumber(name))
         return QStringLiteral("set of characters comprised only of numbers");
-    // A name becomes part of file names and of lines of the logs and the recent list.
-    const QString problem = TextCharacterProblem(name);
-    if (!problem.isEmpty())
+    if (const QString problem = NameControlProblem(name); !problem.isEmpty())
         return problem;
     for (const char16_t c : {u'\\', u'/', u':', u'?', u'<', u'>', u'|', u'"'}) {
         if (name.contains(QChar(c)))

@@ -9,8 +9,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -77,6 +80,13 @@ bool IsValidPictureLabel(const QString& label)
     return true;
 }
 
+bool IsPictureFile(const QString& path)
+{
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    return reader.canRead();
+}
+
 QString PictureFileName(const QString& animalName, int slot, const QString& label, const QString& chosenFile)
 {
     QString name = animalName + QLatin1Char('(') + QString::number(slot) + QLatin1Char(')');
@@ -92,48 +102,51 @@ PictureChangeResult ChangePicture(const QString& animalName, int slot, const QSt
                                   const QString& label, const QString& previousFile)
 {
     if (!IsValidPictureLabel(label))
-        return {PictureChange::BadLabel, previousFile};
+        return {PictureChange::BadLabel, previousFile, {}};
     const QString folder = PictureFolder();
     const QString destination = pathInFolder(folder, PictureFileName(animalName, slot, label, chosenFile));
     if (animalName.isEmpty() || slot < 0 || slot > 9 || destination.isEmpty())
-        return {PictureChange::BadName, previousFile};
+        return {PictureChange::BadName, previousFile, {}};
     try {
         EnsureFolder(folder);
-    } catch (const AppError&) {
-        return {PictureChange::Failed, previousFile};
+    } catch (const AppError& e) {
+        return {PictureChange::Failed, previousFile, e.description()};
     }
     if (samePath(chosenFile, destination))
-        return {PictureChange::Unchanged, destination};
+        return {PictureChange::Unchanged, destination, {}};
 
     const bool ownFile = samePath(previousFile, destination);
     if (QFileInfo::exists(destination) && !ownFile)
-        return {PictureChange::NameTaken, previousFile};
+        return {PictureChange::NameTaken, previousFile, {}};
     if (ownFile) {
         // Copied beside it first, then put in its place in one step: the old picture stays until the
         // new one is complete.
         QTemporaryFile temporary(folder + QStringLiteral(".new-picture-XXXXXX"));
         if (!temporary.open())
-            return {PictureChange::Failed, previousFile};
+            return {PictureChange::Failed, previousFile, temporary.errorString()};
         QFile source(chosenFile);
         if (!source.open(QIODevice::ReadOnly))
-            return {PictureChange::Failed, previousFile};
+            return {PictureChange::Failed, previousFile, source.errorString()};
         while (!source.atEnd()) {
             const QByteArray block = source.read(1 << 20);
             if (block.isEmpty() && source.error() != QFileDevice::NoError)
-                return {PictureChange::Failed, previousFile};
+                return {PictureChange::Failed, previousFile, source.errorString()};
             if (temporary.write(block) != block.size())
-                return {PictureChange::Failed, previousFile};
+                return {PictureChange::Failed, previousFile, temporary.errorString()};
         }
-        if (!temporary.flush() || !renameOver(temporary.fileName(), destination))
-            return {PictureChange::Failed, previousFile};
+        if (!temporary.flush())
+            return {PictureChange::Failed, previousFile, temporary.errorString()};
+        if (!renameOver(temporary.fileName(), destination))
+            return {PictureChange::Failed, previousFile, QString::fromLocal8Bit(std::strerror(errno))};
         temporary.setAutoRemove(false);
-        return {PictureChange::Changed, destination};
+        return {PictureChange::Changed, destination, {}};
     }
-    if (!QFile::copy(chosenFile, destination))
-        return {PictureChange::Failed, previousFile};
+    QFile source(chosenFile);
+    if (!source.copy(destination))
+        return {PictureChange::Failed, previousFile, source.errorString()};
     if (!previousFile.isEmpty())
         QFile::remove(previousFile);
-    return {PictureChange::Changed, destination};
+    return {PictureChange::Changed, destination, {}};
 }
 
 bool RemovePicture(const QString& path)

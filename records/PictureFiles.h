@@ -15,6 +15,9 @@ QString PictureFolder();
 inline const QString kPictureLabelForbidden = QStringLiteral("[]()\\/:*?<>|\"");
 bool IsValidPictureLabel(const QString& label);
 
+// True when the file holds a picture that can be read, whatever its name says.
+bool IsPictureFile(const QString& path);
+
 // The file name for a picture of the animal: name(slot), " [label]" when the label is not empty, and
 // the chosen file's extension with its dot (none when it has none).
 QString PictureFileName(const QString& animalName, int slot, const QString& label, const QString& chosenFile);
@@ -25,12 +28,13 @@ enum class PictureChange {
     BadLabel,       // the label holds a character a file name must not hold: nothing done
     BadName,        // the animal's name cannot make a file name inside the folder: nothing done
     NameTaken,      // another picture already has that file name: nothing done
-    Failed,         // the copy failed: nothing changed
+    Failed,         // the folder or the copy failed: nothing changed
 };
 
 struct PictureChangeResult {
     PictureChange change = PictureChange::Failed;
-    QString path; // the slot's file afterwards (the destination when changed)
+    QString path;  // the slot's file afterwards (the destination when changed)
+    QString error; // why it failed
 };
 
 // Gives the slot of the animal a copy of chosenFile under the label; the folder is made when

@@ -23,6 +23,8 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QStyle>
+#include <array>
+#include <cmath>
 
 namespace {
 
@@ -30,6 +32,7 @@ constexpr int kGaugeLeft = 240;
 constexpr int kGaugeTop = 2640;
 constexpr int kGaugeWidth = 3780;
 constexpr int kGaugeHeight = 315;
+constexpr int kRowsPerStep = 200; // stored rows listed between two looks at the window's events
 
 const QColor kBlue(0, 0, 255);
 const QColor kRed(255, 0, 0);
@@ -51,6 +54,46 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& text, i
 bool isNoAnimal(const QString& text)
 {
     return text.isEmpty() || text == QLatin1String("Unknown");
+}
+
+// A row of the calculator's list. A cell that shows a number (a percent, a generation) sorts by
+// it, not by its text, and above a cell without one ("Click Update All to calculate"); the other
+// columns sort by their text.
+class CoiListItem : public QTreeWidgetItem {
+public:
+    // numbers: a column and its number; NaN leaves the cell without one.
+    CoiListItem(const QStringList& texts, std::initializer_list<std::pair<int, double>> numbers)
+        : QTreeWidgetItem(texts)
+    {
+        m_numbers.fill(std::nan(""));
+        for (const auto& [column, number] : numbers)
+            m_numbers.at(column) = number;
+    }
+
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+        const double a = number(column);
+        const double b = static_cast<const CoiListItem&>(other).number(column);
+        if (!std::isnan(a) && !std::isnan(b))
+            return a < b;
+        if (std::isnan(a) != std::isnan(b))
+            return std::isnan(a);
+        return QTreeWidgetItem::operator<(other);
+    }
+
+private:
+    double number(int column) const
+    {
+        return column >= 0 && column < int(m_numbers.size()) ? m_numbers[column] : std::nan("");
+    }
+
+    std::array<double, 6> m_numbers; // the most columns a layout has
+};
+
+QTreeWidgetItem* listRow(const QStringList& texts, std::initializer_list<std::pair<int, double>> numbers)
+{
+    return new CoiListItem(texts, numbers);
 }
 
 } // namespace
@@ -242,10 +285,10 @@ void frmCalculator::cmdCalculateCoef_Click()
             CoiCallbacks callbacks;
             callbacks.generationsLimited = [this](int g) { cboGenerations->setCurrentText(QString::number(g)); };
             callbacks.detailRow = [this](const CoiDetailRow& r) {
-                auto* item = new QTreeWidgetItem(
-                    QStringList{r.name, r.name, QString::number(r.sireGeneration), QString::number(r.damGeneration),
-                                r.contributionText, CoiPercentText(r.ancestorCoi / 100.0) + QLatin1Char('%')});
-                lstCoefficient->addTopLevelItem(item);
+                lstCoefficient->addTopLevelItem(listRow(
+                    {r.name, r.name, QString::number(r.sireGeneration), QString::number(r.damGeneration),
+                     r.contributionText, CoiPercentText(r.ancestorCoi / 100.0) + QLatin1Char('%')},
+                    {{2, r.sireGeneration}, {3, r.damGeneration}, {4, r.contribution * 100}, {5, r.ancestorCoi}}));
             };
             double c = 0;
             if (isNoAnimal(male))
@@ -312,24 +355,25 @@ void frmCalculator::calculateCOI(bool mineOnly)
         return ok ? g : 6;
     };
     callbacks.generationsLimited = [this](int g) { cboGenerations->setCurrentText(QString::number(g)); };
-    const QLocale locale;
+    // Rows go into the list, and the gauge moves, a few dozen times a second: often enough to stay
+    // responsive, rarely enough that a herd of thousands is not slowed by repainting.
+    QList<QTreeWidgetItem*> pending;
     QElapsedTimer sinceEvents;
     callbacks.animalDone = [&](const CoiRunRow& r) {
-        QString shown = r.coiText;
-        lstCoefficient->addTopLevelItem(
-            new QTreeWidgetItem(QStringList{r.name, r.breed, r.sexWord, shown.replace(QLatin1Char('.'), locale.decimalPoint())}));
+        pending.append(listRow({r.name, r.breed, r.sexWord, r.coiText}, {{3, r.coi * 100}}));
+        if (sinceEvents.isValid() && sinceEvents.elapsed() < 30 && r.done < r.total)
+            return !m_stop;
+        lstCoefficient->addTopLevelItems(pending);
+        pending.clear();
         setGauge(r.total > 0 ? double(r.done) / r.total : 1, kBlue);
         lblDescription->setText(QString::number(r.percentDone) + QStringLiteral("% completed"));
-        // Events run a few dozen times a second: often enough to stay responsive, rarely enough
-        // that repainting does not slow a herd of thousands.
-        if (!sinceEvents.isValid() || sinceEvents.elapsed() >= 30) {
-            QApplication::processEvents();
-            sinceEvents.restart();
-        }
+        QApplication::processEvents();
+        sinceEvents.restart();
         return !m_stop;
     };
     const CoiRunResult result =
         CalculateAllCoi(mineOnly ? CoiScope::CurrentStock : CoiScope::AllAnimals, callbacks);
+    qDeleteAll(pending);
     m_busy = false;
     if (result == CoiRunResult::Completed) {
         lblDescription->setText(QStringLiteral("Operation completed"));
@@ -355,18 +399,34 @@ void frmCalculator::listStored(const QString& caption)
     setColumns({QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Breed"), QStringLiteral("Sex"),
                 QStringLiteral("Inbreeding Coefficient")},
                {0, 0.3, 0.2, 0.1, 0.4});
-    QList<StoredCoiRow> rows;
+    // A long list shows its first rows at once and grows while the window stays in use.
+    m_busy = true;
+    m_stop = false;
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    QList<QTreeWidgetItem*> pending;
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    int count = 0;
     try {
-        rows = StoredCoiRows(mine ? CoiScope::CurrentStock : CoiScope::AllAnimals);
+        ForEachStoredCoiRow(mine ? CoiScope::CurrentStock : CoiScope::AllAnimals, [&](const StoredCoiRow& r) {
+            pending.append(listRow({r.name, r.name, r.breed, r.sexWord, r.coiText}, {{4, r.percent}}));
+            if (++count % kRowsPerStep == 0 && (count == kRowsPerStep || sinceEvents.elapsed() >= 30)) {
+                lstCoefficient->addTopLevelItems(pending);
+                pending.clear();
+                QApplication::processEvents();
+                sinceEvents.restart();
+            }
+            return !m_stop;
+        });
     } catch (const AppError&) {
-        // the list stays empty
+        // the list keeps what it has
     }
-    QList<QTreeWidgetItem*> items;
-    items.reserve(rows.size());
-    for (const StoredCoiRow& r : rows)
-        items.append(new QTreeWidgetItem(QStringList{r.name, r.name, r.breed, r.sexWord, r.coiText}));
-    lstCoefficient->addTopLevelItems(items);
+    lstCoefficient->addTopLevelItems(pending);
     sortByCoefficient();
+    QGuiApplication::restoreOverrideCursor();
+    m_busy = false;
+    if (m_closeAfterRun)
+        close();
 }
 
 void frmCalculator::lstCoefficient_ColumnClick(int column)

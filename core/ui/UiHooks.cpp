@@ -16,6 +16,7 @@
 #include "exchange/ui/PedigreeHtmlCommands.h"
 #include "exchange/ui/frmFtp.h"
 #include "herd/ui/HerdHooks.h"
+#include "mainwindow/StartScreen.h"
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmOpenFile.h"
 #include "mainwindow/ui/HomePage.h"
@@ -66,9 +67,15 @@ void InstallUiHooks()
     commands.copyToRemovableMedia = [] { CopyToRemovableMedia(QApplication::activeWindow()); };
     commands.showImportWizard = ShowImportWizard;
     commands.showRepairWindow = ShowRepairWindow;
-    commands.uploadToArchive = [](const QString& path) { return frmFtp::instance()->UploadFile(path); };
+    commands.uploadToArchive = [](const QString& path, std::function<void(bool)> done) {
+        // A window left from an earlier use goes, so the upload's window loads afresh; one that is
+        // still transferring stays and refuses.
+        if (frmFtp::isLoaded() && !frmFtp::loaded()->busy())
+            frmFtp::unload();
+        frmFtp::instance()->UploadFile(path, std::move(done));
+    };
     commands.checkForNewVersion = [](bool quiet) { frmFtp::instance()->GetNetVersion(quiet); };
-    commands.downloadUpdate = [](const QString& version) { return frmFtp::instance()->downloadUpdate(version); };
+    commands.downloadUpdate = [](const QString& version) { frmFtp::instance()->downloadUpdate(version); };
     AppEvents& ev = appEvents();
     ev.searchListText = [] { return frmTree::isLoaded() ? frmTree::loaded()->searchListText() : QString(); };
     // The main window shows the recent list in its own load: a window that is not up yet is not
@@ -117,6 +124,7 @@ void InstallUiHooks()
     // The set-up wizard edits the settings of the file it was loaded on: another file's opening
     // closes it, and a later showing loads it afresh for the open file.
     QObject::connect(&ev, &AppEvents::dataFileOpened, &ev, [](const QString& path) {
+        RememberLastDataFile(path); // the herd last used, whose settings the start screen follows
         if (frmNewUser::isLoaded() && frmNewUser::loaded()->dataFileName() != path)
             frmNewUser::loaded()->Discard();
     });

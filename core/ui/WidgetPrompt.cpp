@@ -1,8 +1,11 @@
 #include "core/ui/WidgetPrompt.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace {
 // Box texts may break lines with CR LF or a CR alone.
@@ -26,6 +29,16 @@ QList<QPair<QMessageBox::StandardButton, Prompt::Answer>> buttonsOf(Prompt::Butt
     case Prompt::Buttons::RetryCancel: return {{M::Retry, A::Retry}, {M::Cancel, A::Cancel}};
     }
     return {{M::Ok, A::Ok}};
+}
+
+// The width a box needs for its title to read whole in the title bar: the title in the title
+// bar's font (bold, as most window managers draw it) beside the bar's icon and buttons.
+int widthForTitle(const QString& title)
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(title) + 6 * metrics.height() + 48;
 }
 
 QMessageBox::Icon iconOf(Prompt::Icon i)
@@ -56,6 +69,11 @@ Prompt::Answer WidgetPrompt::message(const Box& box)
     const auto buttons = buttonsOf(box.buttons);
     for (const auto& [button, answer] : buttons)
         mb.addButton(button);
+    // A short text makes a narrow box, whose title the window manager would cut ("Find...ace"):
+    // the box is made wide enough for its title.
+    if (auto* grid = qobject_cast<QGridLayout*>(mb.layout()))
+        grid->addItem(new QSpacerItem(widthForTitle(box.title), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     const int def = box.defaultButton - 1;
     if (def >= 0 && def < buttons.size())
         mb.setDefaultButton(buttons.at(def).first);

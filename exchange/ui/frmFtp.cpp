@@ -1,5 +1,6 @@
 #include "exchange/ui/frmFtp.h"
 
+#include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/DataFile.h"
 #include "core/Database.h"
@@ -17,7 +18,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -31,6 +31,7 @@
 namespace {
 
 const QString kWorking = QStringLiteral("Working");
+const QString kDirections = QStringLiteral("Choose a file from your online archive to restore / delete");
 
 // The open data file again after the copy; a file that does not open sends the user to the start
 // screen with a word why.
@@ -55,11 +56,6 @@ bool isOpenDataFile(const QString& target)
            (!open.isEmpty() && open == other);
 }
 
-QString failureText(const FtpOutcome& outcome)
-{
-    return QString::number(outcome.code) + QLatin1Char(' ') + outcome.error;
-}
-
 } // namespace
 
 // ---- frmFtp ------------------------------------------------------------------------------------
@@ -70,7 +66,7 @@ frmFtp::frmFtp()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(TwipsToPixelRect(0, 0, 6375, 5085).size());
 
-    lblDirections = named(new QLabel(QStringLiteral("Choose a file from your online archive to restore / delete")),
+    lblDirections = named(new QLabel(kDirections),
                           QStringLiteral("lblDirections"), this, 120, 120, 6135, 255);
     lstRestore = named(new QListWidget, QStringLiteral("lstRestore"), this, 120, 450, 4575, 2535);
     cmdRestore = named(new QPushButton(QStringLiteral("Restore")), QStringLiteral("cmdRestore"), this, 4860, 450,
@@ -100,20 +96,33 @@ frmFtp::frmFtp()
     connect(tmrMessage, &QTimer::timeout, this, [this] { tmrMessage_Timer(); });
 }
 
+struct frmFtp::Job {
+    std::atomic_bool stop{false};
+    std::atomic_bool abandoned{false};
+    FtpOutcome outcome;
+};
+
 void frmFtp::load()
 {
     hide();
     GetInetSettings();
     tmrMessage->start();
+    // At exit a running transfer stops before any window unloads, so nothing it would report
+    // meets a window that is going.
+    connect(&appEvents(), &AppEvents::programExiting, this, [this] { abandonTransfer(); });
 }
 
-void frmFtp::queryUnload(QCloseEvent* event, UnloadMode)
+void frmFtp::queryUnload(QCloseEvent* event, UnloadMode mode)
 {
-    // The transfer's wait runs inside this window's own call: the window goes once it has ended.
-    if (m_busy) {
-        m_stop = true;
+    if (!m_job)
+        return;
+    if (mode == UnloadMode::User) {
+        // The user's close stops the transfer; the window stays for its report.
+        m_job->stop = true;
         event->ignore();
+        return;
     }
+    abandonTransfer();
 }
 
 void frmFtp::GetInetSettings()
@@ -129,6 +138,14 @@ bool frmFtp::ensureAccount()
     if (m_settings.complete() && !m_password.isEmpty() && !app().archiveFolderName.isEmpty() &&
         FtpSession::serverUsable(m_settings.server))
         return true;
+    return askAccount();
+}
+
+bool frmFtp::askAccount()
+{
+    // The dialog opens over this window: it is shown first.
+    show();
+    raise();
     if (!frmArchiveAccount::Ask(m_settings, m_password, this))
         return false;
     app().archiveFolderName = ArchiveFolderNameFor(m_settings.account);
@@ -137,7 +154,7 @@ bool frmFtp::ensureAccount()
 
 bool frmFtp::refuseWhileBusy()
 {
-    if (!m_busy)
+    if (!m_job)
         return false;
     MsgBox(QStringLiteral("Please wait until the transfer that is running has ended."), Prompt::Buttons::Ok,
            Prompt::Icon::Exclamation);
@@ -147,6 +164,11 @@ bool frmFtp::refuseWhileBusy()
 QStringList frmFtp::archiveFolders() const
 {
     return {QStringLiteral("archive"), app().archiveFolderName};
+}
+
+QString frmFtp::failureText(const FtpOutcome& outcome) const
+{
+    return TransferFailureText(outcome, m_settings.server);
 }
 
 void frmFtp::showWorking(const QString& caption)
@@ -161,15 +183,14 @@ void frmFtp::AddMessage(const QString& text)
 {
     txtMessage->setPlainText(txtMessage->toPlainText() + QLatin1Char('\n') + text);
     txtMessage->verticalScrollBar()->setValue(txtMessage->verticalScrollBar()->maximum());
-    txtMessage->repaint();
 }
 
-FtpOutcome frmFtp::runTransfer(const std::function<FtpOutcome(FtpSession&)>& work)
+void frmFtp::startTransfer(std::function<FtpOutcome(FtpSession&)> work, std::function<void(const FtpOutcome&)> then)
 {
-    m_busy = true;
-    m_stop = false;
-    const bool restoreOn = cmdRestore->isEnabled();
-    const bool deleteOn = cmdDelete->isEnabled();
+    auto job = std::make_shared<Job>();
+    m_job = job;
+    m_restoreOn = cmdRestore->isEnabled();
+    m_deleteOn = cmdDelete->isEnabled();
     cmdRestore->setEnabled(false);
     cmdDelete->setEnabled(false);
     lstRestore->setEnabled(false);
@@ -180,23 +201,26 @@ FtpOutcome frmFtp::runTransfer(const std::function<FtpOutcome(FtpSession&)>& wor
         QMetaObject::invokeMethod(
             qApp, [self, line] { if (self) self->AddMessage(line); }, Qt::QueuedConnection);
     };
-    FtpOutcome outcome;
-    QThread* worker = QThread::create([&] {
-        FtpSession session(account, log, &m_stop);
-        outcome = work(session);
+    // The worker holds what it uses: the window may go while it runs.
+    QThread* worker = QThread::create([job, account, log, work = std::move(work)] {
+        FtpSession session(account, log, &job->stop);
+        job->outcome = work(session);
     });
-    QEventLoop loop;
-    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    m_worker = worker;
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    connect(worker, &QThread::finished, this, [this, job, then = std::move(then)] { transferEnded(job, then); });
     worker->start();
-    loop.exec();
-    worker->wait();
-    delete worker;
-    QCoreApplication::processEvents(); // the last reply lines
+}
 
-    m_busy = false;
+void frmFtp::transferEnded(const std::shared_ptr<Job>& job, const std::function<void(const FtpOutcome&)>& then)
+{
+    if (job->abandoned || job != m_job)
+        return;
+    m_job.reset();
     lstRestore->setEnabled(true);
-    cmdRestore->setEnabled(restoreOn);
-    cmdDelete->setEnabled(deleteOn);
+    cmdRestore->setEnabled(m_restoreOn);
+    cmdDelete->setEnabled(m_deleteOn);
+    const FtpOutcome& outcome = job->outcome;
     if (outcome.loginRefused) {
         // A refused login forgets the password, so the next operation asks for it again.
         secretStore().remove(kArchivePasswordKey);
@@ -205,17 +229,37 @@ FtpOutcome frmFtp::runTransfer(const std::function<FtpOutcome(FtpSession&)>& wor
     if (!outcome.ok)
         WriteErrorLog(QStringLiteral("Online archive ") + QString::number(outcome.code) + QStringLiteral(" - ") +
                       outcome.error);
-    return outcome;
+    if (then)
+        then(outcome);
 }
 
-bool frmFtp::UploadFile(const QString& path)
+void frmFtp::abandonTransfer()
+{
+    const std::shared_ptr<Job> job = std::exchange(m_job, nullptr);
+    if (!job)
+        return;
+    job->abandoned = true;
+    job->stop = true;
+    // The transfer notices the stop within a second; one that does not end in time runs out on
+    // its own, holding nothing of the window's.
+    if (m_worker)
+        m_worker->wait(5000);
+    DeleteTempDatabase();
+}
+
+void frmFtp::UploadFile(const QString& path, std::function<void(bool)> done)
 {
     if (refuseWhileBusy())
-        return false;
+        return;
+    const auto report = [done](bool ok) {
+        if (done)
+            done(ok);
+    };
     showWorking(QStringLiteral("Uploading"));
     if (!ensureAccount()) {
         UnloadForm(this);
-        return false;
+        report(false);
+        return;
     }
     const QString temp = TempDatabasePath();
     const QString inUse = app().dbMain ? app().dataFileName : QString();
@@ -226,25 +270,26 @@ bool frmFtp::UploadFile(const QString& path)
     reopenDataFile(inUse);
     if (!copied) {
         DeleteTempDatabase();
-        MsgBox(QString::number(ErrorNumber::PathFileAccess) + QStringLiteral(" The data file could not be copied for "
-                                                                             "the upload: ") +
-                   path,
-               Prompt::Buttons::Ok, Prompt::Icon::None, kProgramTitle);
+        MsgBox(QStringLiteral("The data file could not be copied for the upload: ") + path, Prompt::Buttons::Ok,
+               Prompt::Icon::Exclamation, kProgramTitle);
         UnloadForm(this);
-        return false;
+        report(false);
+        return;
     }
     const QString remote = ArchiveRemoteName(path, app().clock().today());
     const QStringList folders = archiveFolders();
-    const FtpOutcome outcome =
-        runTransfer([&](FtpSession& s) { return s.upload(folders, remote, temp); });
-    DeleteTempDatabase();
-    if (!outcome.ok) {
-        MsgBox(failureText(outcome), Prompt::Buttons::Ok, Prompt::Icon::None, kProgramTitle);
-        UnloadForm(this);
-        return false;
-    }
-    WriteSaveLog(QStringLiteral("Archived ") + path + QStringLiteral(" as ") + remote);
-    return true;
+    startTransfer([folders, remote, temp](FtpSession& s) { return s.upload(folders, remote, temp); },
+                  [this, path, remote, report](const FtpOutcome& outcome) {
+                      DeleteTempDatabase();
+                      if (!outcome.ok) {
+                          MsgBox(failureText(outcome), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, kProgramTitle);
+                          UnloadForm(this);
+                          report(false);
+                          return;
+                      }
+                      WriteSaveLog(QStringLiteral("Archived ") + path + QStringLiteral(" as ") + remote);
+                      report(true);
+                  });
 }
 
 void frmFtp::GetArchiveFileList()
@@ -269,16 +314,35 @@ void frmFtp::GetFileList(const QString& folder)
     raise();
     setFixedHeight(TwipsToPixelRect(0, 0, 0, 5085).height());
     lstRestore->clear();
+    lblDirections->setText(kDirections);
     cmdRestore->setEnabled(false);
     cmdDelete->setEnabled(false);
-    const FtpOutcome outcome = runTransfer([&](FtpSession& s) { return s.list(folders); });
-    if (!outcome.ok)
-        return; // a folder not made yet is an empty archive
-    const QStringList names = ArchiveFileNames(outcome.names);
-    lstRestore->addItems(names);
-    if (names.size() > 10)
-        MsgBox(QStringLiteral("Please delete backups which you don't need to help conserve server space."),
-               Prompt::Buttons::Ok, Prompt::Icon::Information, QStringLiteral("Brevalon Backup"));
+    startTransfer([folders](FtpSession& s) { return s.list(folders); }, [this](const FtpOutcome& outcome) {
+        if (!outcome.ok && outcome.failure == FtpOutcome::Failure::Refused && outcome.reply == 550) {
+            // The account's folder is made by its first upload: until then there is nothing in it.
+            lblDirections->setText(QStringLiteral("Your online archive holds no copies yet."));
+            return;
+        }
+        if (!outcome.ok) {
+            const Prompt::Answer answer =
+                MsgBox(QStringLiteral("Your online archive could not be listed.\r\n") + failureText(outcome) +
+                           QStringLiteral("\r\n\r\nWould you like to correct the archive account now?"),
+                       Prompt::Buttons::YesNo, Prompt::Icon::Exclamation, QStringLiteral("Online Archive"));
+            if (answer == Prompt::Answer::Yes && askAccount()) {
+                GetArchiveFileList();
+                return;
+            }
+            UnloadForm(this);
+            return;
+        }
+        const QStringList names = ArchiveFileNames(outcome.names);
+        lstRestore->addItems(names);
+        if (names.isEmpty())
+            lblDirections->setText(QStringLiteral("Your online archive holds no copies yet."));
+        if (names.size() > 10)
+            MsgBox(QStringLiteral("Please delete backups which you don't need to help conserve server space."),
+                   Prompt::Buttons::Ok, Prompt::Icon::Information, QStringLiteral("Brevalon Backup"));
+    });
 }
 
 void frmFtp::DownloadArchiveFile(const QString& name)
@@ -289,8 +353,7 @@ void frmFtp::DownloadArchiveFile(const QString& name)
         MsgBox(text, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Error"));
     };
     if (!IsArchiveFileName(name)) {
-        refuse(QString::number(ErrorNumber::BadFileName) + QStringLiteral(" ") + name +
-               QStringLiteral(" is not the name of an archive copy."));
+        refuse(name + QStringLiteral(" is not the name of an archive copy."));
         return;
     }
     if (!ensureAccount())
@@ -299,7 +362,7 @@ void frmFtp::DownloadArchiveFile(const QString& name)
     try {
         target = PathInsideFolder(app().dataFolder, ArchiveLocalName(name, app().archiveFolderName));
     } catch (const AppError& e) {
-        refuse(QString::number(e.number()) + QLatin1Char(' ') + e.description());
+        refuse(e.description());
         return;
     }
     if (isOpenDataFile(target)) {
@@ -309,30 +372,32 @@ void frmFtp::DownloadArchiveFile(const QString& name)
         return;
     }
     showWorking(QStringLiteral("Downloading ..."));
-    QTemporaryFile fetched(app().privateTempFolder() + QStringLiteral("fetch-XXXXXX.cav"));
-    if (!fetched.open()) {
-        refuse(QString::number(ErrorNumber::PathFileAccess) + QLatin1Char(' ') + fetched.errorString());
+    auto fetched = std::make_shared<QTemporaryFile>(app().privateTempFolder() + QStringLiteral("fetch-XXXXXX.cav"));
+    if (!fetched->open()) {
+        refuse(fetched->errorString());
         return;
     }
-    fetched.close();
+    fetched->close();
     const QStringList folders = archiveFolders();
-    const FtpOutcome outcome =
-        runTransfer([&](FtpSession& s) { return s.download(folders, name, fetched.fileName()); });
-    if (!outcome.ok) {
-        refuse(failureText(outcome));
-        return;
-    }
-    if (!IsDataFile(fetched.fileName())) {
-        refuse(QString::number(ErrorNumber::DamagedFile) + QLatin1Char(' ') + name +
-               QStringLiteral(" is not a Brevalon data file. Nothing was placed in your data folder."));
-        return;
-    }
-    CopyFileConfirm(fetched.fileName(), target, true);
-    UnloadForm(this);
-    const bool screenUp = frmOpenFile::isLoaded();
-    frmOpenFile::ShowScreen();
-    if (screenUp && frmOpenFile::isLoaded())
-        frmOpenFile::loaded()->LoadFiles();
+    const QString local = fetched->fileName();
+    startTransfer([folders, name, local](FtpSession& s) { return s.download(folders, name, local); },
+                  [this, fetched, name, target, refuse](const FtpOutcome& outcome) {
+                      if (!outcome.ok) {
+                          refuse(failureText(outcome));
+                          return;
+                      }
+                      if (!IsDataFile(fetched->fileName())) {
+                          refuse(name + QStringLiteral(" is not a Brevalon data file. Nothing was placed in your "
+                                                       "data folder."));
+                          return;
+                      }
+                      CopyFileConfirm(fetched->fileName(), target, true);
+                      UnloadForm(this);
+                      const bool screenUp = frmOpenFile::isLoaded();
+                      frmOpenFile::ShowScreen();
+                      if (screenUp && frmOpenFile::isLoaded())
+                          frmOpenFile::loaded()->LoadFiles();
+                  });
 }
 
 void frmFtp::DeleteUpload(const QString& name)
@@ -349,24 +414,33 @@ void frmFtp::DeleteUpload(const QString& name)
     if (!ensureAccount())
         return;
     const QStringList folders = archiveFolders();
-    const FtpOutcome outcome = runTransfer([&](FtpSession& s) { return s.remove(folders, name); });
-    if (!outcome.ok) {
-        MsgBox(failureText(outcome), Prompt::Buttons::Ok, Prompt::Icon::None, kProgramTitle);
-        UnloadForm(this);
-        return;
-    }
-    WriteSaveLog(QStringLiteral("Deleted ") + name + QStringLiteral(" from the online archive"));
-    GetFileList(QStringLiteral("archive/") + app().archiveFolderName);
+    startTransfer([folders, name](FtpSession& s) { return s.remove(folders, name); },
+                  [this, name](const FtpOutcome& outcome) {
+                      if (!outcome.ok) {
+                          MsgBox(failureText(outcome), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, kProgramTitle);
+                          UnloadForm(this);
+                          return;
+                      }
+                      WriteSaveLog(QStringLiteral("Deleted ") + name + QStringLiteral(" from the online archive"));
+                      GetFileList(QStringLiteral("archive/") + app().archiveFolderName);
+                  });
 }
 
-QString frmFtp::retrievedVersion()
+void frmFtp::GetNetVersion(bool quiet, std::function<void(const QString&)> done)
 {
-    return FetchVersionFile();
+    // The request belongs to this window: should it go first, the request goes with it.
+    QPointer<frmFtp> self(this);
+    FetchVersionFileAsync(this, [self, quiet, done = std::move(done)](const QString& text) {
+        if (!self)
+            return;
+        const QString notice = self->versionChecked(text, quiet);
+        if (done)
+            done(notice);
+    });
 }
 
-QString frmFtp::GetNetVersion(bool quiet)
+QString frmFtp::versionChecked(const QString& text, bool quiet)
 {
-    const QString text = retrievedVersion();
     const VersionFile file = ParseVersionFile(text);
     if (file.version.isEmpty())
         return {};
@@ -381,18 +455,20 @@ QString frmFtp::GetNetVersion(bool quiet)
                    QStringLiteral("You may install this update again from the Brevalon website - ") +
                    MakerWebAddress(),
                Prompt::Buttons::Ok, Prompt::Icon::Information, QStringLiteral("Program Update"));
-    UnloadForm(this);
+    if (!m_job)
+        UnloadForm(this);
     return {};
 }
 
-bool frmFtp::downloadUpdate(const QString& version)
+void frmFtp::downloadUpdate(const QString& version, std::function<void(bool)> done)
 {
     if (refuseWhileBusy())
-        return false;
-    const auto failed = [] {
+        return;
+    const auto failed = [done] {
         MsgBox(QStringLiteral("Download failed. Please go to the Brevalon website and download the upgrade there."),
                Prompt::Buttons::Ok, Prompt::Icon::Critical, QStringLiteral("Upgrade"));
-        return false;
+        if (done)
+            done(false);
     };
     const QString name = UpdateFileName(version);
     if (name.isEmpty())
@@ -408,41 +484,48 @@ bool frmFtp::downloadUpdate(const QString& version)
     showWorking(QStringLiteral("Downloading ..."));
     if (!ensureAccount()) {
         UnloadForm(this);
-        return false;
+        if (done)
+            done(false);
+        return;
     }
-    QTemporaryDir privateDir(app().privateTempFolder() + QStringLiteral("update-XXXXXX"));
-    if (!privateDir.isValid())
+    auto privateDir = std::make_shared<QTemporaryDir>(app().privateTempFolder() + QStringLiteral("update-XXXXXX"));
+    if (!privateDir->isValid())
         return failed();
-    const QString file = privateDir.filePath(name);
+    const QString file = privateDir->filePath(name);
     const QString signature = file + QStringLiteral(".sig");
     const QStringList updates{QStringLiteral("updates")};
-    const FtpOutcome outcome = runTransfer([&](FtpSession& s) {
-        FtpOutcome got = s.download(updates, name, file);
-        if (got.ok)
-            got = s.download(updates, name + QStringLiteral(".sig"), signature);
-        return got;
-    });
-    if (!outcome.ok || !UpdateFileVerified(file, signature))
-        return failed(); // the private folder goes, and the file with it
-    const QString target = folder + name;
-    if (!CopyFileConfirm(file, target, false) || !UpdateFileVerified(target, signature)) {
-        QFile::remove(target);
-        return failed();
-    }
-    WriteSaveLog(QStringLiteral("Downloaded update ") + target);
-    MsgBox(QStringLiteral("The update to version ") + version + QStringLiteral(" was saved as ") + target +
-               QStringLiteral(".\r\nSave any data and close Brevalon, then install the update from that file.\r\n"
-                              "If you would rather not, go to the Brevalon website and download the update from there."),
-           Prompt::Buttons::Ok, Prompt::Icon::Information, QStringLiteral("Download completed"));
-    app().opener().openFolder(folder);
-    UnloadForm(this);
-    return true;
+    startTransfer(
+        [updates, name, file, signature](FtpSession& s) {
+            FtpOutcome got = s.download(updates, name, file);
+            if (got.ok)
+                got = s.download(updates, name + QStringLiteral(".sig"), signature);
+            return got;
+        },
+        [this, privateDir, file, signature, folder, name, version, failed, done](const FtpOutcome& outcome) {
+            if (!outcome.ok || !UpdateFileVerified(file, signature))
+                return failed(); // the private folder goes, and the file with it
+            const QString target = folder + name;
+            if (!CopyFileConfirm(file, target, false) || !UpdateFileVerified(target, signature)) {
+                QFile::remove(target);
+                return failed();
+            }
+            WriteSaveLog(QStringLiteral("Downloaded update ") + target);
+            MsgBox(QStringLiteral("The update to version ") + version + QStringLiteral(" was saved as ") + target +
+                       QStringLiteral(".\r\nSave any data and close Brevalon, then install the update from that "
+                                      "file.\r\nIf you would rather not, go to the Brevalon website and download the "
+                                      "update from there."),
+                   Prompt::Buttons::Ok, Prompt::Icon::Information, QStringLiteral("Download completed"));
+            app().opener().openFolder(folder);
+            UnloadForm(this);
+            if (done)
+                done(true);
+        });
 }
 
 void frmFtp::lstRestore_Click()
 {
-    cmdRestore->setEnabled(!m_busy);
-    cmdDelete->setEnabled(!m_busy);
+    cmdRestore->setEnabled(!m_job);
+    cmdDelete->setEnabled(!m_job);
 }
 
 void frmFtp::cmdRestore_Click()
@@ -459,8 +542,8 @@ void frmFtp::cmdDelete_Click()
 
 void frmFtp::cmdCancel_Click()
 {
-    if (m_busy) {
-        m_stop = true; // the running transfer ends; the window stays for its report
+    if (m_job) {
+        m_job->stop = true; // the running transfer ends; the window stays for its report
         return;
     }
     UnloadForm(this);
@@ -514,14 +597,35 @@ frmArchiveAccount::frmArchiveAccount(QWidget* parent) : QDialog(parent)
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("The account of your online archive. The password is kept in "
-                                                "your desktop's keyring."),
-                                 this));
+    lblKeyring = new QLabel(secretStore().keepsAcrossRuns()
+                                ? QStringLiteral("The account of your online archive. The password is kept in your "
+                                                 "desktop's keyring.")
+                                : QStringLiteral("The account of your online archive. This desktop has no keyring, so "
+                                                 "the password is not stored: it is asked once each time Brevalon "
+                                                 "runs."),
+                            this);
+    lblKeyring->setObjectName(QStringLiteral("lblKeyring"));
+    lblKeyring->setWordWrap(true);
+    layout->addWidget(lblKeyring);
     layout->addLayout(form);
     layout->addLayout(buttons);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     setMinimumWidth(TwipsToPixelRect(0, 0, 6000, 0).width());
+}
+
+void frmArchiveAccount::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Over the window that asks, where the user is looking.
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (owner && owner->isVisible()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(owner->frameGeometry().center());
+        move(frame.topLeft());
+    } else {
+        CentreOnScreen(this);
+    }
 }
 
 void frmArchiveAccount::cmdOK_Click()

@@ -17,7 +17,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -282,7 +284,8 @@ void frmImport::FindDatabaseFile()
             toOpen = FreeFilePath(importFolder, CsvImportFileName(app().clock().now()));
             ready = ConvertCSV(copy, toOpen);
         }
-        if (ready && OpenImportFile(toOpen)) {
+        // A damaged file is named as the user chose it, not by the working copy.
+        if (ready && OpenImportFile(toOpen, csv ? QString() : chosen)) {
             cmdImport->setEnabled(true);
             for (QAction* a : {mnuImportOwn, mnuImportOtherBreeder, mnuImportContacts})
                 a->setEnabled(true);
@@ -299,7 +302,7 @@ void frmImport::FindDatabaseFile()
     m_busy = false;
 }
 
-bool frmImport::OpenImportFile(const QString& path)
+bool frmImport::OpenImportFile(const QString& path, const QString& shownAs)
 {
     if (path.isEmpty() || path == QStringLiteral("1"))
         return false;
@@ -309,7 +312,14 @@ bool frmImport::OpenImportFile(const QString& path)
         return true;
     } catch (const AppError& e) {
         importDb.reset();
-        MsgBox(e.description());
+        QString text = e.description();
+        if (!shownAs.isEmpty()) {
+            const QString shown = QDir::toNativeSeparators(shownAs);
+            text.replace(QDir::toNativeSeparators(path), shown);
+            if (!text.contains(shown))
+                text = shown + QStringLiteral(":\r\n") + text;
+        }
+        MsgBox(text);
         return false;
     }
 }

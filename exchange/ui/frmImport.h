@@ -65,7 +65,8 @@ public:
 
     void showBoxes(bool animalMode);
     void FindDatabaseFile();
-    bool OpenImportFile(const QString& path);
+    // shownAs: the file as the user chose it, named in a message instead of path.
+    bool OpenImportFile(const QString& path, const QString& shownAs = {});
     void ChooseSelect(bool selected);
     void ImportLayouts();
 

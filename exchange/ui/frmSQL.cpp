@@ -158,6 +158,10 @@ frmSQL::frmSQL()
     lblSQL->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     txtSQL = named(new QPlainTextEdit, QStringLiteral("txtSQL"), fmeSQL, 240, 1140, 9120, 1860);
     cmdSQL = named(new QPushButton(QStringLiteral("Go")), QStringLiteral("cmdSQL"), fmeSQL, 8160, 3120, 1200, 375);
+    cmdStopSQL =
+        named(new QPushButton(QStringLiteral("Stop")), QStringLiteral("cmdStopSQL"), fmeSQL, 6840, 3120, 1200, 375);
+    cmdStopSQL->setToolTip(QStringLiteral("Stop the statement that is running; it then changes nothing"));
+    cmdStopSQL->setEnabled(false);
 
     lblResult = label(QStringLiteral("Choose a function to make changes to records in the current database."),
                       QStringLiteral("lblResult"), this, 120, 4440, 9600, 720);
@@ -193,6 +197,7 @@ frmSQL::frmSQL()
     connect(cmdCheckSex, &QPushButton::clicked, this, [this] { cmdCheckSex_Click(); });
     connect(cmdNumberDuplicates, &QPushButton::clicked, this, [this] { cmdNumberDuplicates_Click(); });
     connect(cmdSQL, &QPushButton::clicked, this, [this] { cmdSQL_Click(); });
+    connect(cmdStopSQL, &QPushButton::clicked, this, [this] { cmdStopSQL_Click(); });
     connect(cmdSwapCustomField, &QPushButton::clicked, this, [this] { cmdSwapCustomField_Click(); });
     connect(cmdDeleteCustomField, &QPushButton::clicked, this, [this] { cmdDeleteCustomField_Click(); });
     connect(cmdSaveTitleList, &QPushButton::clicked, this, [this] { cmdSaveTitleList_Click(); });
@@ -201,7 +206,10 @@ frmSQL::frmSQL()
 
     // The window works on the open data file: another file's opening closes it.
     connect(&appEvents(), &AppEvents::dataFileOpened, this, [this](const QString& path) {
-        if (path != m_fileName && !m_busy)
+        if (path == m_fileName)
+            return;
+        abandonSql(); // a statement still running on the file before keeps nothing
+        if (!m_busy)
             UnloadForm(this);
     });
 }
@@ -392,9 +400,9 @@ void frmSQL::cmdSQL_Click()
 {
     if (std::exchange(m_busy, true))
         return;
-    const auto idle = qScopeGuard([this] { m_busy = false; });
-    const QString statement = txtSQL->toPlainText();
-    if (statement.trimmed().isEmpty()) {
+    auto idle = qScopeGuard([this] { m_busy = false; });
+    const QString text = txtSQL->toPlainText();
+    if (text.trimmed().isEmpty()) {
         MsgBox(QStringLiteral("Please enter an SQL string."));
         refreshSearchList();
         return;
@@ -408,21 +416,97 @@ void frmSQL::cmdSQL_Click()
         BackupDatabase(true);
         QApplication::restoreOverrideCursor();
     }
-    const SqlRunOutcome run = RunSupportStatement(statement);
-    if (run.outcome.done()) {
+    // The statement runs off the UI thread on a connection of its own: the window answers, and
+    // Stop ends it, meanwhile.
+    auto statement = std::make_shared<SupportStatement>();
+    auto run = std::make_shared<SqlRunOutcome>();
+    m_statement = statement;
+    cmdSQL->setEnabled(false);
+    cmdStopSQL->setEnabled(true);
+    showResult(QStringLiteral("Running the statement - click Stop to end it."));
+    QThread* worker = QThread::create([statement, run, text] { *run = statement->run(text); });
+    m_sqlWorker = worker;
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    connect(worker, &QThread::finished, this, [this, statement, run] { sqlEnded(statement, *run); });
+    idle.dismiss(); // busy until the statement has ended
+    worker->start();
+}
+
+void frmSQL::cmdStopSQL_Click()
+{
+    if (m_statement)
+        m_statement->stop();
+}
+
+void frmSQL::sqlEnded(const std::shared_ptr<SupportStatement>& statement, const SqlRunOutcome& run)
+{
+    if (statement != m_statement)
+        return; // abandoned
+    m_statement.reset();
+    cmdSQL->setEnabled(true);
+    cmdStopSQL->setEnabled(false);
+    const auto idle = qScopeGuard([this] { m_busy = false; });
+    FixOutcome outcome = run.outcome;
+    bool structureKept = false;
+    if (outcome.done() && run.structureChanged) {
+        // Another change of structure is kept only when the user says so.
+        if (MsgBox(QStringLiteral("The statement changed the structure of the data file (its tables, columns, indexes, "
+                                  "views or triggers).\r\nBrevalon relies on that structure. Keep this change?"),
+                   Prompt::Buttons::YesNo, Prompt::Icon::Exclamation, QStringLiteral("Warning"), 2) !=
+            Prompt::Answer::Yes) {
+            statement->drop();
+            MsgBox(QStringLiteral("The change was not kept: nothing was changed."));
+            refreshSearchList();
+            return;
+        }
+        structureKept = true;
+    }
+    if (outcome.done()) {
+        const FixOutcome kept = statement->keep();
+        if (!kept.done())
+            outcome = kept;
+    } else {
+        statement->drop();
+    }
+    if (outcome.done()) {
         QString text = QStringLiteral("Operation completed");
-        if (run.changesData)
-            text += QStringLiteral("\r\n") + rowsChangedText(run.outcome.rows);
+        if (structureKept)
+            text += QStringLiteral("\r\nThe structure of the data file was changed.");
+        if (run.changesData && (!structureKept || outcome.rows > 0))
+            text += QStringLiteral("\r\n") + rowsChangedText(outcome.rows);
         if (run.restLeftOut)
             text += QStringLiteral("\r\nOnly the first statement was run: the text after it was left out.");
         MsgBox(text);
-    } else if (run.outcome.kind == FixOutcome::Kind::Refused) {
-        MsgBox(run.outcome.text);
+    } else if (outcome.kind == FixOutcome::Kind::Refused) {
+        MsgBox(outcome.text);
+    } else if (run.stopped) {
+        MsgBox(QStringLiteral("The statement was stopped. Nothing was changed."), Prompt::Buttons::Ok,
+               Prompt::Icon::Information);
     } else {
-        MsgBox(run.outcome.text + QStringLiteral("\r\n\r\nNothing was changed."), Prompt::Buttons::Ok,
+        MsgBox(outcome.text + QStringLiteral("\r\n\r\nNothing was changed."), Prompt::Buttons::Ok,
                Prompt::Icon::Exclamation, QStringLiteral("Error"));
     }
     refreshSearchList();
+}
+
+void frmSQL::abandonSql()
+{
+    const std::shared_ptr<SupportStatement> statement = std::exchange(m_statement, nullptr);
+    if (!statement)
+        return;
+    statement->stop();
+    // The statement notices the stop within moments; should it not, its change is dropped when the
+    // worker lets go of it.
+    if (!m_sqlWorker || m_sqlWorker->wait(10000))
+        statement->drop();
+    m_busy = false;
+}
+
+void frmSQL::queryUnload(QCloseEvent* event, UnloadMode mode)
+{
+    Q_UNUSED(event);
+    Q_UNUSED(mode);
+    abandonSql();
 }
 
 void frmSQL::fillCustomFieldList(QComboBox* box)

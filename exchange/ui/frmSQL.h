@@ -7,14 +7,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QThread>
 #include <QVector>
 #include <QWidget>
+#include <memory>
 
 class DropDownComboBox;
+class SupportStatement;
 struct FixOutcome;
+struct SqlRunOutcome;
 
 // The Fix Data window: bulk repairs of the open data file on six tabs, each showing one frame.
 // Lists fill when they drop down, so they follow what the other tabs changed.
@@ -66,6 +71,7 @@ public:
     QLabel* lblSQL;
     QPlainTextEdit* txtSQL;
     QPushButton* cmdSQL;
+    QPushButton* cmdStopSQL; // enabled while a statement runs
 
     void tabstripSQL_Click();
     void HideFrames();
@@ -76,6 +82,9 @@ public:
     void cmdCheckSex_Click();
     void cmdNumberDuplicates_Click();
     void cmdSQL_Click();
+    void cmdStopSQL_Click();
+    // True while a Run SQL statement runs.
+    bool runningSql() const { return bool(m_statement); }
     // Fills a custom field list with the twelve names as stored ("All Custom Fields" first in the
     // delete box).
     void fillCustomFieldList(QComboBox* box);
@@ -90,6 +99,7 @@ public:
 protected:
     void load() override;
     void showEvent(QShowEvent* event) override;
+    void queryUnload(QCloseEvent* event, UnloadMode mode) override;
 
 private:
     QGroupBox* frameOfKey(const QString& key) const;
@@ -97,10 +107,16 @@ private:
     void showResult(const QString& text);
     // A box for a tool that did not do its work: its refusal, or its error and that nothing changed.
     void reportNotDone(const FixOutcome& outcome, const QString& title);
+    // The statement has ended: asks about a change of structure, keeps or drops, and reports.
+    void sqlEnded(const std::shared_ptr<SupportStatement>& statement, const SqlRunOutcome& run);
+    // Stops a running statement and waits for it to end; what it did is dropped.
+    void abandonSql();
 
     QString m_fileName; // the data file the window was loaded on
     bool m_busy = false;
     bool m_centred = false;
+    std::shared_ptr<SupportStatement> m_statement;
+    QPointer<QThread> m_sqlWorker;
 };
 
 // Database > Fix Data, after its backup question: shows the window (modeless) on its first tab.

@@ -37,16 +37,64 @@ ContactsPage::ContactsPage(QWidget* parent) : TreePage(QStringLiteral("fmeContac
 
     connect(cmdAddContact, &QToolButton::clicked, this, [this] { cmdAddContact_Click(); });
     connect(cmdPrintContacts, &QToolButton::clicked, this, [this] { cmdPrintContacts_Click(); });
-    // Typing and choosing an entry both change the text: each lists that category.
-    connect(cboCategoryFilter, &QComboBox::editTextChanged, this, [this](const QString& text) { FillContactsPage(text); });
+    // Typing and choosing an entry both change the text: each lists that category. A choice lists
+    // at once; typed text once the keys pause, so that typing never waits for a long list.
+    tmrFilter = new QTimer(this);
+    tmrFilter->setObjectName(QStringLiteral("tmrFilter"));
+    tmrFilter->setSingleShot(true);
+    tmrFilter->setInterval(150);
+    connect(tmrFilter, &QTimer::timeout, this, [this] { cboCategoryFilter_Change(); });
+    connect(cboCategoryFilter, &QComboBox::editTextChanged, tmrFilter, qOverload<>(&QTimer::start));
+    connect(cboCategoryFilter, &QComboBox::currentIndexChanged, this, [this] { cboCategoryFilter_Click(); });
     connect(cboCategoryFilter, &DropDownComboBox::dropDown, this, [this] { cboCategoryFilter_DropDown(); });
     OnListMouseUp(lstContacts, [this] { lstContacts_MouseUp(); });
 }
 
 void ContactsPage::LoadContacts()
 {
+    tmrFilter->stop(); // every contact, whatever is being typed
     FillContactsPage(QString());
 }
+
+void ContactsPage::cboCategoryFilter_Click()
+{
+    tmrFilter->stop();
+    FillContactsPage(cboCategoryFilter->currentText());
+}
+
+void ContactsPage::cboCategoryFilter_Change()
+{
+    if (cboCategoryFilter->currentText() != m_listed)
+        FillContactsPage(cboCategoryFilter->currentText());
+}
+
+namespace {
+
+QString contactCell(const ContactLine& c, int column)
+{
+    switch (column) {
+    case 0:
+        return QString::number(c.id);
+    case 1:
+        return c.name;
+    case 2:
+        return c.address;
+    case 3:
+        return c.phone;
+    case 4:
+        return c.email;
+    case 5:
+        return c.category;
+    case 6:
+        return c.notes;
+    default:
+        return {};
+    }
+}
+
+using ContactRow = LineRow<ContactLine, contactCell>;
+
+} // namespace
 
 void ContactsPage::FillContactsPage(const QString& category)
 {
@@ -66,10 +114,13 @@ void ContactsPage::FillContactsPage(const QString& category)
                                  {QStringLiteral("Email"), w / 8},
                                  {QStringLiteral("Category"), w / 8},
                                  {QStringLiteral("Notes"), w}});
+    // The old rows are gone (SetListColumns): the lines they showed may go too.
+    m_lines = std::move(lines);
+    m_listed = category;
     QList<QTreeWidgetItem*> rows;
-    rows.reserve(lines.size());
-    for (const ContactLine& c : lines)
-        rows << NewListRow(c.id, {c.name, c.address, c.phone, c.email, c.category, c.notes});
+    rows.reserve(m_lines.size());
+    for (const ContactLine& c : std::as_const(m_lines))
+        rows << new ContactRow(&c);
     lstContacts->addTopLevelItems(rows);
     sorting->apply();
     StripeListView(lstContacts, QStringLiteral("buttonface"));

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "herd/Contacts.h"
 #include "mainwindow/ui/TreePage.h"
 
 #include <QLabel>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -26,6 +28,10 @@ public:
     // Opens the selected contact in the editor.
     void lstContacts_MouseUp();
     void cboCategoryFilter_DropDown();
+    // A category chosen from the list: listed at once.
+    void cboCategoryFilter_Click();
+    // The typed text, listed once typing pauses (each key only restarts the wait).
+    void cboCategoryFilter_Change();
     // Prints the list as it is shown, after the "Adjust Columns" question.
     void cmdPrintContacts_Click();
 
@@ -36,4 +42,9 @@ public:
     QToolButton* cmdAddContact;
     QToolButton* cmdPrintContacts;
     ListSorting* sorting;
+    QTimer* tmrFilter; // the pause after a key in the filter box
+
+private:
+    QList<ContactLine> m_lines; // what the rows show, kept unchanged while they show it
+    QString m_listed;           // the filter text of the last fill
 };

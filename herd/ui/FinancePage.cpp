@@ -33,21 +33,45 @@ QString currentAnimalName()
     return app().currentAnimal ? app().currentAnimal->name : QString();
 }
 
+QString financeCell(const FinanceLine& line, int column)
+{
+    switch (column) {
+    case 0:
+        return QString::number(line.id);
+    case kDateColumn:
+        return line.date;
+    case 2:
+        return line.name;
+    case kIncomeColumn:
+        return line.income;
+    case kExpenseColumn:
+        return line.expense;
+    case 5:
+        return line.category;
+    case 6:
+        return line.details;
+    case kSqlDateColumn:
+        return line.sqlDate;
+    default:
+        return {};
+    }
+}
+
 // A row whose income shows blue and whose expense shows red. The colour is worked out when the
 // row is painted rather than stored in each of a long list's rows.
-class FinanceItem : public HerdListItem {
+class FinanceItem : public LineRow<FinanceLine, financeCell> {
 public:
-    using HerdListItem::HerdListItem;
+    using LineRow::LineRow;
     QVariant data(int column, int role) const override
     {
         if (role == Qt::ForegroundRole) {
-            const bool income = text(kIncomeColumn).size() >= 3;
+            const bool income = line().income.size() >= 3;
             if (income && column == kIncomeColumn)
                 return QBrush(QColor(0, 0, 255));
             if (!income && column == kExpenseColumn)
                 return QBrush(QColor(255, 0, 0));
         }
-        return HerdListItem::data(column, role);
+        return LineRow::data(column, role);
     }
 };
 
@@ -102,6 +126,10 @@ FinancePage::FinancePage(QWidget* parent) : TreePage(QStringLiteral("fmeExpendit
         });
     }
 
+    for (QRadioButton* option : optViewExpend)
+        m_viewRow.add(option);
+    m_viewRow.add(cboExpYear);
+
     lstExpend = NewListView(this, QStringLiteral("lstExpend"));
     for (QRadioButton* option : optViewExpend) {
         connect(option, &QRadioButton::toggled, this, [this](bool on) {
@@ -154,6 +182,9 @@ void FinancePage::LoadExpenditure()
         cboExpYear->show();
         start = FinancialStartDate(cboFinanceYear->currentText(), cboExpYear->currentText());
     }
+    // A long name widens its caption; the options after it make room, the year end stays under the year.
+    m_viewRow.layOut();
+    cboFinanceYear->move(cboExpYear->x(), cboFinanceYear->y());
 
     FinanceList list;
     try {
@@ -172,15 +203,15 @@ void FinancePage::LoadExpenditure()
                                {QStringLiteral("Category"), part(0.08)},
                                {QStringLiteral("Details"), w},
                                {QStringLiteral("SQL Date"), 0}});
+    // The old rows are gone (SetListColumns): the lines they showed may go too.
+    m_lines = std::move(list.lines);
     QList<QTreeWidgetItem*> rows;
-    rows.reserve(list.lines.size());
-    for (const FinanceLine& line : std::as_const(list.lines))
-        rows << new FinanceItem(QStringList{QString::number(line.id), line.date, line.name, line.income, line.expense,
-                                            line.category, line.details, line.sqlDate});
+    rows.reserve(m_lines.size());
+    for (const FinanceLine& line : std::as_const(m_lines))
+        rows << new FinanceItem(&line);
     lstExpend->addTopLevelItems(rows);
     sorting->apply();
     showTotals(list);
-    m_lines = std::move(list.lines);
     StripeListView(lstExpend, QStringLiteral("buttonface"));
     lstExpend->setUpdatesEnabled(true);
 }
@@ -192,7 +223,7 @@ void FinancePage::showTotals(const FinanceList& list)
     lblExpendInfo->setPalette(palette);
     const QFontMetrics metrics(lblExpendInfo->font());
     const int width = TwipsToPixelRect(0, 0, 1000, 0).width();
-    const auto line = [&](const QString& label, qint64 cents) {
+    const auto line = [&](const QString& label, Cents cents) {
         return PadToWidth(label, width, metrics) + MoneyText(cents);
     };
     lblExpendInfo->setText(line(QStringLiteral("Income:"), list.incomeCents) + QStringLiteral("\r\n") +
@@ -212,14 +243,10 @@ void FinancePage::CmdAddExpense_Click()
 
 void FinancePage::lstExpend_MouseUp()
 {
-    const QTreeWidgetItem* item = lstExpend->currentItem();
+    const auto* item = dynamic_cast<const FinanceItem*>(lstExpend->currentItem());
     if (lstExpend->topLevelItemCount() == 0 || !item)
         return;
-    const qint64 id = item->text(0).toLongLong();
-    const auto found = std::find_if(m_lines.cbegin(), m_lines.cend(), [id](const FinanceLine& l) { return l.id == id; });
-    if (found == m_lines.cend())
-        return;
-    const FinanceLine& line = *found;
+    const FinanceLine& line = item->line();
     app().editMode = true;
     frmExpenditure* editor = frmExpenditure::instance();
     editor->setWindowTitle(QStringLiteral("Expense Record"));
@@ -229,11 +256,12 @@ void FinancePage::lstExpend_MouseUp()
     editor->txtID->setText(item->text(0));
     editor->txtExpendDate->setText(item->text(kDateColumn));
     editor->searchList->setEditText(line.storedName);
-    const bool expense = line.amountValue > 0;
-    editor->txtAmount->setText(PlainNumberText(expense ? line.amountValue : line.incomeValue));
-    editor->optFinance[expense ? 1 : 0]->setChecked(true);
+    const ShownAmount shown = ShownAmountOf(line.amountValue, line.incomeValue);
+    editor->txtAmount->setText(PlainNumberText(shown.value));
+    editor->optFinance[shown.income ? 0 : 1]->setChecked(true);
     editor->cboCategory->setEditText(item->text(5));
     editor->txtExpenditure->setText(item->text(6));
+    editor->keepStoredAmounts(line.amountValue, line.incomeValue);
 }
 
 void FinancePage::cmdExpenditure_print_Click()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "herd/Finance.h"
+#include "herd/ui/HerdWidgets.h"
 #include "mainwindow/ui/TreePage.h"
 
 #include <QComboBox>
@@ -41,8 +42,9 @@ public:
 private:
     void showTotals(const FinanceList& list);
 
+    ControlRow m_viewRow; // the view options and the year box
     bool m_filling = false; // the year boxes are being set up: their changes load nothing
-    QList<FinanceLine> m_lines; // the rows listed, found by id when one is opened
+    QList<FinanceLine> m_lines; // what the rows show, kept unchanged while they show it
 };
 
 // Pads text with blanks until it is wider than ".. " and width pixels in the label's font, so that

@@ -1,6 +1,7 @@
 #include "herd/ui/HerdWidgets.h"
 
 #include "core/Platform.h"
+#include "core/ui/PlatformUi.h"
 #include "core/Prompt.h"
 #include "mainwindow/ui/EventHook.h"
 #include "printing/ui/ListPrint.h"
@@ -63,6 +64,26 @@ void OnListMouseUp(QTreeWidget* list, std::function<void()> handler)
             handler();
         return false;
     });
+}
+
+void ControlRow::add(QWidget* control)
+{
+    m_controls.append({control, control->geometry()});
+}
+
+void ControlRow::layOut() const
+{
+    constexpr int gap = 8; // pixels between a grown control and the next
+    int next = 0;          // the leftmost place the next control may take
+    for (const auto& [control, design] : m_controls) {
+        if (control->isHidden())
+            continue;
+        QRect place = design;
+        place.moveLeft(qMax(design.left(), next));
+        place = TextFitted(control, place);
+        control->setGeometry(place);
+        next = place.right() + 1 + gap;
+    }
 }
 
 QToolButton* PageButton(QWidget* page, const QString& name, const QString& toolTip, int left, int top)

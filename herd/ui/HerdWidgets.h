@@ -20,6 +20,25 @@ public:
     bool operator<(const QTreeWidgetItem& other) const override;
 };
 
+// A list row drawn from one line that the page keeps: its cells are read from the line when the
+// row is painted, sorted or printed, so a long list makes one small item per row rather than a
+// stored text per cell. The page keeps its lines, unchanged, for as long as the rows exist.
+template <class Line, QString (*cell)(const Line&, int column)>
+class LineRow : public HerdListItem {
+public:
+    explicit LineRow(const Line* line) : m_line(line) {}
+    QVariant data(int column, int role) const override
+    {
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return cell(*m_line, column);
+        return HerdListItem::data(column, role);
+    }
+    const Line& line() const { return *m_line; }
+
+private:
+    const Line* m_line;
+};
+
 struct ListColumn {
     QString title;
     int width; // pixels; 0 hides the column (ids and sort keys)
@@ -57,6 +76,21 @@ void OnListMouseUp(QTreeWidget* list, std::function<void()> handler);
 // screen shows it (widths and order the user dragged) with the job's title and texts.
 struct ListPrintJob;
 void PrintListPage(const ListPrintJob& job, const QTreeWidget* list);
+
+// A row of a page's controls, left to right. Each keeps its design place unless the control before
+// it, widened to show its whole text, has grown into it: then it moves right to follow that one.
+// Hidden controls take no room.
+class ControlRow {
+public:
+    // Takes the control's present place as its design place.
+    void add(QWidget* control);
+    // Each visible control gets the width its text needs (a caption shorter again gets its design
+    // width back), left to right.
+    void layOut() const;
+
+private:
+    QVector<QPair<QWidget*, QRect>> m_controls;
+};
 
 // A page's picture button at a design place in twips.
 QToolButton* PageButton(QWidget* page, const QString& name, const QString& toolTip, int left, int top);

@@ -58,8 +58,13 @@ ShowsPage::ShowsPage(QWidget* parent) : TreePage(QStringLiteral("fmeShows"), Bac
         if (!m_busy)
             cboShowsYear_Click();
     });
+    // Above the options, where a long "Records containing" caption cannot push it off the page.
     lblHint = named(new QLabel(QStringLiteral("Click on an entry to view details or edit. Click a column title to sort.")),
-                    QStringLiteral("lblHint"), this, 10400, 810, 4800, 255);
+                    QStringLiteral("lblHint"), this, 1200, 330, 7200, 255);
+    m_options.add(optShow[0]);
+    m_options.add(optShow[1]);
+    m_options.add(cboShowsYear);
+    m_options.add(optShow[2]);
 
     lstShows = NewListView(this, QStringLiteral("lstShows"));
     sorting = new ListSorting(lstShows, [](int column) { return column == kDateColumn ? kSqlDateColumn : column; });
@@ -76,6 +81,12 @@ void ShowsPage::selectOption(int index)
     m_busy = busy;
 }
 
+void ShowsPage::setNameCaption(const QString& caption)
+{
+    optShow[0]->setText(caption);
+    m_options.layOut();
+}
+
 void ShowsPage::clearRows()
 {
     lstShows->clear();
@@ -90,7 +101,7 @@ void ShowsPage::LoadShows()
         m_busy = busy;
     }
     clearRows();
-    optShow[0]->setText(QStringLiteral("Name"));
+    setNameCaption(QStringLiteral("Name"));
     cboShowsYear->hide();
     selectOption(0);
     if (app().currentAnimal && !app().currentAnimal->name.isEmpty()) {
@@ -105,10 +116,11 @@ void ShowsPage::optShow_Click(int index)
 {
     cboShowsYear->hide();
     clearRows();
-    optShow[0]->setText(QStringLiteral("Name"));
+    setNameCaption(QStringLiteral("Name"));
     switch (index) {
     case 1:
         cboShowsYear->show();
+        m_options.layOut();
         cboShowsYear_Click();
         break;
     case 0:
@@ -130,7 +142,7 @@ void ShowsPage::FillShowNameLists()
 {
     selectOption(0);
     const QString selected = searchListText();
-    optShow[0]->setText(QStringLiteral("Records containing ") + selected);
+    setNameCaption(QStringLiteral("Records containing ") + selected);
     if (selected.contains(QLatin1String("record"))) {
         optShow_Click(2);
         return;

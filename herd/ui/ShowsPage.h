@@ -1,5 +1,6 @@
 #pragma once
 
+#include "herd/ui/HerdWidgets.h"
 #include "mainwindow/ui/TreePage.h"
 
 #include <QComboBox>
@@ -45,7 +46,10 @@ public:
 private:
     // Selects an option without running its click handling.
     void selectOption(int index);
+    // Sets the name option's caption and makes room for it.
+    void setNameCaption(const QString& caption);
     void clearRows();
 
     bool m_busy = false;
+    ControlRow m_options; // the three options and the year box
 };

@@ -163,7 +163,14 @@ FinanceEntry frmExpenditure::entry() const
     e.amount = txtAmount->text();
     e.category = cboCategory->currentText();
     e.income = optFinance[0]->isChecked();
+    if (m_opened && m_opened->amountText == e.amount && m_opened->income == e.income)
+        e.kept = StoredAmounts{m_opened->amount, m_opened->storedIncome};
     return e;
+}
+
+void frmExpenditure::keepStoredAmounts(double amount, double income)
+{
+    m_opened = Opened{txtAmount->text(), optFinance[0]->isChecked(), amount, income};
 }
 
 bool frmExpenditure::ValidateData()

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QVector>
 #include <QWidget>
+#include <optional>
 
 class SelfFillingComboBox;
 struct FinanceEntry;
@@ -43,6 +44,10 @@ public:
     void cmdSave_Click();
     void cmdUpdate_Click();
     void cmdDelete_Click();
+    // The stored amounts of the row the page has just written into the boxes. While the amount box
+    // and the Income or Expense choice stay as they are now, Save and Update write these amounts
+    // back unchanged (an older file's negative amount included) instead of the box's text.
+    void keepStoredAmounts(double amount, double income);
 
 protected:
     void load() override;
@@ -55,6 +60,13 @@ private:
     bool checked(FinanceEntry& out);
 
     bool m_centred = false;
+    struct Opened {
+        QString amountText;
+        bool income = false;
+        double amount = 0;
+        double storedIncome = 0;
+    };
+    std::optional<Opened> m_opened; // the stored row as the boxes showed it
 };
 
 // The currency sign that the locale writes before an amount; empty when it follows the amount.

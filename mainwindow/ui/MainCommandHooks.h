@@ -42,8 +42,10 @@ struct MainCommandHooks {
     std::function<void(bool showResult)> backupDatabase; // BackupDatabase
     std::function<void()> showBackupFolderChooser;       // frmChooseFolder
     std::function<void()> copyToRemovableMedia;          // the folder chooser, opened on removable media
-    // frmFtp.UploadFile: uploads a dated copy of the data file at path; true on success.
-    std::function<bool(const QString& path)> uploadToArchive;
+    // frmFtp.UploadFile: uploads a dated copy of the data file at path without waiting; done(true)
+    // follows on success, done(false) after the failure was shown; nothing follows when the upload
+    // was refused or the program ends first.
+    std::function<void(const QString& path, std::function<void(bool uploaded)> done)> uploadToArchive;
     std::function<void()> showRepairWindow;              // frmSQL
 
     // Exchange menu.
@@ -59,7 +61,7 @@ struct MainCommandHooks {
     std::function<void(bool quiet)> checkForNewVersion; // frmFtp.GetNetVersion
 
     // Start screen: its Update button (frmFtp.downloadUpdate of the version offered).
-    std::function<bool(const QString& version)> downloadUpdate;
+    std::function<void(const QString& version)> downloadUpdate;
 };
 
 // The one set of entries of the program.

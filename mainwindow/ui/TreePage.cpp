@@ -27,9 +27,10 @@ void PlaceControl(QWidget* control, const QString& name)
         control->setGeometry(TextFitted(control, TwipsToPixels(*it).normalized()));
 }
 
-QTreeWidget* NewListView(QWidget* parent, const QString& name)
+QTreeWidget* NewListView(QWidget* parent, const QString& name, QTreeWidget* list)
 {
-    auto* list = new QTreeWidget(parent);
+    if (!list)
+        list = new QTreeWidget(parent);
     list->setRootIsDecorated(false);
     list->setAlternatingRowColors(true);
     list->setUniformRowHeights(true);

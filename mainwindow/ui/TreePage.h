@@ -21,5 +21,6 @@ public:
 
 // Names a control and puts it at its design position, when the main window's layout knows one.
 void PlaceControl(QWidget* control, const QString& name);
-// A report-style list: striped rows, no tree lines, whole-row selection.
-QTreeWidget* NewListView(QWidget* parent, const QString& name);
+// A report-style list: striped rows, no tree lines, whole-row selection. list is the list to set up
+// (a page's own kind of list, already a child of parent); a plain one is made when it is null.
+QTreeWidget* NewListView(QWidget* parent, const QString& name, QTreeWidget* list = nullptr);

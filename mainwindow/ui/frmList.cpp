@@ -7,19 +7,27 @@
 #include "printing/ui/ListPrint.h"
 
 #include <QHeaderView>
+#include <QScreen>
 #include <QStyle>
 #include <algorithm>
 #include <cmath>
 
 namespace {
 constexpr int kListTop = 690; // twips
-}
+constexpr int kWindowWidth = 15000;
+// Room for a window manager's frame around the window.
+const QMargins kFrameAllowance(4, 30, 4, 4);
+} // namespace
 
 frmList::frmList()
 {
     setObjectName(QStringLiteral("frmList"));
     setWindowTitle(QStringLiteral("Print List"));
-    resize(TwipsToPixelRect(0, 0, 17760, 10380).size());
+    // 1000 pixels wide: the window and its frame fit a screen 1024 pixels wide.
+    resize(TwipsToPixelRect(0, 0, kWindowWidth, 10380).size());
+    // A smaller screen gets a smaller window; the columns take their shares of what is there.
+    if (const QScreen* screen = this->screen())
+        resize(size().boundedTo(screen->availableGeometry().size().shrunkBy(kFrameAllowance)));
 
     cmdListPrint = named(new QToolButton, QStringLiteral("cmdListPrint"), this, 135, 105, 360, 390);
     cmdListPrint->setIcon(QIcon::fromTheme(QStringLiteral("document-print"),
@@ -27,7 +35,9 @@ frmList::frmList()
     cmdListPrint->setToolTip(QStringLiteral("Send to printer"));
     lblDirections = named(new QLabel, QStringLiteral("lblDirections"), this, 1020, 90, 10500, 510);
     lblDirections->setWordWrap(true);
-    lstPrint = named(new QTreeWidget, QStringLiteral("lstPrint"), this, 0, kListTop, 17760, 10380 - kListTop);
+    lstPrint = named(new QTreeWidget, QStringLiteral("lstPrint"), this, 0, kListTop, kWindowWidth, 10380 - kListTop);
+    // The window's own width from the start: the columns are measured from it when they are filled.
+    lstPrint->setGeometry(0, lstPrint->y(), width(), std::max(0, height() - lstPrint->y()));
     lstPrint->setRootIsDecorated(false);
     lstPrint->setUniformRowHeights(true);
     lstPrint->setSelectionBehavior(QAbstractItemView::SelectRows);

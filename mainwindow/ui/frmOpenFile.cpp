@@ -16,6 +16,7 @@
 #include "mainwindow/MainMenus.h"
 #include "mainwindow/MakerSite.h"
 #include "mainwindow/ProgramInfo.h"
+#include "mainwindow/StartScreen.h"
 #include "mainwindow/ui/MainCommandHooks.h"
 
 #include <QApplication>
@@ -264,12 +265,15 @@ void frmOpenFile::load()
     if (!LoadTips(tipsPath.isEmpty() ? TipsFilePath() : tipsPath))
         ShowMessage(MissingTipsText());
     LoadFiles();
-    // The quiet version check answers later: the screen is usable meanwhile.
-    QPointer<frmOpenFile> self(this);
-    FetchVersionFileAsync(this, [self](const QString& text) {
-        if (self)
-            self->ShowUpdateNotice(text);
-    });
+    // The quiet version check answers later: the screen is usable meanwhile. It runs only when the
+    // herd last used asks for update notices.
+    if (StartScreenChecksForUpdates()) {
+        QPointer<frmOpenFile> self(this);
+        FetchVersionFileAsync(this, [self](const QString& text) {
+            if (self)
+                self->ShowUpdateNotice(text);
+        });
+    }
     lblInfo->setText(labelText(getMainInfo()));
     // A long platform or user name wraps: the notice starts below the information's last line.
     lblInfo->resize(lblInfo->width(), std::max(lblInfo->height(), lblInfo->heightForWidth(lblInfo->width())));

@@ -57,10 +57,7 @@ frmTree::frmTree()
     buildSearchPane(client);
     buildMenus(client);
     fmeIndividual->setPictureMenu(mnuPictureOptions);
-    for (auto it = m_geometry.cbegin(); it != m_geometry.cend(); ++it) {
-        if (auto* w = findChild<QWidget*>(it.key()))
-            m_controls.insert(it.key(), w);
-    }
+    findLaidOutControls(client);
 
     // Selecting a tab from code runs the same handling as a click; a click on the selected tab
     // shows its page again.
@@ -75,6 +72,21 @@ frmTree::frmTree()
 
     // The design size is the client area's, below the menu bar.
     resize(TwipsToPixels({0, 0, 15360, 10140}).size() + QSize(0, menuBar()->sizeHint().height()));
+}
+
+void frmTree::findLaidOutControls(QWidget* client)
+{
+    QHash<QString, QWidget*> containers{{QString(), client}};
+    for (TreePage* page : client->findChildren<TreePage*>(QString(), Qt::FindDirectChildrenOnly))
+        containers.insert(page->objectName(), page);
+    containers.insert(fmeSearch->objectName(), fmeSearch);
+    for (auto it = m_geometry.cbegin(); it != m_geometry.cend(); ++it) {
+        QWidget* container = containers.value(MainLayout::Container(it.key()));
+        if (!container)
+            continue;
+        if (auto* w = container->findChild<QWidget*>(it.key(), Qt::FindDirectChildrenOnly))
+            m_controls.insert(it.key(), w);
+    }
 }
 
 void frmTree::buildPages(QWidget* client)

@@ -262,6 +262,8 @@ protected:
 
 private:
     void buildPages(QWidget* client);
+    // The controls that the layout moves, each found among its own container's children.
+    void findLaidOutControls(QWidget* client);
     void buildSearchPane(QWidget* client);
     void buildMenus(QWidget* client);
     // Selects the tab with that key; its click shows the page.

@@ -13,6 +13,7 @@
 #include "core/RecentList.h"
 #include "core/Startup.h"
 #include "core/Utilities.h"
+#include "exchange/Archive.h"
 #include "mainwindow/MainMenus.h"
 #include "mainwindow/MakerSite.h"
 #include "mainwindow/TabPages.h"
@@ -28,6 +29,7 @@
 #include <QHash>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -579,30 +581,37 @@ void frmTree::mnuArchive_Click()
     const auto& upload = mainCommandHooks().uploadToArchive;
     if (!upload)
         return;
+    // Only a server reached through TLS is called secure.
+    const QString where = ReadArchiveSettings().secure() ? QStringLiteral("on a secure server")
+                                                         : QStringLiteral("on your online archive server");
     const QString question =
         QStringLiteral("Brevalon is about to store an archive copy of the database file '") +
-        FileNameFromPath(app().dataFileName) +
-        QStringLiteral("' on a secure server.\r\n"
+        FileNameFromPath(app().dataFileName) + QStringLiteral("' ") + where +
+        QStringLiteral(".\r\n"
                        "In the event of a computer malfunction you will be able to restore your data.\r\n"
                        "Please connect to the Internet before continuing. If your firewall asks, allow "
                        "Brevalon to connect so that the database can be sent.");
     if (MsgBox(question, Prompt::Buttons::OkCancel, Prompt::Icon::None, QStringLiteral("Archive database")) !=
         Prompt::Answer::Ok)
         return;
-    UnloadForm(loadedForm(QStringLiteral("frmFtp")));
-    if (!upload(app().dataFileName)) {
-        MsgBox(QStringLiteral("Possible causes:\r\nNo Internet connection\r\n"
-                              "Firewall is preventing transfer (unblock this program)"),
-               Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Upload Failed"));
-        return;
-    }
-    MsgBox(QStringLiteral("Brevalon will now show the contents of your archive.\r\n"
-                          "You may restore your database at any time by using the Restore options from the "
-                          "Database menu."),
-           Prompt::Buttons::Ok, Prompt::Icon::Information, QStringLiteral("Upload Completed"));
-    mnuRestoreOnline_Click();
-    if (QWidget* archive = loadedForm(QStringLiteral("frmFtp")))
-        archive->setWindowTitle(QStringLiteral("Archive List - ") + app().archiveFolderName);
+    QPointer<frmTree> self(this);
+    upload(app().dataFileName, [self](bool uploaded) {
+        if (!self)
+            return;
+        if (!uploaded) {
+            MsgBox(QStringLiteral("Possible causes:\r\nNo Internet connection\r\n"
+                                  "Firewall is preventing transfer (unblock this program)"),
+                   Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Upload Failed"));
+            return;
+        }
+        MsgBox(QStringLiteral("Brevalon will now show the contents of your archive.\r\n"
+                              "You may restore your database at any time by using the Restore options from the "
+                              "Database menu."),
+               Prompt::Buttons::Ok, Prompt::Icon::Information, QStringLiteral("Upload Completed"));
+        self->mnuRestoreOnline_Click();
+        if (QWidget* archive = loadedForm(QStringLiteral("frmFtp")))
+            archive->setWindowTitle(QStringLiteral("Archive List - ") + app().archiveFolderName);
+    });
 }
 
 void frmTree::mnuRestoreFromHD_Click()

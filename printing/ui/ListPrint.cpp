@@ -1,6 +1,5 @@
 #include "printing/ui/ListPrint.h"
 
-#include "core/Prompt.h"
 #include "printing/ui/PrinterChooser.h"
 
 #include <QAbstractItemModel>
@@ -43,17 +42,14 @@ bool PrintListView(const ListPrintJob& job, const QTreeView* list)
 {
     if (!ChoosePrinter())
         return false;
-    std::unique_ptr<QPagedPaintDevice> device = OpenCurrentPrinter(list ? list->window() : nullptr, job.title);
-    if (!device)
+    std::unique_ptr<PrintOutput> out = OpenCurrentPrinter(list ? list->window() : nullptr, job.title);
+    if (!out)
         return false;
     ListPrintJob filled = job;
     if (job.bodyText.isEmpty() && list)
         filled.list = ReadPrintList(list);
-    if (!PrintListOn(*device, filled)) {
-        const auto* writer = dynamic_cast<QPdfWriter*>(device.get());
-        MsgBox(QStringLiteral("The printout could not be made") +
-                   (writer ? QStringLiteral(": the file cannot be written.") : QStringLiteral(".")),
-               Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Print"));
+    if (!PrintListOn(out->device(), filled) || !out->finish()) {
+        ReportPrintFailure(out->isPdf());
         return false;
     }
     return true;

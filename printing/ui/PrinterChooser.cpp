@@ -1,7 +1,9 @@
 #include "printing/ui/PrinterChooser.h"
 
 #include "core/AppState.h"
+#include "core/Prompt.h"
 #include "core/ui/FileChooser.h"
+#include "printing/Paper.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -9,6 +11,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSaveFile>
 #include <QSettings>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -205,13 +208,54 @@ bool ChoosePrinter()
     return !frmPrinterList::CancelPrint;
 }
 
-std::unique_ptr<QPagedPaintDevice> OpenCurrentPrinter(QWidget* parent, const QString& suggestedName)
+QPageSize CurrentPrinterPaper()
+{
+    const PrinterChoice printer = CurrentPrinter();
+    if (!printer.pdf) {
+        const QPageSize size = QPrinterInfo::printerInfo(printer.name).defaultPageSize();
+        if (size.isValid())
+            return size;
+    }
+    return HerdPaper();
+}
+
+PrintOutput::PrintOutput(std::unique_ptr<QSaveFile> file, std::unique_ptr<QPagedPaintDevice> device)
+    : m_file(std::move(file)), m_device(std::move(device)), m_pdf(m_file != nullptr)
+{
+}
+
+PrintOutput::~PrintOutput()
+{
+    m_device.reset();
+    if (m_file)
+        m_file->cancelWriting(); // not finished: the part written goes
+}
+
+bool PrintOutput::finish()
+{
+    if (!m_file)
+        return true;
+    m_device.reset(); // the writer has nothing more to say
+    const bool ok = m_file->commit();
+    m_file.reset();
+    return ok;
+}
+
+void ReportPrintFailure(bool pdf)
+{
+    MsgBox(QStringLiteral("The printout could not be made") +
+               (pdf ? QStringLiteral(": the file cannot be written.") : QStringLiteral(".")),
+           Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Print"));
+}
+
+std::unique_ptr<PrintOutput> OpenCurrentPrinter(QWidget* parent, const QString& suggestedName)
 {
     const PrinterChoice choice = CurrentPrinter();
     if (!choice.pdf) {
         auto printer = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(choice.name), QPrinter::HighResolution);
         printer->setDocName(suggestedName);
-        return printer;
+        printer->setPageSize(CurrentPrinterPaper());
+        return std::make_unique<PrintOutput>(nullptr, std::move(printer));
     }
     QString base = suggestedName.trimmed();
     base.replace(QLatin1Char('/'), QLatin1Char('_'));
@@ -224,10 +268,16 @@ std::unique_ptr<QPagedPaintDevice> OpenCurrentPrinter(QWidget* parent, const QSt
         return nullptr;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".pdf");
-    auto writer = std::make_unique<QPdfWriter>(path);
+    auto file = std::make_unique<QSaveFile>(path);
+    if (!file->open(QIODevice::WriteOnly)) {
+        ReportPrintFailure(true);
+        return nullptr;
+    }
+    auto writer = std::make_unique<QPdfWriter>(file.get());
     writer->setCreator(QStringLiteral("Brevalon"));
     writer->setTitle(suggestedName);
+    writer->setPageSize(CurrentPrinterPaper());
     // A printer's unprintable border, so that rows continued on a new page do not touch its edge.
     writer->setPageMargins(QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
-    return writer;
+    return std::make_unique<PrintOutput>(std::move(file), std::move(writer));
 }

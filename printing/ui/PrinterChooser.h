@@ -3,6 +3,7 @@
 #include "core/ui/Form.h"
 
 #include <QDialog>
+#include <QPageSize>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include <memory>
 
 class QPagedPaintDevice;
+class QSaveFile;
 
 // The one current printer of the program, shared by every print: a system printer by its name, or
 // the "PDF file" entry, which asks for a file name when a printout starts. Until the user chooses,
@@ -71,7 +73,36 @@ private:
 // Shows the chooser modally; true when the user chose Print.
 bool ChoosePrinter();
 
-// A device for one printout on the current printer, painting not yet begun: the system printer, or
-// for the PDF entry a PDF file whose name the user gives (FileChooser) as the printout's title
-// suggests. nullptr when the user cancels the file name.
-std::unique_ptr<QPagedPaintDevice> OpenCurrentPrinter(QWidget* parent, const QString& suggestedName);
+// The paper of the current printer: the system printer's own, or for the PDF entry (and a printer
+// that names none) the herd's paper.
+QPageSize CurrentPrinterPaper();
+
+// One printout on the current printer. A PDF file is written beside its final name and put in
+// place only when it is whole, so a failed printout leaves no part of a file behind and an earlier
+// file of that name as it was.
+class PrintOutput {
+public:
+    PrintOutput(std::unique_ptr<QSaveFile> file, std::unique_ptr<QPagedPaintDevice> device);
+    ~PrintOutput();
+
+    // Painting not yet begun, paper and document name set.
+    QPagedPaintDevice& device() { return *m_device; }
+    bool isPdf() const { return m_pdf; }
+    // Ends the printout once its painting has ended: the PDF file takes its name. False when it
+    // cannot (nothing is then left).
+    bool finish();
+
+private:
+    std::unique_ptr<QSaveFile> m_file; // declared first: the writer goes before its file
+    std::unique_ptr<QPagedPaintDevice> m_device;
+    bool m_pdf = false;
+};
+
+// Opens a printout on the current printer: the system printer, or for the PDF entry a PDF file
+// whose name the user gives (FileChooser) as the printout's title suggests. nullptr when the user
+// cancels the file name, or when the file cannot be written (that is reported, see
+// ReportPrintFailure).
+std::unique_ptr<PrintOutput> OpenCurrentPrinter(QWidget* parent, const QString& suggestedName);
+
+// The box of a printout that could not be made, the same for every printout.
+void ReportPrintFailure(bool pdf);

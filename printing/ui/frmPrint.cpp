@@ -422,6 +422,13 @@ void frmPrint::mnuHTML_Click()
     SavePedigreeHtml();
 }
 
+void frmPrint::endPositionMode()
+{
+    positionMode = 0;
+    // The page window goes with the mode: a drag made there now would be lost at its next Update.
+    UnloadCertificateEditor();
+}
+
 void frmPrint::mnuPosition_Click()
 {
     positionMode = -1;
@@ -439,13 +446,7 @@ void frmPrint::mnuExit_Click()
 
 QPageSize frmPrint::printerPaper() const
 {
-    const PrinterChoice printer = CurrentPrinter();
-    if (!printer.pdf) {
-        const QPageSize size = QPrinterInfo::printerInfo(printer.name).defaultPageSize();
-        if (size.isValid())
-            return size;
-    }
-    return QPageSize(QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter : QPageSize::A4);
+    return CurrentPrinterPaper();
 }
 
 QSizeF frmPrint::printerPageTwips() const
@@ -505,7 +506,7 @@ void frmPrint::buildCertificatePage()
 {
     m_page = std::make_unique<CertificatePage>();
     m_page->inputs.generationChoice = app().currentPrintSettings->generationChoice;
-    m_page->inputs.options = app().displayOptions();
+    m_page->inputs.options = panelOptions();
     m_page->inputs.objectPositions = lblObjectPositions->text();
     m_page->build(true);
     m_page->item(PageItemKind::Picture).visible = GetPictureOption() != 2;
@@ -520,7 +521,7 @@ void frmPrint::DrawPrintout(PrintTarget& target)
     p.target = &target;
     p.page = m_page.get();
     p.zoom = m_zoomFactor;
-    p.showNotes = app().displayOptions().showNotes ? 1 : 0;
+    p.showNotes = chkShowNotes->isChecked() ? 1 : 0;
     p.animalPicture = app().currentAnimal ? app().currentAnimal->picture : QString();
     p.setPrinterOrientation = [this](QPageLayout::Orientation o) { m_orientation = o; };
     if (target.name() == QLatin1String("Printer")) {
@@ -543,16 +544,18 @@ void frmPrint::mnuPrint_Click()
     frmPrinterList::CancelPrint = false;
     if (ChoosePrinter()) {
         const QString title = app().currentAnimal ? app().currentAnimal->name : QString();
-        std::unique_ptr<QPagedPaintDevice> device = OpenCurrentPrinter(this, title);
-        if (device) {
-            if (CurrentPrinter().pdf)
-                device->setPageSize(printerPaper());
-            m_printDevice = device.get();
+        std::unique_ptr<PrintOutput> out = OpenCurrentPrinter(this, title);
+        if (out) {
+            m_printDevice = &out->device();
+            bool drawn = false;
             {
-                PagedTarget target(*device);
+                PagedTarget target(out->device());
                 DrawPrintout(target);
+                drawn = !target.failed();
             }
             m_printDevice = nullptr;
+            if (!drawn || !out->finish())
+                ReportPrintFailure(out->isPdf());
         }
     }
     // The preview keeps the zoom the user chose.

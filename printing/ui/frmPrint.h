@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/Form.h"
+#include "printing/DisplayOptions.h"
 #include "printing/PrintSettings.h"
 
 #include <QAction>
@@ -273,6 +274,14 @@ private:
     void chkShowNotes_Click();
     void sldWrap_Change();
     void resizeCanvas();
+    // Leaves position mode: the next drawing builds the page afresh.
+    void endPositionMode();
+    // The display options as the panels show them (field order, notes, line length).
+    DisplayOptions panelOptions() const;
+    // Puts the panels' field order, notes and line length into the program's display options.
+    void keepPanelOptions();
+    // A size box holding 0 or no number: says so, puts back the size last drawn and returns false.
+    bool fontSizeAccepted(QComboBox* box);
     // A fresh certificate page for the current animal and layout, with the stored positions.
     void buildCertificatePage();
     void placeCanvas();

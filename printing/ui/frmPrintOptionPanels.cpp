@@ -34,6 +34,17 @@ QString chosenName(const QString& path)
     return QFileInfo(path).fileName();
 }
 
+// A chosen file that cannot be read as a picture is said so and not taken.
+bool isPicture(const QString& path)
+{
+    if (!LoadPicture(path).isNull())
+        return true;
+    MsgBox(chosenName(path) + QStringLiteral(" is not a picture that can be shown.\r\n"
+                                             "Please choose a picture file (.bmp, .gif, .jpg or .png)."),
+           Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Choose Image"));
+    return false;
+}
+
 } // namespace
 
 void frmPrint::connectOptionPanels()
@@ -76,7 +87,10 @@ void frmPrint::connectOptionPanels()
         connect(font, &DropDownCombo::dropDown, this, [this, font] { LoadFonts(font); });
         connect(size, &DropDownCombo::dropDown, this, [this, size] { LoadFontSizes(size); });
         onPick(font, refresh);
-        onPick(size, refresh);
+        onPick(size, [this, size] {
+            if (fontSizeAccepted(size))
+                RefreshPreview();
+        });
         // Left empty, a box takes its default again, without a redraw.
         const QString defaultSize = QLatin1String(f.defaultSize);
         connect(font->lineEdit(), &QLineEdit::editingFinished, this, [font] {
@@ -173,7 +187,7 @@ void frmPrint::LoadConnectors()
 
 void frmPrint::optGenerations_Click()
 {
-    positionMode = 0;
+    endPositionMode();
     // The page takes the places of the chosen generations, not the layout's stored ones.
     lblObjectPositions->clear();
     RefreshPreview();
@@ -181,7 +195,7 @@ void frmPrint::optGenerations_Click()
 
 void frmPrint::optportrait_Click()
 {
-    positionMode = 0;
+    endPositionMode();
     if (optportrait[1]->isChecked()) {
         m_backdrop = QSize(645, 510);
         m_orientation = QPageLayout::Landscape;
@@ -226,7 +240,7 @@ void frmPrint::chooseColour(QPushButton* button, QLabel* label)
 QString frmPrint::changeLogo()
 {
     const QString chosen = fileChooser().openFile(this, QStringLiteral("Choose Image"), app().imagesFolder, kImageFilter);
-    if (chosen.isEmpty())
+    if (chosen.isEmpty() || !isPicture(chosen))
         return {};
     return CopyIntoImagesFolder(chosen);
 }
@@ -252,7 +266,7 @@ void frmPrint::cmddeleteLogo_Click()
 void frmPrint::cmdChangeBk_Click()
 {
     const QString chosen = fileChooser().openFile(this, QStringLiteral("Choose Image"), app().imagesFolder, kImageFilter);
-    if (chosen.isEmpty())
+    if (chosen.isEmpty() || !isPicture(chosen))
         return;
     changedTemplate = true;
     const QString name = chosenName(chosen);

@@ -9,6 +9,7 @@
 #include "core/Errors.h"
 #include "core/Logs.h"
 #include "core/Numbers.h"
+#include "core/Prompt.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
 #include "printing/BuiltInLayouts.h"
@@ -55,6 +56,13 @@ double boxNumber(const QComboBox* box, double fallback)
     if (t.isEmpty())
         return fallback;
     return ReadNumber(t).value_or(fallback);
+}
+
+// A font size: above 0, else the box's default.
+double boxSize(const QComboBox* box, double fallback)
+{
+    const double size = boxNumber(box, fallback);
+    return size > 0 ? size : fallback;
 }
 
 int boxWhole(const QComboBox* box, double fallback)
@@ -540,7 +548,7 @@ PrintSettings frmPrint::controlValues() const
     PrintSettings s;
     s.Orientation = GetOrientation();
     s.Margin = boxWhole(cboMargin, 5);
-    s.fontSize = boxNumber(cboFontSize, 8);
+    s.fontSize = boxSize(cboFontSize, 8);
     s.FontName = cboFont->currentText();
     s.FontColour = lblColor->text();
     s.FontBold = checkValue(chkBodyBold);
@@ -548,12 +556,12 @@ PrintSettings frmPrint::controlValues() const
     s.highlightChampions = checkValue(chkChampions);
     s.ChampionColour = lblPrefixColour->text();
     s.computeWrapLength();
-    s.titlefontSize = boxWhole(cboTitleFontSize, 12);
+    s.titlefontSize = int(RoundHalfEven(boxSize(cboTitleFontSize, 12)));
     s.TitleFontName = cboTitleFont->currentText();
     s.TitleFontColour = lblTitleColour->text();
     s.titleFontBold = checkValue(chkTitleBold);
     s.titlefontitalic = checkValue(chkTitleItalic);
-    s.subjectfontSize = boxWhole(cboSubjectFontSize, 10);
+    s.subjectfontSize = int(RoundHalfEven(boxSize(cboSubjectFontSize, 10)));
     s.subjectFontName = cboSubjectFont->currentText();
     s.subjectFontColour = lblSubjectColour->text();
     s.subjectFontBold = checkValue(chkSubjectBold);
@@ -605,7 +613,7 @@ void frmPrint::Setprintsettings(const PrintSettings& v, int intShowNotes)
     step([&] { tick(chkBodyBold, v.FontBold); });
     step([&] { tick(chkBodyItalic, v.FontItalic); });
     step([&] { tick(chkChampions, v.highlightChampions); });
-    step([&] { lblPrefixColour->setText(v.ChampionColour); });
+    step([&] { setColourText(lblPrefixColour, cmdPrefixColour, v.ChampionColour); });
     step([&] { cboTitleFontSize->setEditText(numberText(v.titlefontSize)); });
     step([&] { cboTitleFont->setEditText(v.TitleFontName); });
     step([&] { setColourText(lblTitleColour, cmdTitleFontColour, v.TitleFontColour); });
@@ -643,6 +651,38 @@ void frmPrint::Setprintsettings(const PrintSettings& v, int intShowNotes)
     step([&] { lblObjectPositions->setText(v.objectPositions); });
     step([&] { txtFieldOrder->setText(v.fieldOrder); });
     NoUpdate = false;
+    // A control already showing the value raises no change: the options follow the panels here.
+    keepPanelOptions();
+}
+
+bool frmPrint::fontSizeAccepted(QComboBox* box)
+{
+    const std::optional<double> size = ReadNumber(box->currentText().trimmed());
+    if (size && *size > 0)
+        return true;
+    MsgBox(QStringLiteral("The font size must be a number greater than 0."), Prompt::Buttons::Ok,
+           Prompt::Icon::Exclamation, QStringLiteral("Font Size"));
+    // The size the preview was drawn with comes back.
+    const PrintSettings& last = *app().currentPrintSettings;
+    const double previous = box == cboTitleFontSize     ? last.titlefontSize
+                            : box == cboSubjectFontSize ? last.subjectfontSize
+                                                        : last.fontSize;
+    box->setEditText(numberText(previous));
+    return false;
+}
+
+DisplayOptions frmPrint::panelOptions() const
+{
+    DisplayOptions options = app().displayOptions();
+    options.fieldOrder = txtFieldOrder->text();
+    options.showNotes = chkShowNotes->isChecked();
+    options.wrapWidth = sldWrap->value();
+    return options;
+}
+
+void frmPrint::keepPanelOptions()
+{
+    app().displayOptions() = panelOptions();
 }
 
 void frmPrint::GetCustomDetails(const QString& recordName)
@@ -768,7 +808,7 @@ void frmPrint::chkPrint_Click(int)
 {
     if (NoUpdate)
         return;
-    positionMode = 0;
+    endPositionMode();
     UpdateFieldSettings();
     RefreshPreview();
 }
@@ -808,7 +848,7 @@ void frmPrint::chkShowNotes_Click()
 void frmPrint::sldWrap_Change()
 {
     app().displayOptions().wrapWidth = sldWrap->value();
-    positionMode = 0;
+    endPositionMode();
     AsignPrintValues();
     RefreshPreview();
 }

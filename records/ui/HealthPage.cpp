@@ -42,8 +42,8 @@ bool hasAnimal()
 
 HealthPage::HealthPage(QWidget* parent) : TreePage(QStringLiteral("fmeHealth"), Background::Window, parent)
 {
-    lstWeight = NewListView(this, QStringLiteral("lstWeight"));
-    lstVaccination = NewListView(this, QStringLiteral("lstVaccination"));
+    lstWeight = NewListView(this, QStringLiteral("lstWeight"), new RecordListView(this));
+    lstVaccination = NewListView(this, QStringLiteral("lstVaccination"), new RecordListView(this));
     txtHealth = new QPlainTextEdit(this);
     txtHealth->setReadOnly(true);
     PlaceControl(txtHealth, QStringLiteral("txtHealth"));
@@ -98,8 +98,9 @@ HealthPage::HealthPage(QWidget* parent) : TreePage(QStringLiteral("fmeHealth"), 
     lblWeightTip->setWordWrap(true);
     lblWeightTip->setText(
         QStringLiteral("Tip: Make a \"weight\" custom field. It will update with the latest saved weight."));
-    lblWeightTitle = named(new QLabel(QStringLiteral("Weights")), QStringLiteral("lblWeightTitle"), this, 1360, 330,
-                           2600, 195);
+    lblWeightTitle = label(QStringLiteral("lblWeightTitle"));
+    lblWeightTitle->setWordWrap(true);
+    lblWeightTitle->setText(QStringLiteral("Weights"));
     imgTip.resize(3);
     imgTip[2] = label(ControlName(QStringLiteral("imgTip"), 2));
 
@@ -191,7 +192,8 @@ void HealthPage::cmdShowWeightGraph_Click()
     if (!hasAnimal())
         return;
     const auto animal = app().currentAnimal;
-    if (animal->DOB == kUnknownDate) {
+    // A date of birth never recorded (Null) is as unknown as the no-date marker.
+    if (animal->DOB.trimmed().isEmpty() || animal->DOB == kUnknownDate) {
         MsgBox(QStringLiteral("Cannot find litter when date of birth is unknown."), Prompt::Buttons::Ok,
                Prompt::Icon::Information, QStringLiteral("No weights to display"));
         return;
@@ -337,6 +339,7 @@ void HealthPage::LoadWeights()
 {
     const QString unit = app().currentUser ? app().currentUser->WeightMeasure : QString();
     lblWeightTitle->setText(QStringLiteral("Weight (") + unit + QStringLiteral(")"));
+    FitToText(lblWeightTitle); // the unit's length decides its lines
     const double third = 1.0 / 3;
     SetRecordColumns(lstWeight,
                      {QStringLiteral("ID"), QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("Weight"),
@@ -368,11 +371,6 @@ void HealthPage::cmdAddWeight_Click()
 {
     frmWeight::unload();
     app().editMode = false;
-    if (!hasAnimal()) {
-        MsgBox(QStringLiteral("Please choose an animal from the Search list to add a weight entry for."),
-               Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Error"));
-        return;
-    }
     ShowWeightEditor();
 }
 
@@ -399,6 +397,8 @@ void HealthPage::lstWeight_MouseUp()
     frmWeight::unload();
     ShowWeightEditor();
     frmWeight* w = frmWeight::loaded();
+    if (!w)
+        return;
     w->txtWeightID->setText(QString::number(weighing.id));
     w->txtWeightDate->setText(FormatShortDate(weighing.date));
     w->txtWeightTime->setText(weighing.time);

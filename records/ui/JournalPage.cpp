@@ -32,7 +32,7 @@ JournalPage::JournalPage(QWidget* parent) : TreePage(QStringLiteral("fmeJournal"
     cmdJournal_Print->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     lblJournal_Directions = named(new QLabel, QStringLiteral("lblJournal_Directions"), this, 945, 165, 10200, 435);
 
-    lstJournal = NewListView(this, QStringLiteral("lstJournal"));
+    lstJournal = NewListView(this, QStringLiteral("lstJournal"), new RecordListView(this));
     txtJournal = new QPlainTextEdit(this);
     txtJournal->setReadOnly(true);
     txtJournal->setFocusPolicy(Qt::StrongFocus);
@@ -74,6 +74,9 @@ void JournalPage::loadJournal()
     SetRecordColumns(lstJournal, {QStringLiteral("ID"), QStringLiteral("Date"), QStringLiteral("Entry"),
                                   QStringLiteral("SQL Date")},
                      {0, 0.2, 1.0, 0});
+    // Its share of the width, but never less than a whole date.
+    if (lstJournal->header()->sectionSize(kDateColumn) < DateColumnWidth(lstJournal))
+        lstJournal->header()->resizeSection(kDateColumn, DateColumnWidth(lstJournal));
     const auto& animal = app().currentAnimal;
     if (!animal || animal->name.isEmpty())
         return;
@@ -127,6 +130,8 @@ void JournalPage::lstJournal_DblClick()
     frmAddJournal::unload(); // the mode is decided as the editor loads
     ShowJournalEditor();
     frmAddJournal* w = frmAddJournal::loaded();
+    if (!w)
+        return;
     w->txtJournalID->setText(QString::number(entry.id));
     w->txtJournalDate->setText(FormatShortDate(entry.date));
     w->txtJournal->setPlainText(entry.note);
@@ -148,11 +153,8 @@ void JournalPage::txtJournal_GotFocus()
 
 void JournalPage::cmdAddJournal_Click()
 {
-    if (!app().currentAnimal || app().currentAnimal->name.isEmpty()) {
-        MsgBox(QStringLiteral("Please choose a record from the list to add a journal entry."), Prompt::Buttons::Ok,
-               Prompt::Icon::Exclamation, QStringLiteral("Error"));
+    if (!JournalAnimalChosen())
         return;
-    }
     app().editMode = false;
     frmAddJournal::unload();
     ShowJournalEditor();

@@ -1,6 +1,29 @@
 #include "records/ui/RecordList.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+
+void RecordListView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    QScrollBar* sideways = horizontalScrollBar();
+    const int x = sideways->value();
+    QTreeWidget::scrollTo(index, hint);
+    sideways->setValue(x);
+}
+
+int DateColumnWidth(const QTreeWidget* list)
+{
+    // Measured as the list measures its cells: the list's font and the style's margins.
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.font = list->font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.text = QStringLiteral("00/00/0000");
+    return list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), list).width();
+}
 
 bool RecordListItem::operator<(const QTreeWidgetItem& other) const
 {

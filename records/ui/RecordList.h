@@ -11,6 +11,17 @@ constexpr int kSortKeyRole = Qt::UserRole + 1;
 // Column 0's key of the row ("A" & id), as the lists have always named their rows.
 constexpr int kRowKeyRole = Qt::UserRole;
 
+// A care list. A chosen row is scrolled into view up or down only: a click in a column wider than
+// the list (the journal's entries) leaves the columns on its left, the date among them, in view.
+class RecordListView : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+};
+
+// The width a cell of the list needs to show a whole date ("00/00/0000") in the list's font.
+int DateColumnWidth(const QTreeWidget* list);
+
 class RecordListItem : public QTreeWidgetItem {
 public:
     using QTreeWidgetItem::QTreeWidgetItem;

@@ -613,7 +613,7 @@ frmAdd::SaveResult frmAdd::SaveRecord(bool promptForSimilar)
         message += kCr + QStringLiteral("You must give your new ") + animalWord + QStringLiteral(" a name.");
     const QString illegal = checkIllegalChr(record.name);
     if (!illegal.isEmpty())
-        message += kCr + QStringLiteral("Sorry you have a ") + illegal + QStringLiteral(" in the name.") + kCrLf +
+        message += kCr + NameProblemText(illegal) + kCrLf +
                    QStringLiteral("You cannot have any of the characters   \\ / : ? < > | \" or a numeric value for the ") +
                    animalWord + QStringLiteral("'s name.") + kCrLf +
                    QStringLiteral("If you want to use just a number add the character  #  in front to make it "
@@ -631,7 +631,7 @@ frmAdd::SaveResult frmAdd::SaveRecord(bool promptForSimilar)
     for (int n = 1; n <= 12; ++n)
         texts.append({DecodeQuote(u.customName(n)), cboCustomField[n]->currentText()});
     for (const auto& [field, text] : texts) {
-        const QString problem = TextCharacterProblem(text);
+        const QString problem = NameControlProblem(text);
         if (!problem.isEmpty())
             message += kCr + QStringLiteral("Sorry you have a ") + problem + QStringLiteral(" in the ") + field +
                        QLatin1Char('.');

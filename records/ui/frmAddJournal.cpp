@@ -9,6 +9,13 @@
 #include "core/Utilities.h"
 #include "core/ui/PlatformUi.h"
 #include "records/Journal.h"
+#include "records/ui/CaptionLayout.h"
+
+#include <algorithm>
+
+namespace {
+const QString kNoAnimalForJournal = QStringLiteral("Please choose a record from the list to add a journal entry.");
+} // namespace
 
 frmAddJournal::frmAddJournal()
 {
@@ -36,6 +43,10 @@ frmAddJournal::frmAddJournal()
         named(new QPushButton(QStringLiteral("Delete")), QStringLiteral("cmdDelete"), this, 6060, 705, 795, 345);
     txtJournalID = named(new QLineEdit(QStringLiteral("-1")), QStringLiteral("txtJournalID"), this, 0, 0, 100, 100);
     txtJournalID->hide();
+    // Both boxes start clear of the wider caption; the entry box keeps its right edge.
+    const int left = std::max(RightOfCaption(Label6), RightOfCaption(Label1));
+    StartBoxAt(txtJournalDate, left, false);
+    StartBoxAt(txtJournal, left, true);
 
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdUpdate, &QPushButton::clicked, this, [this] { cmdUpdate_Click(); });
@@ -98,6 +109,10 @@ void frmAddJournal::cmdSave_Click()
 {
     if (!Validate())
         return;
+    if (m_animalId <= 0) { // an entry is never stored without its animal
+        MsgBox(kNoAnimalForJournal, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Error"));
+        return;
+    }
     const QString dateText = txtJournalDate->text();
     const QString note = txtJournal->toPlainText();
     if (!write("Save Journal error ", [&] { AddJournalEntry(m_animalId, ParseShortDate(dateText), note); }))
@@ -137,8 +152,19 @@ void frmAddJournal::queryUnload(QCloseEvent*, UnloadMode)
     app().editMode = false;
 }
 
+bool JournalAnimalChosen()
+{
+    const auto& animal = app().currentAnimal;
+    if (animal && !animal->name.isEmpty() && animal->ID > 0)
+        return true;
+    MsgBox(kNoAnimalForJournal, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Error"));
+    return false;
+}
+
 void ShowJournalEditor()
 {
+    if (!JournalAnimalChosen())
+        return;
     frmAddJournal* w = frmAddJournal::instance();
     w->show();
     w->raise();

@@ -45,5 +45,9 @@ private:
     QString m_animalName;
 };
 
+// True when there is an animal to write an entry for; otherwise says that one must be chosen.
+bool JournalAnimalChosen();
+
 // The Journal page's add button and the result list's pop-up entry: the editor, shown modeless.
+// Without a chosen animal it says so and opens nothing.
 void ShowJournalEditor();

@@ -10,6 +10,7 @@
 #include "records/PictureFiles.h"
 
 #include <QButtonGroup>
+#include <QDir>
 
 namespace {
 
@@ -186,15 +187,29 @@ QString ChooseAndChangePicture(QWidget* parent, const QString& animalName, int s
 {
     if (animalName.isEmpty() || slot < 0 || slot > 8)
         return {};
+    const auto notAdded = [](const QString& why) {
+        MsgBox(why + QStringLiteral("\r\nThe picture was not added."), Prompt::Buttons::Ok, Prompt::Icon::Exclamation,
+               QStringLiteral("Pictures"));
+    };
+    const auto copyFailed = [&notAdded](const QString& error) {
+        notAdded(QStringLiteral("The picture could not be copied into the folder ") +
+                 QDir::toNativeSeparators(PictureFolder()) + QStringLiteral(": ") + error);
+    };
     try {
         EnsureFolder(PictureFolder());
-    } catch (const AppError&) {
+    } catch (const AppError& e) {
+        copyFailed(e.description());
         return {};
     }
     const QString chosen = fileChooser().openFile(parent, QStringLiteral("Choose picture"), PictureFolder(),
                                                   QStringLiteral("Compatable picture files (*.jpg *.JPG)"));
     if (chosen.isEmpty())
         return {};
+    if (!IsPictureFile(chosen)) {
+        notAdded(QStringLiteral("The file ") + QDir::toNativeSeparators(chosen) +
+                 QStringLiteral(" does not hold a picture that can be read."));
+        return {};
+    }
     const QString label = InputBox(kLabelPrompt, QStringLiteral("Enter label"));
     const PictureChangeResult result = ChangePicture(animalName, slot, chosen, label, previousFile);
     switch (result.change) {
@@ -204,16 +219,15 @@ QString ChooseAndChangePicture(QWidget* parent, const QString& animalName, int s
                Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Enter label"));
         return {};
     case PictureChange::BadName:
-        MsgBox(QStringLiteral("The name ") + animalName +
-                   QStringLiteral(" cannot be used in a file name. The picture was not added."),
-               Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Pictures"));
+        notAdded(QStringLiteral("The name ") + animalName + QStringLiteral(" cannot be used in a file name."));
         return {};
     case PictureChange::NameTaken:
-        MsgBox(QStringLiteral("Another picture in the my pics folder already has the name ") +
-                   PictureFileName(animalName, slot, label, chosen) + QStringLiteral(". The picture was not added."),
-               Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Pictures"));
+        notAdded(QStringLiteral("Another picture in the my pics folder already has the name ") +
+                 PictureFileName(animalName, slot, label, chosen) + QLatin1Char('.'));
         return {};
     case PictureChange::Failed:
+        copyFailed(result.error);
+        return {};
     case PictureChange::Unchanged:
         return {};
     case PictureChange::Changed:

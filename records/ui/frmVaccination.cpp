@@ -13,6 +13,7 @@
 #include "core/ui/ListFill.h"
 #include "core/ui/PlatformUi.h"
 #include "mainwindow/ui/SearchLists.h"
+#include "records/ui/CaptionLayout.h"
 #include "records/Treatments.h"
 
 #include <cmath>
@@ -54,7 +55,7 @@ frmVaccination::frmVaccination()
 
     fmeEdit = named(new QGroupBox(QStringLiteral("Treatment")), QStringLiteral("fmeEdit"), this, kListWidth + 20, 0,
                     kEditWidth, 6900);
-    lblInfo = named(new QLabel, QStringLiteral("lblInfo"), fmeEdit, 120, 300, 5400, 1000);
+    lblInfo = named(new QLabel, QStringLiteral("lblInfo"), fmeEdit, 120, 300, 5400, 1100); // four lines
     lblInfo->setWordWrap(true);
     Label1 = named(new QLabel(QStringLiteral("Date due:")), QStringLiteral("Label1"), fmeEdit, 120, 1440, 1100, 255);
     txtVacsDate = named(new QLineEdit, QStringLiteral("txtVacsDate"), fmeEdit, 1300, 1400, 1700, 315);
@@ -76,6 +77,15 @@ frmVaccination::frmVaccination()
                    255);
     txtVacsSchedulePeriod =
         named(new QLineEdit, QStringLiteral("txtVacsSchedulePeriod"), fmeSchedule, 3150, 380, 1700, 315);
+    // The schedule reads as one line: each box starts clear of the caption before it, and the end
+    // date box stays inside the frame.
+    StartBoxAt(txtVacSchedule, RightOfCaption(Label3), false);
+    StartBoxAt(Label4, txtVacSchedule->geometry().right() + 7, false);
+    StartBoxAt(txtVacsSchedulePeriod, RightOfCaption(Label4), false);
+    const int inside = fmeSchedule->contentsRect().right() - 6;
+    if (txtVacsSchedulePeriod->geometry().right() > inside)
+        txtVacsSchedulePeriod->setGeometry(txtVacsSchedulePeriod->x(), txtVacsSchedulePeriod->y(),
+                                           inside + 1 - txtVacsSchedulePeriod->x(), txtVacsSchedulePeriod->height());
     cmdSave = named(new QPushButton(QStringLiteral("Save")), QStringLiteral("cmdSave"), fmeEdit, 4300, 3850, 1100, 375);
     cmdUpdate =
         named(new QPushButton(QStringLiteral("Update")), QStringLiteral("cmdUpdate"), fmeEdit, 3100, 2800, 1100, 375);
@@ -104,6 +114,12 @@ void frmVaccination::load()
 
     fillNames(true);
     if (!m_animalName.isEmpty()) {
+        // The animal goes first, ticked, and only once: listed twice, "Select All" would store every
+        // date for it twice.
+        for (int i = searchList->count() - 1; i >= 0; --i) {
+            if (AnimalNameOf(searchList->item(i)) == animal->dbName)
+                delete searchList->takeItem(i);
+        }
         auto* first = new QListWidgetItem(m_animalName);
         first->setData(kAnimalNameRole, animal->dbName);
         first->setFlags(first->flags() | Qt::ItemIsUserCheckable);

@@ -14,6 +14,10 @@
 #include "records/Weights.h"
 #include "records/ui/HealthPage.h"
 
+namespace {
+const QString kNoAnimalForWeight = QStringLiteral("Please choose an animal from the Search list to add a weight entry for.");
+} // namespace
+
 frmWeight::frmWeight()
 {
     setObjectName(QStringLiteral("frmWeight"));
@@ -134,6 +138,10 @@ void frmWeight::cmdSave_Click()
 {
     if (!Validate())
         return;
+    if (m_dbName.isEmpty()) { // a weighing is never stored without its animal
+        MsgBox(kNoAnimalForWeight, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Error"));
+        return;
+    }
     const QString weight = weightToStore();
     if (IsPoundsUnit(m_unit))
         txtWeight->setText(weight);
@@ -196,8 +204,19 @@ void frmWeight::queryUnload(QCloseEvent*, UnloadMode)
     app().editMode = false;
 }
 
+bool WeightAnimalChosen()
+{
+    const auto& animal = app().currentAnimal;
+    if (animal && !animal->name.isEmpty() && !animal->dbName.isEmpty())
+        return true;
+    MsgBox(kNoAnimalForWeight, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Error"));
+    return false;
+}
+
 void ShowWeightEditor()
 {
+    if (!WeightAnimalChosen())
+        return;
     frmWeight* w = frmWeight::instance();
     w->show();
     w->raise();

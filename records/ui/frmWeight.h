@@ -54,5 +54,9 @@ private:
     QString m_dbName; // as stored
 };
 
+// True when there is an animal to weigh; otherwise says that one must be chosen.
+bool WeightAnimalChosen();
+
 // The Health page's add button and the result list's pop-up entry: the editor, shown modeless.
+// Without a chosen animal it says so and opens nothing.
 void ShowWeightEditor();

@@ -1,4 +1,5 @@
 #include "breeding/Coefficient.h"
+#include "breeding/StoredCoi.h"
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/User.h"
@@ -6,7 +7,9 @@
 #include "support/Herd.h"
 #include "support/TestEnv.h"
 
+#include <QRegularExpression>
 #include <QTest>
+#include <random>
 #include <memory>
 
 class tst_Coefficient : public QObject {
@@ -24,6 +27,11 @@ private Q_SLOTS:
     void closedLineAllAndCurrentStock();
     void runStoppedOrFailingKeepsValues();
     void saveFailureIsReported();
+    void ancestorsBeforeDescendants_data();
+    void ancestorsBeforeDescendants();
+    void oneAnimalAsBothParents_data();
+    void oneAnimalAsBothParents();
+    void randomHerds();
 
 private:
     std::unique_ptr<TestEnv> m_env;
@@ -244,6 +252,11 @@ void tst_Coefficient::textsFollowTheLocale()
     QCOMPARE(GetStoredCoi("X"), 6.64);
     QCOMPARE(GetStoredCoi("nobody"), 0.0);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+
+    // A value an older run stored above 100 is listed as 100.
+    QCOMPARE(StoredCoiText(QStringLiteral("147.66"), QLocale::c()), QStringLiteral("100%"));
+    QCOMPARE(StoredCoiText(QStringLiteral("100"), QLocale::c()), QStringLiteral("100%"));
+    QCOMPARE(StoredCoiText(QStringLiteral(".5"), QLocale::c()), QStringLiteral("00.5%"));
 }
 
 void tst_Coefficient::closedLineAllAndCurrentStock()
@@ -329,6 +342,117 @@ void tst_Coefficient::saveFailureIsReported()
     app().dbMain->exec("CREATE TRIGGER refuse BEFORE UPDATE ON tree BEGIN SELECT RAISE(ABORT, 'read only'); END");
     QCOMPARE(GetCoiText("X"), QStringLiteral("COI: 25%")); // the result still comes back
     QCOMPARE(m_env->prompt().messages(), QStringList{"Brevalon|Save COI Error read only"});
+}
+
+void tst_Coefficient::ancestorsBeforeDescendants_data()
+{
+    QTest::addColumn<QVariant>("dob");
+    QTest::newRow("no date") << QVariant();
+    QTest::newRow("empty date") << QVariant(QString());
+    QTest::newRow("born before its parents") << QVariant(QStringLiteral("2001-01-01"));
+}
+
+void tst_Coefficient::ancestorsBeforeDescendants()
+{
+    // The closed full-sib line M0 x F0 ... M6 x F6; M6's date says nothing of its place.
+    QFETCH(QVariant, dob);
+    for (int k = 0; k <= 6; ++k) {
+        for (const char* sex : {"M", "F"}) {
+            const QString name = QStringLiteral("%1%2").arg(QLatin1String(sex)).arg(k);
+            QVariantMap columns{{"dob", name == "M6" ? dob : QStringLiteral("20%1-01-01").arg(10 + k)},
+                                {"owner", -1}, {"deceased", 0}, {"sold", 0}};
+            if (k > 0) {
+                columns.insert("ps", QStringLiteral("M%1").arg(k - 1));
+                columns.insert("pd", QStringLiteral("F%1").arg(k - 1));
+            }
+            AddAnimal(name, columns);
+        }
+    }
+    for (CoiScope scope : {CoiScope::AllAnimals, CoiScope::CurrentStock}) {
+        QStringList order;
+        CoiCallbacks callbacks;
+        callbacks.animalDone = [&order](const CoiRunRow& r) {
+            order << r.name;
+            return true;
+        };
+        QCOMPARE(CalculateAllCoi(scope, callbacks), CoiRunResult::Completed);
+        QVERIFY2(order.indexOf("M6") > order.indexOf("F5") && order.indexOf("M6") > order.indexOf("M5"),
+                 qPrintable(order.join(' ')));
+        QCOMPARE(storedCoi("M6"), QStringLiteral("67.19"));
+        QCOMPARE(GetCoiText("M6"), QStringLiteral("COI: 67.19%")); // the Individual page's line
+    }
+}
+
+void tst_Coefficient::oneAnimalAsBothParents_data()
+{
+    QTest::addColumn<QStringList>("pedigree");
+    QTest::newRow("unrelated parents") << QStringList{"A=S*D", "X=A*A"};
+    QTest::newRow("inbred animal") << QStringList{"S=G*H", "D=G*H", "A=S*D", "X=A*A"};
+    // Pedigree loops in the data: an animal recorded as its own ancestor.
+    QTest::newRow("its own sire") << QStringList{"A=A*D", "X=A*A"};
+    QTest::newRow("its own sire and dam") << QStringList{"A=A*A", "X=A*A"};
+    QTest::newRow("loop of two") << QStringList{"A=B*D", "B=A*E", "X=A*A", "Y=X*B"};
+    QTest::newRow("loop of three") << QStringList{"A=S*D", "S=A*D", "D=S*A", "X=A*A", "Y=X*X"};
+}
+
+void tst_Coefficient::oneAnimalAsBothParents()
+{
+    QFETCH(QStringList, pedigree);
+    addPedigree(pedigree);
+    QCOMPARE(CalculateAllCoi(CoiScope::AllAnimals), CoiRunResult::Completed);
+    const QString a = storedCoi("A");
+    const QString expected = CoiPercentText((1.0 + a.toDouble() / 100.0) / 2.0, QLocale::c());
+    QCOMPARE(storedCoi("X"), expected);
+    QCOMPARE(GetCoiText("X"), QStringLiteral("COI: ") + expected + QLatin1Char('%'));
+    for (const QString& row : allCoi())
+        QVERIFY2(row.section('=', 1).toDouble() <= 100.0, qPrintable(row));
+    QVERIFY(m_env->prompt().shown.isEmpty());
+}
+
+void tst_Coefficient::randomHerds()
+{
+    // Parents drawn from the animals added before, dates of birth drawn at random: after Update All
+    // every animal's stored value is what its own page works out. Then a few parents from anywhere
+    // make loops: the run still visits every animal once and nothing passes 100 %.
+    std::mt19937 random(67);
+    constexpr int kAnimals = 240;
+    for (int i = 0; i < kAnimals; ++i) {
+        std::uniform_int_distribution<int> before(std::max(0, i - 40), std::max(0, i - 1));
+        QVariantMap columns{{"dob", QStringLiteral("20%1-01-01").arg(10 + int(random() % 80))}};
+        if (i >= 8) {
+            columns.insert("ps", QStringLiteral("R%1").arg(before(random)));
+            columns.insert("pd", QStringLiteral("R%1").arg(before(random)));
+        }
+        AddAnimal(QStringLiteral("R%1").arg(i), columns);
+    }
+    for (int generations : {6, 10}) {
+        CoiCallbacks callbacks;
+        callbacks.generations = [generations] { return generations; };
+        QCOMPARE(CalculateAllCoi(CoiScope::AllAnimals, callbacks), CoiRunResult::Completed);
+        const QStringList stored = allCoi();
+        QVERIFY(stored.filter(QRegularExpression("=[1-9]")).size() > kAnimals / 2);
+        for (int i = 0; i < kAnimals; ++i) {
+            const QString name = QStringLiteral("R%1").arg(i);
+            QCOMPARE(name + '=' + CoiPercentText(CalculateCoi(name, {}, {}, generations, false), QLocale::c()),
+                     stored[i]);
+        }
+    }
+
+    // The founders get sires from the last animals, and one animal is its own dam.
+    for (int i = 0; i < 8; ++i)
+        app().dbMain->exec("UPDATE tree SET ps = ? WHERE name = ?", {QStringLiteral("R%1").arg(kAnimals - 1 - i),
+                                                                     QStringLiteral("R%1").arg(i)});
+    app().dbMain->exec("UPDATE tree SET pd = name WHERE name = 'R100'");
+    int visited = 0;
+    CoiCallbacks count;
+    count.generations = [] { return 10; };
+    count.animalDone = [&visited](const CoiRunRow& r) {
+        ++visited;
+        return r.coi <= 1.0;
+    };
+    QCOMPARE(CalculateAllCoi(CoiScope::AllAnimals, count), CoiRunResult::Completed);
+    QCOMPARE(visited, kAnimals);
+    QVERIFY(m_env->prompt().shown.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_Coefficient)

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QLocale>
 #include <QTest>
 
 
@@ -115,6 +116,16 @@ void tst_Backup::backupFileNames()
     QCOMPARE(BackupFileName(QStringLiteral("/x/Herd.cav"), QDateTime(kAt.date(), time)), name);
     QCOMPARE(BackupDayFolder(kAt.date()), app().dataFolder + QStringLiteral("DataBk/2025-Apr-17/"));
     QCOMPARE(CopyFolderName(kAt.date()), QStringLiteral("Brevalon 17-Apr-2025"));
+
+    // The English month names whatever the desktop's language.
+    for (const char* locale : {"C", "de_DE", "fr_FR", "en_US"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        const QDate september(2025, 9, 17);
+        QCOMPARE(BackupDayFolder(september), app().dataFolder + QStringLiteral("DataBk/2025-Sep-17/"));
+        QCOMPARE(CopyFolderName(september), QStringLiteral("Brevalon 17-Sep-2025"));
+        QVERIFY(BackupFileName(QStringLiteral("/x/Herd.cav"), QDateTime(september, time)).startsWith(QStringLiteral("Herd (Sep 17 at ")));
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
 }
 
 void tst_Backup::backupCopiesEveryDataFileAndReports()

@@ -9,6 +9,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
 #include <QTest>
 
 class tst_CsvExport : public QObject {
@@ -22,6 +25,7 @@ private Q_SLOTS:
     void animalWordStaysInsideFolder_data();
     void animalWordStaysInsideFolder();
     void unwritableRowsAreCountedAndReported();
+    void readersTakeEveryValueBack();
 };
 
 namespace {
@@ -105,10 +109,10 @@ void tst_CsvExport::sixFilesWithHeadersAndRows()
     // An empty table: its header only.
     QCOMPARE(lines(QStringLiteral("Sold.csv")),
              QList<QByteArray>({"\"DATE SOLD\",\"SIRE\",\"DAM\",\"OFFSPRING\",\"BREED\",\"COLOUR\",\"BUYER\",\"ADDRESS\"\r"}));
-    // Contact notes keep their line break and quotes inside the quotes.
+    // Contact notes keep their line break inside the quotes; a quote in a value is doubled.
     QCOMPARE(readFile(QStringLiteral("Contacts.csv")),
              QByteArray("\"NAME\",\"ADDRESS\",\"PHONE\",\"EMAIL\",\"NOTES\"\r\n"
-                        "\"O'Neil\",\"1 High St   Leeds\",\"0113\",\"a@b\",\"line 1\r\nsaid \"hi\"\"\r\n"));
+                        "\"O'Neil\",\"1 High St   Leeds\",\"0113\",\"a@b\",\"line 1\r\nsaid \"\"hi\"\"\"\r\n"));
     QCOMPARE(lines(QStringLiteral("Vaccinations.csv")),
              QList<QByteArray>({"\"NAME\",\"DATE DUE\",\"VACCINATION\",\"COMPLETED\"\r"}));
     QCOMPARE(lines(QStringLiteral("Journal.csv")), QList<QByteArray>({"\"Name\",\"Date\",\"Entry\"\r"}));
@@ -239,6 +243,52 @@ void tst_CsvExport::unwritableRowsAreCountedAndReported()
     // The other files are all there, and the folder still opens.
     QVERIFY(QFile::exists(exportPath(QStringLiteral("Contacts.csv"))));
     QCOMPARE(env.opener().calls.size(), 1);
+}
+
+// Values as a spreadsheet reads them: python's csv module, one list of cells per row.
+static QList<QStringList> readWithPython(const QString& file)
+{
+    QProcess python;
+    python.start(QStringLiteral("/bin/sh"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("command -p python3 -c 'import csv,sys,json; "
+                                 "print(json.dumps(list(csv.reader(open(sys.argv[1], newline=\"\", encoding=\"utf-8\")))))' \"$0\""),
+                  file});
+    if (!python.waitForFinished(30000) || python.exitCode() != 0)
+        return {};
+    QList<QStringList> rows;
+    for (const QJsonValue& row : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
+        QStringList cells;
+        for (const QJsonValue& c : row.toArray())
+            cells << c.toString();
+        rows << cells;
+    }
+    return rows;
+}
+
+void tst_CsvExport::readersTakeEveryValueBack()
+{
+    TestEnv env;
+    NewDataFile();
+    setWords(QStringLiteral("Rabbit"), QStringLiteral("United Kingdom"));
+    // Notes typed in the notes window hold bare LF; quotes may stand in any text.
+    AddAnimal(QStringLiteral("Kit"), {{"notes", "first line\nsecond \"best\"\r\nthird\rfourth"},
+                                       {"colour", "\"Blue\" fawn"}});
+    AddAnimal(QStringLiteral("Bo"));
+    db().exec(QStringLiteral("INSERT INTO contacts (name, address, notes) VALUES ('Ann', ?, ?)"),
+              {QStringLiteral("\"The Barn\"\nLeeds"), QStringLiteral("said \"\"\"")});
+
+    ExportAllToCsv();
+    const QList<QStringList> animals = readWithPython(exportPath(QStringLiteral("Rabbit.csv")));
+    QCOMPARE(animals.size(), 3);
+    QCOMPARE(animals[1].value(1), QStringLiteral("Kit"));
+    QCOMPARE(animals[1].value(2), QStringLiteral("\"Blue\" fawn"));
+    QCOMPARE(animals[1].value(6), QStringLiteral("first line second \"best\" third fourth"));
+    QCOMPARE(animals[2].value(1), QStringLiteral("Bo"));
+    const QList<QStringList> contacts = readWithPython(exportPath(QStringLiteral("Contacts.csv")));
+    QCOMPARE(contacts.size(), 2);
+    QCOMPARE(contacts[1].value(1), QStringLiteral("\"The Barn\"\nLeeds"));
+    QCOMPARE(contacts[1].value(4), QStringLiteral("said \"\"\""));
 }
 
 QTEST_GUILESS_MAIN(tst_CsvExport)

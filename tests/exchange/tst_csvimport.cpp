@@ -67,6 +67,8 @@ private Q_SLOTS:
     void splittingAsOfOld();
     void datesOfBirth();
     void unreadableFileMakesNothing();
+    void everyLineOfALongFileIsConverted();
+    void namesWithControlCharactersAreRefused();
 
 private:
     std::unique_ptr<TestEnv> m_env;
@@ -226,6 +228,31 @@ void tst_CsvImport::unreadableFileMakesNothing()
     QVERIFY(!ConvertCSV(app().dataFolder + QStringLiteral("missing.csv"), newPath()));
     QVERIFY(!QFileInfo::exists(newPath()));
     QCOMPARE(m_env->prompt().messages(), QStringList{"Import|The file missing.csv cannot be read."});
+}
+
+void tst_CsvImport::everyLineOfALongFileIsConverted()
+{
+    QByteArray csv("Name,Sex\r\n");
+    for (int i = 1; i <= 70005; ++i)
+        csv += "Animal " + QByteArray::number(i) + ",F\r\n";
+    QDir().mkpath(app().dataFolder + QStringLiteral("Import"));
+    QVERIFY(ConvertCSV(writeCsv(csv), newPath()));
+    std::unique_ptr<Database> db = OpenImportCopy(newPath());
+    QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM tree")).toInt(), 70005);
+    QCOMPARE(db->scalar(QStringLiteral("SELECT name FROM tree ORDER BY id DESC LIMIT 1")).toString(),
+             QStringLiteral("Animal 70005"));
+    QVERIFY(m_env->prompt().shown.isEmpty());
+}
+
+void tst_CsvImport::namesWithControlCharactersAreRefused()
+{
+    // Lines end at LF as at CR: a control character other than a break is what can stand in a name.
+    QCOMPARE(convert("Name,Sex\r\nAnn,F\r\nB\to,M\r\nCy\x01,M\r\nDot,F\r\n"),
+             (QStringList{"Ann|female|NULL||||", "Dot|female|NULL||||"}));
+    QCOMPARE(m_env->prompt().messages(),
+             QStringList{"Import|2 animals were not imported from herd.csv:\r\n\r\n"
+                         "Line 3: Sorry you have a tab in the name.\r\n"
+                         "Line 4: Sorry you have a control character in the name."});
 }
 
 QTEST_GUILESS_MAIN(tst_CsvImport)

@@ -41,6 +41,7 @@ private Q_SLOTS:
     void separateAndJoinTitles();
     void separateKeepsTitlesThatWouldShareAName();
     void separateAndJoinFailuresChangeNothing();
+    void joinUndoesSeparate();
 };
 
 namespace {
@@ -652,6 +653,9 @@ void tst_FixData::separateAndJoinTitles()
                                       "outcome is not as expected."));
     QCOMPARE(ColumnValues(QStringLiteral("SELECT name || '|' || ifnull(prefix, '') FROM tree ORDER BY id")),
              (QStringList{"GR CH Bella|", "Kit|", "CH Bella Two|", "RICH Boy|", "Ch Bella|", "Bella CH|", "Jo$s Star|"}));
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT ps || '|' || pd FROM tree WHERE name = 'Kit'")),
+             QStringList{"GR CH Bella|Jo$s Star"});
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT Boar || '|' || Sow FROM Breeding")), QStringList{"RICH Boy|GR CH Bella"});
     QVERIFY(env.prompt().shown.isEmpty());
     QVERIFY(errorLog().isEmpty());
 }
@@ -717,6 +721,48 @@ void tst_FixData::separateAndJoinFailuresChangeNothing()
     QCOMPARE(out.kind, FixOutcome::Kind::Failed);
     QCOMPARE(everyTable(), rows);
     QVERIFY(errorLog().contains(QStringLiteral("Join Titles Error 3000 - disk I/O error")));
+}
+
+// Join puts back what Separate took: the names and every link to them. A joined name another
+// animal already has is refused for that animal, and the result says which kept their names.
+void tst_FixData::joinUndoesSeparate()
+{
+    TestEnv env;
+    NewDataFile();
+    AddAnimal(QStringLiteral("CH Bella"), {{"sex", "female"}});
+    AddAnimal(QStringLiteral("GR CH Max"), {{"sex", "male"}});
+    AddAnimal(QStringLiteral("Kit"), {{"ps", "GR CH Max"}, {"pd", "CH Bella"}});
+    db().exec(QStringLiteral("INSERT INTO Breeding (Boar, Sow) VALUES ('GR CH Max', 'CH Bella')"));
+    db().exec(QStringLiteral("INSERT INTO soldstock (Dam, Sire, Offspring) VALUES ('CH Bella', 'GR CH Max', 'Kit')"));
+    for (const char* table : {"weights", "vaccinations", "expenditure", "shows"})
+        db().exec(QStringLiteral("INSERT INTO %1 (name) VALUES ('CH Bella')").arg(QString::fromLatin1(table)));
+    const QStringList before = everyTable({QStringLiteral("prefix")});
+
+    QVERIFY(SeparateTitles(QStringLiteral("CH,GR CH")).done());
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name FROM tree ORDER BY id")), (QStringList{"Bella", "Max", "Kit"}));
+    FixOutcome out = JoinTitles();
+    QVERIFY(out.done());
+    QCOMPARE(out.text, QStringLiteral("Titles in Prefix field have been joined to beginning of names. See Help if "
+                                      "outcome is not as expected."));
+    QCOMPARE(everyTable({QStringLiteral("prefix")}), before);
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT DISTINCT ifnull(prefix, '') FROM tree")), QStringList{""});
+
+    // Meanwhile another animal took the name a join would give: that one keeps its name and
+    // title, and says so; no two animals share a name.
+    QVERIFY(SeparateTitles(QStringLiteral("CH,GR CH")).done());
+    AddAnimal(QStringLiteral("CH Bella"));
+    out = JoinTitles();
+    QVERIFY(out.done());
+    QCOMPARE(out.text, QStringLiteral("Titles in Prefix field have been joined to beginning of names. See Help if "
+                                      "outcome is not as expected.\r\n\r\n1 animal kept its name and its prefix "
+                                      "because another animal already has the joined name: Bella."));
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name || '|' || ifnull(prefix, '') FROM tree ORDER BY id")),
+             (QStringList{"Bella|CH", "GR CH Max|", "Kit|", "CH Bella|"}));
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT COUNT(DISTINCT name) FROM tree")), QStringList{"4"});
+    // Links to the kept name stay with it.
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT ps || '|' || pd FROM tree WHERE ps IS NOT NULL ORDER BY id")),
+             (QStringList{"GR CH Max|Bella"}));
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT Boar || '|' || Sow FROM Breeding")), QStringList{"GR CH Max|Bella"});
 }
 
 QTEST_MAIN(tst_FixData)

@@ -14,6 +14,10 @@
 #include <QRegularExpression>
 #include <QSqlRecord>
 #include <QTest>
+#include <QUrl>
+#include <QTemporaryDir>
+#include <QStandardPaths>
+#include <QProcess>
 
 namespace {
 
@@ -55,7 +59,7 @@ QStringList cellsOf(const QString& rows)
     static const QRegularExpression cell(QStringLiteral("<TD rowSpan=(\\d+) bgcolor=>.*?'color =#[0-9A-F]{6}> A(\\d+) "));
     for (auto it = cell.globalMatch(rows); it.hasNext();) {
         const auto m = it.next();
-        cells << (m.captured(1) == QLatin1String("0") ? m.captured(2) : m.captured(2) + QLatin1Char('(') + m.captured(1) + QLatin1Char(')'));
+        cells << (m.captured(1) == QLatin1String("1") ? m.captured(2) : m.captured(2) + QLatin1Char('(') + m.captured(1) + QLatin1Char(')'));
     }
     return cells;
 }
@@ -83,6 +87,8 @@ private Q_SLOTS:
     void picturesChampionsAndWords();
     void importAddsNewAnimalsOnly();
     void importFaults();
+    void browserFindsPicturesAndDrawsThePedigree();
+    void noDateMarkerShowsNoBirthDate();
 
 private:
     std::unique_ptr<TestEnv> m_env;
@@ -215,10 +221,11 @@ void tst_PedigreeHtml::generationsAndCells()
     QCOMPARE(PedigreeCellHtml(0, 20),
              QStringLiteral("<TD rowSpan=0 bgcolor=><align='left' align='top'><p><CENTER><Font face = 'Arial' "
                             "size='1 'color =#000000><br></CENTER></p>"));
-    // Six generations: 64 rows, the last generation all with span 0.
+    // Six generations: 64 rows, the last generation each one row high (a span of 0 would fill the table).
     const QString six = PedigreeRowsHtml(6);
     QCOMPARE(six.count(QStringLiteral("<TR>")), 64);
-    QCOMPARE(six.count(QStringLiteral("<TD rowSpan=0 ")), 64);
+    QCOMPARE(six.count(QStringLiteral("<TD rowSpan=1 ")), 64);
+    QCOMPARE(six.count(QStringLiteral("<TD rowSpan=0 ")), 0);
     QCOMPARE(six.count(QStringLiteral("<TD ")), 126);
 }
 
@@ -385,6 +392,84 @@ void tst_PedigreeHtml::importFaults()
     QCOMPARE(m_env->prompt().shown.size(), 1);
     QVERIFY2(m_env->prompt().shown.first().box.text.contains(QStringLiteral("1 records were imported")),
              qPrintable(m_env->prompt().shown.first().box.text));
+
+    // A name with a line break (quoted, so it stays one item) or another control character is not stored.
+    const QString odd = QStringLiteral("\"Four\r\nLines\",,male,,,,,,,,\r\nFi\x01ve,,,,,,,,,,\r\nSix,,,,,,,,,,\r");
+    QVERIFY(import(("<!--t:::" + EncodeImportText(odd) + "-->\r\n").toLatin1()));
+    QCOMPARE(app().dbMain->scalar(QStringLiteral("SELECT group_concat(name, '|') FROM tree ORDER BY id")).toString(),
+             QStringLiteral("One|Six"));
+    QCOMPARE(m_env->prompt().messages(),
+             QStringList{"Brevalon|2 records were not imported:\r\n\r\nRecord 1: Sorry you have a line break in the "
+                         "name.\r\nRecord 2: Sorry you have a control character in the name."});
+}
+
+// Loads page in headless Chromium inside a frame of a small harness page that counts, once all has
+// loaded, "<pictures> <pictures shown> <one-row cells> <their distinct tops>". Empty without Chromium.
+static QString loadInChromium(const QString& page)
+{
+    const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+    if (chromium.isEmpty())
+        return {};
+    const QString harness = QFileInfo(page).absolutePath() + QStringLiteral("/harness.html");
+    writeFile(harness,
+              "<html><body><iframe id='f' width='1200' height='6000' src='" +
+                  QUrl::toPercentEncoding(QFileInfo(page).fileName(), "()$") +
+                  "'></iframe><script>window.onload = function() {"
+                  " var d = document.getElementById('f').contentDocument; var shown = 0;"
+                  " for (var i = 0; i < d.images.length; ++i) if (d.images[i].complete && d.images[i].naturalWidth > 0) ++shown;"
+                  " var cells = d.querySelectorAll('td[rowspan=\"1\"]'); var tops = new Set();"
+                  " cells.forEach(function(c) { tops.add(Math.round(c.getBoundingClientRect().top)); });"
+                  " document.body.setAttribute('data-result', d.images.length + ' ' + shown + ' ' + cells.length + ' ' + tops.size);"
+                  "};</script></body></html>");
+    QTemporaryDir profile;
+    QProcess browser;
+    browser.start(chromium, {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+                             QStringLiteral("--disable-quic"), QStringLiteral("--no-first-run"),
+                             QStringLiteral("--disable-background-networking"), QStringLiteral("--disable-component-update"),
+                             QStringLiteral("--disable-sync"), QStringLiteral("--allow-file-access-from-files"),
+                             QStringLiteral("--user-data-dir=") + profile.path(),
+                             QStringLiteral("--virtual-time-budget=5000"), QStringLiteral("--dump-dom"),
+                             QUrl::fromLocalFile(harness).toString()});
+    if (!browser.waitForFinished(120000))
+        browser.kill();
+    const QRegularExpression result(QStringLiteral("data-result=\"([^\"]*)\""));
+    return result.match(QString::fromUtf8(browser.readAllStandardOutput())).captured(1);
+}
+
+void tst_PedigreeHtml::browserFindsPicturesAndDrawsThePedigree()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("chromium")).isEmpty())
+        QSKIP("chromium is not installed");
+    // Three generations, every name holding a character that means something in an address.
+    const QStringList names{"Sub #1",  "S1 50%", "D1 ?x", "S3 #",  "D4 %20", "S5 a b", "D6 ##",
+                            "S7 %",    "D8 #",   "S9 ?",  "D10 %", "S11 #", "D12 ?",  "S13 %", "D14 #"};
+    for (int slot = 0; slot < names.size(); ++slot) {
+        QVariantMap parents;
+        if (2 * slot + 2 < names.size())
+            parents = {{"ps", names[2 * slot + 1]}, {"pd", names[2 * slot + 2]}};
+        AddAnimal(names[slot], parents);
+    }
+    const QString pics = app().dataFolder + QStringLiteral("my pics/");
+    for (const QString& name : names)
+        savePicture(pics + name + QStringLiteral("(0).jpg"), QSize(60, 40));
+    show(names[0]);
+    app().currentAnimal->picture = pics + names[0] + QStringLiteral("(0).jpg");
+    m_env->prompt().answer(Prompt::Answer::Ok);
+    QVERIFY(SavePedigreeHtml());
+    const QString page = m_env->opener().calls.value(0).mid(5);
+    QVERIFY2(QFileInfo::exists(page), qPrintable(page));
+
+    // 15 pictures, all shown; the last generation's 8 cells stand one under another.
+    QCOMPARE(loadInChromium(page), QStringLiteral("15 15 8 8"));
+}
+
+void tst_PedigreeHtml::noDateMarkerShowsNoBirthDate()
+{
+    AddAnimal(QStringLiteral("Marked"), {{"dob", "1925-01-01"}});
+    AddAnimal(QStringLiteral("Dated"), {{"dob", "2009-03-07"}});
+    pageAncestors = QStringList{QStringLiteral("Marked"), QStringLiteral("Dated")};
+    QVERIFY(!AncestorDetailsHtml(0).contains(QStringLiteral("DOB:")));
+    QVERIFY(AncestorDetailsHtml(1).contains(QStringLiteral("DOB: 07/03/2009<br>")));
 }
 
 QTEST_MAIN(tst_PedigreeHtml)

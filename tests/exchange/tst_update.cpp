@@ -115,6 +115,23 @@ void tst_Update::signatures()
     SetUpdatePublicKeyForTests({});
 }
 
+namespace {
+// The version file's text, waiting for the answer as a window would not.
+QString fetchVersionFile()
+{
+    QString text;
+    bool answered = false;
+    QObject context;
+    FetchVersionFileAsync(&context, [&](const QString& t) {
+        text = t;
+        answered = true;
+    });
+    if (!QTest::qWaitFor([&] { return answered; }, 20000))
+        return QStringLiteral("no answer");
+    return text;
+}
+} // namespace
+
 // The version file from a real web server; a missing file, a closed port and a server that never
 // answers all give empty text, the last within the timeout.
 void tst_Update::versionFileOverHttp()
@@ -126,37 +143,36 @@ void tst_Update::versionFileOverHttp()
     QVERIFY2(server.start(), qPrintable(server.log()));
 
     pointWebsiteAt(server.url());
-    QCOMPARE(FetchVersionFile(), QStringLiteral("7.04.03\r\nFixes"));
-    QString later;
+    QCOMPARE(fetchVersionFile(), QStringLiteral("7.04.03\r\nFixes"));
+    // A request whose context goes first never answers.
     bool answered = false;
-    QObject context;
-    FetchVersionFileAsync(&context, [&](const QString& text) {
-        later = text;
-        answered = true;
-    });
-    QTRY_VERIFY(answered);
-    QCOMPARE(later, QStringLiteral("7.04.03\r\nFixes"));
+    {
+        QObject context;
+        FetchVersionFileAsync(&context, [&](const QString&) { answered = true; });
+    }
+    QTest::qWait(300);
+    QVERIFY(!answered);
 
     pointWebsiteAt(server.url() + QStringLiteral("/missing"));
-    QCOMPARE(FetchVersionFile(), QString());
+    QCOMPARE(fetchVersionFile(), QString());
 
     QTcpServer closed;
     QVERIFY(closed.listen(QHostAddress::LocalHost));
     const quint16 closedPort = closed.serverPort();
     closed.close();
     pointWebsiteAt(QStringLiteral("http://127.0.0.1:%1").arg(closedPort));
-    QCOMPARE(FetchVersionFile(), QString());
+    QCOMPARE(fetchVersionFile(), QString());
 
     QTcpServer silent;
     QVERIFY(silent.listen(QHostAddress::LocalHost));
     pointWebsiteAt(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()));
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(FetchVersionFile(), QString());
+    QCOMPARE(fetchVersionFile(), QString());
     QVERIFY(clock.elapsed() < 8000);
 
     pointWebsiteAt(QStringLiteral("file:///etc"));
-    QCOMPARE(FetchVersionFile(), QString());
+    QCOMPARE(fetchVersionFile(), QString());
 }
 
 QTEST_GUILESS_MAIN(tst_Update)

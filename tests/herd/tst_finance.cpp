@@ -1,11 +1,13 @@
 #include "core/AppState.h"
 #include "core/Database.h"
+#include "core/Errors.h"
 #include "herd/Finance.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
 #include "support/TestEnv.h"
 
 #include <QTest>
+#include <cmath>
 
 namespace {
 
@@ -39,6 +41,10 @@ private Q_SLOTS:
     void money_data();
     void money();
     void checks();
+    void typedAmounts_data();
+    void typedAmounts();
+    void storedAmountsKept();
+    void totalsNeverOverflow();
     void storeIncomeAndExpense();
 };
 
@@ -88,9 +94,9 @@ void tst_Finance::fiscalYearTotals()
     addYearRows();
     const FinanceList list = FinanceLines(FinanceView::FiscalYear, QString(), start);
     QCOMPARE(list.lines.size(), rows);
-    QCOMPARE(list.incomeCents, income);
-    QCOMPARE(list.expenseCents, expense);
-    QCOMPARE(list.balanceCents(), income - expense);
+    QCOMPARE(qint64(list.incomeCents), income);
+    QCOMPARE(qint64(list.expenseCents), expense);
+    QCOMPARE(qint64(list.balanceCents()), income - expense);
 }
 
 void tst_Finance::viewsAndCells()
@@ -106,7 +112,7 @@ void tst_Finance::viewsAndCells()
 
     const FinanceList own = FinanceLines(FinanceView::Name, QStringLiteral("O$Hara"), {});
     QCOMPARE(own.lines.size(), 3);
-    QCOMPARE(own.expenseCents, 30); // 0.1 + 0.2 in hundredths, no drift
+    QCOMPARE(qint64(own.expenseCents), 30); // 0.1 + 0.2 in hundredths, no drift
     const FinanceLine& undated = own.lines[0]; // no date sorts first
     QCOMPARE(undated.date, QString());
     QCOMPARE(undated.details, QStringLiteral("Vet's bill"));
@@ -167,6 +173,88 @@ void tst_Finance::checks()
     QCOMPARE(FinanceFirstProblems(right), QString());
     QCOMPARE(FinanceSecondProblems(right), QString());
     QCOMPARE(right.amount, QStringLiteral("12.50"));
+}
+
+void tst_Finance::typedAmounts_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("problem");
+    const QString sign = QStringLiteral("Please enter the amount without a minus sign: Income or Expense gives it its sign.\r\n");
+    const QString range = QStringLiteral("Please enter an amount no larger than 922,337,203,685,477.\r\n");
+    QTest::newRow("plain") << "12.50" << "";
+    QTest::newRow("zero") << "0" << "";
+    QTest::newRow("minus zero") << "-0" << "";
+    QTest::newRow("negative") << "-12.50" << sign;
+    QTest::newRow("negative with the sign") << "-£3" << sign;
+    QTest::newRow("the limit") << "922337203685477" << "";
+    QTest::newRow("past the limit") << "922337203685478" << range;
+    QTest::newRow("twenty digits") << "12345678901234567890" << range;
+    QTest::newRow("1e300") << "1e300" << range;
+    QTest::newRow("negative and huge") << "-1e300" << range;
+}
+
+void tst_Finance::typedAmounts()
+{
+    QFETCH(QString, amount);
+    QFETCH(QString, problem);
+    TestEnv env;
+    NewDataFile();
+    FinanceEntry e{QStringLiteral("Bo"), QStringLiteral("5/4/2025"), QStringLiteral("Hay"), amount, QString(), false};
+    QCOMPARE(FinanceFirstProblems(e), problem);
+    // Nothing refused reaches the file, whoever calls.
+    if (problem.isEmpty()) {
+        InsertFinance(e);
+    } else {
+        QVERIFY_THROWS_EXCEPTION(AppError, InsertFinance(e));
+    }
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT COUNT(*) FROM expenditure")),
+             QStringList{problem.isEmpty() ? "1" : "0"});
+}
+
+// Rows of an older file or an import may hold negative amounts, or both columns: they open as
+// stored and an unchanged update writes them back as they were.
+void tst_Finance::storedAmountsKept()
+{
+    QCOMPARE(ShownAmountOf(-5, 0).income, false);
+    QCOMPARE(ShownAmountOf(-5, 0).value, -5.0);
+    QCOMPARE(ShownAmountOf(0, -7.5).income, true);
+    QCOMPARE(ShownAmountOf(0, -7.5).value, -7.5);
+    QCOMPARE(ShownAmountOf(12, 3).value, 12.0);
+    QCOMPARE(ShownAmountOf(0, 0).income, true);
+
+    TestEnv env;
+    NewDataFile();
+    add("Bo", "2025-01-02", -5, 3);
+    FinanceEntry e{QStringLiteral("Bo"), QStringLiteral("2/1/2025"), QStringLiteral("x"), QStringLiteral("-5"), QString(), false};
+    QVERIFY(!FinanceFirstProblems(e).isEmpty());
+    e.kept = StoredAmounts{-5, 3};
+    QCOMPARE(FinanceFirstProblems(e), QString());
+    UpdateFinance(1, e);
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT amount || '|' || income FROM expenditure")), QStringList{"-5.0|3.0"});
+}
+
+void tst_Finance::totalsNeverOverflow()
+{
+    TestEnv env;
+    NewDataFile();
+    Database::Transaction t(*app().dbMain);
+    for (int i = 0; i < 200; ++i)
+        add("Bo", "2025-01-02", 922337203685477.0, 0);
+    add("Bo", "2025-01-03", 1e300, 0); // written by another tool: counted at the currency's limit
+    t.commit();
+    const FinanceList list = FinanceLines(FinanceView::AllAnimals, QString(), {});
+    const Cents limit = 92233720368547758; // the limit in hundredths
+    QVERIFY(list.expenseCents == Cents(200) * 92233720368547700 + limit);
+    QVERIFY(list.balanceCents() < 0);
+    QCOMPARE(MoneyText(list.expenseCents), QStringLiteral("£185,389,777,940,780,877.58"));
+    QCOMPARE(MoneyText(-list.expenseCents), QLocale().toCurrencyString(-1.0).replace("1.00", "185,389,777,940,780,877.58"));
+    // Past 64 bits of whole units the digits stay exact.
+    QCOMPARE(MoneyText(Cents(50000) * limit), QStringLiteral("£46,116,860,184,273,879,000.00"));
+    QCOMPARE(MoneyText(Cents(5)), QStringLiteral("£0.05"));
+    QCOMPARE(MoneyText(Cents(123456789), QLocale(QLocale::German, QLocale::Germany)),
+             QLocale(QLocale::German, QLocale::Germany).toCurrencyString(1234567.89));
+    QVERIFY(ToCents(std::nan("")) == 0);
+    QVERIFY(ToCents(-1e300) == -limit);
 }
 
 void tst_Finance::storeIncomeAndExpense()

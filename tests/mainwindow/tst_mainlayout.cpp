@@ -147,8 +147,10 @@ void tst_MainLayout::individualJournalAndHealthPages()
     }
     QCOMPARE(at(g, "shpPicBorder"), (TwipRect{4935, 345, 0.33 * fw, 0.33 * fh}));
 
-    QCOMPARE(at(g, "lstJournal"), (TwipRect{120, 690, 0.22 * W, 0.85 * H}));
+    // The journal list ends inside the window, its share of the height only where that fits.
+    QCOMPARE(at(g, "lstJournal"), (TwipRect{120, 690, 0.22 * W, H - 1455 - 690 - 100}));
     QCOMPARE(at(g, "txtJournal").left, 120 + 0.22 * W + 100);
+    QCOMPARE(at(laidOut(W, 20000), "lstJournal").height, 0.85 * 20000);
 
     QCOMPARE(at(g, "lstWeight"), (TwipRect{60, 645, 0.22 * W, 0.4 * H}));
     QCOMPARE(at(g, "lstVaccination"), (TwipRect{0.23 * W, 645, 0.42 * W, H - 2700}));
@@ -156,6 +158,8 @@ void tst_MainLayout::individualJournalAndHealthPages()
     QCOMPARE(at(g, "cmdTreatmentPrint").left, 0.23 * W + 360);
     QCOMPARE(at(g, "cmdDeleteAllVaccs").left, 0.23 * W + 720);
     QCOMPARE(at(g, "lblVacTitle").left, 0.23 * W + 1080 + 100);
+    // The weights' title ends before the treatments' buttons begin.
+    QCOMPARE(at(g, "lblWeightTitle"), (TwipRect{1360, 165, 0.23 * W - 100 - 1360, 390}));
     QCOMPARE(at(g, "txtHealth"), (TwipRect{0.666 * W, 645, 0.3 * W, H - 2700}));
     QCOMPARE(at(g, "cmdAddHealth").left, 0.666 * W);
     QCOMPARE(at(g, "cmdHealth_Print").left, 0.666 * W + 360);
@@ -165,6 +169,9 @@ void tst_MainLayout::individualJournalAndHealthPages()
     QCOMPARE(at(g, "lblWeightChart").top, chartTop - 390 + 100);
     QCOMPARE(at(g, "imgTip(2)").top, chartTop + 0.65 * (0.22 * W) + 40);
     QCOMPARE(at(g, "lblWeightTip").top, chartTop + 0.65 * (0.22 * W) + 40);
+    // The tip keeps its width where it fits and gives way to the treatments list where it does not.
+    QCOMPARE(at(g, "lblWeightTip").width, 3075.0);
+    QCOMPARE(at(laidOut(15360, 10140), "lblWeightTip").width, 0.23 * 15360 - 100 - 525);
     QCOMPARE(at(g, "cmdShowWeightGraph"), Design().value("cmdShowWeightGraph"));
 }
 

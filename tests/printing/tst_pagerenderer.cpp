@@ -1,10 +1,12 @@
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/User.h"
+#include "printing/BuiltInLayouts.h"
 #include "printing/CertificatePage.h"
 #include "printing/PageRenderer.h"
 #include "printing/PrintTarget.h"
 #include "support/DataFiles.h"
+#include "support/PdfText.h"
 #include "support/Herd.h"
 #include "support/TestEnv.h"
 
@@ -154,6 +156,9 @@ private Q_SLOTS:
     void animalPicture();
     void connectors();
     void printsOnePdfPage();
+    void breederBlockAndNotesWrapAtTheirWidth_data();
+    void breederBlockAndNotesWrapAtTheirWidth();
+    void photoGoesInAtItsPrintedSize();
 
 private:
     std::unique_ptr<TestEnv> m_env;
@@ -524,7 +529,7 @@ void tst_PageRenderer::printsOnePdfPage()
     QVERIFY2(text.contains(QStringLiteral("Hillside Stud")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("Bella")));
     QVERIFY(text.contains(QStringLiteral("Maximus")));
-    QVERIFY(text.contains(QStringLiteral("Compiled by: Ann Hara")));
+    QVERIFY2(text.simplified().contains(QStringLiteral("Compiled by: Ann Hara")), qPrintable(text));
 
     // The border sits at the blank edge: a quarter of the paper in from every side.
     const QString png = m_env->home() + QStringLiteral("/page");
@@ -545,6 +550,125 @@ void tst_PageRenderer::printsOnePdfPage()
     QVERIFY(darkNear(w / 2 + 3, h / 4));
     QVERIFY(darkNear(w / 2 + 3, 3 * h / 4));
     QVERIFY(!darkNear(w / 8, h / 2)); // nothing in the blank edge
+}
+
+void tst_PageRenderer::breederBlockAndNotesWrapAtTheirWidth_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::newRow("1g portrait") << QStringLiteral("1g pedigree (portrait)");
+    QTest::newRow("2g portrait") << QStringLiteral("2g pedigree (portrait)");
+}
+
+void tst_PageRenderer::breederBlockAndNotesWrapAtTheirWidth()
+{
+    QFETCH(QString, layout);
+    NewDataFile();
+    auto u = std::make_shared<User>();
+    u->BreedName = QStringLiteral("Ann Hara");
+    u->CustomerDetail = QStringLiteral("12 Mill Lane, Ashford, Kent  Tel 01233 555 123");
+    u->Country = QStringLiteral("United Kingdom");
+    app().currentUser = u;
+    const QString notes = QStringLiteral("Best of breed at Ashford 2025, reserve champion at Maidstone and first in "
+                                         "the adult doe class at the county show");
+    AddAnimal(QStringLiteral("Bella"), {{"sex", "female"}, {"ps", "Maximus"}, {"pd", "Daisy"}, {"notes", notes}});
+    app().currentAnimal = std::make_shared<Animal>();
+    QVERIFY(app().currentAnimal->SetCurrentAnimal(QStringLiteral("Bella")));
+
+    const int index = BuiltInLayoutIndex(layout);
+    QVERIFY(index >= 0);
+    const PrintSettings settings = BuiltInLayout(index);
+    CertificatePage page;
+    page.inputs.generationChoice = settings.generationChoice;
+    page.build(true);
+    const QString pdf = m_env->home() + QStringLiteral("/page.pdf");
+    PageGeometry g;
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        PagedTarget target(writer);
+        PedigreePageParameters p = PageParametersFromLayout(settings);
+        p.target = &target;
+        p.page = &page;
+        p.showNotes = 1;
+        p.setPrinterOrientation = [&](QPageLayout::Orientation o) { writer.setPageOrientation(o); };
+        g = PrintPedigreePage(p);
+    }
+    QCOMPARE(PdfPageSize(pdf), QSizeF(595, 842));
+    const QList<PdfWord> words = PdfWords(pdf);
+
+    // Every word of the block stands inside the width the label has on the paper.
+    const auto block = [&](PageItemKind kind, double below) {
+        const PageItem& it = page.item(kind);
+        const double left = it.Left * g.factorX + g.offsetX;
+        const double right = left + it.Width * g.factorX;
+        const double top = it.Top * g.factorY + g.offsetY;
+        QStringList texts;
+        for (const PdfWord& w : words) {
+            if (w.x < left - 30 || w.y < top - 30 || w.y > top + below)
+                continue;
+            texts << w.text;
+            if (w.right > right + 30)
+                return QStringLiteral("beyond the label: ") + w.text;
+        }
+        return texts.join(QLatin1Char(' '));
+    };
+    QCOMPARE(block(PageItemKind::Details, 1500),
+             QStringLiteral("Compiled by: Ann Hara 12 Mill Lane, Ashford, Kent Tel 01233 555 123"));
+    QCOMPARE(block(PageItemKind::Notes, 1200), QStringLiteral("Notes / Awards: ") + notes);
+}
+
+void tst_PageRenderer::photoGoesInAtItsPrintedSize()
+{
+    // A camera's photo: 4000 x 3000 with grain, as a JPEG.
+    const QString photo = m_images + QStringLiteral("camera.jpg");
+    {
+        QImage image(4000, 3000, QImage::Format_RGB32);
+        quint32 seed = 7;
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                const int grain = int(seed >> 26);
+                line[x] = qRgb(90 + grain + x % 40, 70 + grain + y % 50, 50 + grain);
+            }
+        }
+        QVERIFY(image.save(photo, "JPG", 90));
+    }
+    NewDataFile();
+    app().currentUser = std::make_shared<User>();
+    AddAnimal(QStringLiteral("Bella"), {{"sex", "female"}});
+    app().currentAnimal = std::make_shared<Animal>();
+    QVERIFY(app().currentAnimal->SetCurrentAnimal(QStringLiteral("Bella")));
+
+    CertificatePage page;
+    page.build(true);
+    const QString pdf = m_env->home() + QStringLiteral("/photo.pdf");
+    QSizeF printed;
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        PagedTarget target(writer);
+        PedigreePageParameters p = PageParametersFromLayout(BuiltInLayout(0));
+        p.target = &target;
+        p.page = &page;
+        p.animalPicture = photo;
+        p.setPrinterOrientation = [&](QPageLayout::Orientation o) { writer.setPageOrientation(o); };
+        const PageGeometry g = PrintPedigreePage(p);
+        const PageItem& box = page.item(PageItemKind::Picture);
+        printed = QSizeF(box.Width, box.Height) * p.pictureSize * g.factorX / 1440.0; // inches
+    }
+    QVERIFY2(QFileInfo(pdf).size() < 1000 * 1000, qPrintable(QString::number(QFileInfo(pdf).size())));
+    // pdfimages: page num type width height color comp bpc enc interp object ID x-ppi y-ppi ...
+    const QStringList rows = runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split(QLatin1Char('\n'));
+    QStringList images;
+    for (const QString& row : rows.mid(2))
+        if (!row.trimmed().isEmpty())
+            images << row;
+    QCOMPARE(images.size(), 1);
+    const QStringList cells = images.first().simplified().split(QLatin1Char(' '));
+    const int width = cells.value(3).toInt(), height = cells.value(4).toInt();
+    QVERIFY2(qAbs(width - printed.width() * 300) <= 2, qPrintable(images.first()));
+    QVERIFY2(qAbs(height - printed.height() * 300) <= 2, qPrintable(images.first()));
 }
 
 QTEST_MAIN(tst_PageRenderer)

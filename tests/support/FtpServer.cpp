@@ -30,6 +30,9 @@ bool FtpServer::start()
         m_caFile = m_root + QStringLiteral("-ca.pem"); // beside the root: unique to this server
         args << QStringLiteral(BREVALON_SOURCE_DIR "/tests/support/ftps_server.py") << m_root << m_options.user
              << m_options.password << m_caFile;
+    } else if (m_options.uploadBytesPerSecond > 0) {
+        args << QStringLiteral(BREVALON_SOURCE_DIR "/tests/support/slow_ftp_server.py") << m_root << m_options.user
+             << m_options.password << QString::number(m_options.uploadBytesPerSecond);
     } else {
         args << QStringLiteral("-m") << QStringLiteral("pyftpdlib") << QStringLiteral("-i")
              << QStringLiteral("127.0.0.1") << QStringLiteral("-p") << QStringLiteral("0");
@@ -80,6 +83,14 @@ void stopProcess(QProcess& process)
     }
 }
 } // namespace
+
+void FtpServer::kill()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.kill();
+    m_process.waitForFinished(5000);
+}
 
 void FtpServer::stop()
 {

@@ -14,6 +14,7 @@ public:
         QString password = QStringLiteral("Secret-Pa55");
         bool writable = true;
         bool tls = false; // explicit TLS with a certificate made for the run (caFile())
+        int uploadBytesPerSecond = 0; // plain FTP reading uploads at this rate; 0: at full speed
     };
     FtpServer(const QString& root, const Options& options);
     ~FtpServer();
@@ -21,6 +22,8 @@ public:
     // False (with the reason in error()) when the server did not report its port in time.
     bool start();
     void stop();
+    // Ends the server at once (SIGKILL), as a crash or a cut line would: transfers break off.
+    void kill();
     quint16 port() const { return m_port; }
     // "ftp://127.0.0.1:port" or "ftps://..." for the archive settings.
     QString url() const;

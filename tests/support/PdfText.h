@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QSizeF>
 #include <QString>
 
 // Reading a printout back with poppler's tools.
@@ -11,6 +12,7 @@ struct PdfWord {
     double x = 0;     // left edge in twips from the page's left edge
     double y = 0;     // top in twips from the page's top
     QString text;
+    double right = 0; // right edge in twips
 };
 
 // The text of every page (pdftotext -layout); fails the test when the tool fails.
@@ -18,5 +20,7 @@ QString PdfText(const QString& pdfPath);
 // Every word with its place (pdftotext -bbox).
 QList<PdfWord> PdfWords(const QString& pdfPath);
 int PdfPageCount(const QString& pdfPath);
+// The first page's size in points (pdfinfo).
+QSizeF PdfPageSize(const QString& pdfPath);
 // One page rendered in grey at dpi (pdftoppm).
 QImage PdfPage(const QString& pdfPath, int page, int dpi);

@@ -5,6 +5,7 @@
 #include "mainwindow/ui/frmTree.h"
 
 #include <QHeaderView>
+#include <QMenu>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -47,4 +48,43 @@ inline void ClickRow(QTreeWidget* list, int row, bool twice = false)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     if (twice)
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+// A click where the user sees the control: at its centre, delivered to whatever widget of the
+// window lies there (a label over a button takes the click, as it would for the user).
+inline void ClickAtCentreOf(QWidget* control, Qt::MouseButton button = Qt::LeftButton)
+{
+    QWidget* window = control->window();
+    const QPoint at = control->mapTo(window, control->rect().center());
+    QWidget* under = window->childAt(at);
+    if (!under)
+        under = window;
+    QTest::mouseClick(under, button, {}, under->mapFrom(window, at));
+}
+
+// The result list's Options pop-up as the user reaches it: the search pane opened, the right button
+// below the last entry (so no entry is clicked), then a click on each item of path in turn
+// ("Add", "Journal"). False when the pane, a menu or an item does not show.
+inline bool ChooseFromResultOptions(frmTree* w, const QStringList& path)
+{
+    w->ShowSearch();
+    if (!QTest::qWaitFor([w] { return w->searchPaneState() == SearchPane::State::Open; }))
+        return false;
+    QWidget* list = w->searchList->viewport();
+    QTest::mouseClick(list, Qt::RightButton, {}, QPoint(list->width() / 2, list->height() - 3));
+    QMenu* menu = w->mnuOptions;
+    for (const QString& text : path) {
+        if (!menu || !QTest::qWaitFor([menu] { return menu->isVisible(); }))
+            return false;
+        QAction* chosen = nullptr;
+        for (QAction* a : menu->actions()) {
+            if (a->text() == text)
+                chosen = a;
+        }
+        if (!chosen)
+            return false;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+        menu = chosen->menu();
+    }
+    return true;
 }

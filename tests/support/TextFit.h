@@ -105,3 +105,41 @@ inline QStringList OverlappingTexts(const QWidget* window)
     }
     return out;
 }
+
+// Each visible text label of the window that another visible control of the same parent lies over
+// by more than a pixel, whatever that control is (a text box, a list, a picture): "label / control".
+inline QStringList CoveredLabels(const QWidget* window)
+{
+    QStringList out;
+    for (const QLabel* label : window->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(window) || label->text().trimmed().isEmpty() || !label->pixmap().isNull())
+            continue;
+        for (const QObject* child : label->parentWidget()->children()) {
+            const auto* other = qobject_cast<const QWidget*>(child);
+            if (!other || other == label || other->isWindow() || !other->isVisibleTo(window))
+                continue;
+            const QRect both = label->geometry().intersected(other->geometry());
+            if (both.width() > 1 && both.height() > 1)
+                out << label->objectName() + QStringLiteral(" / ") + other->objectName();
+        }
+    }
+    return out;
+}
+
+// Each visible button inside area that would not take a click at its centre, because another
+// widget lies there: "button: under its centre is other".
+inline QStringList ButtonsUnderOthers(const QWidget* area)
+{
+    QStringList out;
+    const QWidget* window = area->window();
+    for (const QAbstractButton* button : area->findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(window))
+            continue;
+        const QWidget* under = window->childAt(button->mapTo(window, button->rect().center()));
+        if (under != button && !button->isAncestorOf(under))
+            out << button->objectName() + QStringLiteral(": under its centre is ") +
+                       (under ? under->objectName() + QLatin1Char(' ') + under->metaObject()->className()
+                              : QStringLiteral("nothing"));
+    }
+    return out;
+}

@@ -16,6 +16,8 @@
 #include "support/TextFit.h"
 
 #include <QAction>
+#include <algorithm>
+#include <functional>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -100,6 +102,19 @@ void clickHeader(QTreeWidget* list, int section)
                       QPoint(h->sectionViewportPosition(section) + h->sectionSize(section) / 2, h->height() / 2));
 }
 
+// Runs action once, the first time the window's events run while it is busy.
+void whenBusy(frmCalculator* w, QTimer& timer, std::function<void()> action)
+{
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, w, [w, &timer, action] {
+        if (w->busy()) {
+            timer.stop();
+            action();
+        }
+    });
+    timer.start();
+}
+
 const QStringList kButtons{"cmdCalculateCoef", "cmdCalculateAllCOI", "cmdUpdateMine", "cmdShowMine", "cmdShow"};
 
 QStringList buttonStates(const frmCalculator* w)
@@ -127,6 +142,7 @@ private Q_SLOTS:
     void nothingToCalculate();
     void updateAllAndMine();
     void storedLists();
+    void longListsStayInUse();
     void closingStopsARun();
     void printsTheList();
 
@@ -304,47 +320,108 @@ void tst_frmCalculator::updateAllAndMine()
 
 void tst_frmCalculator::storedLists()
 {
+    // Sorted by the number, highest first, whatever the language: "25.39%" above "25%", "12.5%"
+    // above "12%", "00.5%" above "0%", and no value above one not calculated.
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedKingdom), QLocale::c()}) {
+        Herd herd;
+        QLocale::setDefault(locale);
+        AddAnimal("Tiny", {{"owner", -1}, {"deceased", 0}, {"sold", 0}, {"coi", ".5"}});
+        AddAnimal("Zero", {{"owner", -1}, {"deceased", 0}, {"sold", 0}, {"coi", "0"}});
+        app().dbMain->exec("UPDATE tree SET coi = CASE name WHEN 'GS' THEN '25' WHEN 'GD' THEN '25.39' "
+                           "WHEN 'Rex' THEN '12' WHEN 'Bella' THEN '12.5' WHEN 'Stray' THEN '3' "
+                           "WHEN 'Kit' THEN NULL ELSE coi END");
+        frmCalculator* w = herd.open();
+        QTest::mouseClick(w->cmdShow, Qt::LeftButton);
+        QCOMPARE(w->lblDescription->text(), QStringLiteral("List of all coefficient saved."));
+        const QStringList descending{"GD", "GS", "Bella", "Rex", "Stray", "Tiny", "Zero", "Kit"};
+        QCOMPARE(column(w->lstCoefficient, 1), descending);
+        QCOMPARE(column(w->lstCoefficient, 4), (QStringList{"25.39%", "25%", "12.5%", "12%", "3%", "00.5%", "0%",
+                                                            "Click Update All to calculate"}));
+
+        clickHeader(w->lstCoefficient, 4); // ascending, then descending
+        QStringList ascending = descending;
+        std::reverse(ascending.begin(), ascending.end());
+        QCOMPARE(column(w->lstCoefficient, 1), ascending);
+        clickHeader(w->lstCoefficient, 4);
+        QCOMPARE(column(w->lstCoefficient, 1), descending);
+        clickHeader(w->lstCoefficient, 1);
+        QCOMPARE(column(w->lstCoefficient, 1), (QStringList{"Bella", "GD", "GS", "Kit", "Rex", "Stray", "Tiny", "Zero"}));
+
+        QTest::mouseClick(w->cmdShowMine, Qt::LeftButton);
+        QCOMPARE(w->lblDescription->text(), QStringLiteral("List of coefficients saved for my stock."));
+        QCOMPARE(column(w->lstCoefficient, 1), (QStringList{"GD", "GS", "Bella", "Rex", "Tiny", "Zero", "Kit"}));
+
+        // Update All's list: "0.39%" (a common ancestor five and four generations back) above 0.
+        for (const char* line : {"C4=A*", "C3=C4*", "C2=C3*", "C1=C2*", "D3=A*", "D2=D3*", "D1=*D2", "Deep=C1*D1"}) {
+            const QString l = QString::fromLatin1(line);
+            AddAnimal(l.section('=', 0, 0), {{"ps", l.section('=', 1).section('*', 0, 0)},
+                                              {"pd", l.section('=', 1).section('*', 1)}});
+        }
+        herd.env.prompt().answer(Prompt::Answer::Ok);
+        QTest::mouseClick(w->cmdCalculateAllCOI, Qt::LeftButton);
+        QCOMPARE(column(w->lstCoefficient, 0).mid(0, 2), (QStringList{"Kit", "Deep"}));
+        QCOMPARE(column(w->lstCoefficient, 3).mid(0, 3), (QStringList{"25%", "0.39%", "00%"}));
+        clickHeader(w->lstCoefficient, 3);
+        QCOMPARE(column(w->lstCoefficient, 0).mid(w->lstCoefficient->topLevelItemCount() - 2),
+                 (QStringList{"Deep", "Kit"}));
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+}
+
+void tst_frmCalculator::longListsStayInUse()
+{
     Herd herd;
-    app().dbMain->exec("UPDATE tree SET coi = CASE name WHEN 'GS' THEN '.5' WHEN 'GD' THEN '6.25' "
-                       "WHEN 'Rex' THEN '12.5' WHEN 'Bella' THEN '0' WHEN 'Stray' THEN '3' ELSE NULL END");
+    {
+        Database::Transaction t(*app().dbMain);
+        for (int i = 0; i < 1000; ++i)
+            AddAnimal(QStringLiteral("Kit %1").arg(i), {{"owner", -1}, {"deceased", 0}, {"sold", 0},
+                                                       {"coi", QString::number(i % 50)}});
+        t.commit();
+    }
     frmCalculator* w = herd.open();
-    QTest::mouseClick(w->cmdShow, Qt::LeftButton);
-    QCOMPARE(w->lblDescription->text(), QStringLiteral("List of all coefficient saved."));
-    // Sorted as texts, highest first: only a text with "." is padded.
-    QCOMPARE(column(w->lstCoefficient, 1), (QStringList{"Kit", "Stray", "Rex", "GD", "GS", "Bella"}));
-    QCOMPARE(column(w->lstCoefficient, 4),
-             (QStringList{"Click Update All to calculate", "3%", "12.5%", "06.25%", "00.5%", "0%"}));
+    for (QPushButton* button : {w->cmdShow, w->cmdShowMine}) {
+        // While the list fills, the window's events run and the rows read so far are shown.
+        int shown = -1;
+        QString description;
+        QTimer watch;
+        whenBusy(w, watch, [&] {
+            shown = w->lstCoefficient->topLevelItemCount();
+            description = w->lblDescription->text();
+            QTest::mouseClick(w->cmdCalculateAllCOI, Qt::LeftButton); // a second start waits
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY2(shown > 0 && shown < 1000, qPrintable(QString::number(shown)));
+        QCOMPARE(description, button == w->cmdShow ? QStringLiteral("List of all coefficient saved.")
+                                                   : QStringLiteral("List of coefficients saved for my stock."));
+        QVERIFY(herd.env.prompt().shown.isEmpty());
+        QCOMPARE(w->lstCoefficient->topLevelItemCount(), button == w->cmdShow ? 1006 : 1005);
+        QCOMPARE(w->lstCoefficient->topLevelItem(0)->text(4), QStringLiteral("49%"));
+    }
 
-    clickHeader(w->lstCoefficient, 1); // ascending, then descending
-    QCOMPARE(column(w->lstCoefficient, 1), (QStringList{"Bella", "GD", "GS", "Kit", "Rex", "Stray"}));
-    clickHeader(w->lstCoefficient, 1);
-    QCOMPARE(column(w->lstCoefficient, 1), (QStringList{"Stray", "Rex", "Kit", "GS", "GD", "Bella"}));
-
-    QTest::mouseClick(w->cmdShowMine, Qt::LeftButton);
-    QCOMPARE(w->lblDescription->text(), QStringLiteral("List of coefficients saved for my stock."));
-    QCOMPARE(w->lstCoefficient->topLevelItemCount(), 5);
-    QVERIFY(!column(w->lstCoefficient, 1).contains("Stray"));
 }
 
 void tst_frmCalculator::closingStopsARun()
 {
+    // Closing the window while it updates or lists stops it, keeps the stored values and closes.
     Herd herd;
+    {
+        Database::Transaction t(*app().dbMain);
+        for (int i = 0; i < 300; ++i)
+            AddAnimal(QStringLiteral("Kit %1").arg(i));
+        t.commit();
+    }
     app().dbMain->exec("UPDATE tree SET coi = '3'");
-    frmCalculator* w = herd.open();
-    QTimer watch;
-    watch.setInterval(0);
-    connect(&watch, &QTimer::timeout, w, [&] {
-        if (w->busy()) {
-            watch.stop();
-            w->close();
-        }
-    });
-    watch.start();
-    herd.env.prompt().answer(Prompt::Answer::Ok);
-    QTest::mouseClick(w->cmdCalculateAllCOI, Qt::LeftButton);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!frmCalculator::isLoaded());
-    QCOMPARE(ColumnValues("SELECT DISTINCT coi FROM tree"), QStringList{"3"});
+    for (const char* name : {"cmdCalculateAllCOI", "cmdShow"}) {
+        frmCalculator* w = herd.open();
+        QTimer watch;
+        whenBusy(w, watch, [w] { w->close(); });
+        if (QLatin1String(name) == QLatin1String("cmdCalculateAllCOI"))
+            herd.env.prompt().answer(Prompt::Answer::Ok);
+        QTest::mouseClick(w->findChild<QPushButton*>(name), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!frmCalculator::isLoaded());
+        QCOMPARE(ColumnValues("SELECT DISTINCT coi FROM tree"), QStringList{"3"});
+    }
 }
 
 void tst_frmCalculator::printsTheList()

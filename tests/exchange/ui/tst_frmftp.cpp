@@ -19,6 +19,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QSettings>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +39,12 @@ void settle()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+}
+
+// Until the archive window's transfer has ended (the window may have gone with it).
+bool transferEnded()
+{
+    return QTest::qWaitFor([] { return !frmFtp::isLoaded() || !frmFtp::loaded()->busy(); }, 20000);
 }
 
 // Every text file under folder, concatenated (settings, logs).
@@ -167,6 +174,10 @@ private Q_SLOTS:
     void failedUploads_data();
     void failedUploads();
     void missingAccountIsAskedFor();
+    void cutUploadKeepsTheWholeCopy();
+    void failedListingsSaySo_data();
+    void failedListingsSaySo();
+    void accountDialogOverItsWindow();
     void captionAnimation();
 };
 
@@ -186,7 +197,9 @@ void tst_frmFtp::uploadFromTheMenuThenNextDay()
     Archive a;
     frmTree* w = a.mainWindow();
     w->menuItem(QStringLiteral("mnuArchive"))->trigger();
-    QCOMPARE(titles(a.env.prompt()), (QStringList{QStringLiteral("Archive database"), QStringLiteral("Upload Completed")}));
+    QTRY_COMPARE_WITH_TIMEOUT(titles(a.env.prompt()),
+                              (QStringList{QStringLiteral("Archive database"), QStringLiteral("Upload Completed")}), 20000);
+    QVERIFY(transferEnded());
     QVERIFY(a.dataFileOpen());
     // Copied through SQLite: the same herd, not the same bytes.
     QCOMPARE(DataFileContents(a.remote(QStringLiteral("13_04_17_My_Herd.cav"))), DataFileContents(a.path));
@@ -203,7 +216,8 @@ void tst_frmFtp::uploadFromTheMenuThenNextDay()
     a.env.clock().set(kApril17.addDays(1));
     a.env.prompt().shown.clear();
     w->menuItem(QStringLiteral("mnuArchive"))->trigger();
-    QCOMPARE(titles(a.env.prompt()).last(), QStringLiteral("Upload Completed"));
+    QTRY_COMPARE_WITH_TIMEOUT(titles(a.env.prompt()).last(), QStringLiteral("Upload Completed"), 20000);
+    QVERIFY(transferEnded());
     QVERIFY(QFile::exists(a.remote(QStringLiteral("13_04_18_My_Herd.cav"))));
     QVERIFY(a.dataFileOpen());
     QCOMPARE(app().archiveFolderName, QStringLiteral("Jo_Bloggs"));
@@ -220,6 +234,7 @@ void tst_frmFtp::elevenCopiesGiveOneReminder()
     w->menuItem(QStringLiteral("mnuRestoreOnline"))->trigger();
     frmFtp* ftp = frmFtp::loaded();
     QVERIFY(ftp && ftp->isVisible());
+    QVERIFY(transferEnded());
     QCOMPARE(ftp->windowTitle(), QStringLiteral("Restore Database"));
     QCOMPARE(ftp->lstRestore->count(), 11);
     QCOMPARE(a.env.prompt().messages(),
@@ -244,9 +259,11 @@ void tst_frmFtp::restoreFromTheStartScreen()
     screen->mnuRestoreArchive->trigger();
     frmFtp* ftp = frmFtp::loaded();
     QVERIFY(ftp);
+    QVERIFY(transferEnded());
     clickEntry(ftp->lstRestore, QStringLiteral("13_04_10_My_Herd.cav"));
     QVERIFY(ftp->cmdRestore->isEnabled() && ftp->cmdDelete->isEnabled());
     QTest::mouseClick(ftp->cmdRestore, Qt::LeftButton);
+    QVERIFY(transferEnded());
     settle();
 
     const QString placed = app().dataFolder + QStringLiteral("13_04_10_My_Herd.cav");
@@ -260,10 +277,12 @@ void tst_frmFtp::restoreFromTheStartScreen()
     const QByteArray changed = bytesOf(placed);
     frmOpenFile::loaded()->mnuRestoreArchive->trigger();
     ftp = frmFtp::loaded();
+    QVERIFY(transferEnded());
     clickEntry(ftp->lstRestore, QStringLiteral("13_04_10_My_Herd.cav"));
     a.env.prompt().shown.clear();
     a.env.prompt().answer(Prompt::Answer::Cancel);
     QTest::mouseClick(ftp->cmdRestore, Qt::LeftButton);
+    QVERIFY(transferEnded());
     settle();
     QCOMPARE(titles(a.env.prompt()), QStringList{QStringLiteral("File already exists")});
     QCOMPARE(bytesOf(placed), changed);
@@ -278,11 +297,13 @@ void tst_frmFtp::restoreRefusals()
     a.putRemote(QStringLiteral("13_04_12_My Herd.cav"), "whatever");
     frmFtp* ftp = frmFtp::instance();
     ftp->GetArchiveFileList();
+    QVERIFY(transferEnded());
     QCOMPARE(ftp->lstRestore->count(), 2);
 
     // Not a data file: nothing lands in the data folder.
     clickEntry(ftp->lstRestore, QStringLiteral("13_04_11_Broken.cav"));
     QTest::mouseClick(ftp->cmdRestore, Qt::LeftButton);
+    QVERIFY(transferEnded());
     QVERIFY(!QFile::exists(app().dataFolder + QStringLiteral("13_04_11_Broken.cav")));
     QCOMPARE(a.env.prompt().shown.last().box.title, QStringLiteral("Error"));
     QVERIFY(a.env.prompt().shown.last().box.text.contains(QStringLiteral("not a Brevalon data file")));
@@ -316,6 +337,7 @@ void tst_frmFtp::deleteAsksFirst()
     a.putRemote(QStringLiteral("13_04_02_My_Herd.cav"), "x");
     frmFtp* ftp = frmFtp::instance();
     ftp->GetArchiveFileList();
+    QVERIFY(transferEnded());
     clickEntry(ftp->lstRestore, QStringLiteral("13_04_01_My_Herd.cav"));
     a.env.prompt().answer(Prompt::Answer::No);
     QTest::mouseClick(ftp->cmdDelete, Qt::LeftButton);
@@ -324,6 +346,8 @@ void tst_frmFtp::deleteAsksFirst()
 
     a.env.prompt().answer(Prompt::Answer::Yes);
     QTest::mouseClick(ftp->cmdDelete, Qt::LeftButton);
+    QVERIFY(transferEnded()); // the delete, then the listing it starts
+    QVERIFY(transferEnded());
     QVERIFY(!QFile::exists(a.remote(QStringLiteral("13_04_01_My_Herd.cav"))));
     QCOMPARE(listed(ftp->lstRestore), QStringList{QStringLiteral("13_04_02_My_Herd.cav")});
     QVERIFY(!ftp->cmdRestore->isEnabled() && !ftp->cmdDelete->isEnabled());
@@ -361,10 +385,17 @@ void tst_frmFtp::failedUploads()
     QElapsedTimer clock;
     clock.start();
     w->menuItem(QStringLiteral("mnuArchive"))->trigger();
-    QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
+    QTRY_COMPARE_WITH_TIMEOUT(titles(a.env.prompt()).last(), QStringLiteral("Upload Failed"), 15000);
     if (kind == QLatin1String("silent"))
         QVERIFY(ticks > 10); // the UI thread ran its timers through the wait
-    QCOMPARE(titles(a.env.prompt()).last(), QStringLiteral("Upload Failed"));
+    // Named in plain words first: no library text, no numbers.
+    const QStringList shown = titles(a.env.prompt());
+    QCOMPARE(shown.size(), 3);
+    const QString named = a.env.prompt().shown.at(1).box.text;
+    QVERIFY2(named.startsWith(QStringLiteral("The archive server 127.0.0.1:")) ||
+                 named.startsWith(QStringLiteral("The connection to the archive server")),
+             qPrintable(named));
+    QVERIFY2(!named.contains(QLatin1String("curl")) && !named.contains(QLatin1String("(")), qPrintable(named));
     QVERIFY(!frmFtp::isLoaded() || !frmFtp::loaded()->isVisible());
     QVERIFY(a.dataFileOpen());
     QVERIFY(QDir(a.serverRoot.path()).isEmpty());
@@ -390,7 +421,10 @@ void tst_frmFtp::missingAccountIsAskedFor()
         QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
     });
     frmFtp* ftp = frmFtp::instance();
-    QVERIFY(ftp->UploadFile(a.path));
+    std::optional<bool> uploaded;
+    ftp->UploadFile(a.path, [&uploaded](bool ok) { uploaded = ok; });
+    QTRY_VERIFY_WITH_TIMEOUT(uploaded.has_value(), 20000);
+    QVERIFY(*uploaded);
     QVERIFY(QFile::exists(a.remote(QStringLiteral("13_04_17_My_Herd.cav"))));
     QCOMPARE(ReadArchiveSettings().account, QStringLiteral("Jo Bloggs"));
     QCOMPARE(secretStore().read(kArchivePasswordKey).value_or(QString()), kPassword);
@@ -410,6 +444,131 @@ void tst_frmFtp::missingAccountIsAskedFor()
     ftp->GetArchiveFileList();
     QVERIFY(refused);
     QVERIFY(!QDir(a.serverRoot.path() + QStringLiteral("/other")).exists());
+}
+
+// A second upload the same day that breaks off (the server dies mid-transfer) leaves the first
+// copy as it was, byte for byte: the upload travels under a temporary name.
+void tst_frmFtp::cutUploadKeepsTheWholeCopy()
+{
+    FtpServer::Options slow;
+    slow.uploadBytesPerSecond = 256 * 1024;
+    Archive a(slow);
+    const QString remote = a.remote(QStringLiteral("13_04_17_My_Herd.cav"));
+    const auto upload = [&a] {
+        std::optional<bool> uploaded;
+        frmFtp::instance()->UploadFile(a.path, [&uploaded](bool ok) { uploaded = ok; });
+        QTest::qWaitFor([&] { return uploaded.has_value(); }, 30000);
+        return uploaded;
+    };
+    QCOMPARE(upload(), std::optional<bool>(true));
+    app().dbMain->close();
+    const QByteArray first = bytesOf(a.path);
+    QVERIFY(OpenDataFile(a.path, app().dbMain));
+    QCOMPARE(bytesOf(remote), first);
+
+    // Grown to take some seconds at the server's pace, sent again and cut off half-way.
+    app().dbMain->exec(QStringLiteral("INSERT INTO tree (name, notes) VALUES ('Big', ?)"),
+                       {QString(3 * 1024 * 1024, QLatin1Char('x'))});
+    std::optional<bool> uploaded;
+    frmFtp::instance()->UploadFile(a.path, [&uploaded](bool ok) { uploaded = ok; });
+    const QString part = remote + QStringLiteral(".part");
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(part).size() > 256 * 1024, 20000);
+    a.server.kill();
+    QTRY_VERIFY_WITH_TIMEOUT(uploaded.has_value(), 20000);
+    QVERIFY(!*uploaded);
+    QCOMPARE(bytesOf(remote), first);
+    const QStringList messages = a.env.prompt().messages();
+    QVERIFY2(messages.last().startsWith(QStringLiteral("Brevalon|The connection to the archive server 127.0.0.1:")),
+             qPrintable(messages.join(QLatin1Char('\n'))));
+    QVERIFY(a.dataFileOpen());
+}
+
+void tst_frmFtp::failedListingsSaySo_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("unreachable") << "closed" << "Brevalon could not reach the archive server 127.0.0.1:";
+    QTest::newRow("login refused") << "password" << "refused the user name or the password.";
+    QTest::newRow("certificate not trusted") << "certificate" << "its certificate is not trusted";
+}
+
+// A listing that fails says why in plain words and offers to correct the account; declined, no
+// window is left showing an empty archive. Corrected, the archive is listed.
+void tst_frmFtp::failedListingsSaySo()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, words);
+    FtpServer::Options options;
+    options.tls = kind == QLatin1String("certificate");
+    Archive a(options);
+    a.putRemote(QStringLiteral("13_04_01_My_Herd.cav"), "x");
+    ArchiveSettings settings{a.server.url(), QStringLiteral("jo"), QStringLiteral("Jo Bloggs"), {}};
+    if (kind == QLatin1String("closed")) {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        settings.server = QStringLiteral("ftp://127.0.0.1:%1").arg(closed.serverPort());
+    }
+    WriteArchiveSettings(settings);
+    if (kind == QLatin1String("password"))
+        secretStore().write(kArchivePasswordKey, QStringLiteral("Wrong-Pa55"));
+
+    frmTree* w = a.mainWindow();
+    a.env.prompt().answer(Prompt::Answer::No);
+    w->menuItem(QStringLiteral("mnuRestoreOnline"))->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(a.env.prompt().shown.size(), 1, 15000);
+    const Prompt::Box box = a.env.prompt().shown.first().box;
+    QCOMPARE(box.title, QStringLiteral("Online Archive"));
+    QCOMPARE(box.buttons, Prompt::Buttons::YesNo);
+    QVERIFY2(box.text.startsWith(QStringLiteral("Your online archive could not be listed.\r\n")), qPrintable(box.text));
+    QVERIFY2(box.text.contains(words), qPrintable(box.text));
+    QVERIFY(box.text.endsWith(QStringLiteral("Would you like to correct the archive account now?")));
+    QVERIFY2(!box.text.contains(QLatin1String("curl")) && !box.text.contains(QRegularExpression(QStringLiteral("\\(\\d"))),
+             qPrintable(box.text));
+    settle();
+    QVERIFY(!frmFtp::isLoaded() || !frmFtp::loaded()->isVisible());
+
+    // Yes opens the account over the archive window; put right, the archive is listed.
+    a.env.prompt().shown.clear();
+    a.env.prompt().answer(Prompt::Answer::Yes);
+    bool overWindow = false;
+    WhenModalShows([&](QWidget* modal) {
+        auto* dialog = qobject_cast<frmArchiveAccount*>(modal);
+        QVERIFY(dialog);
+        QWidget* owner = frmFtp::loaded();
+        overWindow = owner && owner->isVisible() && owner->frameGeometry().contains(dialog->frameGeometry().center());
+        dialog->txtServer->setText(a.server.url());
+        dialog->txtPassword->setText(kPassword);
+        dialog->txtCaFile->setText(a.server.caFile());
+        QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+    });
+    // (A refused password was forgotten: the account is asked for at once, without a box.)
+    w->menuItem(QStringLiteral("mnuRestoreOnline"))->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(frmFtp::isLoaded() && frmFtp::loaded()->lstRestore->count() == 1, 15000);
+    QVERIFY(overWindow);
+    QVERIFY(frmFtp::loaded()->isVisible());
+    QCOMPARE(listed(frmFtp::loaded()->lstRestore), QStringList{QStringLiteral("13_04_01_My_Herd.cav")});
+    a.checkPasswordNowhere();
+}
+
+// The account dialog opens over the archive window, and says where the password is kept: with no
+// keyring it is asked once per run.
+void tst_frmFtp::accountDialogOverItsWindow()
+{
+    Archive a({}, false);
+    QString text;
+    bool overWindow = false;
+    WhenModalShows([&](QWidget* modal) {
+        auto* dialog = qobject_cast<frmArchiveAccount*>(modal);
+        QVERIFY(dialog);
+        text = dialog->lblKeyring->text();
+        QWidget* owner = frmFtp::loaded();
+        overWindow = owner && owner->isVisible() && owner->frameGeometry().contains(dialog->frameGeometry().center());
+        QTest::mouseClick(dialog->cmdCancel, Qt::LeftButton);
+    });
+    frmFtp::instance()->GetArchiveFileList();
+    QVERIFY(overWindow);
+    QVERIFY2(text.contains(QStringLiteral("asked once each time Brevalon runs")), qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("kept in your desktop's keyring")));
 }
 
 void tst_frmFtp::captionAnimation()

@@ -291,6 +291,27 @@ void tst_frmImport::openStepFailuresChangeNothing()
     QVERIFY(QFileInfo::exists(app().dataFolder + "Import/notes.bak"));
     QVERIFY(!w->cmdImport->isEnabled());
     QVERIFY(!w->importDb);
+    // The box names the file as the user chose it, not the working copy.
+    QString text = h.env.prompt().shown.first().box.text;
+    QVERIFY2(text.contains(notes) && !text.contains(QStringLiteral("notes.bak")), qPrintable(text));
+
+    // A data file damaged inside: the same.
+    const QString damaged = app().dataFolder + "Damaged Herd.cav";
+    QVERIFY(QFile::copy(h.rabbits, damaged));
+    QFile d(damaged);
+    QVERIFY(d.open(QIODevice::ReadWrite));
+    for (qint64 at = 4096; at + 4096 < d.size(); at += 8192) {
+        d.seek(at);
+        d.write(QByteArray(4096, '\xA5'));
+    }
+    d.close();
+    h.env.prompt().shown.clear();
+    h.chooser.answer(damaged);
+    QTest::mouseClick(w->cmdOpen, Qt::LeftButton);
+    QCOMPARE(h.env.prompt().shown.size(), 1);
+    text = h.env.prompt().shown.first().box.text;
+    QVERIFY2(text.contains(damaged) && !text.contains(QStringLiteral(".bak")), qPrintable(text));
+    QVERIFY(!w->importDb);
 }
 
 void tst_frmImport::duplicatesNothingSelectedAndContacts()

@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 namespace {
@@ -139,6 +140,8 @@ private Q_SLOTS:
     void statusAndSex();
     void duplicates();
     void runSql();
+    void runSqlKeepsTheHerdsShape();
+    void runSqlCanBeStopped();
     void failureKeepsWindowUsable();
     void customFields();
     void titles();
@@ -333,6 +336,7 @@ void tst_frmSQL::runSql()
         w->txtSQL->selectAll();
         QTest::keyClicks(w->txtSQL, statement);
         QTest::mouseClick(w->cmdSQL, Qt::LeftButton);
+        QTest::qWaitFor([w] { return !w->runningSql(); }, 20000);
         return herd.env.prompt().messages();
     };
     QCOMPARE(run(QStringLiteral("UPDATE tree SET cage = '4'"), Prompt::Answer::No),
@@ -355,6 +359,104 @@ void tst_frmSQL::runSql()
     QCOMPARE(herd.env.prompt().shown.last().box.icon, Prompt::Icon::Exclamation);
     QVERIFY(!QFile::exists(herd.env.home() + QStringLiteral("/x.db")));
     QVERIFY(run(QStringLiteral("COMMIT"), Prompt::Answer::No).last().startsWith(QStringLiteral("Error|Statements with BEGIN")));
+}
+
+// The herd's own tables are never dropped, renamed or altered; any other change of structure is
+// kept only when the user says so, and the box then says the structure changed.
+void tst_frmSQL::runSqlKeepsTheHerdsShape()
+{
+    Herd herd;
+    AddAnimal(QStringLiteral("A"));
+    frmSQL* w = herd.open();
+    clickTab(w, QStringLiteral("Run SQL"));
+    const QStringList shape = ColumnValues(QStringLiteral("SELECT name || ':' || sql FROM sqlite_master ORDER BY name"));
+    const auto run = [&](const QString& statement, QList<Prompt::Answer> answers) {
+        herd.env.prompt().shown.clear();
+        herd.env.prompt().answer(Prompt::Answer::No); // no backup
+        for (Prompt::Answer a : answers)
+            herd.env.prompt().answer(a);
+        w->txtSQL->selectAll();
+        QTest::keyClicks(w->txtSQL, statement);
+        QTest::mouseClick(w->cmdSQL, Qt::LeftButton);
+        QTest::qWaitFor([w] { return !w->runningSql(); }, 20000);
+        return herd.env.prompt().messages().mid(1);
+    };
+    const struct {
+        const char* statement;
+        const char* table;
+    } refusals[] = {{"DROP TABLE tree", "tree"},
+                    {"drop table if exists SHOWS", "shows"},
+                    {"ALTER TABLE Breeding RENAME TO mating", "Breeding"},
+                    {"ALTER TABLE weights ADD COLUMN extra TEXT", "weights"},
+                    {"ALTER TABLE rozozodu DROP COLUMN fldPrefix", "rozozodu"}};
+    for (const auto& r : refusals) {
+        QCOMPARE(run(QString::fromLatin1(r.statement), {}),
+                 QStringList{QStringLiteral("Error|The herd's own table ") + QString::fromLatin1(r.table) +
+                             QStringLiteral(" cannot be dropped, renamed or altered here.\r\n\r\nNothing was changed.")});
+    }
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name || ':' || sql FROM sqlite_master ORDER BY name")), shape);
+
+    // Another change of structure asks; No keeps nothing.
+    const QString question = QStringLiteral(
+        "Warning|The statement changed the structure of the data file (its tables, columns, indexes, views or "
+        "triggers).\r\nBrevalon relies on that structure. Keep this change?");
+    QCOMPARE(run(QStringLiteral("CREATE TABLE extra (x TEXT)"), {Prompt::Answer::No}),
+             (QStringList{question, QStringLiteral("Brevalon|The change was not kept: nothing was changed.")}));
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name || ':' || sql FROM sqlite_master ORDER BY name")), shape);
+    // Yes keeps it, and the box names the change instead of "0 records changed".
+    QCOMPARE(run(QStringLiteral("CREATE TABLE extra (x TEXT)"), {Prompt::Answer::Yes}),
+             (QStringList{question, QStringLiteral("Brevalon|Operation completed\r\nThe structure of the data file "
+                                                   "was changed.")}));
+    QVERIFY(app().dbMain->tableExists(QStringLiteral("extra")));
+    QCOMPARE(run(QStringLiteral("DROP TABLE extra"), {Prompt::Answer::Yes}).last(),
+             QStringLiteral("Brevalon|Operation completed\r\nThe structure of the data file was changed."));
+    QVERIFY(!app().dbMain->tableExists(QStringLiteral("extra")));
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name FROM tree")), QStringList{"A"});
+}
+
+// A statement that runs on can be stopped from the window, which answers meanwhile; it then
+// changes nothing.
+void tst_frmSQL::runSqlCanBeStopped()
+{
+    Herd herd;
+    AddAnimal(QStringLiteral("A"), {{"cage", "1"}});
+    frmSQL* w = herd.open();
+    clickTab(w, QStringLiteral("Run SQL"));
+    QVERIFY(!w->cmdStopSQL->isEnabled());
+    herd.env.prompt().answer(Prompt::Answer::No); // no backup
+    QTest::keyClicks(w->txtSQL, QStringLiteral("UPDATE tree SET cage = (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
+                                                "SELECT x + 1 FROM c) SELECT max(x) FROM c)"));
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(20);
+    QTest::mouseClick(w->cmdSQL, Qt::LeftButton);
+    QVERIFY(w->runningSql());
+    QTest::qWait(600);
+    QVERIFY2(ticks > 5, qPrintable(QString::number(ticks))); // the window's thread is free
+    QVERIFY(w->runningSql());
+    QVERIFY(w->cmdStopSQL->isEnabled() && !w->cmdSQL->isEnabled());
+    QCOMPARE(w->lblResult->text(), QStringLiteral("Running the statement - click Stop to end it."));
+    // Meanwhile the main window reads the herd as it was.
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT cage FROM tree")), QStringList{"1"});
+    QTest::mouseClick(w->cmdStopSQL, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->runningSql(), 10000);
+    QCOMPARE(herd.env.prompt().messages().last(), QStringLiteral("Brevalon|The statement was stopped. Nothing was changed."));
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT cage FROM tree")), QStringList{"1"});
+    QVERIFY(w->cmdSQL->isEnabled() && !w->cmdStopSQL->isEnabled());
+
+    // Closing the window while a statement runs stops it too.
+    herd.env.prompt().shown.clear();
+    herd.env.prompt().answer(Prompt::Answer::No);
+    QTest::mouseClick(w->cmdSQL, Qt::LeftButton);
+    QVERIFY(w->runningSql());
+    QTest::qWait(200);
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!frmSQL::isLoaded());
+    QCOMPARE(herd.env.prompt().shown.size(), 1); // the backup question only
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT cage FROM tree")), QStringList{"1"});
+    AddAnimal(QStringLiteral("B")); // the file is free again
 }
 
 void tst_frmSQL::failureKeepsWindowUsable()
@@ -517,6 +619,18 @@ void tst_frmSQL::titles()
                          "See Help if titles remain or outcome is not as expected.\r\n\r\n1 name kept its title "
                          "because another animal has, or would then have, the same name: CH Kit."});
     QCOMPARE(ColumnValues(QStringLiteral("SELECT name FROM tree ORDER BY id")), (QStringList{"Bella", "Kit", "CH Kit"}));
+
+    // Join gives the title back, with the links, except where another animal has the name now.
+    AddAnimal(QStringLiteral("GR CH Bella"));
+    herd.env.prompt().shown.clear();
+    QTest::mouseClick(w->cmdRejoin, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(),
+             QStringList{"Operation Completed|Titles in Prefix field have been joined to beginning of names. See Help if "
+                         "outcome is not as expected.\r\n\r\n1 animal kept its name and its prefix because another "
+                         "animal already has the joined name: Bella."});
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name FROM tree ORDER BY id")),
+             (QStringList{"Bella", "Kit", "CH Kit", "GR CH Bella"}));
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT ps FROM tree WHERE name = 'Kit'")), QStringList{"Bella"});
 }
 
 QTEST_MAIN(tst_frmSQL)

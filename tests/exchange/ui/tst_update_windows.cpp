@@ -1,4 +1,7 @@
 #include "core/AppState.h"
+#include "core/DataFile.h"
+#include "core/Database.h"
+#include "core/UserSettings.h"
 #include "core/Platform.h"
 #include "core/SecretStore.h"
 #include "core/Startup.h"
@@ -34,6 +37,19 @@ void settle()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+}
+
+// Help > Check For Updates' check, waited for: its notice, or "no answer".
+QString checkVersion(bool quiet)
+{
+    QString notice = QStringLiteral("no answer");
+    bool answered = false;
+    frmFtp::instance()->GetNetVersion(quiet, [&](const QString& n) {
+        notice = n;
+        answered = true;
+    });
+    QTest::qWaitFor([&] { return answered; }, 20000);
+    return notice;
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -115,6 +131,7 @@ private Q_SLOTS:
     void unreachableSitesShowNothing_data();
     void unreachableSitesShowNothing();
     void startScreenNotice();
+    void startScreenChecksOnlyWhenAsked();
     void startScreenDownload();
     void refusedDownloads_data();
     void refusedDownloads();
@@ -155,10 +172,14 @@ void tst_UpdateWindows::helpCheck()
         w->show();
         u.env.prompt().shown.clear();
         w->menuItem(QStringLiteral("mnuChkUpdates"))->trigger();
+        if (title.isEmpty())
+            QTest::qWait(1000);
+        else
+            QTRY_COMPARE(u.env.prompt().shown.size(), 1);
         QCOMPARE(u.env.prompt().shown.size(), title.isEmpty() ? 0 : 1);
         u.env.prompt().shown.clear();
     }
-    const QString result = frmFtp::instance()->GetNetVersion(false);
+    const QString result = checkVersion(false);
     QCOMPARE(!result.isEmpty(), notice);
     if (title.isEmpty()) {
         QVERIFY(u.env.prompt().shown.isEmpty());
@@ -182,7 +203,7 @@ void tst_UpdateWindows::helpCheck()
     }
     // The quiet check never shows a box.
     u.env.prompt().shown.clear();
-    QCOMPARE(!frmFtp::instance()->GetNetVersion(true).isEmpty(), notice);
+    QCOMPARE(!checkVersion(true).isEmpty(), notice);
     QVERIFY(u.env.prompt().shown.isEmpty());
 }
 
@@ -213,7 +234,7 @@ void tst_UpdateWindows::unreachableSitesShowNothing()
     ticker.start(50);
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(frmFtp::instance()->GetNetVersion(false), QString());
+    QCOMPARE(checkVersion(false), QString());
     QVERIFY(clock.elapsed() < 8000);
     if (kind == QLatin1String("silent"))
         QVERIFY(ticks > 10);
@@ -250,6 +271,64 @@ void tst_UpdateWindows::startScreenNotice()
     }
 }
 
+// The start screen asks the web server only when the herd last used asks for update notices,
+// open or not; Help > Check For Updates asks whatever the setting says.
+void tst_UpdateWindows::startScreenChecksOnlyWhenAsked()
+{
+    Updates u;
+    QTcpServer web; // counts the requests; answers none
+    QVERIFY(web.listen(QHostAddress::LocalHost));
+    Updates::pointWebsiteAt(QStringLiteral("http://127.0.0.1:%1").arg(web.serverPort()));
+    // A request's connection stays open: one closed unanswered would be tried again.
+    const auto asked = [&web](int waitMs) {
+        const bool any = QTest::qWaitFor([&web] { return web.hasPendingConnections(); }, waitMs);
+        while (web.hasPendingConnections())
+            web.nextPendingConnection();
+        return any;
+    };
+    const QString herd = app().dataFileName;
+    const auto setAutoUpdate = [&herd](int value) {
+        if (!app().dbMain)
+            QVERIFY(OpenDataFile(herd, app().dbMain));
+        app().dbMain->exec(QStringLiteral("UPDATE rozozodu SET fldAutoUpdate = ? WHERE ID = 1"), {value});
+        LoadUserSettings();
+    };
+    const auto showScreen = [] {
+        frmOpenFile::unload();
+        settle();
+        frmOpenFile::ShowScreen();
+    };
+
+    // The herd in use, unticked, then ticked.
+    setAutoUpdate(0);
+    showScreen();
+    QVERIFY(!asked(1500));
+    setAutoUpdate(1);
+    showScreen();
+    QVERIFY(asked(5000));
+
+    // No herd open: the one used last decides.
+    setAutoUpdate(0);
+    CloseDatabase();
+    showScreen();
+    QVERIFY(!asked(1500));
+    setAutoUpdate(1);
+    CloseDatabase();
+    showScreen();
+    QVERIFY(asked(5000));
+    frmOpenFile::unload();
+
+    // The menu's check always asks.
+    setAutoUpdate(0);
+    if (IsOnline()) {
+        frmTree* w = frmTree::instance();
+        w->show();
+        w->menuItem(QStringLiteral("mnuChkUpdates"))->trigger();
+        QVERIFY(asked(5000));
+    }
+    QVERIFY(u.env.prompt().shown.isEmpty());
+}
+
 // The start screen's Update button fetches the signed package into temp/, says where it is and
 // opens that folder; nothing is started, also at exit, and an earlier download is gone.
 void tst_UpdateWindows::startScreenDownload()
@@ -262,6 +341,7 @@ void tst_UpdateWindows::startScreenDownload()
     frmOpenFile* screen = frmOpenFile::loaded();
     QTRY_VERIFY(screen->cmdUpdate->isVisible());
     QTest::mouseClick(screen->cmdUpdate, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(u.env.prompt().shown.size(), 1, 20000);
 
     const QString target = u.tempFolder() + QStringLiteral("brevalon_upgrade_7.04.03.tar.gz");
     QCOMPARE(u.updatesInTemp(), QStringList{QStringLiteral("brevalon_upgrade_7.04.03.tar.gz")});
@@ -306,7 +386,10 @@ void tst_UpdateWindows::refusedDownloads()
     const QString version = kind == QLatin1String("missing")   ? QStringLiteral("7.04.04")
                             : kind == QLatin1String("version") ? QStringLiteral("../7.04.03")
                                                                : QStringLiteral("7.04.03");
-    QVERIFY(!frmFtp::instance()->downloadUpdate(version));
+    std::optional<bool> arrived;
+    frmFtp::instance()->downloadUpdate(version, [&arrived](bool ok) { arrived = ok; });
+    QTRY_VERIFY_WITH_TIMEOUT(arrived.has_value(), 20000);
+    QVERIFY(!*arrived);
     QCOMPARE(u.env.prompt().shown.size(), 1);
     const Prompt::Box box = u.env.prompt().shown.first().box;
     QCOMPARE(box.title, QStringLiteral("Upgrade"));

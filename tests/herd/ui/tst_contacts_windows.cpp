@@ -7,6 +7,8 @@
 #include "HerdWindows.h"
 
 #include <QAction>
+#include <QElapsedTimer>
+#include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -34,6 +36,7 @@ private Q_SLOTS:
     void addFromMenuAndSave();
     void openUpdateAndDelete();
     void refusedStatementsKeepTheContact();
+    void typingStaysSmoothWithManyContacts();
 
 private:
     QTemporaryDir m_settings;
@@ -75,7 +78,7 @@ void tst_ContactsWindows::listFilterAndSort()
     QCOMPARE(Column(list, 1), (QStringList{"Amy", "Bob"}));
     page->cboCategoryFilter->lineEdit()->clear();
     QTest::keyClicks(page->cboCategoryFilter->lineEdit(), QStringLiteral("Bree"));
-    QCOMPARE(list->topLevelItemCount(), 0);
+    QTRY_COMPARE(list->topLevelItemCount(), 0);
     page->cboCategoryFilter->setCurrentIndex(2);
     QCOMPARE(list->topLevelItemCount(), 3);
 }
@@ -167,6 +170,45 @@ void tst_ContactsWindows::refusedStatementsKeepTheContact()
     QCOMPARE(editor->txtName->text(), QStringLiteral("Amy Smith"));
     QCOMPARE(ColumnValues("SELECT ID || ' ' || name FROM contacts"), QStringList{"1 Amy"});
     QVERIFY(herd.saveLog().isEmpty());
+}
+
+// Each key in the filter box is answered at once with 10,000 contacts, whether the text it makes
+// lists all of them or none; the list follows when the typing pauses.
+void tst_ContactsWindows::typingStaysSmoothWithManyContacts()
+{
+    Herd herd;
+    {
+        Database::Transaction t(herd.db());
+        for (int i = 0; i < 10000; ++i)
+            addContact(QStringLiteral("Contact %1").arg(i, 5, 10, QLatin1Char('0')), QString::number(i),
+                       i % 4 ? QStringLiteral("Buyer") : QStringLiteral("Breeder"));
+        t.commit();
+    }
+    ContactsPage* page = herd.show("Contacts")->fmeContacts;
+    QTreeWidget* list = page->lstContacts;
+    QCOMPARE(list->topLevelItemCount(), 10000);
+    QLineEdit* box = page->cboCategoryFilter->lineEdit();
+    box->setFocus();
+    box->selectAll();
+    QList<std::pair<Qt::Key, QChar>> keys = {{Qt::Key_X, u'x'}, {Qt::Key_Backspace, QChar()},
+                                             {Qt::Key_X, u'x'}, {Qt::Key_Backspace, QChar()}};
+    for (QChar c : QStringLiteral("Breeder"))
+        keys.append({Qt::Key(c.toUpper().unicode()), c});
+    qint64 slowest = 0;
+    for (const auto& [key, text] : keys) {
+        QElapsedTimer timer;
+        timer.start();
+        if (text.isNull())
+            QTest::keyClick(box, key);
+        else
+            QTest::keyClick(box, text.toLatin1());
+        slowest = qMax(slowest, timer.elapsed());
+    }
+    QCOMPARE(box->text(), QStringLiteral("Breeder"));
+    QVERIFY2(slowest < 50, qPrintable(QStringLiteral("a key took %1 ms").arg(slowest)));
+    QTRY_COMPARE(list->topLevelItemCount(), 2500);
+    QCOMPARE(list->topLevelItem(0)->text(5), QStringLiteral("Breeder"));
+    QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("Contact 00000"));
 }
 
 QTEST_MAIN(tst_ContactsWindows)

@@ -47,6 +47,7 @@ private Q_SLOTS:
     void printsTotalsAndRows();
     void addAndSave();
     void openUpdateAndDelete();
+    void amountsStayAsStored();
 
 private:
     QTemporaryDir m_settings;
@@ -191,6 +192,56 @@ void tst_FinanceWindows::openUpdateAndDelete()
     QVERIFY(!frmExpenditure::isLoaded());
     QCOMPARE(ColumnValues("SELECT COUNT(*) FROM expenditure"), QStringList{"0"});
     QCOMPARE(page->lstExpend->topLevelItemCount(), 0);
+}
+
+// An older file's negative amounts open as they are and survive an unchanged Update; a typed
+// negative or out-of-range amount is refused with its reason.
+void tst_FinanceWindows::amountsStayAsStored()
+{
+    Herd herd;
+    add("Bo", "2025-01-02", -5, 0, "Refund");
+    add("Bo", "2025-01-03", 0, -7.5, "Returned kit");
+    FinancePage* page = herd.show("Finance")->fmeExpenditure;
+    const auto rows = [] { return ColumnValues("SELECT amount || '|' || income FROM expenditure ORDER BY id"); };
+
+    ClickRow(page->lstExpend, 0);
+    frmExpenditure* editor = frmExpenditure::loaded();
+    QVERIFY(editor->optFinance[1]->isChecked());
+    QCOMPARE(editor->txtAmount->text(), QStringLiteral("-5"));
+    QTest::mouseClick(editor->cmdUpdate, Qt::LeftButton);
+    QVERIFY(herd.env.prompt().shown.isEmpty());
+    QVERIFY(!frmExpenditure::isLoaded());
+    QCOMPARE(rows(), (QStringList{"-5.0|0.0", "0.0|-7.5"}));
+
+    ClickRow(page->lstExpend, 1);
+    editor = frmExpenditure::loaded();
+    QVERIFY(editor->optFinance[0]->isChecked());
+    QCOMPARE(editor->txtAmount->text(), QStringLiteral("-7.5"));
+    QTest::mouseClick(editor->cmdUpdate, Qt::LeftButton);
+    QVERIFY(herd.env.prompt().shown.isEmpty());
+    QCOMPARE(rows(), (QStringList{"-5.0|0.0", "0.0|-7.5"}));
+
+    // A changed amount is checked like a typed one.
+    const QString sign = QStringLiteral("Please enter the amount without a minus sign: Income or Expense gives it its sign.\r\n");
+    const QString range = QStringLiteral("Please enter an amount no larger than 922,337,203,685,477.\r\n");
+    const QList<std::pair<QString, QString>> typed = {{"-6", sign}, {"1e300", range}, {"12345678901234567890", range}};
+    for (const auto& [amount, problem] : typed) {
+        ClickRow(page->lstExpend, 0);
+        editor = frmExpenditure::loaded();
+        editor->txtAmount->clear();
+        QTest::keyClicks(editor->txtAmount, amount);
+        QTest::mouseClick(editor->cmdUpdate, Qt::LeftButton);
+        QCOMPARE(herd.env.prompt().shown.last().box.title, QStringLiteral("Error"));
+        QCOMPARE(herd.env.prompt().shown.last().box.text, problem);
+        QVERIFY(frmExpenditure::isLoaded());
+        frmExpenditure::unload();
+    }
+    // Switching the kind is a change too.
+    ClickRow(page->lstExpend, 0);
+    QTest::mouseClick(frmExpenditure::loaded()->optFinance[0], Qt::LeftButton);
+    QTest::mouseClick(frmExpenditure::loaded()->cmdUpdate, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().shown.last().box.text, sign);
+    QCOMPARE(rows(), (QStringList{"-5.0|0.0", "0.0|-7.5"}));
 }
 
 void tst_FinanceWindows::printsTotalsAndRows()

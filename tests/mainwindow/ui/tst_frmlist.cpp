@@ -10,10 +10,12 @@
 #include "support/PdfText.h"
 #include "support/ScriptedFileChooser.h"
 #include "support/TestEnv.h"
+#include "support/TextFit.h"
 
 #include <QHeaderView>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -94,6 +96,7 @@ private Q_SLOTS:
     void colourWordOfTheUnitedStates();
     void emptyResultHidesTheList();
     void printsAsArranged();
+    void fitsASmallScreen();
 
 private:
     QTemporaryDir m_settings;
@@ -187,6 +190,27 @@ void tst_frmList::printsAsArranged()
                                              .match(QString::fromUtf8(info.readAllStandardOutput()));
     QVERIFY(size.hasMatch() && size.captured(1).toDouble() > size.captured(2).toDouble());
     setFileChooser(nullptr);
+}
+
+void tst_frmList::fitsASmallScreen()
+{
+    Herd herd;
+    frmList* w = herd.openList();
+    QVERIFY(w);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    // On a screen 1024 pixels wide, and on the (smaller) screen the tests have.
+    QVERIFY2(w->frameGeometry().width() <= 1024, qPrintable(QString::number(w->frameGeometry().width())));
+    const QRect area = w->screen()->availableGeometry();
+    QVERIFY(area.contains(w->frameGeometry().topLeft()));
+    QVERIFY(w->frameGeometry().right() <= area.right());
+    QVERIFY(w->frameGeometry().bottom() <= area.bottom());
+    // The list takes the window's width, and its columns their shares of it.
+    QCOMPARE(w->lstPrint->width(), w->width());
+    int columns = 0;
+    for (int c = 0; c < w->lstPrint->columnCount(); ++c)
+        columns += w->lstPrint->header()->sectionSize(c);
+    QVERIFY(columns <= w->lstPrint->width());
+    QVERIFY(CutOffTexts(w).isEmpty());
 }
 
 QTEST_MAIN(tst_frmList)

@@ -80,9 +80,9 @@ struct RecordingHooks {
         h.backupDatabase = [this](bool showResult) { calls << QStringLiteral("backup:%1").arg(showResult); };
         h.showBackupFolderChooser = note("chooseFolder");
         h.copyToRemovableMedia = note("removable");
-        h.uploadToArchive = [this](const QString& path) {
+        h.uploadToArchive = [this](const QString& path, std::function<void(bool)> done) {
             calls << QStringLiteral("upload:") + path;
-            return uploadResult;
+            done(uploadResult);
         };
         h.showRepairWindow = note("repair");
         h.showImportWizard = [this](bool templates) { calls << QStringLiteral("import:%1").arg(templates); };
@@ -708,9 +708,16 @@ void tst_frmTreeMenus::archiveUploadReportsOutcome()
     const auto& question = herd.env.prompt().shown.first().box;
     QCOMPARE(question.title, QStringLiteral("Archive database"));
     QCOMPARE(question.buttons, Prompt::Buttons::OkCancel);
+    // A plain FTP server is not called secure; one reached through TLS is.
     QVERIFY(question.text.startsWith(QStringLiteral(
-        "Brevalon is about to store an archive copy of the database file 'Rabbits.cav' on a secure server.\r\n")));
+        "Brevalon is about to store an archive copy of the database file 'Rabbits.cav' on your online archive "
+        "server.\r\n")));
     QVERIFY(!question.text.contains(QLatin1String("Windows")));
+    WriteArchiveSettings({QStringLiteral("ftps://127.0.0.1:9"), QStringLiteral("jo"), QStringLiteral("Jo"), {}});
+    herd.env.prompt().answer(Prompt::Answer::Cancel);
+    w->menuItem(QStringLiteral("mnuArchive"))->trigger();
+    QVERIFY(herd.env.prompt().shown.last().box.text.contains(QLatin1String("'Rabbits.cav' on a secure server.\r\n")));
+    WriteArchiveSettings({QStringLiteral("ftp://127.0.0.1:9"), QStringLiteral("jo"), QStringLiteral("Jo"), {}});
 
     hooks.uploadResult = false;
     herd.env.prompt().answer(Prompt::Answer::Ok);

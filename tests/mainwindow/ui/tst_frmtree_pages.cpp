@@ -5,6 +5,7 @@
 #include "core/Logs.h"
 #include "core/User.h"
 #include "core/Utilities.h"
+#include "core/ui/PlatformUi.h"
 #include "core/ui/UiHooks.h"
 #include "herd/ui/FinancePage.h"
 #include "mainwindow/TabPages.h"
@@ -16,6 +17,7 @@
 #include "support/TestEnv.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QMenuBar>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -101,6 +103,7 @@ private Q_SLOTS:
     void financeViewFollowsCurrentAnimal();
     void failingPageIsReportedAndWindowStaysUsable();
     void layoutFollowsWindowSize();
+    void controlsLaidOutWithinTheirOwnContainer();
     void showTreeTabReloadsThePage();
 
 private:
@@ -289,6 +292,47 @@ void tst_frmTreePages::layoutFollowsWindowSize()
     QVERIFY(w->searchPinned);
 }
 
+// Pages and the pane use the same control names ("lblFilter" is the Contacts page's, the Reminders
+// page's and the search pane's): each keeps its own place at every size.
+void tst_frmTreePages::controlsLaidOutWithinTheirOwnContainer()
+{
+    Herd herd;
+    frmTree* w = herd.window();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->resize(1016, 708);
+    QTRY_COMPARE(w->width(), 1016);
+    w->TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Contacts")));
+
+    // Every control that the layout moves is a child of the container it is placed in.
+    QHash<QString, QWidget*> containers{{QString(), w->centralWidget()}, {"fmeSearch", w->fmeSearch}};
+    for (TreePage* page : w->centralWidget()->findChildren<TreePage*>(QString(), Qt::FindDirectChildrenOnly))
+        containers.insert(page->objectName(), page);
+    for (auto it = MainLayout::Design().cbegin(); it != MainLayout::Design().cend(); ++it) {
+        const QWidget* container = containers.value(MainLayout::Container(it.key()));
+        QVERIFY2(container && container->findChild<QWidget*>(it.key(), Qt::FindDirectChildrenOnly), qPrintable(it.key()));
+    }
+
+    // The Contacts page's label stands beside its box, in front of nothing.
+    const auto* page = w->findChild<QWidget*>("fmeContacts");
+    const auto* label = page->findChild<QLabel*>("lblFilter");
+    const auto* box = page->findChild<QWidget*>("cboCategoryFilter");
+    const auto* list = page->findChild<QWidget*>("lstContacts");
+    QVERIFY(label->isVisible());
+    QCOMPARE(label->text(), QStringLiteral("Filter:"));
+    QCOMPARE(page->childAt(label->geometry().center()), label);
+    QVERIFY(!label->geometry().intersects(list->geometry()));
+    QVERIFY(label->geometry().right() < box->geometry().left());
+    QVERIFY(label->geometry().right() > box->geometry().left() - 20);
+    QVERIFY(label->geometry().center().y() > box->geometry().top() && label->geometry().center().y() < box->geometry().bottom());
+    // The Reminders page's keeps its own place too.
+    const auto* reminders = w->findChild<QWidget*>("fmeReminders");
+    QCOMPARE(reminders->findChild<QLabel*>("lblFilter")->pos(), TwipsToPixelRect(5800, 810, 600, 255).topLeft());
+
+    // The search pane's filter label stands where the pane's design puts it, beside its check box.
+    QCOMPARE(w->lblFilter->parentWidget(), w->fmeSearch);
+    QCOMPARE(w->lblFilter->pos(), TwipsToPixels({1080, 2460, 1290, 270}).topLeft());
+}
 
 void tst_frmTreePages::showTreeTabReloadsThePage()
 {

@@ -6,6 +6,7 @@
 #include "core/ui/Form.h"
 #include "core/ui/UiHooks.h"
 #include "core/ui/frmNewUser.h"
+#include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmOpenFile.h"
 #include "mainwindow/ui/frmSplash.h"
 #include "mainwindow/ui/frmTree.h"
@@ -77,6 +78,8 @@ private Q_SLOTS:
     }
     void mainWindowTextsFit_data();
     void mainWindowTextsFit();
+    void recordsContainingCaptionsFit_data();
+    void recordsContainingCaptionsFit();
     void dialogTextsFit();
     void smallScreenKeepsMainWindowOnIt();
     void fixedSizeWindowsCannotBeMaximised();
@@ -110,6 +113,49 @@ void tst_WindowFit::mainWindowTextsFit()
     w->cmdReset_Click();
     QVERIFY(w->lblResultsFound->text().startsWith(QStringLiteral("No Results found.")));
     cut << CutOffTexts(w);
+    QVERIFY2(cut.isEmpty(), qPrintable(listed(cut)));
+}
+
+void tst_WindowFit::recordsContainingCaptionsFit_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("Finance") << QStringLiteral("Finance");
+    QTest::newRow("Shows") << QStringLiteral("Shows");
+}
+
+// A page that names the current animal in its caption reads whole at 1024 x 768, with a long name
+// of wide letters: nothing cut, nothing over anything else, nothing past the window's right edge.
+void tst_WindowFit::recordsContainingCaptionsFit()
+{
+    QFETCH(QString, key);
+    TestEnv env;
+    rabbitHerd();
+    const QString name = QStringLiteral("Wembley Mowbray Woodworth"); // 25 characters
+    app().dbMain->exec(QStringLiteral("INSERT INTO tree (name, owner, sold, deceased) VALUES (?, -1, 0, 0)"), {name});
+    frmTree::unload();
+    settle();
+    frmTree* w = frmTree::instance();
+    w->show();
+    w->resize(QSize(1024, 768) - QSize(8, 60));
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->searchList->clear();
+    w->searchList->addItem(name);
+    QTest::mouseClick(w->searchList->viewport(), Qt::LeftButton, {},
+                      w->searchList->visualItemRect(w->searchList->item(0)).center());
+    w->TabStrip1->setCurrentIndex(TabIndexOfKey(key));
+    QWidget* page = w->centralWidget()->findChild<QWidget*>(TabPages().at(TabIndexOfKey(key)).frame,
+                                                            Qt::FindDirectChildrenOnly);
+    QVERIFY(page && page->isVisible());
+    const auto* option = page->findChild<QRadioButton*>(key == QLatin1String("Finance") ? "optViewExpend(0)" : "optShow(0)");
+    QCOMPARE(option->text(), QStringLiteral("Records containing ") + name);
+
+    QStringList cut = CutOffTexts(page) + OverlappingTexts(page);
+    for (const QWidget* control : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const bool text = qobject_cast<const QLabel*>(control) || qobject_cast<const QAbstractButton*>(control) ||
+                          qobject_cast<const QComboBox*>(control);
+        if (text && control->isVisible() && control->mapTo(w, control->rect().topRight()).x() >= w->width())
+            cut << control->objectName() + QStringLiteral(" passes the window's right edge");
+    }
     QVERIFY2(cut.isEmpty(), qPrintable(listed(cut)));
 }
 

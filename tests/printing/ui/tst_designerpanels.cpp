@@ -17,8 +17,10 @@
 #include "support/TextFit.h"
 
 #include <QAbstractItemView>
+#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QSettings>
 #include <QSignalSpy>
@@ -101,6 +103,12 @@ void clickLayout(frmPrint* w, int row)
     QTest::mouseClick(w->lstPresets->viewport(), Qt::LeftButton, {}, w->lstPresets->visualItemRect(item).center());
 }
 
+// The colour a user sees in the middle of a colour button.
+QColor buttonFace(QPushButton* button)
+{
+    return button->grab().toImage().pixelColor(button->rect().center());
+}
+
 QStringList listTexts(const QListWidget* list)
 {
     QStringList out;
@@ -143,6 +151,10 @@ private Q_SLOTS:
     void layoutCommands();
     void cancelledNameKeepsTheChange();
     void savedPositionsComeBack();
+    void highlightButtonShowsTheLayoutsColour();
+    void fontSizeOfNothingIsRefused_data();
+    void fontSizeOfNothingIsRefused();
+    void logoThatIsNoPictureIsRefused();
 
 private:
     frmPrint* open();
@@ -947,6 +959,94 @@ void tst_DesignerPanels::savedPositionsComeBack()
     clickLayout(w, 13);
     QCOMPARE(w->lblObjectPositions->text(), twoUp);
     QCOMPARE(w->certificatePage()->GetControlPositions(), twoUp);
+}
+
+void tst_DesignerPanels::highlightButtonShowsTheLayoutsColour()
+{
+    storeLayout(QStringLiteral("Green stars"), {{"highlightChampions", 1}, {"championColour", "65280"}});
+    frmPrint* w = open();
+    QVERIFY(w);
+    w->mnuFontOptions->trigger();
+    QCOMPARE(w->lblPrefixColour->text(), QStringLiteral("255"));
+    QCOMPARE(buttonFace(w->cmdPrefixColour), QColor(255, 0, 0));
+    clickLayout(w, 13);
+    QCOMPARE(w->lblPrefixColour->text(), QStringLiteral("65280"));
+    QCOMPARE(buttonFace(w->cmdPrefixColour), QColor(0, 255, 0));
+    clickLayout(w, 0);
+    QCOMPARE(buttonFace(w->cmdPrefixColour), QColor(255, 0, 0));
+}
+
+void tst_DesignerPanels::fontSizeOfNothingIsRefused_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("body 0") << "cboFontSize" << "0";
+    QTest::newRow("body, no number") << "cboFontSize" << ".";
+    QTest::newRow("title 0") << "cboTitleFontSize" << "0";
+    QTest::newRow("subject 00") << "cboSubjectFontSize" << "00";
+}
+
+void tst_DesignerPanels::fontSizeOfNothingIsRefused()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    frmPrint* w = open();
+    QVERIFY(w);
+    w->mnuFontOptions->trigger();
+    auto* size = w->findChild<QComboBox*>(box);
+    QVERIFY(size);
+    const QString before = size->currentText();
+    const QImage preview = w->PreviewPicture->pixmap().toImage();
+    QSignalSpy drawn(w, &frmPrint::previewDrawn);
+    size->setFocus();
+    size->lineEdit()->selectAll();
+    QTest::keyClicks(size->lineEdit(), typed);
+    QCOMPARE(size->currentText(), typed);
+    QTest::keyClick(size->lineEdit(), Qt::Key_Return);
+    QCOMPARE(m_env->prompt().messages(),
+             QStringList{QStringLiteral("Font Size|The font size must be a number greater than 0.")});
+    QCOMPARE(size->currentText(), before);
+    QCOMPARE(drawn.count(), 0);
+    QCOMPARE(w->PreviewPicture->pixmap().toImage(), preview);
+    w->RefreshPreview(); // the size drawn is the one the box shows again
+    QCOMPARE(w->PreviewPicture->pixmap().toImage(), preview);
+}
+
+void tst_DesignerPanels::logoThatIsNoPictureIsRefused()
+{
+    ScriptedFileChooser& files = ScriptedFileChooser::install();
+    frmPrint* w = open();
+    QVERIFY(w);
+    w->mnuPictureAndLogo->trigger();
+    clickBox(w->optPicture[1]);
+    const QString logo = w->txtLogo->text();
+    const QStringList images = QDir(app().imagesFolder).entryList(QDir::Files | QDir::Hidden);
+    const QImage preview = w->PreviewPicture->pixmap().toImage();
+
+    const QString notes = m_env->home() + QStringLiteral("/Stud logo.gif");
+    QFile file(notes);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Hillside Stud, founded 1998\n");
+    file.close();
+    files.answer(notes);
+    w->changedTemplate = false;
+    clickBox(w->cmdLogo);
+    QCOMPARE(m_env->prompt().messages(),
+             QStringList{QStringLiteral("Choose Image|Stud logo.gif is not a picture that can be shown.\r\n"
+                                        "Please choose a picture file (.bmp, .gif, .jpg or .png).")});
+    QCOMPARE(w->txtLogo->text(), logo);
+    QCOMPARE(QDir(app().imagesFolder).entryList(QDir::Files | QDir::Hidden), images);
+    QCOMPARE(w->PreviewPicture->pixmap().toImage(), preview);
+    QVERIFY(!w->changedTemplate);
+
+    // The same for a background.
+    w->mnuBackground->trigger();
+    const QString background = w->cboBackground->currentText();
+    files.answer(notes);
+    clickBox(w->cmdChangeBk);
+    QCOMPARE(m_env->prompt().messages().size(), 2);
+    QCOMPARE(w->cboBackground->currentText(), background);
+    QCOMPARE(QDir(app().imagesFolder).entryList(QDir::Files | QDir::Hidden), images);
 }
 
 QTEST_MAIN(tst_DesignerPanels)

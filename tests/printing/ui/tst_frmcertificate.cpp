@@ -80,6 +80,7 @@ private Q_SLOTS:
     void emptyFreeLineTakesATypedLine();
     void updateTipsAndClosing();
     void leavingPositionModeRebuildsThePage();
+    void generationOrPageOptionClosesThePage();
 
 private:
     // The designer open (with its first preview drawn) and Position clicked on its toolbar.
@@ -468,6 +469,29 @@ void tst_frmCertificate::leavingPositionModeRebuildsThePage()
     positionMode = 0;
     designer->RefreshPreview();
     QCOMPARE(QPoint(page().box(0).Left, page().box(0).Top), QPoint(540, 4995));
+}
+
+void tst_frmCertificate::generationOrPageOptionClosesThePage()
+{
+    for (const bool generation : {true, false}) {
+        frmCertificate* c = position();
+        QVERIFY(c && c->isVisible());
+        drag(c->canvas, inside(page().box(0)), QPoint(200, 100));
+        frmPrint* designer = frmPrint::loaded();
+        QRadioButton* option = nullptr;
+        if (generation) {
+            designer->mnuGenNumber->trigger();
+            option = designer->optGenerations[Generations::Two];
+        } else {
+            designer->mnuPageLayout->trigger();
+            option = designer->optportrait[0];
+        }
+        QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(8, option->height() / 2));
+        QVERIFY(option->isChecked());
+        // The mode ends with its window: nothing can be dragged there to be lost at an Update.
+        QCOMPARE(positionMode, 0);
+        QVERIFY(!frmCertificate::isLoaded() || !frmCertificate::loaded()->isVisible());
+    }
 }
 
 QTEST_MAIN(tst_frmCertificate)

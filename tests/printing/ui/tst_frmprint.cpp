@@ -1,5 +1,6 @@
 #include "core/Animal.h"
 #include "core/AppEvents.h"
+#include "core/Database.h"
 #include "core/User.h"
 #include "core/ui/UiHooks.h"
 #include "mainwindow/ui/MainCommandHooks.h"
@@ -71,6 +72,7 @@ private Q_SLOTS:
     void menusAndToolbarShowOnePanel();
     void printsToPdfAndKeepsTheZoom();
     void closingAsksOnlyAfterToolbarChanges();
+    void reopenedDesignerDrawsWhatItsPanelsShow();
 
 private:
     frmPrint* open();
@@ -363,6 +365,54 @@ void tst_frmPrint::closingAsksOnlyAfterToolbarChanges()
     QCOMPARE(m_env->prompt().messages(),
              QStringList{QStringLiteral("Save Layout|Do you want to save changes to the Show ring layout?")});
     QCOMPARE(StoredLayoutNames(), QStringList{QStringLiteral("Show ring")});
+}
+
+void tst_frmPrint::reopenedDesignerDrawsWhatItsPanelsShow()
+{
+    app().dbMain->exec(QStringLiteral("UPDATE tree SET notes = 'Best of breed at Ashford', breed = 'Rex', "
+                                      "colour = 'Black', tag = 'T7' WHERE name = 'Bella'"));
+    QVERIFY(app().currentAnimal->SetCurrentAnimal(QStringLiteral("Bella")));
+    // The animal's own details, top to bottom, as the page and the printout show them.
+    const auto order = [](const QString& text) {
+        return QList<qsizetype>{text.indexOf(QStringLiteral("Rex")), text.indexOf(QStringLiteral("Black")),
+                                text.indexOf(QStringLiteral("T7"))};
+    };
+    const auto printed = [this](frmPrint* w) {
+        ScriptedFileChooser& files = ScriptedFileChooser::install();
+        const QString pdf = m_env->home() + QStringLiteral("/bella.pdf");
+        QFile::remove(pdf);
+        files.answer(pdf);
+        WhenModalShows([](QWidget* chooser) {
+            QTest::mouseClick(qobject_cast<frmPrinterList*>(chooser)->cmdPrint, Qt::LeftButton);
+        });
+        w->mnuPrint->trigger();
+        return PdfText(pdf);
+    };
+
+    frmPrint* w = open();
+    QVERIFY(w);
+    clickToolbar(w, QStringLiteral("fields"));
+    QTest::mouseClick(w->chkShowNotes, Qt::LeftButton, {}, QPoint(8, w->chkShowNotes->height() / 2));
+    w->txtFieldOrder->selectAll();
+    QTest::keyClicks(w->txtFieldOrder, QStringLiteral("321"));
+    QVERIFY(w->certificatePage()->item(PageItemKind::Notes).visible);
+    const QList<qsizetype> turned = order(w->certificatePage()->box(0).text);
+    QVERIFY(turned[2] < turned[1] && turned[1] < turned[0]);
+    m_env->prompt().answer(Prompt::Answer::No);
+    w->close();
+    QVERIFY(!frmPrint::isLoaded());
+
+    w = open();
+    QVERIFY(w);
+    QVERIFY(!w->chkShowNotes->isChecked());
+    QCOMPARE(w->txtFieldOrder->text(), QStringLiteral("123456789"));
+    QVERIFY(!w->certificatePage()->item(PageItemKind::Notes).visible);
+    const QList<qsizetype> shown = order(w->certificatePage()->box(0).text);
+    QVERIFY(shown[0] >= 0 && shown[0] < shown[1] && shown[1] < shown[2]);
+    const QString text = printed(w);
+    QVERIFY2(!text.contains(QStringLiteral("Best of breed")), qPrintable(text));
+    const QList<qsizetype> inPrint = order(text);
+    QVERIFY2(inPrint[0] >= 0 && inPrint[0] < inPrint[1] && inPrint[1] < inPrint[2], qPrintable(text));
 }
 
 QTEST_MAIN(tst_frmPrint)

@@ -16,12 +16,20 @@
 #include "support/TestEnv.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QImage>
 #include <QLineEdit>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -85,6 +93,77 @@ void click(QWidget* w)
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, w->height() / 2));
 }
 
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A folder nobody may write into while it lives: without write permission, and for root (whom
+// permissions do not stop) immutable as well.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString& path) : m_path(path)
+    {
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                        QFile::ReadOther | QFile::ExeOther);
+        if (::geteuid() == 0)
+            m_immutable = setImmutable(true);
+    }
+    ~ReadOnlyFolder()
+    {
+        if (m_immutable)
+            setImmutable(false);
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    bool holds() const
+    {
+        QFile probe(m_path + QStringLiteral("/probe"));
+        if (!probe.open(QIODevice::WriteOnly))
+            return true;
+        probe.remove();
+        return false;
+    }
+
+private:
+    bool setImmutable(bool on) const
+    {
+        const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        ::close(fd);
+        return done;
+    }
+    QString m_path;
+    bool m_immutable = false;
+};
+
+// A full disk, as far as this process can tell: no file grows beyond bytes while it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN); // the write fails instead of ending the process
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_signal);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_signal)(int) = nullptr;
+};
+
 } // namespace
 
 class tst_frmPictures : public QObject {
@@ -98,6 +177,8 @@ private Q_SLOTS:
     void openedFromTheEditor();
     void changeRemoveAndSwap();
     void refusedLabelAndCancelledChoice();
+    void failuresSaySo_data();
+    void failuresSaySo();
 
 private:
     QTemporaryDir m_settings;
@@ -209,6 +290,73 @@ void tst_frmPictures::refusedLabelAndCancelledChoice()
     herd.env.prompt().cancelInput();
     click(w->cmdPicture);
     QCOMPARE(pics(), (QStringList{"Ash(0).jpg", "Rex(0).jpg"}));
+}
+
+void tst_frmPictures::failuresSaySo_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not a picture") << "not a picture" << "does not hold a picture that can be read.";
+    QTest::newRow("read-only folder") << "read-only folder" << "The picture could not be copied into the folder ";
+    QTest::newRow("full disk") << "full disk" << "The picture could not be copied into the folder ";
+}
+
+void tst_frmPictures::failuresSaySo()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, message);
+    Herd herd;
+    ShowPictureManager(QStringLiteral("Rex"));
+    frmPictures* w = frmPictures::loaded();
+    QVERIFY(w);
+    herd.files->answer(herd.photo(QStringLiteral("old.jpg"), 50, 50));
+    herd.env.prompt().cancelInput();
+    click(w->cmdPicture);
+    QCOMPARE(pics(), QStringList{"Rex(0).jpg"});
+    const QByteArray oldPicture = contents(PictureFolder() + QStringLiteral("Rex(0).jpg"));
+    herd.env.prompt().shown.clear();
+
+    // A photo of some size: a full disk stops it part way.
+    QString chosen = herd.camera + QStringLiteral("big.jpg");
+    QImage noise(400, 400, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, QRandomGenerator::global()->generate());
+    QVERIFY(noise.save(chosen, "JPG", 95));
+    QVERIFY(QFileInfo(chosen).size() > 64 * 1024);
+    if (failure == QLatin1String("not a picture")) {
+        chosen = herd.camera + QStringLiteral("notes.jpg");
+        QFile text(chosen);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("Rex: weighed on Sunday\n");
+    } else {
+        herd.env.prompt().answerInput(QStringLiteral("new"));
+    }
+    const QByteArray before = contents(chosen);
+    herd.files->answer(chosen);
+    {
+        std::unique_ptr<ReadOnlyFolder> locked;
+        std::unique_ptr<FileSizeLimit> full;
+        if (failure == QLatin1String("read-only folder")) {
+            locked = std::make_unique<ReadOnlyFolder>(QDir(PictureFolder()).absolutePath());
+            if (!locked->holds())
+                QSKIP("this machine cannot make a folder read-only for this user");
+        } else if (failure == QLatin1String("full disk")) {
+            full = std::make_unique<FileSizeLimit>(16 * 1024);
+        }
+        click(w->cmdPicture);
+    }
+
+    QCOMPARE(herd.env.prompt().shown.size(), failure == QLatin1String("not a picture") ? 1 : 2);
+    const auto& box = herd.env.prompt().shown.last().box;
+    QCOMPARE(box.title, QStringLiteral("Pictures"));
+    QVERIFY2(box.text.contains(message) && box.text.endsWith(QLatin1String("\r\nThe picture was not added.")),
+             qPrintable(box.text));
+    // Nothing copied, renamed or left behind; the chosen file as it was.
+    QCOMPARE(pics(), QStringList{"Rex(0).jpg"});
+    QCOMPARE(contents(PictureFolder() + QStringLiteral("Rex(0).jpg")), oldPicture);
+    QCOMPARE(contents(chosen), before);
+    QCOMPARE(w->txtPicture->text(), PictureFolder() + QStringLiteral("Rex(0).jpg"));
 }
 
 QTEST_MAIN(tst_frmPictures)

@@ -11,6 +11,7 @@
 #include "printing/ui/PrinterChooser.h"
 #include "records/ui/HealthPage.h"
 #include "records/ui/frmAddHealth.h"
+#include "records/ui/frmVaccination.h"
 #include "records/ui/mdiWeight.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
@@ -19,6 +20,7 @@
 #include "support/RecordLists.h"
 #include "support/ScriptedFileChooser.h"
 #include "support/TestEnv.h"
+#include "support/TextFit.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -29,6 +31,7 @@ namespace {
 void unloadWindows()
 {
     frmAddHealth::unload();
+    frmVaccination::unload();
     mdiWeight::unload();
     frmTree::unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -108,6 +111,8 @@ private Q_SLOTS:
     void chartOnThePage();
     void litterComparison();
     void litterWarningAbove30();
+    void buttonsTakeTheirClicks_data();
+    void buttonsTakeTheirClicks();
 
 private:
     QTemporaryDir m_settings;
@@ -256,10 +261,14 @@ void tst_HealthNotes::chartOnThePage()
 void tst_HealthNotes::litterComparison()
 {
     Herd herd;
-    HealthPage* p = herd.page(1);
+    AddAnimal(QStringLiteral("Cy")); // a birthday never recorded (Null)
+    HealthPage* p = herd.page(1, {QStringLiteral("Bella"), QStringLiteral("Bo"), QStringLiteral("Cy")});
     click(p->cmdShowWeightGraph); // Bo's birthday is not known
-    QCOMPARE(herd.env.prompt().messages(),
-             QStringList{"No weights to display|Cannot find litter when date of birth is unknown."});
+    frmTree::loaded()->searchList->setCurrentRow(2);
+    QCOMPARE(app().currentAnimal->name, QStringLiteral("Cy"));
+    click(p->cmdShowWeightGraph);
+    const QString unknown = QStringLiteral("No weights to display|Cannot find litter when date of birth is unknown.");
+    QCOMPARE(herd.env.prompt().messages(), (QStringList{unknown, unknown}));
     herd.env.prompt().shown.clear();
     frmTree::loaded()->searchList->setCurrentRow(0);
     click(p->cmdShowWeightGraph); // Bella alone on her birthday
@@ -310,6 +319,35 @@ void tst_HealthNotes::litterWarningAbove30()
              QStringList{"System Resource Warning|More than 30 Rabbit's have this birthday. The program may run out of "
                          "resources and crash if asked to \r\ndisplay more than 30 graphs. Do you want to continue?"});
     QCOMPARE(graphTitles().size(), 30);
+}
+
+void tst_HealthNotes::buttonsTakeTheirClicks_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QString>("unit");
+    // Screens of 1024 x 768 and 1280 x 800, less title bar and panel.
+    QTest::newRow("1024, pounds & ounces") << QSize(1024, 708) << "pounds & ounces";
+    QTest::newRow("1024, kilograms") << QSize(1024, 708) << "kilograms";
+    QTest::newRow("1280, pounds & ounces") << QSize(1280, 740) << "pounds & ounces";
+    QTest::newRow("1280, kilograms") << QSize(1280, 740) << "kilograms";
+}
+
+void tst_HealthNotes::buttonsTakeTheirClicks()
+{
+    QFETCH(QSize, window);
+    QFETCH(QString, unit);
+    Herd herd;
+    app().currentUser->WeightMeasure = unit;
+    frmTree::instance()->resize(window);
+    HealthPage* p = herd.page();
+    QVERIFY(p);
+    QCOMPARE(p->lblWeightTitle->text(), "Weight (" + unit + ")");
+    const QStringList faults = ButtonsUnderOthers(p) + CoveredLabels(p) + CutOffTexts(p);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+
+    ClickAtCentreOf(p->cmdAddVaccination);
+    QVERIFY(frmVaccination::isLoaded() && frmVaccination::loaded()->isVisible());
+    QCOMPARE(frmVaccination::loaded()->windowTitle(), QStringLiteral("Add treatment for Bella"));
 }
 
 QTEST_MAIN(tst_HealthNotes)

@@ -17,9 +17,11 @@
 #include "support/RecordLists.h"
 #include "support/ScriptedFileChooser.h"
 #include "support/TestEnv.h"
+#include "support/TextFit.h"
 
 #include <QFile>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -92,6 +94,10 @@ private Q_SLOTS:
     void editUpdatesAndDeletes();
     void refusedWriteKeepsEditorOpen();
     void printsOnlyTheEntryShown();
+    void optionsMenuWithoutAnimalStoresNothing();
+    void dateColumnStaysInView_data();
+    void dateColumnStaysInView();
+    void editorCaptionsReadWhole();
 
 private:
     QTemporaryDir m_settings;
@@ -262,6 +268,96 @@ void tst_Journal::printsOnlyTheEntryShown()
     QVERIFY(!text.contains(QLatin1String("Second")) && !text.contains(QLatin1String("First")));
     QVERIFY(frmTree::loaded()->menuItem(QStringLiteral("mnuListJournal"))->isEnabled());
     setFileChooser(nullptr);
+}
+
+void tst_Journal::optionsMenuWithoutAnimalStoresNothing()
+{
+    Herd herd;
+    JournalPage* p = herd.page(-1);
+    QVERIFY(p);
+    QVERIFY(ChooseFromResultOptions(frmTree::loaded(), {QStringLiteral("Add"), QStringLiteral("Journal")}));
+    // Were the editor to open, what it stores is what counts.
+    if (frmAddJournal* w = frmAddJournal::loaded()) {
+        QTest::keyClicks(w->txtJournal, QStringLiteral("Whose?"));
+        QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+    }
+    QCOMPARE(herd.env.prompt().messages(),
+             QStringList{"Error|Please choose a record from the list to add a journal entry."});
+    QVERIFY(!frmAddJournal::isLoaded());
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT nameId FROM journal WHERE nameId NOT IN ('%1', '%2')")
+                              .arg(herd.bella)
+                              .arg(herd.bo)),
+             QStringList());
+    QVERIFY(saveLog().isEmpty());
+}
+
+void tst_Journal::dateColumnStaysInView_data()
+{
+    QTest::addColumn<QLocale>("desktop");
+    QTest::addColumn<QString>("country");
+    QTest::addColumn<QString>("firstDate");
+    QTest::newRow("C desktop, UK herd") << QLocale::c() << "United Kingdom" << "01/03/2024";
+    QTest::newRow("en_GB desktop, US herd") << QLocale(QLocale::English, QLocale::UnitedKingdom) << "United States"
+                                            << "03/01/2024";
+    QTest::newRow("en_US desktop, UK herd") << QLocale(QLocale::English, QLocale::UnitedStates) << "United Kingdom"
+                                            << "01/03/2024";
+}
+
+void tst_Journal::dateColumnStaysInView()
+{
+    QFETCH(QLocale, desktop);
+    QFETCH(QString, country);
+    QFETCH(QString, firstDate);
+    Herd herd;
+    QLocale::setDefault(desktop);
+    app().currentUser->Country = country;
+    frmTree::instance()->resize(1024, 768 - 60); // a 1024 x 768 screen, less title bar and panel
+    JournalPage* p = herd.page();
+    QVERIFY(p);
+    frmTree* w = frmTree::loaded();
+    QTreeWidget* list = p->lstJournal;
+    QCOMPARE(ColumnTexts(list, 1).first(), firstDate);
+    QHeaderView* h = list->header();
+    // What the list's own cells need for the dates shown, measured as it paints them.
+    const int need = static_cast<QAbstractItemView*>(list)->sizeHintForColumn(1);
+    QVERIFY2(h->sectionSize(1) >= need, qPrintable(QStringLiteral("%1 < %2").arg(h->sectionSize(1)).arg(need)));
+
+    // A click on an entry lands in its wide Entry column; the dates stay where they were.
+    const int y = list->visualItemRect(list->topLevelItem(1)).center().y();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(list->viewport()->width() / 2, y));
+    QCOMPARE(p->txtJournal->toPlainText(), QStringLiteral("Second"));
+    QCOMPARE(h->sectionViewportPosition(1), 0);
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(h->sectionViewportPosition(1), 0);
+
+    // The list, with the scroll bar along its bottom, lies inside the window.
+    QScrollBar* sideways = list->horizontalScrollBar();
+    QVERIFY(sideways->isVisible());
+    const QPoint centre = sideways->mapTo(w, sideways->rect().center());
+    QVERIFY2(w->centralWidget()->geometry().contains(centre), qPrintable(QStringLiteral("scroll bar at y %1, window %2 high")
+                                                                             .arg(centre.y())
+                                                                             .arg(w->height())));
+    QCOMPARE(w->childAt(centre), sideways);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+}
+
+void tst_Journal::editorCaptionsReadWhole()
+{
+    Herd herd;
+    JournalPage* p = herd.page();
+    QVERIFY(p);
+    QTest::mouseClick(p->cmdAddJournal, Qt::LeftButton);
+    frmAddJournal* w = frmAddJournal::loaded();
+    QVERIFY(w && QTest::qWaitForWindowExposed(w));
+    QStringList faults = CutOffTexts(w) + CoveredLabels(w) + OverlappingTexts(w);
+    frmAddJournal::unload();
+    ClickRow(p->lstJournal, 0, true);
+    w = frmAddJournal::loaded();
+    QVERIFY(w && QTest::qWaitForWindowExposed(w));
+    faults << CutOffTexts(w) << CoveredLabels(w) << OverlappingTexts(w);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    // The boxes still lie inside the window.
+    QVERIFY(w->rect().contains(w->txtJournal->geometry()));
 }
 
 QTEST_MAIN(tst_Journal)

@@ -17,6 +17,7 @@
 #include "support/RecordLists.h"
 #include "support/ScriptedFileChooser.h"
 #include "support/TestEnv.h"
+#include "support/TextFit.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -104,6 +105,7 @@ private Q_SLOTS:
     void deleteAllKeepsOthers();
     void filterSwitchesList();
     void prints();
+    void editorCaptionsReadWhole();
 
 private:
     QTemporaryDir m_settings;
@@ -117,10 +119,10 @@ void tst_Treatments::scheduleForTwoAnimals()
     frmVaccination* w = herd.addEditor(p);
     QVERIFY(w && w->isVisible());
     QCOMPARE(w->windowTitle(), QStringLiteral("Add treatment for Bella"));
-    QCOMPARE(entries(w->searchList), (QStringList{"Bella+", "Bella", "Bo"}));
+    QCOMPARE(entries(w->searchList), (QStringList{"Bella+", "Bo"})); // the current animal once, first
     QVERIFY(w->cmdSave->isVisible() && !w->cmdUpdate->isVisible());
 
-    w->searchList->item(2)->setCheckState(Qt::Checked);
+    w->searchList->item(1)->setCheckState(Qt::Checked);
     w->txtVacsDate->setText(QStringLiteral("1/1/2026"));
     QTest::keyClicks(w->cboVaccination->lineEdit(), QStringLiteral("Wormer "));
     w->txtVacSchedule->setText(QStringLiteral("7"));
@@ -148,8 +150,8 @@ void tst_Treatments::singleDateWhenNoStep()
     w->txtVacSchedule->setText(QStringLiteral("weekly"));
     w->chkDone->setChecked(true);
     QTest::mouseClick(w->cmdSave, Qt::LeftButton);
-    QCOMPARE(rows().mid(4), (QStringList{"2026-06-05 Bella Vet$s check y", "2026-06-05 Bella Vet$s check y",
-                                         "2026-06-05 Bo Vet$s check y"}));
+    // "Select All" stores one row for each animal.
+    QCOMPARE(rows().mid(4), (QStringList{"2026-06-05 Bella Vet$s check y", "2026-06-05 Bo Vet$s check y"}));
     QFile log(SaveLogPath());
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(QString::fromUtf8(log.readAll()).contains("Save Treatment: Bo - DueDate - 05/06/2026 Vet$s check - Done: y"));
@@ -331,6 +333,24 @@ void tst_Treatments::prints()
     QCOMPARE(lines.mid(header + 1), (QStringList{"01/03/2024 Myxo No", "02/01/2025 Mites /", "01/02/2025 RHD2 No"}));
     QVERIFY(frmTree::loaded()->menuItem(QStringLiteral("mnuTreatment"))->isEnabled());
     setFileChooser(nullptr);
+}
+
+void tst_Treatments::editorCaptionsReadWhole()
+{
+    Herd herd;
+    HealthPage* p = herd.page();
+    QVERIFY(p);
+    frmVaccination* w = herd.addEditor(p);
+    QVERIFY(w && QTest::qWaitForWindowExposed(w));
+    QStringList faults = CutOffTexts(w) + CoveredLabels(w) + OverlappingTexts(w);
+    // The schedule's line stays inside its frame.
+    QVERIFY(w->fmeSchedule->contentsRect().contains(w->txtVacsSchedulePeriod->geometry()));
+    w->close();
+    ClickRow(p->lstVaccination, 0);
+    w = frmVaccination::loaded();
+    QVERIFY(w && QTest::qWaitForWindowExposed(w));
+    faults << CutOffTexts(w) << CoveredLabels(w) << OverlappingTexts(w);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(tst_Treatments)

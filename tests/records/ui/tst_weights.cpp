@@ -100,6 +100,7 @@ private Q_SLOTS:
     void customWeightField();
     void editorListAndDelete();
     void noAnimal();
+    void optionsMenuWithoutAnimalStoresNothing();
     void prints();
 
 private:
@@ -319,6 +320,25 @@ void tst_Weights::noAnimal()
     QCOMPARE(herd.env.prompt().messages(),
              QStringList{"Error|Please choose an animal from the Search list to add a weight entry for."});
     QVERIFY(!frmWeight::isLoaded());
+}
+
+void tst_Weights::optionsMenuWithoutAnimalStoresNothing()
+{
+    Herd herd;
+    frmTree* main = ShowRecordPage(QStringLiteral("Health"), {QStringLiteral("Bella"), QStringLiteral("Bo")}, -1);
+    QVERIFY(main);
+    QFile::remove(SaveLogPath());
+    QVERIFY(ChooseFromResultOptions(main, {QStringLiteral("Add"), QStringLiteral("Weight")}));
+    // Were the editor to open, what it stores is what counts.
+    if (frmWeight* w = frmWeight::loaded()) {
+        type(w->txtWeight, QStringLiteral("2"));
+        QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+    }
+    QCOMPARE(herd.env.prompt().messages(),
+             QStringList{"Error|Please choose an animal from the Search list to add a weight entry for."});
+    QVERIFY(!frmWeight::isLoaded());
+    QVERIFY(weights().isEmpty());
+    QVERIFY(!QFile::exists(SaveLogPath()));
 }
 
 void tst_Weights::prints()

@@ -1,0 +1,196 @@
+#include "core/Animal.h"
+#include "core/User.h"
+#include "core/ui/UiHooks.h"
+#include "mainwindow/ui/MainCommandHooks.h"
+#include "printing/ui/ListPrint.h"
+#include "printing/ui/PrinterChooser.h"
+#include "printing/ui/frmPrint.h"
+#include "support/DataFiles.h"
+#include "support/Herd.h"
+#include "support/ModalDriver.h"
+#include "support/PdfText.h"
+#include "support/ScriptedFileChooser.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLocale>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeWidget>
+
+// What every printout through the "PDF file" entry shares, the list printer's and the
+// designer's alike: the paper of the herd's country, and a file that cannot be written said in
+// one box with nothing left behind.
+namespace {
+
+enum Printout { List, Certificate };
+
+void choosePrint()
+{
+    WhenModalShows([](QWidget* chooser) {
+        QTest::mouseClick(qobject_cast<frmPrinterList*>(chooser)->cmdPrint, Qt::LeftButton);
+    });
+}
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+const QString kCannotWrite = QStringLiteral("Print|The printout could not be made: the file cannot be written.");
+
+} // namespace
+
+class tst_Printouts : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+        InstallUiHooks();
+    }
+    void init();
+    void cleanup();
+    void paperFollowsTheHerdsCountry_data();
+    void paperFollowsTheHerdsCountry();
+    void unwritableFileIsSaidAndLeavesNothing_data();
+    void unwritableFileIsSaidAndLeavesNothing();
+
+private:
+    // Prints through the chooser's "PDF file" entry to path; false when nothing was printed.
+    bool print(int what, const QString& path);
+
+    QTemporaryDir m_settings;
+    std::unique_ptr<TestEnv> m_env;
+    ScriptedFileChooser* m_files = nullptr;
+};
+
+void tst_Printouts::init()
+{
+    m_env = std::make_unique<TestEnv>();
+    readSystemPrinters = [] { return SystemPrinters{}; };
+    ForgetCurrentPrinter();
+    m_files = &ScriptedFileChooser::install();
+    NewDataFile();
+    auto u = std::make_shared<User>();
+    u->BreedName = QStringLiteral("Ann Hara");
+    u->Stud = QStringLiteral("Hillside Stud");
+    app().currentUser = u;
+    AddAnimal(QStringLiteral("Bella"), {{"sex", "female"}, {"ps", "Maximus"}, {"pd", "Daisy"}});
+    app().currentAnimal = std::make_shared<Animal>();
+    QVERIFY(app().currentAnimal->SetCurrentAnimal(QStringLiteral("Bella")));
+}
+
+void tst_Printouts::cleanup()
+{
+    if (frmPrint::isLoaded())
+        UnloadForm(frmPrint::loaded());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    setFileChooser(nullptr);
+    m_env.reset(); // puts the locale back as well
+}
+
+bool tst_Printouts::print(int what, const QString& path)
+{
+    m_files->answer(path);
+    choosePrint();
+    if (what == List) {
+        QTreeWidget list;
+        list.setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Cage")});
+        list.addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("Bella"), QStringLiteral("C1")}));
+        list.resize(600, 300);
+        ListPrintJob job;
+        job.title = QStringLiteral("Contacts");
+        job.orientation = QPageLayout::Landscape;
+        return PrintListView(job, &list);
+    }
+    mainCommandHooks().showPrintDesigner();
+    frmPrint* w = frmPrint::loaded();
+    if (!w)
+        return false;
+    QSignalSpy drawn(w, &frmPrint::previewDrawn);
+    if (!drawn.wait(2000))
+        return false;
+    w->mnuPrint->trigger();
+    return QFile::exists(path);
+}
+
+void tst_Printouts::paperFollowsTheHerdsCountry_data()
+{
+    QTest::addColumn<QString>("country");
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<QSizeF>("landscape"); // points
+    const QSizeF letter(792, 612), a4(842, 595);
+    for (const char* desktop : {"C", "en_GB", "en_US"}) {
+        QTest::addRow("United States, %s", desktop) << "United States" << desktop << letter;
+        QTest::addRow("Canada, %s", desktop) << "Canada" << desktop << letter;
+        QTest::addRow("United Kingdom, %s", desktop) << "United Kingdom" << desktop << a4;
+        QTest::addRow("no country, %s", desktop) << "" << desktop << a4;
+    }
+}
+
+void tst_Printouts::paperFollowsTheHerdsCountry()
+{
+    QFETCH(QString, country);
+    QFETCH(QString, desktop);
+    QFETCH(QSizeF, landscape);
+    app().currentUser->Country = country;
+    QLocale::setDefault(QLocale(desktop));
+
+    const QString list = m_env->home() + QStringLiteral("/list.pdf");
+    QVERIFY(print(List, list));
+    QCOMPARE(PdfPageSize(list), landscape);
+
+    const QString certificate = m_env->home() + QStringLiteral("/certificate.pdf");
+    QVERIFY(print(Certificate, certificate));
+    QCOMPARE(PdfPageSize(certificate), landscape); // the default layout is landscape
+    QVERIFY(PdfText(certificate).contains(QStringLiteral("Bella")));
+    // The preview is drawn on the same paper.
+    QCOMPARE(frmPrint::loaded()->printerPageTwips(), landscape * 20);
+    QVERIFY(m_env->prompt().shown.isEmpty());
+}
+
+void tst_Printouts::unwritableFileIsSaidAndLeavesNothing_data()
+{
+    QTest::addColumn<int>("what");
+    QTest::addColumn<bool>("underAFile");
+    QTest::newRow("list, read-only folder") << int(List) << false;
+    QTest::newRow("list, under a regular file") << int(List) << true;
+    QTest::newRow("certificate, read-only folder") << int(Certificate) << false;
+    QTest::newRow("certificate, under a regular file") << int(Certificate) << true;
+}
+
+void tst_Printouts::unwritableFileIsSaidAndLeavesNothing()
+{
+    QFETCH(int, what);
+    QFETCH(bool, underAFile);
+    QString folder = m_env->home() + QStringLiteral("/out");
+    QVERIFY(QDir().mkpath(folder));
+    QString path;
+    if (underAFile) {
+        QFile file(folder + QStringLiteral("/notes.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a folder");
+        file.close();
+        path = file.fileName() + QStringLiteral("/Bella.pdf");
+    } else {
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        // Whoever may write there anyway (the superuser) is given a folder no one may write to.
+        if (QFileInfo(folder).isWritable())
+            folder = QStringLiteral("/proc/sys");
+        path = folder + QStringLiteral("/Bella.pdf");
+    }
+    const QStringList before = entries(folder);
+
+    QVERIFY(!print(what, path));
+    QCOMPARE(m_env->prompt().messages(), QStringList{kCannotWrite});
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(entries(folder), before);
+    QFile::setPermissions(m_env->home() + QStringLiteral("/out"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QTEST_MAIN(tst_Printouts)
+#include "tst_printouts.moc"
