@@ -182,18 +182,23 @@ std::unique_ptr<QTemporaryFile> snapshotToTemporary(const QString& source, const
         lock = LockDataFile(source);
     } catch (const AppError&) {
     }
+    // The header says whether a write-ahead log belongs to the file (read before SQLite opens it:
+    // closing another descriptor of the file would drop SQLite's locks on it).
+    QFile header(source);
+    const bool wal = header.open(QIODevice::ReadOnly) && header.read(20).mid(18, 2) == QByteArray("\x02\x02", 2);
+    header.close();
     Database from;
     if (!(lock ? from.open(source) : from.openReadOnly(source))) {
         failure = CopyFailure{ErrorNumber::Database, from.lastError() + QStringLiteral(": ") + source};
         return nullptr;
     }
     try {
-        if (from.scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QLatin1String("wal"),
-                                                                                  Qt::CaseInsensitive) == 0)
+        if (wal)
             return onlineBackupToTemporary(from, source, folder, name, durable, failure);
         Database::Transaction reading(from);
-        // The first read takes the read lock and rolls back a hot journal.
-        from.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+        // The first read takes the read lock and rolls back a hot journal. It reads the header
+        // alone: a herd damaged inside is copied as it is, as any other file.
+        from.scalar(QStringLiteral("PRAGMA schema_version"));
         std::unique_ptr<QTemporaryFile> out = byteCopyToTemporary(source, folder, name, durable, failure);
         reading.commit();
         return out;
