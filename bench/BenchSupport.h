@@ -6,6 +6,9 @@
 
 #include <QDate>
 #include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <algorithm>
 #include <ctime>
@@ -45,6 +48,34 @@ Stats TimeRuns(int runs, F&& f)
     std::sort(ms.begin(), ms.end());
     std::sort(cpu.begin(), cpu.end());
     return {ms.front(), ms[ms.size() / 2], ms[ms.size() * 95 / 100], ms.back(), cpu[cpu.size() / 2]};
+}
+
+// Runs one statement on db and reads every row with value(i), nothing else done: the row count.
+inline qint64 ReadAllRows(const QSqlDatabase& db, const QString& sql, const QVariantList& params = {})
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (const QVariant& p : params)
+        q.addBindValue(p);
+    q.exec();
+    const int columns = q.record().count();
+    qint64 rows = 0;
+    for (; q.next(); ++rows) {
+        for (int c = 0; c < columns; ++c)
+            q.value(c);
+    }
+    return rows;
+}
+
+// One statement on the open file (see ReadAllRows): milliseconds. The floor that a window's reading
+// of the same rows is set beside.
+inline double FloorOf(const QString& sql, const QVariantList& params = {})
+{
+    QElapsedTimer timer;
+    timer.start();
+    ReadAllRows(app().dbMain->connection(), sql, params);
+    return timer.nsecsElapsed() / 1e6;
 }
 
 // Points the program's folders at folder, creates "Bench.cav" there and opens it into app().dbMain

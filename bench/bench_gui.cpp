@@ -8,6 +8,7 @@
 //   bench_gui actions DIR   "All Records", the calendar, the editor's lists and its closing
 //
 // DIR becomes the home folder. Run on one core: taskset -c 0 bench_gui start DIR
+#include "bench/BenchGui.h"
 #include "bench/BenchSupport.h"
 #include "core/Animal.h"
 #include "core/AppState.h"
@@ -46,63 +47,11 @@ QString animalName(int i)
     return QStringLiteral("Animal %1").arg(i, 6, 10, QLatin1Char('0'));
 }
 
-// Sees the paint events of one window (its children included).
-class PaintWatch : public QObject {
-public:
-    QWidget* window = nullptr;
-    bool painted = false;
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            auto* w = qobject_cast<QWidget*>(watched);
-            if (w && window && w->window() == window)
-                painted = true;
-        }
-        return false;
-    }
-};
-
-PaintWatch& watch()
-{
-    static PaintWatch w;
-    return w;
-}
-
-// Runs action, then events until window has painted: milliseconds.
-template <class F>
-double untilPainted(QWidget* const& window, F&& action)
-{
-    QElapsedTimer timer;
-    timer.start();
-    watch().painted = false;
-    watch().window = nullptr;
-    action();
-    watch().window = window;
-    // A paint inside the action (a repaint()) counts too: the window asked is then known.
-    if (window && window->isVisible())
-        window->update();
-    while (!watch().painted && timer.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return timer.nsecsElapsed() / 1e6;
-}
-
 long peakMiB()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024;
-}
-
-void useHome(const QString& dir)
-{
-    qputenv("HOME", dir.toUtf8());
-    qputenv("XDG_CONFIG_HOME", (dir + QStringLiteral("/.config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (dir + QStringLiteral("/.local/share")).toUtf8());
-    qputenv("XDG_RUNTIME_DIR", (dir + QStringLiteral("/run")).toUtf8());
-    QDir().mkpath(dir + QStringLiteral("/run"));
-    QFile::setPermissions(dir + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QDir().mkpath(dir + QStringLiteral("/Documents"));
 }
 
 int make(const QString& dir, int animals, int matings, int treatments)
@@ -156,9 +105,9 @@ double start()
 {
     app().setPrompt(nullptr);
     InstallUiHooks();
-    qApp->installEventFilter(&watch());
+    qApp->installEventFilter(&PaintWatcher());
     QWidget* window = nullptr;
-    const double ms = untilPainted(window, [&] {
+    const double ms = UntilPainted(window, [&] {
         SetDocumentsFolder();
         SetAppDataFolder();
         if (!app().currentUser)
@@ -213,45 +162,14 @@ double floorRun()
             {QStringLiteral("SELECT duedate, reminder FROM reminders WHERE DueDate >= ? AND done = 'n'"), {monthBack}},
             {QStringLiteral("SELECT dob, name FROM tree WHERE DOB >= ? AND deceased <> -1 AND sold <> -1 AND owner = -1"), {monthBack}},
         };
-        for (const auto& [sql, params] : statements) {
-            QSqlQuery q(db);
-            q.setForwardOnly(true);
-            q.prepare(sql);
-            for (const QVariant& p : params)
-                q.addBindValue(p);
-            q.exec();
-            const int columns = q.record().count();
-            while (q.next()) {
-                for (int c = 0; c < columns; ++c)
-                    q.value(c);
-                ++rows;
-            }
-        }
+        for (const auto& [sql, params] : statements)
+            rows += ReadAllRows(db, sql, params);
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("floor"));
     const double ms = timer.nsecsElapsed() / 1e6;
     std::printf("floor: %lld rows in %.1f ms, peak %ld MiB\n", static_cast<long long>(rows), ms, peakMiB());
     return ms;
-}
-
-// One statement on the open file, rows read with value(i): milliseconds.
-double floorOf(const QString& sql, const QVariantList& params = {})
-{
-    QElapsedTimer timer;
-    timer.start();
-    QSqlQuery q(app().dbMain->connection());
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    for (const QVariant& p : params)
-        q.addBindValue(p);
-    q.exec();
-    const int columns = q.record().count();
-    while (q.next()) {
-        for (int c = 0; c < columns; ++c)
-            q.value(c);
-    }
-    return timer.nsecsElapsed() / 1e6;
 }
 
 void row(const char* what, const Stats& s, double floorMs, const char* limit)
@@ -270,7 +188,7 @@ int actions()
 
     // "All Records" picked from the first value box's list.
     const auto pick = [&](const QString& status) {
-        return untilPainted(mainWindow, [&] {
+        return UntilPainted(mainWindow, [&] {
             main->cboBreed->showPopup();
             QAbstractItemView* view = main->cboBreed->view();
             const int row = main->cboBreed->findText(status);
@@ -285,21 +203,21 @@ int actions()
     }
     const int entries = main->searchList->count();
     std::sort(all.begin(), all.end());
-    const double allFloor = floorOf(QStringLiteral("SELECT name FROM tree ORDER BY name, id"));
+    const double allFloor = FloorOf(QStringLiteral("SELECT name FROM tree ORDER BY name, id"));
     row("All Records, list shown", {all.front(), all[all.size() / 2], 0, all.back(), 0}, allFloor, "100 ms at 50k");
     std::printf("    %d entries\n", entries);
 
     // View > Calendar.
-    const Stats calendar = TimeRuns(5, [&] { untilPainted(mainWindow, [&] { main->mnuCalendar_Click(); }); });
+    const Stats calendar = TimeRuns(5, [&] { UntilPainted(mainWindow, [&] { main->mnuCalendar_Click(); }); });
     const QDate today = app().clock().today();
     const double calendarFloor =
-        floorOf(QStringLiteral("SELECT b.Due, b.Mated, b.Born, b.numBoars, b.NumSows, b.numUndefined, b.Sow, t.prefix, "
+        FloorOf(QStringLiteral("SELECT b.Due, b.Mated, b.Born, b.numBoars, b.NumSows, b.numUndefined, b.Sow, t.prefix, "
                                "t.suffix, t.sold, t.deceased FROM Breeding b LEFT JOIN tree t ON t.id = (SELECT d.id FROM "
                                "tree d WHERE d.name = b.Sow ORDER BY d.id LIMIT 1) WHERE b.Due >= ? AND b.Unsuccessful <> 1"),
                 {today.addDays(-61).toString(Qt::ISODate)}) +
-        floorOf(QStringLiteral("SELECT duedate, name, vaccination FROM vaccinations WHERE DueDate >= ? AND done = 'n'"),
+        FloorOf(QStringLiteral("SELECT duedate, name, vaccination FROM vaccinations WHERE DueDate >= ? AND done = 'n'"),
                 {today.addDays(-31).toString(Qt::ISODate)}) +
-        floorOf(QStringLiteral("SELECT dob, name FROM tree WHERE DOB >= ? AND deceased <> -1 AND sold <> -1 AND owner = -1"),
+        FloorOf(QStringLiteral("SELECT dob, name FROM tree WHERE DOB >= ? AND deceased <> -1 AND sold <> -1 AND owner = -1"),
                 {today.addDays(-31).toString(Qt::ISODate)});
     row("View > Calendar, page shown", calendar, calendarFloor, "500 ms at 80k events");
 
@@ -314,7 +232,7 @@ int actions()
     const auto dropDown = [&](SelfFillingComboBox* box) {
         return TimeRuns(5, [&] {
             QWidget* popup = nullptr;
-            untilPainted(popup, [&] {
+            UntilPainted(popup, [&] {
                 box->showPopup();
                 popup = box->view()->window();
             });
@@ -337,7 +255,7 @@ int actions()
     };
     for (const auto& list : lists) {
         const Stats s = dropDown(list.box);
-        row(list.what, s, floorOf(list.floorSql), "50 ms at 50k");
+        row(list.what, s, FloorOf(list.floorSql), "50 ms at 50k");
         std::printf("    %d entries\n", list.box->count());
     }
 
@@ -349,7 +267,7 @@ int actions()
         frmAdd* e = frmAdd::loaded();
         QCoreApplication::processEvents();
         e->txtCage->setText(QString::number(100 + i));
-        closing.push_back(untilPainted(mainWindow, [&] { QTest::mouseClick(e->cmdSave, Qt::LeftButton); }));
+        closing.push_back(UntilPainted(mainWindow, [&] { QTest::mouseClick(e->cmdSave, Qt::LeftButton); }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     std::sort(closing.begin(), closing.end());
@@ -358,7 +276,7 @@ int actions()
     writeTimer.start();
     app().dbMain->exec(QStringLiteral("UPDATE tree SET cage = cage WHERE name = ?"), {app().currentAnimal->dbName});
     const double closeFloor = writeTimer.nsecsElapsed() / 1e6 +
-        floorOf(QStringLiteral("SELECT id, name FROM tree WHERE name = ? ORDER BY id"), {app().currentAnimal->dbName});
+        FloorOf(QStringLiteral("SELECT id, name FROM tree WHERE name = ? ORDER BY id"), {app().currentAnimal->dbName});
     row("editor saved and closed", {closing.front(), closing[closing.size() / 2], 0, closing.back(), 0}, closeFloor,
         "30 ms at 50k (the closing)");
     std::printf("    main list %d entries, first \"%s\"\n", main->searchList->count(),
@@ -381,7 +299,7 @@ int main(int argc, char** argv)
     const QString mode = QString::fromLocal8Bit(argv[1]);
     const QString dir = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
     QDir().mkpath(dir);
-    useHome(dir);
+    UseBenchHome(dir);
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Brevalon"));
     QApplication::setApplicationName(QStringLiteral("Brevalon"));

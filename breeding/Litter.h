@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Animal records for the live young of a recorded birth, and the Births page's list of litters.
 
@@ -26,12 +27,23 @@ int LitterCount(const QString& text);
 // dam, "_" and the sire ("2013-4-7 Bella_Rex").
 QString DefaultLitterName(const QDate& born, const QString& dam, const QString& sire);
 
+// What became of a litter's young: all of them are written in one transaction, or none.
+struct LitterResult {
+    int created = 0;      // young written; 0 unless the whole litter was kept
+    bool failed = false;  // a young could not be written: nothing was kept ("Litter record failed to save" shown)
+    bool stopped = false; // stopped through progress: nothing was kept
+};
+
+// Called after each young is written with how many are done of how many; false stops the work.
+using LitterProgress = std::function<bool(int done, int total)>;
+
 // Writes one tree row per live young, males then females then undefined, each named after the
 // litter (litter name as typed, "'" stored as "$") and "Male(1)", "Female(1)", "Undefined(1)" ...,
-// owned and bred by the user. A young whose name is taken is skipped with "A record exists for ";
-// a young that cannot be written is reported ("Litter record failed to save") and the others are
-// still made. Returns how many were written.
-int MakeLitterRecords(const LitterInput& input, const QString& litterName);
+// owned and bred by the user. A young whose name is taken is skipped with "A record exists for "
+// before anything is written. The others are written in one transaction: when one of them cannot be
+// written, or progress stops the work, none is kept.
+LitterResult MakeLitterRecords(const LitterInput& input, const QString& litterName,
+                               const LitterProgress& progress = {});
 
 enum class LitterFilter {
     Parent,       // the animal's offspring, as sire or dam

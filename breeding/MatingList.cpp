@@ -1,6 +1,5 @@
 #include "breeding/MatingList.h"
 
-#include "breeding/HerdNames.h"
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/Dates.h"
@@ -10,12 +9,14 @@
 #include "core/Schema.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
+#include "herd/HerdData.h"
 
 #include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <limits>
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -46,7 +47,7 @@ std::optional<QDate> plusDays(const QDate& date, int days)
 
 QString iso(const QDate& d)
 {
-    return d.toString(Qt::ISODate);
+    return FormatShortDate(d, QStringLiteral("yyyy-MM-dd"));
 }
 
 // "2 Bucks, " for a count above 0 (no "s" for 1); "" for anything else.
@@ -60,56 +61,104 @@ QString countPiece(const QVariant& value, const QString& word, bool plural)
            QStringLiteral(", ");
 }
 
-// The columns read, in this order.
-enum Col { ID, Boar, Sow, Mated, Born, NumBoars, NumSows, NumUndefined, Stillborn, Unsuccessful, Colour, ColCount };
-const char* const kColumnList = "ID, Boar, Sow, Mated, Born, NumBoars, NumSows, numUndefined, Stillborn, "
-                                "Unsuccessful, Colour";
+// The columns read, in this order: the mating, then the prefix and suffix of the first tree row of
+// the sire and of the dam, and the dam's flags, each looked up through the index on tree.name.
+enum Col {
+    ID, Boar, Sow, Mated, Born, NumBoars, NumSows, NumUndefined, Stillborn, Unsuccessful, Colour,
+    SirePrefix, SireSuffix, DamPrefix, DamSuffix, DamSold, DamDeceased, ColCount
+};
+const char* const kColumnList =
+    "b.ID, b.Boar, b.Sow, b.Mated, b.Born, b.NumBoars, b.NumSows, b.numUndefined, b.Stillborn, b.Unsuccessful, "
+    "b.Colour, f.prefix, f.suffix, m.prefix, m.suffix, m.sold, m.deceased FROM Breeding b "
+    "LEFT JOIN tree f ON f.id = (SELECT id FROM tree WHERE name = b.Boar ORDER BY id LIMIT 1) "
+    "LEFT JOIN tree m ON m.id = (SELECT id FROM tree WHERE name = b.Sow ORDER BY id LIMIT 1)";
 
-// The short date text, with the format worked out once per fill.
-struct DateText {
-    QLocale locale;
-    QString format = ShortDateFormat(locale);
-    QString operator()(const QDate& d) const { return locale.toString(d, format); }
+// What IsDeceasedByName and IsSoldByName give for the dam: "Deceased", "Sold" or "".
+QString damStatus(const QVariant& sold, const QVariant& deceased)
+{
+    return ReadNumber(deceased) == -1.0 ? QStringLiteral("Deceased")
+           : ReadNumber(sold) == -1.0   ? QStringLiteral("Sold")
+                                        : QString();
+}
+
+// What one fill works out once: the user's settings, and the texts of each date and each count
+// seen, which repeat from row to row.
+struct Fill {
+    const User& u;
+    QString dateFormat = ShortDateFormat();
+    QHash<qint64, std::pair<QString, QString>> dates; // by day: shown, key
+    QHash<QString, QString> summaries;                 // by the four counts as stored
+    QHash<QString, QString> fullNames;                 // by the stored name
+
+    // GetFullName: the prefix and suffix are those of the name's first tree row, the same in
+    // every row of the name.
+    const QString& fullName(const QString& stored, const QVariant& prefix, const QVariant& suffix)
+    {
+        auto it = fullNames.constFind(stored);
+        if (it == fullNames.constEnd())
+            it = fullNames.insert(stored, FullName(prefix, stored, suffix));
+        return *it;
+    }
+
+    const std::pair<QString, QString>& date(const QDate& d)
+    {
+        auto it = dates.constFind(d.toJulianDay());
+        if (it == dates.constEnd())
+            it = dates.insert(d.toJulianDay(), {FormatShortDate(d, dateFormat), iso(d)});
+        return *it;
+    }
+    const QString& summary(const QVariant& males, const QVariant& females, const QVariant& undefined,
+                           const QVariant& stillborn)
+    {
+        const QString key = males.toString() + QChar(1) + females.toString() + QChar(1) + undefined.toString() +
+                            QChar(1) + stillborn.toString();
+        auto it = summaries.constFind(key);
+        if (it == summaries.constEnd()) {
+            QString text = countPiece(males, u.Male, true) + countPiece(females, u.Female, true) +
+                           countPiece(undefined, QStringLiteral("undefined"), false) +
+                           countPiece(stillborn, QStringLiteral("Stillborn"), false);
+            text = text.trimmed();
+            if (text.endsWith(QLatin1Char(',')))
+                text.chop(1);
+            it = summaries.insert(key, ShortText(text, 60));
+        }
+        return *it;
+    }
 };
 
 // Throws nothing; an empty optional when the row cannot be worked out.
-std::optional<MatingListRow> rowOf(const QVariant (&r)[ColCount], const User& u, HerdNames& names,
-                                   const DateText& dateText)
+std::optional<MatingListRow> rowOf(const QVariant (&r)[ColCount], Fill& fill)
 {
+    const User& u = fill.u;
     MatingListRow row;
     row.id = r[ID].toLongLong();
-    const QString sire = r[Boar].toString();
-    const QString dam = r[Sow].toString();
-    row.sire = names.fullName(sire);
-    row.dam = names.fullName(dam);
+    row.sire = fill.fullName(r[Boar].toString(), r[SirePrefix], r[SireSuffix]);
+    row.dam = fill.fullName(r[Sow].toString(), r[DamPrefix], r[DamSuffix]);
 
-    const QDate mated = ReadDate(r[Mated]);
+    const QDate mated = ReadDate(r[Mated], fill.dateFormat);
     if (!mated.isValid())
         return std::nullopt;
-    row.mated = dateText(mated);
-    row.matedKey = iso(mated);
+    std::tie(row.mated, row.matedKey) = fill.date(mated);
     const auto nest = plusDays(mated, u.NestBox);
     const auto due = plusDays(mated, u.Gestation);
     if (!nest || !due)
         return std::nullopt;
-    row.nestbox = dateText(*nest);
-    row.nestboxKey = iso(*nest);
-    row.birth = QStringLiteral("Due ") + dateText(*due);
-    row.birthKey = iso(*due);
+    std::tie(row.nestbox, row.nestboxKey) = fill.date(*nest);
+    std::tie(row.birth, row.birthKey) = fill.date(*due);
+    row.birth.prepend(QStringLiteral("Due "));
 
     QDate rebreed;
-    const QDate born = ReadDate(r[Born]);
+    const QDate born = ReadDate(r[Born], fill.dateFormat);
     if (born.isValid()) {
-        row.birth = QStringLiteral("Born ") + dateText(born);
-        row.birthKey = iso(born);
+        std::tie(row.birth, row.birthKey) = fill.date(born);
+        row.birth.prepend(QStringLiteral("Born "));
         if (holdsValue(r[NumBoars]) || holdsValue(r[NumSows]) ||
             holdsValue(r[NumUndefined])) {
             const auto wean = plusDays(born, u.Wean);
             const auto next = plusDays(born, u.Rebreed);
             if (!wean || !next)
                 return std::nullopt;
-            row.wean = dateText(*wean);
-            row.weanKey = iso(*wean);
+            std::tie(row.wean, row.weanKey) = fill.date(*wean);
             rebreed = *next;
         } else {
             rebreed = born;
@@ -129,24 +178,13 @@ std::optional<MatingListRow> rowOf(const QVariant (&r)[ColCount], const User& u,
         row.weanKey.clear();
         rebreed = mated;
     }
-    row.rebreed = dateText(rebreed);
-    row.rebreedKey = iso(rebreed);
-    const QString status = names.status(dam);
+    std::tie(row.rebreed, row.rebreedKey) = fill.date(rebreed);
+    const QString status = damStatus(r[DamSold], r[DamDeceased]);
     if (!status.isEmpty())
         row.rebreed = row.rebreedKey = status;
 
-    if (born.isValid()) {
-        QString summary = countPiece(r[NumBoars], u.Male, true) +
-                          countPiece(r[NumSows], u.Female, true) +
-                          countPiece(r[NumUndefined], QStringLiteral("undefined"), false) +
-                          countPiece(r[Stillborn], QStringLiteral("Stillborn"), false);
-        summary = summary.trimmed();
-        if (summary.endsWith(QLatin1Char(',')))
-            summary.chop(1);
-        row.results = ShortText(summary, 60);
-    } else {
-        row.results = QStringLiteral(" ");
-    }
+    row.results = born.isValid() ? fill.summary(r[NumBoars], r[NumSows], r[NumUndefined], r[Stillborn])
+                                 : QStringLiteral(" ");
     row.notes = ShortText(r[Colour].toString(), 60);
     return row;
 }
@@ -160,43 +198,41 @@ QList<MatingListRow> MatingListRows(const MatingQuery& q, const User& user, bool
     QVariantList params;
     switch (q.filter) {
     case MatingFilter::YearMated:
-        where = QStringLiteral("strftime('%Y', Mated) = ?");
+        where = QStringLiteral("strftime('%Y', b.Mated) = ?");
         params << q.year.trimmed();
         break;
     case MatingFilter::BirthYear:
-        where = QStringLiteral("strftime('%Y', Born) = ?");
+        where = QStringLiteral("strftime('%Y', b.Born) = ?");
         order = QStringLiteral("Born");
         params << q.year.trimmed();
         break;
     case MatingFilter::Last12Months:
-        where = QStringLiteral("Mated > ?");
+        where = QStringLiteral("b.Mated > ?");
         params << iso(q.today.addYears(-1));
         break;
     case MatingFilter::Name:
-        where = QStringLiteral("Boar = ? OR Sow = ?");
+        where = QStringLiteral("b.Boar = ? OR b.Sow = ?");
         params << q.animal << q.animal;
         break;
     case MatingFilter::WithMate: {
         const QString mate = EncodeQuote(q.mate);
-        where = QStringLiteral("(Boar = ? AND Sow = ?) OR (Boar = ? AND Sow = ?)");
+        where = QStringLiteral("(b.Boar = ? AND b.Sow = ?) OR (b.Boar = ? AND b.Sow = ?)");
         params << q.animal << mate << mate << q.animal;
         break;
     }
     }
     QList<MatingListRow> rows;
-    HerdNames names;
-    const DateText dateText;
+    Fill fill{user};
     bool complete = true;
-    db().forEachRow(QStringLiteral("SELECT ") + QLatin1String(kColumnList) + QStringLiteral(" FROM ") +
-                        Schema::breeding + QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY ") + order +
-                        QStringLiteral(", ID"),
+    db().forEachRow(QStringLiteral("SELECT ") + QLatin1String(kColumnList) + QStringLiteral(" WHERE ") + where +
+                        QStringLiteral(" ORDER BY b.") + order + QStringLiteral(", b.ID"),
                     params, [&](const QSqlQuery& q) {
                         if (!complete)
                             return; // the list ends at the first row that cannot be worked out
                         QVariant values[ColCount];
                         for (int c = 0; c < ColCount; ++c)
                             values[c] = q.value(c);
-                        auto row = rowOf(values, user, names, dateText);
+                        auto row = rowOf(values, fill);
                         if (row)
                             rows.append(std::move(*row));
                         else
@@ -217,7 +253,8 @@ QString findReminders(const QDate& today)
         return kCrLf + QStringLiteral("No births due");
     QString report = kCrLf + QStringLiteral("Births Due -") + kCrLf;
     for (const QSqlRecord& r : rows)
-        report += QLocale().toString(ReadDate(r.value(0)), QStringLiteral("dddd MMM dd")) + QStringLiteral(" - ") +
+        // English day and month names, as every message of the program is English, whatever the desktop.
+        report += QLocale::c().toString(ReadDate(r.value(0)), QStringLiteral("dddd MMM dd")) + QStringLiteral(" - ") +
                   DecodeQuote(r.value(1).toString()) + kCrLf;
     return report;
 }

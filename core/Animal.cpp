@@ -141,6 +141,13 @@ AppError noRowError()
                     QStringLiteral("The record was not found in the data file. It may have been deleted."));
 }
 
+// The full path of the first picture of the listing whose name begins with key; "" when none does.
+QString pictureIn(const QString& folder, const FileListing& pictures, const QString& key)
+{
+    const QString file = pictures.firstStartingWith(key);
+    return file.isEmpty() ? QString() : folder + file;
+}
+
 // The usual report: number and description in a critical box, then the error-log line.
 
 } // namespace
@@ -274,8 +281,11 @@ void Animal::loadRow(const QSqlRecord& row, QString& currentAnimal)
     TitleName = trimBlanks(DecodeQuote(Prefix + QLatin1Char(' ') + name + QLatin1Char(' ') + Suffix));
     Age = GetAgeText();
     Title = GetTitle(name);
+    // One listing of the picture folder for every slot.
+    const QString folder = PictureFolder();
+    const std::shared_ptr<const FileListing> pictures = KeptFileList(folder, QStringLiteral("*.jpg"));
     for (int slot = 0; slot <= 9; ++slot)
-        pictureField(slot) = getPictureFileName(name + QLatin1Char('(') + QString::number(slot) + QLatin1Char(')'));
+        pictureField(slot) = pictureIn(folder, *pictures, name + QLatin1Char('(') + QString::number(slot) + QLatin1Char(')'));
     for (int slot = 0; slot <= 9; ++slot) {
         try {
             picLabelField(slot) = getPictureLabel(pictureField(slot));
@@ -643,13 +653,7 @@ QString Animal::GetTitle(const QString& animalName)
 QString Animal::getPictureFileName(const QString& key) const
 {
     const QString folder = PictureFolder();
-    GetFileList(folder, QStringLiteral("*.jpg"));
-    const QString lowerKey = key.toLower();
-    for (const QString& file : app().fileList) {
-        if (!file.isEmpty() && file.toLower().startsWith(lowerKey))
-            return folder + file;
-    }
-    return {};
+    return pictureIn(folder, *KeptFileList(folder, QStringLiteral("*.jpg")), key);
 }
 
 QString Animal::getPictureLabel(const QString& fileName)

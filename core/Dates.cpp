@@ -59,6 +59,33 @@ QString ShortDateFormat(const QLocale& locale)
 
 QString FormatShortDate(const QDate& date, const QString& format)
 {
+    // The herd's two forms and the ISO sort key are written digit by digit: a list page formats
+    // tens of thousands of dates, and Qt reads the pattern anew for each.
+    const bool monthFirst = format == QLatin1String("MM/dd/yyyy");
+    const bool iso = !monthFirst && format == QLatin1String("yyyy-MM-dd");
+    if ((monthFirst || iso || format == QLatin1String("dd/MM/yyyy")) && date.isValid() && date.year() >= 1000 &&
+        date.year() <= 9999) {
+        int year = 0, month = 0, day = 0;
+        date.getDate(&year, &month, &day);
+        const auto two = [](QChar* at, int n) {
+            at[0] = QChar(u'0' + n / 10);
+            at[1] = QChar(u'0' + n % 10);
+        };
+        QChar text[10];
+        QChar* y = iso ? text : text + 6;
+        two(y, year / 100);
+        two(y + 2, year % 100);
+        if (iso) {
+            text[4] = text[7] = QLatin1Char('-');
+            two(text + 5, month);
+            two(text + 8, day);
+        } else {
+            text[2] = text[5] = QLatin1Char('/');
+            two(text, monthFirst ? month : day);
+            two(text + 3, monthFirst ? day : month);
+        }
+        return QString(text, 10);
+    }
     return date.toString(format);
 }
 

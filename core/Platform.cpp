@@ -6,14 +6,19 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QMutex>
 #include <QNetworkInformation>
 #include <QNetworkInterface>
 #include <QOperatingSystemVersion>
 #include <QScreen>
 #include <QUrl>
+
+#include <sys/stat.h>
+#include <time.h>
 
 namespace {
 constexpr double kTwipsPerInch = 1440.0;
@@ -109,18 +114,19 @@ int PickByPictureShape(const QString& path, int wideValue, int tallValue)
     return size.width() > size.height() ? wideValue : tallValue;
 }
 
-void GetFileList(const QString& folder, const QString& pattern)
+namespace {
+
+QStringList listFolder(const QString& folder, const QString& pattern)
 {
-    QStringList& list = app().fileList;
-    list = QStringList{QString()};
+    QStringList list;
     if (folder.isEmpty() || pattern.isEmpty() || pattern.contains(QLatin1Char('/')) ||
         pattern.contains(QLatin1Char('\\')))
-        return;
+        return list;
     // "*.*" meant every name, with or without a dot.
     const QString filter = pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern;
     const QDir dir(folder);
     if (!dir.exists())
-        return;
+        return list;
     const QStringList names = dir.entryList(QStringList{filter},
                                             QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
                                             QDir::Name | QDir::IgnoreCase);
@@ -129,6 +135,92 @@ void GetFileList(const QString& folder, const QString& pattern)
         if (!clean.isEmpty())
             list.append(clean);
     }
+    return list;
+}
+
+// What tells one state of a folder's entries from another: a name added, removed or renamed
+// changes the folder's change times.
+struct FolderStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+    timespec changed{};
+
+    bool operator==(const FolderStamp& o) const
+    {
+        return device == o.device && inode == o.inode && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
+               changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+std::optional<FolderStamp> folderStamp(const QString& folder)
+{
+    struct stat st {};
+    if (folder.isEmpty() || ::stat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return std::nullopt;
+    return FolderStamp{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
+}
+
+qint64 nanoseconds(const timespec& t)
+{
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+} // namespace
+
+void GetFileList(const QString& folder, const QString& pattern)
+{
+    app().fileList = QStringList{QString()} + listFolder(folder, pattern);
+}
+
+FileListing::FileListing(QStringList names) : m_names(std::move(names))
+{
+    m_lowerNames.reserve(m_names.size());
+    for (const QString& name : std::as_const(m_names))
+        m_lowerNames.append(name.toLower());
+}
+
+QString FileListing::firstStartingWith(const QString& prefix) const
+{
+    const QString lowerPrefix = prefix.toLower();
+    for (qsizetype i = 0; i < m_lowerNames.size(); ++i) {
+        if (m_lowerNames.at(i).startsWith(lowerPrefix))
+            return m_names.at(i);
+    }
+    return {};
+}
+
+std::shared_ptr<const FileListing> KeptFileList(const QString& folder, const QString& pattern)
+{
+    struct Kept {
+        QString folder;
+        QString pattern;
+        FolderStamp stamp;
+        bool trusted = false;
+        std::shared_ptr<const FileListing> listing;
+    };
+    static QMutex mutex;
+    static Kept kept;
+    const QMutexLocker lock(&mutex);
+    const std::optional<FolderStamp> stamp = folderStamp(folder);
+    if (!stamp)
+        return std::make_shared<const FileListing>(QStringList{}); // a missing folder lists nothing
+    if (kept.trusted && kept.listing && kept.folder == folder && kept.pattern == pattern && kept.stamp == *stamp)
+        return kept.listing;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    kept.listing = std::make_shared<const FileListing>(listFolder(folder, pattern));
+    kept.folder = folder;
+    kept.pattern = pattern;
+    kept.stamp = *stamp;
+    // A folder's times move in steps of a clock tick (two seconds on some file systems): a change
+    // made in the same step as this listing could leave them as they are. A folder changed that
+    // recently is listed again next time.
+    constexpr qint64 kTimeStep = 2000000000;
+    kept.trusted = nanoseconds(stamp->changed) < nanoseconds(now) - kTimeStep &&
+                   nanoseconds(stamp->modified) < nanoseconds(now) - kTimeStep;
+    return kept.listing;
 }
 
 QString TrimAtNul(const QString& text)

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <memory>
 #include <optional>
 
 // Thin wrappers over the platform that several windows share.
@@ -37,6 +38,24 @@ int PickByPictureShape(const QString& path, int wideValue, int tallValue);
 // is ignored; "*.*" matches every name) into app().fileList: entry 0 empty, names (without folder)
 // from entry 1, in name order. A missing folder leaves entry 0 only.
 void GetFileList(const QString& folder, const QString& pattern);
+
+// A folder's listing as GetFileList gives it (without the empty first entry), shared while the
+// folder stays unchanged.
+class FileListing {
+public:
+    explicit FileListing(QStringList names);
+    const QStringList& names() const { return m_names; }
+    // The first name whose lower case begins with the lower case of prefix; "" when there is none.
+    QString firstStartingWith(const QString& prefix) const;
+
+private:
+    QStringList m_names;
+    QStringList m_lowerNames;
+};
+// The listing of folder for pattern, read again only when the folder has changed (an entry added,
+// removed or renamed) since it was read. Pictures are looked up by name many times a second while
+// the pointer moves over a pedigree, and "my pics" may hold thousands of files.
+std::shared_ptr<const FileListing> KeptFileList(const QString& folder, const QString& pattern);
 // The text up to its first NUL character.
 QString TrimAtNul(const QString& text);
 

@@ -213,3 +213,9 @@ bool IsRedName(const QString& prefix, const QString& name)
 {
     return !prefix.isEmpty() || !Animal::GetTitle(name).isEmpty();
 }
+
+bool IsRedAncestor(const AncestorRow& row)
+{
+    // Without a prefix the display text begins with a blank, which no title is looked for behind.
+    return IsRedName(row.prefix, row.display.trimmed());
+}

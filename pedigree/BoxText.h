@@ -55,3 +55,5 @@ QString SubjectBoxText(const Animal& animal, const DisplayOptions& options, cons
 
 // Whether a name is written red: it has a prefix, or one of the user's titles begins it.
 bool IsRedName(const QString& prefix, const QString& name);
+// The same for an ancestor's box, on the Family Tree page and on the certificate alike.
+bool IsRedAncestor(const AncestorRow& row);

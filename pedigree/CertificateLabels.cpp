@@ -63,7 +63,7 @@ void FillAncestorLabel(CertificatePage& page, const QString& name, int slot)
     box.tag = row->storedName;
     box.visible = row->display.size() >= 2 && row->display != QLatin1String("Unknown");
     ShowBracketForSlot(slot, page);
-    box.colour = IsRedName(row->prefix, row->display) ? kRed : 0;
+    box.colour = IsRedAncestor(*row) ? kRed : 0;
     CertificatePage::setText(box, wrapped(page, AncestorBoxText(slot, *row, page.inputs.options)));
 }
 
@@ -76,6 +76,6 @@ void ShowBracketForSlot(int slot, CertificatePage& page)
 void ClearPlaceholderLabels(CertificatePage& page)
 {
     for (PageItem& it : page.items())
-        if (it.isLabel() && it.text.startsWith(QLatin1Char('.')))
+        if (it.isLabel() && IsBlankCaption(it.text))
             CertificatePage::setText(it, QString());
 }

@@ -17,5 +17,6 @@ void FillSubjectLabel(CertificatePage& page);
 void FillAncestorLabel(CertificatePage& page, const QString& name, int slot);
 // Shows connector (slot - 1) / 2 for slots 1 to 62.
 void ShowBracketForSlot(int slot, CertificatePage& page);
-// Every label whose text begins with "." is emptied.
+// Every label whose text is made of full stops and blanks alone is emptied (see IsBlankCaption):
+// a name that begins with "." is printed.
 void ClearPlaceholderLabels(CertificatePage& page);

@@ -15,6 +15,9 @@
 #include "mainwindow/ui/frmTree.h"
 #include "records/ui/SelfFillingComboBox.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProgressDialog>
 #include <QStyle>
 
 namespace {
@@ -177,8 +180,11 @@ void frmAddBreed::showEvent(QShowEvent* event)
 
 void frmAddBreed::queryUnload(QCloseEvent* event, UnloadMode mode)
 {
-    Q_UNUSED(event);
     Q_UNUSED(mode);
+    if (m_making) {
+        event->ignore(); // the young are being written
+        return;
+    }
     app().editMode = false;
 }
 
@@ -316,6 +322,8 @@ void frmAddBreed::cmdDelete_Click()
 
 void frmAddBreed::cmdMakeLitter_Click()
 {
+    if (m_making)
+        return; // the young of the last click are still being written
     if (findValidateBoxErrors())
         return;
     const QDate born = TypedDate(TxtBorn->text());
@@ -352,10 +360,15 @@ void frmAddBreed::cmdMakeLitter_Click()
     in.males = txtBoarNum->text();
     in.females = txtSowNum->text();
     in.undefined = txtUndefinedNum->text();
-    const int created = MakeLitterRecords(in, litter);
+    const LitterResult made = makeYoung(in, litter);
+    if (made.failed || made.stopped) {
+        // Nothing of the litter was kept: the window stays, ready to try again. The mating is saved.
+        ShowTreeTab(QStringLiteral("Breeding"));
+        return;
+    }
     const User& u = CurrentUserSettings();
-    if (created > 0)
-        MsgBox(QString::number(created) +
+    if (made.created > 0)
+        MsgBox(QString::number(made.created) +
                QStringLiteral(" records created. When you are ready to give your babies names you can access these "
                               "records from the Births page."));
     else
@@ -366,6 +379,53 @@ void frmAddBreed::cmdMakeLitter_Click()
         frmTree::loaded()->cmdReset_Click();
     ShowTreeTab(QStringLiteral("Breeding"));
     UnloadForm(this);
+}
+
+LitterResult frmAddBreed::makeYoung(const LitterInput& in, const QString& litterName)
+{
+    const int total = LitterCount(in.males) + LitterCount(in.females) + LitterCount(in.undefined);
+    if (total < kLitterWithProgress)
+        return MakeLitterRecords(in, litterName);
+
+    // A large litter shows how far it has got and can be stopped; the other windows wait for it.
+    m_making = true;
+    auto* dialog = new QProgressDialog(this);
+    dialog->setObjectName(QStringLiteral("dlgLitter"));
+    dialog->setWindowTitle(QStringLiteral("Make Individual Records"));
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->setAutoClose(false);
+    dialog->setAutoReset(false);
+    dialog->setMinimumDuration(0);
+    dialog->setCancelButtonText(QStringLiteral("Stop"));
+    dialog->setRange(0, total);
+    dialog->setValue(0);
+    dialog->setMinimumWidth(320);
+    bool stop = false;
+    connect(dialog, &QProgressDialog::canceled, this, [&stop] { stop = true; });
+    connect(dialog, &QDialog::rejected, this, [&stop] { stop = true; });
+    const auto text = [](int done, int all) {
+        return QString::number(done) + QStringLiteral(" of ") + QString::number(all) + QStringLiteral(" records");
+    };
+    dialog->setLabelText(text(0, total));
+    dialog->show();
+    QCoreApplication::processEvents();
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    const LitterResult made = MakeLitterRecords(in, litterName, [&](int done, int all) {
+        // Events run a few dozen times a second: the window repaints and Stop is heard, while the
+        // writing is not slowed by repainting.
+        if (sinceEvents.elapsed() >= 30 || done == all) {
+            dialog->setMaximum(all); // young whose names were taken are not written
+            dialog->setValue(done);
+            dialog->setLabelText(text(done, all));
+            QCoreApplication::processEvents();
+            sinceEvents.restart();
+        }
+        return !stop;
+    });
+    delete dialog;
+    m_making = false;
+    return made;
 }
 
 void ShowMatingEditor()

@@ -10,6 +10,8 @@
 #include <QWidget>
 
 class SelfFillingComboBox;
+struct LitterInput;
+struct LitterResult;
 struct MatingInput;
 
 // The mating editor: adds, corrects or deletes one row of table Breeding and shows the dates that
@@ -78,8 +80,12 @@ public:
     void cmdSave_Click();
     void cmdUpdate_Click();
     void cmdDelete_Click();
-    // Saves the mating, asks for a litter name and makes a record for each live young.
+    // Saves the mating, asks for a litter name and makes a record for each live young, all of them
+    // or, when one cannot be written, none.
     void cmdMakeLitter_Click();
+
+    // From this many young on, the writing shows its progress and can be stopped.
+    static constexpr int kLitterWithProgress = 1000;
 
 protected:
     void load() override;
@@ -88,8 +94,10 @@ protected:
 
 private:
     MatingInput input() const;
+    LitterResult makeYoung(const LitterInput& in, const QString& litterName);
 
     bool m_centred = false;
+    bool m_making = false;
 };
 
 // Add > Mating Event: the editor for a new mating (editMode is already False).

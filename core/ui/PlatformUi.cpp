@@ -83,3 +83,10 @@ void FitToText(QWidget* control)
     if (control)
         control->setGeometry(TextFitted(control, control->geometry()));
 }
+
+QString LabelLineBreaks(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}

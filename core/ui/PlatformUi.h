@@ -25,6 +25,8 @@ void SetFormTopmost(QWidget* window, bool onTop);
 QRect TextFitted(const QWidget* control, const QRect& place);
 // Gives a control the place it needs for its present text (see TextFitted).
 void FitToText(QWidget* control);
+// The text as a label shows its lines: CR LF and a bare CR (the stored texts' line ends) become LF.
+QString LabelLineBreaks(QString text);
 
 // Gives a control its parent, its name and its design place in twips; returns it.
 template <class T>

@@ -87,7 +87,8 @@ void frmPopup::load()
     }
 
     lblNotesBold->setText(WordWrap(record.TitleName, 26));
-    lblNotes->setText(record.Get_Awards(false));
+    // One detail a line, as the Individual page shows them.
+    lblNotes->setText(LabelLineBreaks(record.Get_Awards(false)));
     m_layout = LayoutPopupCard(picture, heightTwips(lblNotesBold), heightTwips(lblNotes));
 
     const auto place = [](QLabel* label, int top) {

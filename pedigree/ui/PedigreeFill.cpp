@@ -91,9 +91,7 @@ void pedigree::FillLabels(int slot, const AncestorRow& row)
     box->show();
     CheckBrackets(slot);
     QPalette pal = box->palette();
-    // A title is looked for at the start of the name: the display text begins with a blank when
-    // there is no prefix.
-    pal.setColor(QPalette::WindowText, IsRedName(row.prefix, row.display.trimmed()) ? Qt::red : Qt::black);
+    pal.setColor(QPalette::WindowText, IsRedAncestor(row) ? Qt::red : Qt::black);
     box->setPalette(pal);
     box->setProperty("Tag", row.storedName);
     const bool namesOnly = containerName == QLatin1String("frmTree") && noPopups == 0;

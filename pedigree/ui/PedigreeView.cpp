@@ -171,6 +171,7 @@ pedigree::pedigree(QWidget* parent) : QWidget(parent)
     tmrShowPopup->setInterval(1);
 
     pedFamily = QStringList(PedigreeChart::kBoxes);
+    sizeHeadings();
     placeChart();
 
     imgBackground->setMouseTracking(true);
@@ -313,6 +314,7 @@ void pedigree::showPedigree(const QString& name, QStringList& names, int& maxSlo
     loadBackground();
     LoadPedBrackets();
     ClearPedTree();
+    sizeHeadings();
     if (!app().currentAnimal || app().currentAnimal->name.isEmpty()) {
         placeChart();
         return;
@@ -419,6 +421,19 @@ void pedigree::sizeBox(int slot)
         r.height = 0;
     } else {
         const QSize size = box->sizeHint();
+        r.width = twipsX(size.width());
+        r.height = twipsY(size.height());
+    }
+}
+
+void pedigree::sizeHeadings()
+{
+    // The design widths were made for another face; the desktop's font may be wider.
+    for (const QLabel* heading : std::as_const(lblAnimal)) {
+        // The ink of a bold last letter may reach beyond its advance.
+        const QRect ink = heading->fontMetrics().boundingRect(heading->text());
+        const QSize size = heading->sizeHint().expandedTo(QSize(ink.right() + 1, ink.height()));
+        ChartRect& r = m_chart.heading(heading->property("index").toInt());
         r.width = twipsX(size.width());
         r.height = twipsY(size.height());
     }

@@ -119,6 +119,8 @@ private:
     void placeChart();
     // The geometry of a box after its caption changed (the boxes size themselves to their text).
     void sizeBox(int slot);
+    // Every heading sized to its caption in the font it is painted in.
+    void sizeHeadings();
 
     PedigreeChart m_chart;
     std::unique_ptr<QSvgRenderer> m_connector;

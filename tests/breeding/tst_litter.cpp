@@ -5,6 +5,7 @@
 #include "support/Herd.h"
 #include "support/TestEnv.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <memory>
 
@@ -18,6 +19,7 @@ private Q_SLOTS:
     void defaultName();
     void youngRecords();
     void takenNamesAndFailedSaves();
+    void largeLitterInOneWrite();
     void litterGrouping();
     void filters();
 
@@ -99,7 +101,7 @@ void tst_Litter::defaultName()
 
 void tst_Litter::youngRecords()
 {
-    QCOMPARE(MakeLitterRecords(birth("2", "1", "1"), "2013-4-7 Bella_Rex"), 4);
+    QCOMPARE(MakeLitterRecords(birth("2", "1", "1"), "2013-4-7 Bella_Rex").created, 4);
     QCOMPARE(ColumnValues("SELECT name || '|' || sex || '|' || breed || '|' || ps || '|' || pd || '|' || dob || '|' || "
                           "CAST(owner AS INTEGER) || '|' || CAST(breeder AS INTEGER) || '|' || "
                           "CAST(deceased AS INTEGER) || '|' || CAST(sold AS INTEGER) || '|' || colour FROM tree "
@@ -111,31 +113,59 @@ void tst_Litter::youngRecords()
     QVERIFY(m_env->prompt().shown.isEmpty());
 
     // "2.6" makes three; no counts make none.
-    QCOMPARE(MakeLitterRecords(birth("2.6", ""), "Second"), 3);
-    QCOMPARE(MakeLitterRecords(birth("", ""), "Third"), 0);
+    QCOMPARE(MakeLitterRecords(birth("2.6", ""), "Second").created, 3);
+    QCOMPARE(MakeLitterRecords(birth("", ""), "Third").created, 0);
     QCOMPARE(ColumnValues("SELECT COUNT(*) FROM tree"), QStringList{"7"});
 }
 
 void tst_Litter::takenNamesAndFailedSaves()
 {
-    QCOMPARE(MakeLitterRecords(birth("1", "1"), "O'Neil"), 2);
+    QCOMPARE(MakeLitterRecords(birth("1", "1"), "O'Neil").created, 2);
     QCOMPARE(ColumnValues("SELECT name FROM tree ORDER BY id"), (QStringList{"O$Neil Male(1)", "O$Neil Female(1)"}));
 
     // The same litter again: every young skipped, named with its apostrophe; letter case ignored.
-    QCOMPARE(MakeLitterRecords(birth("1", "1"), "o'neil"), 0);
+    QCOMPARE(MakeLitterRecords(birth("1", "1"), "o'neil").created, 0);
     QCOMPARE(m_env->prompt().messages(), (QStringList{"Skip Record|A record exists for o'neil Male(1)",
                                                       "Skip Record|A record exists for o'neil Female(1)"}));
     QCOMPARE(ColumnValues("SELECT COUNT(*) FROM tree"), QStringList{"2"});
 
-    // One young that cannot be written is reported; its littermates are made and counted.
+    // One young that cannot be written: reported, and none of the litter is kept.
     m_env->prompt().shown.clear();
     app().dbMain->exec("CREATE TRIGGER refuse BEFORE INSERT ON tree WHEN NEW.name = 'Pip Male(2)' "
                        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
-    QCOMPARE(MakeLitterRecords(birth("3", ""), "Pip"), 2);
+    const LitterResult refused = MakeLitterRecords(birth("3", "1"), "Pip");
+    QVERIFY(refused.failed);
+    QCOMPARE(refused.created, 0);
     QCOMPARE(m_env->prompt().messages(), QStringList{"Error|Litter record failed to save"});
     QCOMPARE(m_env->prompt().shown[0].box.icon, Prompt::Icon::Exclamation);
-    QCOMPARE(ColumnValues("SELECT name FROM tree WHERE name LIKE 'Pip%' ORDER BY id"),
-             (QStringList{"Pip Male(1)", "Pip Male(3)"}));
+    QCOMPARE(ColumnValues("SELECT COUNT(*) FROM tree WHERE name LIKE 'Pip%'"), QStringList{"0"});
+    QCOMPARE(ColumnValues("SELECT COUNT(*) FROM tree"), QStringList{"2"});
+}
+
+void tst_Litter::largeLitterInOneWrite()
+{
+    // 500 young: one transaction, not one flush of the file per young.
+    QElapsedTimer timer;
+    timer.start();
+    const LitterResult made = MakeLitterRecords(birth("250", "250"), "Big");
+    const qint64 ms = timer.elapsed();
+    QCOMPARE(made.created, 500);
+    QVERIFY2(ms < 500, qPrintable(QString::number(ms) + " ms for 500 young"));
+    QCOMPARE(ColumnValues("SELECT COUNT(*) || '|' || MIN(dob) || '|' || MAX(dob) FROM tree WHERE name LIKE 'Big %'"),
+             QStringList{"500|2013-04-07|2013-04-07"});
+    QVERIFY(m_env->prompt().shown.isEmpty());
+
+    // Progress is told after each young; stopping keeps none of them.
+    QList<int> seen;
+    const LitterResult stopped = MakeLitterRecords(birth("3", "2", "1"), "Stop", [&seen](int done, int total) {
+        seen << done;
+        return !(done == 4 && total == 6);
+    });
+    QVERIFY(stopped.stopped && !stopped.failed);
+    QCOMPARE(stopped.created, 0);
+    QCOMPARE(seen, (QList<int>{1, 2, 3, 4}));
+    QCOMPARE(ColumnValues("SELECT COUNT(*) FROM tree WHERE name LIKE 'Stop %'"), QStringList{"0"});
+    QVERIFY(m_env->prompt().shown.isEmpty()); // a stop is the user's own: no box
 }
 
 void tst_Litter::litterGrouping()

@@ -33,6 +33,7 @@ private Q_SLOTS:
     void pictureFiles();
     void fileList();
     void fileListOfMissingFolder();
+    void keptFileListFollowsTheFolder();
     void trimAtNul();
     void layoutTips();
     void connectionState_data();
@@ -119,6 +120,38 @@ void tst_Platform::fileListOfMissingFolder()
     app().fileList = QStringList{"", "stale"};
     GetFileList(env.home() + QStringLiteral("/nowhere"), QStringLiteral("*.cav"));
     QCOMPARE(app().fileList, QStringList{QString()});
+}
+
+void tst_Platform::keptFileListFollowsTheFolder()
+{
+    TestEnv env;
+    const QString folder = env.home() + QStringLiteral("/pics/");
+    QDir().mkpath(folder);
+    touch(folder + QStringLiteral("bo(4).jpg"));
+    touch(folder + QStringLiteral("Bo(4) [Best].jpg"));
+    touch(folder + QStringLiteral("Bob(1).JPG"));
+    touch(folder + QStringLiteral("notes.txt"));
+    GetFileList(folder, QStringLiteral("*.jpg"));
+    QCOMPARE(KeptFileList(folder, QStringLiteral("*.jpg"))->names(), app().fileList.mid(1)); // the same order
+    QCOMPARE(KeptFileList(folder, QStringLiteral("*.jpg"))->firstStartingWith(QStringLiteral("BOB(1)")),
+             QStringLiteral("Bob(1).JPG"));
+    QCOMPARE(KeptFileList(folder, QStringLiteral("*.jpg"))->firstStartingWith(QStringLiteral("Bo(2)")), QString());
+    QVERIFY(KeptFileList(env.home() + QStringLiteral("/nowhere"), QStringLiteral("*.jpg"))->names().isEmpty());
+
+    // Changes made at once after a listing are seen, also within one tick of the folder's times.
+    touch(folder + QStringLiteral("Cy(0).jpg"));
+    QVERIFY(KeptFileList(folder, QStringLiteral("*.jpg"))->names().contains(QStringLiteral("Cy(0).jpg")));
+    QVERIFY(QFile::rename(folder + QStringLiteral("Cy(0).jpg"), folder + QStringLiteral("Di(0).jpg")));
+    QCOMPARE(KeptFileList(folder, QStringLiteral("*.jpg"))->firstStartingWith(QStringLiteral("di(0)")),
+             QStringLiteral("Di(0).jpg"));
+
+    // A folder left alone is listed once; a change to it is seen at the next look.
+    QTest::qWait(2100);
+    const auto kept = KeptFileList(folder, QStringLiteral("*.jpg"));
+    QCOMPARE(KeptFileList(folder, QStringLiteral("*.jpg")), kept);
+    QVERIFY(KeptFileList(folder, QStringLiteral("*.txt")) != kept); // another pattern is another listing
+    QVERIFY(QFile::remove(folder + QStringLiteral("Di(0).jpg")));
+    QCOMPARE(KeptFileList(folder, QStringLiteral("*.jpg"))->firstStartingWith(QStringLiteral("Di(0)")), QString());
 }
 
 void tst_Platform::trimAtNul()

@@ -272,12 +272,15 @@ void tst_CertificatePage::placeholderCaptionsAreEmptied()
 {
     app().dbMain->exec(QStringLiteral("UPDATE tree SET name = '.Daisy' WHERE name = 'Daisy'"));
     app().dbMain->exec(QStringLiteral("UPDATE tree SET pd = '.Daisy' WHERE name = 'Bella'"));
-    app().dbMain->exec(QStringLiteral("UPDATE tree SET pd = '.Gran' WHERE name = 'Max'"));
+    app().dbMain->exec(QStringLiteral("UPDATE tree SET pd = '.Gran', ps = '.' WHERE name = 'Max'"));
     AddAnimal(QStringLiteral(".Gran"), {{"sex", "female"}});
+    AddAnimal(QStringLiteral("."), {{"sex", "male"}});
     showAnimal(QStringLiteral("Bella"));
     CertificatePage page;
+    page.inputs.options.setFieldChoices(QString(47, QLatin1Char('0'))); // names alone
     page.build(true);
-    QCOMPARE(page.box(4).text, QString()); // from column 2 on the name comes first
+    QCOMPARE(page.box(3).text, QString()); // a full stop alone
+    QVERIFY2(page.box(4).text.startsWith(QStringLiteral(".Gran")), qPrintable(page.box(4).text)); // a name is printed
     QVERIFY(page.box(4).visible);
     QVERIFY(page.box(2).text.startsWith(QStringLiteral("Dam:  .Daisy"))); // the parent word comes first
 }

@@ -30,7 +30,7 @@ QList<PdfWord> PdfWords(const QString& pdfPath)
     const QString html =
         QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdfPath, QStringLiteral("-")}));
     static const QRegularExpression pageOrWord(
-        QStringLiteral("<page |<word xMin=\"(-?[0-9.]+)\" yMin=\"(-?[0-9.]+)\" xMax=\"(-?[0-9.]+)\" yMax=\"-?[0-9.]+\">([^<]*)</word>"));
+        QStringLiteral("<page |<word xMin=\"(-?[0-9.]+)\" yMin=\"(-?[0-9.]+)\" xMax=\"(-?[0-9.]+)\" yMax=\"(-?[0-9.]+)\">([^<]*)</word>"));
     QList<PdfWord> words;
     int page = 0;
     for (auto it = pageOrWord.globalMatch(html); it.hasNext();) {
@@ -39,12 +39,12 @@ QList<PdfWord> PdfWords(const QString& pdfPath)
             ++page;
             continue;
         }
-        QString text = m.captured(4);
+        QString text = m.captured(5);
         text.replace(QLatin1String("&apos;"), QLatin1String("'")).replace(QLatin1String("&quot;"), QLatin1String("\""));
         text.replace(QLatin1String("&lt;"), QLatin1String("<")).replace(QLatin1String("&gt;"), QLatin1String(">"));
         text.replace(QLatin1String("&amp;"), QLatin1String("&"));
         words << PdfWord{page, m.captured(1).toDouble() * 20, m.captured(2).toDouble() * 20, text,
-                         m.captured(3).toDouble() * 20};
+                         m.captured(3).toDouble() * 20, m.captured(4).toDouble() * 20};
     }
     // In reading order: the tool gives them in the order the file draws them.
     std::stable_sort(words.begin(), words.end(), [](const PdfWord& a, const PdfWord& b) {
@@ -72,13 +72,15 @@ QSizeF PdfPageSize(const QString& pdfPath)
     return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
 }
 
-QImage PdfPage(const QString& pdfPath, int page, int dpi)
+QImage PdfPage(const QString& pdfPath, int page, int dpi, bool grey)
 {
     QTemporaryDir dir;
     const QString prefix = dir.filePath(QStringLiteral("page"));
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-gray"), QStringLiteral("-png"), QStringLiteral("-r"),
-                                     QString::number(dpi), QStringLiteral("-f"), QString::number(page),
-                                     QStringLiteral("-l"), QString::number(page), QStringLiteral("-singlefile"),
-                                     pdfPath, prefix});
+    QStringList args{QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
+                     QString::number(page), QStringLiteral("-l"), QString::number(page), QStringLiteral("-singlefile"),
+                     pdfPath, prefix};
+    if (grey)
+        args.prepend(QStringLiteral("-gray"));
+    run(QStringLiteral("pdftoppm"), args);
     return QImage(prefix + QStringLiteral(".png"));
 }

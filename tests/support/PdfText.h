@@ -13,6 +13,7 @@ struct PdfWord {
     double y = 0;     // top in twips from the page's top
     QString text;
     double right = 0; // right edge in twips
+    double bottom = 0; // bottom edge in twips
 };
 
 // The text of every page (pdftotext -layout); fails the test when the tool fails.
@@ -22,5 +23,5 @@ QList<PdfWord> PdfWords(const QString& pdfPath);
 int PdfPageCount(const QString& pdfPath);
 // The first page's size in points (pdfinfo).
 QSizeF PdfPageSize(const QString& pdfPath);
-// One page rendered in grey at dpi (pdftoppm).
-QImage PdfPage(const QString& pdfPath, int page, int dpi);
+// One page rendered at dpi (pdftoppm), in grey unless grey is false.
+QImage PdfPage(const QString& pdfPath, int page, int dpi, bool grey = true);

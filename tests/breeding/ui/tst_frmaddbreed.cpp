@@ -8,14 +8,18 @@
 #include "records/ui/SelfFillingComboBox.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
+#include "support/ModalDriver.h"
 #include "support/TestEnv.h"
 #include "support/TextFit.h"
 
 #include <QAction>
 #include <QFile>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -128,6 +132,8 @@ private Q_SLOTS:
     void unsuccessfulWithApostropheThenAnother();
     void editUpdateAndDelete();
     void makeLitterRecords();
+    void litterIsWrittenWholeOrNotAtAll();
+    void largeLitterShowsProgress();
     void parentListsFillOnDropDown();
     void textsFitAndSizeIsFixed();
 
@@ -404,6 +410,90 @@ void tst_frmAddBreed::makeLitterRecords()
     QCOMPARE(ColumnValues("SELECT COUNT(*) FROM tree"), QStringList{"3"});
     QCOMPARE(matings().size(), 1);
     QVERIFY(!frmAddBreed::isLoaded());
+}
+
+// A birth typed into a new mating, ready for "Make Individual Records".
+frmAddBreed* newBirth(const QString& males, const QString& females)
+{
+    frmAddBreed* w = openNew();
+    if (!w)
+        return nullptr;
+    type(w->cboBreed, "Lop");
+    type(w->cboFather, "Rex");
+    type(w->cboMother, "Bella");
+    type(w->txtMated, "01/03/2013");
+    type(w->TxtBorn, "07/04/2013");
+    type(w->txtBoarNum, males);
+    type(w->txtSowNum, females);
+    return w;
+}
+
+void tst_frmAddBreed::litterIsWrittenWholeOrNotAtAll()
+{
+    Herd herd;
+    frmAddBreed* w = newBirth("3", "2");
+    QVERIFY(w);
+    // The file refuses the second female: none of the five is kept, and no count is claimed.
+    app().dbMain->exec("CREATE TRIGGER refuse BEFORE INSERT ON tree WHEN NEW.name LIKE '%Female(2)' "
+                       "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    herd.env.prompt().answerInput("Spring");
+    QTest::mouseClick(w->cmdMakeLitter, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(), QStringList{"Error|Litter record failed to save"});
+    QCOMPARE(ColumnValues("SELECT COUNT(*) FROM tree"), QStringList{"0"});
+    QCOMPARE(matings().size(), 1); // the mating itself is kept
+    QVERIFY(frmAddBreed::isLoaded() && w->isVisible()); // ready to try again
+
+    // Once the file takes them, the same click makes all five.
+    app().dbMain->exec("DROP TRIGGER refuse");
+    herd.env.prompt().shown.clear();
+    herd.env.prompt().answerInput("Spring");
+    QTest::mouseClick(w->cmdMakeLitter, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(),
+             QStringList{"Brevalon|5 records created. When you are ready to give your babies names you can access "
+                         "these records from the Births page."});
+    QCOMPARE(ColumnValues("SELECT COUNT(*) FROM tree WHERE name LIKE 'Spring %'"), QStringList{"5"});
+    QCOMPARE(matings().size(), 1);
+    QVERIFY(!frmAddBreed::isLoaded());
+}
+
+void tst_frmAddBreed::largeLitterShowsProgress()
+{
+    Herd herd;
+    frmAddBreed* w = newBirth("2000", "1000");
+    QVERIFY(w);
+
+    // While the young are written the progress shows, the program answers its events, and Stop
+    // leaves none of them.
+    QString seen;
+    int ticks = 0;
+    QTimer clock;
+    clock.setInterval(5);
+    QObject::connect(&clock, &QTimer::timeout, [&ticks] { ++ticks; });
+    clock.start();
+    WhenModalShows([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QProgressDialog*>(modal);
+        QVERIFY(dialog);
+        seen = dialog->objectName() + "|" + dialog->windowTitle() + "|" + dialog->labelText();
+        QVERIFY(dialog->maximum() == 3000 && dialog->value() < 3000);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    herd.env.prompt().answerInput("Big");
+    QTest::mouseClick(w->cmdMakeLitter, Qt::LeftButton);
+    QVERIFY2(seen.startsWith("dlgLitter|Make Individual Records|"), qPrintable(seen));
+    QVERIFY(seen.endsWith(" of 3000 records"));
+    QVERIFY(ticks > 0);
+    QVERIFY(herd.env.prompt().messages().isEmpty());
+    QCOMPARE(ColumnValues("SELECT COUNT(*) FROM tree"), QStringList{"0"});
+    QVERIFY(frmAddBreed::isLoaded() && w->isVisible());
+    QVERIFY(!w->findChild<QProgressDialog*>());
+
+    // Left to run, all 3000 are made, and then the count is told.
+    herd.env.prompt().answerInput("Big");
+    QTest::mouseClick(w->cmdMakeLitter, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(),
+             QStringList{"Brevalon|3000 records created. When you are ready to give your babies names you can "
+                         "access these records from the Births page."});
+    QCOMPARE(ColumnValues("SELECT COUNT(*) FROM tree WHERE name LIKE 'Big %'"), QStringList{"3000"});
 }
 
 void tst_frmAddBreed::parentListsFillOnDropDown()

@@ -57,6 +57,7 @@ class tst_frmPopup : public QObject {
 private Q_SLOTS:
     void layoutByPicture();
     void longTitleWrapsAndMovesDetails();
+    void oneDetailPerLine();
     void ownRecordAndMissingName();
     void movingOverPictureCloses();
 };
@@ -99,6 +100,37 @@ void tst_frmPopup::longTitleWrapsAndMovesDetails()
     QCOMPARE(c->lblNotesBold->text().count(QStringLiteral("\r\n")), 2); // 30 characters: two lines
     QVERIFY(c->cardLayout().notesTop > shortNotes);
     QCOMPARE(c->lblNotes->y(), TwipsToPixels(c->cardLayout().notesTop, TwipsPerPixelY()));
+}
+
+void tst_frmPopup::oneDetailPerLine()
+{
+    Herd herd;
+    app().currentUser->Father = QStringLiteral("Sire");
+    app().currentUser->Mother = QStringLiteral("Dam");
+    app().currentUser->CustomName1 = QStringLiteral("Ear");
+    AddAnimal(QStringLiteral("Rich"), {{"sex", "male"}, {"dob", "2024-05-17"}, {"breed", "Rex"}, {"colour", "Black"},
+                                       {"tag", "R12"}, {"cage", "12"}, {"ps", "Max"}, {"pd", "Daisy"},
+                                       {"CustomField1", "E1"}});
+    frmPopup* c = herd.card(QStringLiteral("Rich"));
+    c->show();
+    QVERIFY(QTest::qWaitForWindowExposed(c));
+    const QString text = c->lblNotes->text();
+    QVERIFY2(!text.contains(QLatin1Char('\r')), qPrintable(text));
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 10);
+    QCOMPARE(lines[0], QStringLiteral("Sex:   Buck"));
+    QCOMPARE(lines[1], QStringLiteral("DOB:  17/05/2024"));
+    QVERIFY2(lines[2].startsWith(QStringLiteral("Age:  ")), qPrintable(lines[2]));
+    QCOMPARE(lines.mid(3), (QStringList{"Breed: Rex", "Colour:  Black", "Registration No: R12", "Cage No: 12",
+                                        "Sire:  Max", "Dam:  Daisy", "Ear: E1"}));
+    // Every line reads whole inside the card, one under the other.
+    const QFontMetrics painted(c->lblNotes->font());
+    for (const QString& line : lines)
+        QVERIFY2(c->lblNotes->x() + painted.horizontalAdvance(line) <= c->width(), qPrintable(line));
+    QVERIFY(c->lblNotes->height() >= lines.size() * painted.lineSpacing());
+    QVERIFY(c->lblNotes->geometry().bottom() < c->height());
+    QCOMPARE(c->cardLayout().height,
+             c->cardLayout().notesTop + PixelsToTwips(c->lblNotes->height(), TwipsPerPixelY()) + 100);
 }
 
 void tst_frmPopup::ownRecordAndMissingName()

@@ -16,6 +16,8 @@
 #include "support/TestEnv.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -81,6 +83,7 @@ private Q_SLOTS:
     void detailsInBoxesOpenNoCard();
     void doubleClickEditsTheBoxAnimal();
     void barsMoveTheChart();
+    void manyPicturesKeepHoverAndChoiceQuick();
 
 private:
     QTemporaryDir m_settings;
@@ -202,6 +205,67 @@ void tst_PedigreeMouse::barsMoveTheChart()
     QCOMPARE(v->vScrollPedigree->value(), 0);
     QVERIFY(c.frame().top >= 1 && c.frame().top <= 500);
     QCOMPARE(c.box(0).left, homeLeft - 100 + 500);
+}
+
+namespace {
+
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+void tst_PedigreeMouse::manyPicturesKeepHoverAndChoiceQuick()
+{
+    Herd herd;
+    const QString pics = app().dataFolder + QStringLiteral("my pics/");
+    QVERIFY(QDir().mkpath(pics));
+    for (int i = 1; i <= 5000; ++i)
+        QVERIFY(QFile(pics + QStringLiteral("Other %1(0) [side].jpg").arg(i, 4, 10, QLatin1Char('0'))).open(QIODevice::WriteOnly));
+    QVERIFY(QFile(pics + QStringLiteral("Max(3).jpg")).open(QIODevice::WriteOnly));
+    QTest::qWait(2100); // a folder changed moments ago is listed again at every look
+    pedigree* v = herd.show();
+    QVERIFY(v);
+    herd.w->searchList->addItem(QStringLiteral("Max"));
+
+    // Processor time, so that other work on the machine does not count.
+    std::vector<double> moves;
+    for (int i = 0; i < 21; ++i) {
+        const double start = threadCpuMs();
+        QTest::mouseMove(v->lblCavy[1 + i % 2], QPoint(3 + i % 3, 3));
+        moves.push_back(threadCpuMs() - start);
+    }
+    QTRY_VERIFY(frmPopup::isLoaded() && frmPopup::loaded()->isVisible());
+    QVERIFY2(median(moves) < 5, qPrintable(QString::number(median(moves)) + QStringLiteral(" ms a move")));
+
+    std::vector<double> choices;
+    for (int i = 0; i < 11; ++i) {
+        QListWidgetItem* item = herd.w->searchList->item(1 - i % 2);
+        const double start = threadCpuMs();
+        QTest::mouseClick(herd.w->searchList->viewport(), Qt::LeftButton, {},
+                          herd.w->searchList->visualItemRect(item).center());
+        choices.push_back(threadCpuMs() - start);
+        QCOMPARE(app().currentAnimal->name, item->text());
+    }
+    QVERIFY2(median(choices) < 40, qPrintable(QString::number(median(choices)) + QStringLiteral(" ms a choice")));
+    QCOMPARE(app().currentAnimal->picture_3, pics + QStringLiteral("Max(3).jpg"));
+
+    // A picture added now is found at the next load.
+    QVERIFY(QFile(pics + QStringLiteral("Max(0) [new].jpg")).open(QIODevice::WriteOnly));
+    QTest::mouseClick(herd.w->searchList->viewport(), Qt::LeftButton, {},
+                      herd.w->searchList->visualItemRect(herd.w->searchList->item(0)).center());
+    QTest::mouseClick(herd.w->searchList->viewport(), Qt::LeftButton, {},
+                      herd.w->searchList->visualItemRect(herd.w->searchList->item(1)).center());
+    QCOMPARE(app().currentAnimal->picture, pics + QStringLiteral("Max(0) [new].jpg"));
 }
 
 QTEST_MAIN(tst_PedigreeMouse)

@@ -11,6 +11,8 @@
 #include "support/Herd.h"
 #include "support/TestEnv.h"
 
+#include <QApplication>
+#include <QScopeGuard>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -91,6 +93,8 @@ private Q_SLOTS:
     void redForPrefixOrTitle();
     void fullStopCaptions();
     void subjectPhotoAndFrame();
+    void headingsReadWhole_data();
+    void headingsReadWhole();
 
 private:
     QTemporaryDir m_settings;
@@ -428,6 +432,43 @@ void tst_PedigreeView::subjectPhotoAndFrame()
     QCOMPARE(c.photo().width, 2670);
     QCOMPARE(c.photo().height, 1335);
     QCOMPARE(chart.view->imgPopup->geometry(), pixelsOf(c.photo()));
+}
+
+void tst_PedigreeView::headingsReadWhole_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::newRow("DejaVu Sans") << QStringLiteral("DejaVu Sans");
+    QTest::newRow("Liberation Serif") << QStringLiteral("Liberation Serif");
+}
+
+void tst_PedigreeView::headingsReadWhole()
+{
+    QFETCH(QString, family);
+    const QFont before = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+    QApplication::setFont(QFont(family, 9));
+    Chart chart;
+    // A line of sires seven generations deep, so that every heading shows.
+    AddAnimal(QStringLiteral("Lad"), {{"ps", "P1"}, {"sex", "male"}});
+    for (int g = 1; g <= 7; ++g)
+        AddAnimal(QStringLiteral("P%1").arg(g), {{"ps", QStringLiteral("P%1").arg(g + 1)}, {"sex", "male"}});
+    for (int generations : {7, 4}) {
+        chart.show(QStringLiteral("Lad"), generations);
+        for (int h = 0; h < (generations == 7 ? 7 : 4); ++h) {
+            const QLabel* heading = chart.view->lblAnimal[h];
+            QVERIFY(heading->isVisibleTo(chart.host.get()));
+            QCOMPARE(heading->font().family(), family);
+            const QFontMetrics painted(heading->font());
+            const QRect needed = painted.boundingRect(heading->text());
+            QVERIFY2(heading->width() >= painted.horizontalAdvance(heading->text()) && heading->width() > needed.right(),
+                     qPrintable(QStringLiteral("%1: %2 px wide, its text %3 px")
+                                    .arg(heading->text())
+                                    .arg(heading->width())
+                                    .arg(painted.horizontalAdvance(heading->text()))));
+            QVERIFY2(heading->height() >= painted.height(), qPrintable(heading->text()));
+            QCOMPARE(heading->geometry(), pixelsOf(chart.view->chart().heading(h)));
+        }
+    }
 }
 
 QTEST_MAIN(tst_PedigreeView)
