@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 
 namespace {
 
@@ -143,6 +142,33 @@ bool CreateDatabaseFile(const QString& fileName, const QString& folder)
     }
 }
 
+bool JournalPending(const QString& path)
+{
+    QFile journal(path + QStringLiteral("-journal"));
+    char first = 0;
+    if (journal.open(QIODevice::ReadOnly) && journal.read(&first, 1) == 1 && first != 0 &&
+        QFileInfo(path).size() > 0)
+        return true;
+    return QFileInfo(path + QStringLiteral("-wal")).size() > 0;
+}
+
+bool SettleJournal(const QString& path)
+{
+    if (!QFileInfo::exists(path + QStringLiteral("-journal")) && !QFileInfo::exists(path + QStringLiteral("-wal")))
+        return true;
+    Database db;
+    if (db.openNoWait(path)) {
+        try {
+            // The first read is where SQLite rolls back a hot journal.
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+        } catch (const AppError&) {
+            // Busy or unreadable: what is left beside the file tells.
+        }
+        db.close();
+    }
+    return !JournalPending(path);
+}
+
 void SetDatabasePassword(const QString& path, const QString& newPassword, const QString& oldPassword)
 {
     Q_UNUSED(path);
@@ -157,6 +183,19 @@ bool isDamageError(const QString& text)
 {
     return text.contains(QStringLiteral("malformed"), Qt::CaseInsensitive) ||
            text.contains(QStringLiteral("corrupt"), Qt::CaseInsensitive);
+}
+
+// A file of 0 bytes is a copy cut short or a file another program emptied: SQLite would take it
+// for a new database and the check would make an empty herd of it.
+AppError emptyError(const QString& path)
+{
+    return AppError(ErrorNumber::EmptyFile, QStringLiteral("This data file is empty (0 bytes):\r\n") +
+                                                QDir::toNativeSeparators(path) +
+                                                QStringLiteral("\r\n\r\nIt holds no herd, and Brevalon has not "
+                                                               "changed it. Restore a backup of it (on the start "
+                                                               "screen: Database > Restore backup from drive) or open "
+                                                               "another data file. A new herd is made only with "
+                                                               "Database > Create New Database."));
 }
 
 AppError damagedError(const QString& path)
@@ -189,11 +228,14 @@ void refuseForeignFile(Database& db, const QString& path)
 
 std::unique_ptr<Database> openDataFileConnection(const QString& path, bool readOnly)
 {
-    if (!QFileInfo(path).isFile())
+    const QFileInfo file(path);
+    if (!file.isFile())
         throw AppError(ErrorNumber::FileNotFound, QStringLiteral("File not found: ") + path);
+    if (file.size() == 0)
+        throw emptyError(path);
     auto db = std::make_unique<Database>();
     // The writer's lock comes first: nothing reads or rolls back a file another copy is writing.
-    std::shared_ptr<QLockFile> lock = readOnly ? nullptr : LockDataFile(path);
+    std::shared_ptr<FileLock> lock = readOnly ? nullptr : LockDataFile(path);
     if (!(readOnly ? db->openReadOnly(path) : db->open(path))) {
         if (!readOnly && isDamageError(db->lastError()))
             throw damagedError(path);
@@ -221,6 +263,9 @@ void showOpenFailure(const AppError& e)
     switch (e.number()) {
     case ErrorNumber::DamagedFile:
         MsgBox(e.description(), Prompt::Buttons::Ok, Prompt::Icon::Critical, QStringLiteral("Damaged data file"));
+        break;
+    case ErrorNumber::EmptyFile:
+        MsgBox(e.description(), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Empty data file"));
         break;
     case ErrorNumber::FileInUse:
     case ErrorNumber::LockFailed:

@@ -27,6 +27,16 @@ void CheckJournalNameFits(const QString& fileName);
 // touched. A failure is reported in a box and gives false.
 bool CreateDatabaseFile(const QString& fileName, const QString& folder = {});
 
+// True when SQLite would roll a journal beside the data file at path back into it on the next
+// open: SQLite's own test, a "-journal" whose first byte is not zero beside a file that has pages
+// (or a "-wal" that is not empty). A journal whose header was never finished (the crash came while
+// it was being written, before the file itself changed) is ignored by SQLite and is not pending.
+bool JournalPending(const QString& path);
+// Lets SQLite decide about a journal left beside the data file at path by opening the file: it
+// rolls back a pending one and ignores the rest. True when nothing is pending afterwards (false
+// while another program's change is under way, or when the roll-back failed). Takes no lock.
+bool SettleJournal(const QString& path);
+
 // Data files carry no password (any SQLite tool reads them), so this does nothing.
 void SetDatabasePassword(const QString& path, const QString& newPassword, const QString& oldPassword);
 

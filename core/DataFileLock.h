@@ -3,20 +3,57 @@
 #include <QString>
 #include <memory>
 
-class QLockFile;
+// A lock that the operating system holds for this process on a small file (an fcntl lock on the
+// file's open description). The system lets it go when the process ends, however it ends, so a
+// crash never leaves a live-looking lock: an empty lock file, or one naming a process that is
+// gone, is taken over. The file names its holder (process, program, computer) for whoever finds
+// it taken.
+class FileLock {
+public:
+    enum class State { Held, HeldElsewhere, Failed };
+    // In a folder other computers may share, a lock file naming another computer is never taken
+    // over: the share may not pass locks on to this computer, and that program may still be writing.
+    enum class Folder { MaybeShared, ThisComputerOnly };
+
+    // Tries once, without waiting.
+    explicit FileLock(const QString& lockPath, Folder folder = Folder::MaybeShared);
+    // Removes the lock file, then lets the lock go.
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    State state() const { return m_state; }
+    bool held() const { return m_state == State::Held; }
+    QString lockPath() const { return m_path; }
+    // HeldElsewhere: who holds it, as "brevalon on the computer barn-pc (process 4242)", or
+    // "another copy of Brevalon" when the holder has not named itself yet.
+    QString holder() const { return m_holder; }
+    // Failed: why, as the system said it; permissionDenied when the folder cannot be written to.
+    QString failure() const { return m_failure; }
+    bool permissionDenied() const { return m_permissionDenied; }
+
+private:
+    QString m_path;
+    int m_fd = -1;
+    State m_state = State::Failed;
+    QString m_holder;
+    QString m_failure;
+    bool m_permissionDenied = false;
+};
 
 // One writer per data file. The lock is a file beside the data file's real path (links resolved,
-// so two spellings of one file share it): "Herd.cav" is guarded by the hidden ".Herd.cav.lock". Connections of
-// this program to one file share one lock; it goes when the last of them lets it go. A lock left
-// by a crashed run on this machine is taken over.
+// so two spellings of one file share it): "Herd.cav" is guarded by the hidden ".Herd.cav.lock".
+// Connections of this program to one file share one lock; it goes when the last of them lets it go.
 
 // The lock file that guards the data file at path.
 QString DataFileLockPath(const QString& path);
 
-// Takes the lock of the data file at path, or shares the one this program holds. Throws AppError:
-// ErrorNumber::FileInUse when another program holds it (the text says which and where), and
-// ErrorNumber::LockFailed when no lock can be made there (the text says why).
-std::shared_ptr<QLockFile> LockDataFile(const QString& path);
+// The one check of whether this program may write the data file at path: takes its lock, or
+// shares the one this program holds already. Whatever opens, renames, deletes or replaces a data
+// file holds the returned lock while it does. Throws AppError: ErrorNumber::FileInUse when another
+// program or computer holds it (the text says which and where), and ErrorNumber::LockFailed when
+// no lock can be made there (the text says why).
+std::shared_ptr<FileLock> LockDataFile(const QString& path);
 
 // True when this program holds the lock of the data file at path.
 bool DataFileLockedHere(const QString& path);

@@ -1,11 +1,12 @@
 #include "core/Database.h"
 
+#include "core/DataFileLock.h"
 #include "core/Errors.h"
 
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
@@ -175,8 +176,27 @@ QSqlDatabase Database::connection() const
     return QSqlDatabase::database(m_connectionName, false);
 }
 
+sqlite3* Database::handle() const
+{
+    const QVariant handle = connection().driver() ? connection().driver()->handle() : QVariant();
+    sqlite3* h = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                     ? *static_cast<sqlite3* const*>(handle.constData())
+                     : nullptr;
+    if (!h)
+        throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open."));
+    return h;
+}
+
 int Database::exec(const QString& sql, const QVariantList& params)
 {
+    // Half of a UTF-16 pair has no UTF-8 form: it would be stored as another character, and the
+    // row could not be found again by the text that wrote it.
+    for (const QVariant& v : params) {
+        if (v.typeId() == QMetaType::QString && !QStringView(v.toString()).isValidUtf16())
+            throw AppError(ErrorNumber::Database,
+                           QStringLiteral("A text holds a character that cannot be stored (half of a character "
+                                          "pair). Nothing was changed."));
+    }
     QSqlQuery q = run(connection(), sql, params);
     const QVariant id = q.lastInsertId();
     if (id.isValid())

@@ -9,8 +9,9 @@
 #include <functional>
 #include <memory>
 
-class QLockFile;
+class FileLock;
 class QSqlQuery;
+struct sqlite3;
 
 // One open SQLite data file on its own named connection.
 //
@@ -39,10 +40,14 @@ public:
     QString path() const { return m_path; }
     QString lastError() const { return m_lastError; }
     QSqlDatabase connection() const;
+    // SQLite's own handle of the connection, for what only its C interface offers. Throws AppError
+    // when the connection is not open.
+    sqlite3* handle() const;
     // Keeps the writer's lock of the file (core/DataFileLock.h) until the connection closes.
-    void holdLock(std::shared_ptr<QLockFile> lock) { m_lock = std::move(lock); }
+    void holdLock(std::shared_ptr<FileLock> lock) { m_lock = std::move(lock); }
 
-    // Runs one statement; returns the number of rows it changed.
+    // Runs one statement; returns the number of rows it changed. A text holding half of a UTF-16
+    // pair is refused (AppError) before anything is written.
     int exec(const QString& sql, const QVariantList& params = {});
     // The same, for a write that no list of animals shows (a stored coefficient): listedChanges()
     // leaves its rows out, so the lists on screen are not read again for it.
@@ -104,5 +109,5 @@ private:
     qint64 m_lastInsertId = 0;
     int m_savepoints = 0;
     qint64 m_unlistedChanges = 0;
-    std::shared_ptr<QLockFile> m_lock;
+    std::shared_ptr<FileLock> m_lock;
 };

@@ -35,8 +35,10 @@ constexpr int PathNotFound = 76;
 constexpr int PathFileAccess = 75;
 constexpr int InvalidArgument = 5;
 constexpr int Database = 3000;
-// Data files: another program holds the file, no lock can be made, its pages are damaged.
+// Data files: another program holds the file, no lock can be made, its pages are damaged, it is
+// empty (0 bytes).
 constexpr int FileInUse = 3001;
 constexpr int LockFailed = 3002;
 constexpr int DamagedFile = 3003;
+constexpr int EmptyFile = 3004;
 } // namespace ErrorNumber

@@ -63,6 +63,9 @@ QRect TwipsToPixelRect(int left, int top, int width, int height)
 
 QImage LoadPicture(const QString& path)
 {
+    // A reader given no name warns on the console; an animal without a picture has none.
+    if (path.isEmpty())
+        return {};
     QImageReader reader(path);
     reader.setAutoTransform(true);
     return reader.read();
@@ -70,6 +73,8 @@ QImage LoadPicture(const QString& path)
 
 QSize PictureSize(const QString& path)
 {
+    if (path.isEmpty())
+        return {};
     QImageReader reader(path);
     reader.setAutoTransform(true);
     QSize size = reader.size();

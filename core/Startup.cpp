@@ -3,13 +3,13 @@
 #include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/DataFile.h"
+#include "core/DataFileLock.h"
 #include "core/Utilities.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLockFile>
 #include <QScreen>
 #include <QStandardPaths>
 
@@ -145,14 +145,11 @@ QString SingleInstanceLockPath()
     return folder + QStringLiteral("/brevalon.lock");
 }
 
-std::unique_ptr<QLockFile> AcquireSingleInstanceLock(const QString& lockPath)
+std::unique_ptr<FileLock> AcquireSingleInstanceLock(const QString& lockPath)
 {
-    auto lock = std::make_unique<QLockFile>(lockPath.isEmpty() ? SingleInstanceLockPath() : lockPath);
-    // Staleness is decided by the holder's process alone: a crashed run's lock is taken over.
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0))
-        return lock;
-    if (lock->error() == QLockFile::LockFailedError)
+    auto lock = std::make_unique<FileLock>(lockPath.isEmpty() ? SingleInstanceLockPath() : lockPath,
+                                          FileLock::Folder::ThisComputerOnly);
+    if (lock->state() == FileLock::State::HeldElsewhere)
         return nullptr;
     // A lock that cannot be made (no writable runtime folder) is no second copy: the program starts,
     // and each data file's own lock still keeps a second writer out.

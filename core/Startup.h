@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/DataFileLock.h"
+
 #include <QSize>
 #include <QString>
 #include <memory>
-
-class QLockFile;
 
 // Shell folder numbers the program asks for.
 constexpr int kFolderDocuments = 5;
@@ -42,7 +42,8 @@ void CloseWindowByCaption(const QString& caption);
 void RunDownloadedUpdate();
 
 // Single instance: a lock in the user's runtime folder. Returns the lock, or nullptr when another
-// copy of the program holds it. A lock left by a crashed run does not block, and one that cannot be
-// made at all does not stop the start (the lock returned is then not held).
-std::unique_ptr<QLockFile> AcquireSingleInstanceLock(const QString& lockPath = {});
+// copy of the program holds it. A lock left by a crashed run does not block (the system dropped it
+// with that run), and one that cannot be made at all does not stop the start (the lock returned is
+// then not held).
+std::unique_ptr<FileLock> AcquireSingleInstanceLock(const QString& lockPath = {});
 QString SingleInstanceLockPath();

@@ -120,6 +120,9 @@ QString NameControlProblem(const QString& name)
         if (c.category() == QChar::Other_Control)
             return QStringLiteral("control character");
     }
+    // Half of a UTF-16 pair has no UTF-8 form: stored, it would come back as another character.
+    if (!QStringView(name).isValidUtf16())
+        return QStringLiteral("character that cannot be stored");
     return {};
 }
 
@@ -212,3 +215,4 @@ QString NoCaseKey(const QString& text)
     }
     return out;
 }
+

@@ -23,7 +23,9 @@ QString ShortText(const QString& text, int maximum);
 QString WordWrap(const QString& text, int width);
 
 // "line break", "tab" or "control character" for a name holding CR, LF, tab, NUL or another control
-// character; empty when it holds none. A name becomes part of file names and of log lines.
+// character, "character that cannot be stored" for one holding half of a UTF-16 pair (it has no
+// UTF-8 form and would come back changed); empty when it holds none. A name becomes part of file
+// names and of log lines; the animal editor checks its other one-line texts with it as well.
 QString NameControlProblem(const QString& name);
 // The message a refused name gets: "Sorry you have a line break in the name."
 QString NameProblemText(const QString& problem);

@@ -3,8 +3,10 @@
 #include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/DataFile.h"
+#include "core/DataFileLock.h"
 #include "core/Database.h"
 #include "core/Errors.h"
+#include "core/Leftovers.h"
 #include "core/Logs.h"
 #include "core/Platform.h"
 #include "core/Prompt.h"
@@ -23,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <pwd.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace {
@@ -56,10 +59,46 @@ CopyFailure failureNow(const QString& what)
     return {errorNumberFor(err), what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err))};
 }
 
-// Copies source into a new hidden temporary file in folder; the file is removed again unless the
-// caller keeps it. durable: the copy is on the disk before it returns (when it is to replace a file).
-std::unique_ptr<QTemporaryFile> copyToTemporary(const QString& source, const QString& folder, const QString& name,
-                                                bool durable, std::optional<CopyFailure>& failure)
+// A new hidden temporary file in folder, named after the file it is to become (see
+// core/Leftovers.h: a run cut short leaves it, and the next start removes it).
+std::unique_ptr<QTemporaryFile> newTemporary(const QString& folder, const QString& name,
+                                             std::optional<CopyFailure>& failure)
+{
+    auto out = std::make_unique<QTemporaryFile>(folder + QLatin1Char('/') + LeftoverTemplate(name));
+    if (!out->open()) {
+        failure = CopyFailure{ErrorNumber::PathFileAccess, out->errorString() + QStringLiteral(": ") + folder};
+        return nullptr;
+    }
+    return out;
+}
+
+bool finishTemporary(QTemporaryFile& out, QFileDevice::Permissions permissions, bool durable,
+                     std::optional<CopyFailure>& failure, const QString& folder)
+{
+    // A file that takes the place of another is on disk before the rename, so that a power cut never
+    // leaves the real name standing for a file that is not all there. A new name replaces nothing
+    // and is left to the system's write-back (a backup then costs what a plain copy costs).
+    if (!out.flush() || (durable && ::fdatasync(out.handle()) != 0)) {
+        failure = failureNow(folder);
+        return false;
+    }
+    out.setPermissions(permissions);
+    return true;
+}
+
+// An SQLite file, or one that a journal may still change: such a file is copied through SQLite.
+bool isSqliteFile(const QString& path)
+{
+    if (QFileInfo::exists(path + QStringLiteral("-journal")) || QFileInfo::exists(path + QStringLiteral("-wal")))
+        return true;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+// Copies source byte for byte into a new hidden temporary file in folder.
+std::unique_ptr<QTemporaryFile> byteCopyToTemporary(const QString& source, const QString& folder,
+                                                    const QString& name, bool durable,
+                                                    std::optional<CopyFailure>& failure)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
@@ -69,11 +108,9 @@ std::unique_ptr<QTemporaryFile> copyToTemporary(const QString& source, const QSt
                               in.errorString() + QStringLiteral(": ") + source};
         return nullptr;
     }
-    auto out = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/.") + name + QStringLiteral(".XXXXXX"));
-    if (!out->open()) {
-        failure = CopyFailure{ErrorNumber::PathFileAccess, out->errorString() + QStringLiteral(": ") + folder};
+    std::unique_ptr<QTemporaryFile> out = newTemporary(folder, name, failure);
+    if (!out)
         return nullptr;
-    }
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     for (;;) {
         const qint64 got = in.read(buffer.data(), buffer.size());
@@ -88,15 +125,97 @@ std::unique_ptr<QTemporaryFile> copyToTemporary(const QString& source, const QSt
             return nullptr;
         }
     }
-    // A file that takes the place of another is on disk before the rename, so that a power cut never
-    // leaves the real name standing for a file that is not all there. A new name replaces nothing
-    // and is left to the system's write-back (a backup then costs what a plain copy costs).
-    if (!out->flush() || (durable && ::fdatasync(out->handle()) != 0)) {
-        failure = failureNow(folder);
+    if (!finishTemporary(*out, in.permissions(), durable, failure, folder))
+        return nullptr;
+    return out;
+}
+
+// A file in write-ahead-log mode is more than its own bytes: SQLite's online backup copies it.
+std::unique_ptr<QTemporaryFile> onlineBackupToTemporary(Database& from, const QString& source, const QString& folder,
+                                                        const QString& name, bool durable,
+                                                        std::optional<CopyFailure>& failure)
+{
+    std::unique_ptr<QTemporaryFile> out = newTemporary(folder, name, failure);
+    if (!out)
+        return nullptr;
+    sqlite3* to = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(out->fileName()).constData(), &to, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) // the temporary file is whole or thrown away: it needs no journal of its own
+        rc = sqlite3_exec(to, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* backup = sqlite3_backup_init(to, "main", from.handle(), "main");
+        if (!backup) {
+            rc = sqlite3_errcode(to);
+        } else {
+            for (int waits = 0;; ++waits) {
+                rc = sqlite3_backup_step(backup, -1);
+                if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || waits == 100)
+                    break;
+                sqlite3_sleep(50);
+            }
+            const int finished = sqlite3_backup_finish(backup);
+            rc = rc == SQLITE_DONE ? finished : rc;
+        }
+    }
+    const QString why = QString::fromUtf8(to ? sqlite3_errmsg(to) : sqlite3_errstr(rc));
+    sqlite3_close(to);
+    if (rc != SQLITE_OK) {
+        failure = CopyFailure{ErrorNumber::Database, why + QStringLiteral(": ") + source};
         return nullptr;
     }
-    out->setPermissions(in.permissions());
+    if (!finishTemporary(*out, QFileInfo(source).permissions(), durable, failure, folder))
+        return nullptr;
     return out;
+}
+
+// Copies a data file as SQLite sees it: what a crash left half-written is rolled back before a
+// byte is read, and the bytes are read under SQLite's read lock, which no other writer passes, so
+// the copy is always one whole state of the herd.
+std::unique_ptr<QTemporaryFile> snapshotToTemporary(const QString& source, const QString& folder,
+                                                    const QString& name, bool durable,
+                                                    std::optional<CopyFailure>& failure)
+{
+    // Only the writer may roll back; a file held elsewhere is read as it stands (and a journal
+    // that still needs rolling back then fails the copy).
+    std::shared_ptr<FileLock> lock;
+    try {
+        lock = LockDataFile(source);
+    } catch (const AppError&) {
+    }
+    // The header says whether a write-ahead log belongs to the file (read before SQLite opens it:
+    // closing another descriptor of the file would drop SQLite's locks on it).
+    QFile header(source);
+    const bool wal = header.open(QIODevice::ReadOnly) && header.read(20).mid(18, 2) == QByteArray("\x02\x02", 2);
+    header.close();
+    Database from;
+    if (!(lock ? from.open(source) : from.openReadOnly(source))) {
+        failure = CopyFailure{ErrorNumber::Database, from.lastError() + QStringLiteral(": ") + source};
+        return nullptr;
+    }
+    try {
+        if (wal)
+            return onlineBackupToTemporary(from, source, folder, name, durable, failure);
+        Database::Transaction reading(from);
+        // The first read takes the read lock and rolls back a hot journal. It reads the header
+        // alone: a herd damaged inside is copied as it is, as any other file.
+        from.scalar(QStringLiteral("PRAGMA schema_version"));
+        std::unique_ptr<QTemporaryFile> out = byteCopyToTemporary(source, folder, name, durable, failure);
+        reading.commit();
+        return out;
+    } catch (const AppError& e) {
+        failure = CopyFailure{e.number(), e.description() + QStringLiteral(": ") + source};
+        return nullptr;
+    }
+}
+
+// Copies source into a new hidden temporary file in folder; the file is removed again unless the
+// caller keeps it. durable: the copy is on the disk before it returns (when it is to replace a file).
+std::unique_ptr<QTemporaryFile> copyToTemporary(const QString& source, const QString& folder, const QString& name,
+                                                bool durable, std::optional<CopyFailure>& failure)
+{
+    if (isSqliteFile(source))
+        return snapshotToTemporary(source, folder, name, durable, failure);
+    return byteCopyToTemporary(source, folder, name, durable, failure);
 }
 
 std::optional<CopyFailure> putInPlace(QTemporaryFile& temporary, const QString& target)
@@ -189,27 +308,6 @@ bool isDataFile(const QString& path)
     } catch (const AppError&) {
         return false;
     }
-}
-
-// A journal left beside target by an interrupted write belongs to the file there now: SQLite
-// settles it on the next open, which must happen before another file takes that name.
-bool settleJournal(const QString& target)
-{
-    const auto pending = [&target] {
-        return QFileInfo(target + QStringLiteral("-journal")).size() > 0 ||
-               QFileInfo::exists(target + QStringLiteral("-wal"));
-    };
-    if (!pending())
-        return true;
-    Database db;
-    if (db.open(target)) {
-        try {
-            db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        } catch (const AppError&) {
-        }
-        db.close();
-    }
-    return !pending();
 }
 
 bool samePath(const QString& a, const QString& b)
@@ -316,6 +414,10 @@ bool BackupToDataBk(bool showResult)
     const QDateTime now = app().clock().now();
     const QString day = BackupDayFolder(now.date());
     MakeFolderSafe(day);
+    // Copies an earlier backup left unfinished go before this one lists anything.
+    const QDir backups(BackupFolder());
+    for (const QString& folder : backups.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        RemoveLeftovers(backups.filePath(folder));
     QString report;
     QStringList failed;
     for (const QString& name : filesIn(app().dataFolder, QStringLiteral("*.cav"))) {
@@ -367,6 +469,8 @@ bool CopyDataFolder(const QString& destFolder, const QString& srcFolder, bool fu
     };
     try {
         EnsureFolder(dest);
+        for (const QString& folder : {dest, dest + QStringLiteral("my pics"), dest + QStringLiteral("images")})
+            RemoveLeftovers(folder);
         for (const QString& name : filesIn(src, QStringLiteral("*.cav"))) {
             const QFileInfo there(dest + name);
             if (!fullCopy && (there.exists() || there.isSymLink()))
@@ -427,6 +531,7 @@ bool RestoreBackupFile(const QString& backup, const QString& target)
     const QString inUse = app().dbMain ? app().dataFileName : QString();
     closeDataFile();
     const QFileInfo info(target);
+    RemoveLeftovers(info.absolutePath());
     std::optional<CopyFailure> failure;
     std::unique_ptr<QTemporaryFile> copy = copyToTemporary(backup, info.absolutePath(), info.fileName(), true, failure);
     bool restored = false;
@@ -436,7 +541,9 @@ bool RestoreBackupFile(const QString& backup, const QString& target)
         MsgBox(QStringLiteral("The file ") + backup + QStringLiteral(" is not a Brevalon data file.") + kCrLf +
                    QStringLiteral("Nothing was replaced."),
                Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Replace file"));
-    } else if (!settleJournal(target)) {
+    } else if (!SettleJournal(target)) {
+        // A journal left there by an interrupted write belongs to the file there now: it would be
+        // rolled back into the restored file.
         MsgBox(QStringLiteral("The file ") + target +
                    QStringLiteral(" is still being repaired by the database and cannot be replaced now.") + kCrLf +
                    QStringLiteral("Nothing was replaced."),

@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
+#include "core/Leftovers.h"
 #include "core/Logs.h"
 #include "core/Prompt.h"
 #include "core/TextUtils.h"
@@ -190,6 +191,8 @@ QString MakeExportFolder()
     exportFolder = app().dataFolder + QStringLiteral("Export/");
     if (!QDir().mkpath(exportFolder))
         throw AppError(ErrorNumber::PathNotFound, QStringLiteral("Path not found: ") + exportFolder);
+    // The temporary files of an export cut short ("Rabbit.csv.a1B2c3") go before this one writes.
+    RemoveLeftovers(exportFolder, true);
     return exportFolder;
 }
 

@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
+#include "core/Leftovers.h"
 #include "core/Prompt.h"
 #include "core/TextFile.h"
 #include "core/TextUtils.h"
@@ -128,6 +129,9 @@ bool ConvertCSV(const QString& csvPath, const QString& newPath)
         return false;
     }
     const QFileInfo target(newPath);
+    // What an earlier conversion cut short left in the folder goes first.
+    RemoveLeftovers(target.absolutePath());
+    RemoveEmptyConversions(target.absolutePath());
     if (!CreateDatabaseFile(target.fileName(), target.absolutePath() + QLatin1Char('/')))
         return false; // it has said why
     try {

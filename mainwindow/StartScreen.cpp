@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QLockFile>
 #include <QRandomGenerator>
 #include <QSettings>
 
@@ -304,12 +303,8 @@ void RollBackLeftoverJournal(const QString& path)
         return;
     try {
         // Only while no other program writes the file: its own transaction's journal is no leftover.
-        const std::shared_ptr<QLockFile> lock = LockDataFile(path);
-        Database db;
-        if (db.openNoWait(path)) {
-            db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
-            db.close();
-        }
+        const std::shared_ptr<FileLock> lock = LockDataFile(path);
+        SettleJournal(path);
     } catch (const AppError&) {
         // Held elsewhere, or not a database: nothing to roll back here.
     }
@@ -324,15 +319,20 @@ QString RenameDataFile(const QString& path, const QString& newName)
     try {
         target = PathInsideFolder(QFileInfo(path).absolutePath(), newName + QStringLiteral(".cav"));
         CheckJournalNameFits(QFileInfo(target).fileName());
-        const std::shared_ptr<QLockFile> lock = LockDataFile(path);
+        const std::shared_ptr<FileLock> lock = LockDataFile(path);
         // The journal of a cut-off transaction belongs to the old name: it is rolled back first, and
-        // a file whose journal stays is not moved away from it.
+        // a file whose journal SQLite would still roll back is not moved away from it.
         RollBackLeftoverJournal(path);
         const QFileInfo existing(target);
-        if (hasSideFile(path) || existing.exists() || existing.isSymLink() || hasSideFile(target))
+        if (JournalPending(path) || existing.exists() || existing.isSymLink() || hasSideFile(target))
             return {};
         if (!QFile::rename(path, target))
             return {};
+        // A journal SQLite ignores goes along, so that the old name is free for a new file.
+        for (const QString& suffix : kSideFileSuffixes) {
+            if (QFileInfo::exists(path + suffix))
+                QFile::rename(path + suffix, target + suffix);
+        }
     } catch (const AppError&) {
         return {};
     }
@@ -342,7 +342,7 @@ QString RenameDataFile(const QString& path, const QString& newName)
 bool DeleteDataFile(const QString& path)
 {
     try {
-        const std::shared_ptr<QLockFile> lock = LockDataFile(path);
+        const std::shared_ptr<FileLock> lock = LockDataFile(path);
         if (!QFile::remove(path))
             return false;
         // A journal left beside no file would otherwise be taken by a new file of that name.

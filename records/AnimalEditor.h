@@ -39,8 +39,8 @@ QString CustomFieldHintText(const QString& animalWord);
 
 // Why a name is refused: the first character of \ / : ? < > | and the double quote that it holds,
 // "set of characters comprised only of numbers" for a name that reads as a number (1234, 12.5),
-// "line break", "tab" or "control character" for a name holding CR, LF, tab, NUL or another
-// control character; empty when the name is acceptable ("#1234" is).
+// "line break", "tab", "control character" or "character that cannot be stored" for a name that
+// NameControlProblem refuses; empty when the name is acceptable ("#1234" is).
 QString checkIllegalChr(const QString& name);
 
 // The check of a date box: true when the text is empty or exactly "Unknown" (both are rewritten

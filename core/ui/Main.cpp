@@ -1,6 +1,7 @@
 #include "core/ui/Main.h"
 
 #include "core/AppState.h"
+#include "core/DataFileLock.h"
 #include "core/Startup.h"
 #include "core/ui/UiHooks.h"
 #include "core/ui/WidgetPrompt.h"
@@ -8,11 +9,10 @@
 #include "mainwindow/ui/frmSplash.h"
 
 #include <QCoreApplication>
-#include <QLockFile>
 
 bool Main()
 {
-    static std::unique_ptr<QLockFile> instanceLock;
+    static std::unique_ptr<FileLock> instanceLock;
     instanceLock = AcquireSingleInstanceLock();
     if (!instanceLock)
         return false;

@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/Errors.h"
+#include "core/Leftovers.h"
 #include "core/PictureRenames.h"
 #include "core/Platform.h"
 #include "core/Startup.h"
@@ -89,6 +90,12 @@ void frmSplash::load()
     // Picture renames a crash cut short are finished before anything lists the pictures.
     if (!app().appDataFolder.isEmpty())
         FinishPictureRenames();
+    // So are the copies a run cut short left behind; once a run, as later work may be writing its own.
+    static bool leftoversRemoved = false;
+    if (!leftoversRemoved && !app().dataFolder.isEmpty()) {
+        leftoversRemoved = true;
+        RemoveLeftoversAtStart();
+    }
     // Shown again as the About box, the window keeps the settings of the open data file.
     if (!app().currentUser)
         app().currentUser = std::make_shared<User>();

@@ -618,6 +618,24 @@ frmAdd::SaveResult frmAdd::SaveRecord(bool promptForSimilar)
                    animalWord + QStringLiteral("'s name.") + kCrLf +
                    QStringLiteral("If you want to use just a number add the character  #  in front to make it "
                                   "non-numeric eg.  #1234");
+    // The other texts are stored as typed and shown again: the same characters are refused in them.
+    QList<QPair<QString, QString>> texts{{QStringLiteral("call name"), txtCallName->text()},
+                                         {LocalWord(QStringLiteral("Colour")).toLower(), cboColour->currentText()},
+                                         {QStringLiteral("breed"), cboBreed->currentText()},
+                                         {DecodeQuote(u.Father).toLower(), cboFather->currentText()},
+                                         {DecodeQuote(u.Mother).toLower(), cboMother->currentText()},
+                                         {QStringLiteral("cage"), txtCage->text()},
+                                         {QStringLiteral("tag"), txtTag->text()},
+                                         {QStringLiteral("prefix"), cboPrefix->currentText()},
+                                         {QStringLiteral("suffix"), cboSuffix->currentText()}};
+    for (int n = 1; n <= 12; ++n)
+        texts.append({DecodeQuote(u.customName(n)), cboCustomField[n]->currentText()});
+    for (const auto& [field, text] : texts) {
+        const QString problem = NameControlProblem(text);
+        if (!problem.isEmpty())
+            message += kCr + QStringLiteral("Sorry you have a ") + problem + QStringLiteral(" in the ") + field +
+                       QLatin1Char('.');
+    }
     const QString dateFormat = LocalWord(QStringLiteral("DateFormat"));
     if (!ValidateDateBox(txtDOB))
         message += kCr + QStringLiteral("You must enter the date of birth in date format  - ( ") + dateFormat +

@@ -1,3 +1,7 @@
+#include "core/DataFile.h"
+#include "core/DataFileLock.h"
+#include "core/Errors.h"
+#include "support/DataFiles.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -11,6 +15,7 @@ class tst_App : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void startCreatesFoldersAndSecondStartEnds();
+    void startClearsWhatACutOffRunLeftAndWarnsOfNothing();
 };
 
 void tst_App::startCreatesFoldersAndSecondStartEnds()
@@ -50,6 +55,60 @@ void tst_App::startCreatesFoldersAndSecondStartEnds()
     QVERIFY(!third.waitForFinished(1500));
     third.kill();
     third.waitForFinished();
+}
+
+void tst_App::startClearsWhatACutOffRunLeftAndWarnsOfNothing()
+{
+    TestEnv env;
+    const QString herd = NewDataFile(QStringLiteral("Herd"));
+    CompleteSetup();
+    CloseDatabase();
+    const QString data = app().dataFolder;
+    const auto put = [](const QString& path, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    // What a backup, a restore, an export and a conversion cut short leave; and the lock files
+    // of a run that died before it had named itself in them.
+    const QStringList leftovers{data + QStringLiteral(".Herd.cav.Ab12Cd"),
+                                data + QStringLiteral("DataBk/2026-Dec-13/.Herd (Dec 13 at 9-00am).cav.zz99ZZ"),
+                                data + QStringLiteral("Export/Rabbit.csv.k3Lm9P"),
+                                data + QStringLiteral("Import/.Litter.csv.QQQQQQ"),
+                                data + QStringLiteral("Import/Imported_CSV05 PM.cav")};
+    for (const QString& path : leftovers)
+        put(path, path.endsWith(QStringLiteral(".cav")) ? QByteArray() : QByteArray("half"));
+    put(data + QStringLiteral("Export/Rabbit.csv"), "kept");
+    put(DataFileLockPath(herd), QByteArray());
+    put(env.home() + QStringLiteral("/runtime/brevalon.lock"), QByteArray());
+
+    QProcessEnvironment vars = QProcessEnvironment::systemEnvironment();
+    vars.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess run;
+    run.setProcessEnvironment(vars);
+    run.start(QStringLiteral(BREVALON_BINARY), {QLatin1Char('"') + herd + QLatin1Char('"')});
+    QVERIFY(run.waitForStarted());
+    // The herd opens: its lock is held by the program.
+    const auto heldByTheProgram = [&herd] {
+        try {
+            LockDataFile(herd);
+            return false;
+        } catch (const AppError&) {
+            return true;
+        }
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(heldByTheProgram(), 30000);
+    QTest::qWait(2000); // the main window loads on it
+    QCOMPARE(run.state(), QProcess::Running);
+    run.kill();
+    run.waitForFinished();
+
+    for (const QString& path : leftovers)
+        QVERIFY2(!QFile::exists(path), qPrintable(path));
+    QVERIFY(QFile::exists(data + QStringLiteral("Export/Rabbit.csv")));
+    const QString said = QString::fromLocal8Bit(run.readAllStandardError());
+    QVERIFY2(!said.contains(QStringLiteral("QFSFileEngine")), qPrintable(said));
 }
 
 QTEST_GUILESS_MAIN(tst_App)

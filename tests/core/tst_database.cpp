@@ -55,6 +55,15 @@ void tst_Database::bindingRules()
     QVERIFY(!db.scalar(QStringLiteral("SELECT s FROM t WHERE id = 99")).isValid());
     db.exec(QStringLiteral("INSERT INTO t (s) VALUES (?)"), {QStringLiteral("x")});
     QCOMPARE(db.lastInsertId(), qint64(4));
+
+    // Half of a character pair is refused before it is written: it would be stored as another
+    // character. A whole pair is stored as it is.
+    QVERIFY_THROWS_EXCEPTION(AppError, db.exec(QStringLiteral("UPDATE t SET s = ? WHERE id = 2"),
+                                               {QString(QStringLiteral("Bo") + QChar(0xD83D))}));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT s FROM t WHERE id = 2")).toString(), QStringLiteral("05"));
+    const QString pair = QStringLiteral("Bo ") + QChar(0xD83D) + QChar(0xDE00);
+    db.exec(QStringLiteral("UPDATE t SET s = ? WHERE id = 2"), {pair});
+    QCOMPARE(db.scalar(QStringLiteral("SELECT s FROM t WHERE id = 2")).toString(), pair);
 }
 
 void tst_Database::failingStatementThrows()

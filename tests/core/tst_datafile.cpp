@@ -2,6 +2,8 @@
 #include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/DataFile.h"
+#include "core/DataFileLock.h"
+#include "core/Errors.h"
 #include "core/Database.h"
 #include "core/IntegrityCheck.h"
 #include "core/Logs.h"
@@ -9,10 +11,13 @@
 #include "core/User.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
+#include "mainwindow/StartScreen.h"
 #include "support/TestEnv.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QSysInfo>
 #include <QSqlRecord>
@@ -39,6 +44,11 @@ private Q_SLOTS:
     void openMakesMissingIndexes();
     void deleteCurrentAnimal();
     void oneWriterPerDataFile();
+    void lockOfARunThatEndedNeverShutsOut_data();
+    void lockOfARunThatEndedNeverShutsOut();
+    void lockHeldByAnotherProgramIsRefusedWithItsName_data();
+    void lockHeldByAnotherProgramIsRefusedWithItsName();
+    void emptyFileIsNoHerd();
     void damagedFileIsNamedAsDamaged();
     void endingWithFileOpen();
 
@@ -385,6 +395,120 @@ void tst_DataFile::oneWriterPerDataFile()
     writeFile(lock, "999999999\nbrevalon\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     QVERIFY(OpenDataFile(path, app().dbMain));
     QVERIFY(!LastOpenFailureShown());
+}
+
+void tst_DataFile::lockOfARunThatEndedNeverShutsOut_data()
+{
+    const QByteArray here = QSysInfo::machineHostName().toUtf8();
+    QTest::addColumn<QByteArray>("left");
+    // The run died between making the lock file and naming itself in it.
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("owner line cut short") << QByteArray("42");
+    QTest::newRow("process gone") << "999999999\nbrevalon\n" + here + "\n";
+    // After a restart the process number may be taken by a live program, even this one.
+    QTest::newRow("process number in use again")
+        << QByteArray::number(QCoreApplication::applicationPid()) + "\n" +
+               QCoreApplication::applicationName().toUtf8() + "\n" + here + "\n";
+}
+
+void tst_DataFile::lockOfARunThatEndedNeverShutsOut()
+{
+    QFETCH(QByteArray, left);
+    TestEnv env;
+    QString path = NewDataFile(QStringLiteral("Herd"));
+    CompleteSetup();
+    CloseDatabase();
+
+    writeFile(DataFileLockPath(path), left);
+    QVERIFY(OpenDataFile(path, app().dbMain));
+    QVERIFY(!LastOpenFailureShown());
+    CloseDatabase();
+    QVERIFY(!QFile::exists(DataFileLockPath(path)));
+
+    writeFile(DataFileLockPath(path), left);
+    path = RenameDataFile(path, QStringLiteral("Moved"));
+    QCOMPARE(path, app().dataFolder + QStringLiteral("Moved.cav"));
+
+    writeFile(DataFileLockPath(path), left);
+    QVERIFY(DeleteDataFile(path));
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(env.prompt().shown.size(), 0);
+}
+
+void tst_DataFile::lockHeldByAnotherProgramIsRefusedWithItsName_data()
+{
+    QTest::addColumn<QByteArray>("owner");
+    QTest::addColumn<QString>("named");
+    // A shared folder passes the other computer's lock on to this one.
+    QTest::newRow("another computer") << QByteArray("4242\nbrevalon\nbarn-pc\n")
+                                      << "brevalon on the computer barn-pc (process 4242)";
+    QTest::newRow("not named yet") << QByteArray() << "another copy of Brevalon";
+}
+
+void tst_DataFile::lockHeldByAnotherProgramIsRefusedWithItsName()
+{
+    QFETCH(QByteArray, owner);
+    QFETCH(QString, named);
+    TestEnv env;
+    const QString path = NewDataFile(QStringLiteral("Herd"));
+    CompleteSetup();
+    CloseDatabase();
+    const QByteArray before = readAll(path);
+
+    // Another process holds the system's lock on the lock file for as long as it runs.
+    QProcess holder;
+    holder.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import fcntl, os, sys\n"
+                                 "fd = os.open(sys.argv[1], os.O_RDWR | os.O_CREAT)\n"
+                                 "fcntl.lockf(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)\n"
+                                 "os.write(fd, sys.argv[2].encode())\n"
+                                 "print('held', flush=True)\n"
+                                 "sys.stdin.read()\n"),
+                  DataFileLockPath(path), QString::fromUtf8(owner)});
+    QVERIFY(holder.waitForReadyRead(10000));
+    QCOMPARE(holder.readAllStandardOutput().trimmed(), QByteArray("held"));
+
+    QVERIFY(!OpenDataFile(path, app().dbMain));
+    QCOMPARE(env.prompt().messages(),
+             QStringList{QStringLiteral("Data file in use|This data file is in use by ") + named +
+                         QStringLiteral(":\r\n") + path +
+                         QStringLiteral("\r\n\r\nClose it there first, then open it here.")});
+    QCOMPARE(RenameDataFile(path, QStringLiteral("Moved")), QString());
+    QVERIFY(!DeleteDataFile(path));
+    QCOMPARE(readAll(path), before);
+    QVERIFY(!app().dbMain);
+
+    // Once that program has ended, its lock is gone with it.
+    holder.closeWriteChannel();
+    QVERIFY(holder.waitForFinished(10000));
+    QCOMPARE(OpenDataFile(path, app().dbMain), owner.isEmpty()); // another computer's line stays until it opens there
+}
+
+void tst_DataFile::emptyFileIsNoHerd()
+{
+    TestEnv env;
+    const QString open = NewDataFile(QStringLiteral("Herd"));
+    CompleteSetup();
+    AddAnimal(QStringLiteral("Bella"));
+    // A copy cut short, or a file another program emptied.
+    const QString empty = app().dataFolder + QStringLiteral("Cut.cav");
+    writeFile(empty, QByteArray());
+
+    QVERIFY(!OpenDataFile(empty, app().dbMain));
+
+    QVERIFY(LastOpenFailureShown());
+    QCOMPARE(env.prompt().messages(),
+             QStringList{QStringLiteral("Empty data file|This data file is empty (0 bytes):\r\n") + empty +
+                         QStringLiteral("\r\n\r\nIt holds no herd, and Brevalon has not changed it. Restore a "
+                                        "backup of it (on the start screen: Database > Restore backup from drive) "
+                                        "or open another data file. A new herd is made only with Database > "
+                                        "Create New Database.")});
+    QCOMPARE(QFileInfo(empty).size(), 0); // not made into an empty herd
+    QVERIFY(!QFile::exists(DataFileLockPath(empty)));
+    QCOMPARE(app().dataFileName, open); // the herd that was open stays open
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name FROM tree")), QStringList{"Bella"});
+    QVERIFY_THROWS_EXCEPTION(AppError, OpenDatabaseReadOnly(empty));
 }
 
 void tst_DataFile::damagedFileIsNamedAsDamaged()

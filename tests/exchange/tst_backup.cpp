@@ -1,5 +1,7 @@
 #include "core/AppState.h"
+#include "core/DataFile.h"
 #include "core/Database.h"
+#include "core/Leftovers.h"
 #include "exchange/Backup.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
@@ -28,6 +30,9 @@ private Q_SLOTS:
     void restoreRefusesAFileThatIsNoDataFile_data();
     void restoreRefusesAFileThatIsNoDataFile();
     void restoreAsANewFile();
+    void herdCutOffMidChangeIsBackedUpAsBefore();
+    void journalSqliteIgnoresDoesNotBlockRestore();
+    void leftoverCopiesGoAtTheNextRun();
     void userNameComesFromTheAccount();
 };
 
@@ -135,7 +140,7 @@ void tst_Backup::backupCopiesEveryDataFileAndReports()
 
     const QString day = app().dataFolder + QStringLiteral("DataBk/2025-Apr-17/");
     QCOMPARE(entries(day), (QStringList{"Goats (Apr 17 at 3-07pm).cav", "Herd (Apr 17 at 3-07pm).cav"}));
-    QCOMPARE(bytesOf(day + QStringLiteral("Herd (Apr 17 at 3-07pm).cav")), bytesOf(herd));
+    QCOMPARE(DataFileContents(day + QStringLiteral("Herd (Apr 17 at 3-07pm).cav")), DataFileContents(herd));
     QCOMPARE(bytesOf(day + QStringLiteral("Goats (Apr 17 at 3-07pm).cav")), QByteArray("goat bytes"));
     QCOMPARE(env.prompt().messages(),
              QStringList{"Backup successful|The following database files have been backed up\r\n"
@@ -233,7 +238,7 @@ void tst_Backup::fullCopyToAnotherFolder()
 
     const QString dest = usb.path() + QStringLiteral("/Brevalon 17-Apr-2025/");
     QCOMPARE(entries(dest), (QStringList{"Herd.cav", "READ ME - HOW TO RESTORE.txt", "images", "my pics"}));
-    QCOMPARE(bytesOf(dest + QStringLiteral("Herd.cav")), bytesOf(herd));
+    QCOMPARE(DataFileContents(dest + QStringLiteral("Herd.cav")), DataFileContents(herd));
     QCOMPARE(bytesOf(dest + QStringLiteral("my pics/Bella(0).jpg")), QByteArray("picture"));
     QCOMPARE(bytesOf(dest + QStringLiteral("images/logo.png")), QByteArray("logo"));
     QCOMPARE(bytesOf(dest + QStringLiteral("READ ME - HOW TO RESTORE.txt")),
@@ -356,9 +361,98 @@ void tst_Backup::restoreAsANewFile()
     QCOMPARE(copy, app().dataFolder + QStringLiteral("Herd copy.cav"));
     QVERIFY(RestoreBackupFile(backup, copy));
 
-    QCOMPARE(bytesOf(copy), bytesOf(backup));
+    QCOMPARE(DataFileContents(copy), DataFileContents(backup));
     QCOMPARE(app().dataFileName, herd); // the file in use stays in use, unchanged
     QCOMPARE(animalNames(), (QStringList{"Bella", "Bo"}));
+}
+
+void tst_Backup::herdCutOffMidChangeIsBackedUpAsBefore()
+{
+    TestEnv env(kAt);
+    const QString herd = openHerd();
+    const QStringList before = DataFileContents(herd);
+    CloseDatabase();
+    // A crash left pages of 2000 uncommitted animals in the file and the journal that undoes them.
+    CutOffTransaction(herd);
+    app().dataFileName = herd;
+
+    QVERIFY(BackupToDataBk(false));
+
+    const QString backup = app().dataFolder + QStringLiteral("DataBk/2025-Apr-17/Herd (Apr 17 at 3-07pm).cav");
+    QCOMPARE(DataFileContents(backup), before);
+    Database copy;
+    QVERIFY(copy.openReadOnly(backup));
+    QCOMPARE(copy.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    QVERIFY(!QFile::exists(backup + QStringLiteral("-journal")));
+    // The herd itself was settled first: its next open finds the animals of before.
+    QVERIFY(!JournalPending(herd));
+    QCOMPARE(DataFileContents(herd), before);
+
+    // A herd another tool switched to a write-ahead log is more than its own bytes.
+    Database tool;
+    QVERIFY(tool.open(herd));
+    tool.scalar(QStringLiteral("PRAGMA journal_mode = WAL"));
+    tool.exec(QStringLiteral("INSERT INTO tree (name) VALUES ('In the log')"));
+    QVERIFY(QFileInfo(herd + QStringLiteral("-wal")).size() > 0);
+    QVERIFY(BackupToDataBk(false));
+    QVERIFY(DataFileContents(app().dataFolder + QStringLiteral("DataBk/2025-Apr-17/Herd (Apr 17 at 3-07pm) (2).cav"))
+                .join(' ')
+                .contains(QStringLiteral("In the log")));
+}
+
+void tst_Backup::journalSqliteIgnoresDoesNotBlockRestore()
+{
+    TestEnv env(kAt);
+    const QString herd = openHerd(QStringLiteral("Before"));
+    QVERIFY(BackupDatabase(false));
+    const QString backup = app().dataFolder + QStringLiteral("DataBk/2025-Apr-17/Herd (Apr 17 at 3-07pm).cav");
+    AddAnimal(QStringLiteral("After"));
+    // A crash while the journal was being written, before its header was finished: its first bytes
+    // are still zero, so SQLite ignores it and leaves it where it is.
+    const QByteArray unfinished = QByteArray(512, '\0') + QByteArray(4096, 'p');
+    writeFile(herd + QStringLiteral("-journal"), unfinished);
+    QVERIFY(!JournalPending(herd));
+
+    QVERIFY(RestoreBackupFile(backup, herd));
+
+    QCOMPARE(env.prompt().messages(), QStringList{"Operation Completed|Backup file restored."});
+    QCOMPARE(animalNames(), QStringList{"Before"});
+
+    // A journal SQLite would roll back still counts: the file there is half-changed.
+    CloseDatabase();
+    CutOffTransaction(herd);
+    QVERIFY(JournalPending(herd));
+    env.prompt().shown.clear();
+    QVERIFY(RestoreBackupFile(backup, herd)); // settled by the roll-back, then replaced
+    QCOMPARE(env.prompt().messages(), QStringList{"Operation Completed|Backup file restored."});
+}
+
+void tst_Backup::leftoverCopiesGoAtTheNextRun()
+{
+    TestEnv env(kAt);
+    openHerd();
+    // What backups, a restore and a copy cut short leave behind.
+    const QString oldDay = app().dataFolder + QStringLiteral("DataBk/2025-Apr-16/");
+    const QString today = app().dataFolder + QStringLiteral("DataBk/2025-Apr-17/");
+    writeFile(oldDay + QStringLiteral(".Herd (Apr 16 at 9-00am).cav.Ab12Cd"), "half a herd");
+    writeFile(today + QStringLiteral(".Herd (Apr 17 at 3-06pm).cav.x9Y8z7"), "half a herd");
+    writeFile(oldDay + QStringLiteral("Notes.cav.backup.txt"), "the user's own");
+    QVERIFY(BackupDatabase(false));
+    QCOMPARE(entries(oldDay), QStringList{"Notes.cav.backup.txt"});
+    QCOMPARE(entries(today), QStringList{"Herd (Apr 17 at 3-07pm).cav"});
+
+    writeFile(app().dataFolder + QStringLiteral(".Herd.cav.QwErTy"), "half a restore");
+    QVERIFY(RestoreBackupFile(today + QStringLiteral("Herd (Apr 17 at 3-07pm).cav"),
+                              app().dataFolder + QStringLiteral("Copy.cav")));
+    QCOMPARE(entriesButLocks(app().dataFolder).filter(QStringLiteral(".cav")), (QStringList{"Copy.cav", "Herd.cav"}));
+
+    QTemporaryDir usb;
+    const QString dest = usb.path() + QStringLiteral("/Brevalon 17-Apr-2025/");
+    writeFile(dest + QStringLiteral(".Herd.cav.aaaaaa"), "half a copy");
+    writeFile(dest + QStringLiteral("my pics/.Bella(0).jpg.bbbbbb"), "half a picture");
+    QVERIFY(CopyDataToFolder(usb.path()));
+    QCOMPARE(entries(dest).filter(QStringLiteral(".cav")), (QStringList{"Copy.cav", "Herd.cav"}));
+    QVERIFY(entries(dest + QStringLiteral("my pics")).isEmpty());
 }
 
 void tst_Backup::userNameComesFromTheAccount()

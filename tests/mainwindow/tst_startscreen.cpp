@@ -398,6 +398,17 @@ void tst_StartScreen::leftoverJournalIsRolledBackFirst()
     QCOMPARE(herd(QStringLiteral("Gone"), QStringLiteral("cow"), 0), gone);
     QCOMPARE(countOf(gone), 0);
 
+    // A journal whose header was never finished (the crash came while it was written, before the
+    // file changed) is ignored by SQLite and does not keep the file from moving; it goes along.
+    const QString cold = herd(QStringLiteral("Cold"), QStringLiteral("cow"), 3);
+    const QByteArray unfinished = QByteArray(512, '\0') + QByteArray(4096, 'p');
+    writeFile(cold + journal, unfinished);
+    const QString warm = RenameDataFile(cold, QStringLiteral("Warm"));
+    QCOMPARE(warm, app().dataFolder + QStringLiteral("Warm.cav"));
+    QCOMPARE(countOf(warm), 3);
+    QVERIFY(!QFile::exists(cold + journal));
+    QCOMPARE(herd(QStringLiteral("Cold"), QStringLiteral("cow"), 0), cold); // the old name is free
+
     // A new name whose journal or write-ahead log still lies there is refused.
     const QString kept = herd(QStringLiteral("Kept"), QStringLiteral("cow"), 1);
     for (const QString& side : {journal, QStringLiteral("-wal")}) {

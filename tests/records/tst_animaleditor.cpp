@@ -136,6 +136,12 @@ void tst_AnimalEditor::illegalNames_data()
     QTest::newRow("line feed") << "Bo\nJr" << "line break";
     QTest::newRow("tab") << "Bo\tJr" << "tab";
     QTest::newRow("NUL") << QString(QStringLiteral("Bo") + QChar(0)) << "control character";
+    // Half of a UTF-16 pair has no UTF-8 form: stored, it would come back as another character.
+    const QString unstorable = QStringLiteral("character that cannot be stored");
+    QTest::newRow("lone high surrogate") << QString(QStringLiteral("Bo") + QChar(0xD83D)) << unstorable;
+    QTest::newRow("lone low surrogate") << QString(QChar(0xDE00) + QStringLiteral("Bo")) << unstorable;
+    QTest::newRow("pair the wrong way round") << QString(QStringLiteral("Bo") + QChar(0xDE00) + QChar(0xD83D)) << unstorable;
+    QTest::newRow("whole pair is fine") << QString(QStringLiteral("Bo ") + QChar(0xD83D) + QChar(0xDE00)) << "";
     QTest::newRow("words that read as numbers elsewhere") << "inf" << "";
     QTest::newRow("empty") << "" << "";
 }

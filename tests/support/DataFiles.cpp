@@ -107,3 +107,16 @@ QStringList ColumnValues(const QString& sql)
         values << r.value(0).toString();
     return values;
 }
+
+QStringList DataFileContents(const QString& path)
+{
+    Database db;
+    if (!db.openReadOnly(path))
+        return {db.lastError()};
+    QStringList all = SchemaStatements(db);
+    for (const QSqlRecord& t :
+         db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")))
+        all << t.value(0).toString() << TableRows(db, t.value(0).toString());
+    all << db.scalar(QStringLiteral("PRAGMA application_id")).toString();
+    return all;
+}

@@ -33,3 +33,6 @@ QStringList ColumnValues(const QString& sql);
 QStringList TableRows(Database& db, const QString& table, const QStringList& leaveOut = {});
 // Every table, index and view of the file as its creating statement, in name order.
 QStringList SchemaStatements(Database& db);
+// What the data file at path holds (its schema, every row of every table, its application id),
+// read without changing it: a copy made through SQLite holds the same but is not the same bytes.
+QStringList DataFileContents(const QString& path);

@@ -135,7 +135,7 @@ void tst_BackupCommands::backupFromTheToolbar()
     QCOMPARE(herd.env.prompt().shown.size(), 1);
     QCOMPARE(herd.env.prompt().shown.first().box.title, QStringLiteral("Backup successful"));
     const QString backup = app().dataFolder + QStringLiteral("DataBk/2025-Apr-17/Herd (Apr 17 at 3-07pm).cav");
-    QCOMPARE(bytesOf(backup), bytesOf(herd.path));
+    QCOMPARE(DataFileContents(backup), DataFileContents(herd.path));
     QVERIFY(dataFileAnswers());
     QCOMPARE(frmTree::loaded(), w); // the window goes on as it was
     QCOMPARE(listed(w), QStringList{"Bella"});
@@ -152,7 +152,7 @@ void tst_BackupCommands::copyToAChosenFolder()
 
     QCOMPARE(herd.chooser.asked, QStringList{"folder|Choose a backup folder|" + QDir::homePath() + "|"});
     const QString dest = usb.path() + QStringLiteral("/Brevalon 17-Apr-2025/");
-    QCOMPARE(bytesOf(dest + QStringLiteral("Herd.cav")), bytesOf(herd.path));
+    QCOMPARE(DataFileContents(dest + QStringLiteral("Herd.cav")), DataFileContents(herd.path));
     QVERIFY(QFileInfo::exists(dest + QStringLiteral("READ ME - HOW TO RESTORE.txt")));
     QCOMPARE(herd.env.prompt().messages(),
              QStringList{"Copy Successful|Your data and pictures have been copied to : \r\n" + dest});
@@ -241,7 +241,7 @@ void tst_BackupCommands::restoreFromTheStartScreenAddsATile()
     herd.chooser.answer(app().dataFolder + QStringLiteral("Herd copy"));
     screen->mnuRestore->trigger();
 
-    QCOMPARE(bytesOf(app().dataFolder + QStringLiteral("Herd copy.cav")), bytesOf(backup));
+    QCOMPARE(DataFileContents(app().dataFolder + QStringLiteral("Herd copy.cav")), DataFileContents(backup));
     QCOMPARE(screen->tileCount(), 2);
     QVERIFY(!app().dbMain); // nothing was open, nothing is opened
 }

@@ -201,10 +201,8 @@ void tst_frmFtp::uploadFromTheMenuThenNextDay()
                               (QStringList{QStringLiteral("Archive database"), QStringLiteral("Upload Completed")}), 20000);
     QVERIFY(transferEnded());
     QVERIFY(a.dataFileOpen());
-    app().dbMain->close();
-    const QByteArray herd = bytesOf(a.path);
-    QVERIFY(OpenDataFile(a.path, app().dbMain));
-    QCOMPARE(bytesOf(a.remote(QStringLiteral("13_04_17_My_Herd.cav"))), herd);
+    // Copied through SQLite: the same herd, not the same bytes.
+    QCOMPARE(DataFileContents(a.remote(QStringLiteral("13_04_17_My_Herd.cav"))), DataFileContents(a.path));
 
     // The archive list follows, captioned with the account's folder.
     QVERIFY(frmFtp::isLoaded());
@@ -250,6 +248,7 @@ void tst_frmFtp::restoreFromTheStartScreen()
     // A copy of the herd as it stands, as an archive copy of another day.
     app().dbMain->close();
     const QByteArray herd = bytesOf(a.path);
+    const QStringList herdHolds = DataFileContents(a.path);
     QVERIFY(OpenDataFile(a.path, app().dbMain));
     a.putRemote(QStringLiteral("13_04_10_My_Herd.cav"), herd);
 
@@ -268,7 +267,7 @@ void tst_frmFtp::restoreFromTheStartScreen()
     settle();
 
     const QString placed = app().dataFolder + QStringLiteral("13_04_10_My_Herd.cav");
-    QCOMPARE(bytesOf(placed), herd);
+    QCOMPARE(DataFileContents(placed), herdHolds);
     QVERIFY(!frmFtp::isLoaded());
     QVERIFY(frmOpenFile::isLoaded() && frmOpenFile::loaded()->isVisible());
     QCOMPARE(frmOpenFile::loaded()->tileCount(), tilesBefore + 1);

@@ -238,6 +238,23 @@ void tst_frmAddSave::renameCancelledOrRefused()
     QCOMPARE(ColumnValues("SELECT name FROM tree ORDER BY id"), before);
     QCOMPARE(ColumnValues("SELECT DISTINCT name FROM vaccinations"), QStringList{"Bramble"});
 
+    // A name or another text with half of a character pair is refused as a control character is:
+    // stored, it would come back changed, and the animal could not be renamed back.
+    herd.env.prompt().shown.clear();
+    w->searchList->setEditText(QStringLiteral("Bramble") + QChar(0xD83D));
+    w->cboColour->setEditText(QStringLiteral("Agouti") + QChar(0xDE00));
+    herd.env.prompt().answer(Prompt::Answer::Ok);
+    w->cmdSave->click();
+    QCOMPARE(herd.env.prompt().shown.size(), 2);
+    const QString refused = herd.env.prompt().shown.at(1).box.text;
+    QVERIFY2(refused.contains(QStringLiteral("Sorry you have a character that cannot be stored in the name.")),
+             qPrintable(refused));
+    QVERIFY2(refused.contains(QStringLiteral("Sorry you have a character that cannot be stored in the colour.")),
+             qPrintable(refused));
+    QVERIFY(frmAdd::isLoaded());
+    QCOMPARE(ColumnValues("SELECT name FROM tree ORDER BY id"), before);
+    w->cboColour->setEditText(QStringLiteral("Agouti"));
+
     // A change of letter case only is the same animal.
     herd.env.prompt().shown.clear();
     w->searchList->setEditText(QStringLiteral("BRAMBLE"));

@@ -1,0 +1,48 @@
+// Runs one of the program's long operations on the herd in a test's home folder, so that a test can
+// stop it (tests/killed/stop_before_change.cpp) at each change it makes to the files and then do the
+// user's next step. kill_driver <home> open|replace|backup|restore <herd> [<backup>]
+#include "core/AppState.h"
+#include "core/DataFile.h"
+#include "core/Startup.h"
+#include "exchange/Backup.h"
+#include "exchange/FixData.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TestEnv.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication qapp(argc, argv);
+    const QStringList args = qapp.arguments();
+    if (args.size() < 4)
+        return 2;
+    PointUserFoldersAt(args[1]);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    auto state = std::make_unique<AppState>();
+    state->setPrompt(std::make_unique<ScriptedPrompt>());
+    state->setClock(std::make_unique<FixedClock>(QDateTime(QDate(2026, 12, 14), QTime(14, 5))));
+    installAppState(std::move(state));
+    SetDocumentsFolder();
+    SetAppDataFolder();
+
+    const QString& operation = args[2];
+    const QString& herd = args[3];
+    if (!OpenDataFile(herd, app().dbMain))
+        return 3;
+    bool done = true;
+    if (operation == QLatin1String("replace"))
+        done = FindAndReplace(QStringLiteral("tree"), QStringLiteral("Colour"), QStringLiteral("Black"),
+                              QStringLiteral("White"))
+                   .kind == FixOutcome::Kind::Done;
+    else if (operation == QLatin1String("backup"))
+        done = BackupDatabase(false);
+    else if (operation == QLatin1String("restore") && args.size() > 4)
+        done = RestoreBackupFile(args[4], herd);
+    else if (operation != QLatin1String("open"))
+        return 2;
+    CloseDatabase();
+    installAppState(nullptr);
+    return done ? 0 : 1;
+}

@@ -1,0 +1,235 @@
+#include "core/AppState.h"
+#include "core/DataFile.h"
+#include "core/Database.h"
+#include "core/Leftovers.h"
+#include "exchange/Backup.h"
+#include "mainwindow/StartScreen.h"
+#include "support/DataFiles.h"
+#include "support/Herd.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+// Each long operation is killed just before each of its changes to the files in turn (a crash or a
+// power cut at that moment), and the user's next step is then taken in this process.
+class tst_Killed : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void openNeverLeavesTheHerdLocked();
+    void findAndReplaceCutOffIsBackedUpWholeAndRestores();
+    void backupCutOffLeavesOnlyWholeHerds();
+    void restoreCutOffLeavesTheOldOrTheNewHerd();
+};
+
+namespace {
+
+struct Files {
+    QString herd;
+    QByteArray bytes;
+};
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A closed herd of 300 animals, all black, on enough pages that a change of them all is written
+// page by page.
+Files blackHerd(const QString& name = QStringLiteral("Herd"))
+{
+    Files f;
+    f.herd = NewDataFile(name);
+    CompleteSetup();
+    app().dbMain->exec(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                       "INSERT INTO tree (name, colour, notes) SELECT 'A' || i, 'Black', printf('%.200c', 'x') FROM n"));
+    CloseDatabase();
+    f.bytes = bytesOf(f.herd);
+    return f;
+}
+
+// Puts the herd back as it was before a run, with nothing beside it.
+void reset(const Files& f)
+{
+    CloseDatabase();
+    for (const QString& side : {QStringLiteral("-journal"), QStringLiteral("-wal")})
+        QFile::remove(f.herd + side);
+    QFile::remove(QFileInfo(f.herd).dir().filePath(QLatin1Char('.') + QFileInfo(f.herd).fileName() + ".lock"));
+    QFile out(f.herd);
+    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(f.bytes);
+    out.close();
+    QDir(app().dataFolder + QStringLiteral("DataBk")).removeRecursively();
+    for (const QString& name : QDir(app().dataFolder).entryList(QDir::Files | QDir::Hidden)) {
+        if (IsLeftoverName(name, false))
+            QFile::remove(app().dataFolder + name);
+    }
+}
+
+// Runs the driver; stopAt 0 runs it to its end and gives the number of changes it made, otherwise
+// it is killed before change stopAt and the result says whether it was.
+int drive(const TestEnv& env, const QStringList& args, int stopAt)
+{
+    QProcess run;
+    QProcessEnvironment vars = QProcessEnvironment::systemEnvironment();
+    vars.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(STOPPER));
+    vars.insert(QStringLiteral("BREVALON_STOP_DIR"), app().dataFolder);
+    vars.insert(QStringLiteral("BREVALON_STOP_AT"), QString::number(stopAt));
+    const QString count = env.home() + QStringLiteral("/changes.txt");
+    vars.insert(QStringLiteral("BREVALON_STOP_COUNT"), count);
+    run.setProcessEnvironment(vars);
+    run.start(QStringLiteral(KILL_DRIVER), QStringList{env.home()} + args);
+    if (!run.waitForFinished(60000))
+        return -1;
+    if (stopAt > 0)
+        return run.exitStatus() == QProcess::CrashExit ? 1 : 0;
+    if (run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) {
+        qWarning("driver: %s", run.readAllStandardError().constData());
+        return -1;
+    }
+    return bytesOf(count).trimmed().toInt();
+}
+
+// What the herd holds once it has been opened again (which settles a journal); empty when it
+// does not open.
+QStringList openedContents(const QString& herd)
+{
+    if (!OpenDataFile(herd, app().dbMain))
+        return {};
+    CloseDatabase();
+    return DataFileContents(herd);
+}
+
+QStringList colours(const QString& path)
+{
+    Database db;
+    if (!db.openReadOnly(path))
+        return {db.lastError()};
+    QStringList found;
+    for (const QSqlRecord& r : db.query(QStringLiteral("SELECT DISTINCT colour FROM tree ORDER BY colour")))
+        found << r.value(0).toString();
+    return found;
+}
+
+} // namespace
+
+void tst_Killed::openNeverLeavesTheHerdLocked()
+{
+    TestEnv env;
+    const Files f = blackHerd();
+    const QStringList before = DataFileContents(f.herd);
+    const int changes = drive(env, {QStringLiteral("open"), f.herd}, 0);
+    QVERIFY(changes > 0);
+    reset(f);
+    for (int n = 1; n <= changes; ++n) {
+        QCOMPARE(drive(env, {QStringLiteral("open"), f.herd}, n), 1);
+        QVERIFY2(OpenDataFile(f.herd, app().dbMain), qPrintable(QStringLiteral("killed before change %1: %2")
+                                                                   .arg(n)
+                                                                   .arg(env.prompt().messages().join(' '))));
+        CloseDatabase();
+        QCOMPARE(DataFileContents(f.herd), before);
+        QString moved = RenameDataFile(f.herd, QStringLiteral("Moved"));
+        QVERIFY2(!moved.isEmpty(), qPrintable(QString::number(n)));
+        QCOMPARE(RenameDataFile(moved, QStringLiteral("Herd")), f.herd);
+        reset(f);
+    }
+}
+
+void tst_Killed::findAndReplaceCutOffIsBackedUpWholeAndRestores()
+{
+    TestEnv env;
+    const Files f = blackHerd();
+    const int changes = drive(env, {QStringLiteral("replace"), f.herd}, 0);
+    QCOMPARE(colours(f.herd), QStringList{"White"});
+    QVERIFY(changes > 10);
+    reset(f);
+    const QString backup = app().dataFolder + QStringLiteral("DataBk/2026-Dec-14/Herd (Dec 14 at 2-05pm).cav");
+    for (int n = 1; n <= changes; ++n) {
+        const QString at = QStringLiteral("killed before change %1").arg(n);
+        QCOMPARE(drive(env, {QStringLiteral("replace"), f.herd}, n), 1);
+        // The user's next step: a backup, first of all.
+        QVERIFY2(BackupToDataBk(false), qPrintable(at));
+        const QStringList backedUp = colours(backup);
+        QVERIFY2(backedUp == QStringList{"Black"} || backedUp == QStringList{"White"},
+                 qPrintable(at + ": " + backedUp.join(',')));
+        // The herd opens as the backup holds it, and the backup goes back over it.
+        QVERIFY2(OpenDataFile(f.herd, app().dbMain), qPrintable(at));
+        CloseDatabase();
+        QCOMPARE(colours(f.herd), backedUp);
+        env.prompt().shown.clear();
+        QVERIFY2(RestoreBackupFile(backup, f.herd), qPrintable(at + ": " + env.prompt().messages().join(' ')));
+        QCOMPARE(env.prompt().messages(), QStringList{"Operation Completed|Backup file restored."});
+        reset(f);
+    }
+}
+
+void tst_Killed::backupCutOffLeavesOnlyWholeHerds()
+{
+    TestEnv env;
+    const Files f = blackHerd();
+    const Files other = blackHerd(QStringLiteral("Goats"));
+    const QStringList herdHolds = DataFileContents(f.herd);
+    const QStringList goatsHold = DataFileContents(other.herd);
+    const int changes = drive(env, {QStringLiteral("backup"), f.herd}, 0);
+    QVERIFY(changes > 2);
+    const QString day = app().dataFolder + QStringLiteral("DataBk/2026-Dec-14/");
+    for (int n = 1; n <= changes; ++n) {
+        const QString at = QStringLiteral("killed before change %1").arg(n);
+        reset(f);
+        QCOMPARE(drive(env, {QStringLiteral("backup"), f.herd}, n), 1);
+        // Whatever lies under a backup's name is a whole herd.
+        for (const QString& name : QDir(day).entryList({QStringLiteral("*.cav")}, QDir::Files)) {
+            const QStringList holds = DataFileContents(day + name);
+            QVERIFY2(holds == (name.startsWith(QStringLiteral("Herd")) ? herdHolds : goatsHold),
+                     qPrintable(at + ": " + name));
+        }
+        // The next start removes what the cut-off copy left, and lists only the herds.
+        RemoveLeftoversAtStart();
+        for (const QString& folder : {app().dataFolder, day}) {
+            for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+                QVERIFY2(!IsLeftoverName(name, false), qPrintable(at + ": " + folder + name));
+        }
+        QStringList listed;
+        for (const DataFileTile& tile : ListDataFileTiles(app().dataFolder))
+            listed << QFileInfo(tile.path).fileName();
+        QCOMPARE(listed, (QStringList{"Goats.cav", "Herd.cav"}));
+        QVERIFY2(OpenDataFile(f.herd, app().dbMain), qPrintable(at));
+        QVERIFY(BackupDatabase(false));
+    }
+}
+
+void tst_Killed::restoreCutOffLeavesTheOldOrTheNewHerd()
+{
+    TestEnv env;
+    Files f = blackHerd();
+    const QStringList black = DataFileContents(f.herd);
+    QVERIFY(OpenDataFile(f.herd, app().dbMain));
+    QVERIFY(BackupDatabase(false));
+    const QString backup = app().dataFolder + QStringLiteral("DataBk/2026-Dec-14/Herd (Dec 14 at 2-05pm).cav");
+    const QString kept = env.home() + QStringLiteral("/kept.cav");
+    QVERIFY(QFile::copy(backup, kept));
+    app().dbMain->exec(QStringLiteral("UPDATE tree SET colour = 'White'"));
+    CloseDatabase();
+    f.bytes = bytesOf(f.herd);
+    const QStringList white = DataFileContents(f.herd);
+    const int changes = drive(env, {QStringLiteral("restore"), f.herd, kept}, 0);
+    QCOMPARE(DataFileContents(f.herd), black);
+    QVERIFY(changes > 2);
+    for (int n = 1; n <= changes; ++n) {
+        const QString at = QStringLiteral("killed before change %1").arg(n);
+        reset(f);
+        QCOMPARE(drive(env, {QStringLiteral("restore"), f.herd, kept}, n), 1);
+        RemoveLeftoversAtStart();
+        const QStringList holds = openedContents(f.herd);
+        QVERIFY2(holds == black || holds == white, qPrintable(at));
+        for (const QString& name : QDir(app().dataFolder).entryList(QDir::Files | QDir::Hidden))
+            QVERIFY2(!IsLeftoverName(name, false), qPrintable(at + ": " + name));
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_Killed)
+#include "tst_killed.moc"
