@@ -6,6 +6,7 @@
 #include "exchange/Backup.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
+#include "support/LockHolder.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -345,17 +346,8 @@ void tst_Backup::restoreRefusesAHerdHeldElsewhere()
     CloseDatabase();
     QVERIFY(OpenDataFile(open, app().dbMain));
     const QByteArray before = bytesOf(shared);
-    QProcess holder;
-    holder.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import fcntl, os, sys\n"
-                                 "fd = os.open(sys.argv[1], os.O_RDWR | os.O_CREAT)\n"
-                                 "fcntl.lockf(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)\n"
-                                 "os.write(fd, sys.argv[2].encode())\n"
-                                 "print('held', flush=True)\n"
-                                 "sys.stdin.read()\n"),
-                  DataFileLockPath(shared), QString::fromUtf8(owner)});
-    QVERIFY(holder.waitForReadyRead(10000));
+    LockHolder holder(DataFileLockPath(shared), owner);
+    QVERIFY(holder.held());
 
     env.prompt().shown.clear();
     QVERIFY(!RestoreBackupFile(backup, shared));
@@ -367,8 +359,7 @@ void tst_Backup::restoreRefusesAHerdHeldElsewhere()
     // The herd that was open is open again.
     QCOMPARE(app().dataFileName, open);
     QVERIFY(app().dbMain && app().dbMain->isOpen());
-    holder.closeWriteChannel();
-    QVERIFY(holder.waitForFinished(10000));
+    QVERIFY(holder.release());
 }
 
 void tst_Backup::restoreRefusesAFileThatIsNoDataFile_data()
