@@ -531,6 +531,17 @@ bool RestoreBackupFile(const QString& backup, const QString& target)
     const QString inUse = app().dbMain ? app().dataFileName : QString();
     closeDataFile();
     const QFileInfo info(target);
+    // A herd another copy of the program or another computer holds is not replaced under it.
+    std::shared_ptr<FileLock> targetLock;
+    if (info.exists()) {
+        try {
+            targetLock = LockDataFile(target);
+        } catch (const AppError& e) {
+            MsgBox(e.description(), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Data file in use"));
+            reopenDataFile();
+            return false;
+        }
+    }
     RemoveLeftovers(info.absolutePath());
     std::optional<CopyFailure> failure;
     std::unique_ptr<QTemporaryFile> copy = copyToTemporary(backup, info.absolutePath(), info.fileName(), true, failure);
@@ -552,6 +563,7 @@ bool RestoreBackupFile(const QString& backup, const QString& target)
         copy->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         const bool replacesInUse = !inUse.isEmpty() && samePath(inUse, target);
         failure = putInPlace(*copy, target);
+        targetLock.reset();
         if (failure) {
             showCopyFailure(*failure);
         } else {

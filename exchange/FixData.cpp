@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QSqlDriver>
 #include <QSqlRecord>
+#include <functional>
 #include <optional>
 #include <sqlite3.h>
 
@@ -744,6 +745,34 @@ int renameAnimals(Database& db, const QHash<QString, NameGroup>& groups, const Q
 }
 } // namespace
 
+namespace {
+
+// Every column outside tree.name that names an animal: each value that rename gives a new text for
+// is rewritten. The number of rows changed.
+int renameLinkedNames(Database& db, const std::function<std::optional<QString>(const QString&)>& rename)
+{
+    int rows = 0;
+    for (const auto& [table, column] : nameColumns()) {
+        if (table == Schema::tree && column == QLatin1String("name"))
+            continue;
+        const QList<QSqlRecord> values =
+            db.query(QStringLiteral("SELECT id, ") + quoted(column) + QStringLiteral(" FROM ") + quoted(table) +
+                     QStringLiteral(" WHERE ") + quoted(column) + QStringLiteral(" IS NOT NULL ORDER BY id"));
+        for (const QSqlRecord& row : values) {
+            const std::optional<QString> renamed = rename(row.value(1).toString());
+            if (!renamed)
+                continue;
+            db.exec(QStringLiteral("UPDATE ") + quoted(table) + QStringLiteral(" SET ") + quoted(column) +
+                        QStringLiteral(" = ? WHERE id = ?"),
+                    {*renamed, row.value(0).toLongLong()});
+            ++rows;
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
 FixOutcome SeparateTitles(const QString& titleText)
 {
     LoadTitleList(titleText);
@@ -788,34 +817,16 @@ FixOutcome SeparateTitles(const QString& titleText)
 
         // Then every column that names animals: a name of the herd follows its animal, or stays
         // with it; any other name loses its title.
-        for (const auto& [table, column] : nameColumns()) {
-            if (table == Schema::tree && column == QLatin1String("name"))
-                continue;
-            const QList<QSqlRecord> values = db.query(QStringLiteral("SELECT id, ") + quoted(column) +
-                                                      QStringLiteral(" FROM ") + quoted(table) +
-                                                      QStringLiteral(" WHERE ") + quoted(column) +
-                                                      QStringLiteral(" IS NOT NULL ORDER BY id"));
-            for (const QSqlRecord& row : values) {
-                const QString value = row.value(1).toString();
-                const std::optional<Separated> own = separated(value, titles);
-                QString cleaned;
-                const auto group = groups.constFind(NoCaseKey(value));
-                if (group == groups.cend()) {
-                    if (!own)
-                        continue;
-                    cleaned = own->value;
-                } else {
-                    if (!group->moves)
-                        continue;
-                    // As the value writes it when that gives the animal's new name, else as the animal's.
-                    cleaned = own && NoCaseKey(own->value) == group->newKey ? own->value : group->parts.first()->value;
-                }
-                db.exec(QStringLiteral("UPDATE ") + quoted(table) + QStringLiteral(" SET ") + quoted(column) +
-                            QStringLiteral(" = ? WHERE id = ?"),
-                        {cleaned, row.value(0).toLongLong()});
-                ++rows;
-            }
-        }
+        rows += renameLinkedNames(db, [&](const QString& value) -> std::optional<QString> {
+            const std::optional<Separated> own = separated(value, titles);
+            const auto group = groups.constFind(NoCaseKey(value));
+            if (group == groups.cend())
+                return own ? std::optional<QString>(own->value) : std::nullopt;
+            if (!group->moves)
+                return std::nullopt;
+            // As the value writes it when that gives the animal's new name, else as the animal's.
+            return own && NoCaseKey(own->value) == group->newKey ? own->value : group->parts.first()->value;
+        });
         change.commit();
         QString text = QStringLiteral("All listed titles separated from all records and stored in Prefix field. See Help "
                                       "if titles remain or outcome is not as expected.");
@@ -869,24 +880,12 @@ FixOutcome JoinTitles()
         rows += renameAnimals(db, groups, order, false, kept);
 
         // Every column that names an animal follows its joined name, as Separate's did.
-        for (const auto& [table, column] : nameColumns()) {
-            if (table == Schema::tree && column == QLatin1String("name"))
-                continue;
-            const QList<QSqlRecord> values = db.query(QStringLiteral("SELECT id, ") + quoted(column) +
-                                                      QStringLiteral(" FROM ") + quoted(table) +
-                                                      QStringLiteral(" WHERE ") + quoted(column) +
-                                                      QStringLiteral(" IS NOT NULL ORDER BY id"));
-            for (const QSqlRecord& row : values) {
-                const QString value = row.value(1).toString();
-                const auto group = groups.constFind(NoCaseKey(value));
-                if (group == groups.cend() || !group->moves)
-                    continue;
-                db.exec(QStringLiteral("UPDATE ") + quoted(table) + QStringLiteral(" SET ") + quoted(column) +
-                            QStringLiteral(" = ? WHERE id = ?"),
-                        {EncodeQuote(group->parts.first()->title) + QLatin1Char(' ') + value, row.value(0).toLongLong()});
-                ++rows;
-            }
-        }
+        rows += renameLinkedNames(db, [&](const QString& value) -> std::optional<QString> {
+            const auto group = groups.constFind(NoCaseKey(value));
+            if (group == groups.cend() || !group->moves)
+                return std::nullopt;
+            return EncodeQuote(group->parts.first()->title) + QLatin1Char(' ') + value;
+        });
         change.commit();
         QString text = QStringLiteral("Titles in Prefix field have been joined to beginning of names. See Help if outcome "
                                       "is not as expected.");

@@ -11,6 +11,7 @@
 #include "core/User.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
+#include "support/LockHolder.h"
 #include "mainwindow/StartScreen.h"
 #include "support/TestEnv.h"
 
@@ -456,18 +457,8 @@ void tst_DataFile::lockHeldByAnotherProgramIsRefusedWithItsName()
     const QByteArray before = readAll(path);
 
     // Another process holds the system's lock on the lock file for as long as it runs.
-    QProcess holder;
-    holder.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import fcntl, os, sys\n"
-                                 "fd = os.open(sys.argv[1], os.O_RDWR | os.O_CREAT)\n"
-                                 "fcntl.lockf(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)\n"
-                                 "os.write(fd, sys.argv[2].encode())\n"
-                                 "print('held', flush=True)\n"
-                                 "sys.stdin.read()\n"),
-                  DataFileLockPath(path), QString::fromUtf8(owner)});
-    QVERIFY(holder.waitForReadyRead(10000));
-    QCOMPARE(holder.readAllStandardOutput().trimmed(), QByteArray("held"));
+    LockHolder holder(DataFileLockPath(path), owner);
+    QVERIFY(holder.held());
 
     QVERIFY(!OpenDataFile(path, app().dbMain));
     QCOMPARE(env.prompt().messages(),
@@ -480,8 +471,7 @@ void tst_DataFile::lockHeldByAnotherProgramIsRefusedWithItsName()
     QVERIFY(!app().dbMain);
 
     // Once that program has ended, its lock is gone with it.
-    holder.closeWriteChannel();
-    QVERIFY(holder.waitForFinished(10000));
+    QVERIFY(holder.release());
     QCOMPARE(OpenDataFile(path, app().dbMain), owner.isEmpty()); // another computer's line stays until it opens there
 }
 

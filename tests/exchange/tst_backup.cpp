@@ -1,16 +1,19 @@
 #include "core/AppState.h"
 #include "core/DataFile.h"
+#include "core/DataFileLock.h"
 #include "core/Database.h"
 #include "core/Leftovers.h"
 #include "exchange/Backup.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
+#include "support/LockHolder.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QLocale>
+#include <QProcess>
 #include <QTest>
 
 
@@ -27,6 +30,8 @@ private Q_SLOTS:
     void partialCopyKeepsExistingDataFiles();
     void copyIntoAFolderThatCannotBeMadeFails();
     void restoreReplacesTheOpenFile();
+    void restoreRefusesAHerdHeldElsewhere_data();
+    void restoreRefusesAHerdHeldElsewhere();
     void restoreRefusesAFileThatIsNoDataFile_data();
     void restoreRefusesAFileThatIsNoDataFile();
     void restoreAsANewFile();
@@ -316,6 +321,45 @@ void tst_Backup::restoreReplacesTheOpenFile()
     // Readable by its owner only, as every data file.
     QCOMPARE(QFileInfo(herd).permissions() & 0x00FF, QFileDevice::Permissions());
     QCOMPARE(entriesButLocks(app().dataFolder).filter(QStringLiteral("Herd")), QStringList{"Herd.cav"});
+}
+
+void tst_Backup::restoreRefusesAHerdHeldElsewhere_data()
+{
+    QTest::addColumn<QByteArray>("owner");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("another copy") << QByteArray() << "another copy of Brevalon";
+    QTest::newRow("another computer") << QByteArray("4242\nbrevalon\nbarn-pc\n")
+                                      << "brevalon on the computer barn-pc (process 4242)";
+}
+
+void tst_Backup::restoreRefusesAHerdHeldElsewhere()
+{
+    QFETCH(QByteArray, owner);
+    QFETCH(QString, named);
+    TestEnv env(kAt);
+    const QString open = openHerd(QStringLiteral("Open"));
+    QVERIFY(BackupDatabase(false));
+    const QString backup = app().dataFolder + QStringLiteral("DataBk/2025-Apr-17/Herd (Apr 17 at 3-07pm).cav");
+    // Another herd in the folder, held by another process for as long as it runs.
+    const QString shared = NewDataFile(QStringLiteral("Shared"));
+    AddAnimal(QStringLiteral("Kept"));
+    CloseDatabase();
+    QVERIFY(OpenDataFile(open, app().dbMain));
+    const QByteArray before = bytesOf(shared);
+    LockHolder holder(DataFileLockPath(shared), owner);
+    QVERIFY(holder.held());
+
+    env.prompt().shown.clear();
+    QVERIFY(!RestoreBackupFile(backup, shared));
+    QCOMPARE(env.prompt().messages(),
+             QStringList{QStringLiteral("Data file in use|This data file is in use by ") + named +
+                         QStringLiteral(":\r\n") + shared +
+                         QStringLiteral("\r\n\r\nClose it there first, then open it here.")});
+    QCOMPARE(bytesOf(shared), before);
+    // The herd that was open is open again.
+    QCOMPARE(app().dataFileName, open);
+    QVERIFY(app().dbMain && app().dbMain->isOpen());
+    QVERIFY(holder.release());
 }
 
 void tst_Backup::restoreRefusesAFileThatIsNoDataFile_data()
