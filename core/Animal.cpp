@@ -7,6 +7,7 @@
 #include "core/Errors.h"
 #include "core/Lists.h"
 #include "core/Logs.h"
+#include "core/Parents.h"
 #include "core/PictureRenames.h"
 #include "core/Platform.h"
 #include "core/Prompt.h"
@@ -14,8 +15,6 @@
 #include "core/Schema.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
-#include "pedigree/Ancestors.h"
-#include "records/PictureFiles.h"
 
 #include <QFile>
 #include <QSqlRecord>

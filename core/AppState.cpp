@@ -3,8 +3,6 @@
 #include "core/Animal.h"
 #include "core/Database.h"
 #include "core/User.h"
-#include "printing/DisplayOptions.h"
-#include "printing/PrintSettings.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -19,7 +17,6 @@ std::unique_ptr<AppState>& slot()
 
 AppState::AppState()
     : recentNames(kRecentListSize),
-      m_displayOptions(std::make_unique<DisplayOptions>()),
       m_prompt(std::make_unique<SilentPrompt>()),
       m_clock(std::make_unique<Clock>()),
       m_opener(std::make_unique<DesktopOpener>())

@@ -13,7 +13,6 @@
 
 class Animal;
 class Database;
-class DisplayOptions;
 class PrintSettings;
 class User;
 
@@ -46,8 +45,9 @@ public:
     QStringList titleList;              // the user's titles, shortest first
 
     // The pedigree display options shared by the print designer, the certificate page and the
-    // Family Tree page; in their reset state from the start.
-    DisplayOptions& displayOptions() { return *m_displayOptions; }
+    // Family Tree page, as their owner keeps them (read through displayOptions()); empty until
+    // first used.
+    std::shared_ptr<void> displayOptionsSlot;
 
     Prompt& prompt() { return *m_prompt; }
     Clock& clock() { return *m_clock; }
@@ -60,7 +60,6 @@ public:
     QString privateTempFolder();
 
 private:
-    std::unique_ptr<DisplayOptions> m_displayOptions;
     std::unique_ptr<Prompt> m_prompt;
     std::unique_ptr<Clock> m_clock;
     std::unique_ptr<DesktopOpener> m_opener;

@@ -5,7 +5,6 @@
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Schema.h"
-#include "records/PictureFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,6 +99,11 @@ bool plainFileName(const QString& name)
 }
 
 } // namespace
+
+QString PictureFolder()
+{
+    return app().dataFolder + QStringLiteral("my pics/");
+}
 
 bool PictureBelongsTo(const QString& fileName, const QString& animalName)
 {

@@ -11,8 +11,10 @@ class Database;
 // A picture belongs to an animal when its file name is the animal's name (letter case ignored),
 // then "(", one or more digits and ")": "Bella(UK)(0).jpg" is Bella(UK)'s slot 0, not Bella's.
 
-// True when the picture file name belongs to animalName (the folder is records/PictureFiles.h's
-// PictureFolder).
+// The folder of every animal's pictures: dataFolder "my pics/".
+QString PictureFolder();
+
+// True when the picture file name belongs to animalName (the folder is PictureFolder).
 bool PictureBelongsTo(const QString& fileName, const QString& animalName);
 // The names (no folder) of the files of folder that belong to animalName, in listing order.
 QStringList AnimalPictureFiles(const QString& folder, const QString& animalName);

@@ -8,7 +8,6 @@
 #include "core/Lists.h"
 #include "core/Schema.h"
 #include "core/TextUtils.h"
-#include "mainwindow/TabPages.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,9 +95,20 @@ QString GetNameById(const QString& id)
     return GetFieldById(Schema::tree, id, QStringLiteral("name"));
 }
 
+const QStringList& PageKeys()
+{
+    static const QStringList keys{
+        QStringLiteral("Individual"),  QStringLiteral("Journal"),    QStringLiteral("Health"),
+        QStringLiteral("Family Tree"), QStringLiteral("Descendants"), QStringLiteral("Breeding"),
+        QStringLiteral("Births"),      QStringLiteral("Sold Stock"), QStringLiteral("Shows"),
+        QStringLiteral("Contacts"),    QStringLiteral("Finance"),    QStringLiteral("Reminders"),
+    };
+    return keys;
+}
+
 void ShowTreeTab(const QString& key)
 {
-    if (TabIndexOfKey(key) < 0)
+    if (!PageKeys().contains(key)) // exact: keys are compared with case
         throw AppError(35601, QStringLiteral("Element not found"));
     appEvents().showTreeTab(key);
 }

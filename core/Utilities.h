@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Small stateless helpers shared by every part of the program.
 
@@ -31,5 +32,9 @@ bool IsWindowsNT();
 // no row has it, or the data file cannot be read.
 QString GetNameById(const QString& id);
 
+// The main window's page keys in tab order, the keys editors pass to ShowTreeTab ("Breeding" is the
+// tab captioned "Matings").
+const QStringList& PageKeys();
 // Asks the main window to reload the page of that tab key (after a save, update or delete).
+// Throws AppError for a key that no tab has.
 void ShowTreeTab(const QString& key);

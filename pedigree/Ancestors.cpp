@@ -10,49 +10,14 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
-#include <optional>
 #include <utility>
 
 QStringList pedigreeNames = QStringList(kPedigreeSlots);
 
 namespace {
 
-// The parents of one name. Nothing is kept between lookups: every lookup asks the file.
-class ParentLookup {
-public:
-    ParentLookup()
-    {
-        const auto& db = app().dbMain;
-        if (!db || !db->isOpen())
-            return;
-        m_query.emplace(db->connection());
-        m_query->setForwardOnly(true);
-        m_ready = m_query->prepare(ParentsStatement());
-    }
-
-    // Sire and dam of the name; empty texts when nothing is found or the read fails.
-    std::pair<QString, QString> parents(const QString& name)
-    {
-        if (!m_ready)
-            return {};
-        QString key = EncodeQuote(name);
-        if (key.isNull())
-            key = QLatin1String(""); // a null text would bind as NULL and match nothing
-        m_query->bindValue(0, key);
-        std::pair<QString, QString> found;
-        if (m_query->exec() && m_query->next())
-            found = {m_query->value(0).toString(), m_query->value(1).toString()};
-        m_query->finish();
-        return found;
-    }
-
-private:
-    std::optional<QSqlQuery> m_query;
-    bool m_ready = false;
-};
-
 // The parents of several names at once, each from the first row (lowest id) of its name: what one
-// ParentLookup per name would give, read in one statement. Empty texts for a name not found; an
+// GetParents per name would give, read in one statement. Empty texts for a name not found; an
 // empty map when the read fails.
 QHash<QString, std::pair<QString, QString>> parentsOfMany(const QStringList& names)
 {
@@ -98,22 +63,6 @@ QString ParentsOfManyStatement(int count)
            marks.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY id");
 }
 
-QString ParentsStatement()
-{
-    return QStringLiteral("SELECT ps, pd FROM ") + Schema::tree +
-           QStringLiteral(" WHERE name = ? ORDER BY id LIMIT 1");
-}
-
-QString GetSire(const QString& name)
-{
-    return ParentLookup().parents(name).first;
-}
-
-QString GetDam(const QString& name)
-{
-    return ParentLookup().parents(name).second;
-}
-
 void BuildPedigreeArray(const QString& name, QStringList& ancestors, int lastSlot, const QString& sire,
                         const QString& dam)
 {
@@ -131,7 +80,7 @@ void BuildPedigreeArray(const QString& name, QStringList& ancestors, int lastSlo
         ancestors[1] = sire;
         ancestors[2] = dam;
     } else {
-        std::tie(ancestors[1], ancestors[2]) = ParentLookup().parents(name);
+        std::tie(ancestors[1], ancestors[2]) = GetParents(name);
     }
 
     if (ancestors[1].isEmpty() && ancestors[2].isEmpty()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Parents.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,12 +16,6 @@
 constexpr int kPedigreeSlots = 255;
 extern QStringList pedigreeNames;
 
-// The ps (GetSire) or pd (GetDam) value of the first row (lowest id) whose name equals the encoded
-// name, letter case ignored; "" when there is no row, the value is empty, or the lookup fails.
-// Never reports anything.
-QString GetSire(const QString& name);
-QString GetDam(const QString& name);
-
 // Fills ancestors[0] to ancestors[lastSlot] (lastSlot even; the array grows when it is shorter).
 // Slot 0 is the name. With an empty name, sire and dam are the parents of a planned mating and go
 // into slots 1 and 2 as they are; otherwise they are ignored and the parents are looked up. Above
@@ -29,7 +25,6 @@ QString GetDam(const QString& name);
 void BuildPedigreeArray(const QString& name, QStringList& ancestors, int lastSlot, const QString& sire = {},
                         const QString& dam = {});
 
-// The statements that read both parents of one name, and of count names at once (their plans are
-// checked not to scan the table).
-QString ParentsStatement();
+// The statement that reads both parents of count names at once (its plan is checked not to scan
+// the table; ParentsStatement, core/Parents.h, reads one name's).
 QString ParentsOfManyStatement(int count);

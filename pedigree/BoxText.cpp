@@ -7,7 +7,7 @@
 #include "core/Lists.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
-#include "printing/DisplayOptions.h"
+#include "pedigree/DisplayOptions.h"
 
 #include <QSet>
 #include <QSqlRecord>

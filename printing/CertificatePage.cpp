@@ -7,7 +7,7 @@
 #include "core/TextUtils.h"
 #include "core/User.h"
 #include "pedigree/Ancestors.h"
-#include "pedigree/CertificateLabels.h"
+#include "printing/CertificateLabels.h"
 #include "printing/Colours.h"
 
 #include <QFontMetricsF>
@@ -183,7 +183,7 @@ QString PageItem::controlName() const
 
 CertificatePage::CertificatePage()
 {
-    inputs.options = app().displayOptions();
+    inputs.options = displayOptions();
     QVector<PageItem>& v = m_items;
     v.reserve(kItemCount);
     v << connectorItem(4);

@@ -64,11 +64,6 @@ QString withSlot(const QString& path, int nameLength, int slot)
 
 } // namespace
 
-QString PictureFolder()
-{
-    return app().dataFolder + QStringLiteral("my pics/");
-}
-
 bool IsValidPictureLabel(const QString& label)
 {
     if (hasControlCharacter(label))

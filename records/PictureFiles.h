@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/PictureRenames.h"
+
 #include <QString>
 
 class Animal;
@@ -8,8 +10,7 @@ class Animal;
 // slot in round brackets (0 the pedigree picture, 1 to 8 the others), an optional blank and label
 // in square brackets, and the extension of the file the user chose: "Rex(3) [at the show].jpg".
 // The animal record finds them (only ".jpg" names, letter case ignored); these functions write them.
-
-QString PictureFolder();
+// The folder is PictureFolder (core/PictureRenames.h).
 
 // The characters a label may not hold (besides control characters), as the label prompt names them.
 inline const QString kPictureLabelForbidden = QStringLiteral("[]()\\/:*?<>|\"");

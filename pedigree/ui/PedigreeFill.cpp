@@ -7,9 +7,9 @@
 #include "core/TextUtils.h"
 #include "core/ui/PlatformUi.h"
 #include "pedigree/Ancestors.h"
+#include "pedigree/DisplayOptions.h"
 #include "pedigree/PedigreeTexts.h"
 #include "pedigree/ui/PedigreeView.h"
-#include "printing/DisplayOptions.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ void pedigree::fillFirstBox()
     box->setProperty("Tag", subject.dbName);
     shpSubjectAnimal->show();
     imgPopup->show();
-    const QString text = SubjectBoxTextShown(subject, app().displayOptions());
+    const QString text = SubjectBoxTextShown(subject, displayOptions());
 
     // The photo is fitted within its design width at every display, so that one tall picture does
     // not shrink every later one.
@@ -95,7 +95,7 @@ void pedigree::FillLabels(int slot, const AncestorRow& row)
     box->setPalette(pal);
     box->setProperty("Tag", row.storedName);
     const bool namesOnly = containerName == QLatin1String("frmTree") && noPopups == 0;
-    const QString text = namesOnly ? row.display : AncestorBoxText(slot, row, app().displayOptions());
+    const QString text = namesOnly ? row.display : AncestorBoxText(slot, row, displayOptions());
     box->setText(WordWrap(text, kBoxWrap));
     sizeBox(slot);
 }

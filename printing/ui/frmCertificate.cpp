@@ -161,7 +161,7 @@ void frmCertificate::refreshPage()
         params.orientation = 1;
         params.scaleX = params.scaleY = 1;
         params.zoom = kPreviewTextFactor;
-        params.showNotes = app().displayOptions().showNotes ? 1 : 0;
+        params.showNotes = displayOptions().showNotes ? 1 : 0;
         params.animalPicture = app().currentAnimal ? app().currentAnimal->picture : QString();
         PrintPedigreePage(params);
     }

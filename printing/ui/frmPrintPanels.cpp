@@ -577,7 +577,7 @@ PrintSettings frmPrint::controlValues() const
     s.picTop = lineWhole(txtPicTop);
     s.background = cboBackground->currentText();
     s.generationChoice = GetGenerationNumber();
-    s.FieldChoices = app().displayOptions().fieldChoices();
+    s.FieldChoices = displayOptions().fieldChoices();
     s.fieldOrder = txtFieldOrder->text();
     s.name = lblname->text();
     return s;
@@ -640,7 +640,7 @@ void frmPrint::Setprintsettings(const PrintSettings& v, int intShowNotes)
     step([&] { choose(optGenerations, v.generationChoice); });
     step([&] { chkShowNotes->setChecked(intShowNotes != 0); });
     NoUpdate = false;
-    std::array<int, kPrintOptionCount>& options = app().displayOptions().printOptions;
+    std::array<int, kPrintOptionCount>& options = displayOptions().printOptions;
     for (int i = 0; i < kPrintOptionCount; ++i) {
         step([&] {
             if (i >= v.FieldChoices.size() || !v.FieldChoices.at(i).isDigit())
@@ -673,7 +673,7 @@ bool frmPrint::fontSizeAccepted(QComboBox* box)
 
 DisplayOptions frmPrint::panelOptions() const
 {
-    DisplayOptions options = app().displayOptions();
+    DisplayOptions options = displayOptions();
     options.fieldOrder = txtFieldOrder->text();
     options.showNotes = chkShowNotes->isChecked();
     options.wrapWidth = sldWrap->value();
@@ -682,7 +682,7 @@ DisplayOptions frmPrint::panelOptions() const
 
 void frmPrint::keepPanelOptions()
 {
-    app().displayOptions() = panelOptions();
+    displayOptions() = panelOptions();
 }
 
 void frmPrint::GetCustomDetails(const QString& recordName)
@@ -783,7 +783,7 @@ void frmPrint::loadFieldFrame()
             chkPrint[i]->show();
     }
     NoUpdate = true;
-    const DisplayOptions& options = app().displayOptions();
+    const DisplayOptions& options = displayOptions();
     for (int i = 0; i < kPrintOptionCount; ++i)
         chkPrint[i]->setChecked(options.printOptions[size_t(i)] == 1);
     NoUpdate = false;
@@ -791,7 +791,7 @@ void frmPrint::loadFieldFrame()
 
 void frmPrint::UpdateFieldSettings()
 {
-    std::array<int, kPrintOptionCount>& options = app().displayOptions().printOptions;
+    std::array<int, kPrintOptionCount>& options = displayOptions().printOptions;
     for (int i = 0; i < kPrintOptionCount; ++i)
         options[size_t(i)] = chkPrint[i]->isChecked() ? 1 : 0;
 }
@@ -825,7 +825,7 @@ void frmPrint::cmdSelect(int value)
 
 void frmPrint::txtFieldOrder_Change()
 {
-    app().displayOptions().fieldOrder = txtFieldOrder->text();
+    displayOptions().fieldOrder = txtFieldOrder->text();
     const FieldOrderCheck checked = CheckFieldOrderText(txtFieldOrder->text());
     if (!checked.refresh) {
         if (checked.text != txtFieldOrder->text())
@@ -838,7 +838,7 @@ void frmPrint::txtFieldOrder_Change()
 
 void frmPrint::chkShowNotes_Click()
 {
-    app().displayOptions().showNotes = chkShowNotes->isChecked();
+    displayOptions().showNotes = chkShowNotes->isChecked();
     if (NoUpdate)
         return;
     UpdateFieldSettings();
@@ -847,7 +847,7 @@ void frmPrint::chkShowNotes_Click()
 
 void frmPrint::sldWrap_Change()
 {
-    app().displayOptions().wrapWidth = sldWrap->value();
+    displayOptions().wrapWidth = sldWrap->value();
     endPositionMode();
     AsignPrintValues();
     RefreshPreview();
@@ -866,7 +866,7 @@ void frmPrint::resetForm()
         setColourText(&scratch, b, QStringLiteral("&H8000000F"));
     }
     sldWrap->setValue(kDefaultWrapWidth);
-    app().displayOptions().wrapWidth = sldWrap->value();
+    displayOptions().wrapWidth = sldWrap->value();
     cboBracket->setEditText(QStringLiteral("Straight Space"));
     resizeCanvas();
     m_zoomFactor = 1.0;

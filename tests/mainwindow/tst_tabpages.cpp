@@ -1,5 +1,7 @@
 #include "mainwindow/TabPages.h"
 
+#include "core/Utilities.h"
+
 #include <QTest>
 
 class tst_TabPages : public QObject {
@@ -9,6 +11,7 @@ private Q_SLOTS:
     void windowCaptions_data();
     void windowCaptions();
     void keysAreExact();
+    void keysAreThePageKeys();
 };
 
 void tst_TabPages::twelveTabsInOrder()
@@ -68,6 +71,15 @@ void tst_TabPages::keysAreExact()
     QCOMPARE(TabIndexOfKey(QStringLiteral("Matings")), -1); // a caption, not a key
     QCOMPARE(TabIndexOfKey(QStringLiteral("health")), -1);
     QCOMPARE(TabIndexOfKey(QString()), -1);
+}
+
+// ShowTreeTab accepts core's page keys: each must be a tab, in the same order.
+void tst_TabPages::keysAreThePageKeys()
+{
+    QStringList keys;
+    for (const TabPage& tab : TabPages())
+        keys << tab.key;
+    QCOMPARE(keys, PageKeys());
 }
 
 QTEST_APPLESS_MAIN(tst_TabPages)

@@ -2,7 +2,7 @@
 #include "core/AppState.h"
 #include "core/User.h"
 #include "pedigree/BoxText.h"
-#include "printing/DisplayOptions.h"
+#include "pedigree/DisplayOptions.h"
 #include "support/TestEnv.h"
 
 #include <QTest>

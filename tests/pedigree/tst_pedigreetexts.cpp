@@ -1,8 +1,8 @@
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/User.h"
+#include "pedigree/DisplayOptions.h"
 #include "pedigree/PedigreeTexts.h"
-#include "printing/DisplayOptions.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
 #include "support/TestEnv.h"
@@ -109,7 +109,7 @@ void tst_PedigreeTexts::storedApostrophesShown()
     Animal a;
     QVERIFY(a.SetCurrentAnimal(QStringLiteral("Kit")));
     a.Breed = QStringLiteral("Rex$s");
-    QVERIFY(SubjectBoxTextShown(a, app().displayOptions()).contains(QStringLiteral("Breed:  Rex's\r\n")));
+    QVERIFY(SubjectBoxTextShown(a, displayOptions()).contains(QStringLiteral("Breed:  Rex's\r\n")));
 }
 
 void tst_PedigreeTexts::rowsReadTogetherAsOneByOne()

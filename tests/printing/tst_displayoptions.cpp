@@ -38,7 +38,7 @@ private Q_SLOTS:
 void tst_DisplayOptions::programStartsInTheResetState()
 {
     TestEnv env;
-    const DisplayOptions& d = app().displayOptions();
+    const DisplayOptions& d = displayOptions();
     QCOMPARE(d.fieldChoices(), kDefaultFieldChoices);
     QCOMPARE(d.fieldOrder, QStringLiteral("123456789"));
     QCOMPARE(d.GetWrapWidth(), 45);
@@ -63,7 +63,7 @@ void tst_DisplayOptions::programStartsInTheResetState()
 void tst_DisplayOptions::resetGivesTheDefaultDigits()
 {
     TestEnv env;
-    DisplayOptions& d = app().displayOptions();
+    DisplayOptions& d = displayOptions();
     d.setFieldChoices(QString(47, QLatin1Char('1')));
     d.fieldOrder = QStringLiteral("321");
     d.wrapWidth = 30;

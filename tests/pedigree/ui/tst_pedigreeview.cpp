@@ -6,7 +6,7 @@
 #include "mainwindow/ui/frmTree.h"
 #include "core/TextUtils.h"
 #include "pedigree/ui/PedigreeView.h"
-#include "printing/DisplayOptions.h"
+#include "pedigree/DisplayOptions.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
 #include "support/TestEnv.h"
@@ -329,7 +329,7 @@ void tst_PedigreeView::ancestorBoxesNamesOrDetails()
     QCOMPARE(v->lblCavy[31]->text(), WordWrap(QStringLiteral(" Rex GG "), 45)); // name only from slot 31
 
     // Both one-line switches on; then a field order of nine 1s with breed shown for the parents.
-    DisplayOptions& options = app().displayOptions();
+    DisplayOptions& options = displayOptions();
     options.printOptions[kOneLineColumn3Option] = 1;
     options.printOptions[0 * 5 + 1] = 1;
     options.fieldOrder = QStringLiteral("111111111");

@@ -234,7 +234,7 @@ void tst_DesignerPanels::storedRowsReachTheControls()
                                                       : static_cast<QLineEdit*>(c)->text();
     QCOMPARE(text, shown);
     QVERIFY(!w->chkShowNotes->isChecked()); // applying any layout clears it
-    QVERIFY(!app().displayOptions().showNotes);
+    QVERIFY(!displayOptions().showNotes);
     QCOMPARE(w->GetOrientation(), 0);
     QCOMPARE(w->GetGenerationNumber(), 5);
 
@@ -324,7 +324,7 @@ void tst_DesignerPanels::failingStepsAreLoggedAndPassed()
     QVERIFY(w);
     w->chkPrint[41]->setChecked(true);
     w->UpdateFieldSettings();
-    const auto before = app().displayOptions().printOptions;
+    const auto before = displayOptions().printOptions;
     PrintSettings in = ResetLayout();
     in.Orientation = 7;                       // no such option
     in.TitleFontColour = QStringLiteral("deep red");
@@ -338,7 +338,7 @@ void tst_DesignerPanels::failingStepsAreLoggedAndPassed()
     QCOMPARE(w->cboTitleFontSize->currentText(), QStringLiteral("26"));
     QCOMPARE(w->GetOrientation(), 1); // as it was
     QCOMPARE(w->GetGenerationNumber(), int(Generations::Five));
-    const auto& after = app().displayOptions().printOptions;
+    const auto& after = displayOptions().printOptions;
     for (int i = 0; i < 40; ++i)
         QCOMPARE(after[size_t(i)], 1);
     for (int i = 40; i < kPrintOptionCount; ++i)
@@ -389,7 +389,7 @@ void tst_DesignerPanels::fieldsPanelBoxes()
     positionMode = 1;
     clickBox(w->chkPrint[20]);
     QCOMPARE(positionMode, 0);
-    QCOMPARE(app().displayOptions().printOptions[20], 1);
+    QCOMPARE(displayOptions().printOptions[20], 1);
     QCOMPARE(drawn.count(), 1);
     QVERIFY(w->certificatePage()->box(0).text.contains(QStringLiteral("Grade")));
 
@@ -405,9 +405,9 @@ void tst_DesignerPanels::fieldsPanelBoxes()
     clickBox(w->cmdSelectNone);
     QCOMPARE(drawn.count(), 2);
     for (int i = 0; i < 45; ++i)
-        QCOMPARE(app().displayOptions().printOptions[size_t(i)], 0);
-    QCOMPARE(app().displayOptions().printOptions[45], 1);
-    QCOMPARE(app().displayOptions().printOptions[46], 1);
+        QCOMPARE(displayOptions().printOptions[size_t(i)], 0);
+    QCOMPARE(displayOptions().printOptions[45], 1);
+    QCOMPARE(displayOptions().printOptions[46], 1);
 
     // Crowded on a landscape page: no hint on a click, only when asked for.
     clickBox(w->chkPrint[45]);
@@ -467,7 +467,7 @@ void tst_DesignerPanels::wrapSliderBreaksCaptions()
     QVERIFY(lines.size() > 2);
     for (const QString& line : lines)
         QVERIFY2(line.size() <= 31, qPrintable(line));
-    QCOMPARE(app().displayOptions().wrapWidth, 30);
+    QCOMPARE(displayOptions().wrapWidth, 30);
 }
 
 void tst_DesignerPanels::panelChangeAsksOnClosing()
@@ -773,14 +773,14 @@ void tst_DesignerPanels::layoutListAndBuiltIns()
     QCOMPARE(listTexts(w->lstPresets), BuiltInLayoutNames() + QStringList({"Zeta", "Default", "O'Neil's", "Crowded"}));
     // Opened: "Default" chosen but not applied.
     QCOMPARE(w->lstPresets->currentRow(), 0);
-    QCOMPARE(app().displayOptions().fieldChoices(), kDefaultFieldChoices);
+    QCOMPARE(displayOptions().fieldChoices(), kDefaultFieldChoices);
     QCOMPARE(w->sldWrap->value(), 45);
     for (QPushButton* b : {w->cmdFontColour, w->cmdSubjectFontColour, w->cmdTitleFontColour})
         QCOMPARE(b->property("colourNumber").toUInt(), kButtonFaceColour);
     QCOMPARE(w->lblColor->text(), QStringLiteral("&H80000012"));
     // A click on the entry already chosen applies it.
     clickLayout(w, 0);
-    QCOMPARE(app().displayOptions().fieldChoices().right(2), QStringLiteral("11"));
+    QCOMPARE(displayOptions().fieldChoices().right(2), QStringLiteral("11"));
     QCOMPARE(w->sldWrap->value(), 40);
 
     struct Case {
@@ -805,8 +805,8 @@ void tst_DesignerPanels::layoutListAndBuiltIns()
     for (const Case& c : cases) {
         clickLayout(w, c.row);
         const QString tag = w->lstPresets->item(c.row)->text();
-        QCOMPARE(app().displayOptions().fieldChoices().right(2), c.lastDigits);
-        QCOMPARE(app().displayOptions().fieldChoices().left(45), kDefaultFieldChoices.left(45));
+        QCOMPARE(displayOptions().fieldChoices().right(2), c.lastDigits);
+        QCOMPARE(displayOptions().fieldChoices().left(45), kDefaultFieldChoices.left(45));
         QVERIFY2(w->sldWrap->value() == c.wrap, qPrintable(tag + QStringLiteral(" %1 row %2").arg(w->sldWrap->value()).arg(w->lstPresets->currentRow())));
         QCOMPARE(w->GetGenerationNumber(), c.generation);
         QCOMPARE(w->GetOrientation(), c.orientation);

@@ -1,4 +1,4 @@
-#include "pedigree/CertificateLabels.h"
+#include "printing/CertificateLabels.h"
 
 #include "core/Animal.h"
 #include "core/AppState.h"
