@@ -222,7 +222,7 @@ QList<MatingListRow> MatingListRows(const MatingQuery& q, const User& user, bool
     }
     }
     QList<MatingListRow> rows;
-    Fill fill{user};
+    Fill fill{user, ShortDateFormat(), {}, {}, {}};
     bool complete = true;
     db().forEachRow(QStringLiteral("SELECT ") + QLatin1String(kColumnList) + QStringLiteral(" WHERE ") + where +
                         QStringLiteral(" ORDER BY b.") + order + QStringLiteral(", b.ID"),

@@ -551,7 +551,7 @@ void frmFtp::cmdCancel_Click()
 
 QString frmFtp::NextCaption(const QString& cap)
 {
-    for (const QString word : {QStringLiteral("Downloading"), QStringLiteral("Uploading")}) {
+    for (const QString& word : {QStringLiteral("Downloading"), QStringLiteral("Uploading")}) {
         if (cap == word + QStringLiteral(" ..."))
             return word;
         if (cap == word)

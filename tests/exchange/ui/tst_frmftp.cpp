@@ -457,7 +457,7 @@ void tst_frmFtp::cutUploadKeepsTheWholeCopy()
     const auto upload = [&a] {
         std::optional<bool> uploaded;
         frmFtp::instance()->UploadFile(a.path, [&uploaded](bool ok) { uploaded = ok; });
-        QTest::qWaitFor([&] { return uploaded.has_value(); }, 30000);
+        (void)QTest::qWaitFor([&] { return uploaded.has_value(); }, 30000);
         return uploaded;
     };
     QCOMPARE(upload(), std::optional<bool>(true));

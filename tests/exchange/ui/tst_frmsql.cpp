@@ -336,7 +336,7 @@ void tst_frmSQL::runSql()
         w->txtSQL->selectAll();
         QTest::keyClicks(w->txtSQL, statement);
         QTest::mouseClick(w->cmdSQL, Qt::LeftButton);
-        QTest::qWaitFor([w] { return !w->runningSql(); }, 20000);
+        (void)QTest::qWaitFor([w] { return !w->runningSql(); }, 20000);
         return herd.env.prompt().messages();
     };
     QCOMPARE(run(QStringLiteral("UPDATE tree SET cage = '4'"), Prompt::Answer::No),
@@ -378,7 +378,7 @@ void tst_frmSQL::runSqlKeepsTheHerdsShape()
         w->txtSQL->selectAll();
         QTest::keyClicks(w->txtSQL, statement);
         QTest::mouseClick(w->cmdSQL, Qt::LeftButton);
-        QTest::qWaitFor([w] { return !w->runningSql(); }, 20000);
+        (void)QTest::qWaitFor([w] { return !w->runningSql(); }, 20000);
         return herd.env.prompt().messages().mid(1);
     };
     const struct {

@@ -48,7 +48,7 @@ QString checkVersion(bool quiet)
         notice = n;
         answered = true;
     });
-    QTest::qWaitFor([&] { return answered; }, 20000);
+    (void)QTest::qWaitFor([&] { return answered; }, 20000);
     return notice;
 }
 
