@@ -1,7 +1,7 @@
 -- The statements a start runs on a herd's data file (the current-stock list and the calendar's four
--- readings), for the bare sqlite3 client: farm-bench's yardstick for bench_gui start.
---   farm-bench --pin 7 --vs "sh -c 'sqlite3 DIR/Documents/Brevalon/Herd.cav < bench/start_floor.sql > /dev/null'" \
---       -- build/bench/bench/bench_gui start DIR
+-- readings), for the bare sqlite3 client: the yardstick for bench_gui start.
+--   sqlite3 DIR/Documents/Brevalon/Herd.cav < bench/start_floor.sql > /dev/null    (timed as a whole process beside
+--   build/bench/bench/bench_gui start DIR, several runs each, in turn)
 PRAGMA mmap_size = 268435456;
 SELECT name FROM tree WHERE deceased <> -1 AND sold <> -1 AND owner = -1 ORDER BY name, id;
 SELECT b.Due, b.Mated, b.Born, b.numBoars, b.NumSows, b.numUndefined, b.Sow, t.prefix, t.suffix, t.sold, t.deceased
