@@ -110,10 +110,7 @@ QString MemoBox::text() const
 
 void MemoBox::setText(const QString& text)
 {
-    QString plain = text;
-    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    setPlainText(plain);
+    setPlainText(LabelLineBreaks(text));
 }
 
 void PrintListPage(const ListPrintJob& job, const QTreeWidget* list)

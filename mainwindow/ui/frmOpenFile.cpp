@@ -1,5 +1,6 @@
 #include "mainwindow/ui/frmOpenFile.h"
 
+#include "core/ui/PlatformUi.h"
 #include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/DataFile.h"
@@ -44,11 +45,9 @@ void setTextColour(QLabel* label, const QColor& colour)
 }
 
 // Box texts and the message line may break lines with CR LF; a label shows a line feed.
-QString labelText(QString text)
+QString labelText(const QString& text)
 {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
+    return LabelLineBreaks(text);
 }
 
 // The animal editor holds a record of the file that is about to change.

@@ -1,5 +1,6 @@
 #include "printing/ui/frmCertificate.h"
 
+#include "core/ui/PlatformUi.h"
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/Platform.h"
@@ -51,7 +52,7 @@ QRect mouseArea(const PageItem& it)
 
 QString shownText(const QString& pageText)
 {
-    return QString(pageText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return LabelLineBreaks(pageText);
 }
 
 } // namespace

@@ -31,11 +31,9 @@ bool hasAnimal()
 }
 
 // A label shows CR LF and a lone CR as line breaks, as the system's labels do.
-QString labelText(QString text)
+QString labelText(const QString& text)
 {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
+    return LabelLineBreaks(text);
 }
 
 void reloadPage()
