@@ -17,6 +17,9 @@
 #include <limits>
 #include <optional>
 #include <tuple>
+#include <deque>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -61,17 +64,14 @@ QString countPiece(const QVariant& value, const QString& word, bool plural)
            QStringLiteral(", ");
 }
 
-// The columns read, in this order: the mating, then the prefix and suffix of the first tree row of
-// the sire and of the dam, and the dam's flags, each looked up through the index on tree.name.
+// The columns read, in this order. The sire's and dam's titles and the dam's flags come from the
+// first tree row of each name, looked up once per name after the rows are read.
 enum Col {
-    ID, Boar, Sow, Mated, Born, NumBoars, NumSows, NumUndefined, Stillborn, Unsuccessful, Colour,
-    SirePrefix, SireSuffix, DamPrefix, DamSuffix, DamSold, DamDeceased, ColCount
+    ID, Boar, Sow, Mated, Born, NumBoars, NumSows, NumUndefined, Stillborn, Unsuccessful, Colour, ColCount
 };
 const char* const kColumnList =
     "b.ID, b.Boar, b.Sow, b.Mated, b.Born, b.NumBoars, b.NumSows, b.numUndefined, b.Stillborn, b.Unsuccessful, "
-    "b.Colour, f.prefix, f.suffix, m.prefix, m.suffix, m.sold, m.deceased FROM Breeding b "
-    "LEFT JOIN tree f ON f.id = (SELECT id FROM tree WHERE name = b.Boar ORDER BY id LIMIT 1) "
-    "LEFT JOIN tree m ON m.id = (SELECT id FROM tree WHERE name = b.Sow ORDER BY id LIMIT 1)";
+    "b.Colour FROM Breeding b";
 
 // What IsDeceasedByName and IsSoldByName give for the dam: "Deceased", "Sold" or "".
 QString damStatus(const QVariant& sold, const QVariant& deceased)
@@ -81,25 +81,44 @@ QString damStatus(const QVariant& sold, const QVariant& deceased)
                                         : QString();
 }
 
+// A sire's or dam's full name (GetFullName: the titles of the name's first tree row) and what
+// IsDeceasedByName and IsSoldByName give for it.
+struct NameInfo {
+    QString full;
+    QString status;
+};
+
+// One mating as read, with its sire's and dam's names worked out once per name.
+struct ReadRow {
+    QVariant v[ColCount];
+    const NameInfo* sire = nullptr;
+    const NameInfo* dam = nullptr;
+};
+
 // What one fill works out once: the user's settings, and the texts of each date and each count
 // seen, which repeat from row to row.
 struct Fill {
     const User& u;
     QString dateFormat = ShortDateFormat();
+    QHash<QString, QDate> read;                        // by the stored text
     QHash<qint64, std::pair<QString, QString>> dates; // by day: shown, key
-    QHash<QString, QString> summaries;                 // by the four counts as stored
-    QHash<QString, QString> fullNames;                 // by the stored name
+    struct Summary {
+        QVariant counts[4];
+        QString text;
+    };
+    std::vector<Summary> summaries; // the few litter sizes seen, most recent last
+    Summary spare;
 
-    // GetFullName: the prefix and suffix are those of the name's first tree row, the same in
-    // every row of the name.
-    const QString& fullName(const QString& stored, const QVariant& prefix, const QVariant& suffix)
+    QDate readDate(const QVariant& value)
     {
-        auto it = fullNames.constFind(stored);
-        if (it == fullNames.constEnd())
-            it = fullNames.insert(stored, FullName(prefix, stored, suffix));
+        if (value.typeId() != QMetaType::QString || value.isNull())
+            return ReadDate(value, dateFormat);
+        const QString text = value.toString();
+        auto it = read.constFind(text);
+        if (it == read.constEnd())
+            it = read.insert(text, ReadDate(value, dateFormat));
         return *it;
     }
-
     const std::pair<QString, QString>& date(const QDate& d)
     {
         auto it = dates.constFind(d.toJulianDay());
@@ -110,32 +129,35 @@ struct Fill {
     const QString& summary(const QVariant& males, const QVariant& females, const QVariant& undefined,
                            const QVariant& stillborn)
     {
-        const QString key = males.toString() + QChar(1) + females.toString() + QChar(1) + undefined.toString() +
-                            QChar(1) + stillborn.toString();
-        auto it = summaries.constFind(key);
-        if (it == summaries.constEnd()) {
-            QString text = countPiece(males, u.Male, true) + countPiece(females, u.Female, true) +
-                           countPiece(undefined, QStringLiteral("undefined"), false) +
-                           countPiece(stillborn, QStringLiteral("Stillborn"), false);
-            text = text.trimmed();
-            if (text.endsWith(QLatin1Char(',')))
-                text.chop(1);
-            it = summaries.insert(key, ShortText(text, 60));
+        for (const Summary& s : summaries) {
+            if (s.counts[0] == males && s.counts[1] == females && s.counts[2] == undefined &&
+                s.counts[3] == stillborn)
+                return s.text;
         }
-        return *it;
+        QString text = countPiece(males, u.Male, true) + countPiece(females, u.Female, true) +
+                       countPiece(undefined, QStringLiteral("undefined"), false) +
+                       countPiece(stillborn, QStringLiteral("Stillborn"), false);
+        text = text.trimmed();
+        if (text.endsWith(QLatin1Char(',')))
+            text.chop(1);
+        // Litter sizes repeat; an odd herd with many kinds of count text is worked out row by row.
+        Summary& s = summaries.size() < 64 ? summaries.emplace_back() : spare;
+        s = {{males, females, undefined, stillborn}, ShortText(text, 60)};
+        return s.text;
     }
 };
 
 // Throws nothing; an empty optional when the row cannot be worked out.
-std::optional<MatingListRow> rowOf(const QVariant (&r)[ColCount], Fill& fill)
+std::optional<MatingListRow> rowOf(const ReadRow& read, Fill& fill)
 {
+    const QVariant(&r)[ColCount] = read.v;
     const User& u = fill.u;
     MatingListRow row;
     row.id = r[ID].toLongLong();
-    row.sire = fill.fullName(r[Boar].toString(), r[SirePrefix], r[SireSuffix]);
-    row.dam = fill.fullName(r[Sow].toString(), r[DamPrefix], r[DamSuffix]);
+    row.sire = read.sire->full;
+    row.dam = read.dam->full;
 
-    const QDate mated = ReadDate(r[Mated], fill.dateFormat);
+    const QDate mated = fill.readDate(r[Mated]);
     if (!mated.isValid())
         return std::nullopt;
     std::tie(row.mated, row.matedKey) = fill.date(mated);
@@ -148,7 +170,7 @@ std::optional<MatingListRow> rowOf(const QVariant (&r)[ColCount], Fill& fill)
     row.birth.prepend(QStringLiteral("Due "));
 
     QDate rebreed;
-    const QDate born = ReadDate(r[Born], fill.dateFormat);
+    const QDate born = fill.readDate(r[Born]);
     if (born.isValid()) {
         std::tie(row.birth, row.birthKey) = fill.date(born);
         row.birth.prepend(QStringLiteral("Born "));
@@ -179,7 +201,7 @@ std::optional<MatingListRow> rowOf(const QVariant (&r)[ColCount], Fill& fill)
         rebreed = mated;
     }
     std::tie(row.rebreed, row.rebreedKey) = fill.date(rebreed);
-    const QString status = damStatus(r[DamSold], r[DamDeceased]);
+    const QString& status = read.dam->status;
     if (!status.isEmpty())
         row.rebreed = row.rebreedKey = status;
 
@@ -221,23 +243,49 @@ QList<MatingListRow> MatingListRows(const MatingQuery& q, const User& user, bool
         break;
     }
     }
-    QList<MatingListRow> rows;
-    Fill fill{user, ShortDateFormat(), {}, {}, {}};
-    bool complete = true;
+    // The rows first, from their own table; then each sire and dam once.
+    std::deque<ReadRow> read;
+    std::unordered_map<QString, NameInfo> names;
+    static const NameInfo none; // a NULL name: no row, no title
+    const auto nameOf = [&names](const QVariant& value) {
+        return value.isNull() ? &none : &names.try_emplace(value.toString()).first->second;
+    };
     db().forEachRow(QStringLiteral("SELECT ") + QLatin1String(kColumnList) + QStringLiteral(" WHERE ") + where +
                         QStringLiteral(" ORDER BY b.") + order + QStringLiteral(", b.ID"),
                     params, [&](const QSqlQuery& q) {
-                        if (!complete)
-                            return; // the list ends at the first row that cannot be worked out
-                        QVariant values[ColCount];
+                        ReadRow& row = read.emplace_back();
                         for (int c = 0; c < ColCount; ++c)
-                            values[c] = q.value(c);
-                        auto row = rowOf(values, fill);
-                        if (row)
-                            rows.append(std::move(*row));
-                        else
-                            complete = false;
+                            row.v[c] = q.value(c);
+                        row.sire = nameOf(row.v[Boar]);
+                        row.dam = nameOf(row.v[Sow]);
                     });
+    QStringList stored;
+    stored.reserve(qsizetype(names.size()));
+    for (const auto& [name, info] : names)
+        stored.append(name);
+    const QHash<QString, FirstTreeRow> first = FirstTreeRows(stored);
+    for (auto& [name, info] : names) {
+        const auto found = first.constFind(name);
+        if (found == first.constEnd()) {
+            info.full = FullName({}, name, {});
+        } else {
+            info.full = FullName(found->prefix, name, found->suffix);
+            info.status = damStatus(found->sold, found->deceased);
+        }
+    }
+
+    Fill fill{user, ShortDateFormat(), {}, {}, {}, {}};
+    QList<MatingListRow> rows;
+    rows.reserve(qsizetype(read.size()));
+    bool complete = true;
+    for (const ReadRow& r : read) {
+        auto row = rowOf(r, fill);
+        if (!row) {
+            complete = false; // the list ends at the first row that cannot be worked out
+            break;
+        }
+        rows.append(std::move(*row));
+    }
     if (ok)
         *ok = complete;
     return rows;

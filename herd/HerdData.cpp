@@ -6,6 +6,8 @@
 #include "core/Errors.h"
 #include "core/TextUtils.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSqlError>
 
 Database& HerdDatabase()
@@ -82,4 +84,20 @@ const QString& FullNames::operator()(const QString& storedName)
     const QString full = FullName(found_ ? q.value(0) : QVariant(), storedName, found_ ? q.value(1) : QVariant());
     q.finish();
     return *m_names.insert(storedName, full);
+}
+
+QHash<QString, FirstTreeRow> FirstTreeRows(const QStringList& names)
+{
+    QHash<QString, FirstTreeRow> rows;
+    if (names.isEmpty())
+        return rows;
+    rows.reserve(names.size());
+    const QByteArray json = QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact);
+    HerdDatabase().forEachRow(
+        QStringLiteral("SELECT j.value, t.prefix, t.suffix, t.sold, t.deceased FROM json_each(?) j "
+                       "JOIN tree t ON t.id = (SELECT id FROM tree WHERE name = j.value ORDER BY id LIMIT 1)"),
+        {QString::fromUtf8(json)}, [&rows](const QSqlQuery& q) {
+            rows.insert(q.value(0).toString(), {q.value(1), q.value(2), q.value(3), q.value(4)});
+        });
+    return rows;
 }

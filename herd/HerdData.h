@@ -44,6 +44,15 @@ private:
 // suffix (shown as stored).
 QString FullName(const QVariant& prefix, const QString& storedName, const QVariant& suffix);
 
+// The first tree row (lowest id) of a name: what GetFullName and the look-ups of flags by name read.
+struct FirstTreeRow {
+    QVariant prefix, suffix, sold, deceased;
+};
+// The first tree rows of a list's names, all read in one statement: the names go in as one JSON
+// array and each is looked up once through the index on tree.name. A name with no row is left out.
+// Errors go to the caller (AppError).
+QHash<QString, FirstTreeRow> FirstTreeRows(const QStringList& names);
+
 // GetFullName of the names of one list: each name is looked up once, all with one prepared
 // statement, so a long list costs one look-up per animal and no statement to build per name.
 // Errors go to the caller (AppError).

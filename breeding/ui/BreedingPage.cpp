@@ -36,6 +36,40 @@ constexpr int kFirstDateColumn = 3; // Mated, Nestbox, Birth Date, Wean, Rebreed
 constexpr int kLastDateColumn = 7;
 constexpr int kSortKeyOffset = 7;
 
+QString matingCell(const MatingListRow& r, int column)
+{
+    switch (column) {
+    case 0: return QString::number(r.id);
+    case 1: return r.sire;
+    case 2: return r.dam;
+    case 3: return r.mated;
+    case 4: return r.nestbox;
+    case 5: return r.birth;
+    case 6: return r.wean;
+    case 7: return r.rebreed;
+    case 8: return r.results;
+    case 9: return r.notes;
+    case 10: return r.matedKey;
+    case 11: return r.nestboxKey;
+    case 12: return r.birthKey;
+    case 13: return r.weanKey;
+    case 14: return r.rebreedKey;
+    default: return {};
+    }
+}
+
+// A row of the list, its cells read from the page's lines; sorted by text, letter case counting.
+class MatingItem : public LineRow<MatingListRow, matingCell, QTreeWidgetItem> {
+public:
+    using LineRow::LineRow;
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0 && role == Qt::UserRole)
+            return QStringLiteral("A") + QString::number(line().id);
+        return LineRow::data(column, role);
+    }
+};
+
 QString currentDbName()
 {
     return app().currentAnimal ? app().currentAnimal->dbName : QString();
@@ -223,21 +257,17 @@ void BreedingPage::FillMatingPage(const MatingQuery& query)
     for (int c : {0, 10, 11, 12, 13, 14})
         lstMating->setColumnHidden(c, true);
 
-    QList<MatingListRow> rows;
     bool ok = true;
     try {
-        rows = MatingListRows(query, u, &ok);
+        m_rows = MatingListRows(query, u, &ok);
     } catch (const AppError&) {
-        ok = false; // the list stays empty; nothing is reported
+        m_rows.clear(); // the list stays empty; nothing is reported
+        ok = false;
     }
     QList<QTreeWidgetItem*> items;
-    for (const MatingListRow& r : rows) {
-        auto* item = new QTreeWidgetItem(QStringList{QString::number(r.id), r.sire, r.dam, r.mated, r.nestbox, r.birth,
-                                                     r.wean, r.rebreed, r.results, r.notes, r.matedKey, r.nestboxKey,
-                                                     r.birthKey, r.weanKey, r.rebreedKey});
-        item->setData(0, Qt::UserRole, QStringLiteral("A") + QString::number(r.id));
-        items.append(item);
-    }
+    items.reserve(m_rows.size());
+    for (const MatingListRow& r : std::as_const(m_rows))
+        items.append(new MatingItem(&r));
     lstMating->addTopLevelItems(items);
     if (m_sortColumn >= 0) {
         lstMating->sortItems(m_sortColumn, m_sortOrder);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "breeding/MatingList.h"
 #include "mainwindow/ui/TreePage.h"
 
 #include <QLabel>
@@ -10,7 +11,6 @@
 
 class QComboBox;
 class SelfFillingComboBox;
-struct MatingQuery;
 
 // The Breeding page: the matings of the selected animal, of it with one mate, of a year mated or
 // born, or of the last 12 months, with the dates that follow from them; a click opens one in the
@@ -56,6 +56,7 @@ private:
     QString selectedAnimal() const;
     QString searchListText() const;
 
+    QList<MatingListRow> m_rows; // what the list's rows show, kept as long as they exist
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_busy = false;

@@ -22,16 +22,17 @@ public:
 
 // A list row drawn from one line that the page keeps: its cells are read from the line when the
 // row is painted, sorted or printed, so a long list makes one small item per row rather than a
-// stored text per cell. The page keeps its lines, unchanged, for as long as the rows exist.
-template <class Line, QString (*cell)(const Line&, int column)>
-class LineRow : public HerdListItem {
+// stored text per cell. The page keeps its lines, unchanged, for as long as the rows exist. Base
+// sets how the rows sort (HerdListItem: by text regardless of case; QTreeWidgetItem: by text).
+template <class Line, QString (*cell)(const Line&, int column), class Base = HerdListItem>
+class LineRow : public Base {
 public:
     explicit LineRow(const Line* line) : m_line(line) {}
     QVariant data(int column, int role) const override
     {
         if (role == Qt::DisplayRole || role == Qt::EditRole)
             return cell(*m_line, column);
-        return HerdListItem::data(column, role);
+        return Base::data(column, role);
     }
     const Line& line() const { return *m_line; }
 

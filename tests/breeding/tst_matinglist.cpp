@@ -17,6 +17,7 @@ private Q_SLOTS:
     void derivedCells_data();
     void derivedCells();
     void filters();
+    void namesAndCountsOverManyRows();
     void lastTwelveMonths_data();
     void lastTwelveMonths();
     void birthsDue();
@@ -145,6 +146,36 @@ void tst_MatingList::filters()
     bool ok = true;
     QCOMPARE(ids(MatingListRows({MatingFilter::Name, "Rex", {}, {}, {}}, m_user, &ok)).size(), 0);
     QVERIFY(!ok);
+}
+
+// Each name's titles and the dam's flags come from the name's first tree row, and every row's
+// litter summary from its own counts, also where more kinds of count than the fill keeps.
+void tst_MatingList::namesAndCountsOverManyRows()
+{
+    AddAnimal("Rex", {{"prefix", "Ch"}});
+    AddAnimal("Rex", {{"prefix", "Gr Ch"}, {"suffix", "BIS"}});
+    AddAnimal("Bella", {{"deceased", 0}});
+    AddAnimal("Bella", {{"deceased", -1}});
+    AddAnimal("Gail", {{"suffix", "BOB"}, {"deceased", -1}});
+    for (int i = 0; i < 80; ++i)
+        AddMating({{"Boar", "Rex"}, {"Sow", i % 2 ? "Bella" : "Gail"}, {"Mated", "2013-03-01"}, {"Born", "2013-04-01"},
+                   {"NumBoars", QString::number(i % 9 + 1)}, {"NumSows", QString::number(i / 9 + 1)}});
+    AddMating({{"Sow", "Gail"}, {"Mated", "2013-03-02"}});
+    bool ok = false;
+    const QList<MatingListRow> rows = MatingListRows({MatingFilter::YearMated, {}, {}, "2013", {}}, m_user, &ok);
+    QVERIFY(ok);
+    QCOMPARE(rows.size(), 81);
+    for (int i = 0; i < 80; ++i) {
+        const MatingListRow& r = rows[i];
+        QCOMPARE(r.sire, QStringLiteral("Ch Rex"));
+        QCOMPARE(r.dam, i % 2 ? QStringLiteral("Bella") : QStringLiteral("Gail BOB"));
+        QCOMPARE(r.rebreed == QLatin1String("Deceased"), i % 2 == 0);
+        const int bucks = i % 9 + 1, does = i / 9 + 1;
+        QCOMPARE(r.results, QStringLiteral("%1 Buck%2, %3 Doe%4")
+                                .arg(bucks).arg(bucks == 1 ? "" : "s").arg(does).arg(does == 1 ? "" : "s"));
+    }
+    QCOMPARE(rows[80].sire, QString()); // no sire recorded
+    QCOMPARE(rows[80].rebreed, QStringLiteral("Deceased"));
 }
 
 void tst_MatingList::lastTwelveMonths_data()
