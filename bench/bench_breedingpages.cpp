@@ -1,6 +1,7 @@
 // The Breeding page with 20,000 matings and the Births page with 18,570 young of the last 12 months,
-// in a herd of 50,000, each fill beside its floor: the page's own statement on the bare data file,
-// rows read with value(i) and nothing else done with them.
+// in a herd of 50,000, each fill beside its floors on the same driver, rows read with value(i) and
+// nothing else done with them: the same rows from their own table alone (the goal: a fill within 3
+// times that), and the statement the pages ran before, each row's names looked up in it.
 //
 //   bench_breedingpages make DIR              the herd, DIR/Herd.cav
 //   bench_breedingpages time DIR [fills]      both pages and both floors, in this process
@@ -33,7 +34,8 @@ constexpr int kAnimals = 50000;
 constexpr int kMatings = 20000;
 constexpr int kYoung = 18570; // born in the last 12 months and bred here
 
-// The pages' statements, as the program runs them ("?" is the day a year before today).
+// The statements the pages ran before, each row's names looked up in it ("?" is the day a year
+// before today).
 const char* const kMatingSql =
     "SELECT b.ID, b.Boar, b.Sow, b.Mated, b.Born, b.NumBoars, b.NumSows, b.numUndefined, b.Stillborn, "
     "b.Unsuccessful, b.Colour, f.prefix, f.suffix, m.prefix, m.suffix, m.sold, m.deceased FROM Breeding b "
@@ -184,7 +186,7 @@ void timeBeside(const char* what, const QString& dir, const char* sql, const cha
         tableFloors.push_back(floorOf(herdFile(dir), tableSql));
     }
     report(what, page, floors, tableFloors, list->topLevelItemCount());
-    ok = ok && page.median <= 3 * median(floors);
+    ok = ok && page.median <= 3 * median(tableFloors);
 }
 
 int timeBoth(const QString& dir, int fills)
@@ -201,7 +203,7 @@ int timeBoth(const QString& dir, int fills)
     timeBeside("Births page, Last 12 months, I am the breeder", dir, kBirthSql, kBirthTableSql, fills,
                [&] { births.Fill12MonthLitterList(); }, births.lstLitters, ok);
     CloseDatabase();
-    std::printf("%s\n", ok ? "within 3 times the floor" : "OVER 3 TIMES THE FLOOR");
+    std::printf("%s\n", ok ? "within 3 times the table alone" : "OVER 3 TIMES THE TABLE ALONE");
     return ok ? 0 : 2;
 }
 

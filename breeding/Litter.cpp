@@ -19,6 +19,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <algorithm>
+#include <deque>
 #include <limits>
 
 int LitterCount(const QString& text)
@@ -195,86 +196,113 @@ QList<LitterListRow> LitterListRows(const LitterQuery& q)
     if (q.breederOnly)
         where += QStringLiteral(" AND t.breeder = -1");
 
-    // The full names come from the first tree row of each name (GetFullName), looked up through
-    // the name index for the rows listed only.
-    enum { Id, Name, Dob, Sire, Dam, Sex, Deceased, DateDeceased, Sold, DateSold, OwnPrefix, OwnSuffix, SirePrefix,
-           SireSuffix, DamPrefix, DamSuffix };
+    // The rows from their own table; the full names (GetFullName) from the first tree row of each
+    // name, looked up once per name. An animal whose row is the first of its name has its own titles.
+    enum { Id, Name, Dob, Sire, Dam, Sex, Deceased, DateDeceased, Sold, DateSold, OwnPrefix, OwnSuffix, OwnFirst,
+           ColCount };
     const QString sql =
         QStringLiteral("SELECT t.id, t.name, t.dob, t.ps, t.pd, t.sex, t.deceased, t.dateDeceased, t.sold, t.datesold, "
-                       "o.prefix, o.suffix, f.prefix, f.suffix, m.prefix, m.suffix FROM tree t "
-                       "LEFT JOIN tree o ON o.id = (SELECT id FROM tree WHERE name = t.name ORDER BY id LIMIT 1) "
-                       "LEFT JOIN tree f ON f.id = (SELECT id FROM tree WHERE name = t.ps ORDER BY id LIMIT 1) "
-                       "LEFT JOIN tree m ON m.id = (SELECT id FROM tree WHERE name = t.pd ORDER BY id LIMIT 1) "
-                       "WHERE ") +
+                       "t.prefix, t.suffix, NOT EXISTS (SELECT 1 FROM tree d WHERE d.name = t.name AND d.id < t.id) "
+                       "FROM tree t WHERE ") +
         where + QStringLiteral(" ORDER BY t.dob, t.id");
+    // What a row shows, worked out as it is read, but for the names still to look up.
+    struct ReadRow {
+        qint64 id = 0;
+        QString date, offspring, sex, age;
+        const FirstRowsByName::Row* own = nullptr; // unless the row is the first of its name
+        const FirstRowsByName::Row* sire = nullptr;
+        const FirstRowsByName::Row* dam = nullptr;
+    };
+    std::deque<ReadRow> read;
+    FirstRowsByName names;
+    const QString format = ShortDateFormat();
+    // Littermates share their date and mostly their age: each distinct one is worked out once per
+    // fill, and a row like the one before takes its texts without a look-up.
+    QHash<QString, QString> dates, ages;
+    QVariant last[ColCount];
+    const auto same = [&last](const QVariant (&v)[ColCount], std::initializer_list<int> columns) {
+        for (int c : columns) {
+            if (v[c].isNull() != last[c].isNull() || v[c] != last[c])
+                return false;
+        }
+        return true;
+    };
+    app().dbMain->forEachRow(sql, params, [&](const QSqlQuery& query) {
+        QVariant v[ColCount];
+        for (int c = 0; c < ColCount; ++c)
+            v[c] = query.value(c);
+        ReadRow& row = read.emplace_back();
+        const bool follows = read.size() > 1;
+        row.id = v[Id].toLongLong();
+        if (follows && same(v, {Dob})) {
+            row.date = read[read.size() - 2].date;
+        } else {
+            const QString rawDob = v[Dob].toString();
+            auto it = dates.constFind(rawDob);
+            if (it == dates.constEnd()) {
+                const QDate dob = ReadDate(v[Dob], format);
+                it = dates.insert(rawDob, dob.isValid() ? FormatShortDate(dob, format) : kUnknownDate);
+            }
+            row.date = *it;
+        }
+        if (follows && same(v, {Dob, Deceased, DateDeceased, Sold, DateSold})) {
+            row.age = read[read.size() - 2].age;
+        } else {
+            const QString key = v[Dob].toString() + QLatin1Char('|') + v[Deceased].toString() + QLatin1Char('|') +
+                                v[DateDeceased].toString() + QLatin1Char('|') + v[Sold].toString() +
+                                QLatin1Char('|') + v[DateSold].toString();
+            auto it = ages.constFind(key);
+            if (it == ages.constEnd()) {
+                QSqlRecord r;
+                const char* const fields[] = {"dob", "deceased", "dateDeceased", "sold", "datesold"};
+                const int columns[] = {Dob, Deceased, DateDeceased, Sold, DateSold};
+                for (int i = 0; i < 5; ++i) {
+                    QSqlField field{QLatin1String(fields[i])};
+                    field.setValue(v[columns[i]]);
+                    r.append(field);
+                }
+                it = ages.insert(key, ShortText(Animal::AgeOfRow(r), 60));
+            }
+            row.age = *it;
+        }
+        if (v[Name].isNull() || !v[OwnFirst].toBool())
+            row.own = names.add(v[Name]);
+        else
+            row.offspring = FullName(v[OwnPrefix], v[Name].toString(), v[OwnSuffix]);
+        const ReadRow* before = follows ? &read[read.size() - 2] : nullptr;
+        row.sex = before && same(v, {Sex}) ? before->sex : GetSexWord(v[Sex].toString());
+        row.sire = before && same(v, {Sire}) ? before->sire : names.add(v[Sire]);
+        row.dam = before && same(v, {Dam}) ? before->dam : names.add(v[Dam]);
+        std::move(std::begin(v), std::end(v), std::begin(last));
+    });
+    names.lookUp();
 
     QList<LitterListRow> rows;
-    const QString format = ShortDateFormat();
-    QString lastDate, lastDam;
-    QHash<QString, QString> dates, ages, fullNames;
-    // GetFullName: the prefix and suffix are those of the name's first tree row, the same in every
-    // row of the name.
-    const auto fullName = [&fullNames](const QVariant& stored, const QVariant& prefix, const QVariant& suffix) {
-        const QString name = stored.toString();
-        auto it = fullNames.constFind(name);
-        if (it == fullNames.constEnd())
-            it = fullNames.insert(name, FullName(prefix, name, suffix));
-        return *it;
-    };
-    bool first = true;
+    rows.reserve(qsizetype(read.size() * 2));
+    const ReadRow* previous = nullptr;
     int position = 0; // in the query's result
-    app().dbMain->forEachRow(sql, params, [&](const QSqlQuery& query) {
-        const qint64 id = query.value(Id).toLongLong();
-        const QString idKey = QStringLiteral("A") + QString::number(id);
-        // Littermates share their dates: each distinct one is read and written once per fill.
-        const QString rawDob = query.value(Dob).toString();
-        auto dateIt = dates.constFind(rawDob);
-        if (dateIt == dates.constEnd()) {
-            const QDate dob = ReadDate(query.value(Dob), format);
-            dateIt = dates.insert(rawDob, dob.isValid() ? FormatShortDate(dob, format) : kUnknownDate);
-        }
-        const QString& date = *dateIt;
-        const QString ageKey = rawDob + QLatin1Char('|') + query.value(Deceased).toString() + QLatin1Char('|') +
-                               query.value(DateDeceased).toString() + QLatin1Char('|') +
-                               query.value(Sold).toString() + QLatin1Char('|') + query.value(DateSold).toString();
-        auto ageIt = ages.constFind(ageKey);
-        if (ageIt == ages.constEnd()) {
-            QSqlRecord r;
-            const char* const fields[] = {"dob", "deceased", "dateDeceased", "sold", "datesold"};
-            const int columns[] = {Dob, Deceased, DateDeceased, Sold, DateSold};
-            for (int i = 0; i < 5; ++i) {
-                QSqlField field{QLatin1String(fields[i])};
-                field.setValue(query.value(columns[i]));
-                r.append(field);
-            }
-            ageIt = ages.insert(ageKey, ShortText(Animal::AgeOfRow(r), 60));
-        }
-        const QString dam = fullName(query.value(Dam), query.value(DamPrefix), query.value(DamSuffix));
+    for (const ReadRow& row : read) {
+        const QString& dam = row.dam->fullName;
         LitterListRow animal;
-        animal.id = id;
-        animal.key = idKey;
-        animal.cells = QStringList{QString(),
-                                   QString(),
-                                   QString(),
-                                   FullName(query.value(OwnPrefix), query.value(Name).toString(), query.value(OwnSuffix)),
-                                   GetSexWord(query.value(Sex).toString()),
-                                   *ageIt};
-        if (first || date != lastDate || dam != lastDam) {
+        animal.id = row.id;
+        animal.key = QStringLiteral("A") + QString::number(row.id);
+        animal.cells = QStringList{QString(), QString(), QString(),
+                                   row.own ? row.own->fullName : row.offspring, row.sex, row.age};
+        // A litter: a run of rows with the same date text and dam.
+        if (!previous || row.date != previous->date || dam != previous->dam->fullName) {
             LitterListRow before;
-            before.id = id;
-            before.key = idKey;
-            before.cells = first ? QStringList(6, QString()) : QStringList(6, kSeparator);
-            rows.append(before);
+            before.id = row.id;
+            before.key = animal.key;
+            before.cells = previous ? QStringList(6, kSeparator) : QStringList(6, QString());
+            rows.append(std::move(before));
             animal.key = QStringLiteral("Blank") + QString::number(position);
-            animal.cells[0] = date;
+            animal.cells[0] = row.date;
             animal.cells[1] = dam;
-            animal.cells[2] = fullName(query.value(Sire), query.value(SirePrefix), query.value(SireSuffix));
+            animal.cells[2] = row.sire->fullName;
         }
-        rows.append(animal);
+        rows.append(std::move(animal));
         ++position;
-        first = false;
-        lastDate = date;
-        lastDam = dam;
-    });
+        previous = &row;
+    }
     return rows;
 }

@@ -17,8 +17,6 @@
 #include <limits>
 #include <optional>
 #include <tuple>
-#include <deque>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -81,20 +79,6 @@ QString damStatus(const QVariant& sold, const QVariant& deceased)
                                         : QString();
 }
 
-// A sire's or dam's full name (GetFullName: the titles of the name's first tree row) and what
-// IsDeceasedByName and IsSoldByName give for it.
-struct NameInfo {
-    QString full;
-    QString status;
-};
-
-// One mating as read, with its sire's and dam's names worked out once per name.
-struct ReadRow {
-    QVariant v[ColCount];
-    const NameInfo* sire = nullptr;
-    const NameInfo* dam = nullptr;
-};
-
 // What one fill works out once: the user's settings, and the texts of each date and each count
 // seen, which repeat from row to row.
 struct Fill {
@@ -147,15 +131,13 @@ struct Fill {
     }
 };
 
-// Throws nothing; an empty optional when the row cannot be worked out.
-std::optional<MatingListRow> rowOf(const ReadRow& read, Fill& fill)
+// The row but for the sire's and dam's names and the dam's flags, which are looked up once all the
+// rows are read. Throws nothing; an empty optional when the row cannot be worked out.
+std::optional<MatingListRow> rowOf(const QVariant (&r)[ColCount], Fill& fill)
 {
-    const QVariant(&r)[ColCount] = read.v;
     const User& u = fill.u;
     MatingListRow row;
     row.id = r[ID].toLongLong();
-    row.sire = read.sire->full;
-    row.dam = read.dam->full;
 
     const QDate mated = fill.readDate(r[Mated]);
     if (!mated.isValid())
@@ -201,9 +183,6 @@ std::optional<MatingListRow> rowOf(const ReadRow& read, Fill& fill)
         rebreed = mated;
     }
     std::tie(row.rebreed, row.rebreedKey) = fill.date(rebreed);
-    const QString& status = read.dam->status;
-    if (!status.isEmpty())
-        row.rebreed = row.rebreedKey = status;
 
     row.results = born.isValid() ? fill.summary(r[NumBoars], r[NumSows], r[NumUndefined], r[Stillborn])
                                  : QStringLiteral(" ");
@@ -244,47 +223,36 @@ QList<MatingListRow> MatingListRows(const MatingQuery& q, const User& user, bool
     }
     }
     // The rows first, from their own table; then each sire and dam once.
-    std::deque<ReadRow> read;
-    std::unordered_map<QString, NameInfo> names;
-    static const NameInfo none; // a NULL name: no row, no title
-    const auto nameOf = [&names](const QVariant& value) {
-        return value.isNull() ? &none : &names.try_emplace(value.toString()).first->second;
-    };
+    Fill fill{user, ShortDateFormat(), {}, {}, {}, {}};
+    QList<MatingListRow> rows;
+    FirstRowsByName names;
+    std::vector<std::pair<const FirstRowsByName::Row*, const FirstRowsByName::Row*>> parents; // of each row
+    bool complete = true;
     db().forEachRow(QStringLiteral("SELECT ") + QLatin1String(kColumnList) + QStringLiteral(" WHERE ") + where +
                         QStringLiteral(" ORDER BY b.") + order + QStringLiteral(", b.ID"),
                     params, [&](const QSqlQuery& q) {
-                        ReadRow& row = read.emplace_back();
+                        if (!complete)
+                            return; // the list ends at the first row that cannot be worked out
+                        QVariant values[ColCount];
                         for (int c = 0; c < ColCount; ++c)
-                            row.v[c] = q.value(c);
-                        row.sire = nameOf(row.v[Boar]);
-                        row.dam = nameOf(row.v[Sow]);
+                            values[c] = q.value(c);
+                        auto row = rowOf(values, fill);
+                        if (!row) {
+                            complete = false;
+                            return;
+                        }
+                        rows.append(std::move(*row));
+                        parents.emplace_back(names.add(values[Boar]), names.add(values[Sow]));
                     });
-    QStringList stored;
-    stored.reserve(qsizetype(names.size()));
-    for (const auto& [name, info] : names)
-        stored.append(name);
-    const QHash<QString, FirstTreeRow> first = FirstTreeRows(stored);
-    for (auto& [name, info] : names) {
-        const auto found = first.constFind(name);
-        if (found == first.constEnd()) {
-            info.full = FullName({}, name, {});
-        } else {
-            info.full = FullName(found->prefix, name, found->suffix);
-            info.status = damStatus(found->sold, found->deceased);
-        }
-    }
-
-    Fill fill{user, ShortDateFormat(), {}, {}, {}, {}};
-    QList<MatingListRow> rows;
-    rows.reserve(qsizetype(read.size()));
-    bool complete = true;
-    for (const ReadRow& r : read) {
-        auto row = rowOf(r, fill);
-        if (!row) {
-            complete = false; // the list ends at the first row that cannot be worked out
-            break;
-        }
-        rows.append(std::move(*row));
+    names.lookUp();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        MatingListRow& row = rows[i];
+        const auto [sire, dam] = parents[size_t(i)];
+        row.sire = sire->fullName;
+        row.dam = dam->fullName;
+        const QString status = damStatus(dam->sold, dam->deceased);
+        if (!status.isEmpty())
+            row.rebreed = row.rebreedKey = status;
     }
     if (ok)
         *ok = complete;

@@ -52,17 +52,33 @@ const DateTexts::Texts& DateTexts::operator()(const QVariant& value)
     return *m_read.insert(stored, texts);
 }
 
+namespace {
+
+// The text without blanks at either end (tabs and line ends stay).
+QString stripBlanks(const QString& text)
+{
+    qsizetype from = 0;
+    while (from < text.size() && text.at(from) == QLatin1Char(' '))
+        ++from;
+    qsizetype to = text.size();
+    while (to > from && text.at(to - 1) == QLatin1Char(' '))
+        --to;
+    return from == 0 && to == text.size() ? text : text.mid(from, to - from);
+}
+
+bool isBlank(const QVariant& v)
+{
+    return v.isNull() || v.toString().isEmpty();
+}
+
+} // namespace
+
 QString FullName(const QVariant& prefix, const QString& storedName, const QVariant& suffix)
 {
-    const QString full = (prefix.isNull() ? QString() : DecodeQuote(prefix.toString())) + QLatin1Char(' ') +
-                         DecodeQuote(storedName) + QLatin1Char(' ') + suffix.toString();
-    qsizetype from = 0;
-    while (from < full.size() && full.at(from) == QLatin1Char(' '))
-        ++from;
-    qsizetype to = full.size();
-    while (to > from && full.at(to - 1) == QLatin1Char(' '))
-        --to;
-    return full.mid(from, to - from);
+    if (isBlank(prefix) && isBlank(suffix)) // most animals carry no title
+        return stripBlanks(DecodeQuote(storedName));
+    return stripBlanks((prefix.isNull() ? QString() : DecodeQuote(prefix.toString())) + QLatin1Char(' ') +
+                       DecodeQuote(storedName) + QLatin1Char(' ') + suffix.toString());
 }
 
 const QString& FullNames::operator()(const QString& storedName)
@@ -86,18 +102,30 @@ const QString& FullNames::operator()(const QString& storedName)
     return *m_names.insert(storedName, full);
 }
 
-QHash<QString, FirstTreeRow> FirstTreeRows(const QStringList& names)
+const FirstRowsByName::Row* FirstRowsByName::add(const QVariant& storedName)
 {
-    QHash<QString, FirstTreeRow> rows;
+    static const Row none;
+    return storedName.isNull() ? &none : &m_rows.try_emplace(storedName.toString()).first->second;
+}
+
+void FirstRowsByName::lookUp()
+{
+    QJsonArray names;
+    for (auto& [name, row] : m_rows) {
+        names.append(name);
+        row.fullName = FullName({}, name, {}); // unless the name has a row
+    }
     if (names.isEmpty())
-        return rows;
-    rows.reserve(names.size());
-    const QByteArray json = QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact);
+        return;
     HerdDatabase().forEachRow(
         QStringLiteral("SELECT j.value, t.prefix, t.suffix, t.sold, t.deceased FROM json_each(?) j "
                        "JOIN tree t ON t.id = (SELECT id FROM tree WHERE name = j.value ORDER BY id LIMIT 1)"),
-        {QString::fromUtf8(json)}, [&rows](const QSqlQuery& q) {
-            rows.insert(q.value(0).toString(), {q.value(1), q.value(2), q.value(3), q.value(4)});
+        {QString::fromUtf8(QJsonDocument(names).toJson(QJsonDocument::Compact))}, [this](const QSqlQuery& q) {
+            const QString name = q.value(0).toString();
+            const auto it = m_rows.find(name);
+            if (it == m_rows.end())
+                return;
+            Row& row = it->second;
+            row = {q.value(1), q.value(2), q.value(3), q.value(4), FullName(q.value(1), name, q.value(2))};
         });
-    return rows;
 }

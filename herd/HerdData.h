@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <optional>
+#include <unordered_map>
 
 class Database;
 
@@ -44,14 +45,24 @@ private:
 // suffix (shown as stored).
 QString FullName(const QVariant& prefix, const QString& storedName, const QVariant& suffix);
 
-// The first tree row (lowest id) of a name: what GetFullName and the look-ups of flags by name read.
-struct FirstTreeRow {
-    QVariant prefix, suffix, sold, deceased;
+// The first tree rows (lowest id) of a list's names, what GetFullName and the look-ups of flags by
+// name read: the names are gathered while the list's rows are read, then all looked up in one
+// statement (one JSON array, each name once through the index on tree.name).
+class FirstRowsByName {
+public:
+    struct Row {
+        QVariant prefix, suffix, sold, deceased; // NULL when the name has no row
+        QString fullName;                        // GetFullName
+    };
+    // The entry of a stored name, complete once lookUp() has run; it stays where it is as long as
+    // this object lives. A NULL name has no row and an empty full name.
+    const Row* add(const QVariant& storedName);
+    // Errors go to the caller (AppError).
+    void lookUp();
+
+private:
+    std::unordered_map<QString, Row> m_rows;
 };
-// The first tree rows of a list's names, all read in one statement: the names go in as one JSON
-// array and each is looked up once through the index on tree.name. A name with no row is left out.
-// Errors go to the caller (AppError).
-QHash<QString, FirstTreeRow> FirstTreeRows(const QStringList& names);
 
 // GetFullName of the names of one list: each name is looked up once, all with one prepared
 // statement, so a long list costs one look-up per animal and no statement to build per name.

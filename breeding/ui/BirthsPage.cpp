@@ -11,6 +11,7 @@
 #include "core/Utilities.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/PlatformUi.h"
+#include "herd/ui/HerdWidgets.h"
 #include "mainwindow/MainLayout.h"
 #include "mainwindow/ui/frmTree.h"
 #include "records/ui/SelfFillingComboBox.h"
@@ -22,6 +23,19 @@
 #include <QStyle>
 
 namespace {
+
+QString litterCell(const LitterListRow& r, int column)
+{
+    return column == 0 ? QString::number(r.id) : r.cells.value(column - 1);
+}
+
+QString litterKey(const LitterListRow& r)
+{
+    return r.key;
+}
+
+// Sorted by text, letter case counting.
+using LitterItem = LineRow<LitterListRow, litterCell, QTreeWidgetItem, litterKey>;
 
 QString currentDbName()
 {
@@ -201,19 +215,15 @@ void BirthsPage::FillLitterPage(LitterQuery query)
         lstLitters->setColumnWidth(c, widths[c]);
     lstLitters->setColumnHidden(0, true);
 
-    QList<LitterListRow> rows;
     try {
-        rows = LitterListRows(query);
+        m_rows = LitterListRows(query);
     } catch (const AppError&) {
-        // the list stays empty; nothing is reported
+        m_rows.clear(); // the list stays empty; nothing is reported
     }
     QList<QTreeWidgetItem*> items;
-    items.reserve(rows.size());
-    for (const LitterListRow& r : rows) {
-        auto* item = new QTreeWidgetItem(QStringList{QString::number(r.id)} + r.cells);
-        item->setData(0, Qt::UserRole, r.key);
-        items.append(item);
-    }
+    items.reserve(m_rows.size());
+    for (const LitterListRow& r : std::as_const(m_rows))
+        items.append(new LitterItem(&r));
     lstLitters->addTopLevelItems(items);
     StripeListView(lstLitters, QStringLiteral("buttonface"));
     lstLitters->show();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "breeding/Litter.h"
 #include "mainwindow/ui/TreePage.h"
 
 #include <QCheckBox>
@@ -11,7 +12,6 @@
 
 class QComboBox;
 class SelfFillingComboBox;
-struct LitterQuery;
 
 // The Births page: animals by birth, grouped into litters (same date of birth and dam): the
 // offspring of the selected animal, of it with one mate, of a birth year or of the last 12 months.
@@ -50,4 +50,6 @@ public:
 
 private:
     void FillLitterPage(LitterQuery query);
+
+    QList<LitterListRow> m_rows; // what the list's rows show, kept as long as they exist
 };

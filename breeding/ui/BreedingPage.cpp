@@ -58,17 +58,13 @@ QString matingCell(const MatingListRow& r, int column)
     }
 }
 
-// A row of the list, its cells read from the page's lines; sorted by text, letter case counting.
-class MatingItem : public LineRow<MatingListRow, matingCell, QTreeWidgetItem> {
-public:
-    using LineRow::LineRow;
-    QVariant data(int column, int role) const override
-    {
-        if (column == 0 && role == Qt::UserRole)
-            return QStringLiteral("A") + QString::number(line().id);
-        return LineRow::data(column, role);
-    }
-};
+QString matingKey(const MatingListRow& r)
+{
+    return QStringLiteral("A") + QString::number(r.id);
+}
+
+// Sorted by text, letter case counting.
+using MatingItem = LineRow<MatingListRow, matingCell, QTreeWidgetItem, matingKey>;
 
 QString currentDbName()
 {

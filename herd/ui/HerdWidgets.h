@@ -23,8 +23,10 @@ public:
 // A list row drawn from one line that the page keeps: its cells are read from the line when the
 // row is painted, sorted or printed, so a long list makes one small item per row rather than a
 // stored text per cell. The page keeps its lines, unchanged, for as long as the rows exist. Base
-// sets how the rows sort (HerdListItem: by text regardless of case; QTreeWidgetItem: by text).
-template <class Line, QString (*cell)(const Line&, int column), class Base = HerdListItem>
+// sets how the rows sort (HerdListItem: by text regardless of case; QTreeWidgetItem: by text);
+// key, when given, is the row's key (the first cell's Qt::UserRole).
+template <class Line, QString (*cell)(const Line&, int column), class Base = HerdListItem,
+          QString (*key)(const Line&) = nullptr>
 class LineRow : public Base {
 public:
     explicit LineRow(const Line* line) : m_line(line) {}
@@ -32,6 +34,10 @@ public:
     {
         if (role == Qt::DisplayRole || role == Qt::EditRole)
             return cell(*m_line, column);
+        if constexpr (key != nullptr) {
+            if (role == Qt::UserRole && column == 0)
+                return key(*m_line);
+        }
         return Base::data(column, role);
     }
     const Line& line() const { return *m_line; }

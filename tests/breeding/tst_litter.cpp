@@ -21,6 +21,7 @@ private Q_SLOTS:
     void takenNamesAndFailedSaves();
     void largeLitterInOneWrite();
     void litterGrouping();
+    void ownTitlesAndAges();
     void filters();
 
 private:
@@ -205,6 +206,28 @@ void tst_Litter::litterGrouping()
     QCOMPARE(rows[0].id, lost); // the empty row and a separator stand for the animal below them
     QCOMPARE(rows[4].id, a);
     QCOMPARE(rows[5].id, a);
+}
+
+// An animal's titles come from the first row of its name; a littermate's own end date gives its
+// own age, though the rows around it share theirs.
+void tst_Litter::ownTitlesAndAges()
+{
+    const auto young = [](const char* name, const QVariantMap& more) {
+        QVariantMap c{{"sex", "male"}, {"ps", "Rex"}, {"pd", "Bella"}, {"dob", "2026-03-01"}, {"deceased", 0}, {"sold", 0}};
+        c.insert(more);
+        return AddAnimal(name, c);
+    };
+    young("Star", {{"prefix", "Ch"}});
+    young("Star", {{"suffix", "BOB"}});
+    young("Gone", {{"deceased", -1}, {"dateDeceased", "2026-05-01"}});
+    young("Solo", {{"suffix", "BIS"}});
+    LitterQuery q;
+    q.filter = LitterFilter::Parent;
+    q.animal = "Rex";
+    QStringList shown;
+    for (const LitterListRow& r : LitterListRows(q))
+        shown << r.cells[3] + "|" + r.cells[5];
+    QCOMPARE(shown, (QStringList{"|", "Ch Star|9 months", "Ch Star|9 months", "Gone|Died at 8 weeks", "Solo BIS|9 months"}));
 }
 
 void tst_Litter::filters()
