@@ -3,6 +3,7 @@
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/Errors.h"
+#include "core/Prompt.h"
 #include "core/Utilities.h"
 #include "core/ui/PlatformUi.h"
 
@@ -37,12 +38,16 @@ void frmAddHealth::load()
 
 void frmAddHealth::cmdSave_Click()
 {
-    if (m_animalId != 0) {
-        Animal target;
-        target.ID = m_animalId;
-        target.name = m_animalName;
-        target.updateField(Animal::TextField::Health, txtHealth->toPlainText()); // reports its own failure
+    if (m_animalId == 0) {
+        // Opened from the menu with no animal: the typed notes stay in the box, written nowhere.
+        MsgBox(QStringLiteral("Please choose a record from the list to add a health record to."), Prompt::Buttons::Ok,
+               Prompt::Icon::Exclamation, QStringLiteral("Error"));
+        return;
     }
+    Animal target;
+    target.ID = m_animalId;
+    target.name = m_animalName;
+    target.updateField(Animal::TextField::Health, txtHealth->toPlainText()); // reports its own failure
     UnloadForm(this);
     try {
         ShowTreeTab(QStringLiteral("Health"));

@@ -195,6 +195,20 @@ void tst_HealthNotes::editorKeepsItsAnimalAndRefusesWithoutOne()
     QVERIFY(!frmAddHealth::isLoaded());
     click(p->cmdShowWeightGraph); // no animal: nothing to compare
     QVERIFY(!mdiWeight::isLoaded());
+
+    // The menu opens the editor with no animal: Save says so and keeps what was typed.
+    frmTree::loaded()->menuItem(QStringLiteral("mnuListHealth"))->trigger();
+    w = frmAddHealth::loaded();
+    QVERIFY(w && w->isVisible());
+    w->txtHealth->setFocus();
+    QTest::keyClicks(w->txtHealth, QStringLiteral("Limping"));
+    click(w->cmdSave);
+    QCOMPARE(herd.env.prompt().messages().last(),
+             QStringLiteral("Error|Please choose a record from the list to add a health record to."));
+    QVERIFY(frmAddHealth::isLoaded() && w->isVisible());
+    QCOMPARE(w->txtHealth->toPlainText(), QStringLiteral("Limping"));
+    QCOMPARE(ColumnValues("SELECT COUNT(*) FROM tree WHERE health LIKE '%Limping%'"), QStringList{"0"});
+    w->close();
 }
 
 void tst_HealthNotes::printsTheNotes()
