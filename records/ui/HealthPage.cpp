@@ -251,6 +251,7 @@ void HealthPage::Loadvaccinations()
                      {QStringLiteral("ID"), QStringLiteral("Date"), QStringLiteral("Treatment"), QStringLiteral("Done"),
                       QStringLiteral("SQL Date")},
                      {0, 0.2, 0.7, 0.1, 0});
+    KeepDateWhole(lstVaccination, kDateColumn);
     if (!hasAnimal())
         return;
     try {
@@ -345,6 +346,7 @@ void HealthPage::LoadWeights()
                      {QStringLiteral("ID"), QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("Weight"),
                       QStringLiteral("sqlDate")},
                      {0, third, third, third, 0});
+    KeepDateWhole(lstWeight, kDateColumn);
     picChart->clearChart();
     if (!hasAnimal())
         return;

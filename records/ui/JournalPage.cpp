@@ -75,8 +75,7 @@ void JournalPage::loadJournal()
                                   QStringLiteral("SQL Date")},
                      {0, 0.2, 1.0, 0});
     // Its share of the width, but never less than a whole date.
-    if (lstJournal->header()->sectionSize(kDateColumn) < DateColumnWidth(lstJournal))
-        lstJournal->header()->resizeSection(kDateColumn, DateColumnWidth(lstJournal));
+    KeepDateWhole(lstJournal, kDateColumn);
     const auto& animal = app().currentAnimal;
     if (!animal || animal->name.isEmpty())
         return;

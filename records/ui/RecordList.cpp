@@ -25,6 +25,13 @@ int DateColumnWidth(const QTreeWidget* list)
     return list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), list).width();
 }
 
+void KeepDateWhole(QTreeWidget* list, int column)
+{
+    const int whole = DateColumnWidth(list);
+    if (list->header()->sectionSize(column) < whole)
+        list->header()->resizeSection(column, whole);
+}
+
 bool RecordListItem::operator<(const QTreeWidgetItem& other) const
 {
     const int column = treeWidget() ? treeWidget()->sortColumn() : 0;

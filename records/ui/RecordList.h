@@ -21,6 +21,8 @@ public:
 
 // The width a cell of the list needs to show a whole date ("00/00/0000") in the list's font.
 int DateColumnWidth(const QTreeWidget* list);
+// Widens the list's date column to DateColumnWidth when its share of the list is narrower.
+void KeepDateWhole(QTreeWidget* list, int column);
 
 class RecordListItem : public QTreeWidgetItem {
 public:

@@ -10,6 +10,7 @@
 #include "mainwindow/ui/frmTree.h"
 #include "printing/ui/PrinterChooser.h"
 #include "records/ui/HealthPage.h"
+#include "records/ui/RecordList.h"
 #include "records/ui/frmAddHealth.h"
 #include "records/ui/frmVaccination.h"
 #include "records/ui/mdiWeight.h"
@@ -24,6 +25,7 @@
 
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QHeaderView>
 #include <QTest>
 
 namespace {
@@ -358,6 +360,16 @@ void tst_HealthNotes::buttonsTakeTheirClicks()
     QCOMPARE(p->lblWeightTitle->text(), "Weight (" + unit + ")");
     const QStringList faults = ButtonsUnderOthers(p) + CoveredLabels(p) + CutOffTexts(p);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    // Both lists show a whole date, also in a desktop's larger font.
+    const QList<QTreeWidget*> lists{p->lstWeight, p->lstVaccination};
+    for (QTreeWidget* list : lists) {
+        QFont larger = list->font();
+        larger.setPointSizeF(larger.pointSizeF() * 1.3);
+        list->setFont(larger);
+    }
+    ShowTreeTab(QStringLiteral("Health"));
+    for (QTreeWidget* list : lists)
+        QVERIFY2(list->header()->sectionSize(1) >= DateColumnWidth(list), qPrintable(list->objectName()));
 
     ClickAtCentreOf(p->cmdAddVaccination);
     QVERIFY(frmVaccination::isLoaded() && frmVaccination::loaded()->isVisible());
