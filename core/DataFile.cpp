@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -179,6 +181,40 @@ void SetDatabasePassword(const QString& path, const QString& newPassword, const 
 namespace {
 bool lastOpenFailureShown = false;
 
+// The file as this program last closed it: its place on disk, size, change time and SQLite's change
+// counter. Opening it again unchanged (a backup closes the herd for its copy and opens it again)
+// needs no new check of its pages; anything that wrote to it since changes one of these.
+struct ClosedFile {
+    QString path;
+    QByteArray fingerprint;
+};
+ClosedFile lastClosed;
+
+QByteArray fingerprintOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray header = file.read(100);
+    if (header.size() < 100)
+        return {};
+    QByteArray print;
+    for (const qint64 v : {qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size), qint64(st.st_mtim.tv_sec),
+                           qint64(st.st_mtim.tv_nsec), qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)})
+        print.append(reinterpret_cast<const char*>(&v), sizeof v);
+    return print + header.mid(24, 4); // the file change counter
+}
+
+bool unchangedSinceClosed(const QString& path)
+{
+    const ClosedFile closed = std::exchange(lastClosed, {}); // good for one open only
+    return !closed.fingerprint.isEmpty() && closed.path == QFileInfo(path).canonicalFilePath() && !JournalPending(path) &&
+           fingerprintOf(path) == closed.fingerprint;
+}
+
 bool isDamageError(const QString& text)
 {
     return text.contains(QStringLiteral("malformed"), Qt::CaseInsensitive) ||
@@ -244,7 +280,7 @@ std::unique_ptr<Database> openDataFileConnection(const QString& path, bool readO
     db->holdLock(std::move(lock));
     try {
         refuseForeignFile(*db, path);
-        if (!readOnly) {
+        if (!readOnly && !unchangedSinceClosed(path)) {
             // Damaged pages are found now, before the check or a search runs into them.
             const QString verdict = db->scalar(QStringLiteral("PRAGMA quick_check(1)")).toString();
             if (verdict.compare(QStringLiteral("ok"), Qt::CaseInsensitive) != 0)
@@ -318,9 +354,13 @@ bool LastOpenFailureShown()
 
 void CloseDatabase()
 {
-    if (app().dbMain)
+    QString path;
+    if (app().dbMain) {
+        path = QFileInfo(app().dbMain->path()).canonicalFilePath();
         app().dbMain->close();
+    }
     app().dbMain.reset();
+    lastClosed = {path, path.isEmpty() || JournalPending(path) ? QByteArray() : fingerprintOf(path)};
 }
 
 void DeleteCurrentAnimal()

@@ -23,6 +23,8 @@
 #include <QSysInfo>
 #include <QSqlRecord>
 #include <QTest>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 class tst_DataFile : public QObject {
     Q_OBJECT
@@ -51,6 +53,7 @@ private Q_SLOTS:
     void lockHeldByAnotherProgramIsRefusedWithItsName();
     void emptyFileIsNoHerd();
     void damagedFileIsNamedAsDamaged();
+    void reopenedFileIsCheckedWhenWrittenSinceClose();
     void endingWithFileOpen();
 
 private:
@@ -526,6 +529,36 @@ void tst_DataFile::damagedFileIsNamedAsDamaged()
                                         "screen: Database > Restore backup from drive) or open another data file.")});
     QCOMPARE(readAll(path), before);
     QVERIFY(!QFile::exists(app().dataFolder + QStringLiteral(".Damaged.cav.lock")));
+}
+
+// A herd reopened as it was closed (a backup's close and open) is not checked again; one written
+// to since, even with its size and modification time put back, is.
+void tst_DataFile::reopenedFileIsCheckedWhenWrittenSinceClose()
+{
+    TestEnv env;
+    const QString path = NewDataFile(QStringLiteral("Reopened"));
+    // An index that opening the herd never reads: only the check of all pages finds damage in it.
+    app().dbMain->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                                      "INSERT INTO tree (name, notes) SELECT 'A' || i, printf('%.300c', 'x') || i FROM n"));
+    app().dbMain->exec(QStringLiteral("CREATE INDEX idx_test_notes ON tree (notes)"));
+    CloseDatabase();
+    QVERIFY(OpenDataFile(path, app().dbMain));
+    CloseDatabase();
+
+    struct stat before {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    const qint64 size = f.size();
+    f.seek(size - 8 * 4096); // among the index's pages, written last
+    f.write(QByteArray(4 * 4096, '\x5A'));
+    f.close();
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    QCOMPARE(QFileInfo(path).size(), size);
+
+    QVERIFY(!OpenDataFile(path, app().dbMain));
+    QVERIFY(env.prompt().messages().last().startsWith(QStringLiteral("Damaged data file|")));
 }
 
 void tst_DataFile::endingWithFileOpen()
