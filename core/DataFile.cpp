@@ -7,6 +7,7 @@
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/IntegrityCheck.h"
+#include "core/Leftovers.h"
 #include "core/Logs.h"
 #include "core/PictureRenames.h"
 #include "core/Prompt.h"
@@ -17,6 +18,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <utility>
 
@@ -120,21 +125,41 @@ bool CreateDatabaseFile(const QString& fileName, const QString& folder)
         }
         if (!QFileInfo(dir).isDir())
             throw AppError(ErrorNumber::PathNotFound, QStringLiteral("Path not found"));
-        QFile file(path);
-        // NewOnly is atomic: an existing file (or a link of that name) is never opened or changed.
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-            if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
-                throw AppError(ErrorNumber::FileAlreadyExists, QStringLiteral("File already exists"));
-            throw AppError(ErrorNumber::PathFileAccess, QStringLiteral("Path/File access error: ") + file.errorString());
+        if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
+            throw AppError(ErrorNumber::FileAlreadyExists, QStringLiteral("File already exists"));
+        // Made whole under a hidden name (a leftover the next start removes if this is cut off),
+        // then linked into place, which never replaces a file of that name.
+        QTemporaryFile hidden(QFileInfo(path).dir().filePath(LeftoverTemplate(QFileInfo(path).fileName())));
+        if (!hidden.open())
+            throw AppError(ErrorNumber::PathFileAccess, QStringLiteral("Path/File access error: ") + hidden.errorString());
+        hidden.close();
+        {
+            Database db;
+            if (!db.open(hidden.fileName()))
+                throw AppError(ErrorNumber::Database, db.lastError());
+            // Marks the file as ours and writes SQLite's header, so the new file is a database at once.
+            db.exec(QStringLiteral("PRAGMA application_id = %1").arg(Schema::kApplicationId));
+            db.close();
         }
-        made = true;
-        file.close();
-        Database db;
-        if (!db.open(path))
-            throw AppError(ErrorNumber::Database, db.lastError());
-        // Marks the file as ours and writes SQLite's header, so the new file is a database at once.
-        db.exec(QStringLiteral("PRAGMA application_id = %1").arg(Schema::kApplicationId));
-        db.close();
+        if (::link(QFile::encodeName(hidden.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+            if (errno == EEXIST)
+                throw AppError(ErrorNumber::FileAlreadyExists, QStringLiteral("File already exists"));
+            if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
+                throw AppError(ErrorNumber::PathFileAccess,
+                               QStringLiteral("Path/File access error: ") + QString::fromLocal8Bit(std::strerror(errno)));
+            // A file system without links: the file is made in place.
+            QFile file(path);
+            // NewOnly is atomic: an existing file (or a link of that name) is never opened or changed.
+            if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+                if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
+                    throw AppError(ErrorNumber::FileAlreadyExists, QStringLiteral("File already exists"));
+                throw AppError(ErrorNumber::PathFileAccess, QStringLiteral("Path/File access error: ") + file.errorString());
+            }
+            made = true;
+            QFile whole(hidden.fileName());
+            if (!whole.open(QIODevice::ReadOnly) || file.write(whole.readAll()) != whole.size() || !file.flush())
+                throw AppError(ErrorNumber::PathFileAccess, QStringLiteral("Path/File access error: ") + file.errorString());
+        }
         return true;
     } catch (const AppError& e) {
         if (made)

@@ -4,6 +4,7 @@
 #include "core/DataFileLock.h"
 #include "core/Database.h"
 #include "core/Errors.h"
+#include "core/PictureRenames.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,7 +34,10 @@ bool IsLeftoverName(const QString& fileName, bool withSaves)
                                            QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression saved(QStringLiteral("^[^.].*\\.(cav|bak|csv|htm|html|txt)") + kSixLetters,
                                           QRegularExpression::CaseInsensitiveOption);
-    return hidden.match(fileName).hasMatch() || (withSaves && saved.match(fileName).hasMatch());
+    // A picture copied in beside the one it replaces (records/PictureFiles).
+    static const QRegularExpression picture(QStringLiteral("^\\.new-picture-[A-Za-z0-9]{6}$"));
+    return hidden.match(fileName).hasMatch() || picture.match(fileName).hasMatch() ||
+           (withSaves && saved.match(fileName).hasMatch());
 }
 
 int RemoveLeftovers(const QString& folder, bool withSaves)
@@ -91,6 +95,7 @@ void RemoveLeftoversAtStart()
     if (data.isEmpty())
         return;
     RemoveLeftovers(data);
+    RemoveLeftovers(PictureFolder());
     const QDir backups(data + QStringLiteral("DataBk"));
     for (const QString& day : backups.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         RemoveLeftovers(backups.filePath(day));

@@ -11,7 +11,8 @@ QString LeftoverTemplate(const QString& name);
 
 // True for the name of a hidden copy (".Herd.cav.a1B2c3") or of a save's temporary file
 // ("Rabbit.csv.a1B2c3"): a data, backup, CSV, page, text or picture file's name followed by a dot and six
-// letters or digits. The save's form (no leading dot) counts only withSaves.
+// letters or digits, or a picture's copy (".new-picture-a1B2c3"). The save's form (no leading dot) counts
+// only withSaves.
 bool IsLeftoverName(const QString& fileName, bool withSaves);
 
 // Removes the leftovers from folder (not its subfolders): hidden copies, and with withSaves also
@@ -24,5 +25,6 @@ int RemoveLeftovers(const QString& folder, bool withSaves = false);
 // A file this program or another holds is left alone. Returns how many went.
 int RemoveEmptyConversions(const QString& importFolder);
 
-// The start of a run: the data folder, each day folder of "DataBk", "Export", "Import" and "html".
+// The start of a run: the data folder, "my pics", each day folder of "DataBk", "Export", "Import" and
+// "html".
 void RemoveLeftoversAtStart();

@@ -1,6 +1,7 @@
 // Runs one of the program's long operations on the herd in a test's home folder, so that a test can
 // stop it (tests/killed/stop_before_change.cpp) at each change it makes to the files and then do the
-// user's next step. kill_driver <home> open|replace|backup|restore <herd> [<backup>]
+// user's next step. kill_driver <home> open|replace|backup|restore <herd> [<backup>], or
+// kill_driver <home> create <file name> (a new herd in the data folder, made and opened)
 #include "core/AppState.h"
 #include "core/DataFile.h"
 #include "core/Startup.h"
@@ -29,6 +30,12 @@ int main(int argc, char** argv)
 
     const QString& operation = args[2];
     const QString& herd = args[3];
+    if (operation == QLatin1String("create")) {
+        const bool made = CreateDatabaseFile(herd) && OpenDataFile(app().dataFolder + herd, app().dbMain);
+        CloseDatabase();
+        installAppState(nullptr);
+        return made ? 0 : 1;
+    }
     if (!OpenDataFile(herd, app().dbMain))
         return 3;
     bool done = true;

@@ -18,6 +18,7 @@
 class tst_Killed : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void newHerdCutOffLeavesNoHalfMadeFile();
     void openNeverLeavesTheHerdLocked();
     void findAndReplaceCutOffIsBackedUpWholeAndRestores();
     void backupCutOffLeavesOnlyWholeHerds();
@@ -116,6 +117,34 @@ QStringList colours(const QString& path)
 }
 
 } // namespace
+
+// A new herd cut off while it is being made: its name is free again or holds a herd that opens, and
+// the next start removes what the cut-off left.
+void tst_Killed::newHerdCutOffLeavesNoHalfMadeFile()
+{
+    TestEnv env;
+    const QString herd = app().dataFolder + QStringLiteral("Goats.cav");
+    const int changes = drive(env, {QStringLiteral("create"), QStringLiteral("Goats.cav")}, 0);
+    QVERIFY(changes > 0);
+    QVERIFY(OpenDataFile(herd, app().dbMain));
+    CloseDatabase();
+    for (int n = 1; n <= changes; ++n) {
+        const QString at = QStringLiteral("killed before change %1").arg(n);
+        QDir(app().dataFolder).removeRecursively();
+        QVERIFY(QDir().mkpath(app().dataFolder));
+        QCOMPARE(drive(env, {QStringLiteral("create"), QStringLiteral("Goats.cav")}, n), 1);
+        RemoveLeftoversAtStart();
+        for (const QString& name : QDir(app().dataFolder).entryList(QDir::Files | QDir::Hidden))
+            QVERIFY2(!IsLeftoverName(name, false), qPrintable(at + ": " + name));
+        if (QFileInfo::exists(herd)) {
+            env.prompt().shown.clear();
+            QVERIFY2(OpenDataFile(herd, app().dbMain), qPrintable(at + ": " + env.prompt().messages().join(' ')));
+            CloseDatabase();
+        } else {
+            QVERIFY2(CreateDatabaseFile(QStringLiteral("Goats.cav")), qPrintable(at));
+        }
+    }
+}
 
 void tst_Killed::openNeverLeavesTheHerdLocked()
 {

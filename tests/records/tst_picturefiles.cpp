@@ -1,5 +1,6 @@
 #include "core/Animal.h"
 #include "core/AppState.h"
+#include "core/Leftovers.h"
 #include "records/PictureFiles.h"
 #include "support/TestEnv.h"
 
@@ -55,6 +56,7 @@ private Q_SLOTS:
     void addToASlot();
     void replaceDeletesTheOldFileAfterTheCopy();
     void theSlotsOwnFile();
+    void copyCutOffIsRemovedAtNextStart();
     void anotherPicturesNameIsNeverReplaced();
     void labelsAndNamesThatCannotBeFileNames_data();
     void labelsAndNamesThatCannotBeFileNames();
@@ -127,6 +129,16 @@ void tst_PictureFiles::theSlotsOwnFile()
     QCOMPARE(r.change, PictureChange::Changed);
     QCOMPARE(pics(), QStringList{"Rex(2) [head].jpg"});
     QCOMPARE(read(r.path), QByteArray("own"));
+}
+
+void tst_PictureFiles::copyCutOffIsRemovedAtNextStart()
+{
+    Pictures p;
+    p.pic(QStringLiteral("Rex(1).jpg"), "kept");
+    p.pic(QStringLiteral(".new-picture-a1B2c3"), "half a picture");
+    p.pic(QStringLiteral(".new-picture-notes"), "not ours");
+    RemoveLeftoversAtStart();
+    QCOMPARE(pics(), (QStringList{".new-picture-notes", "Rex(1).jpg"}));
 }
 
 void tst_PictureFiles::anotherPicturesNameIsNeverReplaced()
