@@ -95,6 +95,29 @@ QDate ParseShortDate(const QString& text, const QString& format)
     static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
     if (iso.match(trimmed).hasMatch())
         return QDate::fromString(trimmed, Qt::ISODate);
+    // The herd's two forms are read digit by digit, as they are written: a list reads thousands of
+    // dates, and Qt reads the pattern anew for each. Anything else goes to Qt.
+    const bool monthFirst = format == QLatin1String("MM/dd/yyyy");
+    if (monthFirst || format == QLatin1String("dd/MM/yyyy")) {
+        int parts[3] = {0, 0, 0};
+        int digits[3] = {0, 0, 0};
+        int part = 0;
+        bool plain = true;
+        for (const QChar c : trimmed) {
+            if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+                parts[part] = parts[part] * 10 + (c.unicode() - u'0');
+                ++digits[part];
+            } else if (c == QLatin1Char('/') && part < 2) {
+                ++part;
+            } else {
+                plain = false;
+                break;
+            }
+        }
+        if (plain && part == 2 && digits[0] >= 1 && digits[0] <= 2 && digits[1] >= 1 && digits[1] <= 2 &&
+            digits[2] == 4 && parts[2] >= 1)
+            return QDate(parts[2], monthFirst ? parts[0] : parts[1], monthFirst ? parts[1] : parts[0]);
+    }
     // A one-letter day and month read one or two digits.
     return QDate::fromString(trimmed, relaxedFormat(format));
 }

@@ -23,6 +23,7 @@ private Q_SLOTS:
     void herdCountryNotLocale();
     void parseShortDate_data();
     void parseShortDate();
+    void parseShortDateReadsAsQtDoes();
     void dateOrUnknown_data();
     void dateOrUnknown();
     void formatDateIso_data();
@@ -89,6 +90,32 @@ void tst_Dates::parseShortDate()
     TestEnv env;
     setCountry(country);
     QCOMPARE(ParseShortDate(text), expected);
+}
+
+// The herd's forms are read without Qt's pattern reader, with the same result for any text.
+void tst_Dates::parseShortDateReadsAsQtDoes()
+{
+    const QStringList pieces{"", "0", "1", "9", "01", "12", "13", "29", "31", "32", "123"};
+    const QStringList years{"2013", "2012", "0000", "0001", "13", "20130", "9999"};
+    int compared = 0;
+    for (const QString& format : {QStringLiteral("dd/MM/yyyy"), QStringLiteral("MM/dd/yyyy")}) {
+        QString relaxed = format;
+        relaxed.replace("dd", "d").replace("MM", "M");
+        for (const QString& a : pieces) {
+            for (const QString& b : pieces) {
+                for (const QString& y : years) {
+                    for (const QString& sep : {QStringLiteral("/"), QStringLiteral("-"), QStringLiteral(".")}) {
+                        for (const QString& text : {a + sep + b + sep + y, " " + a + sep + b + sep + y + " ",
+                                                    a + sep + b + sep + y + sep, a + "/" + b + "/" + y + "x"}) {
+                            QCOMPARE(ParseShortDate(text, format), QDate::fromString(text.trimmed(), relaxed));
+                            ++compared;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    QVERIFY(compared > 10000);
 }
 
 void tst_Dates::dateOrUnknown_data()
