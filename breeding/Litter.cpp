@@ -231,11 +231,11 @@ QList<LitterListRow> LitterListRows(const LitterQuery& q)
         QVariant v[ColCount];
         for (int c = 0; c < ColCount; ++c)
             v[c] = query.value(c);
+        const ReadRow* before = read.empty() ? nullptr : &read.back(); // stays put: a deque grows at its end
         ReadRow& row = read.emplace_back();
-        const bool follows = read.size() > 1;
         row.id = v[Id].toLongLong();
-        if (follows && same(v, {Dob})) {
-            row.date = read[read.size() - 2].date;
+        if (before && same(v, {Dob})) {
+            row.date = before->date;
         } else {
             const QString rawDob = v[Dob].toString();
             auto it = dates.constFind(rawDob);
@@ -245,8 +245,8 @@ QList<LitterListRow> LitterListRows(const LitterQuery& q)
             }
             row.date = *it;
         }
-        if (follows && same(v, {Dob, Deceased, DateDeceased, Sold, DateSold})) {
-            row.age = read[read.size() - 2].age;
+        if (before && same(v, {Dob, Deceased, DateDeceased, Sold, DateSold})) {
+            row.age = before->age;
         } else {
             const QString key = v[Dob].toString() + QLatin1Char('|') + v[Deceased].toString() + QLatin1Char('|') +
                                 v[DateDeceased].toString() + QLatin1Char('|') + v[Sold].toString() +
@@ -269,7 +269,6 @@ QList<LitterListRow> LitterListRows(const LitterQuery& q)
             row.own = names.add(v[Name]);
         else
             row.offspring = FullName(v[OwnPrefix], v[Name].toString(), v[OwnSuffix]);
-        const ReadRow* before = follows ? &read[read.size() - 2] : nullptr;
         row.sex = before && same(v, {Sex}) ? before->sex : GetSexWord(v[Sex].toString());
         row.sire = before && same(v, {Sire}) ? before->sire : names.add(v[Sire]);
         row.dam = before && same(v, {Dam}) ? before->dam : names.add(v[Dam]);

@@ -125,13 +125,18 @@ bool CreateDatabaseFile(const QString& fileName, const QString& folder)
         }
         if (!QFileInfo(dir).isDir())
             throw AppError(ErrorNumber::PathNotFound, QStringLiteral("Path not found"));
-        if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
-            throw AppError(ErrorNumber::FileAlreadyExists, QStringLiteral("File already exists"));
+        const auto taken = [&path] { return QFileInfo(path).exists() || QFileInfo(path).isSymLink(); };
+        const auto alreadyThere = [] { return AppError(ErrorNumber::FileAlreadyExists, QStringLiteral("File already exists")); };
+        const auto noAccess = [](const QString& why) {
+            return AppError(ErrorNumber::PathFileAccess, QStringLiteral("Path/File access error: ") + why);
+        };
+        if (taken())
+            throw alreadyThere();
         // Made whole under a hidden name (a leftover the next start removes if this is cut off),
         // then linked into place, which never replaces a file of that name.
         QTemporaryFile hidden(QFileInfo(path).dir().filePath(LeftoverTemplate(QFileInfo(path).fileName())));
         if (!hidden.open())
-            throw AppError(ErrorNumber::PathFileAccess, QStringLiteral("Path/File access error: ") + hidden.errorString());
+            throw noAccess(hidden.errorString());
         hidden.close();
         {
             Database db;
@@ -143,22 +148,18 @@ bool CreateDatabaseFile(const QString& fileName, const QString& folder)
         }
         if (::link(QFile::encodeName(hidden.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
             if (errno == EEXIST)
-                throw AppError(ErrorNumber::FileAlreadyExists, QStringLiteral("File already exists"));
+                throw alreadyThere();
             if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
-                throw AppError(ErrorNumber::PathFileAccess,
-                               QStringLiteral("Path/File access error: ") + QString::fromLocal8Bit(std::strerror(errno)));
-            // A file system without links: the file is made in place.
+                throw noAccess(QString::fromLocal8Bit(std::strerror(errno)));
+            // A file system without links: the file is copied in place. NewOnly is atomic: an
+            // existing file (or a link of that name) is never opened or changed.
             QFile file(path);
-            // NewOnly is atomic: an existing file (or a link of that name) is never opened or changed.
-            if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-                if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
-                    throw AppError(ErrorNumber::FileAlreadyExists, QStringLiteral("File already exists"));
-                throw AppError(ErrorNumber::PathFileAccess, QStringLiteral("Path/File access error: ") + file.errorString());
-            }
+            if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+                throw taken() ? alreadyThere() : noAccess(file.errorString());
             made = true;
             QFile whole(hidden.fileName());
             if (!whole.open(QIODevice::ReadOnly) || file.write(whole.readAll()) != whole.size() || !file.flush())
-                throw AppError(ErrorNumber::PathFileAccess, QStringLiteral("Path/File access error: ") + file.errorString());
+                throw noAccess(file.errorString());
         }
         return true;
     } catch (const AppError& e) {

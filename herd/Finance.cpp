@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -96,14 +97,15 @@ FinanceList FinanceLines(FinanceView view, const QString& dbName, const QDate& s
         break;
     }
     sql += QStringLiteral(" ORDER BY expense_date, id");
-    FullNames fullNames;
+    FirstRowsByName names;
+    std::vector<const FirstRowsByName::Row*> named; // of each line
     DateTexts dates;
     MoneyCells money;
     HerdDatabase().forEachRow(sql, params, [&](const QSqlQuery& r) {
         FinanceLine line;
         line.id = r.value(0).toLongLong();
         const QString name = r.value(1).toString();
-        line.name = fullNames(name);
+        named.push_back(names.add(name));
         line.storedName = DecodeQuote(name);
         const DateTexts::Texts& date = dates(r.value(2));
         line.date = date.shortDate;
@@ -118,6 +120,9 @@ FinanceList FinanceLines(FinanceView view, const QString& dbName, const QDate& s
         list.incomeCents += ToCents(line.incomeValue);
         list.lines.append(std::move(line));
     });
+    names.lookUp();
+    for (qsizetype i = 0; i < list.lines.size(); ++i)
+        list.lines[i].name = named[size_t(i)]->fullName;
     return list;
 }
 

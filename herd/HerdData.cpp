@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlError>
+#include <QSqlQuery>
 
 Database& HerdDatabase()
 {
@@ -79,27 +80,6 @@ QString FullName(const QVariant& prefix, const QString& storedName, const QVaria
         return stripBlanks(DecodeQuote(storedName));
     return stripBlanks((prefix.isNull() ? QString() : DecodeQuote(prefix.toString())) + QLatin1Char(' ') +
                        DecodeQuote(storedName) + QLatin1Char(' ') + suffix.toString());
-}
-
-const QString& FullNames::operator()(const QString& storedName)
-{
-    const auto found = m_names.constFind(storedName);
-    if (found != m_names.constEnd())
-        return *found;
-    if (!m_query) {
-        m_query.emplace(HerdDatabase().connection());
-        m_query->setForwardOnly(true);
-        if (!m_query->prepare(QStringLiteral("SELECT prefix, suffix FROM tree WHERE name = ? ORDER BY id LIMIT 1")))
-            throw AppError(ErrorNumber::Database, m_query->lastError().text());
-    }
-    QSqlQuery& q = *m_query;
-    q.bindValue(0, storedName);
-    if (!q.exec())
-        throw AppError(ErrorNumber::Database, q.lastError().text());
-    const bool found_ = q.next();
-    const QString full = FullName(found_ ? q.value(0) : QVariant(), storedName, found_ ? q.value(1) : QVariant());
-    q.finish();
-    return *m_names.insert(storedName, full);
 }
 
 const FirstRowsByName::Row* FirstRowsByName::add(const QVariant& storedName)

@@ -3,11 +3,9 @@
 #include "core/Dates.h"
 
 #include <QHash>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
-#include <optional>
 #include <unordered_map>
 
 class Database;
@@ -64,14 +62,3 @@ private:
     std::unordered_map<QString, Row> m_rows;
 };
 
-// GetFullName of the names of one list: each name is looked up once, all with one prepared
-// statement, so a long list costs one look-up per animal and no statement to build per name.
-// Errors go to the caller (AppError).
-class FullNames {
-public:
-    const QString& operator()(const QString& storedName);
-
-private:
-    std::optional<QSqlQuery> m_query;
-    QHash<QString, QString> m_names;
-};

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QSqlQuery>
+#include <vector>
 
 namespace {
 
@@ -18,14 +19,14 @@ const QString kSelect = QStringLiteral(
 QList<ShowLine> lines(const QString& where, const QVariantList& params, const QString& order)
 {
     QList<ShowLine> out;
-    FullNames fullNames;
+    FirstRowsByName names;
+    std::vector<const FirstRowsByName::Row*> named; // of each line
     DateTexts dates;
     HerdDatabase().forEachRow(kSelect + where + QStringLiteral(" ORDER BY ") + order + QStringLiteral(", id"), params,
                               [&](const QSqlQuery& r) {
                                   ShowLine line;
                                   line.id = r.value(0).toLongLong();
-                                  const QString name = r.value(1).toString();
-                                  line.name = fullNames(name);
+                                  named.push_back(names.add(r.value(1).toString()));
                                   line.show = DecodeQuote(r.value(2).toString());
                                   const DateTexts::Texts& date = dates(r.value(3));
                                   line.date = date.shortDate;
@@ -38,6 +39,9 @@ QList<ShowLine> lines(const QString& where, const QVariantList& params, const QS
                                   line.awards = ShortText(r.value(9).toString(), 60);
                                   out.append(std::move(line));
                               });
+    names.lookUp();
+    for (qsizetype i = 0; i < out.size(); ++i)
+        out[i].name = named[size_t(i)]->fullName;
     return out;
 }
 
