@@ -10,6 +10,7 @@
 #include "core/Schema.h"
 #include "core/User.h"
 #include "core/Utilities.h"
+#include "core/ui/HeldNames.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/PlatformUi.h"
 #include "mainwindow/ui/frmTree.h"
@@ -140,6 +141,8 @@ frmAddBreed::frmAddBreed()
         FillAnimalComboBySex(cboMother, QStringLiteral("female"),
                              optFemaleCStock->isChecked() ? kCurrentStockClause : QString());
     };
+    HoldAnimalNamed(cboFather);
+    HoldAnimalNamed(cboMother);
     connect(txtMated, &QLineEdit::textChanged, this, [this] { CalcExtraInfo(); });
     connect(TxtBorn, &QLineEdit::textChanged, this, [this] { CalcExtraInfo(); });
     connect(chkMatingUnsuccessful, &QCheckBox::toggled, this, [this](bool on) { HideLitterOptions(on); });
@@ -207,6 +210,8 @@ MatingInput frmAddBreed::input() const
 
 bool frmAddBreed::findValidateBoxErrors()
 {
+    if (!TakePresentNames({cboFather, cboMother}))
+        return true;
     MatingInput in = input();
     const QString message = MatingErrors(in, CurrentUserSettings());
     if (in.mated != txtMated->text())

@@ -11,6 +11,7 @@
 #include "core/TextUtils.h"
 #include "core/User.h"
 #include "core/Utilities.h"
+#include "core/ui/HeldNames.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/PlatformUi.h"
 #include "herd/HerdData.h"
@@ -125,6 +126,8 @@ frmAddSold::frmAddSold()
     cboMother->fill = [this] { FillAnimalComboBySex(cboMother, QStringLiteral("female")); };
     cboBuyer->fill = [this] { FillContactsCombo(cboBuyer); };
 
+    for (QComboBox* box : {searchList, cboFather, cboMother})
+        HoldAnimalNamed(box);
     connect(searchList, &QComboBox::activated, this, [this] { searchList_Click(); });
     connect(cmdAddContact, &QPushButton::clicked, this, [this] { cmdAddContact_Click(); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
@@ -187,6 +190,8 @@ SaleInput frmAddSold::boxes() const
 
 bool frmAddSold::findValidateBoxErrors()
 {
+    if (!TakePresentNames({searchList, cboFather, cboMother}))
+        return true;
     SaleInput s = boxes();
     const QString message = SaleErrors(s, LocalWord(QStringLiteral("DateFormat")));
     if (s.dateSold != txtDateSold->text())

@@ -7,6 +7,7 @@
 #include "core/Platform.h"
 #include "core/TextUtils.h"
 #include "core/Utilities.h"
+#include "core/ui/HeldNames.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/PlatformUi.h"
 #include "herd/HerdData.h"
@@ -107,6 +108,7 @@ frmAddShow::frmAddShow()
     });
     cmdUpdate->setEnabled(false);
     cmdDelete->setEnabled(false);
+    HoldAnimalNamed(searchList);
     connect(searchList, &QComboBox::activated, this, [this] { searchList_Click(); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdUpdate, &QPushButton::clicked, this, [this] { cmdUpdate_Click(); });
@@ -151,6 +153,8 @@ ShowResult frmAddShow::boxes() const
 
 bool frmAddShow::findValidateBoxErrors()
 {
+    if (!TakePresentNames({searchList}))
+        return true;
     const QString message = ShowProblems(boxes(), LocalWord(QStringLiteral("DateFormat")));
     if (message.isEmpty())
         return false;

@@ -9,6 +9,7 @@
 #include "core/Platform.h"
 #include "core/User.h"
 #include "core/Utilities.h"
+#include "core/ui/HeldNames.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/PlatformUi.h"
 #include "herd/Finance.h"
@@ -113,6 +114,7 @@ frmExpenditure::frmExpenditure()
                 optFinance_Click(i);
         });
     }
+    HoldAnimalNamed(searchList);
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdUpdate, &QPushButton::clicked, this, [this] { cmdUpdate_Click(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
@@ -196,6 +198,8 @@ bool frmExpenditure::findValidateBoxErrors()
 
 bool frmExpenditure::checked(FinanceEntry& out)
 {
+    if (!TakePresentNames({searchList}))
+        return false;
     if (!ValidateData() || findValidateBoxErrors())
         return false;
     out = entry();

@@ -4,8 +4,10 @@
 #include "core/AppState.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
+#include "core/HeldAnimal.h"
 #include "core/Logs.h"
 #include "core/Prompt.h"
+#include "core/TextUtils.h"
 #include "core/Utilities.h"
 #include "core/ui/PlatformUi.h"
 #include "records/Journal.h"
@@ -113,6 +115,8 @@ void frmAddJournal::cmdSave_Click()
         MsgBox(kNoAnimalForJournal, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Error"));
         return;
     }
+    if (!takePresentName())
+        return;
     const QString dateText = txtJournalDate->text();
     const QString note = txtJournal->toPlainText();
     if (!write("Save Journal error ", [&] { AddJournalEntry(m_animalId, ParseShortDate(dateText), note); }))
@@ -122,9 +126,24 @@ void frmAddJournal::cmdSave_Click()
     finish();
 }
 
+bool frmAddJournal::takePresentName()
+{
+    if (m_animalId <= 0)
+        return true;
+    HeldAnimal present;
+    if (!write("Save Journal error ", [&] { present = HoldAnimalById(m_animalId); }))
+        return false;
+    if (present.id == 0) {
+        SayAnimalDeleted(m_animalName);
+        return false;
+    }
+    m_animalName = DecodeQuote(present.storedName); // the log names the animal as it is now
+    return true;
+}
+
 void frmAddJournal::cmdUpdate_Click()
 {
-    if (!Validate())
+    if (!Validate() || !takePresentName())
         return;
     const QString dateText = txtJournalDate->text();
     const QString note = txtJournal->toPlainText();

@@ -40,6 +40,8 @@ private:
     // Runs a write; a refusal is reported and leaves the editor open. True when written.
     bool write(const char* context, const std::function<void()>& statement);
     void finish();
+    // The animal's present name; false, after saying so, when it was deleted meanwhile.
+    bool takePresentName();
 
     qint64 m_animalId = 0;
     QString m_animalName;

@@ -4,6 +4,7 @@
 #include "core/AppState.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
+#include "core/HeldAnimal.h"
 #include "core/Logs.h"
 #include "core/Numbers.h"
 #include "core/Prompt.h"
@@ -23,6 +24,8 @@ namespace {
 constexpr int kListWidth = 4215;
 constexpr int kEditWidth = 5655;
 const QColor kFilterRed(0xC0, 0, 0);
+// Each entry holds its animal by id as well: a rename made while the editor is open is followed.
+constexpr int kAnimalIdRole = kAnimalNameRole + 1;
 
 void setTextColour(QLabel* label, const QColor& colour)
 {
@@ -122,6 +125,7 @@ void frmVaccination::load()
         }
         auto* first = new QListWidgetItem(m_animalName);
         first->setData(kAnimalNameRole, animal->dbName);
+        first->setData(kAnimalIdRole, animal->ID);
         first->setFlags(first->flags() | Qt::ItemIsUserCheckable);
         first->setCheckState(Qt::Checked);
         searchList->insertItem(0, first);
@@ -159,11 +163,43 @@ void frmVaccination::fillNames(bool currentOnly)
                        QString(), QString(), currentOnly, false);
     } catch (const AppError&) {
     }
+    QHash<QString, qint64> ids;
+    try {
+        ids = AnimalIdsByName();
+    } catch (const AppError&) {
+        // without ids the entries are stored under the names they show
+    }
     for (int i = 0; i < searchList->count(); ++i) {
         QListWidgetItem* item = searchList->item(i);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
+        item->setData(kAnimalIdRole, ids.value(AnimalNameOf(item)));
     }
+}
+
+std::optional<QList<HeldAnimal>> frmVaccination::tickedAnimals() const
+{
+    QList<HeldAnimal> ticked;
+    for (int i = 0; i < searchList->count(); ++i) {
+        const QListWidgetItem* item = searchList->item(i);
+        if (item->checkState() != Qt::Checked)
+            continue;
+        HeldAnimal held{item->data(kAnimalIdRole).toLongLong(), AnimalNameOf(item)};
+        std::optional<QString> present;
+        try {
+            present = PresentStoredName(held);
+        } catch (const AppError& e) {
+            ReportError(e, QStringLiteral("Save Treatment error "), QStringLiteral("Error"));
+            return std::nullopt;
+        }
+        if (!present) {
+            SayAnimalDeleted(item->text());
+            return std::nullopt;
+        }
+        held.storedName = *present;
+        ticked << held;
+    }
+    return ticked;
 }
 
 void frmVaccination::optCurrentStock_Click()
@@ -238,18 +274,19 @@ void frmVaccination::cmdSave_Click()
     else
         treatment = treatment.trimmed();
 
+    const auto animals = tickedAnimals();
+    if (!animals)
+        return;
     QList<NewTreatmentRow> rows;
     QStringList log;
     for (const QDate& d : dates) {
         // Typed dates are logged as typed, scheduled ones in the short date format.
         const QString dateText = step ? FormatShortDate(d) : txtVacsDate->text();
-        for (int i = 0; i < searchList->count(); ++i) {
-            const QListWidgetItem* item = searchList->item(i);
-            if (item->checkState() != Qt::Checked)
-                continue;
-            rows << NewTreatmentRow{d, AnimalNameOf(item), treatment};
-            log << QStringLiteral("Save Treatment: ") + item->text() + QStringLiteral(" - DueDate - ") + dateText +
-                       QLatin1Char(' ') + EncodeQuote(treatment) + QStringLiteral(" - Done: ") + doneText;
+        for (const HeldAnimal& animal : *animals) {
+            rows << NewTreatmentRow{d, animal.storedName, treatment};
+            log << QStringLiteral("Save Treatment: ") + DecodeQuote(animal.storedName) +
+                       QStringLiteral(" - DueDate - ") + dateText + QLatin1Char(' ') + EncodeQuote(treatment) +
+                       QStringLiteral(" - Done: ") + doneText;
         }
     }
     try {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/HeldAnimal.h"
 #include "core/ui/Form.h"
 #include "records/ui/SelfFillingComboBox.h"
 
@@ -10,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QWidget>
+#include <optional>
 
 // The treatment editor. Add mode (editMode false when it loads): one treatment for every ticked
 // animal, optionally repeated every N days up to an end date. Edit mode: one row, changed or
@@ -57,6 +59,9 @@ protected:
 private:
     void ChooseSelect(bool selectValue);
     void fillNames(bool currentOnly);
+    // The ticked animals under their present stored names; nothing, after saying so, when one of
+    // them was deleted while the editor was open.
+    std::optional<QList<HeldAnimal>> tickedAnimals() const;
     // The schedule's step when its box holds a number; nullopt for no schedule.
     std::optional<double> scheduleStep() const;
     void finish();

@@ -4,9 +4,11 @@
 #include "core/AppState.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
+#include "core/HeldAnimal.h"
 #include "core/Logs.h"
 #include "core/Numbers.h"
 #include "core/Prompt.h"
+#include "core/TextUtils.h"
 #include "core/User.h"
 #include "core/Utilities.h"
 #include "core/ui/PlatformUi.h"
@@ -15,6 +17,8 @@
 #include "records/ui/HealthPage.h"
 
 namespace {
+// Whole pounds are read back as 16-bit numbers.
+constexpr double kMostPounds = 32767;
 const QString kNoAnimalForWeight = QStringLiteral("Please choose an animal from the Search list to add a weight entry for.");
 } // namespace
 
@@ -57,6 +61,7 @@ void frmWeight::load()
     m_unit = user ? user->WeightMeasure : QString();
     m_name = animal ? animal->name : QString();
     m_dbName = animal ? animal->dbName : QString();
+    m_animalId = animal ? animal->ID : 0;
     lblInfo->setText(QStringLiteral("Enter your ") + (user ? user->Animaltype : QString()) +
                      QStringLiteral("'s weight:"));
     lblWeightFormat->setText(m_unit);
@@ -86,17 +91,25 @@ bool frmWeight::Validate()
     const QString word = app().currentUser ? app().currentUser->Animaltype : QString();
     // Each failing weight box replaces the message, so only the last one's text shows; the date
     // line follows it. All three boxes are checked whatever the unit.
+    // A negative weight is no number of a weight: stored, its sign would mix with the ounces.
+    const auto weightNumber = [](const QLineEdit* box) {
+        const auto value = ReadNumber(box->text());
+        return value && *value >= 0 ? value : std::nullopt;
+    };
     QString m;
     if (txtWeight->text().isEmpty())
         txtWeight->setText(QStringLiteral("0"));
-    else if (!ReadNumber(txtWeight->text()))
+    else if (!weightNumber(txtWeight))
         m = word + QStringLiteral("'s weight must be a number\r\n");
-    if (txtPounds->text().isEmpty())
+    if (txtPounds->text().isEmpty()) {
         txtPounds->setText(QStringLiteral("0"));
-    else if (!ReadNumber(txtPounds->text()))
+    } else if (const auto pounds = weightNumber(txtPounds); !pounds) {
         m = word + QStringLiteral("'s pound weight must be a number\r\n");
+    } else if (*pounds > kMostPounds) {
+        m = word + QStringLiteral("'s pound weight must not be more than 32,767\r\n");
+    }
     if (!txtOunces->text().isEmpty()) {
-        const auto ounces = ReadNumber(txtOunces->text());
+        const auto ounces = weightNumber(txtOunces);
         if (!ounces)
             m = word + QStringLiteral("'s ounce weight must be a number\r\n");
         else if (RoundHalfEven(*ounces) > 15)
@@ -117,6 +130,30 @@ QString frmWeight::weightToStore() const
     if (IsPoundsUnit(m_unit))
         return PoundsWeightText(txtPounds->text(), txtOunces->text());
     return WeightText(ReadNumber(txtWeight->text()).value_or(0));
+}
+
+bool frmWeight::takePresentName(bool refuseDeleted)
+{
+    if (m_animalId <= 0)
+        return true;
+    std::optional<QString> present;
+    try {
+        present = PresentStoredName({m_animalId, m_dbName});
+    } catch (const AppError& e) {
+        if (refuseDeleted)
+            ReportError(e, QStringLiteral("Save Weight error "), QStringLiteral("Error"));
+        return !refuseDeleted;
+    }
+    if (!present) {
+        if (refuseDeleted)
+            SayAnimalDeleted(m_name);
+        return !refuseDeleted;
+    }
+    if (*present != m_dbName) {
+        m_dbName = *present;
+        m_name = DecodeQuote(*present);
+    }
+    return true;
 }
 
 void frmWeight::updateCustomWeight()
@@ -142,6 +179,8 @@ void frmWeight::cmdSave_Click()
         MsgBox(kNoAnimalForWeight, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Error"));
         return;
     }
+    if (!takePresentName())
+        return;
     const QString weight = weightToStore();
     if (IsPoundsUnit(m_unit))
         txtWeight->setText(weight);
@@ -158,7 +197,7 @@ void frmWeight::cmdSave_Click()
 
 void frmWeight::cmdUpdate_Click()
 {
-    if (!Validate())
+    if (!Validate() || !takePresentName())
         return;
     const QString weight = weightToStore();
     if (IsPoundsUnit(m_unit))
@@ -186,6 +225,7 @@ void frmWeight::cmdDelete_Click()
             return;
         }
     }
+    takePresentName(false); // the custom field of the animal under its present name
     updateCustomWeight();
     finish();
 }

@@ -8,8 +8,8 @@
 #include <QWidget>
 
 // The weight editor: adds one weighing, or changes or deletes one. The mode is editMode at the
-// load (exactly true is edit mode); the animal is the one current at the load, and the editor keeps
-// writing to it. Every close reloads the weights list.
+// load (exactly true is edit mode); the animal is the one current at the load, held by its id: the
+// editor keeps writing to it under its present name. Every close reloads the weights list.
 class frmWeight : public Form<QWidget, frmWeight> {
     Q_OBJECT
 public:
@@ -45,11 +45,15 @@ protected:
 private:
     // The weight to store, from the boxes of the unit.
     QString weightToStore() const;
+    // Takes the animal's present names. When it was deleted meanwhile: with refuseDeleted, says so
+    // and gives false; without, keeps the names quietly.
+    bool takePresentName(bool refuseDeleted = true);
     void updateCustomWeight();
     void logSave(const QString& weight);
     void finish();
 
     QString m_unit;
+    qint64 m_animalId = 0;
     QString m_name;   // as shown
     QString m_dbName; // as stored
 };

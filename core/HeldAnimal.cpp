@@ -1,0 +1,68 @@
+#include "core/HeldAnimal.h"
+
+#include "core/AppState.h"
+#include "core/Database.h"
+#include "core/Errors.h"
+#include "core/Prompt.h"
+#include "core/TextUtils.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+Database& openDatabase()
+{
+    Database* db = app().dbMain.get();
+    if (!db || !db->isOpen())
+        throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open."));
+    return *db;
+}
+
+} // namespace
+
+HeldAnimal HoldAnimal(const QString& storedName)
+{
+    HeldAnimal held{0, storedName};
+    if (storedName.isEmpty())
+        return held;
+    const QVariant id = openDatabase().scalar(
+        QStringLiteral("SELECT id FROM tree WHERE name = ? ORDER BY id LIMIT 1"), {storedName});
+    if (id.isValid() && !id.isNull())
+        held.id = id.toLongLong();
+    return held;
+}
+
+HeldAnimal HoldAnimalById(qint64 id)
+{
+    if (id <= 0)
+        return {};
+    const QVariant name = openDatabase().scalar(QStringLiteral("SELECT name FROM tree WHERE id = ?"), {id});
+    if (!name.isValid())
+        return {};
+    return {id, name.toString()};
+}
+
+QHash<QString, qint64> AnimalIdsByName()
+{
+    QHash<QString, qint64> ids;
+    openDatabase().forEachRow(QStringLiteral("SELECT id, name FROM tree ORDER BY id DESC"), {},
+                              [&](const QSqlQuery& r) { ids.insert(r.value(1).toString(), r.value(0).toLongLong()); });
+    return ids;
+}
+
+std::optional<QString> PresentStoredName(const HeldAnimal& held)
+{
+    if (held.id <= 0)
+        return held.storedName;
+    const QVariant name = openDatabase().scalar(QStringLiteral("SELECT name FROM tree WHERE id = ?"), {held.id});
+    if (!name.isValid())
+        return std::nullopt;
+    return name.toString();
+}
+
+void SayAnimalDeleted(const QString& shownName)
+{
+    MsgBox(shownName + QStringLiteral(" is no longer in this herd book: it was deleted while this window was open. "
+                                      "Nothing was saved; choose another animal or close the window."),
+           Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Not saved"));
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <optional>
+
+// An animal that an open editor works for, kept by its tree id: a rename made elsewhere while the
+// editor is open is followed, and the editor stores the animal's present name when it saves.
+struct HeldAnimal {
+    qint64 id = 0;      // 0: no animal had that name when it was held
+    QString storedName; // the name it was held under, as stored
+};
+
+// The animal whose stored name is storedName (letter case ignored; of several, the lowest id); id 0
+// when there is none or the name is empty. Throws AppError when no data file is open.
+HeldAnimal HoldAnimal(const QString& storedName);
+// The animal with that id as it is now; id 0 for an id of 0 or below. Throws AppError.
+HeldAnimal HoldAnimalById(qint64 id);
+// Every stored name of tree with its animal's id (of several rows with one name, the lowest id).
+// Throws AppError.
+QHash<QString, qint64> AnimalIdsByName();
+
+// The held animal's stored name now: its present name after a rename; the name it was held under
+// when it was held without an id; nothing when its row has been deleted. Throws AppError.
+std::optional<QString> PresentStoredName(const HeldAnimal& held);
+
+// The box that refuses a Save whose animal was deleted while the editor was open.
+void SayAnimalDeleted(const QString& shownName);
