@@ -261,6 +261,8 @@ void BirthsPage::lstLitters_DblClick()
     if (MsgBox(QStringLiteral("Do you want to Edit the record for ") + name + QStringLiteral("?"),
                Prompt::Buttons::YesNo, Prompt::Icon::None, QStringLiteral("Edit Record")) != Prompt::Answer::Yes)
         return;
+    if (frmAdd::isLoaded() && !frmAdd::loaded()->ConfirmLoad())
+        return;
     app().editMode = true;
     frmAdd* editor = frmAdd::instance();
     editor->show();

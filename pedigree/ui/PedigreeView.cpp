@@ -2,6 +2,8 @@
 
 #include "core/Animal.h"
 #include "core/AppState.h"
+#include "core/Errors.h"
+#include "core/HeldAnimal.h"
 #include "core/Platform.h"
 #include "core/TextUtils.h"
 #include "core/ui/Form.h"
@@ -12,6 +14,8 @@
 #include "records/ui/frmAdd.h"
 
 #include <QCursor>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QDateTime>
 #include <QMouseEvent>
 #include <QScreen>
@@ -181,6 +185,12 @@ pedigree::pedigree(QWidget* parent) : QWidget(parent)
         box->installEventFilter(this);
     }
     connect(tmrShowPopup, &QTimer::timeout, this, [this] { tmrShowPopup_Timer(); });
+    // Another window raised over the chart's window leaves the page as well: the card never floats
+    // over it, where it could not be closed.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
+        if (frmPopup::isLoaded() && focus != window()->windowHandle() && focus != frmPopup::loaded()->windowHandle())
+            closeCard();
+    });
     connect(vScrollPedigree, &QScrollBar::valueChanged, this, [this] { vScrollPedigree_Change(); });
     connect(hScrollPedigree, &QScrollBar::valueChanged, this, [this] { hScrollPedigree_Change(); });
     connect(cmdScroll, &QPushButton::clicked, this, [this] { cmdScroll_Click(); });
@@ -241,14 +251,43 @@ void pedigree::imgBackground_MouseMove()
         UnloadForm(frmPopup::loaded());
 }
 
+void pedigree::closeCard()
+{
+    tmrShowPopup->stop();
+    if (frmPopup::isLoaded())
+        UnloadForm(frmPopup::loaded());
+}
+
+void pedigree::hideEvent(QHideEvent* event)
+{
+    // A page drawn again is hidden and shown at once: only a page still hidden afterwards was left.
+    QMetaObject::invokeMethod(
+        this, [this] {
+            if (!isVisible())
+                closeCard();
+        },
+        Qt::QueuedConnection);
+    QWidget::hideEvent(event);
+}
+
 void pedigree::lblCavy_DblClick(int index)
 {
+    // The subject by its id: a save asked for below may rename it or make another animal current.
+    const qint64 subjectId = app().currentAnimal ? app().currentAnimal->ID : 0;
+    QString subject = app().currentAnimal ? app().currentAnimal->name : QString();
+    if (frmAdd::isLoaded() && !frmAdd::loaded()->ConfirmLoad())
+        return;
+    try {
+        if (const HeldAnimal now = HoldAnimalById(subjectId); now.id != 0)
+            subject = DecodeQuote(now.storedName);
+    } catch (const AppError&) {
+    }
     app().editMode = true;
     frmAdd* editor = frmAdd::instance();
     editor->show();
     editor->activateWindow();
     // The main window shows the pedigree's subject again when the editor closes.
-    editor->CurrentAnimalOnClose = app().currentAnimal ? app().currentAnimal->name : QString();
+    editor->CurrentAnimalOnClose = subject;
     editor->searchList->setEditText(DecodeQuote(lblCavy[index]->property("Tag").toString()));
     editor->searchList_Click();
 }

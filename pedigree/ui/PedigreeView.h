@@ -108,8 +108,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Leaving the page closes the hover card.
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    // Closes the hover card and drops a card about to be shown.
+    void closeCard();
     void loadBackground();
     void LoadPedBrackets();
     void ClearPedTree();

@@ -8,6 +8,10 @@
 
 void OpenAnimalEditor(MainCommandHooks::EditorOpen how)
 {
+    if (how == MainCommandHooks::EditorOpen::CurrentAnimal && frmAdd::isLoaded() && !frmAdd::loaded()->ConfirmLoad()) {
+        app().editMode = frmAdd::loaded()->OptUpdate[1]->isChecked(); // the open editor keeps its mode
+        return;
+    }
     frmAdd* editor = frmAdd::instance();
     editor->show();
     editor->activateWindow();

@@ -11,6 +11,7 @@
 #include "core/Prompt.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
+#include "core/ui/HeldNames.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/PlatformUi.h"
 #include "mainwindow/Search.h"
@@ -213,6 +214,8 @@ frmAdd::frmAdd()
                            static_cast<QComboBox*>(cboColour), static_cast<QComboBox*>(cboFather),
                            static_cast<QComboBox*>(cboMother)})
         connect(box, &QComboBox::currentTextChanged, this, changed);
+    HoldAnimalNamed(cboFather);
+    HoldAnimalNamed(cboMother);
 }
 
 void frmAdd::buildStatusFrame()
@@ -253,8 +256,16 @@ void frmAdd::buildNameFrame()
     searchList = listBox(fmeName, QStringLiteral("searchList"), 1200, 330, 3900,
                          QStringLiteral("Tip: To find an animal quickly click the  drop down button and start typing the name"));
     searchList->fill = [this] { fillNameList(); };
-    // A pick from the list loads that animal, also when it is the one shown.
-    connect(searchList, &QComboBox::activated, this, [this] { searchList_Click(); });
+    // A pick from the list loads that animal, also when it is the one shown; changes not yet
+    // saved are asked about first.
+    connect(searchList, &QComboBox::activated, this, [this] {
+        const QString picked = searchList->currentText();
+        if (!ConfirmLoad())
+            return;
+        searchList->setEditText(picked);
+        searchList_Click();
+    });
+    connect(searchList->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) { m_typedName = text; });
     optNameCStock = currentStockBox(fmeName, QStringLiteral("optNameCStock"), 5160, 330);
 
     Label2 = label(fmeName, QStringLiteral("Label2"), QStringLiteral("Call Name:"), 120, 780, 1050);
@@ -435,6 +446,54 @@ void frmAdd::load()
     lblColour->setText(LocalWord(QStringLiteral("Colour")) + QStringLiteral(":"));
     addItemsKeepingText(cboSex, {u.Male, u.Female, QStringLiteral("undefined")});
     recordSaved = true;
+    takeSnapshot();
+}
+
+QStringList frmAdd::fieldTexts(const QString& nameBoxText) const
+{
+    QStringList texts{nameBoxText, txtName->text(), txtCallName->text(), cboPrefix->currentText(),
+                      cboSuffix->currentText(), txtCage->text(), txtTag->text(), cboSex->currentText(),
+                      cboBreed->currentText(), cboColour->currentText(), txtDOB->text(), cboFather->currentText(),
+                      cboMother->currentText(), txtDateSold->text(), txtDateDeceased->text()};
+    for (const QCheckBox* box : {chkSold, chkDeceased, chkBreeder, chkOwner, chkLeased})
+        texts << QString::number(box->checkState());
+    for (int n = 1; n <= 12; ++n)
+        texts << cboCustomField[n]->currentText();
+    return texts;
+}
+
+void frmAdd::takeSnapshot()
+{
+    m_typedName = searchList->currentText();
+    m_shown = fieldTexts(m_typedName);
+}
+
+bool frmAdd::holdsChanges() const
+{
+    return fieldTexts(m_typedName) != m_shown;
+}
+
+bool frmAdd::ConfirmLoad()
+{
+    if (!holdsChanges())
+        return true;
+    QString name = app().editMode ? oldName : txtName->text();
+    if (name.isEmpty())
+        name = txtName->text().isEmpty() ? QStringLiteral("this record") : txtName->text();
+    const Prompt::Answer answer = MsgBox(QStringLiteral("Save changes to ") + name + QStringLiteral("?"),
+                                         Prompt::Buttons::YesNoCancel, Prompt::Icon::Question,
+                                         QStringLiteral("Save changes?"));
+    // The name box shows what was typed into it again, not the pick that led here.
+    if (searchList->currentText() != m_typedName)
+        searchList->setEditText(m_typedName);
+    if (answer == Prompt::Answer::No)
+        return true;
+    if (answer != Prompt::Answer::Yes)
+        return false;
+    m_keepOpen = true;
+    const SaveResult saved = SaveRecord(false);
+    m_keepOpen = false;
+    return saved != SaveResult::NotSaved;
 }
 
 void frmAdd::fitCustomFieldColumns()
@@ -512,6 +571,7 @@ void frmAdd::searchList_Click()
     ShowAnimalOnForm(this, animal);
     // Writing the fields counts as a change even where a text stays the same.
     recordSaved = false;
+    takeSnapshot();
 }
 
 // ---- Lists -----------------------------------------------------------------------------------
@@ -580,6 +640,10 @@ frmAdd::SaveResult frmAdd::SaveRecord(bool promptForSimilar)
 {
     const User& u = CurrentUserSettings();
     const QString animalWord = DecodeQuote(u.Animaltype);
+
+    // Parents renamed elsewhere while the window was open are stored under their present names.
+    if (!TakePresentNames({cboFather, cboMother}))
+        return SaveResult::NotSaved;
 
     // A new text in the name box of a loaded record is a rename.
     bool rename = false;
@@ -705,6 +769,9 @@ frmAdd::SaveResult frmAdd::SaveRecord(bool promptForSimilar)
         return SaveResult::NotSaved;
     }
 
+    // The animal to show at the close keeps up with its own rename (the Family Tree's subject).
+    if (carry == NameCarry::Rename && CurrentAnimalOnClose == oldName)
+        CurrentAnimalOnClose = current.name;
     const bool asksForSimilar = promptForSimilar && windowTitle() == kAddCaption && !app().editMode;
     if (frmTree::isLoaded()) {
         frmTree* main = frmTree::loaded();
@@ -724,10 +791,15 @@ frmAdd::SaveResult frmAdd::SaveRecord(bool promptForSimilar)
             box->clear();
         recordSaved = true;
         recordInDatabase = true;
+        takeSnapshot();
         return SaveResult::SavedKeptOpen;
     }
     recordSaved = true;
     recordInDatabase = true;
+    if (m_keepOpen) { // another animal is loaded next
+        takeSnapshot();
+        return SaveResult::SavedKeptOpen;
+    }
     unloadWindow();
     return SaveResult::SavedClosing;
 }

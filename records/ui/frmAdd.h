@@ -102,6 +102,12 @@ public:
 
     // Loads the animal whose name the name box shows into every field; the current animal stays.
     void searchList_Click();
+    // True when a field differs from what the window showed after its last load or save.
+    bool holdsChanges() const;
+    // Before another animal is loaded into the window: when it holds unsaved changes, asks "Save
+    // changes to <name>?". Yes saves them and keeps the window open, No drops them; the result is
+    // false on Cancel or when the save did not happen, and the window then stays as it was.
+    bool ConfirmLoad();
     // Shows the custom-field hint while the first two custom fields have no names.
     void ShowCustomFieldInfo();
     // Switches between a new record (0) and editing the loaded one (1).
@@ -165,6 +171,14 @@ private:
         return done;
     }
     QList<AnimalEdit> m_edits; // the writes since the window opened
+
+    // Every field's value, the name box's as given.
+    QStringList fieldTexts(const QString& nameBoxText) const;
+    // Remembers the fields as shown now: the window holds no changes.
+    void takeSnapshot();
+    QStringList m_shown;       // the fields after the last load or save
+    QString m_typedName;       // the name box as the user left it (a pick from its list replaces it)
+    bool m_keepOpen = false;   // a save before loading another animal keeps the window
 
     bool m_unloading = false;
     bool m_centred = false;

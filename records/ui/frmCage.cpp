@@ -145,6 +145,8 @@ void frmCage::lstCage_Click()
         ReportError(e, QStringLiteral("Cage list error "));
         return;
     }
+    if (frmAdd::isLoaded() && !frmAdd::loaded()->ConfirmLoad())
+        return;
     app().editMode = true;
     unload();
     frmAdd* editor = frmAdd::instance();

@@ -1,5 +1,6 @@
 #include "core/Animal.h"
 #include "core/AppState.h"
+#include "core/Database.h"
 #include "core/Platform.h"
 #include "core/User.h"
 #include "core/ui/UiHooks.h"
@@ -16,6 +17,8 @@
 #include "support/TestEnv.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QTabBar>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -82,6 +85,10 @@ private Q_SLOTS:
     void hoverOpensCardBackgroundCloses();
     void detailsInBoxesOpenNoCard();
     void doubleClickEditsTheBoxAnimal();
+    void secondDoubleClickAsksAboutChanges_data();
+    void secondDoubleClickAsksAboutChanges();
+    void subjectRenamedFromItsBoxStaysShown();
+    void cardClosesWhenThePageIsLeft();
     void barsMoveTheChart();
     void manyPicturesKeepHoverAndChoiceQuick();
 
@@ -156,6 +163,99 @@ void tst_PedigreeMouse::doubleClickEditsTheBoxAnimal()
     QTest::mouseDClick(v->lblCavy[0], Qt::LeftButton);
     QVERIFY(frmAdd::isLoaded());
     QCOMPARE(frmAdd::loaded()->searchList->currentText(), QStringLiteral("Star"));
+}
+
+void tst_PedigreeMouse::secondDoubleClickAsksAboutChanges_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("storedColour"); // Max's colour in the data file afterwards
+    QTest::addColumn<QString>("editorShows");
+    QTest::addColumn<QString>("colourBox");
+    QTest::newRow("Yes saves, then loads") << int(Prompt::Answer::Yes) << "Sable" << "O'Brien" << "Red";
+    QTest::newRow("No drops, then loads") << int(Prompt::Answer::No) << "Black" << "O'Brien" << "Red";
+    QTest::newRow("Cancel keeps the editor") << int(Prompt::Answer::Cancel) << "Black" << "Max" << "Sable";
+}
+
+void tst_PedigreeMouse::secondDoubleClickAsksAboutChanges()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, storedColour);
+    QFETCH(QString, editorShows);
+    QFETCH(QString, colourBox);
+    Herd herd;
+    pedigree* v = herd.show();
+    QVERIFY(v);
+    // Nothing typed: the next box loads without a question.
+    QTest::mouseDClick(v->lblCavy[2], Qt::LeftButton);
+    QTest::mouseDClick(v->lblCavy[1], Qt::LeftButton);
+    frmAdd* editor = frmAdd::loaded();
+    QVERIFY(editor);
+    QCOMPARE(editor->searchList->currentText(), QStringLiteral("Max"));
+    QCOMPARE(herd.env.prompt().messages(), QStringList{});
+
+    editor->cboColour->lineEdit()->selectAll();
+    QTest::keyClicks(editor->cboColour->lineEdit(), QStringLiteral("Sable"));
+    herd.env.prompt().answer(Prompt::Answer(answer));
+    QTest::mouseDClick(v->lblCavy[2], Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(), QStringList{"Save changes?|Save changes to Max?"});
+    QCOMPARE(frmAdd::loaded(), editor);
+    QCOMPARE(editor->searchList->currentText(), editorShows);
+    QCOMPARE(editor->cboColour->currentText(), colourBox);
+    QCOMPARE(app().dbMain->scalar(QStringLiteral("SELECT colour FROM tree WHERE name = 'Max'")).toString(),
+             storedColour);
+    QCOMPARE(editor->CurrentAnimalOnClose, QStringLiteral("Star"));
+}
+
+void tst_PedigreeMouse::subjectRenamedFromItsBoxStaysShown()
+{
+    Herd herd;
+    pedigree* v = herd.show();
+    QVERIFY(v);
+    QTest::mouseDClick(v->lblCavy[0], Qt::LeftButton);
+    frmAdd* editor = frmAdd::loaded();
+    QVERIFY(editor);
+    editor->searchList->lineEdit()->selectAll();
+    QTest::keyClicks(editor->searchList->lineEdit(), QStringLiteral("Star Bright"));
+    herd.env.prompt().answer(Prompt::Answer::Ok); // the rename question
+    QTest::mouseClick(editor->cmdSave, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!frmAdd::isLoaded());
+    QCOMPARE(app().currentAnimal->name, QStringLiteral("Star Bright"));
+    QCOMPARE(herd.w->windowTitle(), QStringLiteral("Star Bright - Family tree"));
+    QCOMPARE(v->lblCavy[0]->property("Tag").toString(), QStringLiteral("Star Bright"));
+    QCOMPARE(v->lblCavy[1]->property("Tag").toString(), QStringLiteral("Max"));
+}
+
+void tst_PedigreeMouse::cardClosesWhenThePageIsLeft()
+{
+    Herd herd;
+    pedigree* v = herd.show();
+    QVERIFY(v);
+    QTabBar* tabs = herd.w->TabStrip1;
+    const auto clickTab = [tabs](const QString& key) {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TabIndexOfKey(key)).center());
+    };
+
+    // Another page.
+    QTest::mouseMove(v->lblCavy[2], QPoint(3, 3));
+    QTRY_VERIFY(frmPopup::isLoaded() && frmPopup::loaded()->isVisible());
+    clickTab(QStringLiteral("Individual"));
+    QCOMPARE(herd.w->TabStrip1->currentIndex(), TabIndexOfKey(QStringLiteral("Individual")));
+    QTRY_VERIFY(!frmPopup::isLoaded());
+
+    // Another window raised over the page.
+    clickTab(QStringLiteral("Family Tree"));
+    herd.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(herd.w));
+    QTest::mouseMove(v, QPoint(v->width() / 2, 30));
+    QTest::mouseMove(v->lblCavy[1], QPoint(3, 3));
+    QTRY_VERIFY(frmPopup::isLoaded() && frmPopup::loaded()->isVisible());
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("Another window"));
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QTRY_VERIFY(!frmPopup::isLoaded());
 }
 
 void tst_PedigreeMouse::barsMoveTheChart()
