@@ -99,8 +99,9 @@ WeightChart ComputeWeightChart(const QList<Weighing>& rows, double maximum, int 
     const double change = RoundHalfEven(last - first, 2);
     const QString changeText = numberText(change);
     const QString stored = WeightText(change); // the stored form, "." as separator
-    QString t = IsPoundsUnit(unit) ? QString::number(WeightWholePart(stored)) + QStringLiteral(" lb ") +
-                                         QString::number(WeightOunces(stored)) + QStringLiteral(" oz")
+    const PoundsAndOunces split = SplitPounds(stored).value_or(PoundsAndOunces{});
+    QString t = IsPoundsUnit(unit) ? QString::number(split.pounds) + QStringLiteral(" lb ") +
+                                         QString::number(split.ounces) + QStringLiteral(" oz")
                                    : changeText + QLatin1Char(' ') + unit;
     t.remove(QLatin1Char('-'));
     const qint64 days = firstDate.isValid() && lastDate.isValid() ? firstDate.daysTo(lastDate) : 0;

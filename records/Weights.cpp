@@ -50,15 +50,54 @@ QString PoundsWeightText(const QString& pounds, const QString& ounces)
     return WeightText(lb + oz);
 }
 
+std::optional<PoundsAndOunces> SplitPounds(const QString& stored)
+{
+    QString text = stored.trimmed();
+    PoundsAndOunces split;
+    split.negative = text.startsWith(QLatin1Char('-'));
+    if (split.negative)
+        text.remove(0, 1);
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    const QString whole = dot >= 0 ? text.left(dot) : text;
+    const QString fraction = dot >= 0 ? text.mid(dot) : QString();
+    if (whole.isEmpty() && fraction.isEmpty())
+        return std::nullopt;
+    bool ok = true;
+    if (!whole.isEmpty()) {
+        for (const QChar c : whole)
+            ok = ok && c.isDigit() && c.unicode() < 128;
+        split.pounds = ok ? whole.toLongLong(&ok) : 0;
+    }
+    if (!ok)
+        return std::nullopt;
+    if (fraction.size() > 1) {
+        const QString digits = fraction.mid(1);
+        for (const QChar c : digits)
+            ok = ok && c.isDigit() && c.unicode() < 128;
+        if (!ok)
+            return std::nullopt;
+        // The fraction read from its text as the stored form was made: ".06" is 1 oz.
+        const int ounces = int(RoundHalfEven(fraction.toDouble() * 16.0));
+        split.pounds += ounces / 16;
+        split.ounces = ounces % 16;
+    }
+    if (split.pounds == 0 && split.ounces == 0)
+        split.negative = false;
+    return split;
+}
+
 QString WeightDisplayText(const QString& stored, const QString& unit)
 {
     if (!IsPoundsUnit(unit))
         return stored;
-    QString text;
-    if (const int lb = WeightWholePart(stored); lb != 0)
-        text = QString::number(lb) + QStringLiteral(" lb ");
-    if (const int oz = WeightOunces(stored); oz != 0)
-        text += QString::number(oz) + QStringLiteral(" oz");
+    const auto split = SplitPounds(stored);
+    if (!split)
+        return stored;
+    QString text = split->negative ? QStringLiteral("-") : QString();
+    if (split->pounds != 0)
+        text += QString::number(split->pounds) + QStringLiteral(" lb ");
+    if (split->ounces != 0)
+        text += QString::number(split->ounces) + QStringLiteral(" oz");
     return text;
 }
 

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <optional>
 
 // Weighings (table weights), linked to the animal by its stored name. A weight is held in the
 // user's unit as a decimal number with "." and no trailing zeros; a unit containing "pounds"
@@ -15,7 +16,18 @@ bool IsPoundsUnit(const QString& unit);
 QString WeightText(double value);
 // Pounds and ounces as stored decimal pounds (an empty or non-numeric ounce text counts as 0).
 QString PoundsWeightText(const QString& pounds, const QString& ounces);
-// The list's text: "3 lb 8 oz", "3 lb ", "5 oz", "" for pounds units; the stored text otherwise.
+// A stored pounds weight as whole pounds and ounces (0-15, ounces of 16 carried into the pounds),
+// both of the weight's size, the sign apart: "-0.25" is 0 lb 4 oz negative. Nothing when the text
+// is not a decimal number.
+struct PoundsAndOunces {
+    bool negative = false;
+    qint64 pounds = 0;
+    int ounces = 0;
+};
+std::optional<PoundsAndOunces> SplitPounds(const QString& stored);
+
+// The list's text: "3 lb 8 oz", "3 lb ", "5 oz", "-4 oz", "" for pounds units (a text that is no
+// number as it is stored); the stored text otherwise.
 QString WeightDisplayText(const QString& stored, const QString& unit);
 // The custom weight field's text: as the list for pounds units, else the stored text, a blank and
 // the unit ("2.5 kilograms"); empty when there is no weight.

@@ -406,8 +406,12 @@ void HealthPage::lstWeight_MouseUp()
     w->txtWeightTime->setText(weighing.time);
     w->txtWeight->setText(weighing.weight);
     if (IsPoundsUnit(app().currentUser ? app().currentUser->WeightMeasure : QString())) {
-        w->txtPounds->setText(QString::number(WeightWholePart(weighing.weight)));
-        w->txtOunces->setText(QString::number(WeightOunces(weighing.weight)));
+        // A negative weight of an older file keeps its sign in each box, so the checks refuse it
+        // instead of storing it with the sign dropped.
+        const PoundsAndOunces split = SplitPounds(weighing.weight).value_or(PoundsAndOunces{});
+        const QString sign = split.negative ? QStringLiteral("-") : QString();
+        w->txtPounds->setText((split.pounds != 0 ? sign : QString()) + QString::number(split.pounds));
+        w->txtOunces->setText((split.ounces != 0 ? sign : QString()) + QString::number(split.ounces));
     }
 }
 

@@ -95,6 +95,7 @@ void tst_WeightChart::bottomText_data()
     QTest::newRow("pounds gained") << "2.31" << "3.5" << "pounds" << " Gained 1 lb 3 oz in 10 days";
     QTest::newRow("pounds lost") << "3.5" << "3.19" << "pounds" << " Lost 0 lb 5 oz in 10 days";
     QTest::newRow("equal") << "4" << "4" << "grams" << " Lost 0 grams in 10 days";
+    QTest::newRow("pounds beyond 16 bits") << "0.5" << "99999.94" << "pounds" << " Gained 99999 lb 7 oz in 10 days";
     QTest::newRow("lost, no minus") << "4.25" << "3" << "kilograms" << " Lost 1.25 kilograms in 10 days";
 }
 

@@ -129,6 +129,7 @@ private Q_SLOTS:
     void typingIntoParentOrSexWarns();
     void valueListsKeepText();
     void nameListOnDropDown();
+    void pickFromOwnListAsksAboutChanges();
     void customFieldsFollowSettings_data();
     void customFieldsFollowSettings();
     void clickIntoUnknownDateEmptiesIt();
@@ -421,6 +422,43 @@ void tst_frmAdd::nameListOnDropDown()
     Q_EMIT w->searchList->activated(1);
     QCOMPARE(w->oldName, QStringLiteral("Clover"));
     QCOMPARE(w->cboBreed->currentText(), QStringLiteral("Lop"));
+}
+
+void tst_frmAdd::pickFromOwnListAsksAboutChanges()
+{
+    Herd herd;
+    Herd::makeCurrent(QStringLiteral("Bramble"));
+    ShowEditCurrentRecord();
+    frmAdd* w = frmAdd::loaded();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    const auto pick = [w](const QString& name) {
+        w->searchList->showPopup();
+        const int i = w->searchList->findText(name);
+        QVERIFY(i >= 0);
+        w->searchList->view()->setCurrentIndex(w->searchList->model()->index(i, 0));
+        QTest::keyClick(w->searchList->view(), Qt::Key_Return);
+    };
+    QTest::keyClicks(w->txtCage, QStringLiteral("7")); // a field the closing question does not track
+    herd.env.prompt().shown.clear();
+
+    herd.env.prompt().answer(Prompt::Answer::Cancel);
+    pick(QStringLiteral("Clover"));
+    QCOMPARE(herd.env.prompt().messages(), QStringList{"Save changes?|Save changes to Bramble?"});
+    QCOMPARE(w->searchList->currentText(), QStringLiteral("Bramble"));
+    QCOMPARE(w->oldName, QStringLiteral("Bramble"));
+    QCOMPARE(w->txtCage->text(), QStringLiteral("057"));
+
+    herd.env.prompt().answer(Prompt::Answer::No);
+    pick(QStringLiteral("Clover"));
+    QCOMPARE(herd.env.prompt().messages().size(), 2);
+    QCOMPARE(w->oldName, QStringLiteral("Clover"));
+    QCOMPARE(w->txtCage->text(), QString());
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT cage FROM tree WHERE name = 'Bramble'")), QStringList{"05"});
+
+    // Nothing changed since: the next pick asks nothing.
+    pick(QStringLiteral("Ash"));
+    QCOMPARE(herd.env.prompt().messages().size(), 2);
+    QCOMPARE(w->oldName, QStringLiteral("Ash"));
 }
 
 void tst_frmAdd::customFieldsFollowSettings_data()

@@ -99,6 +99,7 @@ private Q_SLOTS:
     void customWeightField_data();
     void customWeightField();
     void editorListAndDelete();
+    void storedWeightsListAsStored();
     void noAnimal();
     void optionsMenuWithoutAnimalStoresNothing();
     void prints();
@@ -163,6 +164,17 @@ void tst_Weights::checks_data()
     QTest::newRow("last box wins") << "pounds & ounces" << QStringList{"", "heavy", "20", "01/05/2026", "09:00"}
                                    << "More than 15 ounces entered (16oz = 1 lb). Convert extra ounces to pounds\r\n"
                                    << "";
+    // A negative box would mix its sign with the other box's ("-3 lb 5 oz" stored as -2.69).
+    QTest::newRow("negative pounds") << "pounds & ounces" << QStringList{"", "-3", "5", "01/05/2026", "09:00"}
+                                     << "Rabbit's pound weight must be a number\r\n" << "";
+    QTest::newRow("negative ounces") << "pounds & ounces" << QStringList{"", "0", "-4", "01/05/2026", "09:00"}
+                                     << "Rabbit's ounce weight must be a number\r\n" << "";
+    QTest::newRow("negative kilograms") << "kilograms" << QStringList{"-2", "", "", "01/05/2026", "09:00"}
+                                        << "Rabbit's weight must be a number\r\n" << "";
+    QTest::newRow("pounds above 32,767") << "pounds & ounces" << QStringList{"", "99999", "15", "01/05/2026", "09:00"}
+                                         << "Rabbit's pound weight must not be more than 32,767\r\n" << "";
+    QTest::newRow("pounds at 32,767") << "pounds & ounces" << QStringList{"", "32767", "15", "01/05/2026", "09:00"}
+                                      << "" << "2026-05-01 09:00 Bella 32767.94";
     QTest::newRow("no such date") << "kilograms" << QStringList{"2", "", "", "31/02/2024", "09:00"}
                                   << "Please enter the weight date in a valid format" << "";
     QTest::newRow("weight and date") << "kilograms" << QStringList{"two", "", "", "", "09:00"}
@@ -235,6 +247,31 @@ void tst_Weights::customWeightField()
     QTest::mouseClick(w->cmdSave, Qt::LeftButton);
     QCOMPARE((QStringList{field(1), field(2)}), expected);
     QVERIFY(herd.env.prompt().shown.isEmpty());
+}
+
+void tst_Weights::storedWeightsListAsStored()
+{
+    Herd herd(QStringLiteral("pounds & ounces"));
+    // Weights of older files: signs, pounds beyond 16 bits, ounces that round to a whole pound.
+    const QStringList stored{"-0.25", "-2.69", "99999.94", "40000", "3.97", "heavy"};
+    for (int i = 0; i < stored.size(); ++i)
+        app().dbMain->exec(QStringLiteral("INSERT INTO weights (weightDate, weightTime, name, weight) VALUES (?, ?, ?, ?)"),
+                           {QStringLiteral("2026-05-0%1").arg(i + 1), QStringLiteral("09:00"), QStringLiteral("Bella"),
+                            stored[i]});
+    HealthPage* p = herd.page();
+    QVERIFY(p);
+    QCOMPARE(ColumnTexts(p->lstWeight, 3),
+             (QStringList{"-4 oz", "-2 lb 11 oz", "99999 lb 15 oz", "40000 lb ", "4 lb ", "heavy"}));
+
+    // Opened, a negative weight keeps its sign, so Update refuses it rather than storing 4 oz.
+    ClickRow(p->lstWeight, 0);
+    frmWeight* w = frmWeight::loaded();
+    QVERIFY(w);
+    QCOMPARE(w->txtPounds->text(), QStringLiteral("0"));
+    QCOMPARE(w->txtOunces->text(), QStringLiteral("-4"));
+    QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(), QStringList{"Error|Rabbit's ounce weight must be a number\r\n"});
+    QCOMPARE(weights().first(), QStringLiteral("2026-05-01 09:00 Bella -0.25"));
 }
 
 void tst_Weights::editorListAndDelete()
