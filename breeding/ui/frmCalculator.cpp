@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -405,14 +406,9 @@ void frmCalculator::listStored(const QString& caption)
 {
     if (m_busy)
         return;
-    const bool mine = caption == QLatin1String("Show Mine");
-    lblDescription->setText(mine ? QStringLiteral("List of coefficients saved for my stock.")
-                                 : QStringLiteral("List of all coefficient saved."));
-    setColumns({QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Breed"), QStringLiteral("Sex"),
-                QStringLiteral("Inbreeding Coefficient")},
-               {0, 0.3, 0.2, 0.1, 0.4});
-    // The rows are read and put in order as plain data, then listed a step at a time, the window's
-    // events running in between: sorting a long list's own rows would hold the window still.
+    // A long list is let go, read, put in order as plain data and listed a step at a time, the
+    // window's events running in between: deleting or sorting the list's own rows at once would
+    // hold the window still.
     m_busy = true;
     m_stop = false;
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
@@ -422,6 +418,18 @@ void frmCalculator::listStored(const QString& caption)
         QApplication::processEvents();
         sinceEvents.restart();
     };
+    const bool mine = caption == QLatin1String("Show Mine");
+    lblDescription->setText(mine ? QStringLiteral("List of coefficients saved for my stock.")
+                                 : QStringLiteral("List of all coefficient saved."));
+    const QList<QTreeWidgetItem*> old = lstCoefficient->invisibleRootItem()->takeChildren();
+    for (qsizetype i = 0; i < old.size(); ++i) {
+        delete old[i];
+        if ((i + 1) % kRowsPerStep == 0 && sinceEvents.elapsed() >= 30)
+            letEventsRun();
+    }
+    setColumns({QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Breed"), QStringLiteral("Sex"),
+                QStringLiteral("Inbreeding Coefficient")},
+               {0, 0.3, 0.2, 0.1, 0.4});
     std::vector<StoredCoiRow> rows;
     try {
         ForEachStoredCoiRow(mine ? CoiScope::CurrentStock : CoiScope::AllAnimals, [&](const StoredCoiRow& r) {
@@ -434,14 +442,17 @@ void frmCalculator::listStored(const QString& caption)
         // the list shows what was read
     }
     // Highest first; rows of one value keep the file's order, as the list's stable sort keeps them.
-    std::stable_sort(rows.begin(), rows.end(), [](const StoredCoiRow& a, const StoredCoiRow& b) {
-        return cellLess(b.percent, b.coiText, a.percent, a.coiText);
+    std::vector<int> order(rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&rows](int a, int b) {
+        return cellLess(rows[size_t(b)].percent, rows[size_t(b)].coiText, rows[size_t(a)].percent,
+                        rows[size_t(a)].coiText);
     });
     showSortedBy(lstCoefficient->columnCount() - 1, Qt::DescendingOrder);
     // The first rows show at once; the list grows while the window stays in use.
     QList<QTreeWidgetItem*> pending;
-    for (size_t i = 0; i < rows.size() && !m_stop; ++i) {
-        const StoredCoiRow& r = rows[i];
+    for (size_t i = 0; i < order.size() && !m_stop; ++i) {
+        const StoredCoiRow& r = rows[size_t(order[i])];
         pending.append(listRow({r.name, r.name, r.breed, r.sexWord, r.coiText}, {{4, r.percent}}));
         if (pending.size() == kRowsPerStep) {
             lstCoefficient->addTopLevelItems(pending);
