@@ -61,9 +61,6 @@ struct FinanceList {
     TenThousandths incomeSum = 0;
     TenThousandths expenseSum = 0;
     TenThousandths balanceSum() const { return incomeSum - expenseSum; }
-    Cents incomeCents() const { return RoundToCents(incomeSum); }
-    Cents expenseCents() const { return RoundToCents(expenseSum); }
-    Cents balanceCents() const { return RoundToCents(balanceSum()); }
 };
 
 // The rows of the view by date: Name those stored under dbName, FiscalYear those from start up to

@@ -96,9 +96,9 @@ void tst_Finance::fiscalYearTotals()
     addYearRows();
     const FinanceList list = FinanceLines(FinanceView::FiscalYear, QString(), start);
     QCOMPARE(list.lines.size(), rows);
-    QCOMPARE(qint64(list.incomeCents()), income);
-    QCOMPARE(qint64(list.expenseCents()), expense);
-    QCOMPARE(qint64(list.balanceCents()), income - expense);
+    QCOMPARE(qint64(RoundToCents(list.incomeSum)), income);
+    QCOMPARE(qint64(RoundToCents(list.expenseSum)), expense);
+    QCOMPARE(qint64(RoundToCents(list.balanceSum())), income - expense);
 }
 
 void tst_Finance::viewsAndCells()
@@ -114,7 +114,7 @@ void tst_Finance::viewsAndCells()
 
     const FinanceList own = FinanceLines(FinanceView::Name, QStringLiteral("O$Hara"), {});
     QCOMPARE(own.lines.size(), 3);
-    QCOMPARE(qint64(own.expenseCents()), 30); // 0.1 + 0.2 in hundredths, no drift
+    QCOMPARE(qint64(RoundToCents(own.expenseSum)), 30); // 0.1 + 0.2 in hundredths, no drift
     const FinanceLine& undated = own.lines[0]; // no date sorts first
     QCOMPARE(undated.date, QString());
     QCOMPARE(undated.details, QStringLiteral("Vet's bill"));
@@ -130,7 +130,7 @@ void tst_Finance::viewsAndCells()
     QCOMPARE(all.lines.size(), 8);
     QCOMPARE(all.lines[5].name, QStringLiteral("* All Animals")); // no animal: shown as stored
     QCOMPARE(all.lines[5].income, QStringLiteral("£250.00"));
-    QCOMPARE(MoneyText(all.balanceCents()), QLocale().toCurrencyString(-380.8)); // the locale's negative form
+    QCOMPARE(MoneyText(RoundToCents(all.balanceSum())), QLocale().toCurrencyString(-380.8)); // the locale's negative form
     QCOMPARE(MoneyText(0), QString());
 }
 
@@ -246,10 +246,10 @@ void tst_Finance::totalsNeverOverflow()
     t.commit();
     const FinanceList list = FinanceLines(FinanceView::AllAnimals, QString(), {});
     const Cents limit = 92233720368547758; // the limit in hundredths
-    QVERIFY(list.expenseCents() == Cents(200) * 92233720368547700 + limit);
-    QVERIFY(list.balanceCents() < 0);
-    QCOMPARE(MoneyText(list.expenseCents()), QStringLiteral("£185,389,777,940,780,877.58"));
-    QCOMPARE(MoneyText(-list.expenseCents()), QLocale().toCurrencyString(-1.0).replace("1.00", "185,389,777,940,780,877.58"));
+    QVERIFY(RoundToCents(list.expenseSum) == Cents(200) * 92233720368547700 + limit);
+    QVERIFY(RoundToCents(list.balanceSum()) < 0);
+    QCOMPARE(MoneyText(RoundToCents(list.expenseSum)), QStringLiteral("£185,389,777,940,780,877.58"));
+    QCOMPARE(MoneyText(-RoundToCents(list.expenseSum)), QLocale().toCurrencyString(-1.0).replace("1.00", "185,389,777,940,780,877.58"));
     // Past 64 bits of whole units the digits stay exact.
     QCOMPARE(MoneyText(Cents(50000) * limit), QStringLiteral("£46,116,860,184,273,879,000.00"));
     QCOMPARE(MoneyText(Cents(5)), QStringLiteral("£0.05"));
