@@ -383,7 +383,7 @@ void tst_frmCalculator::longListsStayInUse()
     }
     frmCalculator* w = herd.open();
     for (QPushButton* button : {w->cmdShow, w->cmdShowMine}) {
-        // While the list fills, the window's events run and the rows read so far are shown.
+        // While the list fills, the window's events run and the rows listed so far are shown.
         int shown = -1;
         QString description;
         QTimer watch;
