@@ -13,6 +13,7 @@
 #include "herd/HerdData.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -20,19 +21,41 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <deque>
-#include <limits>
 
-int LitterCount(const QString& text)
+namespace {
+
+// The number at the start of the text, rounded; 0 when it does not begin with one.
+double typedCount(const QString& text)
 {
     static const QRegularExpression leading(QStringLiteral("^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+))"));
     const QRegularExpressionMatch m = leading.match(text);
-    if (!m.hasMatch())
-        return 0;
-    const double n = RoundHalfEven(m.captured(1).toDouble());
+    return m.hasMatch() ? RoundHalfEven(m.captured(1).toDouble()) : 0;
+}
+
+} // namespace
+
+int LitterCount(const QString& text)
+{
+    const double n = typedCount(text);
     // A count the old whole numbers could not hold makes no records.
-    if (n <= 0 || n > std::numeric_limits<qint16>::max())
+    if (n <= 0 || n > kMaxLitterCount)
         return 0;
     return int(n);
+}
+
+QString LitterCountProblems(const LitterInput& in, const QString& maleWord, const QString& femaleWord)
+{
+    QString message;
+    const std::pair<const QString*, QString> boxes[] = {
+        {&in.males, maleWord + QLatin1Char('s')},
+        {&in.females, femaleWord + QLatin1Char('s')},
+        {&in.undefined, QStringLiteral("young of undefined sex")}};
+    for (const auto& [count, young] : boxes) {
+        if (typedCount(*count) > kMaxLitterCount)
+            message += QStringLiteral("Please enter no more than ") + QLocale().toString(kMaxLitterCount) +
+                       QLatin1Char(' ') + young + QStringLiteral(" born.\r\n");
+    }
+    return message;
 }
 
 QString DefaultLitterName(const QDate& born, const QString& dam, const QString& sire)

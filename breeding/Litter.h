@@ -19,9 +19,17 @@ struct LitterInput {
     QString undefined;
 };
 
+// The most young of one kind a count can make: the old whole numbers' limit.
+constexpr int kMaxLitterCount = 32767;
+
 // A typed count: the number at the start of the text rounded to a whole number (halves to even);
-// 0 for an empty text or one that does not begin with a number.
+// 0 for an empty text or one that does not begin with a number, and for one above kMaxLitterCount.
 int LitterCount(const QString& text);
+
+// What is wrong with the counts of young: a line, CR LF ended, for each box whose count is above
+// kMaxLitterCount ("Please enter no more than 32,767 Bucks born."), naming the limit in the
+// locale's form; empty when every count can be made.
+QString LitterCountProblems(const LitterInput& input, const QString& maleWord, const QString& femaleWord);
 
 // The litter name offered: the birth date as year-month-day without leading zeros, a blank, the
 // dam, "_" and the sire ("2013-4-7 Bella_Rex").

@@ -1,6 +1,7 @@
 #include "core/Dates.h"
 
 #include "core/AppState.h"
+#include "core/DateDigits.h"
 #include "core/User.h"
 
 #include <QDateTime>
@@ -99,24 +100,8 @@ QDate ParseShortDate(const QString& text, const QString& format)
     // dates, and Qt reads the pattern anew for each. Anything else goes to Qt.
     const bool monthFirst = format == QLatin1String("MM/dd/yyyy");
     if (monthFirst || format == QLatin1String("dd/MM/yyyy")) {
-        int parts[3] = {0, 0, 0};
-        int digits[3] = {0, 0, 0};
-        int part = 0;
-        bool plain = true;
-        for (const QChar c : trimmed) {
-            if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-                parts[part] = parts[part] * 10 + (c.unicode() - u'0');
-                ++digits[part];
-            } else if (c == QLatin1Char('/') && part < 2) {
-                ++part;
-            } else {
-                plain = false;
-                break;
-            }
-        }
-        if (plain && part == 2 && digits[0] >= 1 && digits[0] <= 2 && digits[1] >= 1 && digits[1] <= 2 &&
-            digits[2] == 4 && parts[2] >= 1)
-            return QDate(parts[2], monthFirst ? parts[0] : parts[1], monthFirst ? parts[1] : parts[0]);
+        if (const std::optional<QDate> date = ReadSlashDate(trimmed, monthFirst))
+            return *date;
     }
     // A one-letter day and month read one or two digits.
     return QDate::fromString(trimmed, relaxedFormat(format));

@@ -9,6 +9,7 @@
 #include "herd/HerdData.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QSqlQuery>
 #include <cmath>
 #include <limits>
@@ -28,8 +29,8 @@ constexpr YearEnd kYearEnds[] = {
     {"September 30", 10, 1, -1}, {"April 5", 4, 6, -1},
 };
 
-// As FormatMoney shows a stored amount: empty for 0 (and NULL). Each amount is formatted once per
-// list: amounts repeat, and the locale's currency text is slow to make.
+// A stored amount as its cell shows it (AmountText). Each amount is formatted once per list:
+// amounts repeat, and the locale's currency text is slow to make.
 class MoneyCells {
 public:
     const QString& operator()(double value)
@@ -37,8 +38,7 @@ public:
         const auto found = m_made.constFind(value);
         if (found != m_made.constEnd())
             return *found;
-        return *m_made.insert(value, value == 0 ? QString()
-                                                : m_locale.toCurrencyString(RoundHalfEven(value, 2), QString(), 2));
+        return *m_made.insert(value, AmountText(ToTenThousandths(value), m_locale));
     }
 
 private:
@@ -116,8 +116,8 @@ FinanceList FinanceLines(FinanceView view, const QString& dbName, const QDate& s
         line.expense = money(line.amountValue);
         line.income = money(line.incomeValue);
         line.category = DecodeQuote(r.value(6).toString());
-        list.expenseCents += ToCents(line.amountValue);
-        list.incomeCents += ToCents(line.incomeValue);
+        list.expenseSum += ToTenThousandths(line.amountValue);
+        list.incomeSum += ToTenThousandths(line.incomeValue);
         list.lines.append(std::move(line));
     });
     names.lookUp();
@@ -154,38 +154,61 @@ QString PlainNumberText(double value, const QLocale& locale)
 
 namespace {
 
-// The amount in hundredths, to the last digit: the whole part is taken apart from the fraction, as
-// a double past 2^53 hundredths cannot hold them all. Nothing for a value far beyond any currency.
-std::optional<Cents> exactCents(double amount)
+// The amount in ten-thousandths, to the last digit: the whole part is taken apart from the
+// fraction, as a double past 2^53 ten-thousandths cannot hold them all. Nothing for a value far
+// beyond any currency.
+std::optional<TenThousandths> exactTenThousandths(double amount)
 {
     if (!std::isfinite(amount) || std::fabs(amount) >= 1e30)
         return std::nullopt;
     const double whole = std::trunc(amount);
-    return Cents(whole) * 100 + Cents(RoundHalfEven((amount - whole) * 100.0));
+    return TenThousandths(whole) * 10000 + TenThousandths(RoundHalfEven((amount - whole) * 10000.0));
 }
 
 } // namespace
 
 bool InCurrencyRange(double amount)
 {
-    const std::optional<Cents> cents = exactCents(amount);
-    return cents && *cents <= kCurrencyLimitCents && *cents >= -kCurrencyLimitCents;
+    const std::optional<TenThousandths> exact = exactTenThousandths(amount);
+    if (!exact)
+        return false;
+    const Cents cents = RoundToCents(*exact);
+    return cents <= kCurrencyLimitCents && cents >= -kCurrencyLimitCents;
+}
+
+TenThousandths ToTenThousandths(double amount)
+{
+    constexpr TenThousandths limit = std::numeric_limits<qint64>::max();
+    if (std::isnan(amount))
+        return 0;
+    const std::optional<TenThousandths> exact = exactTenThousandths(amount);
+    if (!exact)
+        return amount < 0 ? -limit : limit;
+    return std::clamp(*exact, -limit, limit);
+}
+
+Cents RoundToCents(TenThousandths amount)
+{
+    using Unsigned = unsigned __int128;
+    const Unsigned magnitude = amount < 0 ? Unsigned(0) - Unsigned(amount) : Unsigned(amount);
+    Unsigned cents = magnitude / 100;
+    const unsigned rest = unsigned(magnitude % 100);
+    if (rest > 50 || (rest == 50 && cents % 2 == 1))
+        ++cents;
+    return amount < 0 ? -Cents(cents) : Cents(cents);
 }
 
 Cents ToCents(double amount)
 {
-    if (std::isnan(amount))
-        return 0;
-    const std::optional<Cents> cents = exactCents(amount);
-    if (!cents || *cents > kCurrencyLimitCents || *cents < -kCurrencyLimitCents)
-        return amount < 0 ? -kCurrencyLimitCents : kCurrencyLimitCents;
-    return *cents;
+    return RoundToCents(ToTenThousandths(amount));
 }
 
-QString MoneyText(Cents cents, const QLocale& locale)
+namespace {
+
+// Hundredths in the locale's currency form, every digit exact however large; negative gives the
+// negative form (also to an amount that rounds to 0).
+QString currencyText(Cents cents, bool negative, const QLocale& locale)
 {
-    if (cents == 0)
-        return {};
     using Unsigned = unsigned __int128;
     const Unsigned magnitude = cents < 0 ? Unsigned(0) - Unsigned(cents) : Unsigned(cents);
     Unsigned whole = magnitude / 100;
@@ -205,12 +228,24 @@ QString MoneyText(Cents cents, const QLocale& locale)
     }
     number += locale.decimalPoint() + locale.toString(hundredths / 10) + locale.toString(hundredths % 10);
     // The currency's form (sign, brackets, symbol's place) taken from one unit of the same sign.
-    QString text = locale.toCurrencyString(cents < 0 ? -1.0 : 1.0, QString(), 2);
+    QString text = locale.toCurrencyString(negative ? -1.0 : 1.0, QString(), 2);
     const QString one = locale.toString(1.0, 'f', 2);
     const qsizetype at = text.indexOf(one);
     if (at < 0)
         return locale.toCurrencyString(double(cents) / 100.0, QString(), 2);
     return text.replace(at, one.size(), number);
+}
+
+} // namespace
+
+QString AmountText(TenThousandths amount, const QLocale& locale)
+{
+    return amount == 0 ? QString() : currencyText(RoundToCents(amount), amount < 0, locale);
+}
+
+QString MoneyText(Cents cents, const QLocale& locale)
+{
+    return cents == 0 ? QString() : currencyText(cents, cents < 0, locale);
 }
 
 ShownAmount ShownAmountOf(double amount, double income)

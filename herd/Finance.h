@@ -35,24 +35,32 @@ struct FinanceLine {
 };
 Q_DECLARE_TYPEINFO(FinanceLine, Q_RELOCATABLE_TYPE); // long lists grow without copying their rows
 
-// Whole hundredths of money. 128 bits: a sum of many amounts near the currency's limit fits with room
-// to spare, so a total never wraps round.
+// Money in whole hundredths, and in whole ten-thousandths as the currency column holds it. 128
+// bits: a sum of many amounts near the currency's limit fits with room to spare, so a total never
+// wraps round.
 using Cents = __int128;
+using TenThousandths = __int128;
 
 // The largest amount of the currency column in hundredths, 922,337,203,685,477.58 (the old engine's
 // currency: 64-bit ten-thousandths).
 constexpr qint64 kCurrencyLimitCents = 92233720368547758;
 // Whether the amount, to the hundredth, is one the currency column can hold: within the limit either side.
 bool InCurrencyRange(double amount);
-// The amount in whole hundredths, exact for every double, halves to even. A stored value beyond the
-// currency limit (only tools outside the program can write one) counts as the limit; NaN as 0.
+// A stored amount in whole ten-thousandths, exact for every double, halves to even. A stored value
+// beyond the currency limit (only tools outside the program can write one) counts as the limit; NaN as 0.
+TenThousandths ToTenThousandths(double amount);
+// The one rounding of money shown, in a cell, a total or a printout: ten-thousandths to whole
+// hundredths, halves to even (12.345 gives 12.34, 1.125 gives 1.12, 11.25 stays).
+Cents RoundToCents(TenThousandths amount);
+// A stored amount to the hundredth: ToTenThousandths, then RoundToCents.
 Cents ToCents(double amount);
 
 struct FinanceList {
     QList<FinanceLine> lines;
-    Cents incomeCents = 0;  // summed in whole hundredths, so totals do not drift
-    Cents expenseCents = 0;
-    Cents balanceCents() const { return incomeCents - expenseCents; }
+    // The stored amounts added up exactly; each total is rounded once, as a cell is.
+    TenThousandths incomeSum = 0;
+    TenThousandths expenseSum = 0;
+    TenThousandths balanceSum() const { return incomeSum - expenseSum; }
 };
 
 // The rows of the view by date: Name those stored under dbName, FiscalYear those from start up to
@@ -66,6 +74,9 @@ std::optional<double> ParseMoney(const QString& text, const QLocale& locale = QL
 QString PlainNumberText(double value, const QLocale& locale = QLocale());
 // Hundredths as FormatMoney shows them, every digit exact however large; empty text for 0.
 QString MoneyText(Cents cents, const QLocale& locale = QLocale());
+// An amount, a cell's or a total's, as the page and its printout show it: empty for 0, else the
+// amount rounded by RoundToCents in the locale's currency form ("£0.00" for 0.004).
+QString AmountText(TenThousandths amount, const QLocale& locale = QLocale());
 
 // What the editor shows of a stored row: an Expense with its amount when it has one (either sign),
 // otherwise an Income with its income.

@@ -263,6 +263,9 @@ void layoutHealth(TwipGeometry& g, double W, double H)
 void layoutDescendants(TwipGeometry& g, double W)
 {
     const double listHeight = (g.value(QStringLiteral("fmeDescendants")).height - kHeightReserve) / 2;
+    // The five columns share the width left of the search pane's strip: the last one, and the
+    // print button under it, show whole.
+    const double across = std::max(W - kPaneVisibleStrip, 0.0);
     double x = 0; // always a whole number of twips
     for (int i = 0; i < 5; ++i) {
         const QString upper = ControlName(QStringLiteral("lstDescendants"), i);
@@ -270,13 +273,13 @@ void layoutDescendants(TwipGeometry& g, double W)
         const QString lowerTitle = ControlName(QStringLiteral("lblDescendTitle"), i + 5);
         for (const QString& name : {upper, ControlName(QStringLiteral("lblDescendTitle"), i), lower, lowerTitle}) {
             g[name].left = x;
-            setWidth(g, name, 0.2 * W);
+            setWidth(g, name, 0.2 * across);
         }
         setHeight(g, upper, listHeight);
         setHeight(g, lower, listHeight);
         g[lowerTitle].top = bottom(g.value(upper));
         g[lower].top = bottom(g.value(lowerTitle));
-        x = std::nearbyint(x + 0.2 * W);
+        x = std::nearbyint(x + 0.2 * across);
     }
     g[QStringLiteral("lblDisplayParents")].top =
         bottom(g.value(ControlName(QStringLiteral("lstDescendants"), 6))) + 50;

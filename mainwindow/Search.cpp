@@ -89,6 +89,24 @@ QString storedValue(const Schema::Column& column, const QString& value)
     return storedText(column, value);
 }
 
+// What a part-of-text match compares with: the column's text, or for a date the date as the herd
+// shows it (its short date format, the no-date marker as "Unknown"), since the stored ISO text is
+// not what the user sees. Only the column's own name and fixed text go into the statement.
+QString containsOperand(const Schema::Column& column)
+{
+    const QString c = Schema::quoted(column.name);
+    if (column.type != Schema::Type::Date)
+        return c;
+    const QString day = QStringLiteral("substr(") + c + QStringLiteral(", 9, 2)");
+    const QString month = QStringLiteral("substr(") + c + QStringLiteral(", 6, 2)");
+    const bool monthFirst = ShortDateFormat() == QLatin1String("MM/dd/yyyy");
+    return QStringLiteral("(CASE WHEN ") + c + QStringLiteral(" GLOB '") + QString::number(NoDate().year()) +
+           QStringLiteral("-*' THEN '") + kUnknownDate + QStringLiteral("' WHEN ") + c +
+           QStringLiteral(" GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' THEN ") + (monthFirst ? month : day) +
+           QStringLiteral(" || '/' || ") + (monthFirst ? day : month) + QStringLiteral(" || '/' || substr(") + c +
+           QStringLiteral(", 1, 4) ELSE ") + c + QStringLiteral(" END)");
+}
+
 } // namespace
 
 const QStringList& StatusWords()
@@ -198,7 +216,7 @@ SearchStatement BuildSearchStatement(const SearchCriteria& c)
         const Schema::Column& column = searchColumn(c.field2);
         s.statusOnly = false;
         if (c.contains) {
-            conditions << Schema::quoted(column.name) + QStringLiteral(" LIKE ? ESCAPE '\\'");
+            conditions << containsOperand(column) + QStringLiteral(" LIKE ? ESCAPE '\\'");
             s.params << LikeContainsPattern(storedText(column, c.value2));
         } else {
             conditions << Schema::quoted(column.name) + QStringLiteral(" = ?");

@@ -337,6 +337,20 @@ void frmAddBreed::cmdMakeLitter_Click()
                QStringLiteral("Error"));
         return;
     }
+    LitterInput in;
+    in.breed = cboBreed->currentText();
+    in.sire = cboFather->currentText();
+    in.dam = cboMother->currentText();
+    in.born = born;
+    in.males = txtBoarNum->text();
+    in.females = txtSowNum->text();
+    in.undefined = txtUndefinedNum->text();
+    // A count too large to make is told before anything is saved, with the limit.
+    const QString tooMany = LitterCountProblems(in, CurrentUserSettings().Male, CurrentUserSettings().Female);
+    if (!tooMany.isEmpty()) {
+        MsgBox(tooMany, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Error"));
+        return;
+    }
     if (app().editMode) {
         if (!UpdateBreedRecord())
             return;
@@ -357,14 +371,6 @@ void frmAddBreed::cmdMakeLitter_Click()
         MsgBox(QStringLiteral("you must give your litter a name"));
         return;
     }
-    LitterInput in;
-    in.breed = cboBreed->currentText();
-    in.sire = cboFather->currentText();
-    in.dam = cboMother->currentText();
-    in.born = born;
-    in.males = txtBoarNum->text();
-    in.females = txtSowNum->text();
-    in.undefined = txtUndefinedNum->text();
     const LitterResult made = makeYoung(in, litter);
     if (made.failed || made.stopped) {
         // Nothing of the litter was kept: the window stays, ready to try again. The mating is saved.

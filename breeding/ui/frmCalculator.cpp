@@ -23,8 +23,11 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QStyle>
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -56,9 +59,19 @@ bool isNoAnimal(const QString& text)
     return text.isEmpty() || text == QLatin1String("Unknown");
 }
 
-// A row of the calculator's list. A cell that shows a number (a percent, a generation) sorts by
-// it, not by its text, and above a cell without one ("Click Update All to calculate"); the other
-// columns sort by their text.
+// The order of two cells of the calculator's list: a cell that shows a number (a percent, a
+// generation) by it, not by its text, and above a cell without one (NaN: "Click Update All to
+// calculate"); cells without a number by their text.
+bool cellLess(double a, const QString& textA, double b, const QString& textB)
+{
+    if (!std::isnan(a) && !std::isnan(b))
+        return a < b;
+    if (std::isnan(a) != std::isnan(b))
+        return std::isnan(a);
+    return textA < textB;
+}
+
+// A row of the calculator's list, in the order of cellLess.
 class CoiListItem : public QTreeWidgetItem {
 public:
     // numbers: a column and its number; NaN leaves the cell without one.
@@ -73,13 +86,8 @@ public:
     bool operator<(const QTreeWidgetItem& other) const override
     {
         const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
-        const double a = number(column);
-        const double b = static_cast<const CoiListItem&>(other).number(column);
-        if (!std::isnan(a) && !std::isnan(b))
-            return a < b;
-        if (std::isnan(a) != std::isnan(b))
-            return std::isnan(a);
-        return QTreeWidgetItem::operator<(other);
+        return cellLess(number(column), text(column), static_cast<const CoiListItem&>(other).number(column),
+                        other.text(column));
     }
 
 private:
@@ -255,10 +263,15 @@ void frmCalculator::setColumns(const QStringList& headers, const QList<double>& 
 
 void frmCalculator::sortByCoefficient()
 {
-    m_sortColumn = lstCoefficient->columnCount() - 1;
-    m_sortOrder = Qt::DescendingOrder;
+    showSortedBy(lstCoefficient->columnCount() - 1, Qt::DescendingOrder);
     lstCoefficient->sortItems(m_sortColumn, m_sortOrder);
-    lstCoefficient->header()->setSortIndicator(m_sortColumn, m_sortOrder);
+}
+
+void frmCalculator::showSortedBy(int column, Qt::SortOrder order)
+{
+    m_sortColumn = column;
+    m_sortOrder = order;
+    lstCoefficient->header()->setSortIndicator(column, order);
 }
 
 void frmCalculator::cmdCalculateCoef_Click()
@@ -393,36 +406,62 @@ void frmCalculator::listStored(const QString& caption)
 {
     if (m_busy)
         return;
-    const bool mine = caption == QLatin1String("Show Mine");
-    lblDescription->setText(mine ? QStringLiteral("List of coefficients saved for my stock.")
-                                 : QStringLiteral("List of all coefficient saved."));
-    setColumns({QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Breed"), QStringLiteral("Sex"),
-                QStringLiteral("Inbreeding Coefficient")},
-               {0, 0.3, 0.2, 0.1, 0.4});
-    // A long list shows its first rows at once and grows while the window stays in use.
+    // A long list is let go, read, put in order as plain data and listed a step at a time, the
+    // window's events running in between: deleting or sorting the list's own rows at once would
+    // hold the window still.
     m_busy = true;
     m_stop = false;
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    QList<QTreeWidgetItem*> pending;
     QElapsedTimer sinceEvents;
     sinceEvents.start();
-    int count = 0;
+    const auto letEventsRun = [&sinceEvents] {
+        QApplication::processEvents();
+        sinceEvents.restart();
+    };
+    const bool mine = caption == QLatin1String("Show Mine");
+    lblDescription->setText(mine ? QStringLiteral("List of coefficients saved for my stock.")
+                                 : QStringLiteral("List of all coefficient saved."));
+    const QList<QTreeWidgetItem*> old = lstCoefficient->invisibleRootItem()->takeChildren();
+    for (qsizetype i = 0; i < old.size(); ++i) {
+        delete old[i];
+        if ((i + 1) % kRowsPerStep == 0 && sinceEvents.elapsed() >= 30)
+            letEventsRun();
+    }
+    setColumns({QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Breed"), QStringLiteral("Sex"),
+                QStringLiteral("Inbreeding Coefficient")},
+               {0, 0.3, 0.2, 0.1, 0.4});
+    std::vector<StoredCoiRow> rows;
     try {
         ForEachStoredCoiRow(mine ? CoiScope::CurrentStock : CoiScope::AllAnimals, [&](const StoredCoiRow& r) {
-            pending.append(listRow({r.name, r.name, r.breed, r.sexWord, r.coiText}, {{4, r.percent}}));
-            if (++count % kRowsPerStep == 0 && (count == kRowsPerStep || sinceEvents.elapsed() >= 30)) {
-                lstCoefficient->addTopLevelItems(pending);
-                pending.clear();
-                QApplication::processEvents();
-                sinceEvents.restart();
-            }
+            rows.push_back(r);
+            if (rows.size() % size_t(kRowsPerStep) == 0 && sinceEvents.elapsed() >= 30)
+                letEventsRun();
             return !m_stop;
         });
     } catch (const AppError&) {
-        // the list keeps what it has
+        // the list shows what was read
+    }
+    // Highest first; rows of one value keep the file's order, as the list's stable sort keeps them.
+    std::vector<int> order(rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&rows](int a, int b) {
+        return cellLess(rows[size_t(b)].percent, rows[size_t(b)].coiText, rows[size_t(a)].percent,
+                        rows[size_t(a)].coiText);
+    });
+    showSortedBy(lstCoefficient->columnCount() - 1, Qt::DescendingOrder);
+    // The first rows show at once; the list grows while the window stays in use.
+    QList<QTreeWidgetItem*> pending;
+    for (size_t i = 0; i < order.size() && !m_stop; ++i) {
+        const StoredCoiRow& r = rows[size_t(order[i])];
+        pending.append(listRow({r.name, r.name, r.breed, r.sexWord, r.coiText}, {{4, r.percent}}));
+        if (pending.size() == kRowsPerStep) {
+            lstCoefficient->addTopLevelItems(pending);
+            pending.clear();
+            if (i + 1 == size_t(kRowsPerStep) || sinceEvents.elapsed() >= 30)
+                letEventsRun();
+        }
     }
     lstCoefficient->addTopLevelItems(pending);
-    sortByCoefficient();
     QGuiApplication::restoreOverrideCursor();
     m_busy = false;
     if (m_closeAfterRun)

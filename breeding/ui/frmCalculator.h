@@ -64,6 +64,8 @@ private:
     void setGauge(double share, const QColor& colour);
     void setColumns(const QStringList& headers, const QList<double>& shares);
     void sortByCoefficient();
+    // The sort the list is in (its column and order, shown in the header), without sorting it.
+    void showSortedBy(int column, Qt::SortOrder order);
 
     bool m_busy = false;
     bool m_stop = false;

@@ -167,8 +167,6 @@ void FinancePage::fillfinancialYears()
 
 void FinancePage::LoadExpenditure()
 {
-    cboFinanceYear->hide();
-    cboExpYear->hide();
     optViewExpend[0]->setText(QStringLiteral("Name"));
     FinanceView view = FinanceView::AllAnimals;
     QDate start;
@@ -178,10 +176,12 @@ void FinancePage::LoadExpenditure()
         optViewExpend[0]->setText(QStringLiteral("Records containing ") + DecodeQuote(selected));
     } else if (optViewExpend[2]->isChecked()) {
         view = FinanceView::FiscalYear;
-        cboFinanceYear->show();
-        cboExpYear->show();
         start = FinancialStartDate(cboFinanceYear->currentText(), cboExpYear->currentText());
     }
+    // The year boxes show only in the Fiscal Year view. They are not hidden and shown again on each
+    // load: a box being typed in would lose the keyboard after its first key.
+    cboFinanceYear->setVisible(view == FinanceView::FiscalYear);
+    cboExpYear->setVisible(view == FinanceView::FiscalYear);
     // A long name widens its caption; the options after it make room, the year end stays under the year.
     m_viewRow.layOut();
     cboFinanceYear->move(cboExpYear->x(), cboFinanceYear->y());
@@ -219,16 +219,16 @@ void FinancePage::LoadExpenditure()
 void FinancePage::showTotals(const FinanceList& list)
 {
     QPalette palette = lblExpendInfo->palette();
-    palette.setColor(QPalette::WindowText, list.balanceCents() >= 0 ? QColor(0, 0, 255) : QColor(255, 0, 0));
+    palette.setColor(QPalette::WindowText, list.balanceSum() >= 0 ? QColor(0, 0, 255) : QColor(255, 0, 0));
     lblExpendInfo->setPalette(palette);
     const QFontMetrics metrics(lblExpendInfo->font());
     const int width = TwipsToPixelRect(0, 0, 1000, 0).width();
-    const auto line = [&](const QString& label, Cents cents) {
-        return PadToWidth(label, width, metrics) + MoneyText(cents);
+    const auto line = [&](const QString& label, TenThousandths sum) {
+        return PadToWidth(label, width, metrics) + AmountText(sum);
     };
-    lblExpendInfo->setText(line(QStringLiteral("Income:"), list.incomeCents) + QStringLiteral("\r\n") +
-                           line(QStringLiteral("Expenditure:"), list.expenseCents) + QStringLiteral("\r\n") +
-                           line(QStringLiteral("Balance:"), list.balanceCents()));
+    lblExpendInfo->setText(line(QStringLiteral("Income:"), list.incomeSum) + QStringLiteral("\r\n") +
+                           line(QStringLiteral("Expenditure:"), list.expenseSum) + QStringLiteral("\r\n") +
+                           line(QStringLiteral("Balance:"), list.balanceSum()));
 }
 
 void FinancePage::CmdAddExpense_Click()

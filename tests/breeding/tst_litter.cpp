@@ -16,6 +16,8 @@ private Q_SLOTS:
     void cleanup();
     void counts_data();
     void counts();
+    void countsAboveTheLimit_data();
+    void countsAboveTheLimit();
     void defaultName();
     void youngRecords();
     void takenNamesAndFailedSaves();
@@ -92,6 +94,31 @@ void tst_Litter::counts()
     QFETCH(QString, text);
     QFETCH(int, count);
     QCOMPARE(LitterCount(text), count);
+}
+
+void tst_Litter::countsAboveTheLimit_data()
+{
+    QTest::addColumn<QString>("males");
+    QTest::addColumn<QString>("females");
+    QTest::addColumn<QString>("undefined");
+    QTest::addColumn<QString>("message");
+    const QString bucks = QStringLiteral("Please enter no more than 32,767 Bucks born.\r\n");
+    const QString does = QStringLiteral("Please enter no more than 32,767 Does born.\r\n");
+    const QString others = QStringLiteral("Please enter no more than 32,767 young of undefined sex born.\r\n");
+    QTest::newRow("at the limit") << "32767" << "32767.4" << "32767" << "";
+    QTest::newRow("one past") << "32768" << "" << "" << bucks;
+    QTest::newRow("rounds past") << "" << "32767.5" << "" << does;
+    QTest::newRow("past 2^31") << "2147483648" << "99999999999" << "40000 kits" << bucks + does + others;
+    QTest::newRow("no number, negative") << "many" << "-40000" << "" << "";
+}
+
+void tst_Litter::countsAboveTheLimit()
+{
+    QFETCH(QString, males);
+    QFETCH(QString, females);
+    QFETCH(QString, undefined);
+    QFETCH(QString, message);
+    QCOMPARE(LitterCountProblems(birth(males, females, undefined), "Buck", "Doe"), message);
 }
 
 void tst_Litter::defaultName()

@@ -80,6 +80,10 @@ void tst_Dates::parseShortDate_data()
     QTest::newRow("bad ISO") << uk << "2023-02-29" << QDate();
     QTest::newRow("word") << uk << "Unknown" << QDate();
     QTest::newRow("empty") << uk << "" << QDate();
+    // A run of digits worth more than a whole number holds is no date.
+    QTest::newRow("2147483648") << uk << "2147483648" << QDate();
+    QTest::newRow("9390039003, US") << usa << "9390039003" << QDate();
+    QTest::newRow("long year") << uk << "1/1/99999999999" << QDate();
 }
 
 void tst_Dates::parseShortDate()
@@ -90,6 +94,7 @@ void tst_Dates::parseShortDate()
     TestEnv env;
     setCountry(country);
     QCOMPARE(ParseShortDate(text), expected);
+    QCOMPARE(ReadDate(text), expected); // a CSV cell
 }
 
 // The herd's forms are read without Qt's pattern reader, with the same result for any text.

@@ -45,6 +45,8 @@ private Q_SLOTS:
     void typedAmounts();
     void storedAmountsKept();
     void totalsNeverOverflow();
+    void roundedOnce_data();
+    void roundedOnce();
     void storeIncomeAndExpense();
 };
 
@@ -94,9 +96,9 @@ void tst_Finance::fiscalYearTotals()
     addYearRows();
     const FinanceList list = FinanceLines(FinanceView::FiscalYear, QString(), start);
     QCOMPARE(list.lines.size(), rows);
-    QCOMPARE(qint64(list.incomeCents), income);
-    QCOMPARE(qint64(list.expenseCents), expense);
-    QCOMPARE(qint64(list.balanceCents()), income - expense);
+    QCOMPARE(qint64(RoundToCents(list.incomeSum)), income);
+    QCOMPARE(qint64(RoundToCents(list.expenseSum)), expense);
+    QCOMPARE(qint64(RoundToCents(list.balanceSum())), income - expense);
 }
 
 void tst_Finance::viewsAndCells()
@@ -112,7 +114,7 @@ void tst_Finance::viewsAndCells()
 
     const FinanceList own = FinanceLines(FinanceView::Name, QStringLiteral("O$Hara"), {});
     QCOMPARE(own.lines.size(), 3);
-    QCOMPARE(qint64(own.expenseCents), 30); // 0.1 + 0.2 in hundredths, no drift
+    QCOMPARE(qint64(RoundToCents(own.expenseSum)), 30); // 0.1 + 0.2 in hundredths, no drift
     const FinanceLine& undated = own.lines[0]; // no date sorts first
     QCOMPARE(undated.date, QString());
     QCOMPARE(undated.details, QStringLiteral("Vet's bill"));
@@ -128,7 +130,7 @@ void tst_Finance::viewsAndCells()
     QCOMPARE(all.lines.size(), 8);
     QCOMPARE(all.lines[5].name, QStringLiteral("* All Animals")); // no animal: shown as stored
     QCOMPARE(all.lines[5].income, QStringLiteral("£250.00"));
-    QCOMPARE(MoneyText(all.balanceCents()), QLocale().toCurrencyString(-380.8)); // the locale's negative form
+    QCOMPARE(MoneyText(RoundToCents(all.balanceSum())), QLocale().toCurrencyString(-380.8)); // the locale's negative form
     QCOMPARE(MoneyText(0), QString());
 }
 
@@ -244,10 +246,10 @@ void tst_Finance::totalsNeverOverflow()
     t.commit();
     const FinanceList list = FinanceLines(FinanceView::AllAnimals, QString(), {});
     const Cents limit = 92233720368547758; // the limit in hundredths
-    QVERIFY(list.expenseCents == Cents(200) * 92233720368547700 + limit);
-    QVERIFY(list.balanceCents() < 0);
-    QCOMPARE(MoneyText(list.expenseCents), QStringLiteral("£185,389,777,940,780,877.58"));
-    QCOMPARE(MoneyText(-list.expenseCents), QLocale().toCurrencyString(-1.0).replace("1.00", "185,389,777,940,780,877.58"));
+    QVERIFY(RoundToCents(list.expenseSum) == Cents(200) * 92233720368547700 + limit);
+    QVERIFY(RoundToCents(list.balanceSum()) < 0);
+    QCOMPARE(MoneyText(RoundToCents(list.expenseSum)), QStringLiteral("£185,389,777,940,780,877.58"));
+    QCOMPARE(MoneyText(-RoundToCents(list.expenseSum)), QLocale().toCurrencyString(-1.0).replace("1.00", "185,389,777,940,780,877.58"));
     // Past 64 bits of whole units the digits stay exact.
     QCOMPARE(MoneyText(Cents(50000) * limit), QStringLiteral("£46,116,860,184,273,879,000.00"));
     QCOMPARE(MoneyText(Cents(5)), QStringLiteral("£0.05"));
@@ -255,6 +257,38 @@ void tst_Finance::totalsNeverOverflow()
              QLocale(QLocale::German, QLocale::Germany).toCurrencyString(1234567.89));
     QVERIFY(ToCents(std::nan("")) == 0);
     QVERIFY(ToCents(-1e300) == -limit);
+}
+
+void tst_Finance::roundedOnce_data()
+{
+    QTest::addColumn<QList<double>>("amounts"); // expenses as stored, one row each
+    QTest::addColumn<QString>("cell");          // the first row's Expense cell
+    QTest::addColumn<QString>("total");
+    QTest::newRow("ten rows of 1.125") << QList<double>(10, 1.125) << "£1.12" << "£11.25";
+    QTest::newRow("one row of 12.345") << QList<double>{12.345} << "£12.34" << "£12.34";
+    QTest::newRow("half up to even") << QList<double>{0.015} << "£0.02" << "£0.02";
+    QTest::newRow("two halves make a cent") << QList<double>{0.005, 0.005} << "£0.00" << "£0.01";
+    QTest::newRow("0.0051 is past the half") << QList<double>{0.0051} << "£0.01" << "£0.01";
+    QTest::newRow("below a cent is not nothing") << QList<double>{0.004} << "£0.00" << "£0.00";
+}
+
+// A cell and a total are both the stored amount (or the sum of them) rounded once to the cent,
+// halves to even; the balance is rounded from the exact sums too.
+void tst_Finance::roundedOnce()
+{
+    QFETCH(QList<double>, amounts);
+    QFETCH(QString, cell);
+    QFETCH(QString, total);
+    TestEnv env;
+    NewDataFile();
+    for (double amount : amounts)
+        add("Bo", "2025-01-02", amount, 0);
+    const FinanceList list = FinanceLines(FinanceView::AllAnimals, QString(), {});
+    QCOMPARE(list.lines.size(), amounts.size());
+    QCOMPARE(list.lines[0].expense, cell);
+    QCOMPARE(AmountText(list.expenseSum), total);
+    QCOMPARE(AmountText(list.balanceSum()), QLocale().toCurrencyString(-1.0).replace("1.00", total.mid(1)));
+    QCOMPARE(AmountText(0), QString());
 }
 
 void tst_Finance::storeIncomeAndExpense()

@@ -105,15 +105,18 @@ void tst_MainLayout::descendantsFormTwoRows()
     const double W = 15000, H = 9000;
     const TwipGeometry g = laidOut(W, H);
     const double listHeight = (0.9 * H - 2700) / 2; // from the page frame's height
+    // Five columns across the width left of the search pane's 300-twip strip.
     for (int i = 0; i < 5; ++i) {
         const TwipRect upper = at(g, indexed("lstDescendants", i));
         const TwipRect lowerTitle = at(g, indexed("lblDescendTitle", i + 5));
         const TwipRect lower = at(g, indexed("lstDescendants", i + 5));
-        QCOMPARE(upper, (TwipRect{i * 3000.0, 1020, 3000, listHeight}));
-        QCOMPARE(at(g, indexed("lblDescendTitle", i)), (TwipRect{i * 3000.0, 735, 3000, 315}));
-        QCOMPARE(lowerTitle, (TwipRect{i * 3000.0, 1020 + listHeight, 3000, 315}));
-        QCOMPARE(lower, (TwipRect{i * 3000.0, 1020 + listHeight + 315, 3000, listHeight}));
+        QCOMPARE(upper, (TwipRect{i * 2940.0, 1020, 2940, listHeight}));
+        QCOMPARE(at(g, indexed("lblDescendTitle", i)), (TwipRect{i * 2940.0, 735, 2940, 315}));
+        QCOMPARE(lowerTitle, (TwipRect{i * 2940.0, 1020 + listHeight, 2940, 315}));
+        QCOMPARE(lower, (TwipRect{i * 2940.0, 1020 + listHeight + 315, 2940, listHeight}));
     }
+    QCOMPARE(at(g, indexed("lstDescendants", 9)).left + at(g, indexed("lstDescendants", 9)).width,
+             searchPaneHiddenLeft(W));
     // Under list 6, the second column of the lower row.
     QCOMPARE(at(g, "lblDisplayParents").top, 1020 + 2 * listHeight + 315 + 50);
 }
@@ -121,13 +124,13 @@ void tst_MainLayout::descendantsFormTwoRows()
 void tst_MainLayout::descendantColumnsRoundHalvesToEven()
 {
     TwipGeometry g = Design();
-    resizeFrames(g, {12.5, 9000, 12.5, 9000}, false); // a fifth of the width is 2.5
+    resizeFrames(g, {312.5, 9000, 312.5, 9000}, false); // a fifth of the width left of the strip is 2.5
     const double expected[] = {0, 2, 4, 6, 8};          // 2.5 -> 2, 4.5 -> 4, 6.5 -> 6, 8.5 -> 8
     for (int i = 0; i < 5; ++i) {
         QCOMPARE(at(g, indexed("lstDescendants", i)).left, expected[i]);
         QCOMPARE(at(g, indexed("lstDescendants", i + 5)).left, expected[i]);
     }
-    resizeFrames(g, {200000, 9000, 200000, 9000}, false); // far beyond 32767 twips
+    resizeFrames(g, {200300, 9000, 200300, 9000}, false); // far beyond 32767 twips
     QCOMPARE(at(g, indexed("lstDescendants", 4)).left, 160000.0);
 }
 

@@ -87,6 +87,8 @@ private Q_SLOTS:
     void fieldValuesMatch_data();
     void fieldValuesMatch();
     void customFieldByCaption();
+    void dateContainsAsShown_data();
+    void dateContainsAsShown();
     void callNameEntriesKeepStoredName();
     void unknownCaptionRunsNothing();
     void valueWithoutFieldRunsNothing();
@@ -211,6 +213,44 @@ void tst_Search::fieldValuesMatch()
         "('A\\B', '', '', '', NULL, '', 0), ('O$Brien', '', '', '', NULL, '', 0)"));
 
     QCOMPARE(search(field1, value1, field2, value2, false, contains), expected);
+    QVERIFY(errorLog().isEmpty());
+}
+
+void tst_Search::dateContainsAsShown_data()
+{
+    QTest::addColumn<QString>("country");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("contains");
+    QTest::addColumn<QStringList>("expected");
+    const QString uk = QStringLiteral("United Kingdom");
+    const QString us = QStringLiteral("United States");
+    QTest::newRow("UK month and year") << uk << "02/2024" << true << QStringList{"Feb1", "Leap"};
+    QTest::newRow("US month and year is day and year") << us << "02/2024" << true << QStringList{"Dec2"};
+    QTest::newRow("US month and day") << us << "02/29" << true << QStringList{"Leap"};
+    QTest::newRow("UK has no month 29") << uk << "02/29" << true << QStringList{};
+    QTest::newRow("year alone") << uk << "2023" << true << QStringList{"Old"};
+    QTest::newRow("no date shows Unknown") << uk << "unkn" << true << QStringList{"NoDate"};
+    QTest::newRow("stored text is not shown") << uk << "2024-02" << true << QStringList{};
+    QTest::newRow("UK equal is the date") << uk << "29/02/2024" << false << QStringList{"Leap"};
+    QTest::newRow("US equal is the date") << us << "02/29/2024" << false << QStringList{"Leap"};
+    QTest::newRow("equal, one-digit day") << uk << "1/2/2024" << false << QStringList{"Feb1"};
+}
+
+// A part of a date is looked for in the date as the herd shows it; an exact value is read as a date.
+void tst_Search::dateContainsAsShown()
+{
+    QFETCH(QString, country);
+    QFETCH(QString, value);
+    QFETCH(bool, contains);
+    QFETCH(QStringList, expected);
+    TestEnv env;
+    NewDataFile();
+    app().currentUser = std::make_shared<User>();
+    app().currentUser->Country = country;
+    app().dbMain->exec(QStringLiteral("INSERT INTO tree (name, dob) VALUES ('Leap', '2024-02-29'), "
+                                      "('Feb1', '2024-02-01'), ('Old', '2023-02-10'), ('Dec2', '2024-12-02'), "
+                                      "('NoDate', '1925-01-01'), ('Blank', NULL)"));
+    QCOMPARE(search(QStringLiteral("Status"), kAllRecords, QStringLiteral("DOB"), value, false, contains), expected);
     QVERIFY(errorLog().isEmpty());
 }
 

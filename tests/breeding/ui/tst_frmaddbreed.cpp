@@ -134,6 +134,7 @@ private Q_SLOTS:
     void makeLitterRecords();
     void litterIsWrittenWholeOrNotAtAll();
     void largeLitterShowsProgress();
+    void countAboveTheLimitIsNamed();
     void parentListsFillOnDropDown();
     void textsFitAndSizeIsFixed();
 
@@ -494,6 +495,29 @@ void tst_frmAddBreed::largeLitterShowsProgress()
              QStringList{"Brevalon|3000 records created. When you are ready to give your babies names you can "
                          "access these records from the Births page."});
     QCOMPARE(ColumnValues("SELECT COUNT(*) FROM tree WHERE name LIKE 'Big %'"), QStringList{"3000"});
+}
+
+// A count no record can be made for is told with the limit, before anything is written.
+void tst_frmAddBreed::countAboveTheLimitIsNamed()
+{
+    Herd herd;
+    frmAddBreed* w = newBirth("40000", "2");
+    QVERIFY(w);
+    QTest::mouseClick(w->cmdMakeLitter, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(), QStringList{"Error|Please enter no more than 32,767 Bucks born.\r\n"});
+    QCOMPARE(herd.env.prompt().shown.last().box.icon, Prompt::Icon::Exclamation);
+    QVERIFY(matings().isEmpty());
+    QCOMPARE(ColumnValues("SELECT COUNT(*) FROM tree"), QStringList{"0"});
+    QVERIFY(frmAddBreed::isLoaded() && w->isVisible());
+
+    // Put right, the same window makes the litter.
+    w->txtBoarNum->clear();
+    type(w->txtBoarNum, "1");
+    herd.env.prompt().answerInput("Spring");
+    QTest::mouseClick(w->cmdMakeLitter, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages().last(),
+             QStringLiteral("Brevalon|3 records created. When you are ready to give your babies names you can access "
+                            "these records from the Births page."));
 }
 
 void tst_frmAddBreed::parentListsFillOnDropDown()

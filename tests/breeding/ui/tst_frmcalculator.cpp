@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <QComboBox>
 #include <QHeaderView>
@@ -102,12 +103,13 @@ void clickHeader(QTreeWidget* list, int section)
                       QPoint(h->sectionViewportPosition(section) + h->sectionSize(section) / 2, h->height() / 2));
 }
 
-// Runs action once, the first time the window's events run while it is busy.
-void whenBusy(frmCalculator* w, QTimer& timer, std::function<void()> action)
+// Runs action once, the first time the window's events run while it is busy (and ready, when given,
+// says yes).
+void whenBusy(frmCalculator* w, QTimer& timer, std::function<void()> action, std::function<bool()> ready = {})
 {
     timer.setInterval(0);
-    QObject::connect(&timer, &QTimer::timeout, w, [w, &timer, action] {
-        if (w->busy()) {
+    QObject::connect(&timer, &QTimer::timeout, w, [w, &timer, action, ready] {
+        if (w->busy() && (!ready || ready())) {
             timer.stop();
             action();
         }
@@ -143,6 +145,7 @@ private Q_SLOTS:
     void updateAllAndMine();
     void storedLists();
     void longListsStayInUse();
+    void longListsNeverPause();
     void closingStopsARun();
     void printsTheList();
 
@@ -380,15 +383,18 @@ void tst_frmCalculator::longListsStayInUse()
     }
     frmCalculator* w = herd.open();
     for (QPushButton* button : {w->cmdShow, w->cmdShowMine}) {
-        // While the list fills, the window's events run and the rows read so far are shown.
+        // While the list fills, the window's events run and the rows listed so far are shown.
         int shown = -1;
         QString description;
         QTimer watch;
-        whenBusy(w, watch, [&] {
-            shown = w->lstCoefficient->topLevelItemCount();
-            description = w->lblDescription->text();
-            QTest::mouseClick(w->cmdCalculateAllCOI, Qt::LeftButton); // a second start waits
-        });
+        whenBusy(
+            w, watch,
+            [&] {
+                shown = w->lstCoefficient->topLevelItemCount();
+                description = w->lblDescription->text();
+                QTest::mouseClick(w->cmdCalculateAllCOI, Qt::LeftButton); // a second start waits
+            },
+            [w] { return w->lstCoefficient->topLevelItemCount() > 0; });
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY2(shown > 0 && shown < 1000, qPrintable(QString::number(shown)));
         QCOMPARE(description, button == w->cmdShow ? QStringLiteral("List of all coefficient saved.")
@@ -398,6 +404,62 @@ void tst_frmCalculator::longListsStayInUse()
         QCOMPARE(w->lstCoefficient->topLevelItem(0)->text(4), QStringLiteral("49%"));
     }
 
+}
+
+// The time the window's own thread has worked, in ms: a busy machine does not lengthen it.
+double threadMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+void tst_frmCalculator::longListsNeverPause()
+{
+    Herd herd;
+    // 100,000 stored values, every tenth never worked out, in no order.
+    app().dbMain->exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+                       "INSERT INTO tree (name, breed, sex, owner, deceased, sold, coi) "
+                       "SELECT 'Kit ' || i, 'Lop', 'female', -1, 0, 0, "
+                       "CASE WHEN i % 10 = 0 THEN NULL ELSE CAST((i * 7919 % 10000) / 100.0 AS TEXT) END FROM n");
+    frmCalculator* w = herd.open();
+    for (QPushButton* button : {w->cmdShow, w->cmdShowMine}) {
+        // The longest stretch of work between two turns of the window's events, from the click to
+        // the last row listed.
+        QList<double> turns;
+        QTimer tick;
+        tick.setInterval(0);
+        QObject::connect(&tick, &QTimer::timeout, [&turns] { turns << threadMs(); });
+        turns << threadMs();
+        tick.start();
+        QTest::mouseClick(button, Qt::LeftButton);
+        turns << threadMs();
+        tick.stop();
+        double longest = 0;
+        for (qsizetype i = 1; i < turns.size(); ++i)
+            longest = std::max(longest, turns[i] - turns[i - 1]);
+        QVERIFY2(longest <= 100, qPrintable(QStringLiteral("%1 ms without events").arg(longest)));
+
+        QTreeWidget* list = w->lstCoefficient;
+        QCOMPARE(list->topLevelItemCount(), button == w->cmdShow ? 100006 : 100005);
+        // Highest first, the values never worked out last.
+        QCOMPARE(list->topLevelItem(0)->text(4), QStringLiteral("99.99%"));
+        double last = 100;
+        bool calculated = true;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            const QString text = list->topLevelItem(i)->text(4);
+            if (text == QLatin1String("Click Update All to calculate")) {
+                calculated = false;
+                continue;
+            }
+            QVERIFY2(calculated, qPrintable(QStringLiteral("row %1: %2 below a value never worked out").arg(i).arg(text)));
+            const double value = QStringView(text).chopped(1).toDouble();
+            QVERIFY2(value <= last, qPrintable(QStringLiteral("row %1: %2 below %3").arg(i).arg(value).arg(last)));
+            last = value;
+        }
+        QCOMPARE(list->header()->sortIndicatorSection(), 4);
+        QCOMPARE(list->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    }
 }
 
 void tst_frmCalculator::closingStopsARun()

@@ -12,6 +12,7 @@
 #include "support/ScriptedFileChooser.h"
 #include "HerdWindows.h"
 
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -25,6 +26,18 @@ void add(const char* name, const char* date, double amount, double income, const
     Herd::db().exec(QStringLiteral("INSERT INTO expenditure (name, expense_date, details, amount, income, category) "
                                    "VALUES (?, ?, ?, ?, ?, 'Feed')"),
                     {name, date, details, amount, income});
+}
+
+// Prints the page, answering OK to its question and Print in the printer chooser, into the PDF
+// file that the scripted file chooser gives.
+void printTo(Herd& herd, FinancePage* page, const QString& pdf)
+{
+    ScriptedFileChooser::install().answer(pdf);
+    herd.env.prompt().answer(Prompt::Answer::Ok);
+    WhenModalShows([](QWidget* chooser) {
+        QTest::mouseClick(qobject_cast<frmPrinterList*>(chooser)->cmdPrint, Qt::LeftButton);
+    });
+    QTest::mouseClick(page->cmdExpenditure_print, Qt::LeftButton);
 }
 
 QStringList labelLines(const FinancePage* page)
@@ -48,6 +61,8 @@ private Q_SLOTS:
     void addAndSave();
     void openUpdateAndDelete();
     void amountsStayAsStored();
+    void yearTypedKeyByKey();
+    void roundedOnceOnPageAndPaper();
 
 private:
     QTemporaryDir m_settings;
@@ -247,7 +262,6 @@ void tst_FinanceWindows::amountsStayAsStored()
 void tst_FinanceWindows::printsTotalsAndRows()
 {
     Herd herd;
-    ScriptedFileChooser& files = ScriptedFileChooser::install();
     add("Bella", "2024-03-01", 500.00, 0, "Hay");
     add("* All Animals", "2024-07-01", 0, 250.00, "Kits sold");
     FinancePage* page = herd.show("Finance")->fmeExpenditure;
@@ -258,12 +272,7 @@ void tst_FinanceWindows::printsTotalsAndRows()
     QCOMPARE(herd.env.prompt().shown.last().box.title, QStringLiteral("Adjust Columns"));
 
     const QString pdf = herd.env.home() + QStringLiteral("/finance.pdf");
-    files.answer(pdf);
-    herd.env.prompt().answer(Prompt::Answer::Ok);
-    WhenModalShows([](QWidget* chooser) {
-        QTest::mouseClick(qobject_cast<frmPrinterList*>(chooser)->cmdPrint, Qt::LeftButton);
-    });
-    QTest::mouseClick(page->cmdExpenditure_print, Qt::LeftButton);
+    printTo(herd, page, pdf);
     QVERIFY(QFile::exists(pdf));
     QStringList lines;
     for (const QString& line : PdfText(pdf).split(QLatin1Char('\n'))) {
@@ -277,6 +286,56 @@ void tst_FinanceWindows::printsTotalsAndRows()
     QVERIFY(lines.indexOf(QRegularExpression(QStringLiteral("^Date Name Income Expense Category Details"))) > income);
     QVERIFY(lines.filter(QStringLiteral("* All Animals £250.00 Feed Kits sold")).size() == 1);
     QVERIFY(lines.filter(QStringLiteral("Expenditure ")).filter(QStringLiteral("14/12/2026")).isEmpty());
+    setFileChooser(nullptr);
+}
+
+// The year box keeps the keyboard while the page follows each key.
+void tst_FinanceWindows::yearTypedKeyByKey()
+{
+    Herd herd;
+    add("Bella", "2029-12-31", 100.00, 0);
+    add("Bella", "2030-03-01", 30.25, 0);
+    add("Bo", "2031-01-01", 7.00, 0);
+    frmTree* w = herd.show("Finance");
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    FinancePage* page = w->fmeExpenditure;
+    QTest::mouseClick(page->optViewExpend[2], Qt::LeftButton);
+    QComboBox* year = page->cboExpYear; // it takes the keyboard for its text box
+    QTest::mouseClick(year->lineEdit(), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), year);
+    QTest::keyClick(year, Qt::Key_A, Qt::ControlModifier);
+    for (const char key : {'2', '0', '3', '0'}) {
+        QTest::keyClick(QApplication::focusWidget(), key); // wherever the keyboard is now
+        QCOMPARE(QApplication::focusWidget(), year);
+    }
+    QCOMPARE(page->cboExpYear->currentText(), QStringLiteral("2030"));
+    QCOMPARE(Column(page->lstExpend, 1), QStringList{"01/03/2030"});
+    QVERIFY(labelLines(page)[1].endsWith(QStringLiteral("£30.25")));
+    QVERIFY(page->cboExpYear->isVisible() && page->cboFinanceYear->isVisible());
+}
+
+// Each cell and each total is the stored amount, or their sum, rounded once to the penny (halves
+// to even), on the page and on paper alike.
+void tst_FinanceWindows::roundedOnceOnPageAndPaper()
+{
+    Herd herd;
+    for (int i = 0; i < 10; ++i)
+        add("Bo", "2025-01-02", 1.125, 0, "Hay");
+    add("Bella", "2025-01-03", 0, 12.345, "Kit sold");
+    FinancePage* page = herd.show("Finance")->fmeExpenditure;
+    QCOMPARE(Column(page->lstExpend, 4), QStringList(10, "£1.12") << "");
+    QCOMPARE(Column(page->lstExpend, 3).last(), QStringLiteral("£12.34"));
+    QStringList lines = labelLines(page);
+    QVERIFY2(lines[0].endsWith(QStringLiteral(" £12.34")) && lines[1].endsWith(QStringLiteral(" £11.25")) &&
+                 lines[2].endsWith(QStringLiteral(" £1.10")), // 12.345 - 11.25 = 1.095
+             qPrintable(lines.join('|')));
+
+    const QString pdf = herd.env.home() + QStringLiteral("/pennies.pdf");
+    printTo(herd, page, pdf);
+    const QString text = PdfText(pdf).simplified();
+    QVERIFY2(text.contains("Income: £12.34 Expenditure: £11.25 Balance: £1.10"), qPrintable(text));
+    QCOMPARE(text.count("£1.12 Feed Hay"), 10);
+    QVERIFY(text.contains("Bella £12.34 Feed Kit sold"));
     setFileChooser(nullptr);
 }
 

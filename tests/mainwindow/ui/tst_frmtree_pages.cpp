@@ -278,7 +278,7 @@ void tst_frmTreePages::layoutFollowsWindowSize()
     // 15 twips make a pixel: W x 0.9 H for the frames, W - 300 by H - 2700 for the lists.
     QCOMPARE(w->fmeJournal->geometry(), QRect(3, 97, 1100, 720));
     QCOMPARE(w->findChild<QWidget*>("lstMating")->geometry(), QRect(0, 85, 1080, 620));
-    QCOMPARE(w->findChild<QWidget*>("lstDescendants(7)")->geometry().topLeft().x(), 440);
+    QCOMPARE(w->findChild<QWidget*>("lstDescendants(7)")->geometry().topLeft().x(), 432); // fifths of 1080
     QCOMPARE(w->fmeSearch->geometry(), QRect(1080, 57, 372, 720));
     QCOMPARE(w->searchList->height(), 720 - 227 - 7);
 

@@ -16,7 +16,9 @@
 #include "support/TestEnv.h"
 #include "support/TextFit.h"
 
+#include <QListWidget>
 #include <QMenuBar>
+#include <QToolButton>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -60,6 +62,18 @@ void settle()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The main window of a fresh rabbit herd on a screen of that size, less its borders and title.
+frmTree* mainWindowOn(const QSize& screen)
+{
+    rabbitHerd();
+    frmTree::unload();
+    settle();
+    frmTree* w = frmTree::instance();
+    w->show();
+    w->resize(screen - QSize(8, 60));
+    return QTest::qWaitForWindowExposed(w) ? w : nullptr;
+}
+
 QString listed(const QStringList& lines)
 {
     return lines.join(QStringLiteral("\n  "));
@@ -80,6 +94,8 @@ private Q_SLOTS:
     void mainWindowTextsFit();
     void recordsContainingCaptionsFit_data();
     void recordsContainingCaptionsFit();
+    void descendantsPageInView_data();
+    void descendantsPageInView();
     void dialogTextsFit();
     void smallScreenKeepsMainWindowOnIt();
     void fixedSizeWindowsCannotBeMaximised();
@@ -97,13 +113,8 @@ void tst_WindowFit::mainWindowTextsFit()
 {
     QFETCH(QSize, screen);
     TestEnv env;
-    rabbitHerd();
-    frmTree::unload();
-    settle();
-    frmTree* w = frmTree::instance();
-    w->show();
-    w->resize(screen - QSize(8, 60));
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    frmTree* w = mainWindowOn(screen);
+    QVERIFY(w);
     QStringList cut = CutOffTexts(w) + OverlappingTexts(w);
     w->ShowSearch();
     QTRY_COMPARE(w->searchPaneState(), SearchPane::State::Open);
@@ -157,6 +168,43 @@ void tst_WindowFit::recordsContainingCaptionsFit()
             cut << control->objectName() + QStringLiteral(" passes the window's right edge");
     }
     QVERIFY2(cut.isEmpty(), qPrintable(listed(cut)));
+}
+
+void tst_WindowFit::descendantsPageInView_data()
+{
+    mainWindowTextsFit_data();
+}
+
+// What the Descendants page shows beside the search pane's strip: a click on the print button's
+// centre reaches the button, and the last list shows whole, its right edge its own.
+void tst_WindowFit::descendantsPageInView()
+{
+    QFETCH(QSize, screen);
+    TestEnv env;
+    frmTree* w = mainWindowOn(screen);
+    QVERIFY(w);
+    w->TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Descendants")));
+    QWidget* page = w->centralWidget()->findChild<QWidget*>(QStringLiteral("fmeDescendants"), Qt::FindDirectChildrenOnly);
+    QVERIFY(page && page->isVisible());
+    QVERIFY(w->fmeSearch->isVisible()); // parked, its strip showing
+
+    auto* print = page->findChild<QToolButton*>(QStringLiteral("cmdDescendant_Print"));
+    QVERIFY(print && print->isVisible());
+    const QPoint centre = print->mapTo(w, print->rect().center());
+    QWidget* atCentre = w->childAt(centre);
+    QVERIFY2(atCentre == print, qPrintable(atCentre ? atCentre->objectName() : QStringLiteral("nothing")));
+
+    auto* last = page->findChild<QListWidget*>(QStringLiteral("lstDescendants(9)"));
+    QVERIFY(last && last->isVisible());
+    const QRect inPage = QRect(last->mapTo(page, QPoint(0, 0)), last->size());
+    QVERIFY(page->rect().contains(inPage));
+    for (const QPoint& edge : {QPoint(last->width() - 1, 1), QPoint(last->width() - 1, last->height() / 2),
+                               QPoint(last->width() - 1, last->height() - 2)}) {
+        QWidget* at = w->childAt(last->mapTo(w, edge));
+        QVERIFY2(at && (at == last || last->isAncestorOf(at)),
+                 qPrintable(QStringLiteral("(%1, %2) shows %3").arg(edge.x()).arg(edge.y())
+                                .arg(at ? at->objectName() : QStringLiteral("nothing"))));
+    }
 }
 
 void tst_WindowFit::dialogTextsFit()
