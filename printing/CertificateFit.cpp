@@ -28,12 +28,17 @@ constexpr double kUnlimited = std::numeric_limits<double>::max() / 4;
 constexpr double kBeside = 300;
 
 // The text as the renderer cuts it into lines: at each carriage return, line feeds dropped; a
-// caption that ends with a carriage return has no empty line after it.
+// caption that ends with a carriage return has no empty line after it. A line feed without a
+// carriage return (notes typed in this program) breaks the line as well.
 QStringList captionLines(const QString& caption)
 {
     if (caption.isEmpty())
         return {};
-    QStringList lines = caption.split(QLatin1Char('\r'));
+    QString text = caption;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text.at(i) == QLatin1Char('\n') && (i == 0 || text.at(i - 1) != QLatin1Char('\r')))
+            text[i] = QLatin1Char('\r');
+    QStringList lines = text.split(QLatin1Char('\r'));
     if (lines.last().isEmpty())
         lines.removeLast();
     for (QString& line : lines)

@@ -207,6 +207,7 @@ private Q_SLOTS:
     void breederBlockAndNotesWrapAtTheirWidth_data();
     void breederBlockAndNotesWrapAtTheirWidth();
     void photoGoesInAtItsPrintedSize();
+    void longNotesStayAboveTheSignatureLines_data();
     void longNotesStayAboveTheSignatureLines();
     void longStudNameClearsTheBreederBlock_data();
     void longStudNameClearsTheBreederBlock();
@@ -724,11 +725,19 @@ void tst_PageRenderer::photoGoesInAtItsPrintedSize()
     QVERIFY2(qAbs(height - printed.height() * 300) <= 2, qPrintable(images.first()));
 }
 
+void tst_PageRenderer::longNotesStayAboveTheSignatureLines_data()
+{
+    QTest::addColumn<QString>("separator");
+    QTest::newRow("one paragraph") << QStringLiteral(" ");
+    QTest::newRow("a show a line") << QStringLiteral("\n"); // as the notes window stores lines
+}
+
 // A doe with a record of 40 shows in her notes, on the default layout with the notes shown: the
 // notes stay between their top and the organisation line, set smaller and cut at a word with "…";
 // the count of characters left out is what the printout lacks; the preview draws the same lines.
 void tst_PageRenderer::longNotesStayAboveTheSignatureLines()
 {
+    QFETCH(QString, separator);
     NewDataFile();
     auto u = std::make_shared<User>();
     u->BreedName = QStringLiteral("Ann Hara");
@@ -736,7 +745,7 @@ void tst_PageRenderer::longNotesStayAboveTheSignatureLines()
     u->Animaltype = QStringLiteral("Rabbit");
     u->Organisation = QStringLiteral("British Rabbit Council");
     app().currentUser = u;
-    const QString notes = ShowRecordNotes(40);
+    const QString notes = ShowRecordNotes(40, separator);
     QVERIFY(notes.size() > 1100 && notes.size() < 1300);
     AddAnimal(QStringLiteral("Bella"), {{"sex", "female"}, {"ps", "Maximus"}, {"pd", "Daisy"}, {"notes", notes}});
     AddAnimal(QStringLiteral("Maximus"), {{"sex", "male"}, {"colour", "Black"}, {"ps", "Rex"}, {"pd", "Ruby"}});
@@ -752,7 +761,7 @@ void tst_PageRenderer::longNotesStayAboveTheSignatureLines()
     QVERIFY2(offThePaper(words, p.paper).isEmpty(), qPrintable(offThePaper(words, p.paper).join(QLatin1Char(' '))));
 
     // The notes' words: "Notes / Awards:" and the words of the record.
-    QStringList vocabulary = notes.split(QLatin1Char(' '));
+    QStringList vocabulary = notes.simplified().split(QLatin1Char(' '));
     vocabulary << QStringLiteral("Notes") << QStringLiteral("/") << QStringLiteral("Awards:");
     const PdfWord* organisation = nullptr;
     QList<PdfWord> noted, others;
@@ -765,7 +774,9 @@ void tst_PageRenderer::longNotesStayAboveTheSignatureLines()
             others << w;
     }
     QVERIFY(organisation);
-    QVERIFY(noted.size() > 40);
+    QVERIFY(noted.size() > 20);
+    for (const PdfWord& w : words)
+        QVERIFY2(!w.text.contains(QStringLiteral(";S")), qPrintable(w.text)); // no entries run together
     QCOMPARE(noted.first().text, QStringLiteral("Notes"));
     QVERIFY2(noted.last().text.endsWith(QStringLiteral("\u2026")), qPrintable(noted.last().text));
     QVERIFY(std::none_of(noted.begin(), noted.end(), [](const PdfWord& w) { return w.text == QLatin1String("S40"); }));

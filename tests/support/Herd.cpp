@@ -70,7 +70,7 @@ QString QueryPlan(const QString& sql)
     return lines.join(QLatin1Char('\n'));
 }
 
-QString ShowRecordNotes(int shows)
+QString ShowRecordNotes(int shows, const QString& separator)
 {
     static const char* const towns[] = {"Ashford", "Maidstone", "Canterbury", "Tonbridge"};
     static const char* const awards[] = {"BOB", "BIS", "Reserve", "1st"};
@@ -81,5 +81,5 @@ QString ShowRecordNotes(int shows)
                        .arg(QLatin1String(towns[i % 4]))
                        .arg(2000 + i)
                        .arg(QLatin1String(awards[(i / 4) % 4]));
-    return entries.join(QLatin1Char(' '));
+    return entries.join(separator);
 }
