@@ -1,6 +1,7 @@
 #include "printing/CertificateFit.h"
 
 #include "core/Prompt.h"
+#include "core/TextUtils.h"
 #include "printing/CertificatePage.h"
 #include "printing/LineBreaks.h"
 #include "printing/PageRenderer.h"
@@ -215,6 +216,8 @@ QString partName(const PageItem& item)
     case K::Name: return QStringLiteral("the line under the title");
     default: break;
     }
+    if (item.kind == K::Box && !item.tag.isEmpty())
+        return DecodeQuote(item.tag); // the animal's name
     const QStringList lines = captionLines(item.text);
     return lines.isEmpty() ? item.controlName() : lines.first().trimmed();
 }
@@ -282,6 +285,9 @@ CertificateFit FitCertificateTexts(const PedigreePageParameters& p, QSizeF paper
         labels << Label{i, &it, QRectF(at, QSizeF(text.widest(lines), text.height(lines.size())))};
     }
     const auto isText = [](const Label& l) { return !l.extent.isEmpty(); };
+    // A label the layout puts off the page (at 20000) is not on the paper to fit.
+    const QRectF pageArea(0, 0, pageRight, pageBottom);
+    const auto onPage = [&pageArea](const Label& l) { return pageArea.contains(l.extent.topLeft()); };
 
     // The room of a label up to the nearest other text to its right (beside it) and below it (under
     // it), the notes aside: they give way to the rest.
@@ -313,7 +319,7 @@ CertificateFit FitCertificateTexts(const PedigreePageParameters& p, QSizeF paper
     // fewer lines (as wide as its room) before its text is cut.
     for (Label& l : labels) {
         const K kind = l.item->kind;
-        if (!isText(l) || (kind != K::BoldTitle && kind != K::Name && kind != K::Box))
+        if (!isText(l) || !onPage(l) || (kind != K::BoldTitle && kind != K::Name && kind != K::Box))
             continue;
         QSizeF room = roomOf(l);
         if (kind != K::Box)
@@ -333,7 +339,7 @@ CertificateFit FitCertificateTexts(const PedigreePageParameters& p, QSizeF paper
     // The notes take what is free of their area: from their top down to the first text under
     // them and across their width up to the first text beside them, whichever leaves more room.
     for (Label& l : labels) {
-        if (l.item->kind != K::Notes)
+        if (l.item->kind != K::Notes || !onPage(l))
             continue;
         double top = l.extent.top();
         const double left = l.extent.left();

@@ -841,6 +841,9 @@ void tst_PageRenderer::longStudNameClearsTheBreederBlock()
     u->Stud = QStringLiteral("Hillside & O'Neil Champion Dwarf Rabbitry of Kent");
     app().currentUser = u;
     AddAnimal(QStringLiteral("Bella"), {{"sex", "female"}, {"ps", "Maximus"}, {"pd", "Daisy"}});
+    AddAnimal(QStringLiteral("Maximus"), {{"sex", "male"}, {"ps", "Rex"}});
+    AddAnimal(QStringLiteral("Daisy"), {{"sex", "female"}});
+    AddAnimal(QStringLiteral("Rex"), {{"sex", "male"}});
     app().currentAnimal = std::make_shared<Animal>();
     QVERIFY(app().currentAnimal->SetCurrentAnimal(QStringLiteral("Bella")));
 
@@ -865,6 +868,9 @@ void tst_PageRenderer::longStudNameClearsTheBreederBlock()
     for (const PdfWord& t : std::as_const(title))
         for (const PdfWord& b : std::as_const(breeder))
             QVERIFY2(!overlap(t, b), qPrintable(t.text + QStringLiteral(" / ") + b.text));
+    // Nothing cut: the boxes the layout puts off the page do not count.
+    const CertificateFit fit = FitCertificateTexts(p, p.paper);
+    QVERIFY2(fit.leftOut == 0, qPrintable(fit.cutParts.join(QLatin1Char(','))));
 }
 
 void tst_PageRenderer::longAncestorNameStaysInItsBox_data()
