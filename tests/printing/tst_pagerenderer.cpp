@@ -211,6 +211,8 @@ private Q_SLOTS:
     void longNotesStayAboveTheSignatureLines();
     void longStudNameClearsTheBreederBlock_data();
     void longStudNameClearsTheBreederBlock();
+    void ordinaryPedigreeLosesNothing_data();
+    void ordinaryPedigreeLosesNothing();
     void longAncestorNameStaysInItsBox_data();
     void longAncestorNameStaysInItsBox();
 
@@ -871,6 +873,52 @@ void tst_PageRenderer::longStudNameClearsTheBreederBlock()
     // Nothing cut: the boxes the layout puts off the page do not count.
     const CertificateFit fit = FitCertificateTexts(p, p.paper);
     QVERIFY2(fit.leftOut == 0, qPrintable(fit.cutParts.join(QLatin1Char(','))));
+}
+
+void tst_PageRenderer::ordinaryPedigreeLosesNothing_data()
+{
+    QTest::addColumn<QString>("layout");
+    for (const QString& name : BuiltInLayoutNames())
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+// Five full generations of ordinary names on every built-in layout: nothing is cut, so printing
+// asks nothing, and no word is printed over another.
+void tst_PageRenderer::ordinaryPedigreeLosesNothing()
+{
+    QFETCH(QString, layout);
+    NewDataFile();
+    auto u = std::make_shared<User>();
+    u->BreedName = QStringLiteral("Ann Hara");
+    u->Stud = QStringLiteral("Hillside Stud");
+    app().currentUser = u;
+    // Slot k's parents are slots 2k + 1 and 2k + 2.
+    const auto nameOf = [](int slot) { return slot == 0 ? QStringLiteral("Bella") : QStringLiteral("Hillside Ancestor %1").arg(slot); };
+    for (int slot = 0; slot <= 62; ++slot) {
+        QVariantMap columns{{"sex", slot % 2 ? "male" : "female"}, {"colour", "Broken Fawn"}, {"tag", QStringLiteral("T%1").arg(slot)}};
+        if (slot <= 30) {
+            columns.insert(QStringLiteral("ps"), nameOf(2 * slot + 1));
+            columns.insert(QStringLiteral("pd"), nameOf(2 * slot + 2));
+        }
+        AddAnimal(nameOf(slot), columns);
+    }
+    app().currentAnimal = std::make_shared<Animal>();
+    QVERIFY(app().currentAnimal->SetCurrentAnimal(QStringLiteral("Bella")));
+
+    CertificatePage page;
+    const PrintSettings settings = buildForLayout(layout, page);
+    const QString pdf = m_env->home() + QStringLiteral("/full.pdf");
+    const PedigreePageParameters p = printToPdf(settings, page, pdf, 0);
+    const CertificateFit fit = FitCertificateTexts(p, p.paper);
+    QVERIFY2(fit.leftOut == 0, qPrintable(fit.cutParts.join(QLatin1Char(','))));
+    const QList<PdfWord> words = PdfWords(pdf);
+    QVERIFY(offThePaper(words, p.paper).isEmpty());
+    QStringList over;
+    for (int i = 0; i < words.size(); ++i)
+        for (int j = i + 1; j < words.size(); ++j)
+            if (overlap(words[i], words[j]))
+                over << words[i].text + QStringLiteral(" / ") + words[j].text;
+    QVERIFY2(over.isEmpty(), qPrintable(over.join(QLatin1Char(','))));
 }
 
 void tst_PageRenderer::longAncestorNameStaysInItsBox_data()
