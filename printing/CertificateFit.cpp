@@ -22,7 +22,10 @@ const QString kEllipsis = QStringLiteral("\u2026");
 // not the user's, and goes when the text is broken again at its width.
 const QString kSoftBreak = QStringLiteral(" \r\n");
 constexpr double kStep = 0.5;       // points
-constexpr double kGap = 40;         // paper twips kept between a fitted text and what limits it
+// Paper twips kept between a fitted text and what limits it: a blank's width beside it; under it
+// none, the line's own height keeps a word's foot off the next line's top.
+constexpr double kGapBeside = 60;
+constexpr double kGapUnder = 0;
 constexpr double kUnlimited = std::numeric_limits<double>::max() / 4;
 // A text counts as beside a label, not under it, when it starts this far right of the label's
 // start (certificate twips): the second title line starts 15 twips right of the first.
@@ -297,9 +300,9 @@ CertificateFit FitCertificateTexts(const PedigreePageParameters& p, QSizeF paper
             if (&b == &a || !isText(b) || b.item->kind == K::Notes)
                 continue;
             if (b.extent.left() > a.extent.left() + kBeside * fx && overlaps(a.extent.top(), a.extent.bottom(), b.extent.top(), b.extent.bottom()))
-                right = std::min(right, b.extent.left() - kGap);
+                right = std::min(right, b.extent.left() - kGapBeside);
             if (b.extent.top() > a.extent.top() + 1 && overlaps(a.extent.left(), a.extent.right(), b.extent.left(), b.extent.right()))
-                bottom = std::min(bottom, b.extent.top() - kGap);
+                bottom = std::min(bottom, b.extent.top() - kGapUnder);
         }
         return QSizeF(std::max(0.0, right - a.extent.left()), std::max(0.0, bottom - a.extent.top()));
     };
@@ -351,18 +354,18 @@ CertificateFit FitCertificateTexts(const PedigreePageParameters& p, QSizeF paper
                 const QRectF& e = b.extent;
                 if (&b == &l || !isText(b) || !overlaps(left, right, e.left(), e.right()) || !overlaps(top, bottom, e.top(), e.bottom()))
                     continue;
-                const double besideRight = e.left() - kGap;
+                const double besideRight = e.left() - kGapBeside;
                 const bool beside = besideRight > left + l.item->Width * fx / 3;
                 if (e.top() <= top + 1) {
                     // Reaching into the area from above: the notes stop short of it or go under it.
                     if (beside)
                         right = besideRight;
                     else
-                        top = e.bottom() + kGap;
-                } else if (beside && (besideRight - left) * (bottom - top) > (right - left) * (e.top() - kGap - top)) {
+                        top = e.bottom() + kGapUnder;
+                } else if (beside && (besideRight - left) * (bottom - top) > (right - left) * (e.top() - kGapUnder - top)) {
                     right = besideRight;
                 } else {
-                    bottom = e.top() - kGap;
+                    bottom = e.top() - kGapUnder;
                 }
                 changed = true;
             }
