@@ -161,6 +161,26 @@ PedigreePageParameters printToPdf(const PrintSettings& settings, CertificatePage
     return p;
 }
 
+// One data row for each built-in layout whose name holds the text.
+void layoutRows(const QString& containing = {})
+{
+    QTest::addColumn<QString>("layout");
+    for (const QString& name : BuiltInLayoutNames())
+        if (name.contains(containing))
+            QTest::newRow(qPrintable(name)) << name;
+}
+
+// A fresh data file and a breeder of that stud as the current user.
+std::shared_ptr<User> newHerd(const QString& stud)
+{
+    NewDataFile();
+    auto u = std::make_shared<User>();
+    u->BreedName = QStringLiteral("Ann Hara");
+    u->Stud = stud;
+    app().currentUser = u;
+    return u;
+}
+
 bool overlap(const PdfWord& a, const PdfWord& b)
 {
     return a.page == b.page && a.x < b.right - 1 && b.x < a.right - 1 && a.y < b.bottom - 1 && b.y < a.bottom - 1;
@@ -740,13 +760,9 @@ void tst_PageRenderer::longNotesStayAboveTheSignatureLines_data()
 void tst_PageRenderer::longNotesStayAboveTheSignatureLines()
 {
     QFETCH(QString, separator);
-    NewDataFile();
-    auto u = std::make_shared<User>();
-    u->BreedName = QStringLiteral("Ann Hara");
-    u->Stud = QStringLiteral("Hillside Stud");
+    const auto u = newHerd(QStringLiteral("Hillside Stud"));
     u->Animaltype = QStringLiteral("Rabbit");
     u->Organisation = QStringLiteral("British Rabbit Council");
-    app().currentUser = u;
     const QString notes = ShowRecordNotes(40, separator);
     QVERIFY(notes.size() > 1100 && notes.size() < 1300);
     AddAnimal(QStringLiteral("Bella"), {{"sex", "female"}, {"ps", "Maximus"}, {"pd", "Daisy"}, {"notes", notes}});
@@ -825,10 +841,7 @@ void tst_PageRenderer::longNotesStayAboveTheSignatureLines()
 
 void tst_PageRenderer::longStudNameClearsTheBreederBlock_data()
 {
-    QTest::addColumn<QString>("layout");
-    for (const QString& name : BuiltInLayoutNames())
-        if (name.contains(QStringLiteral("portrait")))
-            QTest::newRow(qPrintable(name)) << name;
+    layoutRows(QStringLiteral("portrait"));
 }
 
 // On portrait paper the landscape design is pressed together: a long stud name is set smaller
@@ -836,12 +849,8 @@ void tst_PageRenderer::longStudNameClearsTheBreederBlock_data()
 void tst_PageRenderer::longStudNameClearsTheBreederBlock()
 {
     QFETCH(QString, layout);
-    NewDataFile();
-    auto u = std::make_shared<User>();
-    u->BreedName = QStringLiteral("Ann Hara");
+    const auto u = newHerd(QStringLiteral("Hillside & O'Neil Champion Dwarf Rabbitry of Kent"));
     u->CustomerDetail = QStringLiteral("12 Mill Lane, Ashford");
-    u->Stud = QStringLiteral("Hillside & O'Neil Champion Dwarf Rabbitry of Kent");
-    app().currentUser = u;
     AddAnimal(QStringLiteral("Bella"), {{"sex", "female"}, {"ps", "Maximus"}, {"pd", "Daisy"}});
     AddAnimal(QStringLiteral("Maximus"), {{"sex", "male"}, {"ps", "Rex"}});
     AddAnimal(QStringLiteral("Daisy"), {{"sex", "female"}});
@@ -877,9 +886,7 @@ void tst_PageRenderer::longStudNameClearsTheBreederBlock()
 
 void tst_PageRenderer::ordinaryPedigreeLosesNothing_data()
 {
-    QTest::addColumn<QString>("layout");
-    for (const QString& name : BuiltInLayoutNames())
-        QTest::newRow(qPrintable(name)) << name;
+    layoutRows();
 }
 
 // Five full generations of ordinary names on every built-in layout: nothing is cut, so printing
@@ -887,11 +894,7 @@ void tst_PageRenderer::ordinaryPedigreeLosesNothing_data()
 void tst_PageRenderer::ordinaryPedigreeLosesNothing()
 {
     QFETCH(QString, layout);
-    NewDataFile();
-    auto u = std::make_shared<User>();
-    u->BreedName = QStringLiteral("Ann Hara");
-    u->Stud = QStringLiteral("Hillside Stud");
-    app().currentUser = u;
+    newHerd(QStringLiteral("Hillside Stud"));
     // Slot k's parents are slots 2k + 1 and 2k + 2.
     const auto nameOf = [](int slot) { return slot == 0 ? QStringLiteral("Bella") : QStringLiteral("Hillside Ancestor %1").arg(slot); };
     for (int slot = 0; slot <= 62; ++slot) {
