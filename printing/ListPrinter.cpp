@@ -15,6 +15,7 @@
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -133,6 +134,26 @@ QVector<int> columnPositions(const PrintList& list, int pageWidth)
     return xs;
 }
 
+// Moves printed columns right, in their order across the paper, until each is clear of the one
+// before it by that one's heading (in bold) and room text and a blank.
+void keepRoom(PageWriter& out, const PrintList& list, const QMap<int, QString>& room, int fontSize, QVector<int>& xs)
+{
+    QVector<int> order;
+    for (int c = 0; c < xs.size(); ++c)
+        if (xs[c] >= 0)
+            order << c;
+    std::stable_sort(order.begin(), order.end(), [&xs](int a, int b) { return xs[a] < xs[b]; });
+    QVector<int> needs(xs.size(), 0);
+    out.setFont(fontSize, true, false);
+    for (int c : order)
+        needs[c] = out.textWidth(list.columns[c].caption + QLatin1Char(' '));
+    out.setFont(fontSize, false, false);
+    for (int c : order)
+        needs[c] = std::max(needs[c], out.textWidth(room.value(c) + QLatin1Char(' ')));
+    for (int i = 1; i < order.size(); ++i)
+        xs[order[i]] = std::max(xs[order[i]], xs[order[i - 1]] + needs[order[i - 1]]);
+}
+
 // One line of cells: each printed column's text at its x, all at the same y; the next line starts
 // below when anything was printed.
 void printCells(PageWriter& out, const QVector<int>& xs, const QStringList& texts)
@@ -183,7 +204,9 @@ void printDocument(PageWriter& out, const ListPrintJob& job)
         return;
 
     const PrintList& list = *job.list;
-    const QVector<int> xs = columnPositions(list, out.pageWidth());
+    QVector<int> xs = columnPositions(list, out.pageWidth());
+    if (job.columnRoom)
+        keepRoom(out, list, *job.columnRoom, job.fontSize, xs);
     out.setFont(job.fontSize, true, false);
     QStringList captions;
     for (const PrintColumn& column : list.columns)

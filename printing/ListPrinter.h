@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QPageLayout>
 #include <QString>
 #include <QStringList>
@@ -41,6 +42,10 @@ struct ListPrintJob {
     QString prefaceText;           // printed after the heading block when not empty
     QString bodyText;              // when not empty, printed (at 1000 twips) in place of the list
     std::optional<PrintList> list; // not read when a body text is given
+    // Set, no printed column is narrower than its heading or than the text given here for it, by
+    // column (a date in the herd's form): a column too close to the one before it on the paper
+    // moves right, and those after it with it. Unset, the columns stand where the screen has them.
+    std::optional<QMap<int, QString>> columnRoom;
 };
 
 // The fixed layout, in twips.

@@ -5,9 +5,9 @@
 #include "core/Lists.h"
 #include "core/Platform.h"
 #include "core/User.h"
+#include "printing/CertificateFit.h"
 #include "printing/CertificatePage.h"
 #include "printing/Colours.h"
-#include "printing/LineBreaks.h"
 #include "printing/PrintSettings.h"
 #include "printing/PrintTarget.h"
 
@@ -171,58 +171,33 @@ void DrawBrackets(const PedigreePageParameters& p, const PageGeometry& g)
     t.CurrentY = 0;
 }
 
-void PrintLabels(const PedigreePageParameters& p, const PageGeometry& g)
+void PrintLabels(const PedigreePageParameters& p, const PageGeometry& g, const CertificateFit& fit)
 {
     PrintTarget& t = *p.target;
     const double f = t.name() == QLatin1String("PreviewPicture") ? 0.775 : 1.0;
     const QColor highlight = PaperColour(p.highlightColour);
-    int rememberedAncestor = 0;
-    for (PageItem& it : p.page->items()) {
+    QVector<PageItem>& items = p.page->items();
+    for (int i = 0; i < items.size(); ++i) {
+        PageItem& it = items[i];
         if (it.kind == PageItemKind::Notes)
             it.visible = p.showNotes == 1;
-        // Two labels of the page are kept only for the order of the positions text.
-        if (!it.visible || !it.isLabel() || it.kind == PageItemKind::BrothersSisters || it.kind == PageItemKind::TitleName)
+        const auto fitted = fit.labels.constFind(i);
+        if (fitted == fit.labels.constEnd())
             continue;
-        const QPointF at = onTarget(g, it.Left, it.Top);
+        const QPointF at = onTarget(g, it.Left, it.Top + fitted->shiftDown);
         t.CurrentY = at.y();
-        const bool ancestor = it.kind == PageItemKind::Box && it.index > 0;
         const bool subject = it.kind == PageItemKind::Box && it.index == 0;
-        const PageFont& font = it.kind == PageItemKind::BoldTitle ? p.title : subject ? p.subject : p.body;
-        QString caption = it.text;
-        while (!caption.isEmpty()) {
+        const bool ancestor = it.kind == PageItemKind::Box && it.index > 0;
+        const PageFont& font = LabelFont(p, it);
+        const bool titled = p.highlight && (subject || ancestor) && it.colour == kRed;
+        for (int n = 0; n < fitted->lines.size(); ++n) {
             t.CurrentX = at.x();
-            const qsizetype cr = caption.indexOf(QLatin1Char('\r'));
-            QString line = cr < 0 ? caption : caption.left(cr + 1);
-            caption.remove(0, line.size());
-
             t.FontName = font.name;
-            t.FontSize = p.zoom != 0 ? font.size / p.zoom * f : font.size;
+            t.FontSize = (p.zoom != 0 ? font.size / p.zoom * f : font.size) * fitted->sizeShare;
             t.FontItalic = font.italic;
-            if (it.kind == PageItemKind::Notes)
-                t.FontBold = false;
-            else if (it.kind == PageItemKind::BoldTitle || subject || ancestor)
-                t.FontBold = font.bold;
-            else
-                t.FontBold = true;
-            if (ancestor && it.index != rememberedAncestor) {
-                t.FontBold = true; // the name line of every ancestor
-                rememberedAncestor = it.index;
-            }
-            const bool titled = p.highlight && (subject || ancestor) && it.colour == kRed;
+            t.FontBold = LabelLineBold(p, it, n);
             t.ForeColor = titled ? highlight : PaperColour(font.colour);
-            line.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
-            // The breeder block and the notes keep the width the page gives them: a line the
-            // printed font makes wider breaks again there instead of running off the paper.
-            const double room = it.Width * g.factorX;
-            if (!it.wraps() || room <= 0) {
-                t.PrintLine(line);
-                continue;
-            }
-            const auto width = [&t](const QString& text) { return t.TextWidth(text); };
-            for (const QString& piece : BreakToWidth(line, room, width)) {
-                t.CurrentX = at.x();
-                t.PrintLine(piece);
-            }
+            t.PrintLine(fitted->lines[n]);
         }
     }
     t.CurrentX = 0;
@@ -314,7 +289,8 @@ PageGeometry PrintPedigreePage(const PedigreePageParameters& p)
     DrawPrintLogo(p, g);
     DrawPrintPicture(p, g);
     DrawBrackets(p, g);
-    PrintLabels(p, g);
+    const QSizeF paper = p.paper.isEmpty() ? QSizeF(p.target->Width(), p.target->Height()) : p.paper;
+    PrintLabels(p, g, FitCertificateTexts(p, paper));
     p.target->EndDoc(); // fails harmlessly on the preview
     return g;
 }

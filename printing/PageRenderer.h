@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPageLayout>
+#include <QSizeF>
 #include <QString>
 #include <functional>
 
@@ -43,6 +44,9 @@ struct PedigreePageParameters {
     int pictureOption = 0;
     // The current animal's pedigree picture (a full path, "" for none).
     QString animalPicture;
+    // The paper the texts are fitted for, in twips; empty: the target's own size. A preview gives
+    // the printer's paper, so that it shows the lines the printout will have.
+    QSizeF paper;
     // Sets the program's printer to the page's orientation (also for a preview).
     std::function<void(QPageLayout::Orientation)> setPrinterOrientation;
 };

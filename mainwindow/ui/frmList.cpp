@@ -6,6 +6,7 @@
 #include "mainwindow/ui/frmTree.h"
 #include "printing/ui/ListPrint.h"
 
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QScreen>
 #include <QStyle>
@@ -77,10 +78,19 @@ void frmList::AddResizeColumns()
     const QStringList captions = PrintableListCaptions();
     lstPrint->setColumnCount(int(captions.size()));
     lstPrint->setHeaderLabels(captions);
-    const QList<double>& fractions = PrintableListWidths();
-    const int listWidth = lstPrint->width();
+    // Whole headings, dates and sex words, in the fonts the list shows them in.
+    QHeaderView* header = lstPrint->header();
+    QList<int> minimums;
     for (int c = 0; c < captions.size(); ++c)
-        lstPrint->header()->resizeSection(c, int(std::floor(listWidth * fractions.value(c))));
+        minimums << (captions[c].isEmpty() ? 0 : header->sectionSizeHint(c));
+    const int textMargin = lstPrint->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lstPrint) + 1;
+    const QFontMetricsF metrics(lstPrint->font());
+    const QMap<int, QString> room = PrintableListRoomTexts();
+    for (auto it = room.begin(); it != room.end(); ++it)
+        minimums[it.key()] = std::max(minimums[it.key()], int(std::ceil(metrics.horizontalAdvance(it.value()))) + 2 * textMargin);
+    const QList<int> widths = PrintableListColumnWidths(lstPrint->width(), minimums);
+    for (int c = 0; c < captions.size(); ++c)
+        header->resizeSection(c, widths.value(c));
 }
 
 void frmList::fillPrintList()
@@ -119,6 +129,8 @@ void frmList::cmdListPrint_Click()
     job.wrapWidth = 500;
     job.fontSize = 8;
     job.omitAnimalName = true;
+    // On paper too the headings, dates and sex words stay whole, however wide the window was made since.
+    job.columnRoom = PrintableListRoomTexts();
     PrintListView(job, lstPrint);
 }
 

@@ -7,6 +7,7 @@
 #include "core/Prompt.h"
 #include "printing/BuiltInLayouts.h"
 #include "exchange/PedigreeHtml.h"
+#include "printing/CertificateFit.h"
 #include "printing/CertificatePage.h"
 #include "printing/LayoutPictures.h"
 #include "printing/PageRenderer.h"
@@ -29,7 +30,6 @@ constexpr double kTwipsPerPoint = 20.0;
 constexpr double kTwipsPerPixel = 15.0; // the preview is drawn at 96 dpi
 constexpr int kPanelWidth = 210;        // 3150 twips: room for the option texts
 constexpr double kCanvasGap = 100.0;    // twips between the panels and the canvas at scroll 0
-constexpr double kPrintZoom = 1.3;
 
 int pixels(double twips)
 {
@@ -512,19 +512,27 @@ void frmPrint::buildCertificatePage()
     m_page->item(PageItemKind::Picture).visible = GetPictureOption() != 2;
 }
 
-void frmPrint::DrawPrintout(PrintTarget& target)
+PedigreePageParameters frmPrint::pageParameters()
 {
     const PrintSettings& layout = *app().currentPrintSettings;
     if (!positionMode || !m_page)
         buildCertificatePage();
     PedigreePageParameters p = PageParametersFromLayout(layout);
-    p.target = &target;
     p.page = m_page.get();
     p.zoom = m_zoomFactor;
     p.showNotes = chkShowNotes->isChecked() ? 1 : 0;
     p.animalPicture = app().currentAnimal ? app().currentAnimal->picture : QString();
+    p.paper = QSizeF(printerPaper().sizePoints()) * kTwipsPerPoint;
+    return p;
+}
+
+void frmPrint::DrawPrintout(PrintTarget& target)
+{
+    PedigreePageParameters p = pageParameters();
+    p.target = &target;
     p.setPrinterOrientation = [this](QPageLayout::Orientation o) { m_orientation = o; };
     if (target.name() == QLatin1String("Printer")) {
+        p.paper = QSizeF(); // the paper itself
         auto* paged = m_printDevice;
         p.setPrinterOrientation = [this, paged](QPageLayout::Orientation o) {
             m_orientation = o;
@@ -539,10 +547,11 @@ void frmPrint::DrawPrintout(PrintTarget& target)
 void frmPrint::mnuPrint_Click()
 {
     const double before = m_zoomFactor;
-    m_zoomFactor = kPrintZoom;
+    m_zoomFactor = kPaperZoom;
     AsignPrintValues();
     frmPrinterList::CancelPrint = false;
-    if (ChoosePrinter()) {
+    // Text that does not fit is said before anything is written, on the paper chosen.
+    if (ChoosePrinter() && ConfirmLeftOut(FitCertificateTexts(pageParameters(), QSizeF(printerPaper().sizePoints()) * kTwipsPerPoint))) {
         const QString title = app().currentAnimal ? app().currentAnimal->name : QString();
         std::unique_ptr<PrintOutput> out = OpenCurrentPrinter(this, title);
         if (out) {

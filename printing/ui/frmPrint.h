@@ -28,6 +28,7 @@
 #include <memory>
 
 class CertificatePage;
+struct PedigreePageParameters;
 class QPagedPaintDevice;
 class PrintTarget;
 
@@ -217,6 +218,9 @@ public:
 
     void RefreshPreview();
     void DrawPrintout(PrintTarget& target);
+    // What a drawing of the current animal's page is made from (the page built afresh outside
+    // position mode), for the printer's paper; the caller gives the target.
+    PedigreePageParameters pageParameters();
     void AlignScrollBars();
 
     void Toolbar1_ButtonClick(const QString& key);

@@ -17,8 +17,6 @@
 
 namespace {
 
-const QString kImageFilter = QStringLiteral("Picture files (*.bmp *.gif *.jpg);;All Files (*)");
-
 // Refills a list and keeps the text the box showed.
 void refill(QComboBox* box, const QStringList& items)
 {
@@ -239,7 +237,7 @@ void frmPrint::chooseColour(QPushButton* button, QLabel* label)
 
 QString frmPrint::changeLogo()
 {
-    const QString chosen = fileChooser().openFile(this, QStringLiteral("Choose Image"), app().imagesFolder, kImageFilter);
+    const QString chosen = fileChooser().openFile(this, QStringLiteral("Choose Image"), app().imagesFolder, PictureFileFilter());
     if (chosen.isEmpty() || !isPicture(chosen))
         return {};
     return CopyIntoImagesFolder(chosen);
@@ -265,7 +263,7 @@ void frmPrint::cmddeleteLogo_Click()
 
 void frmPrint::cmdChangeBk_Click()
 {
-    const QString chosen = fileChooser().openFile(this, QStringLiteral("Choose Image"), app().imagesFolder, kImageFilter);
+    const QString chosen = fileChooser().openFile(this, QStringLiteral("Choose Image"), app().imagesFolder, PictureFileFilter());
     if (chosen.isEmpty() || !isPicture(chosen))
         return;
     changedTemplate = true;

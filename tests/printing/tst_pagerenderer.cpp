@@ -2,6 +2,7 @@
 #include "core/AppState.h"
 #include "core/User.h"
 #include "printing/BuiltInLayouts.h"
+#include "printing/CertificateFit.h"
 #include "printing/CertificatePage.h"
 #include "printing/PageRenderer.h"
 #include "printing/PrintTarget.h"
@@ -128,6 +129,73 @@ void writePicture(const QString& path, const QSize& size, const QColor& colour)
     QVERIFY(image.save(path, "PNG")); // whatever the name says
 }
 
+// The page of a built-in layout for the current animal as the designer sets it up (generations,
+// fields, line length).
+PrintSettings buildForLayout(const QString& layout, CertificatePage& page)
+{
+    const int index = BuiltInLayoutIndex(layout);
+    const PrintSettings settings = BuiltInLayout(index);
+    page.inputs.generationChoice = settings.generationChoice;
+    page.inputs.options.setFieldChoices(settings.FieldChoices);
+    if (BuiltInLayoutWrap(index) >= 0)
+        page.inputs.options.wrapWidth = BuiltInLayoutWrap(index);
+    page.build(true);
+    return settings;
+}
+
+// Prints the page to an A4 PDF as the designer prints it; returns what was drawn from.
+PedigreePageParameters printToPdf(const PrintSettings& settings, CertificatePage& page, const QString& pdf, int showNotes)
+{
+    QPdfWriter writer(pdf);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    PagedTarget target(writer);
+    PedigreePageParameters p = PageParametersFromLayout(settings);
+    p.target = &target;
+    p.page = &page;
+    p.showNotes = showNotes;
+    p.setPrinterOrientation = [&](QPageLayout::Orientation o) { writer.setPageOrientation(o); };
+    PrintPedigreePage(p);
+    p.target = nullptr;
+    p.setPrinterOrientation = nullptr;
+    p.paper = PdfPageSize(pdf) * 20;
+    return p;
+}
+
+// One data row for each built-in layout whose name holds the text.
+void layoutRows(const QString& containing = {})
+{
+    QTest::addColumn<QString>("layout");
+    for (const QString& name : BuiltInLayoutNames())
+        if (name.contains(containing))
+            QTest::newRow(qPrintable(name)) << name;
+}
+
+// A fresh data file and a breeder of that stud as the current user.
+std::shared_ptr<User> newHerd(const QString& stud)
+{
+    NewDataFile();
+    auto u = std::make_shared<User>();
+    u->BreedName = QStringLiteral("Ann Hara");
+    u->Stud = stud;
+    app().currentUser = u;
+    return u;
+}
+
+bool overlap(const PdfWord& a, const PdfWord& b)
+{
+    return a.page == b.page && a.x < b.right - 1 && b.x < a.right - 1 && a.y < b.bottom - 1 && b.y < a.bottom - 1;
+}
+
+// Words that run past the paper's edge.
+QStringList offThePaper(const QList<PdfWord>& words, const QSizeF& paperTwips)
+{
+    QStringList out;
+    for (const PdfWord& w : words)
+        if (w.x < 0 || w.y < 0 || w.right > paperTwips.width() || w.bottom > paperTwips.height())
+            out << w.text;
+    return out;
+}
+
 QString runTool(const QString& program, const QStringList& args)
 {
     QProcess p;
@@ -159,6 +227,14 @@ private Q_SLOTS:
     void breederBlockAndNotesWrapAtTheirWidth_data();
     void breederBlockAndNotesWrapAtTheirWidth();
     void photoGoesInAtItsPrintedSize();
+    void longNotesStayAboveTheSignatureLines_data();
+    void longNotesStayAboveTheSignatureLines();
+    void longStudNameClearsTheBreederBlock_data();
+    void longStudNameClearsTheBreederBlock();
+    void ordinaryPedigreeLosesNothing_data();
+    void ordinaryPedigreeLosesNothing();
+    void longAncestorNameStaysInItsBox_data();
+    void longAncestorNameStaysInItsBox();
 
 private:
     std::unique_ptr<TestEnv> m_env;
@@ -669,6 +745,236 @@ void tst_PageRenderer::photoGoesInAtItsPrintedSize()
     const int width = cells.value(3).toInt(), height = cells.value(4).toInt();
     QVERIFY2(qAbs(width - printed.width() * 300) <= 2, qPrintable(images.first()));
     QVERIFY2(qAbs(height - printed.height() * 300) <= 2, qPrintable(images.first()));
+}
+
+void tst_PageRenderer::longNotesStayAboveTheSignatureLines_data()
+{
+    QTest::addColumn<QString>("separator");
+    QTest::newRow("one paragraph") << QStringLiteral(" ");
+    QTest::newRow("a show a line") << QStringLiteral("\n"); // as the notes window stores lines
+}
+
+// A doe with a record of 40 shows in her notes, on the default layout with the notes shown: the
+// notes stay between their top and the organisation line, set smaller and cut at a word with "…";
+// the count of characters left out is what the printout lacks; the preview draws the same lines.
+void tst_PageRenderer::longNotesStayAboveTheSignatureLines()
+{
+    QFETCH(QString, separator);
+    const auto u = newHerd(QStringLiteral("Hillside Stud"));
+    u->Animaltype = QStringLiteral("Rabbit");
+    u->Organisation = QStringLiteral("British Rabbit Council");
+    const QString notes = ShowRecordNotes(40, separator);
+    QVERIFY(notes.size() > 1100 && notes.size() < 1300);
+    AddAnimal(QStringLiteral("Bella"), {{"sex", "female"}, {"ps", "Maximus"}, {"pd", "Daisy"}, {"notes", notes}});
+    AddAnimal(QStringLiteral("Maximus"), {{"sex", "male"}, {"colour", "Black"}, {"ps", "Rex"}, {"pd", "Ruby"}});
+    AddAnimal(QStringLiteral("Daisy"), {{"sex", "female"}, {"colour", "Fawn"}, {"ps", "Duke"}, {"pd", "Dora"}});
+    app().currentAnimal = std::make_shared<Animal>();
+    QVERIFY(app().currentAnimal->SetCurrentAnimal(QStringLiteral("Bella")));
+
+    CertificatePage page;
+    const PrintSettings settings = buildForLayout(QStringLiteral("Default"), page);
+    const QString pdf = m_env->home() + QStringLiteral("/notes.pdf");
+    const PedigreePageParameters p = printToPdf(settings, page, pdf, 1);
+    const QList<PdfWord> words = PdfWords(pdf);
+    QVERIFY2(offThePaper(words, p.paper).isEmpty(), qPrintable(offThePaper(words, p.paper).join(QLatin1Char(' '))));
+
+    // The notes' words: "Notes / Awards:" and the words of the record.
+    QStringList vocabulary = notes.simplified().split(QLatin1Char(' '));
+    vocabulary << QStringLiteral("Notes") << QStringLiteral("/") << QStringLiteral("Awards:");
+    const PdfWord* organisation = nullptr;
+    QList<PdfWord> noted, others;
+    for (const PdfWord& w : words) {
+        if (w.text == QLatin1String("registered"))
+            organisation = &w;
+        if (vocabulary.contains(w.text) || w.text.endsWith(QStringLiteral("\u2026")))
+            noted << w;
+        else
+            others << w;
+    }
+    QVERIFY(organisation);
+    QVERIFY(noted.size() > 20);
+    for (const PdfWord& w : words)
+        QVERIFY2(!w.text.contains(QStringLiteral(";S")), qPrintable(w.text)); // no entries run together
+    QCOMPARE(noted.first().text, QStringLiteral("Notes"));
+    QVERIFY2(noted.last().text.endsWith(QStringLiteral("\u2026")), qPrintable(noted.last().text));
+    QVERIFY(std::none_of(noted.begin(), noted.end(), [](const PdfWord& w) { return w.text == QLatin1String("S40"); }));
+    const PageItem& notesItem = page.item(PageItemKind::Notes);
+    const double top = notesItem.Top * p.paper.height() * p.scaleY / CertificatePage::Height
+                       + (p.paper.height() - p.paper.height() * p.scaleY) / 2;
+    int printed = -1; // the characters printed, blanks between words counted
+    for (const PdfWord& n : std::as_const(noted)) {
+        QVERIFY2(n.y >= top - 40, qPrintable(n.text));
+        QVERIFY2(n.bottom <= organisation->y, qPrintable(n.text + QStringLiteral(" reaches the organisation line")));
+        for (const PdfWord& w : std::as_const(others))
+            QVERIFY2(!overlap(n, w), qPrintable(n.text + QStringLiteral(" / ") + w.text));
+        printed += int(n.text.size()) + 1;
+    }
+    printed -= 1; // the "…"
+    const QString label = QStringLiteral("Notes / Awards: ") + notes;
+    const CertificateFit fit = FitCertificateTexts(p, p.paper);
+    QCOMPARE(fit.leftOut, int(label.simplified().size()) - printed);
+    QCOMPARE(fit.cutParts, QStringList{QStringLiteral("Notes / Awards: %1 characters").arg(fit.leftOut)});
+
+    // The preview draws the lines the paper has.
+    QStringList paperLines;
+    double lineTop = -1;
+    for (const PdfWord& n : std::as_const(noted)) {
+        if (qAbs(n.y - lineTop) > 20)
+            paperLines << QString();
+        lineTop = n.y;
+        paperLines.last() = (paperLines.last() + QLatin1Char(' ') + n.text).trimmed();
+    }
+    RecordingTarget preview(QSize(642, 454)); // the paper at zoom 1.75
+    PedigreePageParameters shown = p;
+    shown.target = &preview;
+    shown.zoom = 1.75;
+    PrintPedigreePage(shown);
+    QStringList previewLines;
+    bool inNotes = false;
+    for (const RecordingTarget::Line& l : std::as_const(preview.lines)) {
+        inNotes = inNotes || l.text.startsWith(QStringLiteral("Notes / Awards:"));
+        if (inNotes && previewLines.size() < paperLines.size())
+            previewLines << l.text.simplified();
+    }
+    QCOMPARE(previewLines, paperLines);
+}
+
+void tst_PageRenderer::longStudNameClearsTheBreederBlock_data()
+{
+    layoutRows(QStringLiteral("portrait"));
+}
+
+// On portrait paper the landscape design is pressed together: a long stud name is set smaller
+// until it stands clear of the breeder block, whole.
+void tst_PageRenderer::longStudNameClearsTheBreederBlock()
+{
+    QFETCH(QString, layout);
+    const auto u = newHerd(QStringLiteral("Hillside & O'Neil Champion Dwarf Rabbitry of Kent"));
+    u->CustomerDetail = QStringLiteral("12 Mill Lane, Ashford");
+    AddAnimal(QStringLiteral("Bella"), {{"sex", "female"}, {"ps", "Maximus"}, {"pd", "Daisy"}});
+    AddAnimal(QStringLiteral("Maximus"), {{"sex", "male"}, {"ps", "Rex"}});
+    AddAnimal(QStringLiteral("Daisy"), {{"sex", "female"}});
+    AddAnimal(QStringLiteral("Rex"), {{"sex", "male"}});
+    app().currentAnimal = std::make_shared<Animal>();
+    QVERIFY(app().currentAnimal->SetCurrentAnimal(QStringLiteral("Bella")));
+
+    CertificatePage page;
+    const PrintSettings settings = buildForLayout(layout, page);
+    const QString pdf = m_env->home() + QStringLiteral("/title.pdf");
+    const PedigreePageParameters p = printToPdf(settings, page, pdf, 0);
+    QCOMPARE(p.paper, QSizeF(595 * 20, 842 * 20));
+    const QList<PdfWord> words = PdfWords(pdf);
+    QVERIFY(offThePaper(words, p.paper).isEmpty());
+    const QStringList studWords = u->Stud.split(QLatin1Char(' '));
+    const QStringList breederWords = QStringLiteral("Compiled by: Ann Hara 12 Mill Lane, Ashford").split(QLatin1Char(' '));
+    QList<PdfWord> title, breeder;
+    for (const PdfWord& w : words) {
+        if (studWords.contains(w.text) && w.y < 4000)
+            title << w;
+        else if (breederWords.contains(w.text))
+            breeder << w;
+    }
+    QCOMPARE(title.size(), studWords.size());
+    QCOMPARE(breeder.size(), breederWords.size());
+    for (const PdfWord& t : std::as_const(title))
+        for (const PdfWord& b : std::as_const(breeder))
+            QVERIFY2(!overlap(t, b), qPrintable(t.text + QStringLiteral(" / ") + b.text));
+    // Nothing cut: the boxes the layout puts off the page do not count.
+    const CertificateFit fit = FitCertificateTexts(p, p.paper);
+    QVERIFY2(fit.leftOut == 0, qPrintable(fit.cutParts.join(QLatin1Char(','))));
+}
+
+void tst_PageRenderer::ordinaryPedigreeLosesNothing_data()
+{
+    layoutRows();
+}
+
+// Five full generations of ordinary names on every built-in layout: nothing is cut, so printing
+// asks nothing, and no word is printed over another.
+void tst_PageRenderer::ordinaryPedigreeLosesNothing()
+{
+    QFETCH(QString, layout);
+    newHerd(QStringLiteral("Hillside Stud"));
+    // Slot k's parents are slots 2k + 1 and 2k + 2.
+    const auto nameOf = [](int slot) { return slot == 0 ? QStringLiteral("Bella") : QStringLiteral("Hillside Ancestor %1").arg(slot); };
+    for (int slot = 0; slot <= 62; ++slot) {
+        QVariantMap columns{{"sex", slot % 2 ? "male" : "female"}, {"colour", "Broken Fawn"}, {"tag", QStringLiteral("T%1").arg(slot)}};
+        if (slot <= 30) {
+            columns.insert(QStringLiteral("ps"), nameOf(2 * slot + 1));
+            columns.insert(QStringLiteral("pd"), nameOf(2 * slot + 2));
+        }
+        AddAnimal(nameOf(slot), columns);
+    }
+    app().currentAnimal = std::make_shared<Animal>();
+    QVERIFY(app().currentAnimal->SetCurrentAnimal(QStringLiteral("Bella")));
+
+    CertificatePage page;
+    const PrintSettings settings = buildForLayout(layout, page);
+    const QString pdf = m_env->home() + QStringLiteral("/full.pdf");
+    const PedigreePageParameters p = printToPdf(settings, page, pdf, 0);
+    const CertificateFit fit = FitCertificateTexts(p, p.paper);
+    QVERIFY2(fit.leftOut == 0, qPrintable(fit.cutParts.join(QLatin1Char(','))));
+    const QList<PdfWord> words = PdfWords(pdf);
+    QVERIFY(offThePaper(words, p.paper).isEmpty());
+    QStringList over;
+    for (int i = 0; i < words.size(); ++i)
+        for (int j = i + 1; j < words.size(); ++j)
+            if (overlap(words[i], words[j]))
+                over << words[i].text + QStringLiteral(" / ") + words[j].text;
+    QVERIFY2(over.isEmpty(), qPrintable(over.join(QLatin1Char(','))));
+}
+
+void tst_PageRenderer::longAncestorNameStaysInItsBox_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("lines"); // the name's lines at the layout's line length
+    QTest::newRow("three lines") << QStringLiteral("Grand Champion Hillside Rosalind of Kent") << 3;
+    QTest::newRow("four lines") << QStringLiteral("Grand Champion Hillside Rosalind of Kent and East Sussex Downs") << 4;
+}
+
+// 5g portrait: an ancestor whose name wraps in the fourth column, details under it, stays above
+// the box under it (slots 29 and 30: the sire and dam of the dam's dam's dam).
+void tst_PageRenderer::longAncestorNameStaysInItsBox()
+{
+    QFETCH(QString, name);
+    QFETCH(int, lines);
+    NewDataFile();
+    app().currentUser = std::make_shared<User>();
+    AddAnimal(QStringLiteral("Bella"), {{"sex", "female"}, {"pd", "D2"}});
+    AddAnimal(QStringLiteral("D2"), {{"sex", "female"}, {"pd", "D6"}});
+    AddAnimal(QStringLiteral("D6"), {{"sex", "female"}, {"pd", "D14"}});
+    AddAnimal(QStringLiteral("D14"), {{"sex", "female"}, {"ps", name}, {"pd", "Rose G4 S30"}});
+    AddAnimal(name, {{"sex", "male"}, {"colour", "Fawn"}, {"tag", "T029"}});
+    AddAnimal(QStringLiteral("Rose G4 S30"), {{"sex", "female"}, {"colour", "Agouti"}, {"tag", "T030"}});
+    app().currentAnimal = std::make_shared<Animal>();
+    QVERIFY(app().currentAnimal->SetCurrentAnimal(QStringLiteral("Bella")));
+
+    CertificatePage page;
+    const PrintSettings settings = buildForLayout(QStringLiteral("5g pedigree (portrait)"), page);
+    QVERIFY2(page.box(29).text.startsWith(name.section(QLatin1Char(' '), 0, 1) + QStringLiteral(" \r\n")), qPrintable(page.box(29).text));
+    QCOMPARE(page.box(29).text.count(QLatin1Char('\r')), lines + 1); // the name's lines, the details, an empty line
+    const QString pdf = m_env->home() + QStringLiteral("/names.pdf");
+    const PedigreePageParameters p = printToPdf(settings, page, pdf, 0);
+    const QList<PdfWord> words = PdfWords(pdf);
+    QVERIFY(offThePaper(words, p.paper).isEmpty());
+    const QStringList upper = name.split(QLatin1Char(' ')) + QStringList{"[Fawn]", "[T029]"};
+    const QStringList lower{"Rose", "G4", "S30", "[Agouti]", "[T030]"};
+    QList<PdfWord> above, below;
+    QStringList printed;
+    for (const PdfWord& w : words) {
+        printed << w.text;
+        if (w.x < p.paper.width() / 2) // the fourth column stands in the right half
+            continue;
+        if (upper.contains(w.text))
+            above << w;
+        else if (lower.contains(w.text))
+            below << w;
+    }
+    QVERIFY2(above.size() == upper.size() && below.size() == lower.size(), qPrintable(printed.join(QLatin1Char(' '))));
+    for (const PdfWord& a : std::as_const(above))
+        for (const PdfWord& b : std::as_const(below))
+            QVERIFY2(a.bottom <= b.y, qPrintable(a.text + QStringLiteral(" / ") + b.text));
+    QCOMPARE(FitCertificateTexts(p, p.paper).leftOut, 0);
 }
 
 QTEST_MAIN(tst_PageRenderer)

@@ -69,3 +69,17 @@ QString QueryPlan(const QString& sql)
         lines << r.value(QStringLiteral("detail")).toString();
     return lines.join(QLatin1Char('\n'));
 }
+
+QString ShowRecordNotes(int shows, const QString& separator)
+{
+    static const char* const towns[] = {"Ashford", "Maidstone", "Canterbury", "Tonbridge"};
+    static const char* const awards[] = {"BOB", "BIS", "Reserve", "1st"};
+    QStringList entries;
+    for (int i = 1; i <= shows; ++i)
+        entries << QStringLiteral("S%1 %2 %3 Open %4;")
+                       .arg(i, 2, 10, QLatin1Char('0'))
+                       .arg(QLatin1String(towns[i % 4]))
+                       .arg(2000 + i)
+                       .arg(QLatin1String(awards[(i / 4) % 4]));
+    return entries.join(separator);
+}

@@ -20,3 +20,7 @@ void UseRabbitSettings();
 
 // The EXPLAIN QUERY PLAN lines of a statement on app().dbMain (its "?" parameters bound to texts).
 QString QueryPlan(const QString& sql);
+
+// Notes as a breeder keeps a show record in them: one entry a show ("S07 Canterbury 2007 Open
+// BIS;"), each entry's number unique, about 30 characters each, the entries parted by separator.
+QString ShowRecordNotes(int shows, const QString& separator = QStringLiteral(" "));

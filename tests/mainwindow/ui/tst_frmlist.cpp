@@ -2,6 +2,7 @@
 #include "core/Database.h"
 #include "core/User.h"
 #include "core/ui/UiHooks.h"
+#include "mainwindow/PrintableList.h"
 #include "mainwindow/ui/frmList.h"
 #include "mainwindow/ui/frmTree.h"
 #include "printing/ui/PrinterChooser.h"
@@ -19,6 +20,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <numeric>
 
 namespace {
 
@@ -97,6 +99,9 @@ private Q_SLOTS:
     void emptyResultHidesTheList();
     void printsAsArranged();
     void fitsASmallScreen();
+    void columnWidthsKeepTheirMinimums();
+    void columnsHoldHeadingsAndDates_data();
+    void columnsHoldHeadingsAndDates();
 
 private:
     QTemporaryDir m_settings;
@@ -211,6 +216,96 @@ void tst_frmList::fitsASmallScreen()
         columns += w->lstPrint->header()->sectionSize(c);
     QVERIFY(columns <= w->lstPrint->width());
     QVERIFY(CutOffTexts(w).isEmpty());
+}
+
+void tst_frmList::columnWidthsKeepTheirMinimums()
+{
+    const auto sum = [](const QList<int>& widths) { return std::accumulate(widths.begin(), widths.end(), 0); };
+    // Minimums under the shares: the shares as they are.
+    QCOMPARE(PrintableListColumnWidths(1000, QList<int>(13, 10)),
+             (QList<int>{0, 200, 50, 66, 125, 50, 50, 62, 62, 62, 62, 62, 62}));
+    // Two columns need more: they get it, from the columns with room, and the list still fits.
+    QList<int> minimums(13, 20);
+    minimums[3] = 80;
+    minimums[5] = 95;
+    minimums[0] = 500; // the hidden ID column stays hidden
+    const QList<int> widths = PrintableListColumnWidths(1000, minimums);
+    QCOMPARE(widths[0], 0);
+    QCOMPARE(widths[3], 80);
+    QCOMPARE(widths[5], 95);
+    for (int c = 1; c < 13; ++c)
+        QVERIFY(widths[c] >= minimums[c]);
+    QVERIFY(sum(widths) <= 1000);
+    QVERIFY(widths[1] < 200); // the name gave most
+    // Minimums beyond the list's width: each column its minimum, the list scrolls.
+    const QList<int> crowded = PrintableListColumnWidths(300, QList<int>(13, 40));
+    QCOMPARE(crowded, (QList<int>{0, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40}));
+}
+
+void tst_frmList::columnsHoldHeadingsAndDates_data()
+{
+    QTest::addColumn<int>("filledAt");  // the window's width when the list was filled; 0 as opened
+    QTest::addColumn<int>("printedAt"); // its width when printed; 0 unchanged
+    QTest::newRow("as opened on the test screen") << 0 << 0;
+    QTest::newRow("1000 wide, on a 1024 screen") << 1000 << 0;
+    QTest::newRow("widened to 1800 before printing") << 0 << 1800;
+}
+
+// Every heading, date and sex word reads whole on the screen, and on paper none runs into the next
+// column, whatever the window's width.
+void tst_frmList::columnsHoldHeadingsAndDates()
+{
+    QFETCH(int, filledAt);
+    QFETCH(int, printedAt);
+    Herd herd;
+    app().currentUser->CustomName2 = QStringLiteral("Registration");
+    ScriptedFileChooser& files = ScriptedFileChooser::install();
+    frmList* w = herd.openList();
+    QVERIFY(w);
+    if (filledAt > 0) {
+        w->resize(filledAt, w->height());
+        w->fillPrintList();
+    }
+    QTreeWidget* list = w->lstPrint;
+    const QHeaderView* header = list->header();
+    int columns = 0;
+    for (int c = 1; c < list->columnCount(); ++c) {
+        columns += header->sectionSize(c);
+        if (!list->headerItem()->text(c).isEmpty())
+            QVERIFY2(header->sectionSize(c) >= header->sectionSizeHint(c),
+                     qPrintable(list->headerItem()->text(c) + QStringLiteral(" %1 < %2").arg(header->sectionSize(c)).arg(header->sectionSizeHint(c))));
+    }
+    const QAbstractItemView* view = list;
+    for (int c : {2, 3}) // the sex words and the dates
+        QVERIFY2(header->sectionSize(c) >= view->sizeHintForColumn(c),
+                 qPrintable(QStringLiteral("%1: %2 < %3").arg(c).arg(header->sectionSize(c)).arg(view->sizeHintForColumn(c))));
+    QVERIFY(columns <= list->viewport()->width() + 1);
+
+    if (printedAt > 0)
+        w->resize(printedAt, w->height());
+    const QString pdf = herd.env.home() + QStringLiteral("/list.pdf");
+    files.answer(pdf);
+    WhenModalShows([](QWidget* chooser) {
+        QTest::mouseClick(qobject_cast<frmPrinterList*>(chooser)->cmdPrint, Qt::LeftButton);
+    });
+    QTest::mouseClick(w->cmdListPrint, Qt::LeftButton);
+    QVERIFY(QFile::exists(pdf));
+    const QList<PdfWord> words = PdfWords(pdf);
+    QStringList printed;
+    for (const PdfWord& word : words)
+        printed << word.text;
+    for (const char* whole : {"Identification", "Registration", "05/11/2024", "01/03/2025", "Colour", "undefined"})
+        QVERIFY2(printed.contains(QLatin1String(whole)), qPrintable(printed.join(QLatin1Char(' '))));
+    // Words of one line keep apart.
+    for (int i = 0; i < words.size(); ++i) {
+        for (int j = i + 1; j < words.size(); ++j) {
+            const PdfWord& a = words[i];
+            const PdfWord& b = words[j];
+            if (a.page == b.page && a.y < b.bottom && b.y < a.bottom)
+                QVERIFY2(a.right <= b.x || b.right <= a.x, qPrintable(a.text + QStringLiteral(" / ") + b.text));
+        }
+    }
+    setFileChooser(nullptr);
 }
 
 QTEST_MAIN(tst_frmList)

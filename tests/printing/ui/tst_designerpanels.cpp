@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSettings>
@@ -155,6 +156,7 @@ private Q_SLOTS:
     void fontSizeOfNothingIsRefused_data();
     void fontSizeOfNothingIsRefused();
     void logoThatIsNoPictureIsRefused();
+    void pictureDialogsListEveryPictureType();
 
 private:
     frmPrint* open();
@@ -1047,6 +1049,39 @@ void tst_DesignerPanels::logoThatIsNoPictureIsRefused()
     QCOMPARE(m_env->prompt().messages().size(), 2);
     QCOMPARE(w->cboBackground->currentText(), background);
     QCOMPARE(QDir(app().imagesFolder).entryList(QDir::Files | QDir::Hidden), images);
+}
+
+// The logo and background dialogs offer every kind of picture the program reads, in either case
+// of the name's ending, and a PNG the dialog showed is taken.
+void tst_DesignerPanels::pictureDialogsListEveryPictureType()
+{
+    ScriptedFileChooser& files = ScriptedFileChooser::install();
+    frmPrint* w = open();
+    QVERIFY(w);
+    const QString png = m_env->home() + QStringLiteral("/Rosette.png");
+    QImage rosette(30, 30, QImage::Format_RGB32);
+    rosette.fill(Qt::blue);
+    QVERIFY(rosette.save(png));
+
+    w->mnuPictureAndLogo->trigger();
+    files.answer(png);
+    clickBox(w->cmdLogo);
+    QCOMPARE(w->txtLogo->text(), QStringLiteral("Rosette.png"));
+    w->mnuBackground->trigger();
+    files.cancel();
+    clickBox(w->cmdChangeBk);
+    QCOMPARE(files.asked.size(), 2);
+    for (const QString& asked : std::as_const(files.asked)) {
+        const QString filter = asked.section(QLatin1Char('|'), 3);
+        QVERIFY2(filter.startsWith(QStringLiteral("Picture files (")) && filter.endsWith(QStringLiteral(");;All Files (*)")),
+                 qPrintable(filter));
+        const QStringList patterns = filter.section(QLatin1Char('('), 1, 1).section(QLatin1Char(')'), 0, 0).split(QLatin1Char(' '));
+        for (const char* suffix : {"png", "PNG", "jpg", "JPG", "jpeg", "bmp", "gif"})
+            QVERIFY2(patterns.contains(QStringLiteral("*.") + QLatin1String(suffix)), qPrintable(filter));
+        for (const QByteArray& format : QImageReader::supportedImageFormats())
+            QVERIFY2(patterns.contains(QStringLiteral("*.") + QString::fromLatin1(format).toLower()), qPrintable(filter));
+    }
+    QVERIFY(m_env->prompt().shown.isEmpty());
 }
 
 QTEST_MAIN(tst_DesignerPanels)

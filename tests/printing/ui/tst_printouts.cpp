@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -58,6 +59,7 @@ private Q_SLOTS:
     void paperFollowsTheHerdsCountry();
     void unwritableFileIsSaidAndLeavesNothing_data();
     void unwritableFileIsSaidAndLeavesNothing();
+    void notesThatDoNotFitAreSaidBeforePrinting();
 
 private:
     // Prints through the chooser's "PDF file" entry to path; false when nothing was printed.
@@ -190,6 +192,49 @@ void tst_Printouts::unwritableFileIsSaidAndLeavesNothing()
     QVERIFY(!QFile::exists(path));
     QCOMPARE(entries(folder), before);
     QFile::setPermissions(m_env->home() + QStringLiteral("/out"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// Notes longer than their place even at 6 pt: before a file is asked for, a box says how many
+// characters will be left out; Cancel prints nothing, OK prints the notes cut at a word.
+void tst_Printouts::notesThatDoNotFitAreSaidBeforePrinting()
+{
+    AddAnimal(QStringLiteral("Bonnie"), {{"sex", "female"}, {"ps", "Maximus"}, {"notes", ShowRecordNotes(40)}});
+    QVERIFY(app().currentAnimal->SetCurrentAnimal(QStringLiteral("Bonnie")));
+    mainCommandHooks().showPrintDesigner();
+    frmPrint* w = frmPrint::loaded();
+    QVERIFY(w);
+    QSignalSpy drawn(w, &frmPrint::previewDrawn);
+    QVERIFY(drawn.wait(2000));
+    w->mnuAddRemoveFields->trigger();
+    QTest::mouseClick(w->chkShowNotes, Qt::LeftButton, {}, QPoint(8, w->chkShowNotes->height() / 2));
+    QVERIFY(w->chkShowNotes->isChecked());
+
+    const QString pdf = m_env->home() + QStringLiteral("/Bonnie.pdf");
+    m_env->prompt().answer(Prompt::Answer::Cancel);
+    choosePrint();
+    w->mnuPrint->trigger();
+    QCOMPARE(m_env->prompt().shown.size(), 1);
+    const Prompt::Box box = m_env->prompt().shown.first().box;
+    QCOMPARE(box.title, QStringLiteral("Print"));
+    QCOMPARE(box.buttons, Prompt::Buttons::OkCancel);
+    const QRegularExpressionMatch count =
+        QRegularExpression(QStringLiteral("Notes / Awards: (\\d+) characters")).match(box.text);
+    QVERIFY2(count.hasMatch() && count.captured(1).toInt() > 100, qPrintable(box.text));
+    QVERIFY(box.text.contains(QStringLiteral("Print anyway?")));
+    QVERIFY(m_files->asked.isEmpty()); // asked before the file's name
+    QVERIFY(!QFile::exists(pdf));
+
+    m_env->prompt().answer(Prompt::Answer::Ok);
+    m_files->answer(pdf);
+    choosePrint();
+    w->mnuPrint->trigger();
+    QCOMPARE(m_env->prompt().shown.size(), 2);
+    QCOMPARE(m_env->prompt().shown.last().box.text, box.text);
+    QVERIFY(QFile::exists(pdf));
+    const QString text = PdfText(pdf).simplified();
+    QVERIFY2(text.contains(QStringLiteral("Notes / Awards: S01 Maidstone")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("\u2026")));
+    QVERIFY(!text.contains(QStringLiteral("S40")));
 }
 
 QTEST_MAIN(tst_Printouts)
