@@ -312,6 +312,22 @@ void tst_frmImport::openStepFailuresChangeNothing()
     text = h.env.prompt().shown.first().box.text;
     QVERIFY2(text.contains(damaged) && !text.contains(QStringLiteral(".bak")), qPrintable(text));
     QVERIFY(!w->importDb);
+
+    // A backup cut short (half its bytes) is no data file; SQLite's words stay out of the box.
+    const QString cut = app().dataFolder + "Cut Herd.cav";
+    QFile whole(h.rabbits);
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    QFile c(cut);
+    QVERIFY(c.open(QIODevice::WriteOnly));
+    c.write(bytes.left(bytes.size() / 2));
+    c.close();
+    h.env.prompt().shown.clear();
+    h.chooser.answer(cut);
+    QTest::mouseClick(w->cmdOpen, Qt::LeftButton);
+    QCOMPARE(h.env.prompt().messages(), QStringList{"Brevalon|The file " + cut + " is not a Brevalon data file."});
+    QVERIFY(!w->importDb);
+    QVERIFY(!w->cmdImport->isEnabled());
 }
 
 void tst_frmImport::duplicatesNothingSelectedAndContacts()
