@@ -409,7 +409,10 @@ void MakeBackupFolder()
     MakeFolderSafe(BackupFolder());
 }
 
-bool BackupToDataBk(bool showResult)
+namespace {
+
+// Copies every data file into today's backup folder; report gets the names copied.
+bool backupEveryDataFile(QString& report)
 {
     const QDateTime now = app().clock().now();
     const QString day = BackupDayFolder(now.date());
@@ -418,7 +421,6 @@ bool BackupToDataBk(bool showResult)
     const QDir backups(BackupFolder());
     for (const QString& folder : backups.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         RemoveLeftovers(backups.filePath(folder));
-    QString report;
     QStringList failed;
     for (const QString& name : filesIn(app().dataFolder, QStringLiteral("*.cav"))) {
         const QString target = FreeFilePath(day, BackupFileName(name, now));
@@ -434,8 +436,11 @@ bool BackupToDataBk(bool showResult)
                Prompt::Buttons::Ok, Prompt::Icon::Critical, QStringLiteral("Error"));
         return false;
     }
-    if (!showResult)
-        return true;
+    return true;
+}
+
+void offerBackupFolder(const QString& report)
+{
     const Prompt::Answer answer =
         MsgBox(QStringLiteral("The following database files have been backed up") + kCrLf +
                    QStringLiteral("in your program's DataBk folder:") + kCrLf + report + kCrLf +
@@ -443,6 +448,17 @@ bool BackupToDataBk(bool showResult)
                Prompt::Buttons::YesNo, Prompt::Icon::None, QStringLiteral("Backup successful"));
     if (answer == Prompt::Answer::Yes)
         app().opener().openFolder(BackupFolder());
+}
+
+} // namespace
+
+bool BackupToDataBk(bool showResult)
+{
+    QString report;
+    if (!backupEveryDataFile(report))
+        return false;
+    if (showResult)
+        offerBackupFolder(report);
     return true;
 }
 
@@ -450,8 +466,12 @@ bool BackupDatabase(bool showResult)
 {
     closeDataFile();
     MakeBackupFolder();
-    const bool copied = BackupToDataBk(showResult);
+    QString report;
+    const bool copied = backupEveryDataFile(report);
+    // The herd is open (and locked) again before the question waits for the user.
     const bool reopened = reopenDataFile();
+    if (copied && showResult)
+        offerBackupFolder(report);
     return copied && reopened;
 }
 

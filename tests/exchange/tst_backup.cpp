@@ -140,8 +140,17 @@ void tst_Backup::backupCopiesEveryDataFileAndReports()
     writeFile(app().dataFolder + QStringLiteral("Goats.cav"), "goat bytes");
     QDir().mkpath(app().dataFolder + QStringLiteral("folder.cav")); // a folder is no data file
     env.prompt().answer(Prompt::Answer::No);
+    // While the question waits, the herd is open and no other program may take it.
+    bool openWhileAsked = false;
+    env.prompt().passOver = [&openWhileAsked, &herd](const Prompt::Box&) {
+        LockHolder other(DataFileLockPath(herd), QByteArray());
+        openWhileAsked = dataFileAnswers() && app().dataFileName == herd && !other.held();
+        return false;
+    };
 
     QVERIFY(BackupDatabase(true));
+    QVERIFY(openWhileAsked);
+    env.prompt().passOver = nullptr;
 
     const QString day = app().dataFolder + QStringLiteral("DataBk/2025-Apr-17/");
     QCOMPARE(entries(day), (QStringList{"Goats (Apr 17 at 3-07pm).cav", "Herd (Apr 17 at 3-07pm).cav"}));
