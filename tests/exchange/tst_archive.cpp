@@ -39,6 +39,9 @@ private Q_SLOTS:
     void localNames();
     void uploadListFetchDelete();
     void refusedUploadFails();
+    void fullServerDiskIsSaidSo_data();
+    void fullServerDiskIsSaidSo();
+    void downloadStopsAtItsSizeLimit();
     void wrongPasswordIsALoginRefusal();
     void silentServerTimesOut();
     void explicitTls();
@@ -145,11 +148,11 @@ void tst_Archive::uploadListFetchDelete()
     QCOMPARE(names, (QStringList{QStringLiteral("13_04_17_My_Herd.cav"), QStringLiteral("13_04_18_My_Herd.cav")}));
 
     const QString fetched = m_work.filePath(QStringLiteral("fetched.cav"));
-    const FtpOutcome down = session.download(kFolders, QStringLiteral("13_04_17_My_Herd.cav"), fetched);
+    const FtpOutcome down = session.download(kFolders, QStringLiteral("13_04_17_My_Herd.cav"), fetched, kMaxArchiveCopyBytes);
     QVERIFY2(down.ok, qPrintable(down.error));
     QCOMPARE(bytesOf(fetched), bytes);
 
-    const FtpOutcome missing = session.download(kFolders, QStringLiteral("13_01_01_None.cav"), fetched);
+    const FtpOutcome missing = session.download(kFolders, QStringLiteral("13_01_01_None.cav"), fetched, kMaxArchiveCopyBytes);
     QVERIFY(!missing.ok);
 
     const FtpOutcome removed = session.remove(kFolders, QStringLiteral("13_04_17_My_Herd.cav"));
@@ -177,6 +180,53 @@ void tst_Archive::refusedUploadFails()
     QVERIFY(!up.loginRefused);
     QVERIFY(!up.error.isEmpty());
     QVERIFY(QDir(root).isEmpty());
+}
+
+void tst_Archive::fullServerDiskIsSaidSo_data()
+{
+    QTest::addColumn<int>("reply");
+    QTest::newRow("452 insufficient storage") << 452;
+    QTest::newRow("552 storage allocation exceeded") << 552;
+}
+
+void tst_Archive::fullServerDiskIsSaidSo()
+{
+    QFETCH(int, reply);
+    const QString root = m_work.filePath(QStringLiteral("full%1").arg(reply));
+    QDir().mkpath(root);
+    FtpServer::Options options;
+    options.storeReply = reply;
+    FtpServer server(root, options);
+    QVERIFY2(server.start(), qPrintable(server.error()));
+    const QString local = m_work.filePath(QStringLiteral("small.cav"));
+    writeFile(local, "data");
+    FtpSession session({server.url(), QStringLiteral("jo"), QStringLiteral("Secret-Pa55"), {}});
+    const FtpOutcome up = session.upload(kFolders, QStringLiteral("13_04_17_My_Herd.cav"), local);
+    QVERIFY(!up.ok);
+    QCOMPARE(up.failure, FtpOutcome::Failure::NoSpace);
+    QCOMPARE(TransferFailureText(up, server.url()), QStringLiteral("The archive server has no space left for the copy."));
+}
+
+void tst_Archive::downloadStopsAtItsSizeLimit()
+{
+    const QString root = m_work.filePath(QStringLiteral("large"));
+    QDir().mkpath(root + QStringLiteral("/archive/Jo_Bloggs"));
+    writeFile(root + QStringLiteral("/archive/Jo_Bloggs/13_04_17_Big.cav"), QByteArray(8 << 20, 'x'));
+    FtpServer server(root, {});
+    QVERIFY2(server.start(), qPrintable(server.error()));
+    FtpSession session({server.url(), QStringLiteral("jo"), QStringLiteral("Secret-Pa55"), {}});
+    const QString fetched = m_work.filePath(QStringLiteral("big.cav"));
+    const FtpOutcome down = session.download(kFolders, QStringLiteral("13_04_17_Big.cav"), fetched, 1 << 20);
+    QVERIFY(!down.ok);
+    QCOMPARE(down.failure, FtpOutcome::Failure::TooLarge);
+    QCOMPARE(TransferFailureText(down, server.url()),
+             QStringLiteral("The file on the server is larger than 1 MB, more than Brevalon takes; the download was "
+                            "stopped."));
+    QVERIFY(QFileInfo(fetched).size() <= (1 << 20)); // stopped at the limit, not after the whole file
+
+    // Within its limit the same file comes whole.
+    QVERIFY(session.download(kFolders, QStringLiteral("13_04_17_Big.cav"), fetched, 8 << 20).ok);
+    QCOMPARE(QFileInfo(fetched).size(), qint64(8 << 20));
 }
 
 void tst_Archive::wrongPasswordIsALoginRefusal()
