@@ -3,6 +3,7 @@
 #include "support/FtpServer.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -38,9 +39,8 @@ private Q_SLOTS:
     void listingKeepsOnlyArchiveCopies();
     void localNames();
     void uploadListFetchDelete();
+    void refusedUploadFails_data();
     void refusedUploadFails();
-    void fullServerDiskIsSaidSo_data();
-    void fullServerDiskIsSaidSo();
     void downloadStopsAtItsSizeLimit();
     void wrongPasswordIsALoginRefusal();
     void silentServerTimesOut();
@@ -164,12 +164,26 @@ void tst_Archive::uploadListFetchDelete()
     QVERIFY(!log.join(QLatin1Char('\n')).contains(QStringLiteral("Secret-Pa55")));
 }
 
+void tst_Archive::refusedUploadFails_data()
+{
+    QTest::addColumn<int>("storeReply");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("read-only account") << 0 << QString();
+    // A server whose disk is full says so, and the box says just that.
+    const QString full = QStringLiteral("The archive server has no space left for the copy.");
+    QTest::newRow("452 insufficient storage") << 452 << full;
+    QTest::newRow("552 storage allocation exceeded") << 552 << full;
+}
+
 void tst_Archive::refusedUploadFails()
 {
-    const QString root = m_work.filePath(QStringLiteral("readonly"));
+    QFETCH(int, storeReply);
+    QFETCH(QString, said);
+    const QString root = m_work.filePath(QStringLiteral("refusing%1").arg(storeReply));
     QDir().mkpath(root);
     FtpServer::Options options;
     options.writable = false;
+    options.storeReply = storeReply;
     FtpServer server(root, options);
     QVERIFY2(server.start(), qPrintable(server.error()));
     const QString local = m_work.filePath(QStringLiteral("small.cav"));
@@ -179,32 +193,13 @@ void tst_Archive::refusedUploadFails()
     QVERIFY(!up.ok);
     QVERIFY(!up.loginRefused);
     QVERIFY(!up.error.isEmpty());
-    QVERIFY(QDir(root).isEmpty());
-}
-
-void tst_Archive::fullServerDiskIsSaidSo_data()
-{
-    QTest::addColumn<int>("reply");
-    QTest::newRow("452 insufficient storage") << 452;
-    QTest::newRow("552 storage allocation exceeded") << 552;
-}
-
-void tst_Archive::fullServerDiskIsSaidSo()
-{
-    QFETCH(int, reply);
-    const QString root = m_work.filePath(QStringLiteral("full%1").arg(reply));
-    QDir().mkpath(root);
-    FtpServer::Options options;
-    options.storeReply = reply;
-    FtpServer server(root, options);
-    QVERIFY2(server.start(), qPrintable(server.error()));
-    const QString local = m_work.filePath(QStringLiteral("small.cav"));
-    writeFile(local, "data");
-    FtpSession session({server.url(), QStringLiteral("jo"), QStringLiteral("Secret-Pa55"), {}});
-    const FtpOutcome up = session.upload(kFolders, QStringLiteral("13_04_17_My_Herd.cav"), local);
-    QVERIFY(!up.ok);
-    QCOMPARE(up.failure, FtpOutcome::Failure::NoSpace);
-    QCOMPARE(TransferFailureText(up, server.url()), QStringLiteral("The archive server has no space left for the copy."));
+    QVERIFY(!QDirIterator(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories).hasNext()); // no file sent
+    if (!said.isEmpty()) {
+        QCOMPARE(up.failure, FtpOutcome::Failure::NoSpace);
+        QCOMPARE(TransferFailureText(up, server.url()), said);
+    } else {
+        QCOMPARE(up.failure, FtpOutcome::Failure::Refused);
+    }
 }
 
 void tst_Archive::downloadStopsAtItsSizeLimit()
