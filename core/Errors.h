@@ -46,3 +46,12 @@ constexpr int NotDataFile = 3005;
 constexpr int CannotOpen = 3006;
 constexpr int DataFileGone = 3007;
 } // namespace ErrorNumber
+
+// What a box may show of an error: a database failure in the program's words, SQLite's own staying
+// in the error log.
+inline QString ShownDescription(const AppError& error)
+{
+    return error.number() == ErrorNumber::Database
+               ? QStringLiteral("Brevalon could not read or write a data file. The error log holds the details.")
+               : error.description();
+}

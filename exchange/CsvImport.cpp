@@ -5,6 +5,7 @@
 #include "core/Dates.h"
 #include "core/Errors.h"
 #include "core/Leftovers.h"
+#include "core/Logs.h"
 #include "core/Prompt.h"
 #include "core/TextFile.h"
 #include "core/TextUtils.h"
@@ -139,7 +140,8 @@ bool ConvertCSV(const QString& csvPath, const QString& newPath)
         convertInto(*db, *lines, QFileInfo(csvPath).fileName());
         return true;
     } catch (const AppError& e) {
-        MsgBox(e.description(), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Import"));
+        WriteErrorLog(e.logText(QStringLiteral("ConvertCSV ")));
+        MsgBox(ShownDescription(e), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Import"));
         return false;
     }
 }

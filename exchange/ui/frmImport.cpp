@@ -361,7 +361,7 @@ void frmImport::showFailure(const AppError& error)
 {
     WriteErrorLog(error.logText(QStringLiteral("Import ")));
     showResult(QStringLiteral("Import Failed"), true);
-    MsgBox(QStringLiteral("Import unsuccessful - ") + QString::number(error.number()) + kCrLf + error.description(),
+    MsgBox(QStringLiteral("Import unsuccessful - ") + QString::number(error.number()) + kCrLf + ShownDescription(error),
            Prompt::Buttons::Ok, Prompt::Icon::Exclamation);
 }
 

@@ -364,7 +364,9 @@ void tst_frmImport::duplicatesNothingSelectedAndContacts()
     QCOMPARE(w->lblSuccessful->text(), QStringLiteral("Import Failed"));
     QCOMPARE(w->lblSuccessful->styleSheet(), QStringLiteral("color: #ff0000;"));
     QCOMPARE(h.env.prompt().shown.size(), 1);
-    QVERIFY(h.env.prompt().shown.first().box.text.startsWith("Import unsuccessful - 3000\r\n"));
+    QCOMPARE(h.env.prompt().messages(),
+             QStringList{"Brevalon|Import unsuccessful - 3000\r\nBrevalon could not read or write a data file. The error "
+                         "log holds the details."}); // SQLite's words stay in the log
     QVERIFY(w->cmdImport->isEnabled() && w->cmdImport->text() == QStringLiteral("Import"));
     app().dbMain->exec("ALTER TABLE herd_gone RENAME TO tree");
     QCOMPARE(column("SELECT COUNT(*) FROM tree"), QStringList{"6"});
