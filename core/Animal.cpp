@@ -405,7 +405,9 @@ bool Animal::WriteTreeRecord(bool ReplaceAnimal, bool PromptOnError, qint64& ins
         }
         return true;
     } catch (const AppError& e) {
-        if (PromptOnError) {
+        if (PromptOnError && e.number() == ErrorNumber::DataFileGone) {
+            ReportError(e, QStringLiteral("Save Animal Error "));
+        } else if (PromptOnError) {
             MsgBox(QStringLiteral("Record failed to save - ") + name + kCrLf + QStringLiteral("Error Number: ") +
                        QString::number(e.number()) + kCrLf + e.description(),
                    Prompt::Buttons::Ok, Prompt::Icon::Critical, QStringLiteral("Error"));

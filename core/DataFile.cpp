@@ -132,9 +132,9 @@ bool CreateDatabaseFile(const QString& fileName, const QString& folder)
         };
         if (taken())
             throw alreadyThere();
-        // Made whole under a hidden name (a leftover the next start removes if this is cut off),
-        // then linked into place, which never replaces a file of that name.
-        QTemporaryFile hidden(QFileInfo(path).dir().filePath(LeftoverTemplate(QFileInfo(path).fileName())));
+        // Made whole under a short hidden name of the program's own (a leftover the next start removes
+        // if this is cut off, and whose journal fits whatever the user's name), then linked into place, which never replaces a file of that name.
+        QTemporaryFile hidden(TemporaryTemplate(dir));
         if (!hidden.open())
             throw noAccess(hidden.errorString());
         hidden.close();
@@ -270,6 +270,29 @@ AppError damagedError(const QString& path)
                                                                  "file."));
 }
 
+AppError notDataFileError(const QString& path)
+{
+    return AppError(ErrorNumber::NotDataFile, NotDataFileText(path));
+}
+
+// What SQLite says when a file does not open is not shown: the file is named and what is wrong
+// with it is said in the program's words.
+AppError openError(const QString& path, const QString& sqliteText)
+{
+    if (isDamageError(sqliteText))
+        return damagedError(path);
+    if (sqliteText.contains(QStringLiteral("not a database"), Qt::CaseInsensitive))
+        return notDataFileError(path);
+    if (sqliteText.contains(QStringLiteral("locked"), Qt::CaseInsensitive) ||
+        sqliteText.contains(QStringLiteral("busy"), Qt::CaseInsensitive))
+        return AppError(ErrorNumber::FileInUse, QStringLiteral("This data file is in use by another program:\r\n") +
+                                                    QDir::toNativeSeparators(path) +
+                                                    QStringLiteral("\r\n\r\nClose it there first, then open it here."));
+    return AppError(ErrorNumber::CannotOpen, QStringLiteral("This data file cannot be opened:\r\n") +
+                                                 QDir::toNativeSeparators(path) +
+                                                 QStringLiteral("\r\n\r\nBrevalon may not read or write it there."));
+}
+
 // Another program's SQLite database is never taken for a data file (nor changed by the check): it
 // carries another application id, or holds tables but neither tree nor rozozodu. Files made by
 // other tools carry the id 0; a new data file holds no table yet.
@@ -285,7 +308,7 @@ void refuseForeignFile(Database& db, const QString& path)
         foreign = tables > 0 && !db.tableExists(Schema::tree) && !db.tableExists(Schema::rozozodu);
     }
     if (foreign)
-        throw AppError(ErrorNumber::Database, QStringLiteral("Not a data file: ") + path);
+        throw notDataFileError(path);
 }
 
 std::unique_ptr<Database> openDataFileConnection(const QString& path, bool readOnly)
@@ -298,11 +321,8 @@ std::unique_ptr<Database> openDataFileConnection(const QString& path, bool readO
     auto db = std::make_unique<Database>();
     // The writer's lock comes first: nothing reads or rolls back a file another copy is writing.
     std::shared_ptr<FileLock> lock = readOnly ? nullptr : LockDataFile(path);
-    if (!(readOnly ? db->openReadOnly(path) : db->open(path))) {
-        if (!readOnly && isDamageError(db->lastError()))
-            throw damagedError(path);
-        throw AppError(ErrorNumber::Database, db->lastError());
-    }
+    if (!(readOnly ? db->openReadOnly(path) : db->open(path)))
+        throw openError(path, db->lastError());
     db->holdLock(std::move(lock));
     try {
         refuseForeignFile(*db, path);
@@ -313,8 +333,8 @@ std::unique_ptr<Database> openDataFileConnection(const QString& path, bool readO
                 throw damagedError(path);
         }
     } catch (const AppError& e) {
-        if (!readOnly && e.number() == ErrorNumber::Database && isDamageError(e.description()))
-            throw damagedError(path);
+        if (e.number() == ErrorNumber::Database)
+            throw openError(path, e.description());
         throw;
     }
     return db;
@@ -376,6 +396,11 @@ bool OpenDataFile(const QString& path, std::unique_ptr<Database>& connection)
 bool LastOpenFailureShown()
 {
     return lastOpenFailureShown;
+}
+
+QString NotDataFileText(const QString& path)
+{
+    return QStringLiteral("The file ") + QDir::toNativeSeparators(path) + QStringLiteral(" is not a Brevalon data file.");
 }
 
 void CloseDatabase()

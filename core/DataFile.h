@@ -41,9 +41,10 @@ bool SettleJournal(const QString& path);
 void SetDatabasePassword(const QString& path, const QString& newPassword, const QString& oldPassword);
 
 // Opens an existing data file for writing, holding its writer's lock (core/DataFileLock.h) while
-// the connection lives. Throws AppError when it is missing or is not a data file (another
-// program's SQLite database included), with ErrorNumber::FileInUse or LockFailed when it cannot be
-// locked, and with ErrorNumber::DamagedFile when its pages are damaged.
+// the connection lives. Throws AppError when it is missing, with ErrorNumber::NotDataFile when it is
+// not a data file (another program's SQLite database included), FileInUse or LockFailed when it
+// cannot be locked, DamagedFile when its pages are damaged and CannotOpen when it cannot be read.
+// The description names the file by path and carries no text of SQLite's.
 std::unique_ptr<Database> OpenDatabaseWithPassword(const QString& path);
 // The same, for reading only and without the writer's lock: never changes the file and never
 // waits for a lock another connection holds. Throws AppError when it cannot be read.
@@ -57,6 +58,10 @@ std::unique_ptr<Database> OpenDatabaseReadOnly(const QString& path);
 bool OpenDataFile(const QString& path, std::unique_ptr<Database>& connection);
 // True when the last OpenDataFile failed and has shown why: the caller then shows nothing more.
 bool LastOpenFailureShown();
+
+// "The file <path> is not a Brevalon data file.": the refusal of a file chosen as a data file (a
+// backup cut short included), named as the user chose it.
+QString NotDataFileText(const QString& path);
 
 // Closes the open data file, if any. Never deletes the file or SQLite's own side files.
 void CloseDatabase();

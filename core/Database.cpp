@@ -9,8 +9,11 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QDir>
 #include <QUrl>
 #include <atomic>
+#include <optional>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 
 namespace {
@@ -122,6 +125,11 @@ bool Database::openWith(const QString& path, bool readOnly, bool wait)
     }
     m_path = path;
     m_lastError.clear();
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        m_device = quint64(st.st_dev);
+        m_inode = quint64(st.st_ino);
+    }
     try {
         // SQLite reads the header only now: a file that is not a database fails here.
         scalar(QStringLiteral("PRAGMA schema_version"));
@@ -163,6 +171,8 @@ void Database::close()
     }
     QSqlDatabase::removeDatabase(m_connectionName);
     m_path.clear();
+    m_device = 0;
+    m_inode = 0;
     m_lock.reset(); // only once the connection is gone
 }
 
@@ -187,6 +197,24 @@ sqlite3* Database::handle() const
     return h;
 }
 
+bool Database::stillAtPath() const
+{
+    struct stat st {};
+    return m_inode == 0 || (::stat(QFile::encodeName(m_path).constData(), &st) == 0 &&
+                            quint64(st.st_dev) == m_device && quint64(st.st_ino) == m_inode);
+}
+
+AppError Database::writeError(const AppError& e) const
+{
+    if (stillAtPath())
+        return e;
+    // SQLite refuses the write ("readonly database"); the user is told where the file was.
+    return AppError(ErrorNumber::DataFileGone,
+                    QStringLiteral("The data file is no longer at ") + QDir::toNativeSeparators(m_path) +
+                        QStringLiteral(".\r\n\r\nAnother program moved, renamed or deleted it while it was open here, so "
+                                       "nothing was saved. Put the file back there, or open it where it is now."));
+}
+
 int Database::exec(const QString& sql, const QVariantList& params)
 {
     // Half of a UTF-16 pair has no UTF-8 form: it would be stored as another character, and the
@@ -197,15 +225,20 @@ int Database::exec(const QString& sql, const QVariantList& params)
                            QStringLiteral("A text holds a character that cannot be stored (half of a character "
                                           "pair). Nothing was changed."));
     }
-    QSqlQuery q = run(connection(), sql, params);
-    const QVariant id = q.lastInsertId();
+    std::optional<QSqlQuery> q;
+    try {
+        q.emplace(run(connection(), sql, params));
+    } catch (const AppError& e) {
+        throw writeError(e);
+    }
+    const QVariant id = q->lastInsertId();
     if (id.isValid())
         m_lastInsertId = id.toLongLong();
-    return q.numRowsAffected();
+    return q->numRowsAffected();
 }
 
 Database::Prepared::Prepared(Database& db, const QString& sql)
-    : m_query(std::make_unique<QSqlQuery>(db.connection()))
+    : m_db(db), m_query(std::make_unique<QSqlQuery>(db.connection()))
 {
     m_query->setForwardOnly(true);
     if (!m_query->prepare(sql))
@@ -219,7 +252,7 @@ int Database::Prepared::exec(const QVariantList& params)
     for (int i = 0; i < params.size(); ++i)
         m_query->bindValue(i, bindable(params[i]));
     if (!m_query->exec())
-        throw AppError(ErrorNumber::Database, errorText(m_query->lastError()));
+        throw m_db.writeError(AppError(ErrorNumber::Database, errorText(m_query->lastError())));
     return m_query->numRowsAffected();
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class AppError;
 class FileLock;
 class QSqlQuery;
 struct sqlite3;
@@ -43,6 +44,9 @@ public:
     // SQLite's own handle of the connection, for what only its C interface offers. Throws AppError
     // when the connection is not open.
     sqlite3* handle() const;
+    // False when the file opened is no longer at path(): another program moved, renamed or deleted
+    // it while it was open. A write then fails with ErrorNumber::DataFileGone.
+    bool stillAtPath() const;
     // Keeps the writer's lock of the file (core/DataFileLock.h) until the connection closes.
     void holdLock(std::shared_ptr<FileLock> lock) { m_lock = std::move(lock); }
 
@@ -97,11 +101,13 @@ public:
         int exec(const QVariantList& params);
 
     private:
+        Database& m_db;
         std::unique_ptr<QSqlQuery> m_query;
     };
 
 private:
     bool openWith(const QString& path, bool readOnly, bool wait);
+    AppError writeError(const AppError& e) const;
 
     QString m_connectionName;
     QString m_path;
@@ -110,4 +116,7 @@ private:
     int m_savepoints = 0;
     qint64 m_unlistedChanges = 0;
     std::shared_ptr<FileLock> m_lock;
+    // The file opened, as the system knows it: device and inode.
+    quint64 m_device = 0;
+    quint64 m_inode = 0;
 };

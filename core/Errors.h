@@ -36,9 +36,22 @@ constexpr int PathFileAccess = 75;
 constexpr int InvalidArgument = 5;
 constexpr int Database = 3000;
 // Data files: another program holds the file, no lock can be made, its pages are damaged, it is
-// empty (0 bytes).
+// empty (0 bytes), it is no data file of this program, it cannot be opened, it is no longer where it
+// was opened (moved, renamed or deleted by another program while open).
 constexpr int FileInUse = 3001;
 constexpr int LockFailed = 3002;
 constexpr int DamagedFile = 3003;
 constexpr int EmptyFile = 3004;
+constexpr int NotDataFile = 3005;
+constexpr int CannotOpen = 3006;
+constexpr int DataFileGone = 3007;
 } // namespace ErrorNumber
+
+// What a box may show of an error: a database failure in the program's words, SQLite's own staying
+// in the error log.
+inline QString ShownDescription(const AppError& error)
+{
+    return error.number() == ErrorNumber::Database
+               ? QStringLiteral("Brevalon could not read or write a data file. The error log holds the details.")
+               : error.description();
+}

@@ -11,9 +11,15 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
-const QString kSixLetters = QStringLiteral("\\.[A-Za-z0-9]{6}$");
+const QString kMarker = QStringLiteral(".brevalon-temp-");
 
 bool removeFile(const QString& path)
 {
@@ -23,31 +29,27 @@ bool removeFile(const QString& path)
 
 } // namespace
 
-QString LeftoverTemplate(const QString& name)
+QString TemporaryTemplate(const QString& folder)
 {
-    return QLatin1Char('.') + name + QStringLiteral(".XXXXXX");
+    return QDir(folder).filePath(kMarker + QStringLiteral("XXXXXX"));
 }
 
-bool IsLeftoverName(const QString& fileName, bool withSaves)
+bool IsLeftoverName(const QString& fileName)
 {
-    static const QRegularExpression hidden(QStringLiteral("^\\..+\\.(cav|bak|csv|htm|html|txt|jpg|jpeg|png|gif|bmp|svg)") + kSixLetters,
-                                           QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression saved(QStringLiteral("^[^.].*\\.(cav|bak|csv|htm|html|txt)") + kSixLetters,
-                                          QRegularExpression::CaseInsensitiveOption);
-    // A picture copied in beside the one it replaces (records/PictureFiles).
-    static const QRegularExpression picture(QStringLiteral("^\\.new-picture-[A-Za-z0-9]{6}$"));
-    return hidden.match(fileName).hasMatch() || picture.match(fileName).hasMatch() ||
-           (withSaves && saved.match(fileName).hasMatch());
+    static const QRegularExpression marked(QRegularExpression::escape(kMarker) +
+                                           QStringLiteral("[A-Za-z0-9]{6}(-journal|-wal|-shm)?"));
+    return marked.match(fileName, 0, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption)
+               .capturedLength() == fileName.size();
 }
 
-int RemoveLeftovers(const QString& folder, bool withSaves)
+int RemoveLeftovers(const QString& folder)
 {
     if (folder.isEmpty())
         return 0;
     const QDir dir(folder);
     int removed = 0;
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (IsLeftoverName(name, withSaves) && removeFile(dir.filePath(name)))
+        if (IsLeftoverName(name) && removeFile(dir.filePath(name)))
             ++removed;
     }
     return removed;
@@ -99,8 +101,54 @@ void RemoveLeftoversAtStart()
     const QDir backups(data + QStringLiteral("DataBk"));
     for (const QString& day : backups.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         RemoveLeftovers(backups.filePath(day));
-    RemoveLeftovers(data + QStringLiteral("Export"), true);
-    RemoveLeftovers(data + QStringLiteral("html"), true);
+    RemoveLeftovers(data + QStringLiteral("Export"));
+    RemoveLeftovers(data + QStringLiteral("html"));
     RemoveLeftovers(data + QStringLiteral("Import"));
     RemoveEmptyConversions(data + QStringLiteral("Import"));
+}
+
+SaveFile::SaveFile(const QString& target)
+    : QTemporaryFile(TemporaryTemplate(QFileInfo(target).absolutePath())), m_target(target)
+{
+}
+
+SaveFile::~SaveFile() = default; // an uncommitted file is removed by QTemporaryFile
+
+bool SaveFile::open(QIODevice::OpenMode mode)
+{
+    Q_UNUSED(mode);
+    m_failed = false;
+    return QTemporaryFile::open(QIODevice::ReadWrite);
+}
+
+bool SaveFile::commit()
+{
+    if (!isOpen() || m_failed)
+        return false;
+    if (!flush() || ::fdatasync(handle()) != 0) {
+        setErrorString(QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    const QFileInfo existing(m_target);
+    if (existing.exists() && !existing.isSymLink()) {
+        setPermissions(existing.permissions());
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(handle(), 0666 & ~mask);
+    }
+    const QString from = fileName();
+    close();
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(m_target).constData()) != 0) {
+        setErrorString(QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral(": ") + m_target);
+        return false;
+    }
+    setAutoRemove(false);
+    return true;
+}
+
+void SaveFile::cancelWriting()
+{
+    m_failed = true;
+    close();
 }

@@ -1,24 +1,24 @@
 #pragma once
 
 #include <QString>
+#include <QTemporaryFile>
 
 // What a copy, save or conversion that was cut short (the program or the computer died) leaves
-// behind, and its removal at the next start or the next run of that work. Such files are never
-// data files: they are not listed, opened or backed up.
+// behind, and its removal at the next start or the next run of that work. Every temporary file of
+// the program carries one marker of its own in its name, and only such names are ever removed: a
+// user's file stays whatever its name ends in. Such files are never data files: they are not
+// listed, opened or backed up.
 
-// The QTemporaryFile template of a hidden copy that is to become the file name: ".Herd.cav.XXXXXX".
-QString LeftoverTemplate(const QString& name);
+// The QTemporaryFile template of a hidden temporary file in folder: folder & ".brevalon-temp-XXXXXX".
+// Short whatever the name of the file it is to become, so that SQLite's journal of it always fits.
+QString TemporaryTemplate(const QString& folder);
 
-// True for the name of a hidden copy (".Herd.cav.a1B2c3") or of a save's temporary file
-// ("Rabbit.csv.a1B2c3"): a data, backup, CSV, page, text or picture file's name followed by a dot and six
-// letters or digits, or a picture's copy (".new-picture-a1B2c3"). The save's form (no leading dot) counts
-// only withSaves.
-bool IsLeftoverName(const QString& fileName, bool withSaves);
+// True for the name of a temporary file of the program (".brevalon-temp-a1B2c3") and for SQLite's
+// side files of one (its -journal, -wal and -shm).
+bool IsLeftoverName(const QString& fileName);
 
-// Removes the leftovers from folder (not its subfolders): hidden copies, and with withSaves also
-// the temporary files of saves (folders the program writes its own files into, such as Export).
-// Returns how many went.
-int RemoveLeftovers(const QString& folder, bool withSaves = false);
+// Removes the leftovers from folder (not its subfolders). Returns how many went.
+int RemoveLeftovers(const QString& folder);
 
 // The data files a CSV conversion made in the import folder ("Imported_CSV05 PM.cav") that hold
 // no animal (0 bytes, or a conversion cut short and rolled back) go, with what lies beside them.
@@ -28,3 +28,20 @@ int RemoveEmptyConversions(const QString& importFolder);
 // The start of a run: the data folder, "my pics", each day folder of "DataBk", "Export", "Import" and
 // "html".
 void RemoveLeftoversAtStart();
+
+// A file written whole or not at all: the bytes go to a hidden temporary file beside target, which
+// commit() puts in target's place in one step (keeping the permissions of a file it replaces). One
+// that is destroyed uncommitted is removed; one that a crash leaves is a leftover.
+class SaveFile : public QTemporaryFile {
+public:
+    explicit SaveFile(const QString& target);
+    ~SaveFile() override;
+    // Opens the temporary file for writing; the mode is accepted for QSaveFile's form and ignored.
+    bool open(QIODevice::OpenMode mode = QIODevice::WriteOnly) override;
+    bool commit();
+    void cancelWriting();
+
+private:
+    QString m_target;
+    bool m_failed = false;
+};

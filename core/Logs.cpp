@@ -47,6 +47,13 @@ void DeleteErrorLog()
 
 void ReportError(const AppError& error, const QString& context, const QString& title)
 {
+    if (error.number() == ErrorNumber::DataFileGone) {
+        // The program's own words, naming the file: no number to look up.
+        MsgBox(error.description(), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Data file moved"));
+        if (!context.isEmpty())
+            WriteErrorLog(error.logText(context));
+        return;
+    }
     MsgBox(QString::number(error.number()) + QStringLiteral("\r\n") + error.description(), Prompt::Buttons::Ok,
            Prompt::Icon::Critical, title);
     if (!context.isEmpty())

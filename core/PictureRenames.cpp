@@ -4,6 +4,7 @@
 #include "core/DataFile.h"
 #include "core/Database.h"
 #include "core/Errors.h"
+#include "core/Leftovers.h"
 #include "core/Schema.h"
 
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace {
 
@@ -51,7 +51,7 @@ void writeRecords(const QJsonArray& records)
         QFile::remove(path);
         return;
     }
-    QSaveFile file(path);
+    SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(records).toJson()) < 0 || !file.commit())
         throw AppError(ErrorNumber::PathFileAccess,
                        QStringLiteral("The record of the picture renames cannot be written: ") + path);
@@ -62,18 +62,27 @@ bool sameRecord(const QJsonValue& a, const QJsonObject& b)
     return a.toObject() == b;
 }
 
-void dropRecord(const QJsonObject& record)
+void dropRecords(const QList<QJsonObject>& dropped)
 {
     QJsonArray records = readRecords();
     for (qsizetype i = records.size() - 1; i >= 0; --i) {
-        if (sameRecord(records.at(i), record))
-            records.removeAt(i);
+        for (const QJsonObject& record : dropped) {
+            if (sameRecord(records.at(i), record)) {
+                records.removeAt(i);
+                break;
+            }
+        }
     }
     try {
         writeRecords(records);
     } catch (const AppError&) {
         // A record left over is finished again harmlessly: renamed files are skipped.
     }
+}
+
+void dropRecord(const QJsonObject& record)
+{
+    dropRecords({record});
 }
 
 QStringList renameFiles(const QString& folder, const QJsonArray& files)
@@ -134,11 +143,18 @@ QStringList AnimalPictureFiles(const QString& folder, const QString& animalName)
 
 PictureRenamePlan PlanPictureRenames(const QString& oldName, const QString& newName)
 {
+    return PlanPictureRenames(AnimalPictureFiles(PictureFolder(), oldName), oldName, newName);
+}
+
+PictureRenamePlan PlanPictureRenames(const QStringList& folderFiles, const QString& oldName, const QString& newName)
+{
     PictureRenamePlan plan;
     if (oldName.isEmpty() || newName.isEmpty() || oldName == newName)
         return plan;
     const QString folder = PictureFolder();
-    for (const QString& file : AnimalPictureFiles(folder, oldName)) {
+    for (const QString& file : folderFiles) {
+        if (!PictureBelongsTo(file, oldName))
+            continue;
         const QString to = newName + file.mid(oldName.size());
         const QFileInfo target(folder + to);
         // A name that differs only in letter case is the same file's own new spelling.
@@ -158,26 +174,54 @@ QString PictureRenameRecordPath()
 
 void RecordPictureRenames(const PictureRenamePlan& plan)
 {
-    if (plan.renames.isEmpty())
-        return;
+    RecordPictureRenames(QList<PictureRenamePlan>{plan});
+}
+
+void RecordPictureRenames(const QList<PictureRenamePlan>& plans)
+{
     QJsonArray records = readRecords();
-    records.append(toJson(plan));
-    writeRecords(records);
+    const qsizetype before = records.size();
+    for (const PictureRenamePlan& plan : plans) {
+        if (!plan.renames.isEmpty())
+            records.append(toJson(plan));
+    }
+    if (records.size() > before)
+        writeRecords(records);
 }
 
 void ForgetPictureRenames(const PictureRenamePlan& plan)
 {
-    if (!plan.renames.isEmpty())
-        dropRecord(toJson(plan));
+    ForgetPictureRenames(QList<PictureRenamePlan>{plan});
+}
+
+void ForgetPictureRenames(const QList<PictureRenamePlan>& plans)
+{
+    QList<QJsonObject> records;
+    for (const PictureRenamePlan& plan : plans) {
+        if (!plan.renames.isEmpty())
+            records << toJson(plan);
+    }
+    if (!records.isEmpty())
+        dropRecords(records);
 }
 
 QStringList ApplyPictureRenames(const PictureRenamePlan& plan)
 {
-    if (plan.renames.isEmpty())
-        return {};
-    const QJsonObject record = toJson(plan);
-    const QStringList failed = renameFiles(PictureFolder(), record.value(QStringLiteral("files")).toArray());
-    dropRecord(record);
+    return ApplyPictureRenames(QList<PictureRenamePlan>{plan});
+}
+
+QStringList ApplyPictureRenames(const QList<PictureRenamePlan>& plans)
+{
+    QStringList failed;
+    QList<QJsonObject> records;
+    for (const PictureRenamePlan& plan : plans) {
+        if (plan.renames.isEmpty())
+            continue;
+        records << toJson(plan);
+        failed += renameFiles(PictureFolder(), records.last().value(QStringLiteral("files")).toArray());
+    }
+    if (!records.isEmpty())
+        dropRecords(records);
     return failed;
 }
 

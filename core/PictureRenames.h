@@ -34,6 +34,8 @@ struct PictureRenamePlan {
     QStringList refused;          // files whose new name is taken or no plain file name
 };
 PictureRenamePlan PlanPictureRenames(const QString& oldName, const QString& newName);
+// The same from a listing of the picture folder made once for many animals.
+PictureRenamePlan PlanPictureRenames(const QStringList& folderFiles, const QString& oldName, const QString& newName);
 
 // A rename of the data file is committed first and the files follow. So that a crash in between
 // leaves no picture behind, the plan is kept in a small redo record in appDataFolder, written
@@ -46,6 +48,10 @@ void ForgetPictureRenames(const PictureRenamePlan& plan);
 // Renames the files (a name taken meanwhile is skipped) and drops the record. Returns the files
 // that could not be renamed.
 QStringList ApplyPictureRenames(const PictureRenamePlan& plan);
+// The same for the renames of many animals at once (Separate Titles, Join), the record written once.
+void RecordPictureRenames(const QList<PictureRenamePlan>& plans);
+void ForgetPictureRenames(const QList<PictureRenamePlan>& plans);
+QStringList ApplyPictureRenames(const QList<PictureRenamePlan>& plans);
 
 // Finishes the renames a crash left behind: for each record whose data file's animal now bears the
 // new name, the files are renamed; a record whose rename was never committed is dropped. With a

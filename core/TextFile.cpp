@@ -1,7 +1,8 @@
 #include "core/TextFile.h"
 
+#include "core/Leftovers.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace {
@@ -53,7 +54,7 @@ std::optional<QStringList> ReadTextLines(const QString& path)
 
 bool WriteTextLines(const QString& path, const QStringList& lines)
 {
-    QSaveFile f(path);
+    SaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
     QByteArray data;

@@ -33,5 +33,7 @@ QString ArchiveRemoteName(const QString& dataFile, const QDate& day);
 bool IsArchiveFileName(const QString& name);
 // The archive copies among the names a listing gave, in the listed order.
 QStringList ArchiveFileNames(const QStringList& listed);
+// The largest archive copy a fetch takes (4 GiB): a larger file is no herd of this program.
+inline constexpr qint64 kMaxArchiveCopyBytes = qint64(4) << 30;
 // The name a fetched copy takes in the data folder: every folderName & "_" removed.
 QString ArchiveLocalName(const QString& name, const QString& folderName);

@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -59,12 +58,11 @@ CopyFailure failureNow(const QString& what)
     return {errorNumberFor(err), what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err))};
 }
 
-// A new hidden temporary file in folder, named after the file it is to become (see
-// core/Leftovers.h: a run cut short leaves it, and the next start removes it).
-std::unique_ptr<QTemporaryFile> newTemporary(const QString& folder, const QString& name,
-                                             std::optional<CopyFailure>& failure)
+// A new hidden temporary file in folder (see core/Leftovers.h: a run cut short leaves it, and the
+// next start removes it).
+std::unique_ptr<QTemporaryFile> newTemporary(const QString& folder, std::optional<CopyFailure>& failure)
 {
-    auto out = std::make_unique<QTemporaryFile>(folder + QLatin1Char('/') + LeftoverTemplate(name));
+    auto out = std::make_unique<QTemporaryFile>(TemporaryTemplate(folder));
     if (!out->open()) {
         failure = CopyFailure{ErrorNumber::PathFileAccess, out->errorString() + QStringLiteral(": ") + folder};
         return nullptr;
@@ -96,8 +94,7 @@ bool isSqliteFile(const QString& path)
 }
 
 // Copies source byte for byte into a new hidden temporary file in folder.
-std::unique_ptr<QTemporaryFile> byteCopyToTemporary(const QString& source, const QString& folder,
-                                                    const QString& name, bool durable,
+std::unique_ptr<QTemporaryFile> byteCopyToTemporary(const QString& source, const QString& folder, bool durable,
                                                     std::optional<CopyFailure>& failure)
 {
     QFile in(source);
@@ -108,7 +105,7 @@ std::unique_ptr<QTemporaryFile> byteCopyToTemporary(const QString& source, const
                               in.errorString() + QStringLiteral(": ") + source};
         return nullptr;
     }
-    std::unique_ptr<QTemporaryFile> out = newTemporary(folder, name, failure);
+    std::unique_ptr<QTemporaryFile> out = newTemporary(folder, failure);
     if (!out)
         return nullptr;
     QByteArray buffer(1 << 20, Qt::Uninitialized);
@@ -132,10 +129,9 @@ std::unique_ptr<QTemporaryFile> byteCopyToTemporary(const QString& source, const
 
 // A file in write-ahead-log mode is more than its own bytes: SQLite's online backup copies it.
 std::unique_ptr<QTemporaryFile> onlineBackupToTemporary(Database& from, const QString& source, const QString& folder,
-                                                        const QString& name, bool durable,
-                                                        std::optional<CopyFailure>& failure)
+                                                        bool durable, std::optional<CopyFailure>& failure)
 {
-    std::unique_ptr<QTemporaryFile> out = newTemporary(folder, name, failure);
+    std::unique_ptr<QTemporaryFile> out = newTemporary(folder, failure);
     if (!out)
         return nullptr;
     sqlite3* to = nullptr;
@@ -171,8 +167,7 @@ std::unique_ptr<QTemporaryFile> onlineBackupToTemporary(Database& from, const QS
 // Copies a data file as SQLite sees it: what a crash left half-written is rolled back before a
 // byte is read, and the bytes are read under SQLite's read lock, which no other writer passes, so
 // the copy is always one whole state of the herd.
-std::unique_ptr<QTemporaryFile> snapshotToTemporary(const QString& source, const QString& folder,
-                                                    const QString& name, bool durable,
+std::unique_ptr<QTemporaryFile> snapshotToTemporary(const QString& source, const QString& folder, bool durable,
                                                     std::optional<CopyFailure>& failure)
 {
     // Only the writer may roll back; a file held elsewhere is read as it stands (and a journal
@@ -194,12 +189,12 @@ std::unique_ptr<QTemporaryFile> snapshotToTemporary(const QString& source, const
     }
     try {
         if (wal)
-            return onlineBackupToTemporary(from, source, folder, name, durable, failure);
+            return onlineBackupToTemporary(from, source, folder, durable, failure);
         Database::Transaction reading(from);
         // The first read takes the read lock and rolls back a hot journal. It reads the header
         // alone: a herd damaged inside is copied as it is, as any other file.
         from.scalar(QStringLiteral("PRAGMA schema_version"));
-        std::unique_ptr<QTemporaryFile> out = byteCopyToTemporary(source, folder, name, durable, failure);
+        std::unique_ptr<QTemporaryFile> out = byteCopyToTemporary(source, folder, durable, failure);
         reading.commit();
         return out;
     } catch (const AppError& e) {
@@ -210,12 +205,12 @@ std::unique_ptr<QTemporaryFile> snapshotToTemporary(const QString& source, const
 
 // Copies source into a new hidden temporary file in folder; the file is removed again unless the
 // caller keeps it. durable: the copy is on the disk before it returns (when it is to replace a file).
-std::unique_ptr<QTemporaryFile> copyToTemporary(const QString& source, const QString& folder, const QString& name,
-                                                bool durable, std::optional<CopyFailure>& failure)
+std::unique_ptr<QTemporaryFile> copyToTemporary(const QString& source, const QString& folder, bool durable,
+                                                std::optional<CopyFailure>& failure)
 {
     if (isSqliteFile(source))
-        return snapshotToTemporary(source, folder, name, durable, failure);
-    return byteCopyToTemporary(source, folder, name, durable, failure);
+        return snapshotToTemporary(source, folder, durable, failure);
+    return byteCopyToTemporary(source, folder, durable, failure);
 }
 
 std::optional<CopyFailure> putInPlace(QTemporaryFile& temporary, const QString& target)
@@ -233,15 +228,20 @@ std::optional<CopyFailure> copyFile(const QString& source, const QString& target
     const QFileInfo info(target);
     std::optional<CopyFailure> failure;
     std::unique_ptr<QTemporaryFile> temporary =
-        copyToTemporary(source, info.absolutePath(), info.fileName(), info.exists(), failure);
+        copyToTemporary(source, info.absolutePath(), info.exists(), failure);
     if (!temporary)
         return failure;
     return putInPlace(*temporary, target);
 }
 
-void showCopyFailure(const CopyFailure& failure)
+// SQLite's words stay in the error log: the box names the file and says it could not be read.
+void showCopyFailure(const CopyFailure& failure, const QString& source)
 {
-    MsgBox(QString::number(failure.number) + kCrLf + failure.description, Prompt::Buttons::Ok, Prompt::Icon::Critical,
+    const QString text = failure.number == ErrorNumber::Database
+                             ? QStringLiteral("The file ") + QDir::toNativeSeparators(source) +
+                                   QStringLiteral(" could not be read as a data file.")
+                             : failure.description;
+    MsgBox(QString::number(failure.number) + kCrLf + text, Prompt::Buttons::Ok, Prompt::Icon::Critical,
            QStringLiteral("Error #CF001"));
 }
 
@@ -395,7 +395,7 @@ bool CopyFileConfirm(const QString& source, const QString& target, bool ask)
     WriteErrorLog(QStringLiteral("CopyFileConfirm ") + QString::number(failure->number) + QStringLiteral(" - ") +
                   failure->description);
     if (ask)
-        showCopyFailure(*failure);
+        showCopyFailure(*failure, source);
     return false;
 }
 
@@ -409,7 +409,10 @@ void MakeBackupFolder()
     MakeFolderSafe(BackupFolder());
 }
 
-bool BackupToDataBk(bool showResult)
+namespace {
+
+// Copies every data file into today's backup folder; report gets the names copied.
+bool backupEveryDataFile(QString& report)
 {
     const QDateTime now = app().clock().now();
     const QString day = BackupDayFolder(now.date());
@@ -418,7 +421,6 @@ bool BackupToDataBk(bool showResult)
     const QDir backups(BackupFolder());
     for (const QString& folder : backups.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         RemoveLeftovers(backups.filePath(folder));
-    QString report;
     QStringList failed;
     for (const QString& name : filesIn(app().dataFolder, QStringLiteral("*.cav"))) {
         const QString target = FreeFilePath(day, BackupFileName(name, now));
@@ -434,8 +436,11 @@ bool BackupToDataBk(bool showResult)
                Prompt::Buttons::Ok, Prompt::Icon::Critical, QStringLiteral("Error"));
         return false;
     }
-    if (!showResult)
-        return true;
+    return true;
+}
+
+void offerBackupFolder(const QString& report)
+{
     const Prompt::Answer answer =
         MsgBox(QStringLiteral("The following database files have been backed up") + kCrLf +
                    QStringLiteral("in your program's DataBk folder:") + kCrLf + report + kCrLf +
@@ -443,6 +448,17 @@ bool BackupToDataBk(bool showResult)
                Prompt::Buttons::YesNo, Prompt::Icon::None, QStringLiteral("Backup successful"));
     if (answer == Prompt::Answer::Yes)
         app().opener().openFolder(BackupFolder());
+}
+
+} // namespace
+
+bool BackupToDataBk(bool showResult)
+{
+    QString report;
+    if (!backupEveryDataFile(report))
+        return false;
+    if (showResult)
+        offerBackupFolder(report);
     return true;
 }
 
@@ -450,8 +466,12 @@ bool BackupDatabase(bool showResult)
 {
     closeDataFile();
     MakeBackupFolder();
-    const bool copied = BackupToDataBk(showResult);
+    QString report;
+    const bool copied = backupEveryDataFile(report);
+    // The herd is open (and locked) again before the question waits for the user.
     const bool reopened = reopenDataFile();
+    if (copied && showResult)
+        offerBackupFolder(report);
     return copied && reopened;
 }
 
@@ -485,7 +505,7 @@ bool CopyDataFolder(const QString& destFolder, const QString& srcFolder, bool fu
             const QString images = app().imagesFolder.isEmpty() ? app().appDataFolder + QStringLiteral("images/")
                                                                 : withSlash(app().imagesFolder);
             copyAll(images, dest + QStringLiteral("images/"), QStringLiteral("images/"));
-            QSaveFile readMe(dest + QStringLiteral("READ ME - HOW TO RESTORE.txt"));
+            SaveFile readMe(dest + QStringLiteral("READ ME - HOW TO RESTORE.txt"));
             if (!readMe.open(QIODevice::WriteOnly) || readMe.write(RestoreInstructions(app().clock().today())) < 0 ||
                 !readMe.commit())
                 throw AppError(ErrorNumber::PathFileAccess, readMe.errorString() + QStringLiteral(": ") + dest);
@@ -544,14 +564,17 @@ bool RestoreBackupFile(const QString& backup, const QString& target)
     }
     RemoveLeftovers(info.absolutePath());
     std::optional<CopyFailure> failure;
-    std::unique_ptr<QTemporaryFile> copy = copyToTemporary(backup, info.absolutePath(), info.fileName(), true, failure);
+    std::unique_ptr<QTemporaryFile> copy = copyToTemporary(backup, info.absolutePath(), true, failure);
     bool restored = false;
-    if (!copy) {
-        showCopyFailure(*failure);
-    } else if (!isDataFile(copy->fileName())) {
-        MsgBox(QStringLiteral("The file ") + backup + QStringLiteral(" is not a Brevalon data file.") + kCrLf +
-                   QStringLiteral("Nothing was replaced."),
-               Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Replace file"));
+    // A backup cut short may not even be copied: it is refused as what it is, not as a failed copy.
+    if (copy ? !isDataFile(copy->fileName()) : !isDataFile(backup)) {
+        if (failure)
+            WriteErrorLog(QStringLiteral("Restore ") + QString::number(failure->number) + QStringLiteral(" - ") +
+                          failure->description);
+        MsgBox(NotDataFileText(backup) + kCrLf + QStringLiteral("Nothing was replaced."), Prompt::Buttons::Ok,
+               Prompt::Icon::Exclamation, QStringLiteral("Replace file"));
+    } else if (!copy) {
+        showCopyFailure(*failure, backup);
     } else if (!SettleJournal(target)) {
         // A journal left there by an interrupted write belongs to the file there now: it would be
         // rolled back into the restored file.
@@ -565,7 +588,7 @@ bool RestoreBackupFile(const QString& backup, const QString& target)
         failure = putInPlace(*copy, target);
         targetLock.reset();
         if (failure) {
-            showCopyFailure(*failure);
+            showCopyFailure(*failure, backup);
         } else {
             restored = true;
             WriteSaveLog(QStringLiteral("Restored ") + target + QStringLiteral(" from ") + backup);

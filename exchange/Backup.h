@@ -37,8 +37,9 @@ void MakeBackupFolder();
 // backup folder. A file that could not be copied is named in an error box (always). True when
 // every file was copied. The data file must be closed.
 bool BackupToDataBk(bool showResult);
-// Closes the data file, backs up every data file and opens the data file again. True when every
-// file was backed up and the data file (if one was open) is open again.
+// Closes the data file, backs up every data file and opens the data file again; with showResult the
+// copied names are listed (and the backup folder offered) once the data file is open again. True
+// when every file was backed up and the data file (if one was open) is open again.
 bool BackupDatabase(bool showResult);
 
 // Copies the data files and the "my pics" folder of srcFolder into destFolder; with fullCopy also

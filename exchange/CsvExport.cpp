@@ -15,7 +15,6 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QHash>
-#include <QSaveFile>
 #include <QSqlQuery>
 #include <functional>
 
@@ -131,7 +130,7 @@ CsvFileResult writeFile(const QString& fileName, const QStringList& header, cons
 {
     CsvFileResult result;
     result.fileName = fileName;
-    QSaveFile file(QDir(exportFolder).filePath(fileName));
+    SaveFile file(QDir(exportFolder).filePath(fileName));
     try {
         if (!file.open(QIODevice::WriteOnly))
             throw AppError(ErrorNumber::PathFileAccess, file.errorString());
@@ -191,8 +190,8 @@ QString MakeExportFolder()
     exportFolder = app().dataFolder + QStringLiteral("Export/");
     if (!QDir().mkpath(exportFolder))
         throw AppError(ErrorNumber::PathNotFound, QStringLiteral("Path not found: ") + exportFolder);
-    // The temporary files of an export cut short ("Rabbit.csv.a1B2c3") go before this one writes.
-    RemoveLeftovers(exportFolder, true);
+    // The temporary files of an export cut short go before this one writes.
+    RemoveLeftovers(exportFolder);
     return exportFolder;
 }
 

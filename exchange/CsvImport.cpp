@@ -5,6 +5,7 @@
 #include "core/Dates.h"
 #include "core/Errors.h"
 #include "core/Leftovers.h"
+#include "core/Logs.h"
 #include "core/Prompt.h"
 #include "core/TextFile.h"
 #include "core/TextUtils.h"
@@ -139,7 +140,8 @@ bool ConvertCSV(const QString& csvPath, const QString& newPath)
         convertInto(*db, *lines, QFileInfo(csvPath).fileName());
         return true;
     } catch (const AppError& e) {
-        MsgBox(e.description(), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Import"));
+        WriteErrorLog(e.logText(QStringLiteral("ConvertCSV ")));
+        MsgBox(ShownDescription(e), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Import"));
         return false;
     }
 }
@@ -202,19 +204,36 @@ void convertInto(Database& db, const QStringList& lines, const QString& csvName)
                                       QStringLiteral(",deceased,sold,breeder,owner) VALUES (") +
                                       marks.join(QLatin1Char(',')) + QStringLiteral(",0,0,0,0)"));
 
-    // Names the animal editor would refuse are not written; the user is told which lines they were on.
+    // Names the animal editor would refuse are not written, and dates that cannot be read are left
+    // empty; the user is told which lines they were on.
     QStringList refused;
     int refusedCount = 0;
+    QStringList badDates;
+    int badDateCount = 0;
+    const auto listed = [](const QString& heading, const QStringList& lines, int count) {
+        QString text = heading + kCrLf + kCrLf + lines.join(kCrLf);
+        if (count > lines.size())
+            text += kCrLf + QStringLiteral("... and %1 more.").arg(count - lines.size());
+        return text;
+    };
     const auto reportRefused = [&] {
-        if (refusedCount == 0)
-            return;
-        QString text = (refusedCount == 1 ? QStringLiteral("One animal was")
-                                          : QString::number(refusedCount) + QStringLiteral(" animals were")) +
-                       QStringLiteral(" not imported from ") + csvName + QStringLiteral(":") + kCrLf + kCrLf +
-                       refused.join(kCrLf);
-        if (refusedCount > refused.size())
-            text += kCrLf + QStringLiteral("... and %1 more.").arg(refusedCount - refused.size());
-        MsgBox(text, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Import"));
+        QStringList parts;
+        if (refusedCount > 0)
+            parts << listed((refusedCount == 1 ? QStringLiteral("One animal was")
+                                               : QString::number(refusedCount) + QStringLiteral(" animals were")) +
+                                QStringLiteral(" not imported from ") + csvName + QStringLiteral(":"),
+                            refused, refusedCount);
+        if (badDateCount > 0)
+            parts << listed((badDateCount == 1 ? QStringLiteral("One date of birth")
+                                               : QString::number(badDateCount) + QStringLiteral(" dates of birth")) +
+                                QStringLiteral(" in ") + csvName +
+                                (badDateCount == 1 ? QStringLiteral(" could not be read and was")
+                                                   : QStringLiteral(" could not be read and were")) +
+                                QStringLiteral(" left empty (dates are read as ") +
+                                LocalWord(QStringLiteral("DateFormat")) + QStringLiteral("):"),
+                            badDates, badDateCount);
+        if (!parts.isEmpty())
+            MsgBox(parts.join(kCrLf + kCrLf), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Import"));
     };
 
     // A herd repeats its dates: each text is read once.
@@ -255,8 +274,15 @@ void convertInto(Database& db, const QStringList& lines, const QString& csvName)
         for (int i = 0; i < fieldOf.size(); ++i) {
             if (i == sexColumn)
                 values << sex;
-            else if (i == dobColumn)
-                values << storedDate(cell(fields, fieldOf[i]));
+            else if (i == dobColumn) {
+                const QString text = cell(fields, fieldOf[i]);
+                values << storedDate(text);
+                const QString typed = text.trimmed();
+                if (values.last().isNull() && !typed.isEmpty() &&
+                    typed.compare(QStringLiteral("unknown"), Qt::CaseInsensitive) != 0 &&
+                    ++badDateCount <= kListedRefusals)
+                    badDates << QStringLiteral("Line %1: ").arg(r + 1) + typed;
+            }
             else
                 values << EncodeQuote(cell(fields, fieldOf[i]));
         }

@@ -7,11 +7,13 @@
 #include "core/Errors.h"
 #include "core/Lists.h"
 #include "core/Logs.h"
+#include "core/PictureRenames.h"
 #include "core/Schema.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
 #include "mainwindow/Search.h"
 
+#include <QDir>
 #include <QHash>
 #include <QScopeGuard>
 #include <QSet>
@@ -720,10 +722,74 @@ void settleMoves(QHash<QString, NameGroup>& groups, const QStringList& order)
         }
     }
 }
+// The pictures of the animals renamed follow their new names, as the animal editor's rename carries
+// them: planned with each rename, recorded before the commit and renamed after it.
+class PictureCarry {
+public:
+    explicit PictureCarry(Database& db)
+        : m_db(db), m_files(QDir(PictureFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase))
+    {
+    }
+
+    void plan(qint64 id, const QString& oldStored, const QString& newStored)
+    {
+        PictureRenamePlan plan = PlanPictureRenames(m_files, DecodeQuote(oldStored), DecodeQuote(newStored));
+        if (plan.renames.isEmpty() && plan.refused.isEmpty())
+            return;
+        plan.dataFile = m_db.path();
+        plan.animalId = id;
+        plan.oldStoredName = oldStored;
+        plan.newStoredName = newStored;
+        // The stored picture name follows its file.
+        const QString stored =
+            DecodeQuote(m_db.scalar(QStringLiteral("SELECT picture FROM tree WHERE id = ?"), {id}).toString());
+        const QString file = stored.mid(stored.lastIndexOf(QLatin1Char('/')) + 1);
+        for (const PictureRename& r : std::as_const(plan.renames)) {
+            if (!file.isEmpty() && file == r.from)
+                m_db.exec(QStringLiteral("UPDATE tree SET picture = ? WHERE id = ?"),
+                          {EncodeQuote(PictureFolder() + r.to), id});
+        }
+        m_plans << plan;
+    }
+
+    // Commits the change with the record of the renames kept first (a crash after the commit
+    // finishes them at the next start), then renames the files. The files that kept their names.
+    QStringList commit(Database::Transaction& change)
+    {
+        RecordPictureRenames(m_plans);
+        try {
+            change.commit();
+        } catch (const AppError&) {
+            ForgetPictureRenames(m_plans);
+            throw;
+        }
+        QStringList failed;
+        for (const PictureRenamePlan& plan : std::as_const(m_plans))
+            failed += plan.refused;
+        failed += ApplyPictureRenames(m_plans);
+        for (const QString& file : std::as_const(failed))
+            WriteErrorLog(QStringLiteral("Picture rename for ") + file + QStringLiteral(" failed"));
+        return failed;
+    }
+
+    static QString failedText(const QStringList& failed)
+    {
+        return failed.isEmpty() ? QString()
+                                : QStringLiteral("\r\n\r\nThese pictures could not be renamed with their animals:\r\n") +
+                                      failed.join(QStringLiteral("\r\n"));
+    }
+
+private:
+    Database& m_db;
+    QStringList m_files;
+    QList<PictureRenamePlan> m_plans;
+};
+
 // Gives every animal of a group that moves its new name, with the title as its prefix (withTitle)
-// or none; the names of those with a new name that stay are added to kept. The rows changed.
+// or none, and its pictures; the names of those with a new name that stay are added to kept. The
+// rows changed.
 int renameAnimals(Database& db, const QHash<QString, NameGroup>& groups, const QStringList& order, bool withTitle,
-                  QStringList& kept)
+                  QStringList& kept, PictureCarry& pictures)
 {
     int rows = 0;
     for (const QString& key : order) {
@@ -738,6 +804,7 @@ int renameAnimals(Database& db, const QHash<QString, NameGroup>& groups, const Q
             }
             db.exec(QStringLiteral("UPDATE tree SET name = ?, prefix = ? WHERE id = ?"),
                     {part->value, withTitle ? part->title : QString(), g.ids.at(i)});
+            pictures.plan(g.ids.at(i), g.names.at(i), part->value);
             ++rows;
         }
     }
@@ -813,7 +880,8 @@ FixOutcome SeparateTitles(const QString& titleText)
         settleMoves(groups, order);
 
         QStringList kept;
-        rows += renameAnimals(db, groups, order, true, kept);
+        PictureCarry pictures(db);
+        rows += renameAnimals(db, groups, order, true, kept, pictures);
 
         // Then every column that names animals: a name of the herd follows its animal, or stays
         // with it; any other name loses its title.
@@ -827,11 +895,12 @@ FixOutcome SeparateTitles(const QString& titleText)
             // As the value writes it when that gives the animal's new name, else as the animal's.
             return own && NoCaseKey(own->value) == group->newKey ? own->value : group->parts.first()->value;
         });
-        change.commit();
+        const QStringList unmoved = pictures.commit(change);
         QString text = QStringLiteral("All listed titles separated from all records and stored in Prefix field. See Help "
                                       "if titles remain or outcome is not as expected.");
         if (!kept.isEmpty())
             text += QStringLiteral("\r\n\r\n") + keptTitlesText(kept);
+        text += PictureCarry::failedText(unmoved);
         return done(text, rows);
     } catch (const AppError& e) {
         return failed(QStringLiteral("Separate Titles Error "), e);
@@ -877,7 +946,8 @@ FixOutcome JoinTitles()
         settleMoves(groups, order);
 
         QStringList kept;
-        rows += renameAnimals(db, groups, order, false, kept);
+        PictureCarry pictures(db);
+        rows += renameAnimals(db, groups, order, false, kept, pictures);
 
         // Every column that names an animal follows its joined name, as Separate's did.
         rows += renameLinkedNames(db, [&](const QString& value) -> std::optional<QString> {
@@ -886,7 +956,7 @@ FixOutcome JoinTitles()
                 return std::nullopt;
             return EncodeQuote(group->parts.first()->title) + QLatin1Char(' ') + value;
         });
-        change.commit();
+        const QStringList unmoved = pictures.commit(change);
         QString text = QStringLiteral("Titles in Prefix field have been joined to beginning of names. See Help if outcome "
                                       "is not as expected.");
         if (!kept.isEmpty())
@@ -896,6 +966,7 @@ FixOutcome JoinTitles()
                                                  "already has the joined name: "),
                                   QStringLiteral("%1 animals kept their names and their prefixes because another "
                                                  "animal already has the joined name: "));
+        text += PictureCarry::failedText(unmoved);
         return done(text, rows);
     } catch (const AppError& e) {
         return failed(QStringLiteral("Join Titles Error "), e);

@@ -74,6 +74,8 @@ struct FtpSession::Handle {
     QFile* file = nullptr;
     QByteArray* buffer = nullptr;
     bool overflow = false;
+    qint64 received = 0; // bytes written to file
+    qint64 limit = -1;   // the most file may take; -1: no limit
 
     ~Handle()
     {
@@ -113,6 +115,11 @@ size_t writeToFile(char* data, size_t size, size_t count, void* user)
 {
     auto* h = static_cast<FtpSession::Handle*>(user);
     const qint64 n = qint64(size * count);
+    if (h->limit >= 0 && h->received + n > h->limit) {
+        h->overflow = true; // ends the transfer now, not once the whole file has come
+        return 0;
+    }
+    h->received += n;
     return h->file->write(data, n) == n ? size * count : 0;
 }
 
@@ -226,6 +233,9 @@ FtpOutcome::Failure failureOf(int code, long reply)
     using F = FtpOutcome::Failure;
     if (code == CURLE_LOGIN_DENIED || reply == 530)
         return F::Login;
+    // 452: insufficient storage; 552: storage allocation exceeded.
+    if (code == CURLE_REMOTE_DISK_FULL || reply == 452 || reply == 552)
+        return F::NoSpace;
     switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
@@ -245,9 +255,9 @@ FtpOutcome::Failure failureOf(int code, long reply)
     case CURLE_UPLOAD_FAILED:
     case CURLE_REMOTE_FILE_NOT_FOUND:
     case CURLE_QUOTE_ERROR:
-    case CURLE_REMOTE_DISK_FULL:
-    case CURLE_FILESIZE_EXCEEDED:
         return F::Refused;
+    case CURLE_FILESIZE_EXCEEDED:
+        return F::TooLarge;
     case CURLE_ABORTED_BY_CALLBACK:
         return F::Stopped;
     case CURLE_PARTIAL_FILE:
@@ -277,14 +287,19 @@ FtpOutcome FtpSession::finish(Handle& h, int code)
     outcome.ok = code == CURLE_OK;
     if (!outcome.ok) {
         outcome.loginRefused = code == CURLE_LOGIN_DENIED || outcome.reply == 530;
-        outcome.failure = failureOf(code, outcome.reply);
+        outcome.failure = h.overflow && h.file ? FtpOutcome::Failure::TooLarge : failureOf(code, outcome.reply);
         QString detail = QString::fromUtf8(h.error).trimmed();
         QString text = QString::fromUtf8(curl_easy_strerror(CURLcode(code)));
         if (code == CURLE_ABORTED_BY_CALLBACK)
             text = QStringLiteral("The transfer was stopped.");
+        else if (outcome.failure == FtpOutcome::Failure::TooLarge)
+            text = QStringLiteral("The file on the server is larger than %1 MB, more than Brevalon takes; the download "
+                                  "was stopped.")
+                       .arg(h.limit >> 20);
         else if (h.overflow)
             text = QStringLiteral("The server's listing is too long.");
-        if (!detail.isEmpty() && detail != text && code != CURLE_ABORTED_BY_CALLBACK)
+        if (!detail.isEmpty() && detail != text && code != CURLE_ABORTED_BY_CALLBACK &&
+            outcome.failure != FtpOutcome::Failure::TooLarge)
             text += QStringLiteral(" (") + detail + QLatin1Char(')');
         outcome.error = scrubbed(text, m_account.password);
     }
@@ -365,7 +380,8 @@ FtpOutcome FtpSession::list(const QStringList& folders)
     return outcome;
 }
 
-FtpOutcome FtpSession::download(const QStringList& folders, const QString& name, const QString& localFile)
+FtpOutcome FtpSession::download(const QStringList& folders, const QString& name, const QString& localFile,
+                                qint64 maxBytes)
 {
     FtpOutcome outcome;
     QFile file(localFile);
@@ -379,6 +395,9 @@ FtpOutcome FtpSession::download(const QStringList& folders, const QString& name,
     if (!h)
         return outcome;
     h->file = &file;
+    h->limit = maxBytes;
+    // A size the server announces is checked before anything is fetched.
+    curl_easy_setopt(h->curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(maxBytes));
     curl_easy_setopt(h->curl, CURLOPT_WRITEFUNCTION, writeToFile);
     curl_easy_setopt(h->curl, CURLOPT_WRITEDATA, h.get());
     outcome = finish(*h, curl_easy_perform(h->curl));
@@ -477,6 +496,10 @@ QString TransferFailureText(const FtpOutcome& outcome, const QString& server)
         return QStringLiteral("The archive server ") + host +
                QStringLiteral(" refused the request: the folder or the file may be missing, or the account may not "
                               "be allowed to write there.");
+    case F::NoSpace:
+        return QStringLiteral("The archive server has no space left for the copy.");
+    case F::TooLarge:
+        return outcome.error;
     case F::Broken:
         return QStringLiteral("The connection to the archive server ") + host +
                QStringLiteral(" broke off before the transfer was complete.");

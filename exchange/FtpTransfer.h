@@ -29,7 +29,9 @@ struct FtpAccount {
 
 struct FtpOutcome {
     // What kind of failure, for a message in plain words.
-    enum class Failure { None, Unreachable, Login, Certificate, NoTls, Timeout, Refused, Broken, Stopped, Local, Other };
+    enum class Failure {
+        None, Unreachable, Login, Certificate, NoTls, Timeout, Refused, NoSpace, TooLarge, Broken, Stopped, Local, Other
+    };
     bool ok = false;
     bool loginRefused = false; // the server refused the user name or password
     Failure failure = Failure::None;
@@ -56,7 +58,9 @@ public:
     // The plain names in folders (NLST). A folder that is not there fails with reply 550.
     FtpOutcome list(const QStringList& folders);
     // Fetches folders/name into localFile (replaced); the size received must match the size announced.
-    FtpOutcome download(const QStringList& folders, const QString& name, const QString& localFile);
+    // A file larger than maxBytes fails (Failure::TooLarge) as soon as that is known: from the size
+    // the server announces, else once more than maxBytes have arrived.
+    FtpOutcome download(const QStringList& folders, const QString& name, const QString& localFile, qint64 maxBytes);
     // Deletes folders/name.
     FtpOutcome remove(const QStringList& folders, const QString& name);
 

@@ -2,6 +2,7 @@
 
 #include "core/Animal.h"
 #include "core/AppState.h"
+#include "core/Leftovers.h"
 #include "core/Database.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
@@ -22,7 +23,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlRecord>
 #include <QUrl>
 
@@ -30,6 +30,11 @@ QString htmlFolder;
 QStringList pageAncestors;
 
 namespace {
+
+// The double quote inside a value of the import block: a character no name is written with. Pages
+// written before carry the quote itself and are read as they always were.
+const QChar kBlockQuote(0x00A8);
+
 
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kChampionNote = QStringLiteral("<font color='#FF0000'>Champions are shown in red</font><br>");
@@ -352,7 +357,7 @@ bool SavePedigreeHtml()
     const QString path = htmlFolder + QLatin1Char('/') + PedigreePageFileName(app().currentAnimal->name);
     if (!insideFolder(path, htmlFolder))
         return false;
-    QSaveFile file(path);
+    SaveFile file(path);
     bool written = file.open(QIODevice::WriteOnly);
     if (written) {
         file.write((BuildPedigreeHtml() + kCrLf).toUtf8());
@@ -385,8 +390,11 @@ QString BuildPedigreeImportText(const QString& storedName)
     } catch (const AppError&) {
         return {};
     }
-    // A value holding a comma or a line end goes in double quotes, so the reader takes it whole.
-    const auto item = [](const QString& value) {
+    // A double quote in a value is carried as kBlockQuote (as "$" carries the apostrophe), so that
+    // it never ends a quoted item; a value holding a comma or a line end goes in double quotes, so
+    // the reader takes it whole.
+    const auto item = [](const QString& stored) {
+        const QString value = QString(stored).replace(QLatin1Char('"'), kBlockQuote);
         if (value.contains(QLatin1Char(',')) || value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')))
             return QLatin1Char('"') + value + QLatin1Char('"');
         return value;
@@ -509,7 +517,7 @@ PedigreeImportResult ImportPedigreeText(const QString& plain)
             continue;
         }
         for (QString& value : v)
-            value = EncodeQuote(RestoreDollarSign(value));
+            value = EncodeQuote(RestoreDollarSign(value)).replace(kBlockQuote, QLatin1Char('"'));
         try {
             if (NameExistsInTable(v[0], QStringLiteral("tree"))) {
                 ++result.duplicates;

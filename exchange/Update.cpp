@@ -30,7 +30,6 @@ QByteArray& testKey()
     return key;
 }
 
-constexpr qint64 kMaxUpdateBytes = qint64(1) << 30;
 constexpr qint64 kMaxVersionFileBytes = 64 * 1024;
 
 // Starts the request for the version file; nullptr when the address is not http(s).
@@ -182,7 +181,7 @@ void SetUpdatePublicKeyForTests(const QByteArray& key)
 
 bool UpdateFileVerified(const QString& path, const QString& signaturePath)
 {
-    const QByteArray signature = readAll(signaturePath, 1024);
+    const QByteArray signature = readAll(signaturePath, kMaxUpdateSignatureBytes);
     if (signature.size() != crypto_sign_BYTES)
         return false;
     QFile f(path);

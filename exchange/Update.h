@@ -46,3 +46,6 @@ QByteArray UpdatePublicKey();
 void SetUpdatePublicKeyForTests(const QByteArray& key);
 // Verifies the file at path against its signature file; false when either cannot be read.
 bool UpdateFileVerified(const QString& path, const QString& signaturePath);
+// The largest update file and signature file a download takes.
+inline constexpr qint64 kMaxUpdateBytes = qint64(1) << 30;
+inline constexpr qint64 kMaxUpdateSignatureBytes = 1024;

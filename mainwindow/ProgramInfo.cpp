@@ -1,6 +1,7 @@
 #include "mainwindow/ProgramInfo.h"
 
 #include "core/AppState.h"
+#include "core/Leftovers.h"
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/TextFile.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 #include <QSettings>
 #include <QSysInfo>
 
@@ -124,7 +124,7 @@ void WriteHomePageIcons()
         if (existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes)
             continue;
         existing.close();
-        QSaveFile out(path);
+        SaveFile out(path);
         if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
             throw AppError(ErrorNumber::PathFileAccess, QStringLiteral("Path/File access error: ") + path);
     }

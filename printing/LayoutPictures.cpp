@@ -1,6 +1,7 @@
 #include "printing/LayoutPictures.h"
 
 #include "core/AppState.h"
+#include "core/Leftovers.h"
 #include "core/Logs.h"
 #include "core/Prompt.h"
 #include "core/Utilities.h"
@@ -81,7 +82,7 @@ QString CopyIntoImagesFolder(const QString& chosenPath)
     }
     // Copied beside the target first, so a failed copy leaves the old picture in place.
     QFile source(chosenPath);
-    QTemporaryFile copy(QDir(app().imagesFolder).filePath(QStringLiteral(".picture-XXXXXX")));
+    QTemporaryFile copy(TemporaryTemplate(app().imagesFolder));
     bool ok = source.open(QIODevice::ReadOnly) && copy.open();
     while (ok && !source.atEnd()) {
         const QByteArray block = source.read(1 << 16);

@@ -2,6 +2,7 @@
 
 #include "core/Animal.h"
 #include "core/AppState.h"
+#include "core/Leftovers.h"
 #include "core/Errors.h"
 #include "core/Prompt.h"
 #include "core/Utilities.h"
@@ -116,7 +117,7 @@ PictureChangeResult ChangePicture(const QString& animalName, int slot, const QSt
     if (ownFile) {
         // Copied beside it first, then put in its place in one step: the old picture stays until the
         // new one is complete.
-        QTemporaryFile temporary(folder + QStringLiteral(".new-picture-XXXXXX"));
+        QTemporaryFile temporary(TemporaryTemplate(folder));
         if (!temporary.open())
             return {PictureChange::Failed, previousFile, temporary.errorString()};
         QFile source(chosenFile);
@@ -177,7 +178,7 @@ bool SwapPictures(const QString& animalName, const QString& picturePath, const Q
     // The pedigree picture waits under a hidden name of its own while the other takes slot 0.
     QString parked;
     if (hasMain) {
-        QTemporaryFile placeholder(QFileInfo(mainPicture).absolutePath() + QStringLiteral("/.swap-XXXXXX"));
+        QTemporaryFile placeholder(TemporaryTemplate(QFileInfo(mainPicture).absolutePath()));
         if (!placeholder.open())
             return true; // nothing renamed
         placeholder.setAutoRemove(false);

@@ -380,7 +380,7 @@ void frmFtp::DownloadArchiveFile(const QString& name)
     fetched->close();
     const QStringList folders = archiveFolders();
     const QString local = fetched->fileName();
-    startTransfer([folders, name, local](FtpSession& s) { return s.download(folders, name, local); },
+    startTransfer([folders, name, local](FtpSession& s) { return s.download(folders, name, local, kMaxArchiveCopyBytes); },
                   [this, fetched, name, target, refuse](const FtpOutcome& outcome) {
                       if (!outcome.ok) {
                           refuse(failureText(outcome));
@@ -496,9 +496,9 @@ void frmFtp::downloadUpdate(const QString& version, std::function<void(bool)> do
     const QStringList updates{QStringLiteral("updates")};
     startTransfer(
         [updates, name, file, signature](FtpSession& s) {
-            FtpOutcome got = s.download(updates, name, file);
+            FtpOutcome got = s.download(updates, name, file, kMaxUpdateBytes);
             if (got.ok)
-                got = s.download(updates, name + QStringLiteral(".sig"), signature);
+                got = s.download(updates, name + QStringLiteral(".sig"), signature, kMaxUpdateSignatureBytes);
             return got;
         },
         [this, privateDir, file, signature, folder, name, version, failed, done](const FtpOutcome& outcome) {

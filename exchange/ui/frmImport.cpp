@@ -2,6 +2,7 @@
 
 #include "core/AppEvents.h"
 #include "core/AppState.h"
+#include "core/DataFile.h"
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Logs.h"
@@ -276,7 +277,10 @@ void frmImport::FindDatabaseFile()
             importDb.reset();
         QString toOpen = copy;
         bool ready = CopyFileConfirm(chosen, copy, false);
-        if (!ready) {
+        if (!ready && !csv && !IsDataFile(chosen)) {
+            // A file cut short fails its copy already: it is named as chosen, with what is wrong with it.
+            MsgBox(NotDataFileText(chosen)); // as the opening of a copy that is no data file says it
+        } else if (!ready) {
             MsgBox(QStringLiteral("The file could not be copied into the import folder:") + kCrLf + copy,
                    Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Import"));
         } else if (csv) {
@@ -312,7 +316,12 @@ bool frmImport::OpenImportFile(const QString& path, const QString& shownAs)
         return true;
     } catch (const AppError& e) {
         importDb.reset();
-        QString text = e.description();
+        WriteErrorLog(e.logText(QStringLiteral("Open import file ")));
+        // What SQLite says stays in the error log.
+        QString text = e.number() == ErrorNumber::Database
+                           ? QStringLiteral("The file ") + QDir::toNativeSeparators(path) +
+                                 QStringLiteral(" could not be opened for import.")
+                           : e.description();
         if (!shownAs.isEmpty()) {
             const QString shown = QDir::toNativeSeparators(shownAs);
             text.replace(QDir::toNativeSeparators(path), shown);
@@ -352,7 +361,7 @@ void frmImport::showFailure(const AppError& error)
 {
     WriteErrorLog(error.logText(QStringLiteral("Import ")));
     showResult(QStringLiteral("Import Failed"), true);
-    MsgBox(QStringLiteral("Import unsuccessful - ") + QString::number(error.number()) + kCrLf + error.description(),
+    MsgBox(QStringLiteral("Import unsuccessful - ") + QString::number(error.number()) + kCrLf + ShownDescription(error),
            Prompt::Buttons::Ok, Prompt::Icon::Exclamation);
 }
 

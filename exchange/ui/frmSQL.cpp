@@ -421,7 +421,14 @@ void frmSQL::cmdSQL_Click()
     auto statement = std::make_shared<SupportStatement>();
     auto run = std::make_shared<SqlRunOutcome>();
     m_statement = statement;
-    cmdSQL->setEnabled(false);
+    // The other tools wait for the statement: their buttons say so by being disabled.
+    m_heldButtons.clear();
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        if (button != cmdStopSQL && button->isEnabled()) {
+            button->setEnabled(false);
+            m_heldButtons << button;
+        }
+    }
     cmdStopSQL->setEnabled(true);
     showResult(QStringLiteral("Running the statement - click Stop to end it."));
     QThread* worker = QThread::create([statement, run, text] { *run = statement->run(text); });
@@ -443,7 +450,11 @@ void frmSQL::sqlEnded(const std::shared_ptr<SupportStatement>& statement, const 
     if (statement != m_statement)
         return; // abandoned
     m_statement.reset();
-    cmdSQL->setEnabled(true);
+    for (QPushButton* button : std::as_const(m_heldButtons)) {
+        if (button)
+            button->setEnabled(true);
+    }
+    m_heldButtons.clear();
     cmdStopSQL->setEnabled(false);
     const auto idle = qScopeGuard([this] { m_busy = false; });
     FixOutcome outcome = run.outcome;

@@ -117,6 +117,7 @@ private:
     bool m_centred = false;
     std::shared_ptr<SupportStatement> m_statement;
     QPointer<QThread> m_sqlWorker;
+    QList<QPointer<QPushButton>> m_heldButtons; // disabled while a statement runs
 };
 
 // Database > Fix Data, after its backup question: shows the window (modeless) on its first tab.

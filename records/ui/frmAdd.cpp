@@ -2,6 +2,7 @@
 
 #include "core/Animal.h"
 #include "core/AppState.h"
+#include "core/Database.h"
 #include "core/DataFile.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
@@ -701,6 +702,8 @@ frmAdd::SaveResult frmAdd::SaveRecord(bool promptForSimilar)
                        QLatin1Char('.');
     }
     const QString dateFormat = LocalWord(QStringLiteral("DateFormat"));
+    // The dates as typed, shown again when the record cannot be written.
+    const QStringList typedDates{txtDOB->text(), txtDateSold->text(), txtDateDeceased->text()};
     if (!ValidateDateBox(txtDOB))
         message += kCr + QStringLiteral("You must enter the date of birth in date format  - ( ") + dateFormat +
                    QStringLiteral(" ) or leave it blank");
@@ -763,8 +766,13 @@ frmAdd::SaveResult frmAdd::SaveRecord(bool promptForSimilar)
                                  [&] { return SaveEditedAnimal(current, saveAsEdit, oldName, carry); });
     if (!saved) {
         current = before;
-        MsgBox(QStringLiteral("An error has occured with the information you have supplied."), Prompt::Buttons::Ok,
-               Prompt::Icon::Exclamation, QStringLiteral("Error creating record."));
+        txtDOB->setText(typedDates[0]);
+        txtDateSold->setText(typedDates[1]);
+        txtDateDeceased->setText(typedDates[2]);
+        // A data file moved away while open has been named already; what was typed is not at fault.
+        if (!app().dbMain || app().dbMain->stillAtPath())
+            MsgBox(QStringLiteral("An error has occured with the information you have supplied."), Prompt::Buttons::Ok,
+                   Prompt::Icon::Exclamation, QStringLiteral("Error creating record."));
         recordSaved = false;
         return SaveResult::NotSaved;
     }

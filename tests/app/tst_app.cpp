@@ -70,16 +70,27 @@ void tst_App::startClearsWhatACutOffRunLeftAndWarnsOfNothing()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     };
-    // What a backup, a restore, an export and a conversion cut short leave; and the lock files
-    // of a run that died before it had named itself in them.
-    const QStringList leftovers{data + QStringLiteral(".Herd.cav.Ab12Cd"),
-                                data + QStringLiteral("DataBk/2026-Dec-13/.Herd (Dec 13 at 9-00am).cav.zz99ZZ"),
-                                data + QStringLiteral("Export/Rabbit.csv.k3Lm9P"),
-                                data + QStringLiteral("Import/.Litter.csv.QQQQQQ"),
+    // What a backup, a restore, an export and a conversion cut short leave (a leftover's journal
+    // included); and the lock files of a run that died before it had named itself in them.
+    const QStringList leftovers{data + QStringLiteral(".brevalon-temp-Ab12Cd"),
+                                data + QStringLiteral(".brevalon-temp-Ab12Cd-journal"),
+                                data + QStringLiteral(".brevalon-temp-Zz34Yy-wal"),
+                                data + QStringLiteral("DataBk/2026-Dec-13/.brevalon-temp-zz99ZZ"),
+                                data + QStringLiteral("Export/.brevalon-temp-k3Lm9P"),
+                                data + QStringLiteral("html/.brevalon-temp-p4Ge0X"),
+                                data + QStringLiteral("Import/.brevalon-temp-QQQQQQ"),
                                 data + QStringLiteral("Import/Imported_CSV05 PM.cav")};
     for (const QString& path : leftovers)
         put(path, path.endsWith(QStringLiteral(".cav")) ? QByteArray() : QByteArray("half"));
-    put(data + QStringLiteral("Export/Rabbit.csv"), "kept");
+    // The user's own files stay, whatever their names end in.
+    const QStringList usersOwn{data + QStringLiteral("Export/Rabbit.csv"),
+                               data + QStringLiteral("Export/Animals.csv.backup"),
+                               data + QStringLiteral("html/page.html.saved1"),
+                               data + QStringLiteral("notes.txt.old123"),
+                               data + QStringLiteral(".Herd.cav.Ab12Cd"),
+                               data + QStringLiteral("Import/.Litter.csv.QQQQQQ")};
+    for (const QString& path : usersOwn)
+        put(path, "kept");
     put(DataFileLockPath(herd), QByteArray());
     put(env.home() + QStringLiteral("/runtime/brevalon.lock"), QByteArray());
 
@@ -106,7 +117,8 @@ void tst_App::startClearsWhatACutOffRunLeftAndWarnsOfNothing()
 
     for (const QString& path : leftovers)
         QVERIFY2(!QFile::exists(path), qPrintable(path));
-    QVERIFY(QFile::exists(data + QStringLiteral("Export/Rabbit.csv")));
+    for (const QString& path : usersOwn)
+        QVERIFY2(QFile::exists(path), qPrintable(path));
     const QString said = QString::fromLocal8Bit(run.readAllStandardError());
     QVERIFY2(!said.contains(QStringLiteral("QFSFileEngine")), qPrintable(said));
 }

@@ -37,6 +37,8 @@ private Q_SLOTS:
     void typedNamesStayInDataFolder_data();
     void typedNamesStayInDataFolder();
     void existingNameIsLeftUntouched();
+    void nameThatJustFitsIsCreatedAndRenamed_data();
+    void nameThatJustFitsIsCreatedAndRenamed();
     void createDatabaseFileRefusesOtherPlaces_data();
     void createDatabaseFileRefusesOtherPlaces();
     void openIgnoresEmptyAndOne();
@@ -53,6 +55,7 @@ private Q_SLOTS:
     void lockHeldByAnotherProgramIsRefusedWithItsName();
     void emptyFileIsNoHerd();
     void damagedFileIsNamedAsDamaged();
+    void cutShortFileIsRefusedInOwnWords();
     void reopenedFileIsCheckedWhenWrittenSinceClose();
     void endingWithFileOpen();
 
@@ -205,6 +208,38 @@ void tst_DataFile::existingNameIsLeftUntouched()
     QCOMPARE(app().dataFileName, other); // the open file keeps its name
     QVERIFY(m_events.isEmpty());
     QVERIFY(!QFile::exists(ErrorLogPath()));
+}
+
+void tst_DataFile::nameThatJustFitsIsCreatedAndRenamed_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("renamed");
+    // "<name>.cav-journal" is 255 bytes: the longest name whose journal SQLite can make.
+    QTest::newRow("ASCII") << QString(243, QLatin1Char('a')) << QString(243, QLatin1Char('b'));
+    const QString fourBytes = QString::fromUcs4(U"\U0001F407").repeated(60);
+    QTest::newRow("four-byte letters") << fourBytes + QStringLiteral("abc") << fourBytes + QStringLiteral("xyz");
+}
+
+void tst_DataFile::nameThatJustFitsIsCreatedAndRenamed()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, renamed);
+    TestEnv env;
+    QCOMPARE((name + QStringLiteral(".cav-journal")).toUtf8().size(), 255);
+    env.prompt().answerInput(name);
+    CreateNewDatabase();
+
+    const QString path = app().dataFolder + name + QStringLiteral(".cav");
+    QCOMPARE(env.prompt().messages(), QStringList{kSetUp});
+    QCOMPARE(app().dataFileName, path);
+    app().dbMain->exec(QStringLiteral("INSERT INTO tree (name) VALUES ('Bella')")); // its journal fits as well
+    CloseDatabase();
+    QCOMPARE(QDir(app().dataFolder).entryList(QDir::Files | QDir::Hidden), QStringList{name + QStringLiteral(".cav")});
+
+    const QString moved = RenameDataFile(path, renamed);
+    QCOMPARE(moved, app().dataFolder + renamed + QStringLiteral(".cav"));
+    QVERIFY(OpenDataFile(moved, app().dbMain));
+    QCOMPARE(app().dbMain->scalar(QStringLiteral("SELECT name FROM tree")).toString(), QStringLiteral("Bella"));
 }
 
 void tst_DataFile::createDatabaseFileRefusesOtherPlaces_data()
@@ -533,6 +568,28 @@ void tst_DataFile::damagedFileIsNamedAsDamaged()
 
 // A herd reopened as it was closed (a backup's close and open) is not checked again; one written
 // to since, even with its size and modification time put back, is.
+void tst_DataFile::cutShortFileIsRefusedInOwnWords()
+{
+    TestEnv env;
+    const QString open = NewDataFile(QStringLiteral("Herd"));
+    CompleteSetup();
+    CloseDatabase();
+    const QByteArray whole = readAll(open);
+    const QString cut = app().dataFolder + QStringLiteral("Cut.cav");
+    writeFile(cut, whole.left(whole.size() / 2));
+    QVERIFY(OpenDataFile(open, app().dbMain));
+    env.prompt().shown.clear();
+
+    QVERIFY(!OpenDataFile(cut, app().dbMain));
+    // Told in a box of its own, naming the file; SQLite's words are not shown.
+    QVERIFY(LastOpenFailureShown());
+    const QString said = env.prompt().messages().join(QLatin1Char('\n'));
+    QVERIFY2(said.contains(cut), qPrintable(said));
+    QVERIFY2(!said.contains(QStringLiteral("malformed")) && !said.contains(QStringLiteral("database disk")),
+             qPrintable(said));
+    QCOMPARE(app().dataFileName, open);
+}
+
 void tst_DataFile::reopenedFileIsCheckedWhenWrittenSinceClose()
 {
     TestEnv env;

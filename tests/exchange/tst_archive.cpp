@@ -3,6 +3,7 @@
 #include "support/FtpServer.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -38,7 +39,9 @@ private Q_SLOTS:
     void listingKeepsOnlyArchiveCopies();
     void localNames();
     void uploadListFetchDelete();
+    void refusedUploadFails_data();
     void refusedUploadFails();
+    void downloadStopsAtItsSizeLimit();
     void wrongPasswordIsALoginRefusal();
     void silentServerTimesOut();
     void explicitTls();
@@ -145,11 +148,11 @@ void tst_Archive::uploadListFetchDelete()
     QCOMPARE(names, (QStringList{QStringLiteral("13_04_17_My_Herd.cav"), QStringLiteral("13_04_18_My_Herd.cav")}));
 
     const QString fetched = m_work.filePath(QStringLiteral("fetched.cav"));
-    const FtpOutcome down = session.download(kFolders, QStringLiteral("13_04_17_My_Herd.cav"), fetched);
+    const FtpOutcome down = session.download(kFolders, QStringLiteral("13_04_17_My_Herd.cav"), fetched, kMaxArchiveCopyBytes);
     QVERIFY2(down.ok, qPrintable(down.error));
     QCOMPARE(bytesOf(fetched), bytes);
 
-    const FtpOutcome missing = session.download(kFolders, QStringLiteral("13_01_01_None.cav"), fetched);
+    const FtpOutcome missing = session.download(kFolders, QStringLiteral("13_01_01_None.cav"), fetched, kMaxArchiveCopyBytes);
     QVERIFY(!missing.ok);
 
     const FtpOutcome removed = session.remove(kFolders, QStringLiteral("13_04_17_My_Herd.cav"));
@@ -161,12 +164,26 @@ void tst_Archive::uploadListFetchDelete()
     QVERIFY(!log.join(QLatin1Char('\n')).contains(QStringLiteral("Secret-Pa55")));
 }
 
+void tst_Archive::refusedUploadFails_data()
+{
+    QTest::addColumn<int>("storeReply");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("read-only account") << 0 << QString();
+    // A server whose disk is full says so, and the box says just that.
+    const QString full = QStringLiteral("The archive server has no space left for the copy.");
+    QTest::newRow("452 insufficient storage") << 452 << full;
+    QTest::newRow("552 storage allocation exceeded") << 552 << full;
+}
+
 void tst_Archive::refusedUploadFails()
 {
-    const QString root = m_work.filePath(QStringLiteral("readonly"));
+    QFETCH(int, storeReply);
+    QFETCH(QString, said);
+    const QString root = m_work.filePath(QStringLiteral("refusing%1").arg(storeReply));
     QDir().mkpath(root);
     FtpServer::Options options;
     options.writable = false;
+    options.storeReply = storeReply;
     FtpServer server(root, options);
     QVERIFY2(server.start(), qPrintable(server.error()));
     const QString local = m_work.filePath(QStringLiteral("small.cav"));
@@ -176,7 +193,35 @@ void tst_Archive::refusedUploadFails()
     QVERIFY(!up.ok);
     QVERIFY(!up.loginRefused);
     QVERIFY(!up.error.isEmpty());
-    QVERIFY(QDir(root).isEmpty());
+    QVERIFY(!QDirIterator(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories).hasNext()); // no file sent
+    if (!said.isEmpty()) {
+        QCOMPARE(up.failure, FtpOutcome::Failure::NoSpace);
+        QCOMPARE(TransferFailureText(up, server.url()), said);
+    } else {
+        QCOMPARE(up.failure, FtpOutcome::Failure::Refused);
+    }
+}
+
+void tst_Archive::downloadStopsAtItsSizeLimit()
+{
+    const QString root = m_work.filePath(QStringLiteral("large"));
+    QDir().mkpath(root + QStringLiteral("/archive/Jo_Bloggs"));
+    writeFile(root + QStringLiteral("/archive/Jo_Bloggs/13_04_17_Big.cav"), QByteArray(8 << 20, 'x'));
+    FtpServer server(root, {});
+    QVERIFY2(server.start(), qPrintable(server.error()));
+    FtpSession session({server.url(), QStringLiteral("jo"), QStringLiteral("Secret-Pa55"), {}});
+    const QString fetched = m_work.filePath(QStringLiteral("big.cav"));
+    const FtpOutcome down = session.download(kFolders, QStringLiteral("13_04_17_Big.cav"), fetched, 1 << 20);
+    QVERIFY(!down.ok);
+    QCOMPARE(down.failure, FtpOutcome::Failure::TooLarge);
+    QCOMPARE(TransferFailureText(down, server.url()),
+             QStringLiteral("The file on the server is larger than 1 MB, more than Brevalon takes; the download was "
+                            "stopped."));
+    QVERIFY(QFileInfo(fetched).size() <= (1 << 20)); // stopped at the limit, not after the whole file
+
+    // Within its limit the same file comes whole.
+    QVERIFY(session.download(kFolders, QStringLiteral("13_04_17_Big.cav"), fetched, 8 << 20).ok);
+    QCOMPARE(QFileInfo(fetched).size(), qint64(8 << 20));
 }
 
 void tst_Archive::wrongPasswordIsALoginRefusal()

@@ -140,8 +140,17 @@ void tst_Backup::backupCopiesEveryDataFileAndReports()
     writeFile(app().dataFolder + QStringLiteral("Goats.cav"), "goat bytes");
     QDir().mkpath(app().dataFolder + QStringLiteral("folder.cav")); // a folder is no data file
     env.prompt().answer(Prompt::Answer::No);
+    // While the question waits, the herd is open and no other program may take it.
+    bool openWhileAsked = false;
+    env.prompt().passOver = [&openWhileAsked, &herd](const Prompt::Box&) {
+        LockHolder other(DataFileLockPath(herd), QByteArray());
+        openWhileAsked = dataFileAnswers() && app().dataFileName == herd && !other.held();
+        return false;
+    };
 
     QVERIFY(BackupDatabase(true));
+    QVERIFY(openWhileAsked);
+    env.prompt().passOver = nullptr;
 
     const QString day = app().dataFolder + QStringLiteral("DataBk/2025-Apr-17/");
     QCOMPARE(entries(day), (QStringList{"Goats (Apr 17 at 3-07pm).cav", "Herd (Apr 17 at 3-07pm).cav"}));
@@ -366,31 +375,39 @@ void tst_Backup::restoreRefusesAFileThatIsNoDataFile_data()
 {
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<QStringList>("tables");
-    QTest::newRow("text") << QByteArray("just some text\r\n") << QStringList();
-    QTest::newRow("empty") << QByteArray() << QStringList();
-    QTest::newRow("other database") << QByteArray() << QStringList{"CREATE TABLE notes (x)"};
+    QTest::addColumn<bool>("cutShort");
+    QTest::newRow("text") << QByteArray("just some text\r\n") << QStringList() << false;
+    QTest::newRow("empty") << QByteArray() << QStringList() << false;
+    QTest::newRow("other database") << QByteArray() << QStringList{"CREATE TABLE notes (x)"} << false;
+    // A backup cut short: the first half of a herd's bytes.
+    QTest::newRow("cut short") << QByteArray() << QStringList() << true;
 }
 
 void tst_Backup::restoreRefusesAFileThatIsNoDataFile()
 {
     QFETCH(QByteArray, contents);
     QFETCH(QStringList, tables);
+    QFETCH(bool, cutShort);
     TestEnv env(kAt);
     const QString herd = openHerd();
     const QByteArray before = bytesOf(herd);
     const QString chosen = env.home() + QStringLiteral("/chosen.cav");
-    if (tables.isEmpty())
+    if (cutShort)
+        writeFile(chosen, before.left(before.size() / 2));
+    else if (tables.isEmpty())
         writeFile(chosen, contents);
     else
         MakeRawFile(chosen, tables);
 
     QVERIFY(!RestoreBackupFile(chosen, herd));
 
-    QCOMPARE(env.prompt().shown.size(), 1);
-    QVERIFY(env.prompt().shown.first().box.text.contains(QStringLiteral("Nothing was replaced.")));
+    // Named as chosen, with what is wrong with it; no words of SQLite's.
+    QCOMPARE(env.prompt().messages(), QStringList{"Replace file|The file " + chosen +
+                                                  " is not a Brevalon data file.\r\nNothing was replaced."});
     QCOMPARE(bytesOf(herd), before);
     QCOMPARE(animalNames(), QStringList{"Bella"});
     QCOMPARE(entriesButLocks(app().dataFolder).filter(QStringLiteral("Herd")), QStringList{"Herd.cav"});
+    QVERIFY(entriesButLocks(app().dataFolder).filter(QStringLiteral("brevalon-temp")).isEmpty());
 }
 
 void tst_Backup::restoreAsANewFile()
@@ -478,24 +495,28 @@ void tst_Backup::leftoverCopiesGoAtTheNextRun()
     // What backups, a restore and a copy cut short leave behind.
     const QString oldDay = app().dataFolder + QStringLiteral("DataBk/2025-Apr-16/");
     const QString today = app().dataFolder + QStringLiteral("DataBk/2025-Apr-17/");
-    writeFile(oldDay + QStringLiteral(".Herd (Apr 16 at 9-00am).cav.Ab12Cd"), "half a herd");
-    writeFile(today + QStringLiteral(".Herd (Apr 17 at 3-06pm).cav.x9Y8z7"), "half a herd");
+    writeFile(oldDay + QStringLiteral(".brevalon-temp-Ab12Cd"), "half a herd");
+    writeFile(today + QStringLiteral(".brevalon-temp-x9Y8z7"), "half a herd");
     writeFile(oldDay + QStringLiteral("Notes.cav.backup.txt"), "the user's own");
+    writeFile(oldDay + QStringLiteral("Herd.cav.before"), "the user's own");
     QVERIFY(BackupDatabase(false));
-    QCOMPARE(entries(oldDay), QStringList{"Notes.cav.backup.txt"});
+    QCOMPARE(entries(oldDay), (QStringList{"Herd.cav.before", "Notes.cav.backup.txt"}));
     QCOMPARE(entries(today), QStringList{"Herd (Apr 17 at 3-07pm).cav"});
 
-    writeFile(app().dataFolder + QStringLiteral(".Herd.cav.QwErTy"), "half a restore");
+    writeFile(app().dataFolder + QStringLiteral(".brevalon-temp-QwErTy"), "half a restore");
+    writeFile(app().dataFolder + QStringLiteral(".brevalon-temp-QwErTy-journal"), "its journal");
     QVERIFY(RestoreBackupFile(today + QStringLiteral("Herd (Apr 17 at 3-07pm).cav"),
                               app().dataFolder + QStringLiteral("Copy.cav")));
     QCOMPARE(entriesButLocks(app().dataFolder).filter(QStringLiteral(".cav")), (QStringList{"Copy.cav", "Herd.cav"}));
+    QVERIFY(entriesButLocks(app().dataFolder).filter(QStringLiteral("brevalon-temp")).isEmpty());
 
     QTemporaryDir usb;
     const QString dest = usb.path() + QStringLiteral("/Brevalon 17-Apr-2025/");
-    writeFile(dest + QStringLiteral(".Herd.cav.aaaaaa"), "half a copy");
-    writeFile(dest + QStringLiteral("my pics/.Bella(0).jpg.bbbbbb"), "half a picture");
+    writeFile(dest + QStringLiteral(".brevalon-temp-aaaaaa"), "half a copy");
+    writeFile(dest + QStringLiteral("my pics/.brevalon-temp-bbbbbb"), "half a picture");
     QVERIFY(CopyDataToFolder(usb.path()));
     QCOMPARE(entries(dest).filter(QStringLiteral(".cav")), (QStringList{"Copy.cav", "Herd.cav"}));
+    QVERIFY(entries(dest).filter(QStringLiteral("brevalon-temp")).isEmpty());
     QVERIFY(entries(dest + QStringLiteral("my pics")).isEmpty());
 }
 

@@ -26,6 +26,7 @@ private Q_SLOTS:
     void animalWordStaysInsideFolder();
     void unwritableRowsAreCountedAndReported();
     void readersTakeEveryValueBack();
+    void usersOwnFilesStayThroughAnExport();
 };
 
 namespace {
@@ -289,6 +290,30 @@ void tst_CsvExport::readersTakeEveryValueBack()
     QCOMPARE(contacts.size(), 2);
     QCOMPARE(contacts[1].value(1), QStringLiteral("\"The Barn\"\nLeeds"));
     QCOMPARE(contacts[1].value(4), QStringLiteral("said \"\"\""));
+}
+
+void tst_CsvExport::usersOwnFilesStayThroughAnExport()
+{
+    TestEnv env;
+    NewDataFile();
+    setWords(QStringLiteral("Rabbit"), QStringLiteral("United Kingdom"));
+    QDir().mkpath(exportPath(QString()));
+    const QStringList usersOwn{"Animals.csv.backup", "notes.txt.old123", "page.html.saved1"};
+    for (const QString& name : usersOwn + QStringList{".brevalon-temp-a1B2c3", ".brevalon-temp-a1B2c3-journal"}) {
+        QFile f(exportPath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("kept");
+    }
+
+    ExportAllToCsv();
+
+    // Only what an export cut short left goes; the new files are whole and readable as any other.
+    const QStringList left = QDir(exportPath(QString())).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& name : usersOwn)
+        QVERIFY2(left.contains(name), qPrintable(left.join(' ')));
+    QVERIFY2(left.filter(QStringLiteral("brevalon-temp")).isEmpty(), qPrintable(left.join(' ')));
+    QCOMPARE(left.size(), usersOwn.size() + 6);
+    QVERIFY(QFileInfo(exportPath(QStringLiteral("Rabbit.csv"))).permissions().testFlag(QFileDevice::ReadOther));
 }
 
 QTEST_GUILESS_MAIN(tst_CsvExport)

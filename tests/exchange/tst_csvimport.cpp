@@ -217,9 +217,24 @@ void tst_CsvImport::splittingAsOfOld()
 
 void tst_CsvImport::datesOfBirth()
 {
-    QCOMPARE(convert("Name,Sex,DOB\r\nAnn,F,07/03/2009\r\nBea,F,2009-03-07\r\nCat,F,spring\r\nDee,F,07/03/09\r\n"),
+    QCOMPARE(convert("Name,Sex,DOB\r\nAnn,F,07/03/2009\r\nBea,F,2009-03-07\r\nCat,F,spring\r\nDee,F,07/03/09\r\n"
+                     "Eve,F,\r\nFay,F,Unknown\r\nGus,M,31/02/2020\r\nHal,M,12/31/2009\r\n"),
              (QStringList{"Ann|female|2009-03-07||||", "Bea|female|2009-03-07||||", "Cat|female|NULL||||",
-                          "Dee|female|NULL||||"}));
+                          "Dee|female|NULL||||", "Eve|female|NULL||||", "Fay|female|NULL||||", "Gus|male|NULL||||",
+                          "Hal|male|NULL||||"}));
+    // Dates that cannot be read are counted and named by line; an empty or "Unknown" date is no date.
+    QCOMPARE(m_env->prompt().messages(),
+             QStringList{"Import|4 dates of birth in herd.csv could not be read and were left empty (dates are read "
+                         "as dd/mm/yyyy):\r\n\r\nLine 4: spring\r\nLine 5: 07/03/09\r\nLine 8: 31/02/2020\r\n"
+                         "Line 9: 12/31/2009"});
+
+    // With refused names, one closing box tells both.
+    m_env->prompt().shown.clear();
+    QCOMPARE(convert("Name,Sex,DOB\r\nB\to,M,01/01/2020\r\nCy,M,31/02/2020\r\n"), QStringList{"Cy|male|NULL||||"});
+    QCOMPARE(m_env->prompt().messages(),
+             QStringList{"Import|One animal was not imported from herd.csv:\r\n\r\nLine 2: Sorry you have a tab in the "
+                         "name.\r\n\r\nOne date of birth in herd.csv could not be read and was left empty (dates are "
+                         "read as dd/mm/yyyy):\r\n\r\nLine 3: 31/02/2020"});
 }
 
 void tst_CsvImport::unreadableFileMakesNothing()

@@ -87,6 +87,7 @@ private Q_SLOTS:
     void picturesChampionsAndWords();
     void importAddsNewAnimalsOnly();
     void importFaults();
+    void importReadsBackDoubleQuotes();
     void browserFindsPicturesAndDrawsThePedigree();
     void noDateMarkerShowsNoBirthDate();
 
@@ -401,6 +402,37 @@ void tst_PedigreeHtml::importFaults()
     QCOMPARE(m_env->prompt().messages(),
              QStringList{"Brevalon|2 records were not imported:\r\n\r\nRecord 1: Sorry you have a line break in the "
                          "name.\r\nRecord 2: Sorry you have a control character in the name."});
+}
+
+void tst_PedigreeHtml::importReadsBackDoubleQuotes()
+{
+    const QString subject = QStringLiteral("Ace \"Top\", Jr"); // a quote and a comma
+    const QString sire = QStringLiteral("\"Lucky\" Star");
+    AddAnimal(subject, {{"sex", "male"}, {"ps", sire}, {"pd", "Daisy"}, {"callname", "\"Ace\""}});
+    AddAnimal(sire, {{"sex", "male"}});
+    AddAnimal(QStringLiteral("Daisy"), {{"sex", "female"}});
+    show(subject);
+    m_env->prompt().answer(Prompt::Answer::Ok);
+    QVERIFY(SavePedigreeHtml());
+    const QString page = pagePath(PedigreePageFileName(subject));
+
+    NewDataFile(QStringLiteral("Other"));
+    m_env->prompt().shown.clear();
+    QVERIFY(ImportPedigreeFile(page));
+    QVERIFY2(m_env->prompt().shown.isEmpty(), qPrintable(m_env->prompt().messages().join('\n')));
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name FROM tree ORDER BY name")),
+             (QStringList{sire, subject, QStringLiteral("Daisy")}));
+    const QSqlRecord row = app().dbMain->query(QStringLiteral("SELECT ps, callname FROM tree WHERE name = ?"), {subject}).first();
+    QCOMPARE(row.value("ps").toString(), sire); // the sire link finds the sire
+    QCOMPARE(row.value("callname").toString(), QStringLiteral("\"Ace\""));
+
+    // A page written before carries the quote itself, and reads as it always did.
+    NewDataFile(QStringLiteral("Third"));
+    const QString old = QStringLiteral("\"Lucky\" Star,,male,,,,,,,,\r\nDaisy,,female,,,,,,,,\r");
+    writeFile(pagePath(QStringLiteral("old.htm")), ("<!--t:::" + EncodeImportText(old) + "-->\r\n").toLatin1());
+    m_env->prompt().shown.clear();
+    QVERIFY(ImportPedigreeFile(pagePath(QStringLiteral("old.htm"))));
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name FROM tree ORDER BY name")), (QStringList{"Daisy", "Lucky"}));
 }
 
 // Loads page in headless Chromium inside a frame of a small harness page that counts, once all has

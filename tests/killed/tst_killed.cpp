@@ -66,7 +66,7 @@ void reset(const Files& f)
     out.close();
     QDir(app().dataFolder + QStringLiteral("DataBk")).removeRecursively();
     for (const QString& name : QDir(app().dataFolder).entryList(QDir::Files | QDir::Hidden)) {
-        if (IsLeftoverName(name, false))
+        if (IsLeftoverName(name))
             QFile::remove(app().dataFolder + name);
     }
 }
@@ -135,7 +135,7 @@ void tst_Killed::newHerdCutOffLeavesNoHalfMadeFile()
         QCOMPARE(drive(env, {QStringLiteral("create"), QStringLiteral("Goats.cav")}, n), 1);
         RemoveLeftoversAtStart();
         for (const QString& name : QDir(app().dataFolder).entryList(QDir::Files | QDir::Hidden))
-            QVERIFY2(!IsLeftoverName(name, false), qPrintable(at + ": " + name));
+            QVERIFY2(!IsLeftoverName(name), qPrintable(at + ": " + name));
         if (QFileInfo::exists(herd)) {
             env.prompt().shown.clear();
             QVERIFY2(OpenDataFile(herd, app().dbMain), qPrintable(at + ": " + env.prompt().messages().join(' ')));
@@ -220,7 +220,7 @@ void tst_Killed::backupCutOffLeavesOnlyWholeHerds()
         RemoveLeftoversAtStart();
         for (const QString& folder : {app().dataFolder, day}) {
             for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
-                QVERIFY2(!IsLeftoverName(name, false), qPrintable(at + ": " + folder + name));
+                QVERIFY2(!IsLeftoverName(name), qPrintable(at + ": " + folder + name));
         }
         QStringList listed;
         for (const DataFileTile& tile : ListDataFileTiles(app().dataFolder))
@@ -256,7 +256,7 @@ void tst_Killed::restoreCutOffLeavesTheOldOrTheNewHerd()
         const QStringList holds = openedContents(f.herd);
         QVERIFY2(holds == black || holds == white, qPrintable(at));
         for (const QString& name : QDir(app().dataFolder).entryList(QDir::Files | QDir::Hidden))
-            QVERIFY2(!IsLeftoverName(name, false), qPrintable(at + ": " + name));
+            QVERIFY2(!IsLeftoverName(name), qPrintable(at + ": " + name));
     }
 }
 

@@ -135,10 +135,11 @@ void tst_PictureFiles::copyCutOffIsRemovedAtNextStart()
 {
     Pictures p;
     p.pic(QStringLiteral("Rex(1).jpg"), "kept");
-    p.pic(QStringLiteral(".new-picture-a1B2c3"), "half a picture");
-    p.pic(QStringLiteral(".new-picture-notes"), "not ours");
+    p.pic(QStringLiteral(".brevalon-temp-a1B2c3"), "half a picture");
+    p.pic(QStringLiteral(".brevalon-temp-notes"), "not ours");
+    p.pic(QStringLiteral("Rex(1).jpg.backup"), "the user's");
     RemoveLeftoversAtStart();
-    QCOMPARE(pics(), (QStringList{".new-picture-notes", "Rex(1).jpg"}));
+    QCOMPARE(pics(), (QStringList{".brevalon-temp-notes", "Rex(1).jpg", "Rex(1).jpg.backup"}));
 }
 
 void tst_PictureFiles::anotherPicturesNameIsNeverReplaced()

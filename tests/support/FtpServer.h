@@ -15,6 +15,7 @@ public:
         bool writable = true;
         bool tls = false; // explicit TLS with a certificate made for the run (caFile())
         int uploadBytesPerSecond = 0; // plain FTP reading uploads at this rate; 0: at full speed
+        int storeReply = 0;           // plain FTP refusing every upload with this reply (452, 552); 0: none
     };
     FtpServer(const QString& root, const Options& options);
     ~FtpServer();

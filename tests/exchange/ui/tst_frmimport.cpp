@@ -312,6 +312,22 @@ void tst_frmImport::openStepFailuresChangeNothing()
     text = h.env.prompt().shown.first().box.text;
     QVERIFY2(text.contains(damaged) && !text.contains(QStringLiteral(".bak")), qPrintable(text));
     QVERIFY(!w->importDb);
+
+    // A backup cut short (half its bytes) is no data file; SQLite's words stay out of the box.
+    const QString cut = app().dataFolder + "Cut Herd.cav";
+    QFile whole(h.rabbits);
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    QFile c(cut);
+    QVERIFY(c.open(QIODevice::WriteOnly));
+    c.write(bytes.left(bytes.size() / 2));
+    c.close();
+    h.env.prompt().shown.clear();
+    h.chooser.answer(cut);
+    QTest::mouseClick(w->cmdOpen, Qt::LeftButton);
+    QCOMPARE(h.env.prompt().messages(), QStringList{"Brevalon|The file " + cut + " is not a Brevalon data file."});
+    QVERIFY(!w->importDb);
+    QVERIFY(!w->cmdImport->isEnabled());
 }
 
 void tst_frmImport::duplicatesNothingSelectedAndContacts()
@@ -348,7 +364,9 @@ void tst_frmImport::duplicatesNothingSelectedAndContacts()
     QCOMPARE(w->lblSuccessful->text(), QStringLiteral("Import Failed"));
     QCOMPARE(w->lblSuccessful->styleSheet(), QStringLiteral("color: #ff0000;"));
     QCOMPARE(h.env.prompt().shown.size(), 1);
-    QVERIFY(h.env.prompt().shown.first().box.text.startsWith("Import unsuccessful - 3000\r\n"));
+    QCOMPARE(h.env.prompt().messages(),
+             QStringList{"Brevalon|Import unsuccessful - 3000\r\nBrevalon could not read or write a data file. The error "
+                         "log holds the details."}); // SQLite's words stay in the log
     QVERIFY(w->cmdImport->isEnabled() && w->cmdImport->text() == QStringLiteral("Import"));
     app().dbMain->exec("ALTER TABLE herd_gone RENAME TO tree");
     QCOMPARE(column("SELECT COUNT(*) FROM tree"), QStringList{"6"});

@@ -1,4 +1,6 @@
+#include "core/Animal.h"
 #include "core/AppState.h"
+#include "core/PictureRenames.h"
 #include "core/Database.h"
 #include "core/Schema.h"
 #include "core/User.h"
@@ -145,6 +147,7 @@ private Q_SLOTS:
     void failureKeepsWindowUsable();
     void customFields();
     void titles();
+    void titlesCarryPictures();
 
 private:
     QTemporaryDir m_settings;
@@ -437,6 +440,10 @@ void tst_frmSQL::runSqlCanBeStopped()
     QVERIFY(w->runningSql());
     QVERIFY(w->cmdStopSQL->isEnabled() && !w->cmdSQL->isEnabled());
     QCOMPARE(w->lblResult->text(), QStringLiteral("Running the statement - click Stop to end it."));
+    // The other tools wait: their buttons are disabled, not silent.
+    for (QPushButton* button : {w->cmdCheckSex, w->cmdGo, w->cmdNumberDuplicates, w->cmdSeparate, w->cmdRejoin,
+                                w->cmdSaveTitleList, w->cmdSwapCustomField, w->cmdDeleteCustomField})
+        QVERIFY2(!button->isEnabled(), qPrintable(button->objectName()));
     // Meanwhile the main window reads the herd as it was.
     QCOMPARE(ColumnValues(QStringLiteral("SELECT cage FROM tree")), QStringList{"1"});
     QTest::mouseClick(w->cmdStopSQL, Qt::LeftButton);
@@ -444,6 +451,7 @@ void tst_frmSQL::runSqlCanBeStopped()
     QCOMPARE(herd.env.prompt().messages().last(), QStringLiteral("Brevalon|The statement was stopped. Nothing was changed."));
     QCOMPARE(ColumnValues(QStringLiteral("SELECT cage FROM tree")), QStringList{"1"});
     QVERIFY(w->cmdSQL->isEnabled() && !w->cmdStopSQL->isEnabled());
+    QVERIFY(w->cmdCheckSex->isEnabled() && w->cmdSeparate->isEnabled());
 
     // Closing the window while a statement runs stops it too.
     herd.env.prompt().shown.clear();
@@ -631,6 +639,52 @@ void tst_frmSQL::titles()
     QCOMPARE(ColumnValues(QStringLiteral("SELECT name FROM tree ORDER BY id")),
              (QStringList{"Bella", "Kit", "CH Kit", "GR CH Bella"}));
     QCOMPARE(ColumnValues(QStringLiteral("SELECT ps FROM tree WHERE name = 'Kit'")), QStringList{"Bella"});
+}
+
+void tst_frmSQL::titlesCarryPictures()
+{
+    Herd herd;
+    const QString pics = app().dataFolder + QStringLiteral("my pics/");
+    QDir().mkpath(pics);
+    const auto put = [&pics](const QString& file) {
+        QFile f(pics + file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(file.toUtf8());
+    };
+    const auto pictures = [&pics] { return QDir(pics).entryList(QDir::Files, QDir::Name); };
+    AddAnimal(QStringLiteral("CH Max"), {{"picture", pics + QStringLiteral("CH Max(0).jpg")}});
+    AddAnimal(QStringLiteral("CH Maxwell"));
+    put(QStringLiteral("CH Max(0).jpg"));
+    put(QStringLiteral("CH Max(2) [side].jpg"));
+    put(QStringLiteral("CH Maxwell(0).jpg"));
+    put(QStringLiteral("Other(0).jpg"));
+    frmSQL* w = herd.open();
+    clickTab(w, QStringLiteral("Separate Titles"));
+    QTest::keyClick(w->txtPrefix, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w->txtPrefix, QStringLiteral("CH"));
+
+    QTest::mouseClick(w->cmdSeparate, Qt::LeftButton);
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name FROM tree ORDER BY id")), (QStringList{"Max", "Maxwell"}));
+    // Each animal's pictures follow its new name, as the editor's rename carries them.
+    QCOMPARE(pictures(), (QStringList{"Max(0).jpg", "Max(2) [side].jpg", "Maxwell(0).jpg", "Other(0).jpg"}));
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT picture FROM tree WHERE name = 'Max'")),
+             QStringList{pics + QStringLiteral("Max(0).jpg")});
+    auto max = std::make_shared<Animal>();
+    QVERIFY(max->SetCurrentAnimal(QStringLiteral("Max")));
+    QCOMPARE(max->picture, pics + QStringLiteral("Max(0).jpg"));
+    QVERIFY(!QFile::exists(PictureRenameRecordPath()));
+
+    // Join carries them back; a picture whose new name is taken stays, and the box says so.
+    put(QStringLiteral("CH Maxwell(0).jpg"));
+    herd.env.prompt().shown.clear();
+    QTest::mouseClick(w->cmdRejoin, Qt::LeftButton);
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name FROM tree ORDER BY id")), (QStringList{"CH Max", "CH Maxwell"}));
+    QCOMPARE(pictures(), (QStringList{"CH Max(0).jpg", "CH Max(2) [side].jpg", "CH Maxwell(0).jpg", "Maxwell(0).jpg",
+                                      "Other(0).jpg"}));
+    QCOMPARE(herd.env.prompt().messages(),
+             QStringList{"Operation Completed|Titles in Prefix field have been joined to beginning of names. See Help if "
+                         "outcome is not as expected.\r\n\r\nThese pictures could not be renamed with their "
+                         "animals:\r\nMaxwell(0).jpg"});
 }
 
 QTEST_MAIN(tst_frmSQL)

@@ -103,6 +103,8 @@ private Q_SLOTS:
     void emptyBirthDateAndAddAnother();
     void addSimilarCopiesTreatments();
     void failedSaveKeepsInput();
+    void herdMovedAwayWhileOpenKeepsTheTypedRecord_data();
+    void herdMovedAwayWhileOpenKeepsTheTypedRecord();
     void quickCreateParent();
     void ageEstimate();
     void closingRefreshesTheMainList_data();
@@ -365,6 +367,45 @@ void tst_frmAddSave::failedSaveKeepsInput()
     herd.env.prompt().answer(Prompt::Answer::Yes);
     frmAdd::unload();
     QVERIFY(!frmAdd::isLoaded());
+}
+
+void tst_frmAddSave::herdMovedAwayWhileOpenKeepsTheTypedRecord_data()
+{
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("deleted") << true;
+    QTest::newRow("renamed") << false;
+}
+
+void tst_frmAddSave::herdMovedAwayWhileOpenKeepsTheTypedRecord()
+{
+    QFETCH(bool, deleted);
+    Herd herd;
+    ShowAddRecord();
+    frmAdd* w = frmAdd::loaded();
+    QTest::keyClicks(w->txtName, QStringLiteral("Nettle"));
+    QTest::keyClicks(w->txtCage, QStringLiteral("12"));
+    w->cboSex->setCurrentIndex(1);
+    QCOMPARE(w->txtDOB->text(), QStringLiteral("Unknown"));
+    // Another program takes the herd away while it is open here.
+    const QString path = app().dbMain->path();
+    if (deleted)
+        QVERIFY(QFile::remove(path));
+    else
+        QVERIFY(QFile::rename(path, app().dataFolder + QStringLiteral("Elsewhere.cav")));
+
+    QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+
+    QCOMPARE(herd.env.prompt().messages(),
+             QStringList{"Data file moved|The data file is no longer at " + path +
+                         ".\r\n\r\nAnother program moved, renamed or deleted it while it was open here, so nothing "
+                         "was saved. Put the file back there, or open it where it is now."});
+    QVERIFY(frmAdd::isLoaded() && w->isVisible());
+    QCOMPARE(w->txtName->text(), QStringLiteral("Nettle"));
+    QCOMPARE(w->txtCage->text(), QStringLiteral("12"));
+    QCOMPARE(w->txtDOB->text(), QStringLiteral("Unknown")); // as it stood, not the no-date marker
+    QVERIFY(!w->recordSaved);
+    herd.env.prompt().answer(Prompt::Answer::No);
+    frmAdd::unload();
 }
 
 void tst_frmAddSave::quickCreateParent()
