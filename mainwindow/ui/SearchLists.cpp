@@ -6,6 +6,7 @@
 #include "core/User.h"
 #include "core/Lists.h"
 #include "core/ui/ListFill.h"
+#include "core/ui/NameListModel.h"
 #include "mainwindow/Search.h"
 #include "mainwindow/ui/frmTree.h"
 
@@ -36,17 +37,6 @@ void setBackground(QWidget* w, bool found)
     QPalette pal = w->palette();
     pal.setColor(QPalette::Base, found ? QColor(Qt::white) : QApplication::palette().color(QPalette::Button));
     w->setPalette(pal);
-}
-
-// The texts go in in one step; an entry carries the stored name only where it differs from its
-// text (AnimalNameOf reads the text otherwise), so a large herd does not pay for a role per row.
-QStringList entryTexts(const SearchResult& result)
-{
-    QStringList texts;
-    texts.reserve(result.entries.size());
-    for (const SearchEntry& entry : result.entries)
-        texts.append(entry.text);
-    return texts;
 }
 
 // Inserts entries at row in one step.
@@ -118,13 +108,26 @@ private:
     }
 };
 
-void fillList(QListWidget* list, const SearchResult& result, const SearchCriteria& criteria)
+void fillList(QListWidget* list, const SearchRows& rows, const SearchCriteria& criteria)
 {
     ListState* state = ListState::of(list);
     const ListState::Own own(state);
     list->setUpdatesEnabled(false);
     list->clear();
-    insertEntries(list, 0, result.entries);
+    QStringList texts;
+    texts.reserve(rows.names.size());
+    for (int i = 0; i < rows.names.size(); ++i)
+        texts.append(rows.callNameEntries ? NameEntryText(rows.names.bytes(i), rows.callNames.bytes(i))
+                                          : NameEntryText(rows.names.bytes(i)));
+    list->insertItems(0, texts);
+    // An entry carries the stored name only where it differs from its text.
+    for (int i = 0; i < rows.names.size(); ++i) {
+        if (!rows.callNameEntries && !rows.names.bytes(i).contains('$'))
+            continue;
+        const QString name = rows.names.text(i);
+        if (name != texts.at(i))
+            list->item(i)->setData(kAnimalNameRole, name);
+    }
     list->setUpdatesEnabled(true);
     state->filled(criteria);
 }
@@ -144,15 +147,10 @@ int lowerBound(const QListWidget* list, const QString& name)
     return low;
 }
 
-void fillCombo(QComboBox* box, const SearchResult& result)
+// A model over the rows as read: a name box of the whole herd makes no item per entry.
+void fillCombo(QComboBox* box, SearchRows rows)
 {
-    box->clear();
-    box->addItems(entryTexts(result));
-    for (int row = 0; row < result.entries.size(); ++row) {
-        const SearchEntry& entry = result.entries.at(row);
-        if (entry.text != entry.name)
-            box->setItemData(row, entry.name, kAnimalNameRole);
-    }
+    NameListModel::of(box, kAnimalNameRole)->setRows(std::move(rows.names), std::move(rows.callNames));
     box->setCurrentIndex(-1);
 }
 
@@ -167,16 +165,17 @@ void FillSearchList(QWidget* form, const QString& field1, const QString& value1,
 void FillSearchList(QWidget* form, const SearchCriteria& criteria)
 {
     QWidget* target = form ? form->findChild<QWidget*>(QStringLiteral("searchList")) : nullptr;
-    const std::optional<SearchResult> result = RunSearch(criteria);
-    if (!result || !target)
+    std::optional<SearchRows> rows = RunSearchRows(criteria);
+    if (!rows || !target)
         return;
+    const bool anyRows = rows->anyRows;
     if (auto* list = qobject_cast<QListWidget*>(target))
-        fillList(list, *result, criteria);
+        fillList(list, *rows, criteria);
     else if (auto* box = qobject_cast<QComboBox*>(target))
-        fillCombo(box, *result);
+        fillCombo(box, std::move(*rows));
     else
         return;
-    setBackground(target, result->anyRows);
+    setBackground(target, anyRows);
 }
 
 bool RefreshSearchEntries(QListWidget* list, const SearchCriteria& criteria, const QList<AnimalEdit>& edits)
