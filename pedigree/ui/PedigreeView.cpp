@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QSvgRenderer>
 
 namespace {
@@ -315,8 +316,14 @@ void pedigree::showPedigree(const QString& name, QStringList& names, int& maxSlo
     LoadPedBrackets();
     ClearPedTree();
     sizeHeadings();
-    if (!app().currentAnimal || app().currentAnimal->name.isEmpty()) {
+    // The chart is placed once, when it is complete.
+    m_placeLater = true;
+    const auto placeNow = qScopeGuard([this] {
+        m_placeLater = false;
         placeChart();
+    });
+    if (!app().currentAnimal || app().currentAnimal->name.isEmpty()) {
+        hideUnused();
         return;
     }
     if (PedigreeChart::isFourGen(generations))
@@ -327,8 +334,8 @@ void pedigree::showPedigree(const QString& name, QStringList& names, int& maxSlo
     FillPedFamilyArray(name, pedFamily, maxSlot, QString(), QString());
     fillPedTreeBoxes();
     FillPedFamily();
+    hideUnused();
     ClearBlanks();
-    placeChart();
 }
 
 void pedigree::loadBackground()
@@ -360,17 +367,37 @@ void pedigree::LoadPedBrackets()
 
 void pedigree::ClearPedTree()
 {
+    // Only marked unused here: hideUnused hides what the new chart leaves unused.
+    m_boxUsed.fill(false, PedigreeChart::kBoxes);
+    m_bracketUsed.fill(false, PedigreeChart::kBrackets);
+    m_headingUsed.fill(false, PedigreeChart::kHeadings);
     for (int slot = 0; slot < PedigreeChart::kBoxes; ++slot) {
+        if (lblCavy[slot]->frameShape() != QFrame::NoFrame)
+            lblCavy[slot]->setFrameShape(QFrame::NoFrame);
+        ChartRect& r = m_chart.box(slot);
+        r.width = slot == 0 ? r.width : 0; // the subject's box keeps its design width
+        r.height = 0;
+    }
+}
+
+void pedigree::hideUnused()
+{
+    for (int slot = 0; slot < PedigreeChart::kBoxes; ++slot) {
+        if (m_boxUsed.value(slot))
+            continue;
         lblCavy[slot]->clear();
-        lblCavy[slot]->setFrameShape(QFrame::NoFrame);
         if (slot != 0)
             lblCavy[slot]->hide();
         sizeBox(slot);
     }
-    for (PedigreeBracket* b : std::as_const(bracket))
-        b->hide();
-    for (QLabel* h : std::as_const(lblAnimal))
-        h->hide();
+    for (int b = 0; b < PedigreeChart::kBrackets; ++b) {
+        if (!m_bracketUsed.value(b))
+            bracket[b]->hide();
+    }
+    for (int h = 0; h < PedigreeChart::kHeadings; ++h) {
+        if (!m_headingUsed.value(h))
+            lblAnimal[h]->hide();
+    }
 }
 
 void pedigree::makeFourGen()
@@ -420,9 +447,14 @@ void pedigree::sizeBox(int slot)
         r.width = 0;
         r.height = 0;
     } else {
-        const QSize size = box->sizeHint();
-        r.width = twipsX(size.width());
-        r.height = twipsY(size.height());
+        if (m_boxSizes.size() > 4096)
+            m_boxSizes.clear();
+        const QString key = box->text() + QLatin1Char('\n') + QString::number(box->frameWidth());
+        auto size = m_boxSizes.constFind(key);
+        if (size == m_boxSizes.cend())
+            size = m_boxSizes.insert(key, box->sizeHint());
+        r.width = twipsX(size->width());
+        r.height = twipsY(size->height());
     }
 }
 
@@ -441,6 +473,8 @@ void pedigree::sizeHeadings()
 
 void pedigree::placeChart()
 {
+    if (m_placeLater)
+        return;
     imgPopup->setGeometry(pixels(m_chart.photo()));
     shpSubjectAnimal->setGeometry(pixels(m_chart.frame()));
     for (int slot = 0; slot < PedigreeChart::kBoxes; ++slot)
