@@ -8,6 +8,7 @@
 #include "core/Database.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
+#include "core/ui/UiHooks.h"
 #include "mainwindow/Search.h"
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmTree.h"
@@ -148,6 +149,7 @@ private Q_SLOTS:
 void tst_ListRows::everyListShowsTheBareRows()
 {
     TestEnv env;
+    InstallUiHooks();
     NewDataFile(QStringLiteral("Herd"));
     CompleteSetup();
     app().currentUser = std::make_shared<User>();
@@ -183,15 +185,26 @@ void tst_ListRows::everyListShowsTheBareRows()
         {QStringLiteral("Not My Stock"), QStringLiteral(" WHERE owner <> -1")},
         {QStringLiteral("Leased"), QStringLiteral(" WHERE leased = -1")},
         {QStringLiteral("Deceased Stock"), QStringLiteral(" WHERE deceased = -1")}};
+    const QString currentStock = QStringLiteral("deceased <> -1 AND sold <> -1 AND owner = -1");
     for (const auto& [status, where] : statuses) {
         pickStatus(w, status);
-        const QStringList expected = entries(bare.names(QStringLiteral("SELECT name FROM tree") + where +
-                                                        QStringLiteral(" ORDER BY name, id")));
-        QVERIFY2(expected.size() > 100, qPrintable(status));
-        QCOMPARE(listed(w->searchList), expected);
+        // Where the current-stock filter is offered, the list is compared with it on and off.
+        for (int pass = 0; pass < (w->optCurrentStock->isHidden() ? 1 : 2); ++pass) {
+            if (pass == 1) {
+                QTest::mouseClick(w->optCurrentStock, Qt::LeftButton, {}, QPoint(6, w->optCurrentStock->height() / 2));
+                QCoreApplication::processEvents();
+            }
+            const bool filtered = !w->optCurrentStock->isHidden() && w->optCurrentStock->isChecked();
+            const QString conditions = filtered ? where + QStringLiteral(" AND ") + currentStock : where;
+            const QStringList expected = entries(bare.names(QStringLiteral("SELECT name FROM tree") + conditions +
+                                                            QStringLiteral(" ORDER BY name, id")));
+            QVERIFY2(filtered || expected.size() > 100, qPrintable(status));
+            QVERIFY2(listed(w->searchList) == expected, qPrintable(status + (filtered ? " (current stock)" : "")));
+        }
     }
 
     // The editor's lists, with and without the current-stock boxes.
+    pickStatus(w, kAllRecords);
     w->searchList->setCurrentRow(10);
     ShowEditCurrentRecord();
     frmAdd* editor = frmAdd::loaded();
@@ -220,10 +233,14 @@ void tst_ListRows::everyListShowsTheBareRows()
     // The Descendants page of an animal with thousands: each generation's entries under each
     // entry of the one before, in the file's order, marked by whether their line goes on.
     const QString subject = storedName(2);
-    app().currentAnimal = std::make_shared<Animal>();
-    app().currentAnimal->SetCurrentAnimal(subject);
     w->TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Descendants")));
     QCoreApplication::processEvents();
+    const QList<QListWidgetItem*> found = w->searchList->findItems(DecodeQuote(subject), Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    w->searchList->scrollToItem(found.first());
+    QTest::mouseClick(w->searchList->viewport(), Qt::LeftButton, {}, w->searchList->visualItemRect(found.first()).center());
+    QCoreApplication::processEvents();
+    QCOMPARE(app().currentAnimal->dbName, subject);
     DescendantsPage* page = w->fmeDescendants;
     const auto children = [&](const QString& name, const QString& sex) {
         return bare.rows(sex == QLatin1String("male") ? QStringLiteral("SELECT name, sex FROM tree WHERE ps = ?")
