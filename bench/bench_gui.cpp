@@ -31,6 +31,7 @@
 #include "mainwindow/Search.h"
 #include "mainwindow/StartScreen.h"
 #include "mainwindow/ui/HomePage.h"
+#include "mainwindow/ui/SearchLists.h"
 #include "mainwindow/ui/frmOpenFile.h"
 #include "mainwindow/ui/frmTree.h"
 #include "records/ui/AnimalEditorCommands.h"
@@ -282,6 +283,19 @@ int actions()
     }
     const int entries = main->searchList->count();
     ratioRow("All Records, list shown", all, allFloor, 2);
+    if (qEnvironmentVariableIsSet("BENCH_PARTS")) {
+        std::vector<double> read, fill;
+        for (int i = 0; i < 7; ++i) {
+            QElapsedTimer t;
+            t.start();
+            RunSearchRows({QString(), kAllRecords});
+            read.push_back(t.nsecsElapsed() / 1e6);
+            t.start();
+            FillSearchList(main, QString(), kAllRecords, QString(), QString(), false, false);
+            fill.push_back(t.nsecsElapsed() / 1e6);
+        }
+        std::printf("    parts: rows read %.1f ms, whole fill %.1f ms\n", median(read), median(fill));
+    }
     std::printf("    %d entries, %zu rows read bare\n", entries, allRows.size());
 
     // View > Calendar.
