@@ -684,6 +684,7 @@ int pauses()
         const double ms = ticker.longest();
         worst = std::max(worst, ms);
         std::printf("%-40s longest pause %7.1f ms\n", what, ms);
+        std::fflush(stdout);
     };
     for (const QString& status : {kAllRecords, kMyCurrentStock}) {
         ticker.reset();
@@ -721,6 +722,8 @@ int pauses()
         report(what);
     }
     std::printf("longest pause of the fills: %.1f ms (goal: none over 100 ms) %s\n", worst, worst <= 100 ? "met" : "NOT MET");
+    std::fflush(stdout);
+    editor->recordSaved = true; // only dropped down: nothing to ask at the closing
     UnloadAllForms();
     CloseDatabase();
     return 0;
