@@ -462,9 +462,14 @@ void pedigree::sizeHeadings()
 {
     // The design widths were made for another face; the desktop's font may be wider.
     for (const QLabel* heading : std::as_const(lblAnimal)) {
-        // The ink of a bold last letter may reach beyond its advance.
-        const QRect ink = heading->fontMetrics().boundingRect(heading->text());
-        const QSize size = heading->sizeHint().expandedTo(QSize(ink.right() + 1, ink.height()));
+        // The ink of a bold last letter may reach beyond its advance. Kept by caption, as the boxes.
+        const QString key = QStringLiteral("heading\n") + heading->text();
+        auto known = m_boxSizes.constFind(key);
+        if (known == m_boxSizes.cend()) {
+            const QRect ink = heading->fontMetrics().boundingRect(heading->text());
+            known = m_boxSizes.insert(key, heading->sizeHint().expandedTo(QSize(ink.right() + 1, ink.height())));
+        }
+        const QSize size = *known;
         ChartRect& r = m_chart.heading(heading->property("index").toInt());
         r.width = twipsX(size.width());
         r.height = twipsY(size.height());
