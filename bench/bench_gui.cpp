@@ -2,12 +2,21 @@
 // painted, each beside a floor: the same statements run on the bare data file, rows read with
 // value(i) and nothing else done with them.
 //
-//   bench_gui make DIR [animals] [matings] [treatments]   a herd in DIR, opened at start-up
+//   bench_gui make DIR [animals] [matings] [treatments] [descendants]   a herd in DIR, opened at
+//                           start-up; with descendants, "Founder" has that many over nine generations
 //   bench_gui start DIR     start to the main window painted (one start per process)
 //   bench_gui floor DIR     the start's statements on the bare file (the start's floor)
 //   bench_gui actions DIR   "All Records", the calendar, the editor's lists and its closing
+//   bench_gui tree DIR      choosing an animal on the Family Tree page, seven generations drawn
+//   bench_gui descendants DIR [name]   the Descendants page of name (the most descendants found)
+//   bench_gui titles DIR [animals]     Separate Titles and Join on a herd of its own in DIR/titles
+//   bench_gui pauses DIR    the longest time without events during the start's fill, each list and page
+//
+// Each figure stands beside its floor, timed in the same run, program and floor in turn: the same
+// rows read with the bare sqlite3 C API into plain C++ containers (bench/BareRead.h).
 //
 // DIR becomes the home folder. Run on one core: taskset -c 0 bench_gui start DIR
+#include "bench/BareRead.h"
 #include "bench/BenchGui.h"
 #include "bench/BenchSupport.h"
 #include "core/Animal.h"
@@ -22,16 +31,28 @@
 #include "mainwindow/Search.h"
 #include "mainwindow/StartScreen.h"
 #include "mainwindow/ui/HomePage.h"
+#include "mainwindow/ui/SearchLists.h"
 #include "mainwindow/ui/frmOpenFile.h"
 #include "mainwindow/ui/frmTree.h"
 #include "records/ui/AnimalEditorCommands.h"
 #include "records/ui/SelfFillingComboBox.h"
 #include "records/ui/frmAdd.h"
+#include "breeding/Descendants.h"
+#include "breeding/ui/DescendantsPage.h"
+#include "exchange/FixData.h"
+#include "mainwindow/TabPages.h"
+#include "pedigree/ui/FamilyTreePage.h"
+#include "pedigree/ui/PedigreeView.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QListWidget>
+#include <QTimer>
+#include <unordered_set>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -54,7 +75,31 @@ long peakMiB()
     return usage.ru_maxrss / 1024;
 }
 
-int make(const QString& dir, int animals, int matings, int treatments)
+// The founder's family: generations 1 to 9 of the sizes below (31,000 in all), child j of a
+// generation a son or daughter of entry j mod the size of the generation before, through the sire
+// column for a male parent and the dam column for a female one.
+void addFamily(Database& db, int descendants)
+{
+    const int base[] = {4, 16, 64, 256, 1024, 4000, 8000, 8818, 8818};
+    std::vector<int> sizes(std::begin(base), std::end(base));
+    const double scale = descendants / 31000.0;
+    for (int& n : sizes)
+        n = std::max(1, int(n * scale));
+    const auto name = [](int g, int j) { return QStringLiteral("Founder line %1-%2").arg(g).arg(j, 5, 10, QLatin1Char('0')); };
+    const auto male = [](int j) { return j % 2 == 0; };
+    db.exec(QStringLiteral("INSERT INTO tree (name, sex, deceased, sold, owner) VALUES ('Founder', 'male', 0, 0, -1)"));
+    for (int g = 1; g <= 9; ++g)
+        for (int j = 0; j < sizes[size_t(g - 1)]; ++j) {
+            const int p = g == 1 ? 0 : j % sizes[size_t(g - 2)];
+            const bool parentMale = g == 1 || male(p);
+            const QString parent = g == 1 ? QStringLiteral("Founder") : name(g - 1, p);
+            db.exec(QStringLiteral("INSERT INTO tree (name, sex, ps, pd, deceased, sold, owner) VALUES (?, ?, ?, ?, 0, 0, -1)"),
+                    {name(g, j), male(j) ? QStringLiteral("male") : QStringLiteral("female"),
+                     parentMale ? parent : QStringLiteral("Unknown"), parentMale ? QStringLiteral("Unknown") : parent});
+        }
+}
+
+int make(const QString& dir, int animals, int matings, int treatments, int descendants)
 {
     SetDocumentsFolder();
     SetAppDataFolder();
@@ -68,7 +113,9 @@ int make(const QString& dir, int animals, int matings, int treatments)
     db.exec(QStringLiteral("UPDATE rozozodu SET fldBreederName = 'Bench', fldWeightMeasure = 'kilograms', "
                            "fldRebreed = 30, fldWean = 42, fldTag = 28, fldNestBox = 25 WHERE ID = 1"));
     const QString notes = QStringLiteral("Best of breed 2024, reserve champion 2025. Good temperament, strong line.");
-    for (int i = 1; i <= animals; ++i) {
+    if (descendants > 0)
+        addFamily(db, descendants);
+    for (int i = 1; i <= animals - (descendants > 0 ? descendants + 1 : 0); ++i) {
         // Names in no particular order, so that the name order costs something.
         const int n = int((qint64(i) * 7919) % animals) + 1;
         db.exec(QStringLiteral("INSERT INTO tree (name, colour, breed, sex, dob, notes, ps, pd, cage, tag, deceased, "
@@ -136,40 +183,69 @@ double sinceProcessStart()
     return now.tv_sec * 1000.0 + now.tv_nsec / 1e6 - startedMs;
 }
 
-// The start's statements on the bare file: the default search and the calendar's queries.
+// The start's statements: the default search and the calendar's queries.
+std::vector<std::pair<std::string, std::vector<std::string>>> startStatements()
+{
+    const QDate today = QDate::currentDate();
+    const std::string monthBack = today.addDays(-31).toString(Qt::ISODate).toStdString();
+    return {
+        {"SELECT name FROM tree WHERE deceased <> -1 AND sold <> -1 AND owner = -1 ORDER BY name, id", {}},
+        {"SELECT b.Due, b.Mated, b.Born, b.numBoars, b.NumSows, b.numUndefined, b.Sow, t.prefix, t.suffix, t.sold, "
+         "t.deceased FROM Breeding b LEFT JOIN tree t ON t.id = (SELECT d.id FROM tree d WHERE d.name = b.Sow ORDER BY "
+         "d.id LIMIT 1) WHERE b.Due >= ? AND b.Unsuccessful <> 1",
+         {today.addDays(-61).toString(Qt::ISODate).toStdString()}},
+        {"SELECT duedate, name, vaccination FROM vaccinations WHERE DueDate >= ? AND done = 'n'", {monthBack}},
+        {"SELECT duedate, reminder FROM reminders WHERE DueDate >= ? AND done = 'n'", {monthBack}},
+        {"SELECT dob, name FROM tree WHERE DOB >= ? AND deceased <> -1 AND sold <> -1 AND owner = -1", {monthBack}},
+    };
+}
+
+// The start's statements on the bare file, read with the sqlite3 C API: milliseconds.
+double bareStartFloor(const QString& path, size_t* rowCount = nullptr)
+{
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<BareFile::Row> rows;
+    {
+        BareFile file(path);
+        if (!file.ok())
+            return -1;
+        for (const auto& [sql, params] : startStatements())
+            if (!file.read(sql, params, rows))
+                return -1;
+    }
+    if (rowCount)
+        *rowCount = rows.size();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// The start's floor as a process of its own (for whole-process figures beside `start`).
 double floorRun()
 {
     SetDocumentsFolder();
-    const QString path = ReadDefaultDatabase();
-    QElapsedTimer timer;
-    timer.start();
-    qint64 rows = 0;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("floor"));
-        db.setDatabaseName(path);
-        if (!db.open())
-            return -1;
-        QSqlQuery(db).exec(QStringLiteral("PRAGMA mmap_size = 268435456")); // as the program reads the file
-        const QDate today = QDate::currentDate();
-        const QString monthBack = today.addDays(-31).toString(Qt::ISODate);
-        const QList<std::pair<QString, QVariantList>> statements = {
-            {QStringLiteral("SELECT name FROM tree WHERE deceased <> -1 AND sold <> -1 AND owner = -1 ORDER BY name, id"), {}},
-            {QStringLiteral("SELECT b.Due, b.Mated, b.Born, b.numBoars, b.NumSows, b.numUndefined, b.Sow, t.prefix, "
-                            "t.suffix, t.sold, t.deceased FROM Breeding b LEFT JOIN tree t ON t.id = (SELECT d.id FROM "
-                            "tree d WHERE d.name = b.Sow ORDER BY d.id LIMIT 1) WHERE b.Due >= ? AND b.Unsuccessful <> 1"),
-             {today.addDays(-61).toString(Qt::ISODate)}},
-            {QStringLiteral("SELECT duedate, name, vaccination FROM vaccinations WHERE DueDate >= ? AND done = 'n'"), {monthBack}},
-            {QStringLiteral("SELECT duedate, reminder FROM reminders WHERE DueDate >= ? AND done = 'n'"), {monthBack}},
-            {QStringLiteral("SELECT dob, name FROM tree WHERE DOB >= ? AND deceased <> -1 AND sold <> -1 AND owner = -1"), {monthBack}},
-        };
-        for (const auto& [sql, params] : statements)
-            rows += ReadAllRows(db, sql, params);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("floor"));
-    const double ms = timer.nsecsElapsed() / 1e6;
-    std::printf("floor: %lld rows in %.1f ms, peak %ld MiB\n", static_cast<long long>(rows), ms, peakMiB());
+    size_t rows = 0;
+    const double ms = bareStartFloor(ReadDefaultDatabase(), &rows);
+    std::printf("floor: %zu rows in %.1f ms, peak %ld MiB\n", rows, ms, peakMiB());
     return ms;
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// A figure beside its floor: each a list of runs made in turn with the other.
+void ratioRow(const char* what, const std::vector<double>& program, const std::vector<double>& floor, double goal)
+{
+    const double p = median(program);
+    const double f = median(floor);
+    std::printf("%-34s median %8.1f ms (min %8.1f, max %8.1f)   floor median %7.1f ms   ratio %5.2f   goal <= %.1f  %s\n",
+                what, p, *std::min_element(program.begin(), program.end()),
+                *std::max_element(program.begin(), program.end()), f, p / f, goal, p / f <= goal ? "met" : "NOT MET");
+    std::fflush(stdout);
 }
 
 void row(const char* what, const Stats& s, double floorMs, const char* limit)
@@ -196,16 +272,31 @@ int actions()
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
         });
     };
-    std::vector<double> all;
+    BareFile bare(app().dbMain->path());
+    std::vector<double> all, allFloor;
+    std::vector<BareFile::Row> allRows;
     for (int i = 0; i < 7; ++i) {
         pick(kMyCurrentStock);
         all.push_back(pick(kAllRecords));
+        allRows.clear();
+        allFloor.push_back(bare.time("SELECT name FROM tree ORDER BY name, id", {}, &allRows));
     }
     const int entries = main->searchList->count();
-    std::sort(all.begin(), all.end());
-    const double allFloor = FloorOf(QStringLiteral("SELECT name FROM tree ORDER BY name, id"));
-    row("All Records, list shown", {all.front(), all[all.size() / 2], 0, all.back(), 0}, allFloor, "100 ms at 50k");
-    std::printf("    %d entries\n", entries);
+    ratioRow("All Records, list shown", all, allFloor, 2);
+    if (qEnvironmentVariableIsSet("BENCH_PARTS")) {
+        std::vector<double> read, fill;
+        for (int i = 0; i < 7; ++i) {
+            QElapsedTimer t;
+            t.start();
+            RunSearchRows({QString(), kAllRecords});
+            read.push_back(t.nsecsElapsed() / 1e6);
+            t.start();
+            FillSearchList(main, QString(), kAllRecords, QString(), QString(), false, false);
+            fill.push_back(t.nsecsElapsed() / 1e6);
+        }
+        std::printf("    parts: rows read %.1f ms, whole fill %.1f ms\n", median(read), median(fill));
+    }
+    std::printf("    %d entries, %zu rows read bare\n", entries, allRows.size());
 
     // View > Calendar.
     const Stats calendar = TimeRuns(5, [&] { UntilPainted(mainWindow, [&] { main->mnuCalendar_Click(); }); });
@@ -230,33 +321,37 @@ int actions()
         return 1;
     QCoreApplication::processEvents();
     const auto dropDown = [&](SelfFillingComboBox* box) {
-        return TimeRuns(5, [&] {
-            QWidget* popup = nullptr;
-            UntilPainted(popup, [&] {
-                box->showPopup();
-                popup = box->view()->window();
-            });
-            box->hidePopup();
-            QCoreApplication::processEvents();
+        QWidget* popup = nullptr;
+        const double ms = UntilPainted(popup, [&] {
+            box->showPopup();
+            popup = box->view()->window();
         });
+        box->hidePopup();
+        QCoreApplication::processEvents();
+        return ms;
     };
     const struct {
         const char* what;
         SelfFillingComboBox* box;
-        QString floorSql;
+        std::string floorSql;
+        double goal;
     } lists[] = {
-        {"editor name list", editor->searchList, QStringLiteral("SELECT name FROM tree ORDER BY name, id")},
-        {"editor sire list", editor->cboFather, QStringLiteral("SELECT name FROM tree WHERE sex = 'male' ORDER BY name, id")},
-        {"editor dam list", editor->cboMother, QStringLiteral("SELECT name FROM tree WHERE sex = 'female' ORDER BY name, id")},
-        {"editor breed list", editor->cboBreed,
-         QStringLiteral("SELECT breed, MIN(id) FROM tree GROUP BY breed ORDER BY breed, 2")},
-        {"editor colour list", editor->cboColour,
-         QStringLiteral("SELECT colour, MIN(id) FROM tree GROUP BY colour ORDER BY colour, 2")},
+        {"editor name list", editor->searchList, "SELECT name FROM tree ORDER BY name, id", 2},
+        {"editor sire list", editor->cboFather, "SELECT name FROM tree WHERE sex = 'male' ORDER BY name, id", 2},
+        {"editor dam list", editor->cboMother, "SELECT name FROM tree WHERE sex = 'female' ORDER BY name, id", 2},
+        {"editor breed list", editor->cboBreed, "SELECT breed, MIN(id) FROM tree GROUP BY breed ORDER BY breed, 2", 2},
+        {"editor colour list", editor->cboColour, "SELECT colour, MIN(id) FROM tree GROUP BY colour ORDER BY colour, 2", 2},
     };
     for (const auto& list : lists) {
-        const Stats s = dropDown(list.box);
-        row(list.what, s, FloorOf(list.floorSql), "50 ms at 50k");
-        std::printf("    %d entries\n", list.box->count());
+        std::vector<double> program, floor;
+        std::vector<BareFile::Row> rows;
+        for (int i = 0; i < 7; ++i) {
+            program.push_back(dropDown(list.box));
+            rows.clear();
+            floor.push_back(bare.time(list.floorSql, {}, &rows));
+        }
+        ratioRow(list.what, program, floor, list.goal);
+        std::printf("    %d entries, %zu rows read bare\n", list.box->count(), rows.size());
     }
 
     // Closing the editor after a save: from the Save click to the main window painted.
@@ -287,6 +382,353 @@ int actions()
     return 0;
 }
 
+
+// The main window started on DIR's herd, at 1024 x 740, showing the page of key.
+frmTree* startOnPage(const QString& key)
+{
+    start();
+    frmTree* main = frmTree::loaded();
+    if (!main)
+        return nullptr;
+    main->resize(1024, 740);
+    QCoreApplication::processEvents();
+    main->TabStrip1->setCurrentIndex(TabIndexOfKey(key));
+    QCoreApplication::processEvents();
+    return main;
+}
+
+std::vector<std::string> jsonOf(const QStringList& names)
+{
+    return {QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact).toStdString()};
+}
+
+// Choosing an animal (a click on its entry in the result list) until the Family Tree page has drawn
+// its seven generations, beside the same rows read bare: the animal's row, its ancestors
+// generation by generation, their rows and its full siblings.
+int tree()
+{
+    frmTree* main = startOnPage(QStringLiteral("Family Tree"));
+    if (!main)
+        return 1;
+    QTest::mouseClick(main->fmeTree->optGen[7], Qt::LeftButton);
+    QCoreApplication::processEvents();
+    const int entries = main->searchList->count();
+    if (entries < 40)
+        return 1;
+    main->searchList->scrollToBottom();
+    QCoreApplication::processEvents();
+    BareFile bare(app().dbMain->path());
+    QWidget* const window = main;
+    pedigree* view = main->fmeTree->pedigree1;
+    std::vector<double> program, floor;
+    // A different animal at each choice (the last entries, the deepest pedigrees).
+    for (int run = 0; run < 21; ++run) {
+        QListWidgetItem* item = main->searchList->item(entries - 1 - run);
+        program.push_back(UntilPainted(window, [&] {
+            QTest::mouseClick(main->searchList->viewport(), Qt::LeftButton, {},
+                              main->searchList->visualItemRect(item).center());
+        }));
+        const Animal& a = *app().currentAnimal;
+        QElapsedTimer timer;
+        timer.start();
+        std::vector<BareFile::Row> rows;
+        bare.read(Animal::loadStatement().toStdString(), {a.dbName.toStdString()}, rows);
+        QStringList generation = {a.dbName};
+        for (int g = 1; g < 7; ++g) {
+            std::vector<BareFile::Row> parents;
+            bare.read("SELECT name, ps, pd FROM tree WHERE name IN (SELECT value FROM json_each(?))", jsonOf(generation),
+                      parents);
+            generation.clear();
+            for (const auto& r : parents)
+                generation << QString::fromStdString(r[1]) << QString::fromStdString(r[2]);
+            rows.insert(rows.end(), parents.begin(), parents.end());
+        }
+        bare.read("SELECT * FROM tree WHERE name IN (SELECT value FROM json_each(?)) ORDER BY id",
+                  jsonOf(view->pedFamily.mid(1)), rows);
+        bare.read("SELECT name, Prefix, Suffix, Sex FROM tree WHERE pd = ? AND ps = ? ORDER BY id",
+                  {a.PD.toStdString(), a.PS.toStdString()}, rows);
+        floor.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    int shown = 0;
+    for (int slot = 1; slot < 255; ++slot)
+        shown += view->lblCavy[slot]->isVisible() ? 1 : 0;
+    ratioRow("animal chosen, Family Tree drawn", program, floor, 3);
+    std::printf("    \"%s\": %d ancestor boxes shown\n", qPrintable(app().currentAnimal->dbName), shown);
+    UnloadAllForms();
+    CloseDatabase();
+    return 0;
+}
+
+int descendantCount(const QString& name, const QString& sex)
+{
+    int found = 0;
+    for (const auto& generation : BuildDescendants(name, sex, nullptr))
+        found += int(generation.size());
+    return found;
+}
+
+// The Descendants page of one animal (by default the one of the first 40 with the most
+// descendants), filled and painted, beside one recursive statement read bare.
+int descendants(const QString& given)
+{
+    frmTree* main = startOnPage(QStringLiteral("Descendants"));
+    if (!main)
+        return 1;
+    QString subject = given;
+    if (subject.isEmpty() && app().dbMain->scalar(QStringLiteral("SELECT COUNT(*) FROM tree WHERE name = 'Founder'")).toInt() > 0)
+        subject = QStringLiteral("Founder");
+    if (subject.isEmpty()) {
+        int most = -1;
+        for (int i = 1; i <= 40; ++i) {
+            Animal a;
+            a.SetCurrentAnimal(animalName(i));
+            const int n = descendantCount(a.dbName, a.Sex);
+            if (n > most) {
+                most = n;
+                subject = a.dbName;
+            }
+        }
+    }
+    auto animal = std::make_shared<Animal>();
+    animal->SetCurrentAnimal(subject);
+    app().currentAnimal = animal;
+    BareFile bare(app().dbMain->path());
+    const std::string recursive =
+        "WITH RECURSIVE d(name, sex, g) AS (SELECT name, sex, 0 FROM tree WHERE name = ? "
+        "UNION ALL SELECT t.name, t.sex, d.g + 1 FROM d JOIN tree t ON t.ps = d.name WHERE d.sex = 'male' AND d.g < 9 "
+        "UNION ALL SELECT t.name, t.sex, d.g + 1 FROM d JOIN tree t ON t.pd = d.name WHERE d.sex <> 'male' AND d.g < 9) "
+        "SELECT name, sex, g FROM d";
+    QWidget* const window = main;
+    std::vector<double> program, floor;
+    size_t rows = 0;
+    for (int run = 0; run < 7; ++run) {
+        program.push_back(UntilPainted(window, [&] { main->fmeDescendants->LoadDescendants(); }));
+        std::vector<BareFile::Row> read;
+        floor.push_back(bare.time(recursive, {subject.toStdString()}, &read));
+        rows = read.size();
+    }
+    int listed = 0;
+    for (int g = 1; g <= 9; ++g)
+        listed += main->fmeDescendants->lstDescendants[g]->count();
+    ratioRow("Descendants page filled", program, floor, 2.5);
+    std::printf("    \"%s\": %d descendants listed, %zu rows read bare (the subject included)\n", qPrintable(subject),
+                listed, rows - 1);
+    UnloadAllForms();
+    CloseDatabase();
+    return 0;
+}
+
+// The columns that name animals, as the title tools rewrite them.
+const std::vector<std::pair<std::string, std::string>> kLinkColumns = {
+    {"tree", "ps"},       {"tree", "pd"},         {"soldstock", "Dam"},    {"soldstock", "Offspring"},
+    {"soldstock", "Sire"}, {"Breeding", "Boar"},   {"Breeding", "Sow"},     {"weights", "name"},
+    {"vaccinations", "name"}, {"expenditure", "name"}, {"shows", "name"}};
+
+bool bareUpdate(sqlite3_stmt* st, const std::vector<std::string>& values)
+{
+    for (size_t i = 0; i < values.size(); ++i)
+        sqlite3_bind_text(st, int(i + 1), values[i].data(), int(values[i].size()), SQLITE_STATIC);
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    return rc == SQLITE_DONE;
+}
+
+// The title tools' floor: the same reads and UPDATEs with the bare C API in one transaction. separate:
+// "CH " taken off every name that starts with it (into the prefix), else the prefix put back.
+double titlesFloor(BareFile& bare, bool separate)
+{
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3* db = bare.handle();
+    bare.exec("BEGIN");
+    std::vector<BareFile::Row> rows;
+    bare.read(separate ? "SELECT id, name FROM tree ORDER BY id" : "SELECT id, name, prefix FROM tree ORDER BY id", {}, rows);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "UPDATE tree SET name = ?, prefix = ? WHERE id = ?", -1, &st, nullptr);
+    std::unordered_set<std::string> joined;
+    for (const auto& r : rows) {
+        if (separate && r[1].rfind("CH ", 0) == 0)
+            bareUpdate(st, {r[1].substr(3), "CH", r[0]});
+        else if (!separate && !r[2].empty()) {
+            joined.insert(r[1]);
+            bareUpdate(st, {r[2] + " " + r[1], "", r[0]});
+        }
+    }
+    sqlite3_finalize(st);
+    for (const auto& [table, column] : kLinkColumns) {
+        std::vector<BareFile::Row> values;
+        bare.read("SELECT id, \"" + column + "\" FROM \"" + table + "\" WHERE \"" + column + "\" IS NOT NULL ORDER BY id",
+                  {}, values);
+        sqlite3_prepare_v2(db, ("UPDATE \"" + table + "\" SET \"" + column + "\" = ? WHERE id = ?").c_str(), -1, &st,
+                           nullptr);
+        for (const auto& v : values) {
+            if (separate && v[1].rfind("CH ", 0) == 0)
+                bareUpdate(st, {v[1].substr(3), v[0]});
+            else if (!separate && joined.count(v[1]))
+                bareUpdate(st, {"CH " + v[1], v[0]});
+        }
+        sqlite3_finalize(st);
+    }
+    bare.exec("COMMIT");
+    return timer.nsecsElapsed() / 1e6;
+}
+
+int titledCount()
+{
+    return app().dbMain->scalar(QStringLiteral("SELECT COUNT(*) FROM tree WHERE name LIKE 'CH %'")).toInt();
+}
+
+// Separate Titles and Join on a herd where every fourth animal's name starts with the title "CH",
+// with its matings and treatments; program and floor in turn, each leaving the herd as it found it.
+int titles(const QString& dir, int animals)
+{
+    const QString folder = dir + QStringLiteral("/titles");
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    const QString path = OpenNewBenchFile(folder);
+    if (path.isEmpty())
+        return 1;
+    Database& db = *app().dbMain;
+    const auto titled = [](int n) { return (n % 4 == 0 ? QStringLiteral("CH ") : QString()) + animalName(n); };
+    {
+        Database::Transaction t(db);
+        for (int i = 1; i <= animals; ++i)
+            db.exec(QStringLiteral("INSERT INTO tree (name, sex, ps, pd, deceased, sold, owner) VALUES (?, ?, ?, ?, 0, 0, -1)"),
+                    {titled(i), i % 2 ? QStringLiteral("male") : QStringLiteral("female"), titled(i / 2 + 1),
+                     titled(i / 3 + 1)});
+        for (int i = 0; i < 20000; ++i) {
+            db.exec(QStringLiteral("INSERT INTO Breeding (Boar, Sow, Mated, Unsuccessful) VALUES (?, ?, '2026-01-01', 0)"),
+                    {titled(2 * (i % (animals / 2)) + 1), titled(2 * (i % (animals / 2)) + 2)});
+            db.exec(QStringLiteral("INSERT INTO vaccinations (name, vaccination, duedate, done) VALUES (?, 'Booster', "
+                                   "'2026-01-01', 'n')"),
+                    {titled(i % animals + 1)});
+        }
+        t.commit();
+    }
+    app().currentUser = std::make_shared<User>();
+    const int before = titledCount();
+    BareFile bare(path, false);
+    std::vector<double> separate, join, separateFloor, joinFloor;
+    bool same = true;
+    for (int run = 0; run < 7; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const FixOutcome s = SeparateTitles(QStringLiteral("CH"));
+        separate.push_back(timer.nsecsElapsed() / 1e6);
+        same = same && s.done() && titledCount() == 0;
+        timer.start();
+        const FixOutcome j = JoinTitles();
+        join.push_back(timer.nsecsElapsed() / 1e6);
+        same = same && j.done() && titledCount() == before;
+        separateFloor.push_back(titlesFloor(bare, true));
+        same = same && titledCount() == 0;
+        joinFloor.push_back(titlesFloor(bare, false));
+        same = same && titledCount() == before;
+    }
+    ratioRow("Separate Titles", separate, separateFloor, 2);
+    ratioRow("Join Titles", join, joinFloor, 2);
+    std::printf("    %d animals, %d titled; %s\n", animals, before, same ? "each run undone by the next" : "RESULTS DIFFER");
+    CloseDatabase();
+    return same ? 0 : 1;
+}
+
+// Ticks every 5 ms while the event loop runs: the longest gap between two ticks is the longest
+// time the window did not answer.
+class Ticker : public QObject {
+public:
+    Ticker()
+    {
+        m_timer.setInterval(5);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_longest = std::max(m_longest, m_since.nsecsElapsed() / 1e6);
+            m_since.start();
+        });
+        m_timer.start();
+    }
+    void reset()
+    {
+        m_since.start();
+        m_longest = 0;
+    }
+    double longest()
+    {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return std::max(m_longest, 0.0);
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    double m_longest = 0;
+};
+
+int pauses()
+{
+    Ticker ticker;
+    ticker.reset();
+    frmTree* main = startOnPage(QStringLiteral("Family Tree"));
+    if (!main)
+        return 1;
+    std::printf("%-40s longest pause %7.1f ms\n", "start (no window before it)", ticker.longest());
+    QWidget* mainWindow = main;
+    const auto pick = [&](const QString& status) {
+        UntilPainted(mainWindow, [&] {
+            main->cboBreed->showPopup();
+            QAbstractItemView* view = main->cboBreed->view();
+            const QRect rect = view->visualRect(view->model()->index(main->cboBreed->findText(status), 0));
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+        });
+    };
+    double worst = 0;
+    const auto report = [&](const char* what) {
+        const double ms = ticker.longest();
+        worst = std::max(worst, ms);
+        std::printf("%-40s longest pause %7.1f ms\n", what, ms);
+        std::fflush(stdout);
+    };
+    for (const QString& status : {kAllRecords, kMyCurrentStock}) {
+        ticker.reset();
+        pick(status);
+        report(qPrintable(status));
+    }
+    main->searchList->scrollToBottom();
+    QCoreApplication::processEvents();
+    QTest::mouseClick(main->fmeTree->optGen[7], Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ticker.reset();
+    QListWidgetItem* item = main->searchList->item(main->searchList->count() - 1);
+    UntilPainted(mainWindow, [&] {
+        QTest::mouseClick(main->searchList->viewport(), Qt::LeftButton, {}, main->searchList->visualItemRect(item).center());
+    });
+    report("animal chosen, Family Tree drawn");
+    ticker.reset();
+    main->TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Descendants")));
+    UntilPainted(mainWindow, [&] {});
+    report("Descendants page");
+    ShowEditCurrentRecord();
+    frmAdd* editor = frmAdd::loaded();
+    if (!editor)
+        return 1;
+    QCoreApplication::processEvents();
+    for (auto [what, box] : {std::pair{"editor name list", editor->searchList}, std::pair{"editor sire list", editor->cboFather},
+                             std::pair{"editor dam list", editor->cboMother}}) {
+        ticker.reset();
+        QWidget* popup = nullptr;
+        UntilPainted(popup, [&] {
+            box->showPopup();
+            popup = box->view()->window();
+        });
+        box->hidePopup();
+        report(what);
+    }
+    std::printf("longest pause of the fills: %.1f ms (goal: none over 100 ms) %s\n", worst, worst <= 100 ? "met" : "NOT MET");
+    std::fflush(stdout);
+    editor->recordSaved = true; // only dropped down: nothing to ask at the closing
+    UnloadAllForms();
+    CloseDatabase();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -305,14 +747,16 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Brevalon"));
     if (mode == QLatin1String("make"))
         return make(dir, argc > 3 ? std::atoi(argv[3]) : 50000, argc > 4 ? std::atoi(argv[4]) : 20000,
-                    argc > 5 ? std::atoi(argv[5]) : 20000);
+                    argc > 5 ? std::atoi(argv[5]) : 20000, argc > 6 ? std::atoi(argv[6]) : 0);
     if (mode == QLatin1String("start")) {
         const double ms = start();
         const bool ok = frmTree::isLoaded() && frmTree::loaded()->isVisible();
         const double whole = sinceProcessStart();
+        const long peak = peakMiB();
+        const double floor = bareStartFloor(app().dbMain->path());
         std::printf("start to main window painted: %.1f ms (%.0f ms since the process began), peak %ld MiB, "
-                    "main window loads %d, %s\n",
-                    ms, whole, peakMiB(), frmTree::loadsThisRun(), ok ? "shown" : "NOT SHOWN");
+                    "main window loads %d, %s; the start's statements read bare afterwards: %.1f ms\n",
+                    ms, whole, peak, frmTree::loadsThisRun(), ok ? "shown" : "NOT SHOWN", floor);
         std::fflush(stdout);
         UnloadAllForms();
         CloseDatabase();
@@ -322,5 +766,13 @@ int main(int argc, char** argv)
         return floorRun() < 0 ? 1 : 0;
     if (mode == QLatin1String("actions"))
         return actions();
+    if (mode == QLatin1String("tree"))
+        return tree();
+    if (mode == QLatin1String("descendants"))
+        return descendants(argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString());
+    if (mode == QLatin1String("titles"))
+        return titles(dir, argc > 3 ? std::atoi(argv[3]) : 50000);
+    if (mode == QLatin1String("pauses"))
+        return pauses();
     return 2;
 }

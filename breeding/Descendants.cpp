@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/Errors.h"
+#include "core/NameRows.h"
 #include "core/TextUtils.h"
 
 #include <QHash>
@@ -12,6 +13,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <optional>
+#include <sqlite3.h>
 
 namespace {
 
@@ -59,16 +61,15 @@ public:
         QHash<QString, DescendantGeneration> children;
         if (names.isEmpty() || !app().dbMain)
             return children;
-        QSqlQuery& q = prepared(
-            bySire ? m_allBySire : m_allByDam,
-            bySire ? QStringLiteral("SELECT ps, name, sex FROM tree WHERE ps IN (SELECT value FROM json_each(?))")
-                   : QStringLiteral("SELECT pd, name, sex FROM tree WHERE pd IN (SELECT value FROM json_each(?))"));
-        q.bindValue(0, QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact)));
-        if (!q.exec())
-            throw AppError(ErrorNumber::Database, q.lastError().text());
-        while (q.next())
-            children[NoCaseKey(q.value(0).toString())].append({q.value(1).toString(), q.value(2).toString(), {}});
-        finish(q);
+        // Through SQLite's own interface: a generation may hold thousands of names.
+        ForEachRawRow(*app().dbMain,
+                      bySire ? QStringLiteral("SELECT ps, name, sex FROM tree WHERE ps IN (SELECT value FROM json_each(?))")
+                             : QStringLiteral("SELECT pd, name, sex FROM tree WHERE pd IN (SELECT value FROM json_each(?))"),
+                      {QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact))},
+                      [&](sqlite3_stmt* row) {
+                          children[NoCaseKey(QString::fromUtf8(ColumnText(row, 0)))].append(
+                              {QString::fromUtf8(ColumnText(row, 1)), QString::fromUtf8(ColumnText(row, 2)), {}});
+                      });
         return children;
     }
 
@@ -80,7 +81,7 @@ private:
         q.finish();
     }
 
-    std::optional<QSqlQuery> m_bySire, m_byDam, m_allBySire, m_allByDam;
+    std::optional<QSqlQuery> m_bySire, m_byDam;
 };
 
 void findDescendants(OffspringReader& reader, DescendantGeneration& from, DescendantGeneration* to)

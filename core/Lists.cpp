@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
+#include "core/NameRows.h"
 #include "core/Numbers.h"
 #include "core/Schema.h"
 #include "core/TextUtils.h"
@@ -165,15 +166,12 @@ QStringList AnimalNames()
 
 QStringList AnimalNamesBySex(const QString& sex, bool currentOnly)
 {
-    QString sql = QStringLiteral("SELECT name FROM tree WHERE sex = ?");
-    // All of one sex come in order from the sex and name index alone. The current stock needs the
-    // animals' rows: "+name" makes that one pass over the table and a sort, where walking the name
-    // index would fetch every row of the herd at random to test its sex.
-    if (currentOnly)
-        sql += kCurrentStockClause + QStringLiteral(" ORDER BY +name, id");
-    else
-        sql += QStringLiteral(" ORDER BY name, id");
-    return QStringList{kUnknown} + namesOf(sql, {sex}, false);
+    const TextRows rows = AnimalNameRowsBySex(sex, currentOnly);
+    QStringList names;
+    names.reserve(rows.size());
+    for (int i = 0; i < rows.size(); ++i)
+        names.append(NameEntryText(rows.bytes(i)));
+    return names;
 }
 
 bool CurrentOnlyFromClause(const QString& extraClause)

@@ -7,6 +7,7 @@
 #include "core/Errors.h"
 #include "core/Lists.h"
 #include "core/Logs.h"
+#include "core/NameRows.h"
 #include "core/PictureRenames.h"
 #include "core/Schema.h"
 #include "core/TextUtils.h"
@@ -792,6 +793,7 @@ int renameAnimals(Database& db, const QHash<QString, NameGroup>& groups, const Q
                   QStringList& kept, PictureCarry& pictures)
 {
     int rows = 0;
+    Database::Prepared update(db, QStringLiteral("UPDATE tree SET name = ?, prefix = ? WHERE id = ?"));
     for (const QString& key : order) {
         const NameGroup& g = groups[key];
         for (qsizetype i = 0; i < g.ids.size(); ++i) {
@@ -802,8 +804,7 @@ int renameAnimals(Database& db, const QHash<QString, NameGroup>& groups, const Q
                 kept << DecodeQuote(g.names.at(i));
                 continue;
             }
-            db.exec(QStringLiteral("UPDATE tree SET name = ?, prefix = ? WHERE id = ?"),
-                    {part->value, withTitle ? part->title : QString(), g.ids.at(i)});
+            update.exec({part->value, withTitle ? part->title : QString(), g.ids.at(i)});
             pictures.plan(g.ids.at(i), g.names.at(i), part->value);
             ++rows;
         }
@@ -815,26 +816,49 @@ int renameAnimals(Database& db, const QHash<QString, NameGroup>& groups, const Q
 namespace {
 
 // Every column outside tree.name that names an animal: each value that rename gives a new text for
-// is rewritten. The number of rows changed.
+// is rewritten. Each distinct value is renamed once; the new texts go into a table of the
+// connection's own (temp), and each column is then rewritten by one UPDATE through it. The number
+// of rows changed.
 int renameLinkedNames(Database& db, const std::function<std::optional<QString>(const QString&)>& rename)
 {
+    QSet<QByteArray> seen;
+    QList<std::pair<QString, QString>> renamed;
+    for (const auto& [table, column] : nameColumns()) {
+        if (table == Schema::tree && column == QLatin1String("name"))
+            continue;
+        ForEachRawRow(db, QStringLiteral("SELECT ") + quoted(column) + QStringLiteral(" FROM ") + quoted(table) +
+                             QStringLiteral(" WHERE ") + quoted(column) + QStringLiteral(" IS NOT NULL"),
+                         {}, [&](sqlite3_stmt* row) {
+                             const QByteArrayView bytes = ColumnText(row, 0);
+                             if (seen.contains(bytes.toByteArray()))
+                                 return;
+                             seen.insert(bytes.toByteArray());
+                             const QString value = QString::fromUtf8(bytes);
+                             if (const std::optional<QString> to = rename(value))
+                                 renamed.append({value, *to});
+                         });
+    }
+    if (renamed.isEmpty())
+        return 0;
+    // The old texts compare exactly (BINARY), whatever the collation of the column they meet.
+    db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS renamed_names (old TEXT PRIMARY KEY, new TEXT)"));
+    db.exec(QStringLiteral("DELETE FROM temp.renamed_names"));
+    {
+        Database::Prepared insert(db, QStringLiteral("INSERT INTO temp.renamed_names (old, new) VALUES (?, ?)"));
+        for (const auto& [from, to] : std::as_const(renamed))
+            insert.exec({from, to});
+    }
     int rows = 0;
     for (const auto& [table, column] : nameColumns()) {
         if (table == Schema::tree && column == QLatin1String("name"))
             continue;
-        const QList<QSqlRecord> values =
-            db.query(QStringLiteral("SELECT id, ") + quoted(column) + QStringLiteral(" FROM ") + quoted(table) +
-                     QStringLiteral(" WHERE ") + quoted(column) + QStringLiteral(" IS NOT NULL ORDER BY id"));
-        for (const QSqlRecord& row : values) {
-            const std::optional<QString> renamed = rename(row.value(1).toString());
-            if (!renamed)
-                continue;
-            db.exec(QStringLiteral("UPDATE ") + quoted(table) + QStringLiteral(" SET ") + quoted(column) +
-                        QStringLiteral(" = ? WHERE id = ?"),
-                    {*renamed, row.value(0).toLongLong()});
-            ++rows;
-        }
+        const QString c = quoted(column);
+        rows += db.exec(QStringLiteral("UPDATE ") + quoted(table) + QStringLiteral(" AS t SET ") + c +
+                        QStringLiteral(" = (SELECT r.new FROM temp.renamed_names r WHERE r.old = t.") + c +
+                        QStringLiteral(") WHERE EXISTS (SELECT 1 FROM temp.renamed_names r WHERE r.old = t.") + c +
+                        QStringLiteral(")"));
     }
+    db.exec(QStringLiteral("DROP TABLE temp.renamed_names"));
     return rows;
 }
 
@@ -858,17 +882,19 @@ FixOutcome SeparateTitles(const QString& titleText)
         // The animals first: which names can lose their title without meeting another animal's name.
         QHash<QString, NameGroup> groups;
         QStringList order; // group keys by their first id
-        const QList<QSqlRecord> animals =
-            db.query(QStringLiteral("SELECT id, name FROM tree WHERE name IS NOT NULL ORDER BY id"));
-        for (const QSqlRecord& row : animals) {
-            const QString key = NoCaseKey(row.value(1).toString());
-            if (!groups.contains(key))
-                order << key;
-            NameGroup& g = groups[key];
-            g.ids << row.value(0).toLongLong();
-            g.names << row.value(1).toString();
-            g.parts << separated(row.value(1).toString(), titles);
-        }
+        ForEachRawRow(db, QStringLiteral("SELECT id, name FROM tree WHERE name IS NOT NULL ORDER BY id"), {},
+                         [&](sqlite3_stmt* row) {
+                             const QString name = QString::fromUtf8(ColumnText(row, 1));
+                             const QString key = NoCaseKey(name);
+                             auto group = groups.find(key);
+                             if (group == groups.end()) {
+                                 order << key;
+                                 group = groups.insert(key, {});
+                             }
+                             group->ids << sqlite3_column_int64(row, 0);
+                             group->names << name;
+                             group->parts << separated(name, titles);
+                         });
         for (NameGroup& g : groups) {
             g.moves = g.parts.first().has_value();
             g.newKey = g.moves ? NoCaseKey(g.parts.first()->value) : QString();
@@ -919,20 +945,22 @@ FixOutcome JoinTitles()
         QHash<QString, NameGroup> groups;
         QStringList order;
         QHash<QString, QString> titleOf; // group key -> the title as stored
-        const QList<QSqlRecord> animals =
-            db.query(QStringLiteral("SELECT id, name, prefix FROM tree WHERE name IS NOT NULL ORDER BY id"));
-        for (const QSqlRecord& row : animals) {
-            const QString name = row.value(1).toString();
-            const QString key = NoCaseKey(name);
-            if (!groups.contains(key))
-                order << key;
-            NameGroup& g = groups[key];
-            g.ids << row.value(0).toLongLong();
-            g.names << name;
-            const QString prefix = row.value(2).toString();
-            g.parts << (prefix.isEmpty() ? std::nullopt
-                                         : std::optional<Separated>(Separated{EncodeQuote(prefix) + QLatin1Char(' ') + name, prefix}));
-        }
+        ForEachRawRow(db, QStringLiteral("SELECT id, name, prefix FROM tree WHERE name IS NOT NULL ORDER BY id"), {},
+                         [&](sqlite3_stmt* row) {
+                             const QString name = QString::fromUtf8(ColumnText(row, 1));
+                             const QString key = NoCaseKey(name);
+                             auto group = groups.find(key);
+                             if (group == groups.end()) {
+                                 order << key;
+                                 group = groups.insert(key, {});
+                             }
+                             group->ids << sqlite3_column_int64(row, 0);
+                             group->names << name;
+                             const QString prefix = QString::fromUtf8(ColumnText(row, 2));
+                             group->parts << (prefix.isEmpty() ? std::nullopt
+                                                               : std::optional<Separated>(Separated{
+                                                                     EncodeQuote(prefix) + QLatin1Char(' ') + name, prefix}));
+                         });
         for (NameGroup& g : groups) {
             bool any = false;
             g.moves = true;

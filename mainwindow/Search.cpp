@@ -252,27 +252,25 @@ QString SearchStatement::rowsSql() const
     return QStringLiteral("SELECT * FROM tree") + conditions + QStringLiteral(" ORDER BY +name, id");
 }
 
-std::optional<SearchResult> RunSearch(const SearchCriteria& criteria)
+std::optional<SearchRows> RunSearchRows(const SearchCriteria& criteria)
 {
-    SearchResult result;
+    SearchRows result;
     SearchStatement statement;
     try {
         if (!app().dbMain || !app().dbMain->isOpen())
             throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open"));
         statement = BuildSearchStatement(criteria);
-        // Read column by column as the rows come: a whole record per row costs more than the list.
+        result.callNameEntries = statement.callNameEntries;
+        // The texts are kept as SQLite holds them: a list of the whole herd is one block.
         if (statement.runs)
-            app().dbMain->forEachRow(statement.listSql(), statement.params, [&](const QSqlQuery& row) {
+            ForEachRawRow(*app().dbMain, statement.listSql(), statement.params, [&](sqlite3_stmt* row) {
                 result.anyRows = true;
-                const QString name = row.value(0).toString();
-                if (name == kUnknownName)
+                const QByteArrayView name = ColumnText(row, 0);
+                if (name == QByteArrayView("Unknown"))
                     return;
+                result.names.append(name);
                 if (statement.callNameEntries)
-                    result.entries.append({DecodeQuote(row.value(1).toString()) + QStringLiteral("    [") +
-                                               DecodeQuote(name) + QLatin1Char(']'),
-                                           name});
-                else
-                    result.entries.append({DecodeQuote(name), name});
+                    result.callNames.append(ColumnText(row, 1));
             });
     } catch (const AppError& e) {
         WriteErrorLog(e.logText(QStringLiteral("Search Error ")));
@@ -283,6 +281,21 @@ std::optional<SearchResult> RunSearch(const SearchCriteria& criteria)
     app().rsSearch.clear();
     app().rsSearchSql = statement.runs ? statement.rowsSql() : QString();
     app().rsSearchParams = statement.runs ? statement.params : QVariantList();
+    return result;
+}
+
+std::optional<SearchResult> RunSearch(const SearchCriteria& criteria)
+{
+    const std::optional<SearchRows> rows = RunSearchRows(criteria);
+    if (!rows)
+        return std::nullopt;
+    SearchResult result;
+    result.anyRows = rows->anyRows;
+    result.entries.reserve(rows->names.size());
+    for (int i = 0; i < rows->names.size(); ++i)
+        result.entries.append({rows->callNameEntries ? NameEntryText(rows->names.bytes(i), rows->callNames.bytes(i))
+                                                     : NameEntryText(rows->names.bytes(i)),
+                               rows->names.text(i)});
     return result;
 }
 

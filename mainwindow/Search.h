@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/NameRows.h"
+
 #include <QList>
 #include <QSqlRecord>
 #include <QString>
@@ -75,6 +77,15 @@ struct SearchResult {
     bool anyRows = false; // rows named "Unknown" count
 };
 std::optional<SearchResult> RunSearch(const SearchCriteria& criteria);
+// The same rows as read, for a long list: the stored names and, where the entries read
+// "call name    [name]", the call names (NameEntryText makes an entry's text).
+struct SearchRows {
+    TextRows names;
+    TextRows callNames;
+    bool callNameEntries = false;
+    bool anyRows = false;
+};
+std::optional<SearchRows> RunSearchRows(const SearchCriteria& criteria);
 
 // The rows of the last successful search, every column, in name order, "Unknown" included (for the
 // printable list). They are read once, when first asked for after a search, and kept in

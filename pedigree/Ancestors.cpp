@@ -2,14 +2,16 @@
 
 #include "core/AppState.h"
 #include "core/Database.h"
+#include "core/Errors.h"
+#include "core/NameRows.h"
 #include "core/Schema.h"
 #include "core/TextUtils.h"
 
 #include <QHash>
 #include <QSet>
-#include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
+#include <sqlite3.h>
 #include <utility>
 
 QStringList pedigreeNames = QStringList(kPedigreeSlots);
@@ -37,18 +39,18 @@ QHash<QString, std::pair<QString, QString>> parentsOfMany(const QStringList& nam
     constexpr int kChunk = 500; // well below SQLite's limit on parameters
     for (qsizetype from = 0; from < keys.size(); from += kChunk) {
         const QStringList chunk = keys.mid(from, kChunk);
-        QSqlQuery q(db->connection());
-        q.setForwardOnly(true);
-        if (!q.prepare(ParentsOfManyStatement(int(chunk.size()))))
-            return {};
+        QVariantList params;
         for (const QString& key : chunk)
-            q.addBindValue(key);
-        if (!q.exec())
+            params << key;
+        try {
+            // Through SQLite's own interface: a chart reads six generations at each choice.
+            ForEachRawRow(*db, ParentsOfManyStatement(int(chunk.size())), params, [&](sqlite3_stmt* row) {
+                const QString key = NoCaseKey(QString::fromUtf8(ColumnText(row, 0)));
+                if (!found.contains(key)) // rows come by id: the first one of a name wins
+                    found.insert(key, {QString::fromUtf8(ColumnText(row, 1)), QString::fromUtf8(ColumnText(row, 2))});
+            });
+        } catch (const AppError&) {
             return {};
-        while (q.next()) {
-            const QString key = NoCaseKey(q.value(0).toString());
-            if (!found.contains(key)) // rows come by id: the first one of a name wins
-                found.insert(key, {q.value(1).toString(), q.value(2).toString()});
         }
     }
     return found;

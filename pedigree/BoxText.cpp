@@ -5,12 +5,15 @@
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Lists.h"
+#include "core/NameRows.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
 #include "pedigree/DisplayOptions.h"
 
 #include <QSet>
 #include <QSqlRecord>
+#include <functional>
+#include <sqlite3.h>
 
 namespace {
 
@@ -74,11 +77,6 @@ QString pieces(int column, const BoxDetails& d, const DisplayOptions& options, c
     return text;
 }
 
-QString nonEmpty(const QSqlRecord& row, const char* column)
-{
-    return row.value(QLatin1String(column)).toString();
-}
-
 } // namespace
 
 int BoxColumn(int slot)
@@ -98,22 +96,27 @@ int BoxColumn(int slot)
 
 namespace {
 
-// An ancestor row from a row of table tree; nullopt when its sex is missing.
-std::optional<AncestorRow> ancestorRowOf(const QSqlRecord& r)
+// The columns of tree an ancestor's box reads, in the order ancestorRowOf takes them.
+const QString kAncestorColumns = QStringLiteral("name, prefix, suffix, sex, breed, colour, tag, CustomField1, "
+                                                "CustomField2, CustomField3, CustomField4, CustomField5, CustomField6");
+
+// An ancestor row from the columns above (text gives column i as text; sexIsNull tells whether
+// the sex is missing, and then there is no row).
+std::optional<AncestorRow> ancestorRowOf(const std::function<QString(int)>& text, bool sexIsNull)
 {
-    if (r.value(QStringLiteral("sex")).isNull())
+    if (sexIsNull)
         return std::nullopt;
     AncestorRow a;
-    a.storedName = nonEmpty(r, "name");
-    a.prefix = DecodeQuote(nonEmpty(r, "prefix"));
-    a.suffix = DecodeQuote(nonEmpty(r, "suffix"));
+    a.storedName = text(0);
+    a.prefix = DecodeQuote(text(1));
+    a.suffix = DecodeQuote(text(2));
     a.display = a.prefix + QLatin1Char(' ') + DecodeQuote(a.storedName) + QLatin1Char(' ') + a.suffix;
-    a.parentWord = GetParentWord(nonEmpty(r, "sex"));
-    a.details.breed = nonEmpty(r, "breed");
-    a.details.colour = nonEmpty(r, "colour");
-    a.details.tag = nonEmpty(r, "tag");
+    a.parentWord = GetParentWord(text(3));
+    a.details.breed = text(4);
+    a.details.colour = text(5);
+    a.details.tag = text(6);
     for (int n = 1; n <= 6; ++n) {
-        const QString v = r.value(QStringLiteral("CustomField%1").arg(n)).toString();
+        const QString v = text(6 + n);
         a.details.custom[n - 1] = v == QLatin1String(" ") ? QString() : v;
     }
     return a;
@@ -128,13 +131,16 @@ std::optional<AncestorRow> ReadAncestorRow(const QString& name)
         return std::nullopt;
     QList<QSqlRecord> rows;
     try {
-        rows = db->query(QStringLiteral("SELECT * FROM tree WHERE name = ? ORDER BY id LIMIT 1"), {EncodeQuote(name)});
+        rows = db->query(QStringLiteral("SELECT ") + kAncestorColumns +
+                             QStringLiteral(" FROM tree WHERE name = ? ORDER BY id LIMIT 1"),
+                         {EncodeQuote(name)});
     } catch (const AppError&) {
         return std::nullopt;
     }
     if (rows.isEmpty())
         return std::nullopt;
-    return ancestorRowOf(rows.first());
+    const QSqlRecord& r = rows.first();
+    return ancestorRowOf([&](int i) { return r.value(i).toString(); }, r.value(3).isNull());
 }
 
 QString AncestorRowKey(const QString& name)
@@ -168,19 +174,20 @@ QHash<QString, AncestorRow> ReadAncestorRows(const QStringList& names)
         QVariantList params;
         for (const QString& key : chunk)
             params << key;
-        const QList<QSqlRecord> rows =
-            db->query(QStringLiteral("SELECT * FROM tree WHERE name IN (") +
+        // Read through SQLite's own interface: a chart reads up to 254 rows at each choice.
+        ForEachRawRow(*db,
+                      QStringLiteral("SELECT ") + kAncestorColumns + QStringLiteral(" FROM tree WHERE name IN (") +
                           QStringList(chunk.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
                           QStringLiteral(") ORDER BY id"),
-                      params);
-        for (const QSqlRecord& r : rows) {
-            const QString key = AncestorRowKey(r.value(QStringLiteral("name")).toString());
-            if (done.contains(key))
-                continue;
-            done.insert(key);
-            if (auto row = ancestorRowOf(r))
-                found.insert(key, *row);
-        }
+                      params, [&](sqlite3_stmt* r) {
+                          const QString key = AncestorRowKey(QString::fromUtf8(ColumnText(r, 0)));
+                          if (done.contains(key))
+                              return;
+                          done.insert(key);
+                          if (auto row = ancestorRowOf([r](int i) { return QString::fromUtf8(ColumnText(r, i)); },
+                                                       sqlite3_column_type(r, 3) == SQLITE_NULL))
+                              found.insert(key, *row);
+                      });
     }
     return found;
 }

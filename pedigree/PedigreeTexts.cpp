@@ -3,11 +3,12 @@
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/Database.h"
+#include "core/NameRows.h"
 #include "core/Schema.h"
 #include "core/TextUtils.h"
 
-#include <QSqlQuery>
 #include <QVariant>
+#include <sqlite3.h>
 
 namespace {
 
@@ -61,14 +62,14 @@ QStringList FullSiblingLines(const Animal& subject)
         return lines;
     const QString sql = QStringLiteral("SELECT name, Prefix, Suffix, Sex FROM ") + Schema::tree +
                         QStringLiteral(" WHERE pd = ? AND ps = ? ORDER BY id");
-    db->forEachRow(sql, {EncodeQuote(subject.PD), EncodeQuote(subject.PS)}, [&](const QSqlQuery& q) {
-        const QString stored = q.value(0).toString();
+    ForEachRawRow(*db, sql, {EncodeQuote(subject.PD), EncodeQuote(subject.PS)}, [&](sqlite3_stmt* q) {
+        const auto text = [q](int column) { return QString::fromUtf8(ColumnText(q, column)); };
+        const QString stored = text(0);
         if (stored == subject.dbName)
             return;
-        const QString name = DecodeQuote(q.value(1).toString()) + QLatin1Char(' ') + DecodeQuote(stored) +
-                             QLatin1Char(' ') + DecodeQuote(q.value(2).toString());
-        lines << trimBlanks(name) + QStringLiteral(" (") + GetSexWord(q.value(3).toString()).left(1) +
-                     QLatin1Char(')');
+        const QString name =
+            DecodeQuote(text(1)) + QLatin1Char(' ') + DecodeQuote(stored) + QLatin1Char(' ') + DecodeQuote(text(2));
+        lines << trimBlanks(name) + QStringLiteral(" (") + GetSexWord(text(3)).left(1) + QLatin1Char(')');
     });
     return lines;
 }

@@ -13,7 +13,9 @@
 #include "printing/ui/ListPrint.h"
 
 #include <QEvent>
+#include <QStyledItemDelegate>
 #include <algorithm>
+#include <numeric>
 #include <QSignalBlocker>
 #include <QSqlRecord>
 #include <QToolButton>
@@ -30,6 +32,40 @@ QString userWord(QString User::*word)
     return app().currentUser ? DecodeQuote((*app().currentUser).*word) : QString();
 }
 
+// Rows one line high and as wide as the widest entry: the list takes every row's size from the
+// first (uniform sizes), so a list of thousands is laid out without measuring each entry.
+class WidestEntryDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    // Measures the longest entries of list (by characters, the widest among them) once per fill.
+    void measure(const QListWidget* list, const QStringList& texts)
+    {
+        constexpr qsizetype kMeasured = 20;
+        QList<qsizetype> rows(texts.size());
+        std::iota(rows.begin(), rows.end(), 0);
+        const auto longer = [&](qsizetype a, qsizetype b) { return texts.at(a).size() > texts.at(b).size(); };
+        if (rows.size() > kMeasured) {
+            std::nth_element(rows.begin(), rows.begin() + kMeasured, rows.end(), longer);
+            rows.resize(kMeasured);
+        }
+        const QFontMetrics metrics(list->font());
+        m_widest = 0;
+        for (const qsizetype row : std::as_const(rows))
+            m_widest = std::max(m_widest, metrics.horizontalAdvance(texts.at(row)));
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QSize own = QStyledItemDelegate::sizeHint(option, index);
+        const int text = option.fontMetrics.horizontalAdvance(index.data().toString());
+        return {std::max(own.width(), own.width() - text + m_widest), own.height()};
+    }
+
+private:
+    int m_widest = 0;
+};
+
 } // namespace
 
 DescendantsPage::DescendantsPage(QWidget* parent)
@@ -41,6 +77,8 @@ DescendantsPage::DescendantsPage(QWidget* parent)
         lblDescendTitle[i] = new QLabel(this);
         PlaceControl(lblDescendTitle[i], ControlName(QStringLiteral("lblDescendTitle"), i));
         lstDescendants[i] = new QListWidget(this);
+        lstDescendants[i]->setUniformItemSizes(true);
+        lstDescendants[i]->setItemDelegate(new WidestEntryDelegate(lstDescendants[i]));
         PlaceControl(lstDescendants[i], ControlName(QStringLiteral("lstDescendants"), i));
         lstDescendants[i]->viewport()->installEventFilter(this);
         // Selection changes by mouse and by keys both count as a click, and so does a click on the
@@ -135,16 +173,23 @@ void DescendantsPage::LoadDescendants()
     for (int g = 1; g <= kDescendantGenerations; ++g) {
         QListWidget* list = lstDescendants[g];
         const QSignalBlocker quiet(list);
+        // The entries go in in one step (one insertion, not one per entry), then get their roles.
+        QStringList texts;
+        texts.reserve(generations[g].size());
         for (const DescendantEntry& entry : generations[g]) {
             QString text = QStringLiteral("  ") + DecodeQuote(entry.name);
             if (entry.line == DescendantEntry::Line::Continues)
                 text += QStringLiteral("  >>");
             else if (entry.line == DescendantEntry::Line::Ends)
                 text += QStringLiteral("  >|");
-            auto* item = new QListWidgetItem(text);
-            item->setData(SexRole, entry.sex);
-            item->setData(ParentRole, entry.parent);
-            list->addItem(item);
+            texts.append(text);
+        }
+        static_cast<WidestEntryDelegate*>(list->itemDelegate())->measure(list, texts);
+        list->addItems(texts);
+        for (int r = 0; r < generations[g].size(); ++r) {
+            QListWidgetItem* item = list->item(r);
+            item->setData(SexRole, generations[g][r].sex);
+            item->setData(ParentRole, generations[g][r].parent);
         }
     }
     refreshDescendantTitles();

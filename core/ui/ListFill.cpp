@@ -2,6 +2,7 @@
 
 #include "core/Errors.h"
 #include "core/Lists.h"
+#include "core/ui/NameListModel.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -12,6 +13,9 @@
 #include <QTreeView>
 
 namespace {
+
+// The parent lists show decoded names and carry no stored name: their entries are read as shown.
+constexpr int kNoNameRole = -1;
 
 // Lets a tree view carry its alternating bands into the empty area below the last row.
 class StripeStyle : public QProxyStyle {
@@ -73,7 +77,13 @@ void FillAnimalComboBySex(QComboBox* box, const QString& sex, const QString& ext
 {
     if (!box)
         return;
-    SetComboItems(box, AnimalNamesBySex(sex, CurrentOnlyFromClause(extraClause)));
+    TextRows names = AnimalNameRowsBySex(sex, CurrentOnlyFromClause(extraClause));
+    // A model over the rows as read: no item per name, each text made when its row is shown.
+    const QSignalBlocker block(box);
+    NameListModel::of(box, kNoNameRole)->setRows(std::move(names));
+    box->setCurrentIndex(-1);
+    if (box->isEditable())
+        box->clearEditText();
 }
 
 void FillContactsCombo(QComboBox* box)

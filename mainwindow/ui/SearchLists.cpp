@@ -6,6 +6,7 @@
 #include "core/User.h"
 #include "core/Lists.h"
 #include "core/ui/ListFill.h"
+#include "core/ui/NameListModel.h"
 #include "mainwindow/Search.h"
 #include "mainwindow/ui/frmTree.h"
 
@@ -14,6 +15,7 @@
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -36,17 +38,6 @@ void setBackground(QWidget* w, bool found)
     QPalette pal = w->palette();
     pal.setColor(QPalette::Base, found ? QColor(Qt::white) : QApplication::palette().color(QPalette::Button));
     w->setPalette(pal);
-}
-
-// The texts go in in one step; an entry carries the stored name only where it differs from its
-// text (AnimalNameOf reads the text otherwise), so a large herd does not pay for a role per row.
-QStringList entryTexts(const SearchResult& result)
-{
-    QStringList texts;
-    texts.reserve(result.entries.size());
-    for (const SearchEntry& entry : result.entries)
-        texts.append(entry.text);
-    return texts;
 }
 
 // Inserts entries at row in one step.
@@ -118,13 +109,85 @@ private:
     }
 };
 
-void fillList(QListWidget* list, const SearchResult& result, const SearchCriteria& criteria)
+// An entry of a result list over the rows as read: its text is made when it is shown, and it
+// stores nothing of its own until something sets a text or a value on it, which then counts.
+class RowItem : public QListWidgetItem {
+public:
+    RowItem(std::shared_ptr<const SearchRows> rows, int row) : m_rows(std::move(rows)), m_row(row) {}
+
+    // An entry that holds nothing of its own can stand for another row.
+    bool reusable() const { return !QListWidgetItem::data(Qt::DisplayRole).isValid() && !QListWidgetItem::data(kAnimalNameRole).isValid(); }
+    void standFor(std::shared_ptr<const SearchRows> rows, int row)
+    {
+        m_rows = std::move(rows);
+        m_row = row;
+    }
+
+    QVariant data(int role) const override
+    {
+        QVariant own = QListWidgetItem::data(role);
+        if (own.isValid())
+            return own;
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return text();
+        if (role == kAnimalNameRole) {
+            // Only where the text is not the stored name, as the entries always carried it.
+            if (!m_rows->callNameEntries && !m_rows->names.bytes(m_row).contains('$'))
+                return own;
+            const QString name = m_rows->names.text(m_row);
+            return name == text() ? own : QVariant(name);
+        }
+        return own;
+    }
+    QListWidgetItem* clone() const override { return new RowItem(*this); }
+
+private:
+    QString text() const
+    {
+        const QVariant own = QListWidgetItem::data(Qt::DisplayRole);
+        if (own.isValid())
+            return own.toString();
+        return m_rows->callNameEntries ? NameEntryText(m_rows->names.bytes(m_row), m_rows->callNames.bytes(m_row))
+                                       : NameEntryText(m_rows->names.bytes(m_row));
+    }
+
+    std::shared_ptr<const SearchRows> m_rows;
+    int m_row;
+};
+
+// The entries of the last fill are reused for the new rows where they hold nothing of their own:
+// making and deleting an entry per row is most of the cost of a long list.
+void fillList(QListWidget* list, SearchRows rows, const SearchCriteria& criteria)
 {
     ListState* state = ListState::of(list);
     const ListState::Own own(state);
     list->setUpdatesEnabled(false);
-    list->clear();
-    insertEntries(list, 0, result.entries);
+    const auto shared = std::make_shared<const SearchRows>(std::move(rows));
+    const int wanted = shared->names.size();
+    bool reuse = true;
+    for (int i = 0; i < list->count() && reuse; ++i) {
+        const auto* item = dynamic_cast<const RowItem*>(list->item(i));
+        reuse = item && item->reusable();
+    }
+    if (!reuse) {
+        list->clear();
+    } else {
+        // As a new list: nothing selected, the first entries in view.
+        list->selectionModel()->clear();
+        if (list->count() > wanted)
+            list->model()->removeRows(wanted, list->count() - wanted);
+    }
+    {
+        // Quietly: each entry would otherwise tell the view of its own row.
+        const QSignalBlocker quiet(list->model());
+        const int kept = list->count();
+        for (int i = 0; i < kept; ++i)
+            static_cast<RowItem*>(list->item(i))->standFor(shared, i);
+        for (int i = kept; i < wanted; ++i)
+            list->addItem(new RowItem(shared, i));
+    }
+    list->reset(); // the view takes the rows in at once
+    list->scrollToTop();
     list->setUpdatesEnabled(true);
     state->filled(criteria);
 }
@@ -144,15 +207,10 @@ int lowerBound(const QListWidget* list, const QString& name)
     return low;
 }
 
-void fillCombo(QComboBox* box, const SearchResult& result)
+// A model over the rows as read: a name box of the whole herd makes no item per entry.
+void fillCombo(QComboBox* box, SearchRows rows)
 {
-    box->clear();
-    box->addItems(entryTexts(result));
-    for (int row = 0; row < result.entries.size(); ++row) {
-        const SearchEntry& entry = result.entries.at(row);
-        if (entry.text != entry.name)
-            box->setItemData(row, entry.name, kAnimalNameRole);
-    }
+    NameListModel::of(box, kAnimalNameRole)->setRows(std::move(rows.names), std::move(rows.callNames));
     box->setCurrentIndex(-1);
 }
 
@@ -167,16 +225,17 @@ void FillSearchList(QWidget* form, const QString& field1, const QString& value1,
 void FillSearchList(QWidget* form, const SearchCriteria& criteria)
 {
     QWidget* target = form ? form->findChild<QWidget*>(QStringLiteral("searchList")) : nullptr;
-    const std::optional<SearchResult> result = RunSearch(criteria);
-    if (!result || !target)
+    std::optional<SearchRows> rows = RunSearchRows(criteria);
+    if (!rows || !target)
         return;
+    const bool anyRows = rows->anyRows;
     if (auto* list = qobject_cast<QListWidget*>(target))
-        fillList(list, *result, criteria);
+        fillList(list, std::move(*rows), criteria);
     else if (auto* box = qobject_cast<QComboBox*>(target))
-        fillCombo(box, *result);
+        fillCombo(box, std::move(*rows));
     else
         return;
-    setBackground(target, result->anyRows);
+    setBackground(target, anyRows);
 }
 
 bool RefreshSearchEntries(QListWidget* list, const SearchCriteria& criteria, const QList<AnimalEdit>& edits)

@@ -6,8 +6,8 @@
 class QTreeWidget;
 
 // A page of the main window: a frame laid over the same area as the others, one shown at a time.
-// Its Tag property is "hide", which is how HideFrames knows it. The window hides every page, asks
-// the page to fill itself while it is hidden, and then shows it.
+// Its Tag property is "hide", which is how HideFrames knows it. The window hides every other page,
+// asks the page to fill itself (hidden, unless it was the page shown already), and then shows it.
 class TreePage : public QFrame {
     Q_OBJECT
 public:

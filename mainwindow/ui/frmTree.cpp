@@ -193,18 +193,30 @@ void frmTree::RunTabProcess(const QString& name)
     ShowPage(m_pages[row], TabStrip1->tabText(row));
 }
 
-void frmTree::HideFrames()
+namespace {
+
+// Hides every page of the window but keep.
+void hidePagesBut(QWidget* central, const TreePage* keep)
 {
-    const auto children = centralWidget()->findChildren<TreePage*>(QString(), Qt::FindDirectChildrenOnly);
+    const auto children = central->findChildren<TreePage*>(QString(), Qt::FindDirectChildrenOnly);
     for (TreePage* frame : children) {
-        if (frame->property("Tag").toString() == QLatin1String("hide"))
+        if (frame != keep && frame->property("Tag").toString() == QLatin1String("hide"))
             frame->hide();
     }
 }
 
+} // namespace
+
+void frmTree::HideFrames()
+{
+    hidePagesBut(centralWidget(), nullptr);
+}
+
 void frmTree::ShowPage(TreePage* page, const QString& title)
 {
-    HideFrames();
+    // The page shown again stays shown: hiding and showing its children (the Family Tree page has
+    // hundreds) would cost more than filling it.
+    hidePagesBut(centralWidget(), page);
     QString failure;
     try {
         page->loadPage();

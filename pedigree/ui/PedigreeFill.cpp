@@ -46,6 +46,8 @@ void pedigree::fillFirstBox()
 {
     const Animal& subject = *app().currentAnimal;
     QLabel* box = lblCavy[0];
+    if (!m_boxUsed.isEmpty())
+        m_boxUsed[0] = true;
     box->setProperty("Tag", subject.dbName);
     shpSubjectAnimal->show();
     imgPopup->show();
@@ -89,10 +91,15 @@ void pedigree::FillLabels(int slot, const AncestorRow& row)
 {
     QLabel* box = lblCavy[slot];
     box->show();
+    if (slot < m_boxUsed.size())
+        m_boxUsed[slot] = true;
     CheckBrackets(slot);
-    QPalette pal = box->palette();
-    pal.setColor(QPalette::WindowText, IsRedAncestor(row) ? Qt::red : Qt::black);
-    box->setPalette(pal);
+    const QColor colour = IsRedAncestor(row) ? Qt::red : Qt::black;
+    if (box->palette().color(QPalette::WindowText) != colour) {
+        QPalette pal = box->palette();
+        pal.setColor(QPalette::WindowText, colour);
+        box->setPalette(pal);
+    }
     box->setProperty("Tag", row.storedName);
     const bool namesOnly = containerName == QLatin1String("frmTree") && noPopups == 0;
     const QString text = namesOnly ? row.display : AncestorBoxText(slot, row, displayOptions());
@@ -109,6 +116,10 @@ void pedigree::ShowBrackets(int bracketIndex, int headingIndex)
 {
     bracket[bracketIndex]->show();
     lblAnimal[headingIndex]->show();
+    if (bracketIndex < m_bracketUsed.size())
+        m_bracketUsed[bracketIndex] = true;
+    if (headingIndex < m_headingUsed.size())
+        m_headingUsed[headingIndex] = true;
 }
 
 void pedigree::FillPedFamily()

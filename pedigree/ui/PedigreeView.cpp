@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QSvgRenderer>
 
 namespace {
@@ -354,8 +355,14 @@ void pedigree::showPedigree(const QString& name, QStringList& names, int& maxSlo
     LoadPedBrackets();
     ClearPedTree();
     sizeHeadings();
-    if (!app().currentAnimal || app().currentAnimal->name.isEmpty()) {
+    // The chart is placed once, when it is complete.
+    m_placeLater = true;
+    const auto placeNow = qScopeGuard([this] {
+        m_placeLater = false;
         placeChart();
+    });
+    if (!app().currentAnimal || app().currentAnimal->name.isEmpty()) {
+        hideUnused();
         return;
     }
     if (PedigreeChart::isFourGen(generations))
@@ -366,8 +373,8 @@ void pedigree::showPedigree(const QString& name, QStringList& names, int& maxSlo
     FillPedFamilyArray(name, pedFamily, maxSlot, QString(), QString());
     fillPedTreeBoxes();
     FillPedFamily();
+    hideUnused();
     ClearBlanks();
-    placeChart();
 }
 
 void pedigree::loadBackground()
@@ -399,17 +406,37 @@ void pedigree::LoadPedBrackets()
 
 void pedigree::ClearPedTree()
 {
+    // Only marked unused here: hideUnused hides what the new chart leaves unused.
+    m_boxUsed.fill(false, PedigreeChart::kBoxes);
+    m_bracketUsed.fill(false, PedigreeChart::kBrackets);
+    m_headingUsed.fill(false, PedigreeChart::kHeadings);
     for (int slot = 0; slot < PedigreeChart::kBoxes; ++slot) {
+        if (lblCavy[slot]->frameShape() != QFrame::NoFrame)
+            lblCavy[slot]->setFrameShape(QFrame::NoFrame);
+        ChartRect& r = m_chart.box(slot);
+        r.width = slot == 0 ? r.width : 0; // the subject's box keeps its design width
+        r.height = 0;
+    }
+}
+
+void pedigree::hideUnused()
+{
+    for (int slot = 0; slot < PedigreeChart::kBoxes; ++slot) {
+        if (m_boxUsed.value(slot))
+            continue;
         lblCavy[slot]->clear();
-        lblCavy[slot]->setFrameShape(QFrame::NoFrame);
         if (slot != 0)
             lblCavy[slot]->hide();
         sizeBox(slot);
     }
-    for (PedigreeBracket* b : std::as_const(bracket))
-        b->hide();
-    for (QLabel* h : std::as_const(lblAnimal))
-        h->hide();
+    for (int b = 0; b < PedigreeChart::kBrackets; ++b) {
+        if (!m_bracketUsed.value(b))
+            bracket[b]->hide();
+    }
+    for (int h = 0; h < PedigreeChart::kHeadings; ++h) {
+        if (!m_headingUsed.value(h))
+            lblAnimal[h]->hide();
+    }
 }
 
 void pedigree::makeFourGen()
@@ -459,9 +486,14 @@ void pedigree::sizeBox(int slot)
         r.width = 0;
         r.height = 0;
     } else {
-        const QSize size = box->sizeHint();
-        r.width = twipsX(size.width());
-        r.height = twipsY(size.height());
+        if (m_boxSizes.size() > 4096)
+            m_boxSizes.clear();
+        const QString key = box->text() + QLatin1Char('\n') + QString::number(box->frameWidth());
+        auto size = m_boxSizes.constFind(key);
+        if (size == m_boxSizes.cend())
+            size = m_boxSizes.insert(key, box->sizeHint());
+        r.width = twipsX(size->width());
+        r.height = twipsY(size->height());
     }
 }
 
@@ -469,9 +501,14 @@ void pedigree::sizeHeadings()
 {
     // The design widths were made for another face; the desktop's font may be wider.
     for (const QLabel* heading : std::as_const(lblAnimal)) {
-        // The ink of a bold last letter may reach beyond its advance.
-        const QRect ink = heading->fontMetrics().boundingRect(heading->text());
-        const QSize size = heading->sizeHint().expandedTo(QSize(ink.right() + 1, ink.height()));
+        // The ink of a bold last letter may reach beyond its advance. Kept by caption, as the boxes.
+        const QString key = QStringLiteral("heading\n") + heading->text();
+        auto known = m_boxSizes.constFind(key);
+        if (known == m_boxSizes.cend()) {
+            const QRect ink = heading->fontMetrics().boundingRect(heading->text());
+            known = m_boxSizes.insert(key, heading->sizeHint().expandedTo(QSize(ink.right() + 1, ink.height())));
+        }
+        const QSize size = *known;
         ChartRect& r = m_chart.heading(heading->property("index").toInt());
         r.width = twipsX(size.width());
         r.height = twipsY(size.height());
@@ -480,6 +517,8 @@ void pedigree::sizeHeadings()
 
 void pedigree::placeChart()
 {
+    if (m_placeLater)
+        return;
     imgPopup->setGeometry(pixels(m_chart.photo()));
     shpSubjectAnimal->setGeometry(pixels(m_chart.frame()));
     for (int slot = 0; slot < PedigreeChart::kBoxes; ++slot)

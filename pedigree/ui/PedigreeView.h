@@ -3,6 +3,7 @@
 #include "pedigree/PedigreeChart.h"
 
 #include <QFrame>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -125,6 +126,16 @@ private:
     void sizeBox(int slot);
     // Every heading sized to its caption in the font it is painted in.
     void sizeHeadings();
+    // Empties and hides the boxes, brackets and headings the chart just drawn does not use.
+    void hideUnused();
+
+    // What the chart being drawn uses: a box shown for the last animal and used again is not hidden
+    // and shown again in between.
+    QVector<bool> m_boxUsed, m_bracketUsed, m_headingUsed;
+    // A box's size by its text (all boxes but the subject's share one font): laying a text out costs
+    // more than the rest of a box, and an ancestor comes back in many charts.
+    QHash<QString, QSize> m_boxSizes;
+    bool m_placeLater = false; // while a chart is drawn, placed once at its end
 
     PedigreeChart m_chart;
     std::unique_ptr<QSvgRenderer> m_connector;

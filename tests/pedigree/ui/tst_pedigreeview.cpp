@@ -90,6 +90,7 @@ private Q_SLOTS:
     void subjectBoxWithSiblings();
     void ancestorBoxesNamesOrDetails();
     void missingRowsHideBoxesNotBrackets();
+    void nextAnimalReusesShownBoxes();
     void redForPrefixOrTitle();
     void fullStopCaptions();
     void subjectPhotoAndFrame();
@@ -372,6 +373,56 @@ void tst_PedigreeView::missingRowsHideBoxesNotBrackets()
     QCOMPARE(v->lblAnimal[2]->text(), QStringLiteral("Great Grandparents"));
     QVERIFY(v->lblAnimal[3]->isHidden());
     QVERIFY(v->lblCavy[2]->text().isEmpty());
+}
+
+// Counts the hide and show events of widgets.
+class VisibilityCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Hide || e->type() == QEvent::Show)
+            ++changes;
+        return false;
+    }
+    int changes = 0;
+};
+
+void tst_PedigreeView::nextAnimalReusesShownBoxes()
+{
+    Chart chart;
+    // Two half-siblings: same sire line, different dams; the second dam has no parents.
+    AddAnimal(QStringLiteral("Kit"), {{"ps", "Sire"}, {"pd", "Dam"}, {"sex", "male"}});
+    AddAnimal(QStringLiteral("Pip"), {{"ps", "Sire"}, {"pd", "Doe"}, {"sex", "female"}});
+    AddAnimal(QStringLiteral("Sire"), {{"ps", "Grand"}, {"pd", "Granny"}, {"sex", "male"}});
+    AddAnimal(QStringLiteral("Dam"), {{"ps", "Dam Sire"}, {"pd", "Dam Dam"}, {"sex", "female"}});
+    AddAnimal(QStringLiteral("Doe"), {{"sex", "female"}});
+    for (const char* name : {"Grand", "Granny", "Dam Sire", "Dam Dam"})
+        AddAnimal(QString::fromLatin1(name), {{"sex", "male"}});
+    chart.host->show();
+    chart.show(QStringLiteral("Kit"), 4);
+    pedigree* v = chart.view;
+    QVERIFY(!v->lblCavy[5]->isHidden() && !v->lblCavy[6]->isHidden());
+
+    // The boxes both charts use stay shown in between; those only Kit's used are emptied and hidden.
+    VisibilityCounter counter;
+    for (int slot : {1, 3, 4})
+        v->lblCavy[slot]->installEventFilter(&counter);
+    v->bracket[0]->installEventFilter(&counter);
+    chart.show(QStringLiteral("Pip"), 4);
+    QCOMPARE(counter.changes, 0);
+    QCOMPARE(v->lblCavy[3]->text().trimmed(), QStringLiteral("Grand"));
+    QVERIFY(v->lblCavy[2]->text().contains(QStringLiteral("Doe")));
+    for (int slot : {5, 6}) {
+        QVERIFY(v->lblCavy[slot]->isHidden());
+        QVERIFY(v->lblCavy[slot]->text().isEmpty());
+    }
+    QVERIFY(v->bracket[2]->isHidden());
+
+    // An animal without parents leaves no ancestor box shown.
+    AddAnimal(QStringLiteral("Stray"), {{"sex", "male"}});
+    chart.show(QStringLiteral("Stray"), 4);
+    for (int slot = 1; slot < 31; ++slot)
+        QVERIFY2(v->lblCavy[slot]->isHidden(), qPrintable(QString::number(slot)));
 }
 
 void tst_PedigreeView::redForPrefixOrTitle()
