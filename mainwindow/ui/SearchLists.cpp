@@ -70,6 +70,7 @@ public:
         connect(model, &QAbstractItemModel::modelReset, this, [this] { changedFromOutside(); });
         connect(model, &QAbstractItemModel::layoutChanged, this, [this] { changedFromOutside(); });
     }
+    ~ListState() override { qDeleteAll(spare); }
 
     static ListState* of(QListWidget* list)
     {
@@ -84,6 +85,8 @@ public:
     int ownChanges = 0; // > 0 while this code changes the list
     bool firstPut = false;       // the editor's closing put an entry first
     QStringList removedNames;    // and removed the entries of these stored names
+    bool onlyRows = false;       // every entry is still as the last fill made it
+    std::vector<QListWidgetItem*> spare; // entries a shorter list left over, kept for a longer one
 
     struct Own {
         explicit Own(ListState* s) : state(s) { ++state->ownChanges; }
@@ -104,6 +107,7 @@ public:
 private:
     void changedFromOutside()
     {
+        onlyRows = false;
         if (ownChanges == 0)
             intact = false;
     }
@@ -116,7 +120,6 @@ public:
     RowItem(std::shared_ptr<const SearchRows> rows, int row) : m_rows(std::move(rows)), m_row(row) {}
 
     // An entry that holds nothing of its own can stand for another row.
-    bool reusable() const { return !QListWidgetItem::data(Qt::DisplayRole).isValid() && !QListWidgetItem::data(kAnimalNameRole).isValid(); }
     void standFor(std::shared_ptr<const SearchRows> rows, int row)
     {
         m_rows = std::move(rows);
@@ -155,8 +158,9 @@ private:
     int m_row;
 };
 
-// The entries of the last fill are reused for the new rows where they hold nothing of their own:
-// making and deleting an entry per row is most of the cost of a long list.
+// The entries of the last fill, and those a shorter list left over, are reused for the new rows
+// while nothing changed them since: making and deleting an entry per row is most of the cost of a
+// long list.
 void fillList(QListWidget* list, SearchRows rows, const SearchCriteria& criteria)
 {
     ListState* state = ListState::of(list);
@@ -164,32 +168,39 @@ void fillList(QListWidget* list, SearchRows rows, const SearchCriteria& criteria
     list->setUpdatesEnabled(false);
     const auto shared = std::make_shared<const SearchRows>(std::move(rows));
     const int wanted = shared->names.size();
-    bool reuse = true;
-    for (int i = 0; i < list->count() && reuse; ++i) {
-        const auto* item = dynamic_cast<const RowItem*>(list->item(i));
-        reuse = item && item->reusable();
-    }
-    if (!reuse) {
+    if (!state->onlyRows) {
         list->clear();
     } else {
         // As a new list: nothing selected, the first entries in view.
         list->selectionModel()->clear();
-        if (list->count() > wanted)
-            list->model()->removeRows(wanted, list->count() - wanted);
     }
+    // Quietly: each entry would otherwise tell the view of its own row. Whoever watches the list
+    // (its view first) learns of the new rows as one reset.
+    QAbstractItemModel* model = list->model();
+    QMetaObject::invokeMethod(model, "modelAboutToBeReset", Qt::DirectConnection);
     {
-        // Quietly: each entry would otherwise tell the view of its own row.
-        const QSignalBlocker quiet(list->model());
+        const QSignalBlocker quiet(model);
+        while (list->count() > wanted)
+            state->spare.push_back(list->takeItem(list->count() - 1));
         const int kept = list->count();
         for (int i = 0; i < kept; ++i)
             static_cast<RowItem*>(list->item(i))->standFor(shared, i);
-        for (int i = kept; i < wanted; ++i)
-            list->addItem(new RowItem(shared, i));
+        for (int i = kept; i < wanted; ++i) {
+            if (state->spare.empty()) {
+                list->addItem(new RowItem(shared, i));
+                continue;
+            }
+            auto* item = static_cast<RowItem*>(state->spare.back());
+            state->spare.pop_back();
+            item->standFor(shared, i);
+            list->addItem(item);
+        }
     }
-    list->reset(); // the view takes the rows in at once
+    QMetaObject::invokeMethod(model, "modelReset", Qt::DirectConnection);
     list->scrollToTop();
     list->setUpdatesEnabled(true);
     state->filled(criteria);
+    state->onlyRows = true;
 }
 
 // The first row at or after which the entries' stored names are not before name.
@@ -222,20 +233,21 @@ void FillSearchList(QWidget* form, const QString& field1, const QString& value1,
     FillSearchList(form, SearchCriteria{field1, value1, field2, value2, currentOnly, contains});
 }
 
-void FillSearchList(QWidget* form, const SearchCriteria& criteria)
+bool FillSearchList(QWidget* form, const SearchCriteria& criteria)
 {
     QWidget* target = form ? form->findChild<QWidget*>(QStringLiteral("searchList")) : nullptr;
     std::optional<SearchRows> rows = RunSearchRows(criteria);
     if (!rows || !target)
-        return;
+        return false;
     const bool anyRows = rows->anyRows;
     if (auto* list = qobject_cast<QListWidget*>(target))
         fillList(list, std::move(*rows), criteria);
     else if (auto* box = qobject_cast<QComboBox*>(target))
         fillCombo(box, std::move(*rows));
     else
-        return;
+        return false;
     setBackground(target, anyRows);
+    return true;
 }
 
 bool RefreshSearchEntries(QListWidget* list, const SearchCriteria& criteria, const QList<AnimalEdit>& edits)

@@ -18,10 +18,10 @@ constexpr int kAnimalNameRole = Qt::UserRole;
 
 // Runs the search and fills the window's "searchList" (the main window's result list or an editor's
 // name box): one entry per animal, white when the search selected rows, the button face otherwise.
-// A failed search (logged) leaves the list and its colour as they were.
+// A failed search (logged) leaves the list and its colour as they were, and gives false.
 void FillSearchList(QWidget* form, const QString& field1, const QString& value1, const QString& field2,
                     const QString& value2, bool currentOnly, bool contains);
-void FillSearchList(QWidget* form, const SearchCriteria& criteria);
+bool FillSearchList(QWidget* form, const SearchCriteria& criteria);
 
 // After an edit: brings a result list that FillSearchList filled with criteria, and that nothing
 // but edits changed since, up to date entry by entry: the entries of the names the edits touched

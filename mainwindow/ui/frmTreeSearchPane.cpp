@@ -312,8 +312,10 @@ void frmTree::RefreshAfterEdit(const QList<AnimalEdit>& edits)
 
 void frmTree::runValueSearch(const QList<AnimalEdit>* edits)
 {
-    // After an edit the list keeps its entries while they can be brought up to date one by one.
-    if (!edits)
+    // After an edit the list keeps its entries while they can be brought up to date one by one; a
+    // new search's fill reuses the entries of the last, so the list is emptied only when none fills it.
+    const bool titles = cboSearch->currentText() == QLatin1String("Title");
+    if (!edits && titles)
         searchList->clear();
     for (QWidget* w : {static_cast<QWidget*>(optCurrentStock), static_cast<QWidget*>(lblFilterTitle),
                        static_cast<QWidget*>(lblFilter)})
@@ -327,11 +329,11 @@ void frmTree::runValueSearch(const QList<AnimalEdit>* edits)
                value == QLatin1String("Sold Stock")) {
         optCurrentStock->setChecked(false); // such animals are no current stock
     }
-    if (cboSearch->currentText() == QLatin1String("Title")) {
+    if (titles) {
         FillTitleCombo();
-    } else if (!edits || !RefreshSearchEntries(searchList, searchCriteria(), *edits)) {
+    } else if ((!edits || !RefreshSearchEntries(searchList, searchCriteria(), *edits)) &&
+               !FillSearchList(this, searchCriteria())) {
         searchList->clear();
-        FillSearchList(this, searchCriteria());
     }
     ShowResultsCount();
     repaint();
