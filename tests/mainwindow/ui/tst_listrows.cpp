@@ -203,8 +203,15 @@ void tst_ListRows::everyListShowsTheBareRows()
         }
     }
 
-    // The editor's lists, with and without the current-stock boxes.
+    // A longer list after shorter ones: the entries they left over stand for the further rows.
+    // An entry given a text of its own is not reused as a row's.
+    w->searchList->item(0)->setText(QStringLiteral("Changed"));
+    pickStatus(w, QStringLiteral("Leased"));
     pickStatus(w, kAllRecords);
+    QVERIFY(listed(w->searchList) ==
+            entries(bare.names(QStringLiteral("SELECT name FROM tree ORDER BY name, id"))));
+
+    // The editor's lists, with and without the current-stock boxes.
     w->searchList->setCurrentRow(10);
     ShowEditCurrentRecord();
     frmAdd* editor = frmAdd::loaded();
