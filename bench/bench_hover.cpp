@@ -17,10 +17,10 @@
 #include "mainwindow/StartScreen.h"
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmOpenFile.h"
-#include "mainwindow/ui/frmPopup.h"
 #include "mainwindow/ui/frmTree.h"
 #include "pedigree/ui/FamilyTreePage.h"
 #include "pedigree/ui/PedigreeView.h"
+#include "pedigree/ui/frmPopup.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -2,10 +2,10 @@
 
 #include "core/AppState.h"
 #include "core/Database.h"
+#include "core/Search.h"
 #include "core/ui/FileChooser.h"
+#include "core/ui/SearchLists.h"
 #include "exchange/PedigreeHtml.h"
-#include "mainwindow/Search.h"
-#include "mainwindow/ui/SearchLists.h"
 #include "mainwindow/ui/frmTree.h"
 
 #include <QApplication>

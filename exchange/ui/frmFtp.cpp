@@ -6,6 +6,7 @@
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Logs.h"
+#include "core/MakerSite.h"
 #include "core/Prompt.h"
 #include "core/SecretStore.h"
 #include "core/Startup.h"
@@ -13,7 +14,6 @@
 #include "core/ui/PlatformUi.h"
 #include "exchange/Backup.h"
 #include "exchange/Update.h"
-#include "mainwindow/MakerSite.h"
 #include "mainwindow/ui/frmOpenFile.h"
 
 #include <QApplication>

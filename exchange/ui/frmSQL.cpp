@@ -7,11 +7,11 @@
 #include "core/Prompt.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
+#include "core/ui/DropDownComboBox.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/PlatformUi.h"
 #include "exchange/Backup.h"
 #include "exchange/FixData.h"
-#include "mainwindow/ui/DropDownComboBox.h"
 #include "mainwindow/ui/frmTree.h"
 
 #include <QApplication>

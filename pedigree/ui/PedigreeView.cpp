@@ -7,9 +7,9 @@
 #include "core/Platform.h"
 #include "core/TextUtils.h"
 #include "core/ui/Form.h"
-#include "mainwindow/PopupCard.h"
-#include "mainwindow/ui/frmPopup.h"
 #include "mainwindow/ui/frmTree.h"
+#include "pedigree/PopupCard.h"
+#include "pedigree/ui/frmPopup.h"
 #include "records/ui/SelfFillingComboBox.h"
 #include "records/ui/frmAdd.h"
 
