@@ -106,6 +106,12 @@ void InstallUiHooks()
     });
     QObject::connect(&ev, &AppEvents::restoreBackupFromArchive, &ev, [] { frmFtp::instance()->GetArchiveFileList(); });
     QObject::connect(&ev, &AppEvents::showStartScreen, &ev, [] { frmOpenFile::ShowScreen(); });
+    QObject::connect(&ev, &AppEvents::showStartScreenWithNewFile, &ev, [] {
+        const bool screenUp = frmOpenFile::isLoaded();
+        frmOpenFile::ShowScreen();
+        if (screenUp && frmOpenFile::isLoaded())
+            frmOpenFile::loaded()->LoadFiles();
+    });
     QObject::connect(&ev, &AppEvents::unloadStartScreen, &ev, [] { frmOpenFile::unload(); });
     QObject::connect(&ev, &AppEvents::showMainWindow, &ev, [] { frmTree::instance()->show(); });
     QObject::connect(&ev, &AppEvents::unloadMainWindow, &ev, [] { frmTree::unload(); });
