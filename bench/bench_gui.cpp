@@ -16,6 +16,7 @@
 // rows read with the bare sqlite3 C API into plain C++ containers (bench/BareRead.h).
 //
 // DIR becomes the home folder. Run on one core: taskset -c 0 bench_gui start DIR
+#include "app/UiHooks.h"
 #include "bench/BareRead.h"
 #include "bench/BenchGui.h"
 #include "bench/BenchSupport.h"
@@ -28,7 +29,6 @@
 #include "core/User.h"
 #include "core/ui/Form.h"
 #include "core/ui/SearchLists.h"
-#include "core/ui/UiHooks.h"
 #include "mainwindow/Calendar.h"
 #include "mainwindow/StartScreen.h"
 #include "mainwindow/ui/HomePage.h"

@@ -1,3 +1,4 @@
+#include "app/UiHooks.h"
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/PictureRenames.h"
@@ -5,7 +6,6 @@
 #include "core/Schema.h"
 #include "core/User.h"
 #include "core/ui/DropDownComboBox.h"
-#include "core/ui/UiHooks.h"
 #include "core/ui/frmNewUser.h"
 #include "exchange/Backup.h"
 #include "exchange/FixData.h"

@@ -1,5 +1,5 @@
+#include "app/UiHooks.h"
 #include "core/ui/DropDownComboBox.h"
-#include "core/ui/UiHooks.h"
 #include "herd/ui/ContactsPage.h"
 #include "herd/ui/HerdWidgets.h"
 #include "herd/ui/frmContacts.h"

@@ -1,6 +1,6 @@
+#include "app/UiHooks.h"
 #include "core/Animal.h"
 #include "core/ui/MainCommandHooks.h"
-#include "core/ui/UiHooks.h"
 #include "herd/ui/FinancePage.h"
 #include "herd/ui/HerdWidgets.h"
 #include "herd/ui/frmExpenditure.h"

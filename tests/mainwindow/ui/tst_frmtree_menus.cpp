@@ -1,3 +1,4 @@
+#include "app/UiHooks.h"
 #include "core/Animal.h"
 #include "core/AppEvents.h"
 #include "core/AppState.h"
@@ -8,7 +9,6 @@
 #include "core/User.h"
 #include "core/SecretStore.h"
 #include "core/ui/MainCommandHooks.h"
-#include "core/ui/UiHooks.h"
 #include "exchange/Archive.h"
 #include "exchange/ui/frmFtp.h"
 #include "mainwindow/TabPages.h"

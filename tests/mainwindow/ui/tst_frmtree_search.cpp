@@ -1,3 +1,4 @@
+#include "app/UiHooks.h"
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/Database.h"
@@ -7,7 +8,6 @@
 #include "core/ui/MainCommandHooks.h"
 #include "core/ui/SearchLists.h"
 #include "core/ui/frmNewUser.h"
-#include "core/ui/UiHooks.h"
 #include "mainwindow/ui/frmTree.h"
 #include "support/DataFiles.h"
 #include "support/TestEnv.h"

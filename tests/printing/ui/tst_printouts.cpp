@@ -1,7 +1,7 @@
+#include "app/UiHooks.h"
 #include "core/Animal.h"
 #include "core/User.h"
 #include "core/ui/MainCommandHooks.h"
-#include "core/ui/UiHooks.h"
 #include "printing/ui/ListPrint.h"
 #include "printing/ui/PrinterChooser.h"
 #include "printing/ui/frmPrint.h"

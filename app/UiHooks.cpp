@@ -1,5 +1,6 @@
-#include "core/ui/UiHooks.h"
+#include "app/UiHooks.h"
 
+#include "app/HerdHooks.h"
 #include "breeding/ui/BreedingPage.h"
 #include "breeding/ui/frmAddSold.h"
 #include "breeding/ui/frmCalculator.h"
@@ -16,7 +17,6 @@
 #include "exchange/ui/frmSQL.h"
 #include "exchange/ui/PedigreeHtmlCommands.h"
 #include "exchange/ui/frmFtp.h"
-#include "herd/ui/HerdHooks.h"
 #include "mainwindow/StartScreen.h"
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmOpenFile.h"

@@ -1,4 +1,4 @@
-#include "herd/ui/HerdHooks.h"
+#include "app/HerdHooks.h"
 
 #include "core/ui/MainCommandHooks.h"
 #include "herd/ui/ContactsPage.h"
