@@ -1,5 +1,5 @@
+#include "app/Main.h"
 #include "core/AppState.h"
-#include "core/ui/Main.h"
 
 #include <QApplication>
 

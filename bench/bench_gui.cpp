@@ -16,6 +16,7 @@
 // rows read with the bare sqlite3 C API into plain C++ containers (bench/BareRead.h).
 //
 // DIR becomes the home folder. Run on one core: taskset -c 0 bench_gui start DIR
+#include "app/UiHooks.h"
 #include "bench/BareRead.h"
 #include "bench/BenchGui.h"
 #include "bench/BenchSupport.h"
@@ -23,15 +24,14 @@
 #include "core/AppState.h"
 #include "core/DataFile.h"
 #include "core/Database.h"
+#include "core/Search.h"
 #include "core/Startup.h"
 #include "core/User.h"
 #include "core/ui/Form.h"
-#include "core/ui/UiHooks.h"
+#include "core/ui/SearchLists.h"
 #include "mainwindow/Calendar.h"
-#include "mainwindow/Search.h"
 #include "mainwindow/StartScreen.h"
 #include "mainwindow/ui/HomePage.h"
-#include "mainwindow/ui/SearchLists.h"
 #include "mainwindow/ui/frmOpenFile.h"
 #include "mainwindow/ui/frmTree.h"
 #include "records/ui/AnimalEditorCommands.h"

@@ -6,6 +6,7 @@
 //   QT_QPA_PLATFORM=offscreen taskset -c 0 bench_hover [animals] [pictures]   (5000 and 5000)
 //
 // Limits: a pointer move under 5 ms, choosing an animal under 40 ms (medians).
+#include "app/UiHooks.h"
 #include "bench/BenchGui.h"
 #include "bench/BenchSupport.h"
 #include "core/Animal.h"
@@ -13,14 +14,13 @@
 #include "core/Startup.h"
 #include "core/User.h"
 #include "core/ui/Form.h"
-#include "core/ui/UiHooks.h"
 #include "mainwindow/StartScreen.h"
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmOpenFile.h"
-#include "mainwindow/ui/frmPopup.h"
 #include "mainwindow/ui/frmTree.h"
 #include "pedigree/ui/FamilyTreePage.h"
 #include "pedigree/ui/PedigreeView.h"
+#include "pedigree/ui/frmPopup.h"
 
 #include <QApplication>
 #include <QBuffer>

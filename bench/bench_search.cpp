@@ -6,8 +6,8 @@
 #include "core/AppState.h"
 #include "core/DataFile.h"
 #include "core/Database.h"
+#include "core/Search.h"
 #include "core/Startup.h"
-#include "mainwindow/Search.h"
 #include "mainwindow/ui/frmTree.h"
 
 #include <QApplication>

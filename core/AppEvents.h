@@ -31,6 +31,9 @@ Q_SIGNALS:
     // The start screen's message line shows text at once, when the start screen is loaded.
     void fileDisplayMessage(const QString& text);
     void showStartScreen();
+    // A data file was placed in the data folder: the start screen shows, its files read again when
+    // it was up already.
+    void showStartScreenWithNewFile();
     void unloadStartScreen();
     void showMainWindow();
     void unloadMainWindow();

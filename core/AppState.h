@@ -24,7 +24,7 @@ public:
 
     std::unique_ptr<Database> dbMain;   // the open data file; empty when none is open
     QList<QSqlRecord> rsSearch;         // rows of the last animal search, in name order: read through
-                                        // SearchResultRows() (mainwindow/Search.h) on first use
+                                        // SearchResultRows() (core/Search.h) on first use
     QString rsSearchSql;                // the statement that reads rsSearch; empty once read
     QVariantList rsSearchParams;
     QString dataFileName;

@@ -10,9 +10,9 @@
 #include "core/NameRows.h"
 #include "core/PictureRenames.h"
 #include "core/Schema.h"
+#include "core/Search.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
-#include "mainwindow/Search.h"
 
 #include <QDir>
 #include <QHash>

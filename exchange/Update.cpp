@@ -1,7 +1,7 @@
 #include "exchange/Update.h"
 
+#include "core/MakerSite.h"
 #include "core/Utilities.h"
-#include "mainwindow/MakerSite.h"
 
 #include "exchange/FtpTransfer.h"
 

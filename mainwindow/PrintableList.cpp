@@ -2,9 +2,9 @@
 
 #include "core/AppState.h"
 #include "core/Dates.h"
+#include "core/Search.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
-#include "mainwindow/Search.h"
 
 #include <QSqlRecord>
 #include <algorithm>

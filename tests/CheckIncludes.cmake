@@ -1,29 +1,37 @@
-# Fails when a source includes a header of a folder it must not depend on: core (its ui/ aside,
-# which wires the windows together) sits below every feature folder, and printing sits over
-# pedigree, never under it.
+# Fails when a source includes a header of a folder it must not depend on. The folders stand in one
+# order, bottom to top: core/ (core/ui/ included), the feature folders, mainwindow/, app/.
 #   cmake -DSOURCE_DIR=<source tree> -P CheckIncludes.cmake
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR not set")
 endif()
 
 set(found 0)
-function(forbid folder skip forbidden)
+function(forbid folder forbidden why)
   file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
   foreach(f IN LISTS files)
-    if(skip AND f MATCHES "${skip}")
-      continue()
-    endif()
     file(STRINGS ${SOURCE_DIR}/${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<](${forbidden})/")
     foreach(line IN LISTS lines)
       string(STRIP "${line}" line)
-      message("${f} may not include a header of another folder: ${line}")
+      message("${f} may not include a header of another folder: ${line} (${why})")
       set(found 1 PARENT_SCOPE)
     endforeach()
   endforeach()
 endfunction()
 
-forbid(core "^core/ui/" "mainwindow|pedigree|records|breeding|printing|herd|exchange")
-forbid(pedigree "" "printing")
+set(features pedigree printing records breeding herd exchange)
+
+# The main window is included only by itself and by app/; pages reach it through core/ui/MainView.
+foreach(folder IN LISTS features)
+  forbid(${folder} "mainwindow" "only mainwindow/ and app/ include the main window")
+endforeach()
+# core/, core/ui/ with it, sits below every other folder.
+forbid(core "pedigree|printing|records|breeding|herd|exchange|mainwindow|app" "core/ includes no other folder")
+# app/ is the top: the composition root includes every folder and no folder includes it.
+foreach(folder IN LISTS features ITEMS core mainwindow)
+  forbid(${folder} "app" "only app/ includes every other folder")
+endforeach()
+# printing sits over pedigree, never under it.
+forbid(pedigree "printing" "printing stands over pedigree")
 
 if(found)
   message(FATAL_ERROR "Include rules broken (DESIGN.md, Layout)")

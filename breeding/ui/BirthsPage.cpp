@@ -5,15 +5,15 @@
 #include "breeding/ui/frmAddBreed.h"
 #include "core/Animal.h"
 #include "core/AppState.h"
+#include "core/ControlPlaces.h"
 #include "core/Errors.h"
 #include "core/Prompt.h"
 #include "core/User.h"
 #include "core/Utilities.h"
 #include "core/ui/ListFill.h"
+#include "core/ui/MainView.h"
 #include "core/ui/PlatformUi.h"
 #include "herd/ui/HerdWidgets.h"
-#include "mainwindow/MainLayout.h"
-#include "mainwindow/ui/frmTree.h"
 #include "records/ui/SelfFillingComboBox.h"
 #include "records/ui/frmAdd.h"
 
@@ -44,7 +44,7 @@ QString currentDbName()
 
 QString searchListText()
 {
-    return frmTree::isLoaded() ? frmTree::loaded()->searchListText() : QString();
+    return MainView::loaded() ? MainView::loaded()->searchListText() : QString();
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "breeding/Litter.h"
-#include "mainwindow/ui/TreePage.h"
+#include "core/ui/TreePage.h"
 
 #include <QCheckBox>
 #include <QLabel>

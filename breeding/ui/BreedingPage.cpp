@@ -4,6 +4,7 @@
 #include "breeding/ui/frmAddBreed.h"
 #include "core/Animal.h"
 #include "core/AppState.h"
+#include "core/ControlPlaces.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
 #include "core/Logs.h"
@@ -13,11 +14,10 @@
 #include "core/User.h"
 #include "core/Database.h"
 #include "core/ui/ListFill.h"
+#include "core/ui/MainView.h"
 #include "core/ui/PlatformUi.h"
+#include "core/ui/SearchLists.h"
 #include "herd/ui/HerdWidgets.h"
-#include "mainwindow/MainLayout.h"
-#include "mainwindow/ui/SearchLists.h"
-#include "mainwindow/ui/frmTree.h"
 #include "printing/ListPrinter.h"
 #include "records/ui/SelfFillingComboBox.h"
 
@@ -138,7 +138,7 @@ BreedingPage::BreedingPage(QWidget* parent) : TreePage(QStringLiteral("fmeBreedi
 
 QString BreedingPage::searchListText() const
 {
-    return frmTree::isLoaded() ? frmTree::loaded()->searchListText() : QString();
+    return MainView::loaded() ? MainView::loaded()->searchListText() : QString();
 }
 
 QString BreedingPage::selectedAnimal() const
@@ -333,8 +333,8 @@ void BreedingPage::lstMating_MouseUp()
 
 void BreedingPage::cmdAddBreeding_Click()
 {
-    if (frmTree::isLoaded())
-        frmTree::loaded()->mnuBreeding_Click();
+    if (MainView* main = MainView::loaded())
+        main->run(MainView::Command::AddMating);
 }
 
 void BreedingPage::cmdMatingPrint_Click()
@@ -362,8 +362,8 @@ void BreedingPage::cmdBirths_due_Click()
 
 void AddMatingEvent()
 {
-    if (frmTree::isLoaded())
-        frmTree::loaded()->fmeBreeding->optSearch[1]->setChecked(true);
+    if (MainView* main = MainView::loaded())
+        main->listMatingsByName();
     ShowMatingEditor();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "breeding/MatingList.h"
-#include "mainwindow/ui/TreePage.h"
+#include "core/ui/TreePage.h"
 
 #include <QLabel>
 #include <QRadioButton>

@@ -3,13 +3,13 @@
 #include "breeding/Descendants.h"
 #include "core/Animal.h"
 #include "core/AppState.h"
+#include "core/ControlPlaces.h"
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Platform.h"
 #include "core/Prompt.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
-#include "mainwindow/MainLayout.h"
 #include "printing/ui/ListPrint.h"
 
 #include <QEvent>

@@ -5,16 +5,16 @@
 #include "breeding/ui/frmAddSold.h"
 #include "core/Animal.h"
 #include "core/AppState.h"
+#include "core/ControlPlaces.h"
 #include "core/Errors.h"
 #include "core/Logs.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
 #include "core/ui/ListFill.h"
+#include "core/ui/MainView.h"
 #include "core/ui/PlatformUi.h"
 #include "herd/HerdData.h"
 #include "herd/ui/HerdWidgets.h"
-#include "mainwindow/MainLayout.h"
-#include "mainwindow/ui/frmTree.h"
 #include "printing/ui/ListPrint.h"
 #include "records/ui/SelfFillingComboBox.h"
 
@@ -87,7 +87,7 @@ SoldStockPage::SoldStockPage(QWidget* parent) : TreePage(QStringLiteral("fmeSold
 
 QString SoldStockPage::searchListText() const
 {
-    return frmTree::isLoaded() ? frmTree::loaded()->searchListText() : QString();
+    return MainView::loaded() ? MainView::loaded()->searchListText() : QString();
 }
 
 void SoldStockPage::selectOption(int index)

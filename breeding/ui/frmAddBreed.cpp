@@ -12,8 +12,8 @@
 #include "core/Utilities.h"
 #include "core/ui/HeldNames.h"
 #include "core/ui/ListFill.h"
+#include "core/ui/MainView.h"
 #include "core/ui/PlatformUi.h"
-#include "mainwindow/ui/frmTree.h"
 #include "records/ui/SelfFillingComboBox.h"
 
 #include <QCoreApplication>
@@ -304,8 +304,8 @@ void frmAddBreed::cmdUpdate_Click()
     // Failing checks keep the window open with what was typed.
     if (!UpdateBreedRecord())
         return;
-    if (frmTree::isLoaded())
-        frmTree::loaded()->searchList_Click();
+    if (MainView* main = MainView::loaded())
+        main->showCurrentAnimal();
     ShowTreeTab(QStringLiteral("Breeding"));
     UnloadForm(this);
 }
@@ -386,8 +386,8 @@ void frmAddBreed::cmdMakeLitter_Click()
         MsgBox(QStringLiteral("Please enter the number of new ") + u.Male + QStringLiteral("s and ") + u.Female +
                    QStringLiteral("s born."),
                Prompt::Buttons::Ok, Prompt::Icon::Information, QStringLiteral("No Records Created"));
-    if (frmTree::isLoaded())
-        frmTree::loaded()->cmdReset_Click();
+    if (MainView* main = MainView::loaded())
+        main->resetSearch();
     ShowTreeTab(QStringLiteral("Breeding"));
     UnloadForm(this);
 }

@@ -8,17 +8,17 @@
 #include "core/Logs.h"
 #include "core/Prompt.h"
 #include "core/Schema.h"
+#include "core/Search.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
 #include "core/Utilities.h"
 #include "core/ui/HeldNames.h"
 #include "core/ui/ListFill.h"
+#include "core/ui/MainView.h"
 #include "core/ui/PlatformUi.h"
+#include "core/ui/SearchLists.h"
 #include "herd/HerdData.h"
 #include "herd/ui/HerdWidgets.h"
-#include "mainwindow/Search.h"
-#include "mainwindow/ui/SearchLists.h"
-#include "mainwindow/ui/frmTree.h"
 #include "records/ui/SelfFillingComboBox.h"
 #include "records/ui/ShowAnimalOnForm.h"
 
@@ -273,7 +273,7 @@ void frmAddSold::cmdDelete_Click()
 
 void frmAddSold::cmdAddContact_Click()
 {
-    frmTree::instance()->mnuContact_Click();
+    MainView::instance()->run(MainView::Command::AddContact);
 }
 
 void frmAddSold::searchList_Click()
@@ -283,7 +283,7 @@ void frmAddSold::searchList_Click()
         return;
     searchList->setEditText(DecodeQuote(searchList->currentText()));
     QPointer<frmAddSold> self(this);
-    frmTree::instance()->RunTabProcess(stored);
+    MainView::instance()->showAnimal(stored);
     if (self && app().currentAnimal) {
         ShowAnimalOnForm(this, *app().currentAnimal);
         // No sale date on the animal's record reads "Unknown" here, as on its pages.

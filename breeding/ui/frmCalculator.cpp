@@ -4,6 +4,7 @@
 #include "breeding/StoredCoi.h"
 #include "core/Animal.h"
 #include "core/AppState.h"
+#include "core/ControlPlaces.h"
 #include "core/Errors.h"
 #include "core/Lists.h"
 #include "core/Platform.h"
@@ -12,9 +13,8 @@
 #include "core/User.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/PlatformUi.h"
+#include "core/ui/TreePage.h"
 #include "herd/ui/HerdWidgets.h"
-#include "mainwindow/MainLayout.h"
-#include "mainwindow/ui/TreePage.h"
 #include "printing/ListPrinter.h"
 #include "records/ui/SelfFillingComboBox.h"
 

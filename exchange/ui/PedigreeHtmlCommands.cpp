@@ -3,10 +3,8 @@
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/ui/FileChooser.h"
+#include "core/ui/MainView.h"
 #include "exchange/PedigreeHtml.h"
-#include "mainwindow/Search.h"
-#include "mainwindow/ui/SearchLists.h"
-#include "mainwindow/ui/frmTree.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,7 +13,7 @@
 
 void ImportPedigreeHtml()
 {
-    QWidget* parent = frmTree::isLoaded() ? static_cast<QWidget*>(frmTree::loaded()) : QApplication::activeWindow();
+    QWidget* parent = MainView::loaded() ? MainView::loaded()->window() : QApplication::activeWindow();
     const QString path = fileChooser().openFile(parent, QStringLiteral("Open HTML File"), htmlFolder,
                                                 QStringLiteral("Database Files (*.htm *.html)"));
     if (path.isEmpty() || !app().dbMain || !app().dbMain->isOpen())
@@ -23,11 +21,6 @@ void ImportPedigreeHtml()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool read = ImportPedigreeFile(path);
     QApplication::restoreOverrideCursor();
-    if (!read || !frmTree::isLoaded())
-        return;
-    frmTree* w = frmTree::loaded();
-    w->cboSearch->setEditText(QStringLiteral("Status"));
-    w->cboBreed->setEditText(kAllRecords);
-    FillSearchList(w, QStringLiteral("Status"), kAllRecords, w->cboSearch2->currentText(), w->cboBreed2->currentText(),
-                   w->optCurrentStock->isChecked(), w->optContains.value(1) && w->optContains.value(1)->isChecked());
+    if (read && MainView::loaded())
+        MainView::loaded()->searchAllRecords();
 }

@@ -6,6 +6,7 @@
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Logs.h"
+#include "core/MakerSite.h"
 #include "core/Prompt.h"
 #include "core/SecretStore.h"
 #include "core/Startup.h"
@@ -13,8 +14,6 @@
 #include "core/ui/PlatformUi.h"
 #include "exchange/Backup.h"
 #include "exchange/Update.h"
-#include "mainwindow/MakerSite.h"
-#include "mainwindow/ui/frmOpenFile.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -43,7 +42,7 @@ void reopenDataFile(const QString& path)
     MsgBox(QStringLiteral("Brevalon could not open ") + path + QStringLiteral(" again.\r\n") +
                QStringLiteral("Please choose a data file on the start screen."),
            Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Error"));
-    frmOpenFile::ShowScreen();
+    appEvents().showStartScreen();
 }
 
 bool isOpenDataFile(const QString& target)
@@ -393,10 +392,7 @@ void frmFtp::DownloadArchiveFile(const QString& name)
                       }
                       CopyFileConfirm(fetched->fileName(), target, true);
                       UnloadForm(this);
-                      const bool screenUp = frmOpenFile::isLoaded();
-                      frmOpenFile::ShowScreen();
-                      if (screenUp && frmOpenFile::isLoaded())
-                          frmOpenFile::loaded()->LoadFiles();
+                      appEvents().showStartScreenWithNewFile();
                   });
 }
 

@@ -10,10 +10,10 @@
 #include "core/TextUtils.h"
 #include "core/Utilities.h"
 #include "core/ui/FileChooser.h"
+#include "core/ui/MainView.h"
 #include "exchange/Backup.h"
 #include "exchange/CsvImport.h"
 #include "exchange/RecordImport.h"
-#include "mainwindow/ui/frmTree.h"
 
 #include <QAction>
 #include <QApplication>
@@ -533,8 +533,8 @@ void frmImport::queryUnload(QCloseEvent* event, UnloadMode mode)
         event->ignore();
         return;
     }
-    if (frmTree::isLoaded() && app().dbMain)
-        frmTree::loaded()->cmdReset_Click(); // imported animals show in the main window's list
+    if (MainView::loaded() && app().dbMain)
+        MainView::loaded()->resetSearch(); // imported animals show in the main window's list
     importDb.reset(); // the copies in the import folder stay
 }
 

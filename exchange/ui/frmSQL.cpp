@@ -7,12 +7,12 @@
 #include "core/Prompt.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
+#include "core/ui/DropDownComboBox.h"
 #include "core/ui/ListFill.h"
+#include "core/ui/MainView.h"
 #include "core/ui/PlatformUi.h"
 #include "exchange/Backup.h"
 #include "exchange/FixData.h"
-#include "mainwindow/ui/DropDownComboBox.h"
-#include "mainwindow/ui/frmTree.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -304,7 +304,7 @@ void frmSQL::showResult(const QString& text)
 void frmSQL::refreshSearchList()
 {
     showResult(kRefreshing);
-    frmTree::instance()->cmdReset_Click();
+    MainView::instance()->resetSearch();
 }
 
 void frmSQL::reportNotDone(const FixOutcome& outcome, const QString& title)

@@ -4,13 +4,13 @@
 #include "core/Errors.h"
 #include "core/Logs.h"
 #include "core/Platform.h"
+#include "core/ui/DropDownComboBox.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/PlatformUi.h"
 #include "herd/Contacts.h"
 #include "herd/HerdData.h"
 #include "herd/ui/HerdWidgets.h"
 #include "herd/ui/frmContacts.h"
-#include "mainwindow/ui/DropDownComboBox.h"
 #include "printing/ui/ListPrint.h"
 
 #include <QSignalBlocker>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/ui/TreePage.h"
 #include "herd/Contacts.h"
-#include "mainwindow/ui/TreePage.h"
 
 #include <QLabel>
 #include <QTimer>

@@ -4,6 +4,7 @@
 #include "core/Animal.h"
 #include "core/AppEvents.h"
 #include "core/AppState.h"
+#include "core/ControlPlaces.h"
 #include "core/Errors.h"
 #include "core/Logs.h"
 #include "core/Platform.h"
@@ -13,7 +14,6 @@
 #include "herd/Finance.h"
 #include "herd/ui/HerdWidgets.h"
 #include "herd/ui/frmExpenditure.h"
-#include "mainwindow/MainLayout.h"
 #include "printing/ui/ListPrint.h"
 #include "records/ui/SelfFillingComboBox.h"
 

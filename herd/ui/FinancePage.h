@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/ui/TreePage.h"
 #include "herd/Finance.h"
 #include "herd/ui/HerdWidgets.h"
-#include "mainwindow/ui/TreePage.h"
 
 #include <QComboBox>
 #include <QLabel>

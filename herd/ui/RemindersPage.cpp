@@ -1,6 +1,7 @@
 #include "herd/ui/RemindersPage.h"
 
 #include "core/AppState.h"
+#include "core/ControlPlaces.h"
 #include "core/Errors.h"
 #include "core/Logs.h"
 #include "core/Platform.h"
@@ -11,7 +12,6 @@
 #include "herd/Reminders.h"
 #include "herd/ui/HerdWidgets.h"
 #include "herd/ui/frmReminder.h"
-#include "mainwindow/MainLayout.h"
 
 #include <QStyle>
 

@@ -4,6 +4,7 @@
 #include "core/Animal.h"
 #include "core/AppEvents.h"
 #include "core/AppState.h"
+#include "core/ControlPlaces.h"
 #include "core/Errors.h"
 #include "core/Logs.h"
 #include "core/Platform.h"
@@ -15,7 +16,6 @@
 #include "herd/Shows.h"
 #include "herd/ui/HerdWidgets.h"
 #include "herd/ui/frmAddShow.h"
-#include "mainwindow/MainLayout.h"
 #include "printing/ui/ListPrint.h"
 #include "records/ui/SelfFillingComboBox.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/ui/TreePage.h"
 #include "herd/ui/HerdWidgets.h"
-#include "mainwindow/ui/TreePage.h"
 
 #include <QComboBox>
 #include <QLabel>

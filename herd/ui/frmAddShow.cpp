@@ -5,17 +5,17 @@
 #include "core/Errors.h"
 #include "core/Logs.h"
 #include "core/Platform.h"
+#include "core/Search.h"
 #include "core/TextUtils.h"
 #include "core/Utilities.h"
 #include "core/ui/HeldNames.h"
 #include "core/ui/ListFill.h"
+#include "core/ui/MainView.h"
 #include "core/ui/PlatformUi.h"
+#include "core/ui/SearchLists.h"
 #include "herd/HerdData.h"
 #include "herd/Shows.h"
 #include "herd/ui/HerdWidgets.h"
-#include "mainwindow/Search.h"
-#include "mainwindow/ui/SearchLists.h"
-#include "mainwindow/ui/frmTree.h"
 #include "records/ui/SelfFillingComboBox.h"
 #include "records/ui/ShowAnimalOnForm.h"
 
@@ -228,7 +228,7 @@ void frmAddShow::searchList_Click()
         return;
     searchList->setEditText(DecodeQuote(searchList->currentText()));
     QPointer<frmAddShow> self(this);
-    frmTree::instance()->RunTabProcess(stored);
+    MainView::instance()->showAnimal(stored);
     if (self && app().currentAnimal)
         ShowAnimalOnForm(this, *app().currentAnimal);
 }

@@ -1,5 +1,7 @@
 #include "mainwindow/ui/frmOpenFile.h"
 
+#include "core/MakerSite.h"
+#include "core/ui/MainCommandHooks.h"
 #include "core/ui/PlatformUi.h"
 #include "core/AppEvents.h"
 #include "core/AppState.h"
@@ -15,10 +17,8 @@
 #include "core/ui/Form.h"
 #include "exchange/Update.h"
 #include "mainwindow/MainMenus.h"
-#include "mainwindow/MakerSite.h"
 #include "mainwindow/ProgramInfo.h"
 #include "mainwindow/StartScreen.h"
-#include "mainwindow/ui/MainCommandHooks.h"
 
 #include <QApplication>
 #include <QFile>

@@ -2,10 +2,10 @@
 // the result list, each ending in the list's click handling.
 #include "mainwindow/ui/frmTree.h"
 
+#include "core/ui/EventHook.h"
+#include "core/ui/SearchLists.h"
+#include "core/ui/TreePage.h"
 #include "mainwindow/SearchPane.h"
-#include "mainwindow/ui/EventHook.h"
-#include "mainwindow/ui/SearchLists.h"
-#include "mainwindow/ui/TreePage.h"
 
 #include <QAction>
 #include <QCoreApplication>

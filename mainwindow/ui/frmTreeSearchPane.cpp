@@ -5,16 +5,16 @@
 #include "core/AppState.h"
 #include "core/Prompt.h"
 #include "core/RecentList.h"
+#include "core/Search.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
+#include "core/ui/DropDownComboBox.h"
+#include "core/ui/EventHook.h"
 #include "core/ui/PlatformUi.h"
-#include "mainwindow/Search.h"
+#include "core/ui/SearchLists.h"
+#include "core/ui/TreePage.h"
 #include "mainwindow/SearchPreference.h"
-#include "mainwindow/ui/DropDownComboBox.h"
-#include "mainwindow/ui/EventHook.h"
-#include "mainwindow/ui/SearchLists.h"
 #include "mainwindow/ui/frmList.h"
-#include "mainwindow/ui/TreePage.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -330,7 +330,7 @@ void frmTree::runValueSearch(const QList<AnimalEdit>* edits)
         optCurrentStock->setChecked(false); // such animals are no current stock
     }
     if (titles) {
-        FillTitleCombo();
+        FillTitleCombo(searchList, cboBreed);
     } else if ((!edits || !RefreshSearchEntries(searchList, searchCriteria(), *edits)) &&
                !FillSearchList(this, searchCriteria())) {
         searchList->clear();
@@ -341,12 +341,12 @@ void frmTree::runValueSearch(const QList<AnimalEdit>* edits)
 
 void frmTree::cboBreed_DropDown()
 {
-    FillSearchValueCombo(cboBreed, cboSearch, false);
+    FillSearchValueCombo(cboBreed, cboSearch, false, searchList, cboBreed);
 }
 
 void frmTree::cboBreed2_DropDown()
 {
-    FillSearchValueCombo(cboBreed2, cboSearch2, cboBreed->currentText() == kMyCurrentStock);
+    FillSearchValueCombo(cboBreed2, cboSearch2, cboBreed->currentText() == kMyCurrentStock, searchList, cboBreed);
 }
 
 void frmTree::GetBreed2List()

@@ -3,8 +3,7 @@
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/Platform.h"
-#include "mainwindow/ui/HomePage.h"
-#include "mainwindow/ui/frmTree.h"
+#include "core/ui/MainView.h"
 #include "pedigree/Ancestors.h"
 #include "pedigree/ui/PedigreeView.h"
 
@@ -93,8 +92,8 @@ FamilyTreePage::FamilyTreePage(QWidget* parent) : TreePage(QStringLiteral("fmeTr
 
 void FamilyTreePage::LoadTree()
 {
-    if (auto* main = qobject_cast<frmTree*>(window()))
-        pedigree1->resize(main->fmeMainInfo->width(), pedigree1->height());
+    if (MainView* main = MainView::of(this))
+        pedigree1->resize(main->pageWidth(), pedigree1->height());
     HelpMe(QStringLiteral("Mouse over to view details. Double-click to edit or add parents."));
     draw(optGen[4]->isChecked() ? 4 : 7);
 }
@@ -112,16 +111,16 @@ void FamilyTreePage::optGen_Click(int index)
 
 void FamilyTreePage::chkShowDetails_Click()
 {
-    if (auto* main = qobject_cast<frmTree*>(window()))
-        main->searchList_Click();
+    if (MainView* main = MainView::of(this))
+        main->showCurrentAnimal();
     else
         LoadTree();
 }
 
 void FamilyTreePage::cmdPrintTree_Click()
 {
-    if (auto* main = qobject_cast<frmTree*>(window()))
-        main->mnuCertificate_Click();
+    if (MainView* main = MainView::of(this))
+        main->run(MainView::Command::PrintCertificate);
 }
 
 void FamilyTreePage::draw(int generations)

@@ -7,9 +7,9 @@
 #include "core/Platform.h"
 #include "core/TextUtils.h"
 #include "core/ui/Form.h"
-#include "mainwindow/PopupCard.h"
-#include "mainwindow/ui/frmPopup.h"
-#include "mainwindow/ui/frmTree.h"
+#include "core/ui/MainView.h"
+#include "pedigree/PopupCard.h"
+#include "pedigree/ui/frmPopup.h"
 #include "records/ui/SelfFillingComboBox.h"
 #include "records/ui/frmAdd.h"
 
@@ -231,7 +231,7 @@ void pedigree::tmrShowPopup_Timer()
         const QScreen* where = screen();
         const int cursorX = CursorTwips(pointer.x(), where ? where->logicalDotsPerInchX() : 96);
         const int cursorY = CursorTwips(pointer.y(), where ? where->logicalDotsPerInchY() : 96);
-        QWidget* main = frmTree::isLoaded() ? static_cast<QWidget*>(frmTree::loaded()) : window();
+        QWidget* main = MainView::loaded() ? MainView::loaded()->window() : window();
         const QSize mainPixels = main->frameGeometry().size();
         const QSize mainTwips(PixelsToTwips(mainPixels.width(), TwipsPerPixelX()),
                               PixelsToTwips(mainPixels.height(), TwipsPerPixelY()));

@@ -2,7 +2,7 @@
 
 #include "core/Animal.h"
 #include "core/AppState.h"
-#include "mainwindow/ui/frmTree.h"
+#include "core/ui/MainView.h"
 #include "records/ui/SelfFillingComboBox.h"
 #include "records/ui/frmAdd.h"
 
@@ -30,15 +30,15 @@ void OpenAnimalEditor(MainCommandHooks::EditorOpen how)
 
 void ShowAddRecord()
 {
-    frmTree::instance()->mnuAdd_Click();
+    MainView::instance()->run(MainView::Command::AddRecord);
 }
 
 void ShowAddSimilar()
 {
-    frmTree::instance()->mnuSimilar_Click();
+    MainView::instance()->run(MainView::Command::AddSimilar);
 }
 
 void ShowEditCurrentRecord()
 {
-    frmTree::instance()->mnuEdit_Click();
+    MainView::instance()->run(MainView::Command::EditRecord);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/ui/MainCommandHooks.h"
+#include "core/ui/MainCommandHooks.h"
 
 // Opens the animal editor the way a main-window command asks for it. The command's own steps
 // (editMode, the page, its message when no animal is current) have already run.

@@ -3,6 +3,7 @@
 #include "core/Animal.h"
 #include "core/AppEvents.h"
 #include "core/AppState.h"
+#include "core/ControlPlaces.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
 #include "core/Numbers.h"
@@ -11,9 +12,8 @@
 #include "core/Utilities.h"
 #include "core/User.h"
 #include "core/ui/ListFill.h"
+#include "core/ui/MainView.h"
 #include "core/ui/PlatformUi.h"
-#include "mainwindow/MainLayout.h"
-#include "mainwindow/ui/frmTree.h"
 #include "printing/ui/ListPrint.h"
 #include "records/Treatments.h"
 #include "records/WeightChart.h"
@@ -313,8 +313,8 @@ void HealthPage::cmdDeleteAllVaccs_Click()
     } catch (const AppError&) {
         return;
     }
-    if (frmTree::isLoaded())
-        frmTree::loaded()->searchList_Click();
+    if (MainView* main = MainView::loaded())
+        main->showCurrentAnimal();
     else
         Loadvaccinations();
 }

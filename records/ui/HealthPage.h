@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/ui/TreePage.h"
+#include "core/ui/TreePage.h"
 #include "records/ui/RecordList.h"
 #include "records/ui/WeightChartView.h"
 

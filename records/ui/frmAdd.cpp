@@ -10,14 +10,14 @@
 #include "core/Logs.h"
 #include "core/Platform.h"
 #include "core/Prompt.h"
+#include "core/Search.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
 #include "core/ui/HeldNames.h"
 #include "core/ui/ListFill.h"
+#include "core/ui/MainView.h"
 #include "core/ui/PlatformUi.h"
-#include "mainwindow/Search.h"
-#include "mainwindow/ui/SearchLists.h"
-#include "mainwindow/ui/frmTree.h"
+#include "core/ui/SearchLists.h"
 #include "records/AnimalEditor.h"
 #include "records/ui/SelfFillingComboBox.h"
 #include "records/ui/ShowAnimalOnForm.h"
@@ -781,12 +781,11 @@ frmAdd::SaveResult frmAdd::SaveRecord(bool promptForSimilar)
     if (carry == NameCarry::Rename && CurrentAnimalOnClose == oldName)
         CurrentAnimalOnClose = current.name;
     const bool asksForSimilar = promptForSimilar && windowTitle() == kAddCaption && !app().editMode;
-    if (frmTree::isLoaded()) {
-        frmTree* main = frmTree::loaded();
+    if (MainView* main = MainView::loaded()) {
         // When the window closes right after the save, its closing searches the main window's own
         // criteria at once: the breed's list would never be seen.
         if (asksForSimilar)
-            FillSearchList(main, QStringLiteral("Breed"), cboBreed->currentText(), QString(), QString(), false, false);
+            FillSearchList(main->window(), QStringLiteral("Breed"), cboBreed->currentText(), QString(), QString(), false, false);
         if (main->selectedTabKey() != QLatin1String("Family Tree"))
             CurrentAnimalOnClose = current.name;
     }
@@ -923,16 +922,16 @@ void frmAdd::queryUnload(QCloseEvent* event, UnloadMode mode)
 
 void frmAdd::removeAnimalFromList(const QString& name)
 {
-    if (frmTree::isLoaded())
-        RemoveSearchEntries(frmTree::loaded()->searchList, name);
+    if (MainView* main = MainView::loaded())
+        RemoveSearchEntries(main->resultList(), name);
 }
 
 void frmAdd::refreshMainWindow()
 {
-    if (!frmTree::isLoaded())
+    MainView* main = MainView::loaded();
+    if (!main)
         return;
-    frmTree* main = frmTree::loaded();
-    main->RefreshAfterEdit(m_edits); // the main window's own search again, as far as it changed
+    main->refreshAfterEdit(m_edits); // the main window's own search again, as far as it changed
     m_edits.clear();
     if (CurrentAnimalOnClose.isEmpty())
         CurrentAnimalOnClose = currentAnimalName();
@@ -945,12 +944,12 @@ void frmAdd::refreshMainWindow()
     } catch (const AppError&) {
     }
     if (exists) {
-        PutSearchEntryFirst(main->searchList, CurrentAnimalOnClose);
-        main->RunTabProcess(main->searchList->item(0)->text());
+        PutSearchEntryFirst(main->resultList(), CurrentAnimalOnClose);
+        main->showAnimal(main->resultList()->item(0)->text());
     }
 
     if (pageToRefresh == QLatin1String("Births")) {
-        if (auto* option = main->findChild<QAbstractButton*>(QStringLiteral("optLitterSearch(1)"))) {
+        if (auto* option = main->window()->findChild<QAbstractButton*>(QStringLiteral("optLitterSearch(1)"))) {
             if (option->isChecked())
                 Q_EMIT option->toggled(true); // selected already: its list is built again all the same
             else

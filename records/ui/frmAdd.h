@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/Search.h"
 #include "core/ui/Form.h"
-#include "mainwindow/Search.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -13,7 +13,7 @@
 #include "core/Utilities.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/PlatformUi.h"
-#include "mainwindow/ui/SearchLists.h"
+#include "core/ui/SearchLists.h"
 #include "records/ui/CaptionLayout.h"
 #include "records/Treatments.h"
 

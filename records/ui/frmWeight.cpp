@@ -11,8 +11,8 @@
 #include "core/TextUtils.h"
 #include "core/User.h"
 #include "core/Utilities.h"
+#include "core/ui/MainView.h"
 #include "core/ui/PlatformUi.h"
-#include "mainwindow/ui/frmTree.h"
 #include "records/Weights.h"
 #include "records/ui/HealthPage.h"
 
@@ -239,8 +239,8 @@ void frmWeight::finish()
 
 void frmWeight::queryUnload(QCloseEvent*, UnloadMode)
 {
-    if (frmTree::isLoaded())
-        frmTree::loaded()->fmeHealth->LoadWeights();
+    if (MainView* main = MainView::loaded())
+        main->reloadWeights();
     app().editMode = false;
 }
 

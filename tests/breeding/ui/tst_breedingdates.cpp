@@ -1,6 +1,7 @@
 // Every date of the breeding pages, their editors and their printout follows the herd's country,
 // whatever the desktop's language: each page is shown under the C, en_GB and en_US desktops for a
 // UK and a US herd.
+#include "app/UiHooks.h"
 #include "breeding/ui/BirthsPage.h"
 #include "breeding/ui/BreedingPage.h"
 #include "breeding/ui/SoldStockPage.h"
@@ -9,7 +10,6 @@
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/User.h"
-#include "core/ui/UiHooks.h"
 #include "core/ui/frmNewUser.h"
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmTree.h"

@@ -1,7 +1,7 @@
+#include "app/UiHooks.h"
 #include "breeding/ui/SoldStockPage.h"
 #include "breeding/ui/frmAddSold.h"
 #include "core/Animal.h"
-#include "core/ui/UiHooks.h"
 #include "core/ui/frmNewUser.h"
 #include "herd/ui/HerdWidgets.h"
 #include "herd/ui/frmContacts.h"

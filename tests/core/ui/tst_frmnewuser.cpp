@@ -1,11 +1,11 @@
 // The set-up wizard window driven through its controls.
+#include "app/UiHooks.h"
 #include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/DataFile.h"
 #include "core/Database.h"
 #include "core/User.h"
 #include "core/UserSettings.h"
-#include "core/ui/UiHooks.h"
 #include "core/ui/frmNewUser.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"

@@ -1,7 +1,7 @@
+#include "app/UiHooks.h"
 #include "core/AppState.h"
 #include "core/DataFile.h"
 #include "core/Database.h"
-#include "core/ui/UiHooks.h"
 #include "exchange/Backup.h"
 #include "mainwindow/ui/frmOpenFile.h"
 #include "mainwindow/ui/frmTree.h"

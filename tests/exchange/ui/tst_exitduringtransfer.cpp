@@ -1,7 +1,7 @@
+#include "app/UiHooks.h"
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/SecretStore.h"
-#include "core/ui/UiHooks.h"
 #include "core/ui/frmNewUser.h"
 #include "exchange/Archive.h"
 #include "mainwindow/ui/frmTree.h"

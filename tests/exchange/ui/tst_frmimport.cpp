@@ -1,6 +1,6 @@
+#include "app/UiHooks.h"
 #include "core/AppState.h"
 #include "core/Database.h"
-#include "core/ui/UiHooks.h"
 #include "core/ui/frmNewUser.h"
 #include "exchange/ui/frmImport.h"
 #include "mainwindow/ui/frmTree.h"

@@ -1,3 +1,4 @@
+#include "app/UiHooks.h"
 #include "core/AppState.h"
 #include "core/DataFile.h"
 #include "core/Database.h"
@@ -5,7 +6,6 @@
 #include "core/Platform.h"
 #include "core/SecretStore.h"
 #include "core/Startup.h"
-#include "core/ui/UiHooks.h"
 #include "core/ui/frmNewUser.h"
 #include "exchange/Archive.h"
 #include "exchange/FtpTransfer.h"

@@ -1,8 +1,8 @@
-#include "core/ui/UiHooks.h"
+#include "app/UiHooks.h"
+#include "core/ui/DropDownComboBox.h"
 #include "herd/ui/ContactsPage.h"
 #include "herd/ui/HerdWidgets.h"
 #include "herd/ui/frmContacts.h"
-#include "mainwindow/ui/DropDownComboBox.h"
 #include "records/ui/SelfFillingComboBox.h"
 #include "HerdWindows.h"
 

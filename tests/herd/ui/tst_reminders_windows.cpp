@@ -1,4 +1,4 @@
-#include "core/ui/UiHooks.h"
+#include "app/UiHooks.h"
 #include "herd/ui/HerdWidgets.h"
 #include "herd/ui/RemindersPage.h"
 #include "herd/ui/frmReminder.h"

@@ -1,5 +1,5 @@
+#include "app/UiHooks.h"
 #include "core/Animal.h"
-#include "core/ui/UiHooks.h"
 #include "herd/ui/HerdWidgets.h"
 #include "herd/ui/ShowsPage.h"
 #include "herd/ui/frmAddShow.h"

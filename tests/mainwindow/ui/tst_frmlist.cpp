@@ -1,7 +1,7 @@
+#include "app/UiHooks.h"
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/User.h"
-#include "core/ui/UiHooks.h"
 #include "mainwindow/PrintableList.h"
 #include "mainwindow/ui/frmList.h"
 #include "mainwindow/ui/frmTree.h"

@@ -1,3 +1,4 @@
+#include "app/UiHooks.h"
 #include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/DataFile.h"
@@ -7,7 +8,6 @@
 #include "core/Platform.h"
 #include "core/Utilities.h"
 #include "core/ui/FileChooser.h"
-#include "core/ui/UiHooks.h"
 #include "mainwindow/StartScreen.h"
 #include "mainwindow/ui/frmOpenFile.h"
 #include "mainwindow/ui/frmTree.h"

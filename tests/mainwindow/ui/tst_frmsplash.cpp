@@ -1,7 +1,7 @@
+#include "app/UiHooks.h"
 #include "core/AppState.h"
 #include "core/DataFile.h"
 #include "core/User.h"
-#include "core/ui/UiHooks.h"
 #include "mainwindow/StartScreen.h"
 #include "mainwindow/ui/frmOpenFile.h"
 #include "mainwindow/ui/frmSplash.h"

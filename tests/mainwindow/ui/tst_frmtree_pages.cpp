@@ -1,3 +1,4 @@
+#include "app/UiHooks.h"
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/Database.h"
@@ -6,7 +7,6 @@
 #include "core/User.h"
 #include "core/Utilities.h"
 #include "core/ui/PlatformUi.h"
-#include "core/ui/UiHooks.h"
 #include "herd/ui/FinancePage.h"
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/HomePage.h"

@@ -1,15 +1,15 @@
 // Every long list of animals shows the rows that a bare read of the data file gives, all of them,
 // with their names and in their order: the main window's result list under each status, the animal
 // editor's name, sire and dam lists (all records and current stock) and the Descendants page.
+#include "app/UiHooks.h"
 #include "breeding/ui/DescendantsPage.h"
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/Clock.h"
 #include "core/Database.h"
+#include "core/Search.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
-#include "core/ui/UiHooks.h"
-#include "mainwindow/Search.h"
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmTree.h"
 #include "records/ui/AnimalEditorCommands.h"

@@ -1,3 +1,4 @@
+#include "app/UiHooks.h"
 #include "breeding/ui/frmAddBreed.h"
 #include "breeding/ui/frmAddSold.h"
 #include "core/Animal.h"
@@ -5,7 +6,6 @@
 #include "core/Database.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
-#include "core/ui/UiHooks.h"
 #include "herd/ui/frmAddShow.h"
 #include "herd/ui/frmExpenditure.h"
 #include "mainwindow/ui/frmTree.h"

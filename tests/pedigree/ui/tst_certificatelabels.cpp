@@ -1,7 +1,7 @@
+#include "app/UiHooks.h"
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/User.h"
-#include "core/ui/UiHooks.h"
 #include "mainwindow/ui/frmTree.h"
 #include "pedigree/ui/PedigreeView.h"
 #include "printing/CertificatePage.h"

@@ -1,3 +1,4 @@
+#include "app/UiHooks.h"
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/Database.h"
@@ -5,7 +6,6 @@
 #include "core/Prompt.h"
 #include "core/User.h"
 #include "core/Utilities.h"
-#include "core/ui/UiHooks.h"
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmTree.h"
 #include "printing/ui/PrinterChooser.h"

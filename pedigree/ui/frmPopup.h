@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/ui/Form.h"
-#include "mainwindow/PopupCard.h"
+#include "pedigree/PopupCard.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include <functional>
 
 // The windows and routines of other parts of the program that the main window's commands open or
-// run. Each part sets its entries where the windows are wired together (core/ui/UiHooks.cpp); a
+// run. Each part sets its entries where the windows are wired together (app/UiHooks.cpp); a
 // command whose entry is empty is disabled in the menus and on the toolbar. The main window's own
 // steps (selecting a page, setting editMode, the commands' questions and messages) run before an
 // entry is called, so an entry does only what its comment says.

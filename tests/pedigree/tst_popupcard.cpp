@@ -1,4 +1,4 @@
-#include "mainwindow/PopupCard.h"
+#include "pedigree/PopupCard.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
-#include "mainwindow/ui/TreePage.h"
+#include "core/ui/TreePage.h"
 
+#include "core/ControlPlaces.h"
 #include "core/ui/PlatformUi.h"
-#include "mainwindow/MainLayout.h"
 
 #include <QTreeWidget>
 

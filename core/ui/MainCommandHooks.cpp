@@ -1,4 +1,4 @@
-#include "mainwindow/ui/MainCommandHooks.h"
+#include "core/ui/MainCommandHooks.h"
 
 MainCommandHooks& mainCommandHooks()
 {

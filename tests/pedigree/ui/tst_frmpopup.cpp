@@ -4,7 +4,7 @@
 #include "core/TextUtils.h"
 #include "core/Platform.h"
 #include "core/User.h"
-#include "mainwindow/ui/frmPopup.h"
+#include "pedigree/ui/frmPopup.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
 #include "support/TestEnv.h"

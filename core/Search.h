@@ -11,7 +11,7 @@
 
 // The animal search: criteria from the search pane (or an editor window) turned into one statement
 // on table tree, its result, the value lists of the search boxes and the texts that describe a
-// result. No widgets here: mainwindow/ui/SearchLists fills the boxes.
+// result. No widgets here: core/ui/SearchLists fills the boxes.
 
 // The status words a first value can be, in the order the value box offers them.
 const QStringList& StatusWords();

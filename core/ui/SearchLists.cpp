@@ -1,14 +1,13 @@
-#include "mainwindow/ui/SearchLists.h"
+#include "core/ui/SearchLists.h"
 
 #include "core/AppState.h"
 #include "core/Errors.h"
 #include "core/Logs.h"
+#include "core/Search.h"
 #include "core/User.h"
 #include "core/Lists.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/NameListModel.h"
-#include "mainwindow/Search.h"
-#include "mainwindow/ui/frmTree.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -356,7 +355,8 @@ void FillSearchFieldCombos(QComboBox* fieldBox)
     addKeepingText(fieldBox, SearchFieldCaptions(fieldBox->objectName() != QLatin1String("cboSearch2")));
 }
 
-void FillSearchValueCombo(QComboBox* valueBox, const QComboBox* fieldBox, bool currentOnly)
+void FillSearchValueCombo(QComboBox* valueBox, const QComboBox* fieldBox, bool currentOnly, QListWidget* resultList,
+                          QComboBox* firstValueBox)
 {
     const QString text = valueBox->currentText();
     {
@@ -366,10 +366,10 @@ void FillSearchValueCombo(QComboBox* valueBox, const QComboBox* fieldBox, bool c
     const ValueSource source = ValueSourceForField(fieldBox->currentText());
     switch (source.kind) {
     case ValueSource::Kind::Status:
-        FillCategoryCombo();
+        FillCategoryCombo(firstValueBox);
         break;
     case ValueSource::Kind::Title:
-        FillTitleCombo();
+        FillTitleCombo(resultList, firstValueBox);
         break;
     case ValueSource::Kind::Column:
         addKeepingText(valueBox, DistinctColumnValues(QStringLiteral("tree"), source.column, currentOnly));
@@ -382,16 +382,15 @@ void FillSearchValueCombo(QComboBox* valueBox, const QComboBox* fieldBox, bool c
     valueBox->setEditText(text);
 }
 
-void FillCategoryCombo()
+void FillCategoryCombo(QComboBox* valueBox)
 {
-    addKeepingText(frmTree::instance()->cboBreed, StatusWords());
+    addKeepingText(valueBox, StatusWords());
 }
 
-void FillTitleCombo()
+void FillTitleCombo(QListWidget* list, QComboBox* valueBox)
 {
-    frmTree* w = frmTree::instance();
-    w->searchList->clear();
+    list->clear();
     LoadTitleList(app().currentUser ? app().currentUser->Prefix : QString());
-    addKeepingText(w->cboBreed, app().titleList);
+    addKeepingText(valueBox, app().titleList);
 }
 

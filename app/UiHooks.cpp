@@ -1,11 +1,13 @@
-#include "core/ui/UiHooks.h"
+#include "app/UiHooks.h"
 
+#include "app/HerdHooks.h"
 #include "breeding/ui/BreedingPage.h"
 #include "breeding/ui/frmAddSold.h"
 #include "breeding/ui/frmCalculator.h"
 #include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/ui/Form.h"
+#include "core/ui/MainCommandHooks.h"
 #include "core/ui/frmNewUser.h"
 #include "exchange/Backup.h"
 #include "exchange/CsvExport.h"
@@ -15,12 +17,10 @@
 #include "exchange/ui/frmSQL.h"
 #include "exchange/ui/PedigreeHtmlCommands.h"
 #include "exchange/ui/frmFtp.h"
-#include "herd/ui/HerdHooks.h"
 #include "mainwindow/StartScreen.h"
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmOpenFile.h"
 #include "mainwindow/ui/HomePage.h"
-#include "mainwindow/ui/MainCommandHooks.h"
 #include "mainwindow/ui/frmTree.h"
 #include "printing/ui/frmPrint.h"
 #include "records/ui/AnimalEditorCommands.h"
@@ -106,6 +106,12 @@ void InstallUiHooks()
     });
     QObject::connect(&ev, &AppEvents::restoreBackupFromArchive, &ev, [] { frmFtp::instance()->GetArchiveFileList(); });
     QObject::connect(&ev, &AppEvents::showStartScreen, &ev, [] { frmOpenFile::ShowScreen(); });
+    QObject::connect(&ev, &AppEvents::showStartScreenWithNewFile, &ev, [] {
+        const bool screenUp = frmOpenFile::isLoaded();
+        frmOpenFile::ShowScreen();
+        if (screenUp && frmOpenFile::isLoaded())
+            frmOpenFile::loaded()->LoadFiles();
+    });
     QObject::connect(&ev, &AppEvents::unloadStartScreen, &ev, [] { frmOpenFile::unload(); });
     QObject::connect(&ev, &AppEvents::showMainWindow, &ev, [] { frmTree::instance()->show(); });
     QObject::connect(&ev, &AppEvents::unloadMainWindow, &ev, [] { frmTree::unload(); });

@@ -1,9 +1,9 @@
-#include "herd/ui/HerdHooks.h"
+#include "app/HerdHooks.h"
 
+#include "core/ui/MainCommandHooks.h"
 #include "herd/ui/ContactsPage.h"
 #include "herd/ui/FinancePage.h"
 #include "herd/ui/frmAddShow.h"
-#include "mainwindow/ui/MainCommandHooks.h"
 #include "mainwindow/ui/frmTree.h"
 
 void InstallHerdHooks()

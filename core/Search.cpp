@@ -1,4 +1,4 @@
-#include "mainwindow/Search.h"
+#include "core/Search.h"
 
 #include "core/AppState.h"
 #include "core/Clock.h"

@@ -43,9 +43,12 @@ QString SelectedAnimalName(const QComboBox* box);
 // Adds the field captions a search can use to a field box, without clearing it; the second field
 // box ("cboSearch2") gets no "Status".
 void FillSearchFieldCombos(QComboBox* fieldBox);
-// Fills a value box's list for the field its field box shows; the box keeps its text.
-void FillSearchValueCombo(QComboBox* valueBox, const QComboBox* fieldBox, bool currentOnly);
+// Fills a value box's list for the field its field box shows; the box keeps its text. The status
+// words and the titles go to the main window's first value box, the titles after its result list
+// (resultList) was emptied.
+void FillSearchValueCombo(QComboBox* valueBox, const QComboBox* fieldBox, bool currentOnly, QListWidget* resultList,
+                          QComboBox* firstValueBox);
 // Adds the status words to the main window's first value box, without clearing it.
-void FillCategoryCombo();
+void FillCategoryCombo(QComboBox* valueBox);
 // Empties the main window's result list and adds the user's titles to its first value box.
-void FillTitleCombo();
+void FillTitleCombo(QListWidget* list, QComboBox* valueBox);

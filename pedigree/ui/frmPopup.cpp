@@ -1,4 +1,4 @@
-#include "mainwindow/ui/frmPopup.h"
+#include "pedigree/ui/frmPopup.h"
 
 #include "core/Animal.h"
 #include "core/Platform.h"

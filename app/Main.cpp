@@ -1,9 +1,9 @@
-#include "core/ui/Main.h"
+#include "app/Main.h"
 
+#include "app/UiHooks.h"
 #include "core/AppState.h"
 #include "core/DataFileLock.h"
 #include "core/Startup.h"
-#include "core/ui/UiHooks.h"
 #include "core/ui/WidgetPrompt.h"
 #include "mainwindow/StartScreen.h"
 #include "mainwindow/ui/frmSplash.h"

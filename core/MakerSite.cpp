@@ -1,4 +1,4 @@
-#include "mainwindow/MakerSite.h"
+#include "core/MakerSite.h"
 
 #include <QSettings>
 
