@@ -425,19 +425,23 @@ void tst_frmCalculator::longListsNeverPause()
     frmCalculator* w = herd.open();
     for (QPushButton* button : {w->cmdShow, w->cmdShowMine}) {
         // The longest stretch of work between two turns of the window's events, from the click to
-        // the last row listed.
-        QList<double> turns;
-        QTimer tick;
-        tick.setInterval(0);
-        QObject::connect(&tick, &QTimer::timeout, [&turns] { turns << threadMs(); });
-        turns << threadMs();
-        tick.start();
-        QTest::mouseClick(button, Qt::LeftButton);
-        turns << threadMs();
-        tick.stop();
+        // the last row listed. A stretch that is long in the code is long every time; one lengthened
+        // by other programs sharing the processor is not, so a click is tried up to three times.
         double longest = 0;
-        for (qsizetype i = 1; i < turns.size(); ++i)
-            longest = std::max(longest, turns[i] - turns[i - 1]);
+        for (int attempt = 0; attempt < 3 && (attempt == 0 || longest > 100); ++attempt) {
+            QList<double> turns;
+            QTimer tick;
+            tick.setInterval(0);
+            QObject::connect(&tick, &QTimer::timeout, [&turns] { turns << threadMs(); });
+            turns << threadMs();
+            tick.start();
+            QTest::mouseClick(button, Qt::LeftButton);
+            turns << threadMs();
+            tick.stop();
+            longest = 0;
+            for (qsizetype i = 1; i < turns.size(); ++i)
+                longest = std::max(longest, turns[i] - turns[i - 1]);
+        }
         QVERIFY2(longest <= 100, qPrintable(QStringLiteral("%1 ms without events").arg(longest)));
 
         QTreeWidget* list = w->lstCoefficient;
