@@ -1,6 +1,5 @@
 #include "breeding/ui/frmCalculator.h"
 
-#include "breeding/Coefficient.h"
 #include "breeding/StoredCoi.h"
 #include "core/Animal.h"
 #include "core/AppState.h"
@@ -16,6 +15,7 @@
 #include "core/ui/TreePage.h"
 #include "herd/ui/HerdWidgets.h"
 #include "printing/ListPrinter.h"
+#include "records/Coefficient.h"
 #include "records/ui/SelfFillingComboBox.h"
 
 #include <QApplication>
