@@ -62,6 +62,10 @@ struct MainCommandHooks {
 
     // Start screen: its Update button (frmFtp.downloadUpdate of the version offered).
     std::function<void(const QString& version)> downloadUpdate;
+
+    // Windows of a higher part that a lower part's page opens.
+    // The print designer's picture button: the picture manager of that animal (ShowPictureManager).
+    std::function<void(const QString& animalName)> showPictureManager;
 };
 
 // The one set of entries of the program.
