@@ -43,6 +43,7 @@ void InstallUiHooks()
     installed = true;
     MainCommandHooks& commands = mainCommandHooks();
     commands.showAnimalEditor = OpenAnimalEditor;
+    commands.editAnimalFromPedigree = EditAnimalFromPedigree;
     commands.showPictureManager = ShowPictureManager;
     commands.showCageList = ShowCageList;
     commands.showJournalEditor = ShowJournalEditor;
