@@ -13,14 +13,14 @@
 #include "exchange/CsvExport.h"
 #include "exchange/PedigreeHtml.h"
 #include "exchange/ui/BackupCommands.h"
-#include "exchange/ui/frmImport.h"
-#include "exchange/ui/frmSQL.h"
 #include "exchange/ui/PedigreeHtmlCommands.h"
 #include "exchange/ui/frmFtp.h"
+#include "exchange/ui/frmImport.h"
+#include "exchange/ui/frmSQL.h"
 #include "mainwindow/StartScreen.h"
 #include "mainwindow/TabPages.h"
-#include "mainwindow/ui/frmOpenFile.h"
 #include "mainwindow/ui/HomePage.h"
+#include "mainwindow/ui/frmOpenFile.h"
 #include "mainwindow/ui/frmTree.h"
 #include "printing/ui/frmPrint.h"
 #include "records/ui/AnimalEditorCommands.h"
@@ -28,6 +28,7 @@
 #include "records/ui/frmAddJournal.h"
 #include "records/ui/frmAddNotes.h"
 #include "records/ui/frmCage.h"
+#include "records/ui/frmPictures.h"
 #include "records/ui/frmVaccination.h"
 #include "records/ui/frmWeight.h"
 
@@ -42,6 +43,8 @@ void InstallUiHooks()
     installed = true;
     MainCommandHooks& commands = mainCommandHooks();
     commands.showAnimalEditor = OpenAnimalEditor;
+    commands.editAnimalFromPedigree = EditAnimalFromPedigree;
+    commands.showPictureManager = ShowPictureManager;
     commands.showCageList = ShowCageList;
     commands.showJournalEditor = ShowJournalEditor;
     commands.showNotesEditor = ShowNotesEditor;

@@ -2,7 +2,7 @@
 // the whole herd), and one animal at 10 generations in a closed line of 14 generations.
 // Run on one core: taskset -c 0 ./bench_coefficient [animals]
 #include "bench/BenchSupport.h"
-#include "breeding/Coefficient.h"
+#include "records/Coefficient.h"
 #include "core/AppState.h"
 #include "core/DataFile.h"
 #include "core/Database.h"

@@ -10,7 +10,7 @@
 //
 // Each mode prints its own time; time whole processes with /usr/bin/time -v, run and floor in turn.
 #include "bench/BenchSupport.h"
-#include "breeding/Coefficient.h"
+#include "records/Coefficient.h"
 #include "core/AppState.h"
 #include "core/DataFile.h"
 #include "core/Database.h"

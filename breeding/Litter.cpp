@@ -5,12 +5,12 @@
 #include "core/Database.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
+#include "core/HerdData.h"
 #include "core/Lists.h"
 #include "core/Numbers.h"
 #include "core/Prompt.h"
 #include "core/Schema.h"
 #include "core/TextUtils.h"
-#include "herd/HerdData.h"
 
 #include <QHash>
 #include <QLocale>

@@ -3,8 +3,8 @@
 #include "core/Database.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
+#include "core/HerdData.h"
 #include "core/TextUtils.h"
-#include "herd/HerdData.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "breeding/Coefficient.h"
+#include "records/Coefficient.h"
 
 #include <QList>
 #include <QLocale>

@@ -3,9 +3,9 @@
 #include "core/Database.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
+#include "core/HerdData.h"
 #include "core/Lists.h"
 #include "core/TextUtils.h"
-#include "herd/HerdData.h"
 
 #include <QHash>
 #include <QSqlQuery>

@@ -1,5 +1,6 @@
 # Fails when a source includes a header of a folder it must not depend on. The folders stand in one
-# order, bottom to top: core/ (core/ui/ included), the feature folders, mainwindow/, app/.
+# order, bottom to top: core/ (core/ui/ included), the feature folders (pedigree, printing, records,
+# breeding, herd, exchange), mainwindow/, app/.
 #   cmake -DSOURCE_DIR=<source tree> -P CheckIncludes.cmake
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR not set")
@@ -30,8 +31,16 @@ forbid(core "pedigree|printing|records|breeding|herd|exchange|mainwindow|app" "c
 foreach(folder IN LISTS features ITEMS core mainwindow)
   forbid(${folder} "app" "only app/ includes every other folder")
 endforeach()
-# printing sits over pedigree, never under it.
-forbid(pedigree "printing" "printing stands over pedigree")
+# The feature folders, ui/ with each, stand in the order of the list: one may include a lower one's
+# headers, never a higher one's.
+set(higher ${features})
+foreach(folder IN LISTS features)
+  list(REMOVE_AT higher 0)
+  if(higher)
+    list(JOIN higher "|" above)
+    forbid(${folder} "${above}" "the feature folders stand pedigree, printing, records, breeding, herd, exchange")
+  endif()
+endforeach()
 
 if(found)
   message(FATAL_ERROR "Include rules broken (DESIGN.md, Layout)")

@@ -2,6 +2,7 @@
 
 #include "breeding/Litter.h"
 #include "breeding/ui/BreedingPage.h"
+#include "breeding/ui/HerdWidgets.h"
 #include "breeding/ui/frmAddBreed.h"
 #include "core/Animal.h"
 #include "core/AppState.h"
@@ -13,7 +14,6 @@
 #include "core/ui/ListFill.h"
 #include "core/ui/MainView.h"
 #include "core/ui/PlatformUi.h"
-#include "herd/ui/HerdWidgets.h"
 #include "records/ui/SelfFillingComboBox.h"
 #include "records/ui/frmAdd.h"
 

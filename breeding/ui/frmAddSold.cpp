@@ -1,9 +1,11 @@
 #include "breeding/ui/frmAddSold.h"
 
 #include "breeding/Sales.h"
+#include "breeding/ui/HerdWidgets.h"
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/Errors.h"
+#include "core/HerdData.h"
 #include "core/Lists.h"
 #include "core/Logs.h"
 #include "core/Prompt.h"
@@ -17,8 +19,6 @@
 #include "core/ui/MainView.h"
 #include "core/ui/PlatformUi.h"
 #include "core/ui/SearchLists.h"
-#include "herd/HerdData.h"
-#include "herd/ui/HerdWidgets.h"
 #include "records/ui/SelfFillingComboBox.h"
 #include "records/ui/ShowAnimalOnForm.h"
 

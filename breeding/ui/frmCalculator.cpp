@@ -1,7 +1,7 @@
 #include "breeding/ui/frmCalculator.h"
 
-#include "breeding/Coefficient.h"
 #include "breeding/StoredCoi.h"
+#include "breeding/ui/HerdWidgets.h"
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/ControlPlaces.h"
@@ -14,8 +14,8 @@
 #include "core/ui/ListFill.h"
 #include "core/ui/PlatformUi.h"
 #include "core/ui/TreePage.h"
-#include "herd/ui/HerdWidgets.h"
 #include "printing/ListPrinter.h"
+#include "records/Coefficient.h"
 #include "records/ui/SelfFillingComboBox.h"
 
 #include <QApplication>

@@ -62,6 +62,14 @@ struct MainCommandHooks {
 
     // Start screen: its Update button (frmFtp.downloadUpdate of the version offered).
     std::function<void(const QString& version)> downloadUpdate;
+
+    // Windows of a higher part that a lower part's page opens.
+    // The pedigree's double click: the animal editor with the animal animalName gives (its name as
+    // shown, read after the open editor's question, whose save may redraw the pedigree) loaded, the
+    // current animal shown again when it closes (EditAnimalFromPedigree).
+    std::function<void(const std::function<QString()>& animalName)> editAnimalFromPedigree;
+    // The print designer's picture button: the picture manager of that animal (ShowPictureManager).
+    std::function<void(const QString& animalName)> showPictureManager;
 };
 
 // The one set of entries of the program.

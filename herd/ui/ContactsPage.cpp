@@ -1,15 +1,15 @@
 #include "herd/ui/ContactsPage.h"
 
+#include "breeding/ui/HerdWidgets.h"
 #include "core/AppState.h"
 #include "core/Errors.h"
+#include "core/HerdData.h"
 #include "core/Logs.h"
 #include "core/Platform.h"
 #include "core/ui/DropDownComboBox.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/PlatformUi.h"
 #include "herd/Contacts.h"
-#include "herd/HerdData.h"
-#include "herd/ui/HerdWidgets.h"
 #include "herd/ui/frmContacts.h"
 #include "printing/ui/ListPrint.h"
 

@@ -1,6 +1,7 @@
 #include "herd/ui/FinancePage.h"
 
 #include "breeding/ui/BreedingPage.h"
+#include "breeding/ui/HerdWidgets.h"
 #include "core/Animal.h"
 #include "core/AppEvents.h"
 #include "core/AppState.h"
@@ -12,7 +13,6 @@
 #include "core/ui/ListFill.h"
 #include "core/ui/PlatformUi.h"
 #include "herd/Finance.h"
-#include "herd/ui/HerdWidgets.h"
 #include "herd/ui/frmExpenditure.h"
 #include "printing/ui/ListPrint.h"
 #include "records/ui/SelfFillingComboBox.h"

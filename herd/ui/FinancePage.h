@@ -1,8 +1,8 @@
 #pragma once
 
+#include "breeding/ui/HerdWidgets.h"
 #include "core/ui/TreePage.h"
 #include "herd/Finance.h"
-#include "herd/ui/HerdWidgets.h"
 
 #include <QComboBox>
 #include <QLabel>

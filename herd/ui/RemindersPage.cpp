@@ -1,5 +1,6 @@
 #include "herd/ui/RemindersPage.h"
 
+#include "breeding/ui/HerdWidgets.h"
 #include "core/AppState.h"
 #include "core/ControlPlaces.h"
 #include "core/Errors.h"
@@ -10,7 +11,6 @@
 #include "core/ui/ListFill.h"
 #include "core/ui/PlatformUi.h"
 #include "herd/Reminders.h"
-#include "herd/ui/HerdWidgets.h"
 #include "herd/ui/frmReminder.h"
 
 #include <QStyle>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "breeding/ui/HerdWidgets.h"
 #include "core/ui/TreePage.h"
-#include "herd/ui/HerdWidgets.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,8 +1,10 @@
 #include "herd/ui/frmAddShow.h"
 
+#include "breeding/ui/HerdWidgets.h"
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/Errors.h"
+#include "core/HerdData.h"
 #include "core/Logs.h"
 #include "core/Platform.h"
 #include "core/Search.h"
@@ -13,9 +15,7 @@
 #include "core/ui/MainView.h"
 #include "core/ui/PlatformUi.h"
 #include "core/ui/SearchLists.h"
-#include "herd/HerdData.h"
 #include "herd/Shows.h"
-#include "herd/ui/HerdWidgets.h"
 #include "records/ui/SelfFillingComboBox.h"
 #include "records/ui/ShowAnimalOnForm.h"
 

@@ -1,7 +1,9 @@
 #include "herd/ui/frmContacts.h"
 
+#include "breeding/ui/HerdWidgets.h"
 #include "core/AppState.h"
 #include "core/Errors.h"
+#include "core/HerdData.h"
 #include "core/Logs.h"
 #include "core/Platform.h"
 #include "core/User.h"
@@ -9,8 +11,6 @@
 #include "core/ui/ListFill.h"
 #include "core/ui/PlatformUi.h"
 #include "herd/Contacts.h"
-#include "herd/HerdData.h"
-#include "herd/ui/HerdWidgets.h"
 #include "records/ui/SelfFillingComboBox.h"
 
 #include <QApplication>

@@ -5,6 +5,7 @@
 #include "core/ControlPlaces.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
+#include "core/HerdData.h"
 #include "core/Lists.h"
 #include "core/Logs.h"
 #include "core/Platform.h"
@@ -16,7 +17,6 @@
 #include "core/ui/PlatformUi.h"
 #include "core/ui/SearchLists.h"
 #include "herd/Finance.h"
-#include "herd/HerdData.h"
 #include "records/ui/SelfFillingComboBox.h"
 
 #include <QButtonGroup>

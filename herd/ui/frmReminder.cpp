@@ -2,11 +2,11 @@
 
 #include "core/AppState.h"
 #include "core/Errors.h"
+#include "core/HerdData.h"
 #include "core/Logs.h"
 #include "core/Platform.h"
 #include "core/Utilities.h"
 #include "core/ui/PlatformUi.h"
-#include "herd/HerdData.h"
 #include "herd/Reminders.h"
 
 namespace {

@@ -2,16 +2,13 @@
 
 #include "core/Animal.h"
 #include "core/AppState.h"
-#include "core/Errors.h"
-#include "core/HeldAnimal.h"
 #include "core/Platform.h"
 #include "core/TextUtils.h"
 #include "core/ui/Form.h"
+#include "core/ui/MainCommandHooks.h"
 #include "core/ui/MainView.h"
 #include "pedigree/PopupCard.h"
 #include "pedigree/ui/frmPopup.h"
-#include "records/ui/SelfFillingComboBox.h"
-#include "records/ui/frmAdd.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -273,24 +270,9 @@ void pedigree::hideEvent(QHideEvent* event)
 
 void pedigree::lblCavy_DblClick(int index)
 {
-    // The subject by its id: a save asked for below may rename it or make another animal current.
-    const qint64 subjectId = app().currentAnimal ? app().currentAnimal->ID : 0;
-    QString subject = app().currentAnimal ? app().currentAnimal->name : QString();
-    if (frmAdd::isLoaded() && !frmAdd::loaded()->ConfirmLoad())
-        return;
-    try {
-        if (const HeldAnimal now = HoldAnimalById(subjectId); now.id != 0)
-            subject = DecodeQuote(now.storedName);
-    } catch (const AppError&) {
-    }
-    app().editMode = true;
-    frmAdd* editor = frmAdd::instance();
-    editor->show();
-    editor->activateWindow();
-    // The main window shows the pedigree's subject again when the editor closes.
-    editor->CurrentAnimalOnClose = subject;
-    editor->searchList->setEditText(DecodeQuote(lblCavy[index]->property("Tag").toString()));
-    editor->searchList_Click();
+    // The editor sits in records/, above pedigree: the composition root hands it over.
+    if (const auto& edit = mainCommandHooks().editAnimalFromPedigree)
+        edit([this, index] { return DecodeQuote(lblCavy[index]->property("Tag").toString()); });
 }
 
 namespace {

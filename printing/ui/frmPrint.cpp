@@ -5,8 +5,8 @@
 #include "core/AppState.h"
 #include "core/Errors.h"
 #include "core/Prompt.h"
+#include "core/ui/MainCommandHooks.h"
 #include "printing/BuiltInLayouts.h"
-#include "exchange/PedigreeHtml.h"
 #include "printing/CertificateFit.h"
 #include "printing/CertificatePage.h"
 #include "printing/LayoutPictures.h"
@@ -419,7 +419,9 @@ void frmPrint::mnuDelete_Click()
 
 void frmPrint::mnuHTML_Click()
 {
-    SavePedigreeHtml();
+    // The page maker sits in exchange/, above printing: the composition root hands it over.
+    if (const auto& save = mainCommandHooks().savePedigreeHtml)
+        save();
 }
 
 void frmPrint::endPositionMode()

@@ -12,10 +12,10 @@
 #include "core/Prompt.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
+#include "core/ui/MainCommandHooks.h"
 #include "printing/BuiltInLayouts.h"
 #include "printing/Colours.h"
 #include "printing/PageRenderer.h"
-#include "records/ui/frmPictures.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -330,7 +330,9 @@ void frmPrint::buildPicturePanel(QGroupBox* frame)
     column(frame)->addWidget(chkShadow);
     cmdAddPhoto = button(frame, "cmdAddPhoto", QStringLiteral("Change"));
     connect(cmdAddPhoto, &QPushButton::clicked, this, [] {
-        ShowPictureManager(app().currentAnimal ? app().currentAnimal->name : QString());
+        // The picture manager sits in records/, above printing: the composition root hands it over.
+        if (const auto& show = mainCommandHooks().showPictureManager)
+            show(app().currentAnimal ? app().currentAnimal->name : QString());
     });
     column(frame)->addWidget(cmdAddPhoto, 0, Qt::AlignLeft);
     QLabel* note = label(frame, QStringLiteral("Note: To add a picture go to the first tab on the main form and right "

@@ -2,6 +2,9 @@
 
 #include "core/Animal.h"
 #include "core/AppState.h"
+#include "core/Errors.h"
+#include "core/HeldAnimal.h"
+#include "core/TextUtils.h"
 #include "core/ui/MainView.h"
 #include "records/ui/SelfFillingComboBox.h"
 #include "records/ui/frmAdd.h"
@@ -26,6 +29,28 @@ void OpenAnimalEditor(MainCommandHooks::EditorOpen how)
         editor->searchList_Click();
         break;
     }
+}
+
+void EditAnimalFromPedigree(const std::function<QString()>& animalName)
+{
+    // The subject by its id: a save asked for below may rename it or make another animal current.
+    const qint64 subjectId = app().currentAnimal ? app().currentAnimal->ID : 0;
+    QString subject = app().currentAnimal ? app().currentAnimal->name : QString();
+    if (frmAdd::isLoaded() && !frmAdd::loaded()->ConfirmLoad())
+        return;
+    try {
+        if (const HeldAnimal now = HoldAnimalById(subjectId); now.id != 0)
+            subject = DecodeQuote(now.storedName);
+    } catch (const AppError&) {
+    }
+    app().editMode = true;
+    frmAdd* editor = frmAdd::instance();
+    editor->show();
+    editor->activateWindow();
+    // The main window shows the pedigree's subject again when the editor closes.
+    editor->CurrentAnimalOnClose = subject;
+    editor->searchList->setEditText(animalName());
+    editor->searchList_Click();
 }
 
 void ShowAddRecord()

@@ -11,3 +11,8 @@ void OpenAnimalEditor(MainCommandHooks::EditorOpen how);
 void ShowAddRecord();
 void ShowAddSimilar();
 void ShowEditCurrentRecord();
+
+// The editor with the animal animalName gives loaded (its name as shown, asked for after an open
+// editor's question about its changes, whose save may redraw the page that asks), from a page of
+// the pedigree: the animal current now shows again when the editor closes.
+void EditAnimalFromPedigree(const std::function<QString()>& animalName);

@@ -1,6 +1,5 @@
 #include "records/ui/IndividualPage.h"
 
-#include "breeding/Coefficient.h"
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/ControlPlaces.h"
@@ -11,6 +10,7 @@
 #include "core/TextUtils.h"
 #include "core/Utilities.h"
 #include "core/ui/PlatformUi.h"
+#include "records/Coefficient.h"
 #include "records/PictureFiles.h"
 #include "records/ui/frmAddNotes.h"
 #include "records/ui/frmPictures.h"

@@ -1,7 +1,7 @@
 #include "core/AppState.h"
 #include "core/Database.h"
+#include "core/HerdData.h"
 #include "core/User.h"
-#include "herd/HerdData.h"
 #include "herd/Reminders.h"
 #include "support/DataFiles.h"
 #include "support/TestEnv.h"

@@ -1,7 +1,7 @@
 #include "app/UiHooks.h"
+#include "breeding/ui/HerdWidgets.h"
 #include "core/ui/DropDownComboBox.h"
 #include "herd/ui/ContactsPage.h"
-#include "herd/ui/HerdWidgets.h"
 #include "herd/ui/frmContacts.h"
 #include "records/ui/SelfFillingComboBox.h"
 #include "HerdWindows.h"

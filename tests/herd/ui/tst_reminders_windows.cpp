@@ -1,5 +1,5 @@
 #include "app/UiHooks.h"
-#include "herd/ui/HerdWidgets.h"
+#include "breeding/ui/HerdWidgets.h"
 #include "herd/ui/RemindersPage.h"
 #include "herd/ui/frmReminder.h"
 #include "HerdWindows.h"

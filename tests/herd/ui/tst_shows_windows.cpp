@@ -1,6 +1,6 @@
 #include "app/UiHooks.h"
+#include "breeding/ui/HerdWidgets.h"
 #include "core/Animal.h"
-#include "herd/ui/HerdWidgets.h"
 #include "herd/ui/ShowsPage.h"
 #include "herd/ui/frmAddShow.h"
 #include "records/ui/SelfFillingComboBox.h"

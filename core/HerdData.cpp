@@ -1,4 +1,4 @@
-#include "herd/HerdData.h"
+#include "core/HerdData.h"
 
 #include "core/AppState.h"
 #include "core/Database.h"

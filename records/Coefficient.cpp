@@ -1,4 +1,4 @@
-#include "breeding/Coefficient.h"
+#include "records/Coefficient.h"
 
 #include "core/AppState.h"
 #include "core/Database.h"

@@ -10,7 +10,7 @@
 
 class Database;
 
-// What the herd pages share when they read and write their tables.
+// What the herd and breeding pages share when they read and write their tables.
 
 // The open data file; throws AppError (ErrorNumber::Database) when none is open.
 Database& HerdDatabase();

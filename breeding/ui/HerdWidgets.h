@@ -11,7 +11,7 @@ class QTreeWidget;
 class QToolButton;
 class QWidget;
 
-// What the list pages of contacts, finance, reminders and shows share.
+// What the list pages of breeding, contacts, finance, reminders and shows share.
 
 // A list row whose cells sort by their text, without regard to letter case.
 class HerdListItem : public QTreeWidgetItem {

@@ -1,9 +1,9 @@
-#include "herd/ui/HerdWidgets.h"
+#include "breeding/ui/HerdWidgets.h"
 
 #include "core/Platform.h"
+#include "core/Prompt.h"
 #include "core/ui/EventHook.h"
 #include "core/ui/PlatformUi.h"
-#include "core/Prompt.h"
 #include "printing/ui/ListPrint.h"
 
 #include <QHeaderView>
