@@ -2,6 +2,7 @@
 
 #include "core/Animal.h"
 #include "core/AppState.h"
+#include "core/CurrentDatabase.h"
 #include "core/Database.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
@@ -192,8 +193,7 @@ const QString kSeparator = QString(154, QLatin1Char('.'));
 
 QList<LitterListRow> LitterListRows(const LitterQuery& q)
 {
-    if (!app().dbMain || !app().dbMain->isOpen())
-        throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open."));
+    CurrentDatabase(); // throws when no data file is open
     QString where;
     QVariantList params;
     switch (q.filter) {

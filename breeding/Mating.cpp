@@ -1,6 +1,7 @@
 #include "breeding/Mating.h"
 
 #include "core/AppState.h"
+#include "core/CurrentDatabase.h"
 #include "core/Database.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
@@ -69,9 +70,7 @@ const QStringList& columnList()
 
 Database& db()
 {
-    if (!app().dbMain || !app().dbMain->isOpen())
-        throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open."));
-    return *app().dbMain;
+    return CurrentDatabase();
 }
 
 } // namespace

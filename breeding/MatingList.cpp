@@ -1,6 +1,7 @@
 #include "breeding/MatingList.h"
 
 #include "core/AppState.h"
+#include "core/CurrentDatabase.h"
 #include "core/Database.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
@@ -25,9 +26,7 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 Database& db()
 {
-    if (!app().dbMain || !app().dbMain->isOpen())
-        throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open."));
-    return *app().dbMain;
+    return CurrentDatabase();
 }
 
 bool holdsValue(const QVariant& v)

@@ -1,6 +1,7 @@
 #include "breeding/StoredCoi.h"
 
 #include "core/AppState.h"
+#include "core/CurrentDatabase.h"
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Lists.h"
@@ -31,8 +32,7 @@ QString StoredCoiText(const QVariant& stored, const QLocale& locale)
 
 void ForEachStoredCoiRow(CoiScope scope, const std::function<bool(const StoredCoiRow&)>& visit)
 {
-    if (!app().dbMain || !app().dbMain->isOpen())
-        throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open."));
+    CurrentDatabase(); // throws when no data file is open
     const User none;
     const User& u = app().currentUser ? *app().currentUser : none;
     const QLocale locale;

@@ -2,6 +2,7 @@
 
 #include "core/AppEvents.h"
 #include "core/AppState.h"
+#include "core/CurrentDatabase.h"
 #include "core/Database.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
@@ -101,14 +102,6 @@ QString customName(int n)
         &User::CustomName5, &User::CustomName6, &User::CustomName7,  &User::CustomName8,
         &User::CustomName9, &User::CustomName10, &User::CustomName11, &User::CustomName12};
     return userWord(names.at(n - 1));
-}
-
-Database& openDatabase()
-{
-    Database* db = app().dbMain.get();
-    if (!db || !db->isOpen())
-        throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open."));
-    return *db;
 }
 
 // The column as the schema spells it, quoted for a statement.
@@ -312,7 +305,7 @@ bool Animal::save(bool ReplaceAnimal, const QString& oldAnimalName, bool PromptO
     bool saved = false;
     try {
         SetUnknownDefaults();
-        Database& db = openDatabase();
+        Database& db = CurrentDatabase();
         qint64 insertedId = 0;
         if (ReplaceAnimal && !StoredNameUnchanged(oldAnimalName)) {
             if (PromptOnError)
@@ -354,7 +347,7 @@ bool Animal::save(bool ReplaceAnimal, const QString& oldAnimalName, bool PromptO
 bool Animal::WriteTreeRecord(bool ReplaceAnimal, bool PromptOnError, qint64& insertedId)
 {
     try {
-        Database& db = openDatabase();
+        Database& db = CurrentDatabase();
         const QString& t = Schema::tree;
         QList<std::pair<QString, QVariant>> values{
             {QStringLiteral("name"), EncodeQuote(name)},
@@ -421,7 +414,7 @@ bool Animal::StoredNameUnchanged(const QString& loadedName) const
 {
     if (loadedName.isEmpty())
         return true;
-    const QVariant stored = openDatabase().scalar(QStringLiteral("SELECT ") + column(Schema::tree, QStringLiteral("name")) +
+    const QVariant stored = CurrentDatabase().scalar(QStringLiteral("SELECT ") + column(Schema::tree, QStringLiteral("name")) +
                                                       QStringLiteral(" FROM ") + Schema::quoted(Schema::tree) +
                                                       QStringLiteral(" WHERE ") + column(Schema::tree, QStringLiteral("id")) +
                                                       QStringLiteral(" = ?"),
@@ -434,7 +427,7 @@ void Animal::moveParentLinks(const QString& oldName)
 {
     if (oldName.isEmpty())
         return;
-    Database& db = openDatabase();
+    Database& db = CurrentDatabase();
     // The columns compare without letter case, as the names do everywhere.
     for (const QString& parent : {QStringLiteral("ps"), QStringLiteral("pd")}) {
         const QString c = column(Schema::tree, parent);
@@ -449,7 +442,7 @@ void Animal::RenameAnimal(const QString& NameToBeChanged)
     if (NameToBeChanged.isEmpty())
         return;
     {
-        Database::Transaction change(openDatabase());
+        Database::Transaction change(CurrentDatabase());
         moveParentLinks(NameToBeChanged);
         change.commit();
     }
@@ -461,7 +454,7 @@ void Animal::UpdateSoldStock()
     if (!Sold)
         return; // a sale already recorded stays
     try {
-        Database& db = openDatabase();
+        Database& db = CurrentDatabase();
         const QString t = Schema::quoted(Schema::soldstock);
         const QString offspring = column(Schema::soldstock, QStringLiteral("Offspring"));
         const QStringList columns{column(Schema::soldstock, QStringLiteral("Dam")),
@@ -505,7 +498,7 @@ void Animal::Delete()
     try {
         const QString sql = QStringLiteral("DELETE FROM ") + Schema::quoted(Schema::tree) + QStringLiteral(" WHERE ") +
                             column(Schema::tree, QStringLiteral("id")) + QStringLiteral(" = ?");
-        const int removed = openDatabase().exec(sql, {ID});
+        const int removed = CurrentDatabase().exec(sql, {ID});
         if (removed > 0)
             WriteSaveLog(QStringLiteral("Deleted: ") + DecodeQuote(name));
         DeletePictures();
@@ -550,7 +543,7 @@ void Animal::updateField(TextField field, const QString& data)
     const QString fieldname = field == TextField::Notes ? QStringLiteral("Notes") : QStringLiteral("Health");
     try {
         const QString c = column(Schema::tree, fieldname);
-        const int changed = openDatabase().exec(QStringLiteral("UPDATE ") + Schema::quoted(Schema::tree) +
+        const int changed = CurrentDatabase().exec(QStringLiteral("UPDATE ") + Schema::quoted(Schema::tree) +
                                                     QStringLiteral(" SET ") + c + QStringLiteral(" = ? WHERE ") +
                                                     column(Schema::tree, QStringLiteral("id")) + QStringLiteral(" = ?"),
                                                 {EncodeQuote(data), ID});

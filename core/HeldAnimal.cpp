@@ -1,6 +1,7 @@
 #include "core/HeldAnimal.h"
 
 #include "core/AppState.h"
+#include "core/CurrentDatabase.h"
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Prompt.h"
@@ -8,24 +9,12 @@
 
 #include <QSqlQuery>
 
-namespace {
-
-Database& openDatabase()
-{
-    Database* db = app().dbMain.get();
-    if (!db || !db->isOpen())
-        throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open."));
-    return *db;
-}
-
-} // namespace
-
 HeldAnimal HoldAnimal(const QString& storedName)
 {
     HeldAnimal held{0, storedName};
     if (storedName.isEmpty())
         return held;
-    const QVariant id = openDatabase().scalar(
+    const QVariant id = CurrentDatabase().scalar(
         QStringLiteral("SELECT id FROM tree WHERE name = ? ORDER BY id LIMIT 1"), {storedName});
     if (id.isValid() && !id.isNull())
         held.id = id.toLongLong();
@@ -36,7 +25,7 @@ HeldAnimal HoldAnimalById(qint64 id)
 {
     if (id <= 0)
         return {};
-    const QVariant name = openDatabase().scalar(QStringLiteral("SELECT name FROM tree WHERE id = ?"), {id});
+    const QVariant name = CurrentDatabase().scalar(QStringLiteral("SELECT name FROM tree WHERE id = ?"), {id});
     if (!name.isValid())
         return {};
     return {id, name.toString()};
@@ -45,7 +34,7 @@ HeldAnimal HoldAnimalById(qint64 id)
 QHash<QString, qint64> AnimalIdsByName()
 {
     QHash<QString, qint64> ids;
-    openDatabase().forEachRow(QStringLiteral("SELECT id, name FROM tree ORDER BY id DESC"), {},
+    CurrentDatabase().forEachRow(QStringLiteral("SELECT id, name FROM tree ORDER BY id DESC"), {},
                               [&](const QSqlQuery& r) { ids.insert(r.value(1).toString(), r.value(0).toLongLong()); });
     return ids;
 }
@@ -54,7 +43,7 @@ std::optional<QString> PresentStoredName(const HeldAnimal& held)
 {
     if (held.id <= 0)
         return held.storedName;
-    const QVariant name = openDatabase().scalar(QStringLiteral("SELECT name FROM tree WHERE id = ?"), {held.id});
+    const QVariant name = CurrentDatabase().scalar(QStringLiteral("SELECT name FROM tree WHERE id = ?"), {held.id});
     if (!name.isValid())
         return std::nullopt;
     return name.toString();

@@ -1,6 +1,7 @@
 #include "core/HerdData.h"
 
 #include "core/AppState.h"
+#include "core/CurrentDatabase.h"
 #include "core/Database.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
@@ -13,10 +14,7 @@
 
 Database& HerdDatabase()
 {
-    Database* db = app().dbMain.get();
-    if (!db || !db->isOpen())
-        throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open."));
-    return *db;
+    return CurrentDatabase();
 }
 
 QString ColumnText(const QSqlRecord& row, const QString& column)

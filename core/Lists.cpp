@@ -1,6 +1,7 @@
 #include "core/Lists.h"
 
 #include "core/AppState.h"
+#include "core/CurrentDatabase.h"
 #include "core/Database.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
@@ -18,14 +19,6 @@ namespace {
 
 const QString kUnknown = QStringLiteral("Unknown");
 constexpr int kNoCurrentRecord = 3021;
-
-Database& openDatabase()
-{
-    Database* db = app().dbMain.get();
-    if (!db || !db->isOpen())
-        throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open."));
-    return *db;
-}
 
 const Schema::Table& schemaTable(const QString& table)
 {
@@ -72,7 +65,7 @@ QVariant treeValueByName(const QString& column, const QString& name)
 {
     const Schema::Table& tree = schemaTable(Schema::tree);
     const Schema::Column& c = schemaColumn(tree, column);
-    const QList<QSqlRecord> rows = openDatabase().query(QStringLiteral("SELECT ") + Schema::quoted(c.name) +
+    const QList<QSqlRecord> rows = CurrentDatabase().query(QStringLiteral("SELECT ") + Schema::quoted(c.name) +
                                                             QStringLiteral(" FROM tree WHERE name = ? ORDER BY ") +
                                                             idColumn(tree) + QStringLiteral(" LIMIT 1"),
                                                         {name});
@@ -93,7 +86,7 @@ bool flagByName(const QString& column, const QString& name)
 QStringList namesOf(const QString& sql, const QVariantList& params, bool skipUnknown)
 {
     QStringList names;
-    openDatabase().forEachRow(sql, params, [&](const QSqlQuery& r) {
+    CurrentDatabase().forEachRow(sql, params, [&](const QSqlQuery& r) {
         const QVariant value = r.value(0);
         if (value.isNull())
             return; // a row without a name has nothing to offer
@@ -138,7 +131,7 @@ QStringList DistinctValues(const QString& table, const QString& field, bool curr
 
     QStringList values;
     QString previous;
-    openDatabase().forEachRow(sql, {}, [&](const QSqlQuery& r) {
+    CurrentDatabase().forEachRow(sql, {}, [&](const QSqlQuery& r) {
         const QVariant stored = r.value(0);
         if (stored.isNull())
             return;
@@ -244,7 +237,7 @@ QString GetFieldById(const QString& table, const QString& id, const QString& fie
     if (!ok)
         throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("Invalid record id: ") + id);
     const QList<QSqlRecord> rows =
-        openDatabase().query(QStringLiteral("SELECT ") + Schema::quoted(c.name) + QStringLiteral(" FROM ") +
+        CurrentDatabase().query(QStringLiteral("SELECT ") + Schema::quoted(c.name) + QStringLiteral(" FROM ") +
                                  Schema::quoted(t.name) + QStringLiteral(" WHERE ") + idColumn(t) + QStringLiteral(" = ?"),
                              {key});
     if (rows.isEmpty())
@@ -258,7 +251,7 @@ bool NameExistsInTable(const QString& name, const QString& table)
         return false;
     const Schema::Table& t = schemaTable(table);
     schemaColumn(t, QStringLiteral("name"));
-    Database& db = openDatabase();
+    Database& db = CurrentDatabase();
     const QString from = QStringLiteral(" FROM ") + Schema::quoted(t.name);
     // The name index answers for ASCII letters; other letters fold only in a comparison here.
     if (db.scalar(QStringLiteral("SELECT 1") + from + QStringLiteral(" WHERE name = ? COLLATE NOCASE LIMIT 1"), {name})

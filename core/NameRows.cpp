@@ -1,6 +1,7 @@
 #include "core/NameRows.h"
 
 #include "core/AppState.h"
+#include "core/CurrentDatabase.h"
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Lists.h"
@@ -85,9 +86,7 @@ TextRows AnimalNameRowsBySex(const QString& sex, bool currentOnly)
         sql += kCurrentStockClause + QStringLiteral(" ORDER BY +name, id");
     else
         sql += QStringLiteral(" ORDER BY name, id");
-    Database* db = app().dbMain.get();
-    if (!db || !db->isOpen())
-        throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open."));
+    Database* db = &CurrentDatabase();
     TextRows rows;
     rows.append("Unknown");
     ForEachRawRow(*db, sql, {sex}, [&](sqlite3_stmt* row) {

@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/Clock.h"
+#include "core/CurrentDatabase.h"
 #include "core/Database.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
@@ -257,8 +258,7 @@ std::optional<SearchRows> RunSearchRows(const SearchCriteria& criteria)
     SearchRows result;
     SearchStatement statement;
     try {
-        if (!app().dbMain || !app().dbMain->isOpen())
-            throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open"));
+        CurrentDatabase(); // throws when no data file is open
         statement = BuildSearchStatement(criteria);
         result.callNameEntries = statement.callNameEntries;
         // The texts are kept as SQLite holds them: a list of the whole herd is one block.
@@ -319,8 +319,7 @@ bool SearchReadsParents(const SearchCriteria& c)
 
 QList<SearchEntry> SearchEntriesNamed(const SearchCriteria& criteria, const QString& name)
 {
-    if (!app().dbMain || !app().dbMain->isOpen())
-        throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open"));
+    CurrentDatabase(); // throws when no data file is open
     const SearchStatement statement = BuildSearchStatement(criteria);
     QList<SearchEntry> entries;
     if (!statement.runs)
@@ -348,8 +347,7 @@ QList<SearchEntry> SearchEntriesNamed(const SearchCriteria& criteria, const QStr
 
 bool SearchSelectsAnyRow(const SearchCriteria& criteria)
 {
-    if (!app().dbMain || !app().dbMain->isOpen())
-        throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open"));
+    CurrentDatabase(); // throws when no data file is open
     const SearchStatement statement = BuildSearchStatement(criteria);
     if (!statement.runs)
         return false;
@@ -389,9 +387,7 @@ const QList<QSqlRecord>& SearchResultRows()
     const QString sql = std::exchange(state.rsSearchSql, QString());
     const QVariantList params = std::exchange(state.rsSearchParams, QVariantList());
     try {
-        if (!state.dbMain || !state.dbMain->isOpen())
-            throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open"));
-        state.rsSearch = state.dbMain->query(sql, params);
+        state.rsSearch = CurrentDatabase().query(sql, params);
     } catch (const AppError& e) {
         WriteErrorLog(e.logText(QStringLiteral("Search Error ")));
         state.rsSearch.clear();

@@ -1,6 +1,7 @@
 #include "core/User.h"
 
 #include "core/AppState.h"
+#include "core/CurrentDatabase.h"
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Prompt.h"
@@ -27,9 +28,7 @@ void User::setCustomName(int n, const QString& name)
 void User::savePrefixes()
 {
     try {
-        Database* db = app().dbMain.get();
-        if (!db || !db->isOpen())
-            throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open."));
+        Database* db = &CurrentDatabase();
         const int changed = db->exec(QStringLiteral("UPDATE rozozodu SET fldPrefix = ? WHERE ID = ?"),
                                      {Prefix, Schema::kSettingsRowId});
         // Without the settings row nothing was stored: a failure, not a success.

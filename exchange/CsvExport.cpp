@@ -1,6 +1,7 @@
 #include "exchange/CsvExport.h"
 
 #include "core/AppState.h"
+#include "core/CurrentDatabase.h"
 #include "core/Database.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
@@ -24,13 +25,6 @@ constexpr int kNoCurrentRecord = 3021;
 const QString kCrLf = QStringLiteral("\r\n");
 
 QString exportFolder;
-
-Database& openDatabase()
-{
-    if (!app().dbMain || !app().dbMain->isOpen())
-        throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open."));
-    return *app().dbMain;
-}
 
 QString upperWord(const QString& word)
 {
@@ -66,7 +60,7 @@ struct TreeIndex {
     static TreeIndex read()
     {
         TreeIndex index;
-        openDatabase().forEachRow(QStringLiteral("SELECT id, name FROM tree ORDER BY id"), {}, [&](const QSqlQuery& q) {
+        CurrentDatabase().forEachRow(QStringLiteral("SELECT id, name FROM tree ORDER BY id"), {}, [&](const QSqlQuery& q) {
             const qint64 id = q.value(0).toLongLong();
             const QString name = q.value(1).toString();
             index.nameById.insert(id, q.value(1).isNull() ? QString() : DecodeQuote(name));
@@ -138,7 +132,7 @@ CsvFileResult writeFile(const QString& fileName, const QStringList& header, cons
         for (const QString& h : header)
             row.text(h);
         QByteArray buffer = (row.str() + kCrLf).toUtf8();
-        openDatabase().forEachRow(sql, {}, [&](const QSqlQuery& q) {
+        CurrentDatabase().forEachRow(sql, {}, [&](const QSqlQuery& q) {
             try {
                 row.clear();
                 line(q, row);
@@ -259,7 +253,7 @@ QString CsvValue(const QVariant& value, bool isDate)
 QString GetIdByName(const QString& name)
 {
     try {
-        const QVariant id = openDatabase().scalar(
+        const QVariant id = CurrentDatabase().scalar(
             QStringLiteral("SELECT id FROM tree WHERE name = ? ORDER BY id LIMIT 1"), {EncodeQuote(name)});
         return id.isValid() ? id.toString() : QString();
     } catch (const AppError&) {

@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/ColumnUtilities.h"
+#include "core/CurrentDatabase.h"
 #include "core/Database.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
@@ -34,9 +35,7 @@ constexpr int kTypeMismatch = 13;
 
 Database& openFile()
 {
-    if (!app().dbMain || !app().dbMain->isOpen())
-        throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open."));
-    return *app().dbMain;
+    return CurrentDatabase();
 }
 
 FixOutcome failed(const QString& context, const AppError& e)

@@ -1,6 +1,7 @@
 #include "mainwindow/ProgramInfo.h"
 
 #include "core/AppState.h"
+#include "core/CurrentDatabase.h"
 #include "core/Leftovers.h"
 #include "core/Database.h"
 #include "core/Errors.h"
@@ -139,8 +140,7 @@ void WriteHomePage(const QString& path, const QString& page)
 
 RecordCounts CountRecordsByStatus()
 {
-    if (!app().dbMain || !app().dbMain->isOpen())
-        throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open."));
+    CurrentDatabase(); // throws when no data file is open
     // The status conditions of the search; a flag that is empty (NULL) matches none of them.
     const QList<QSqlRecord> rows = app().dbMain->query(QStringLiteral(
         "SELECT COUNT(*), "

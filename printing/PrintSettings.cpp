@@ -1,6 +1,7 @@
 #include "printing/PrintSettings.h"
 
 #include "core/AppState.h"
+#include "core/CurrentDatabase.h"
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Logs.h"
@@ -14,14 +15,6 @@
 namespace {
 
 const QString kErrorContext = QStringLiteral("Save print settings error ");
-
-Database& openDatabase()
-{
-    Database* db = app().dbMain.get();
-    if (!db || !db->isOpen())
-        throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open."));
-    return *db;
-}
 
 // The stored columns in the order the values are bound, name and id left out.
 const QStringList& valueColumns()
@@ -100,7 +93,7 @@ void PrintSettings::insertRow(const QString& storedName, const QString& position
     const QString sql = QStringLiteral("INSERT INTO print (%1, name) VALUES (%2)")
                             .arg(valueColumns().join(QStringLiteral(", ")),
                                  QStringList(params.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
-    openDatabase().exec(sql, params);
+    CurrentDatabase().exec(sql, params);
 }
 
 void PrintSettings::updateRow(const QString& name, const QString& positions) const
@@ -109,7 +102,7 @@ void PrintSettings::updateRow(const QString& name, const QString& positions) con
     params.append(EncodeQuote(name));
     const QString sql = QStringLiteral("UPDATE print SET %1 = ? WHERE name = ?")
                             .arg(valueColumns().join(QStringLiteral(" = ?, ")));
-    openDatabase().exec(sql, params);
+    CurrentDatabase().exec(sql, params);
 }
 
 LayoutWriteResult PrintSettings::save(bool ask, const QString& name, LayoutDesignerState& designer) const
@@ -127,7 +120,7 @@ LayoutWriteResult PrintSettings::save(bool ask, const QString& name, LayoutDesig
     }
     LayoutWriteResult result;
     try {
-        Database& db = openDatabase();
+        Database& db = CurrentDatabase();
         const QString positions = designer.positionsText();
         if (!rowExists(db, EncodeQuote(name))) {
             // The row was deleted meanwhile: the values are kept under "Custom".
@@ -155,7 +148,7 @@ LayoutWriteResult PrintSettings::saveAsOrThrow(QString name, LayoutDesignerState
     const QString stored = EncodeQuote(name);
     LayoutWriteResult result;
     if (!stored.isEmpty()) {
-        if (rowExists(openDatabase(), stored)) {
+        if (rowExists(CurrentDatabase(), stored)) {
             MsgBox(QStringLiteral("A template already exists with that name. Please choose another name"),
                    Prompt::Buttons::Ok, Prompt::Icon::None, QStringLiteral("Save Error"));
             // A refused name followed by Cancel stores nothing, though the list is still rebuilt.
@@ -188,7 +181,7 @@ LayoutWriteResult PrintSettings::saveAs(const QString& name, LayoutDesignerState
 
 std::optional<PrintSettings> PrintSettings::load(const QString& name)
 {
-    const QList<QSqlRecord> rows = openDatabase().query(
+    const QList<QSqlRecord> rows = CurrentDatabase().query(
         QStringLiteral("SELECT * FROM print WHERE name = ? ORDER BY id LIMIT 1"), {EncodeQuote(name)});
     if (rows.isEmpty())
         return std::nullopt;
@@ -239,7 +232,7 @@ PrintSettings PrintSettings::fromRecord(const QSqlRecord& row)
 QStringList StoredLayoutNames()
 {
     QStringList names;
-    for (const QSqlRecord& r : openDatabase().query(QStringLiteral("SELECT name FROM print ORDER BY id")))
+    for (const QSqlRecord& r : CurrentDatabase().query(QStringLiteral("SELECT name FROM print ORDER BY id")))
         names << DecodeQuote(r.value(0).toString());
     return names;
 }
@@ -253,7 +246,7 @@ LayoutDeletion DeleteLayout(const QString& layoutName, bool noPrompt)
             return LayoutDeletion::Declined;
     }
     try {
-        openDatabase().exec(QStringLiteral("DELETE FROM print WHERE name = ?"), {EncodeQuote(layoutName)});
+        CurrentDatabase().exec(QStringLiteral("DELETE FROM print WHERE name = ?"), {EncodeQuote(layoutName)});
     } catch (const AppError& e) {
         WriteErrorLog(e.logText(kErrorContext));
         return LayoutDeletion::Failed;

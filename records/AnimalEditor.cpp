@@ -2,6 +2,7 @@
 
 #include "core/Animal.h"
 #include "core/AppState.h"
+#include "core/CurrentDatabase.h"
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Dates.h"
@@ -23,14 +24,6 @@
 #include <limits>
 
 namespace {
-
-Database& openDatabase()
-{
-    Database* db = app().dbMain.get();
-    if (!db || !db->isOpen())
-        throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open."));
-    return *db;
-}
 
 // The column as the schema spells it, quoted; any other name is refused before a statement runs.
 QString quotedColumn(const QString& table, const QString& name)
@@ -161,7 +154,7 @@ const QList<AnimalNameColumn>& AnimalNameColumns()
 void ReplaceRecordName(const QString& table, const QString& field, const QString& oldName, const QString& newName)
 {
     const QString c = quotedColumn(table, field);
-    openDatabase().exec(QStringLiteral("UPDATE ") + quotedTable(table) + QStringLiteral(" SET ") + c +
+    CurrentDatabase().exec(QStringLiteral("UPDATE ") + quotedTable(table) + QStringLiteral(" SET ") + c +
                             QStringLiteral(" = ? WHERE ") + c + QStringLiteral(" = ?"),
                         {newName, oldName});
 }
@@ -172,7 +165,7 @@ int CopyTreatments(const QString& fromName, const QString& toName)
     const QString name = quotedColumn(t, QStringLiteral("name"));
     const QStringList kept{quotedColumn(t, QStringLiteral("duedate")), quotedColumn(t, QStringLiteral("vaccination")),
                            quotedColumn(t, QStringLiteral("done"))};
-    return openDatabase().exec(QStringLiteral("INSERT INTO ") + quotedTable(t) + QStringLiteral(" (") + name +
+    return CurrentDatabase().exec(QStringLiteral("INSERT INTO ") + quotedTable(t) + QStringLiteral(" (") + name +
                                    QStringLiteral(", ") + kept.join(QStringLiteral(", ")) + QStringLiteral(") SELECT ?, ") +
                                    kept.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + quotedTable(t) +
                                    QStringLiteral(" WHERE ") + name + QStringLiteral(" = ? ORDER BY ") +
@@ -186,7 +179,7 @@ bool SaveEditedAnimal(Animal& record, bool saveAsEdit, const QString& oldName, N
     bool saved = false;
     PictureRenamePlan pictures;
     try {
-        Database& db = openDatabase();
+        Database& db = CurrentDatabase();
         Database::Transaction change(db);
         try {
             if (carry == NameCarry::Rename) {
@@ -321,7 +314,7 @@ QList<CageListRow> CageListRows(CageOrder order)
 
     LoadTitleList(app().currentUser ? app().currentUser->Prefix : QString());
     QList<CageListRow> rows;
-    for (const QSqlRecord& r : openDatabase().query(sql))
+    for (const QSqlRecord& r : CurrentDatabase().query(sql))
         rows.append({CageLine(r.value(1).toString(), r.value(2).toString(), r.value(3).toString()),
                      r.value(0).toLongLong()});
     return rows;

@@ -1,6 +1,7 @@
 #include "records/Coefficient.h"
 
 #include "core/AppState.h"
+#include "core/CurrentDatabase.h"
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Lists.h"
@@ -222,9 +223,7 @@ QHash<QString, double> storedPercents(const QVector<CommonAncestor>& records)
 // Throws AppError when the file rejects the statement.
 void writeCoi(const QString& name, double coefficient)
 {
-    Database* db = app().dbMain.get();
-    if (!db || !db->isOpen())
-        throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open."));
+    Database* db = &CurrentDatabase();
     db->execUnlisted(QStringLiteral("UPDATE ") + Schema::tree + QStringLiteral(" SET coi = ? WHERE name = ?"),
                      {CoiPercentText(coefficient, QLocale::c()), EncodeQuote(name)});
 }
@@ -697,9 +696,7 @@ CoiRunResult CalculateAllCoi(CoiScope scope, const CoiCallbacks& callbacks)
 
 void ClearAllCoi()
 {
-    Database* db = app().dbMain.get();
-    if (!db || !db->isOpen())
-        throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open."));
+    Database* db = &CurrentDatabase();
     db->execUnlisted(QStringLiteral("UPDATE ") + Schema::tree + QStringLiteral(" SET coi = ''"));
 }
 

@@ -1,6 +1,7 @@
 #include "records/Journal.h"
 
 #include "core/AppState.h"
+#include "core/CurrentDatabase.h"
 #include "core/Database.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
@@ -10,9 +11,7 @@ namespace {
 
 Database& db()
 {
-    if (!app().dbMain)
-        throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open"));
-    return *app().dbMain;
+    return CurrentDatabase();
 }
 
 JournalEntry entryOf(const QSqlRecord& r)

@@ -1,6 +1,7 @@
 #include "records/Weights.h"
 
 #include "core/AppState.h"
+#include "core/CurrentDatabase.h"
 #include "core/Database.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
@@ -12,9 +13,7 @@ namespace {
 
 Database& db()
 {
-    if (!app().dbMain)
-        throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open"));
-    return *app().dbMain;
+    return CurrentDatabase();
 }
 
 Weighing weighingOf(const QSqlRecord& r)
