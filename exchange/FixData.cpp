@@ -679,6 +679,25 @@ struct NameGroup {
     bool moves = false;
 };
 
+// Reads the animals of sql (id, name, ...) into groups by name, letter case aside; order holds the
+// group keys by their first id. partOf gives each animal's name as it would be renamed, or none.
+void readNameGroups(Database& db, const QString& sql, QHash<QString, NameGroup>& groups, QStringList& order,
+                    const std::function<std::optional<Separated>(sqlite3_stmt*, const QString&)>& partOf)
+{
+    ForEachRawRow(db, sql, {}, [&](sqlite3_stmt* row) {
+        const QString name = QString::fromUtf8(ColumnText(row, 1));
+        const QString key = NoCaseKey(name);
+        auto group = groups.find(key);
+        if (group == groups.end()) {
+            order << key;
+            group = groups.insert(key, {});
+        }
+        group->ids << sqlite3_column_int64(row, 0);
+        group->names << name;
+        group->parts << partOf(row, name);
+    });
+}
+
 // "<n> names kept ... : a, b, c." with at most ten names; one and many are the texts before the
 // list, many holding %1 for the count.
 QString keptNamesText(const QStringList& names, const QString& one, const QString& many)
@@ -881,19 +900,8 @@ FixOutcome SeparateTitles(const QString& titleText)
         // The animals first: which names can lose their title without meeting another animal's name.
         QHash<QString, NameGroup> groups;
         QStringList order; // group keys by their first id
-        ForEachRawRow(db, QStringLiteral("SELECT id, name FROM tree WHERE name IS NOT NULL ORDER BY id"), {},
-                         [&](sqlite3_stmt* row) {
-                             const QString name = QString::fromUtf8(ColumnText(row, 1));
-                             const QString key = NoCaseKey(name);
-                             auto group = groups.find(key);
-                             if (group == groups.end()) {
-                                 order << key;
-                                 group = groups.insert(key, {});
-                             }
-                             group->ids << sqlite3_column_int64(row, 0);
-                             group->names << name;
-                             group->parts << separated(name, titles);
-                         });
+        readNameGroups(db, QStringLiteral("SELECT id, name FROM tree WHERE name IS NOT NULL ORDER BY id"), groups, order,
+                       [&](sqlite3_stmt*, const QString& name) { return separated(name, titles); });
         for (NameGroup& g : groups) {
             g.moves = g.parts.first().has_value();
             g.newKey = g.moves ? NoCaseKey(g.parts.first()->value) : QString();
@@ -944,22 +952,13 @@ FixOutcome JoinTitles()
         QHash<QString, NameGroup> groups;
         QStringList order;
         QHash<QString, QString> titleOf; // group key -> the title as stored
-        ForEachRawRow(db, QStringLiteral("SELECT id, name, prefix FROM tree WHERE name IS NOT NULL ORDER BY id"), {},
-                         [&](sqlite3_stmt* row) {
-                             const QString name = QString::fromUtf8(ColumnText(row, 1));
-                             const QString key = NoCaseKey(name);
-                             auto group = groups.find(key);
-                             if (group == groups.end()) {
-                                 order << key;
-                                 group = groups.insert(key, {});
-                             }
-                             group->ids << sqlite3_column_int64(row, 0);
-                             group->names << name;
-                             const QString prefix = QString::fromUtf8(ColumnText(row, 2));
-                             group->parts << (prefix.isEmpty() ? std::nullopt
-                                                               : std::optional<Separated>(Separated{
-                                                                     EncodeQuote(prefix) + QLatin1Char(' ') + name, prefix}));
-                         });
+        readNameGroups(db, QStringLiteral("SELECT id, name, prefix FROM tree WHERE name IS NOT NULL ORDER BY id"), groups,
+                       order, [](sqlite3_stmt* row, const QString& name) {
+                           const QString prefix = QString::fromUtf8(ColumnText(row, 2));
+                           return prefix.isEmpty() ? std::nullopt
+                                                   : std::optional<Separated>(
+                                                         Separated{EncodeQuote(prefix) + QLatin1Char(' ') + name, prefix});
+                       });
         for (NameGroup& g : groups) {
             bool any = false;
             g.moves = true;
