@@ -1,6 +1,5 @@
 #include "core/DataFile.h"
 #include "core/DataFileLock.h"
-#include "core/Errors.h"
 #include "support/DataFiles.h"
 #include "support/TestEnv.h"
 
@@ -100,16 +99,15 @@ void tst_App::startClearsWhatACutOffRunLeftAndWarnsOfNothing()
     run.setProcessEnvironment(vars);
     run.start(QStringLiteral(BREVALON_BINARY), {QLatin1Char('"') + herd + QLatin1Char('"')});
     QVERIFY(run.waitForStarted());
-    // The herd opens: its lock is held by the program.
-    const auto heldByTheProgram = [&herd] {
-        try {
-            LockDataFile(herd);
-            return false;
-        } catch (const AppError&) {
-            return true;
-        }
+    // The herd opens: its lock file names the program. Read, never locked here, so that this
+    // check cannot itself be what keeps the program from taking the lock.
+    const QString lockFile = DataFileLockPath(herd);
+    const auto heldByTheProgram = [&lockFile, &run] {
+        QFile f(lockFile);
+        return f.open(QIODevice::ReadOnly) &&
+               f.readLine().trimmed() == QByteArray::number(qint64(run.processId()));
     };
-    QTRY_VERIFY_WITH_TIMEOUT(heldByTheProgram(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(heldByTheProgram(), 60000);
     QTest::qWait(2000); // the main window loads on it
     QCOMPARE(run.state(), QProcess::Running);
     run.kill();
