@@ -5,6 +5,7 @@
 #include "core/Dates.h"
 #include "core/Errors.h"
 #include "core/Logs.h"
+#include "core/NameRows.h"
 #include "core/Schema.h"
 #include "core/TextFile.h"
 #include "core/TextUtils.h"
@@ -13,10 +14,11 @@
 
 #include <QCoreApplication>
 #include <QLocale>
-#include <QSqlQuery>
 #include <QThreadPool>
 #include <QStringBuilder>
 #include <algorithm>
+#include <atomic>
+#include <sqlite3.h>
 
 namespace {
 
@@ -43,33 +45,80 @@ DayCounts dayCounts()
     return d;
 }
 
-// The date a column holds; nothing when it is empty. A text that is no date is an error.
-std::optional<QDate> columnDate(const QVariant& value, const char* column)
+// The columns are read through SQLite's own interface: a large herd's year gives tens of thousands
+// of rows, and a QVariant per value cost more than the rest of the gathering.
+
+// The text of a column, as stored; a number as SQLite writes it.
+QString columnString(sqlite3_stmt* row, int column)
 {
-    if (value.isNull() || value.toString().trimmed().isEmpty())
+    return QString::fromUtf8(ColumnText(row, column));
+}
+
+
+// Four or two ASCII digits at text[at...] as a number, or -1.
+int digitsAt(QByteArrayView text, qsizetype at, int count)
+{
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        const char c = text[at + i];
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// The date a column holds; nothing when it is empty. A text that is no date is an error, and so is
+// a number.
+std::optional<QDate> columnDate(sqlite3_stmt* row, int column, const char* name)
+{
+    const int type = sqlite3_column_type(row, column);
+    if (type == SQLITE_NULL)
         return std::nullopt;
-    const QDate date = ReadDate(value);
-    if (!date.isValid())
-        throw AppError(kTypeMismatch, QStringLiteral("Type mismatch: %1 holds \"%2\", which is no date")
-                                          .arg(QLatin1String(column), value.toString()));
-    return date;
+    const QByteArrayView text = ColumnText(row, column);
+    if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
+        const QByteArrayView trimmed = text.trimmed();
+        if (trimmed.isEmpty())
+            return std::nullopt;
+        // The stored form "yyyy-MM-dd" read at once; anything else as ReadDate reads it.
+        if (trimmed.size() == 10 && trimmed[4] == '-' && trimmed[7] == '-') {
+            const QDate date(digitsAt(trimmed, 0, 4), digitsAt(trimmed, 5, 2), digitsAt(trimmed, 8, 2));
+            if (date.isValid() && date.year() > 0)
+                return date;
+        }
+        const QDate date = ReadDate(QVariant(QString::fromUtf8(trimmed)));
+        if (date.isValid())
+            return date;
+    }
+    throw AppError(kTypeMismatch, QStringLiteral("Type mismatch: %1 holds \"%2\", which is no date")
+                                      .arg(QLatin1String(name), QString::fromUtf8(text)));
 }
 
-bool isTrueFlag(const QVariant& value)
+bool isTrueFlag(sqlite3_stmt* row, int column)
 {
-    return !value.isNull() && value.toDouble() == -1;
+    switch (sqlite3_column_type(row, column)) {
+    case SQLITE_NULL:
+        return false;
+    case SQLITE_INTEGER:
+        return sqlite3_column_int64(row, column) == -1;
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(row, column) == -1;
+    default:
+        return ColumnText(row, column).toByteArray().toDouble() == -1;
+    }
 }
 
-bool isEmptyColumn(const QVariant& value)
+bool isEmptyColumn(sqlite3_stmt* row, int column)
 {
-    return value.isNull() || value.toString().isEmpty();
+    const int type = sqlite3_column_type(row, column);
+    return type == SQLITE_NULL || ((type == SQLITE_TEXT || type == SQLITE_BLOB) && sqlite3_column_bytes(row, column) == 0);
 }
 
 // The dam as the mating pages name her: prefix, name and suffix; the suffix keeps its stored form.
-QString fullName(const QVariant& prefix, const QVariant& name, const QVariant& suffix)
+QString fullName(sqlite3_stmt* row, int prefix, int name, int suffix)
 {
-    return (DecodeQuote(prefix.toString()) + QLatin1Char(' ') + DecodeQuote(name.toString()) + QLatin1Char(' ') +
-            suffix.toString())
+    return (DecodeQuote(columnString(row, prefix)) + QLatin1Char(' ') + DecodeQuote(columnString(row, name)) +
+            QLatin1Char(' ') + columnString(row, suffix))
         .trimmed();
 }
 
@@ -111,30 +160,30 @@ void addMatingEvents(QStringList& items, const QString& dateColumn, const QDate&
     // The dam's first row of tree gives her prefix, suffix and flags. An unsuccessful mating, or one
     // whose outcome is empty, gives no events.
     const DayCounts days = dayCounts();
-    app().dbMain->forEachRow(
+    ForEachRawRow(*app().dbMain,
         QStringLiteral("SELECT b.Due, b.Mated, b.Born, b.numBoars, b.NumSows, b.numUndefined, b.Sow, "
                        "t.prefix, t.suffix, t.sold, t.deceased FROM Breeding b LEFT JOIN tree t ON t.id = "
                        "(SELECT d.id FROM tree d WHERE d.name = b.Sow ORDER BY d.id LIMIT 1) WHERE ") +
             column + QStringLiteral(" >= ? AND b.Unsuccessful <> 1"),
-        {from.toString(Qt::ISODate)}, [&](const QSqlQuery& r) {
-            const QString matings = QStringLiteral(" Matings: ") % fullName(r.value(7), r.value(6), r.value(8));
-            const bool anyOffspring = !isEmptyColumn(r.value(4)) || !isEmptyColumn(r.value(5));
-            const auto offspring = [&](int d) { return (d != 0 && !isEmptyColumn(r.value(3))) || anyOffspring; };
+        {from.toString(Qt::ISODate)}, [&](sqlite3_stmt* r) {
+            const QString matings = QStringLiteral(" Matings: ") % fullName(r, 7, 6, 8);
+            const bool anyOffspring = !isEmptyColumn(r, 4) || !isEmptyColumn(r, 5);
+            const auto offspring = [&](int d) { return (d != 0 && !isEmptyColumn(r, 3)) || anyOffspring; };
 
-            if (const auto born = columnDate(r.value(2), "Born")) {
+            if (const auto born = columnDate(r, 2, "Born")) {
                 addEvent(items, *born, matings, QLatin1String(" - Gave Birth"));
-                if (!isTrueFlag(r.value(10)) && !isTrueFlag(r.value(9)))
+                if (!isTrueFlag(r, 10) && !isTrueFlag(r, 9))
                     addEvent(items, born->addDays(days.rebreed), matings, QLatin1String(" - Can rebreed"));
                 if (offspring(days.wean))
                     addEvent(items, born->addDays(days.wean), matings, QLatin1String(" - Wean offspring"));
                 if (offspring(days.tag))
                     addEvent(items, born->addDays(days.tag), matings, QLatin1String(" - Band/tag offspring"));
             } else {
-                if (const auto due = columnDate(r.value(0), "Due"))
+                if (const auto due = columnDate(r, 0, "Due"))
                     addEvent(items, *due, matings, QLatin1String(" - Birth Due"));
                 if (days.nestBox != 0) {
                     // A mating without a mated date has no nest-box day.
-                    if (const auto mated = columnDate(r.value(1), "Mated"))
+                    if (const auto mated = columnDate(r, 1, "Mated"))
                         addEvent(items, mated->addDays(days.nestBox), matings, QLatin1String(" - Prepare nestbox"));
                 }
             }
@@ -147,20 +196,20 @@ void addDueEvents(QStringList& items, const QString& table, const QString& dateC
     const bool treatments = table == QLatin1String("Vaccinations");
     const QString column = Schema::quoted(dateColumn);
     const QDate end = today().addDays(365);
-    app().dbMain->forEachRow(
+    ForEachRawRow(*app().dbMain,
         (treatments ? QStringLiteral("SELECT duedate, name, vaccination FROM vaccinations")
                     : QStringLiteral("SELECT duedate, reminder FROM reminders")) +
             QStringLiteral(" WHERE ") + column + QStringLiteral(" >= ? AND done = 'n'"),
-        {from.toString(Qt::ISODate)}, [&](const QSqlQuery& r) {
-            const auto due = columnDate(r.value(0), "DueDate");
+        {from.toString(Qt::ISODate)}, [&](sqlite3_stmt* r) {
+            const auto due = columnDate(r, 0, "DueDate");
             if (!due || *due >= end)
                 return;
             if (treatments)
                 addEvent(items, *due,
-                         QString(QStringLiteral(" Health: ") % DecodeQuote(r.value(1).toString()) %
-                                 QStringLiteral(" - ") % DecodeQuote(r.value(2).toString())));
+                         QString(QStringLiteral(" Health: ") % DecodeQuote(columnString(r, 1)) %
+                                 QStringLiteral(" - ") % DecodeQuote(columnString(r, 2))));
             else
-                addEvent(items, *due, QString(QStringLiteral("Reminder: ") % DecodeQuote(r.value(1).toString())));
+                addEvent(items, *due, QString(QStringLiteral("Reminder: ") % DecodeQuote(columnString(r, 1))));
         });
 }
 
@@ -168,12 +217,12 @@ void addDueEvents(QStringList& items, const QString& table, const QString& dateC
 void addBirthdays(QStringList& items, const QString& dateColumn, const QDate& from)
 {
     const QString column = Schema::quoted(dateColumn);
-    app().dbMain->forEachRow(
+    ForEachRawRow(*app().dbMain,
         QStringLiteral("SELECT dob, name FROM tree WHERE ") + column +
             QStringLiteral(" >= ? AND deceased <> -1 AND sold <> -1 AND owner = -1"),
-        {from.toString(Qt::ISODate)}, [&](const QSqlQuery& r) {
-            if (const auto dob = columnDate(r.value(0), "DOB"))
-                addEvent(items, *dob, QString(QStringLiteral("Birthday: ") % DecodeQuote(r.value(1).toString())));
+        {from.toString(Qt::ISODate)}, [&](sqlite3_stmt* r) {
+            if (const auto dob = columnDate(r, 0, "DOB"))
+                addEvent(items, *dob, QString(QStringLiteral("Birthday: ") % DecodeQuote(columnString(r, 1))));
         });
 }
 
@@ -252,40 +301,46 @@ QStringList GetAllCalendarDates(const QDate& breedingFrom)
 
 namespace {
 
-// A text as a case-insensitive comparison reads it: each code point simply case folded, so that
-// comparing two folded texts exactly gives the same order without folding them again each time.
-QString foldedText(QStringView text)
+// The code unit at i of text as simple case folding gives it (a surrogate pair folded as one).
+char16_t foldedAt(QStringView text, qsizetype i)
 {
-    QString folded(text.size(), Qt::Uninitialized);
-    QChar* out = folded.data();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < 0x80) {
-            out[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
-        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            const char32_t f = QChar::toCaseFolded(QChar::surrogateToUcs4(c, text[i + 1].unicode()));
-            out[i] = QChar(QChar::highSurrogate(f));
-            out[++i] = QChar(QChar::lowSurrogate(f));
-        } else {
-            out[i] = QChar(c).toCaseFolded();
-        }
+    const char16_t c = text[i].unicode();
+    if (c < 0x80)
+        return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        return QChar::highSurrogate(QChar::toCaseFolded(QChar::surrogateToUcs4(c, text[i + 1].unicode())));
+    if (QChar::isLowSurrogate(c) && i > 0 && text[i - 1].isHighSurrogate())
+        return QChar::lowSurrogate(QChar::toCaseFolded(QChar::surrogateToUcs4(text[i - 1].unicode(), c)));
+    return QChar(c).toCaseFolded().unicode();
+}
+
+// Compares two texts as their case-folded copies compare, without making the copies: folding keeps
+// every text's length, so the texts are compared unit by unit.
+int compareFolded(QStringView a, QStringView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        if (a[i] == b[i] && a[i].unicode() < 0x80)
+            continue;
+        const char16_t x = foldedAt(a, i);
+        const char16_t y = foldedAt(b, i);
+        if (x != y)
+            return x < y ? -1 : 1;
     }
-    return folded;
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 } // namespace
 
 void SortCalendarItems(QStringList& items)
 {
-    // The keys are read once as numbers and the texts folded once; the texts decide only within a day.
+    // The keys are read once as numbers; the texts decide only within a day.
     struct Keyed {
         int day;
         qsizetype index;
     };
     std::vector<Keyed> order;
     order.reserve(items.size());
-    std::vector<QString> texts;
-    texts.reserve(items.size());
     for (qsizetype i = 0; i < items.size(); ++i) {
         const QStringView key = QStringView(items[i]).left(10);
         int day = 0;
@@ -294,12 +349,11 @@ void SortCalendarItems(QStringList& items)
                 day = day * 10 + c.digitValue();
         }
         order.push_back({key.size() == 10 ? day : 0, i});
-        texts.push_back(foldedText(QStringView(items[i]).mid(10)));
     }
     std::stable_sort(order.begin(), order.end(), [&](const Keyed& a, const Keyed& b) {
         if (a.day != b.day)
             return a.day < b.day;
-        return QStringView(texts[size_t(a.index)]).compare(QStringView(texts[size_t(b.index)])) < 0;
+        return compareFolded(QStringView(items[a.index]).mid(10), QStringView(items[b.index]).mid(10)) < 0;
     });
     QStringList sorted;
     sorted.reserve(items.size());
@@ -329,8 +383,14 @@ PageFrame pageFrame()
                      QLatin1String("</a></font>")};
 }
 
+// Set when the program ends: a page still being written then is given up, and the file keeps the
+// previous page whole (the next start writes it anew).
+std::atomic_bool pageWritingStopped{false};
+
+struct PageGivenUp {};
+
 QString calendarPage(const PageFrame& frame, const QStringList& items, const QDate& shownUntil, const QDate& moreFrom,
-                     bool lineBlocks, const QDate& shownFrom = {})
+                     bool lineBlocks, const QDate& shownFrom = {}, bool stoppable = false)
 {
     const QDate now = frame.now;
     const QDate allFrom = now.addDays(-13);
@@ -349,6 +409,8 @@ QString calendarPage(const PageFrame& frame, const QStringList& items, const QDa
     for (const QString& item : items) {
         const QStringView key = QStringView(item).left(10);
         if (key != previousKey) {
+            if (stoppable && pageWritingStopped.load(std::memory_order_relaxed))
+                throw PageGivenUp();
             previousKey = key.toString();
             date = keyDate(key);
             if (shownUntil.isValid() && date > shownUntil) {
@@ -492,6 +554,13 @@ QThreadPool& calendarWriter()
             pool.setMaxThreadCount(1);
             pool.setThreadPriority(QThread::IdlePriority);
         }
+        // The program ends: a page not begun is not written, one being written is given up.
+        ~Writer()
+        {
+            pageWritingStopped = true;
+            pool.clear();
+            pool.waitForDone();
+        }
         QThreadPool pool;
     };
     static Writer writer;
@@ -511,8 +580,9 @@ std::optional<QString> WriteCalendarPageLater(const QStringList& items)
     const QString path = folder + QStringLiteral("calendar.htm");
     calendarWriter().start([frame = pageFrame(), items, path] {
         try {
-            if (!WriteTextLines(path, {calendarPage(frame, items, QDate(), QDate(), false)}))
+            if (!WriteTextLines(path, {calendarPage(frame, items, QDate(), QDate(), false, QDate(), true)}))
                 throw AppError(ErrorNumber::PathFileAccess, QStringLiteral("Path/File access error: ") + path);
+        } catch (const PageGivenUp&) {
         } catch (const AppError& e) {
             // The log is the window thread's.
             if (QCoreApplication* qapp = QCoreApplication::instance())

@@ -104,6 +104,8 @@ private Q_SLOTS:
     void oneDaySortsAsCaseInsensitiveComparison();
     void pictureFollowsWordsAnywhereInTheItem();
     void unreadableDateEndsGathering();
+    void storedDateForms_data();
+    void storedDateForms();
     void unwritableFolderKeepsPreviousPage();
     void busyPastDaysAreShownOnAsk_data();
     void busyPastDaysAreShownOnAsk();
@@ -404,6 +406,43 @@ void tst_Calendar::unreadableDateEndsGathering()
     QCOMPARE(GetAllCalendarDates(QDate(2026, 11, 13)),
              (QStringList{"2026/12/14", "2027/01/01" + kBackupReminderText}));
     QVERIFY(!QFile::exists(ErrorLogPath()));
+}
+
+// A due date as data files hold it (the short form in the herd's order); a number is no date.
+void tst_Calendar::storedDateForms_data()
+{
+    QTest::addColumn<QString>("country");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("listed"); // the key, or empty when nothing is listed
+    QTest::addColumn<bool>("error");
+    QTest::newRow("iso") << "United Kingdom" << QVariant(iso(3)) << key(3) << false;
+    QTest::newRow("iso with a time") << "United Kingdom" << QVariant(iso(3) + " 00:00:00") << key(3) << false;
+    QTest::newRow("iso, blank after") << "United Kingdom" << QVariant(iso(3) + "  ") << key(3) << false;
+    QTest::newRow("short date") << "United Kingdom" << QVariant("31/12/2026") << "2026/12/31" << false;
+    QTest::newRow("iso, no such day") << "United Kingdom" << QVariant("2027-02-30") << QString() << true;
+    QTest::newRow("a number") << "United Kingdom" << QVariant(20270105) << QString() << true;
+}
+
+void tst_Calendar::storedDateForms()
+{
+    QFETCH(QString, country);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, listed);
+    QFETCH(bool, error);
+    TestEnv env;
+    NewDataFile();
+    app().currentUser->Country = country;
+    addReminder(QStringLiteral("Order hay"), stored);
+
+    const QStringList items = GetAllCalendarDates(QDate(2026, 11, 13));
+    QStringList expected{"2026/12/14"};
+    if (!listed.isEmpty())
+        expected << listed + "Reminder: Order hay";
+    if (!error)
+        expected << "2027/01/01" + kBackupReminderText;
+    SortCalendarItems(expected);
+    QCOMPARE(items, expected);
+    QCOMPARE(QFile::exists(ErrorLogPath()), error);
 }
 
 void tst_Calendar::unwritableFolderKeepsPreviousPage()
