@@ -1,10 +1,12 @@
 #include "core/AppState.h"
 
 #include "core/Animal.h"
+#include "core/DataFile.h"
 #include "core/Database.h"
 #include "core/User.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -31,8 +33,11 @@ AppState::~AppState()
     currentPrintSettings.reset();
     currentUser.reset();
     rsSearch.clear();
-    if (dbMain)
+    if (dbMain) {
+        const QString path = QFileInfo(dbMain->path()).canonicalFilePath();
         dbMain->close();
+        RememberClosedDataFile(appDataFolder, path);
+    }
     dbMain.reset();
 }
 

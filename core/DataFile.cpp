@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <QTemporaryFile>
 #include <cerrno>
 #include <cstring>
@@ -207,14 +208,12 @@ void SetDatabasePassword(const QString& path, const QString& newPassword, const 
 namespace {
 bool lastOpenFailureShown = false;
 
-// The file as this program last closed it: its place on disk, size, change time and SQLite's change
-// counter. Opening it again unchanged (a backup closes the herd for its copy and opens it again)
-// needs no new check of its pages; anything that wrote to it since changes one of these.
-struct ClosedFile {
-    QString path;
-    QByteArray fingerprint;
-};
-ClosedFile lastClosed;
+// The file as this program last closed it: its place on disk, size, modification and change times
+// and SQLite's change counter. Opening it again unchanged (the next start, or a backup closing the
+// herd for its copy) needs no new check of its pages: anything that wrote to it since changes one of
+// these, and no program can set a file's change time back. The prints of the last few herds closed
+// are kept in the program's data folder, so that a start does not read a large herd whole first.
+constexpr int kClosedFilesKept = 20;
 
 QByteArray fingerprintOf(const QString& path)
 {
@@ -231,15 +230,59 @@ QByteArray fingerprintOf(const QString& path)
     for (const qint64 v : {qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size), qint64(st.st_mtim.tv_sec),
                            qint64(st.st_mtim.tv_nsec), qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)})
         print.append(reinterpret_cast<const char*>(&v), sizeof v);
-    return print + header.mid(24, 4); // the file change counter
+    // The computer too: a shared folder's files seen from another computer are not these prints.
+    return (print + header.mid(24, 4) + QSysInfo::machineHostName().toUtf8()).toHex(); // counter at 24
 }
 
-bool unchangedSinceClosed(const QString& path)
+QString closedFilesPath(const QString& programFolder)
 {
-    const ClosedFile closed = std::exchange(lastClosed, {}); // good for one open only
-    return !closed.fingerprint.isEmpty() && closed.path == QFileInfo(path).canonicalFilePath() && !JournalPending(path) &&
-           fingerprintOf(path) == closed.fingerprint;
+    return programFolder.isEmpty() ? QString() : programFolder + QStringLiteral(".closed-herds");
 }
+
+// Lines of "print<TAB>path", the latest first.
+QList<QByteArray> closedFiles(const QString& list)
+{
+    QFile f(list);
+    if (list.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll().split('\n');
+}
+
+} // namespace
+
+void RememberClosedDataFile(const QString& programFolder, const QString& path)
+{
+    const QString list = closedFilesPath(programFolder);
+    if (list.isEmpty() || path.isEmpty())
+        return;
+    const QByteArray print = JournalPending(path) ? QByteArray() : fingerprintOf(path);
+    const QByteArray tail = '\t' + QFile::encodeName(path);
+    QByteArray text = print.isEmpty() ? QByteArray() : print + tail + '\n';
+    int kept = 1;
+    for (const QByteArray& line : closedFiles(list)) {
+        if (!line.isEmpty() && !line.endsWith(tail) && kept++ < kClosedFilesKept)
+            text += line + '\n';
+    }
+    // Only speed hangs on it: a list that cannot be written means the next open checks the file.
+    SaveFile f(list);
+    if (f.open() && f.write(text) == text.size())
+        f.commit();
+}
+
+bool UnchangedSinceClosed(const QString& path)
+{
+    const QString real = QFileInfo(path).canonicalFilePath();
+    const QByteArray tail = '\t' + QFile::encodeName(real);
+    for (const QByteArray& line : closedFiles(closedFilesPath(app().appDataFolder))) {
+        if (line.endsWith(tail)) {
+            const QByteArray print = line.left(line.size() - tail.size());
+            return !print.isEmpty() && !JournalPending(path) && fingerprintOf(path) == print;
+        }
+    }
+    return false;
+}
+
+namespace {
 
 bool isDamageError(const QString& text)
 {
@@ -326,7 +369,7 @@ std::unique_ptr<Database> openDataFileConnection(const QString& path, bool readO
     db->holdLock(std::move(lock));
     try {
         refuseForeignFile(*db, path);
-        if (!readOnly && !unchangedSinceClosed(path)) {
+        if (!readOnly && !UnchangedSinceClosed(path)) {
             // Damaged pages are found now, before the check or a search runs into them.
             const QString verdict = db->scalar(QStringLiteral("PRAGMA quick_check(1)")).toString();
             if (verdict.compare(QStringLiteral("ok"), Qt::CaseInsensitive) != 0)
@@ -411,7 +454,7 @@ void CloseDatabase()
         app().dbMain->close();
     }
     app().dbMain.reset();
-    lastClosed = {path, path.isEmpty() || JournalPending(path) ? QByteArray() : fingerprintOf(path)};
+    RememberClosedDataFile(app().appDataFolder, path);
 }
 
 void DeleteCurrentAnimal()

@@ -65,6 +65,12 @@ QString NotDataFileText(const QString& path);
 
 // Closes the open data file, if any. Never deletes the file or SQLite's own side files.
 void CloseDatabase();
+// Notes, in the program's data folder, how the data file at path (closed just now) stands on disk,
+// so that opening it again unchanged skips the check of its pages.
+void RememberClosedDataFile(const QString& programFolder, const QString& path);
+// True when the data file at path stands on disk as this program last closed it (noted in the
+// program's data folder of the present state).
+bool UnchangedSinceClosed(const QString& path);
 
 // Asks, then deletes the current animal and removes the selected row of the result list.
 void DeleteCurrentAnimal();

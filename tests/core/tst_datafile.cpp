@@ -57,6 +57,7 @@ private Q_SLOTS:
     void damagedFileIsNamedAsDamaged();
     void cutShortFileIsRefusedInOwnWords();
     void reopenedFileIsCheckedWhenWrittenSinceClose();
+    void herdClosedAtTheEndIsKnownUnchangedNextStart();
     void endingWithFileOpen();
 
 private:
@@ -616,6 +617,63 @@ void tst_DataFile::reopenedFileIsCheckedWhenWrittenSinceClose()
 
     QVERIFY(!OpenDataFile(path, app().dbMain));
     QVERIFY(env.prompt().messages().last().startsWith(QStringLiteral("Damaged data file|")));
+}
+
+// The program's end notes how it left the herd; the next start opens it without reading it whole,
+// unless anything was written to it, a journal waits, or it is another file under that name.
+void tst_DataFile::herdClosedAtTheEndIsKnownUnchangedNextStart()
+{
+    TestEnv env;
+    const QString path = NewDataFile(QStringLiteral("Herd"));
+    const QString other = NewDataFile(QStringLiteral("Other"));
+    CloseDatabase();
+    QVERIFY(OpenDataFile(path, app().dbMain));
+    const QString folder = app().appDataFolder;
+    const auto nextStart = [&] {
+        auto ended = installAppState(std::make_unique<AppState>());
+        ended.reset(); // the end of the program, the herd still open
+        app().appDataFolder = folder;
+    };
+    nextStart();
+    QVERIFY(UnchangedSinceClosed(path));
+    QVERIFY(UnchangedSinceClosed(other)); // closed by the program too, and untouched since
+    QVERIFY(OpenDataFile(path, app().dbMain));
+    app().dbMain->exec(QStringLiteral("INSERT INTO tree (name) VALUES ('Bella')"));
+    QVERIFY(!UnchangedSinceClosed(path)); // written while open
+    nextStart();
+    QVERIFY(UnchangedSinceClosed(path));
+
+    // Rewritten in place, even with the same bytes and times put back.
+    struct stat before {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+    const QByteArray bytes = readAll(path);
+    writeFile(path, bytes);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    QVERIFY(!UnchangedSinceClosed(path));
+
+    // A journal waiting beside it.
+    QVERIFY(OpenDataFile(path, app().dbMain));
+    nextStart();
+    QVERIFY(UnchangedSinceClosed(path));
+    writeFile(path + QStringLiteral("-journal"), QByteArray(512, '\x01'));
+    QVERIFY(!UnchangedSinceClosed(path));
+    QVERIFY(QFile::remove(path + QStringLiteral("-journal")));
+
+    // Another file moved into its place.
+    QVERIFY(UnchangedSinceClosed(path));
+    const QString aside = path + QStringLiteral(".aside");
+    QVERIFY(QFile::copy(path, aside));
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::rename(aside, path));
+    QVERIFY(!UnchangedSinceClosed(path));
+
+    // With no place to note it (no program folder), nothing is known.
+    QVERIFY(OpenDataFile(path, app().dbMain));
+    app().appDataFolder.clear();
+    CloseDatabase();
+    app().appDataFolder = folder;
+    QVERIFY(!UnchangedSinceClosed(path));
 }
 
 void tst_DataFile::endingWithFileOpen()
