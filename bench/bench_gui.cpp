@@ -753,7 +753,9 @@ int main(int argc, char** argv)
         const bool ok = frmTree::isLoaded() && frmTree::loaded()->isVisible();
         const double whole = sinceProcessStart();
         const long peak = peakMiB();
-        const double floor = bareStartFloor(app().dbMain->path());
+        // BENCH_START_ONLY=1 leaves the bare read out, so that the whole process can be set beside
+        // the floor's whole process from outside.
+        const double floor = qEnvironmentVariableIsSet("BENCH_START_ONLY") ? 0 : bareStartFloor(app().dbMain->path());
         std::printf("start to main window painted: %.1f ms (%.0f ms since the process began), peak %ld MiB, "
                     "main window loads %d, %s; the start's statements read bare afterwards: %.1f ms\n",
                     ms, whole, peak, frmTree::loadsThisRun(), ok ? "shown" : "NOT SHOWN", floor);
