@@ -336,14 +336,14 @@ void SortCalendarItems(QStringList& items)
 {
     // The keys are read once as numbers; the texts decide only within a day.
     struct Keyed {
-        int day;
+        qint64 day; // the key's digits as one number: ten of them overflow an int
         qsizetype index;
     };
     std::vector<Keyed> order;
     order.reserve(items.size());
     for (qsizetype i = 0; i < items.size(); ++i) {
         const QStringView key = QStringView(items[i]).left(10);
-        int day = 0;
+        qint64 day = 0;
         for (QChar c : key) {
             if (c.isDigit())
                 day = day * 10 + c.digitValue();
