@@ -263,7 +263,9 @@ std::optional<SearchRows> RunSearchRows(const SearchCriteria& criteria)
         result.callNameEntries = statement.callNameEntries;
         // The texts are kept as SQLite holds them: a list of the whole herd is one block.
         if (statement.runs)
-            ForEachRawRow(*app().dbMain, statement.listSql(), statement.params, [&](sqlite3_stmt* row) {
+            ForEachRawRowAside(
+                *app().dbMain, statement.listSql(), statement.params,
+                [&] { result = SearchRows{{}, {}, statement.callNameEntries, false}; }, [&](sqlite3_stmt* row) {
                 result.anyRows = true;
                 const QByteArrayView name = ColumnText(row, 0);
                 if (name == QByteArrayView("Unknown"))

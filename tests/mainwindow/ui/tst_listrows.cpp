@@ -1,12 +1,14 @@
 // Every long list of animals shows the rows that a bare read of the data file gives, all of them,
 // with their names and in their order: the main window's result list under each status, the animal
-// editor's name, sire and dam lists (all records and current stock) and the Descendants page.
+// editor's name, sire and dam lists (all records and current stock) and the Descendants page;
+// read in place and read on a thread of their own, as the lists of a large herd are.
 #include "app/UiHooks.h"
 #include "breeding/ui/DescendantsPage.h"
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/Clock.h"
 #include "core/Database.h"
+#include "core/NameRows.h"
 #include "core/Search.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
@@ -143,11 +145,22 @@ void pickStatus(frmTree* w, const QString& status)
 class tst_ListRows : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void cleanup() { SetAnimalsReadAside(100000); }
+    void everyListShowsTheBareRows_data();
     void everyListShowsTheBareRows();
 };
 
+void tst_ListRows::everyListShowsTheBareRows_data()
+{
+    QTest::addColumn<bool>("aside");
+    QTest::newRow("read in place") << false;
+    QTest::newRow("read aside") << true;
+}
+
 void tst_ListRows::everyListShowsTheBareRows()
 {
+    QFETCH(bool, aside);
+    SetAnimalsReadAside(aside ? 0 : kAnimals + 10);
     TestEnv env;
     InstallUiHooks();
     NewDataFile(QStringLiteral("Herd"));
