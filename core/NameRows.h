@@ -55,14 +55,6 @@ QString NameEntryText(QByteArrayView storedName, QByteArrayView callName);
 // (ColumnText, sqlite3_column_*). Throws AppError (ErrorNumber::Database) when the statement fails.
 void ForEachRawRow(Database& db, const QString& sql, const QVariantList& params,
                    const std::function<void(sqlite3_stmt*)>& visit);
-// The same, read on a thread of its own through a read-only connection to db's file while this
-// thread goes on with its events, so that a long list does not stop the window; the user's keys
-// and clicks wait until the rows are in. visit runs on that thread: it may touch only what the
-// caller keeps for the rows. Where the read cannot be made so (changes on db not yet committed, a
-// file only in memory, another thread, any failure of the second connection) it is made through db
-// as ForEachRawRow makes it, after restart has emptied what visit gathered.
-void ForEachRawRowAside(Database& db, const QString& sql, const QVariantList& params,
-                        const std::function<void()>& restart, const std::function<void(sqlite3_stmt*)>& visit);
 // The same for a list of animals, read on a thread of its own through the read-only second
 // connection of db (Database::reader) while this thread goes on with its events, so that a long
 // list does not stop the window; the user's keys and clicks wait until the rows are in. visit then

@@ -23,6 +23,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 #include <sqlite3.h>
@@ -229,14 +230,15 @@ void tst_ListRows::everyListShowsTheBareRows()
     ShowEditCurrentRecord();
     frmAdd* editor = frmAdd::loaded();
     QVERIFY(editor);
+    QStringList expectedNames;
     for (const bool current : {false, true}) {
         const QString stock = current ? QStringLiteral(" AND deceased <> -1 AND sold <> -1 AND owner = -1") : QString();
         editor->optNameCStock->setChecked(current);
         editor->optFatherCStock->setChecked(current);
         editor->optMotherCStock->setChecked(current);
-        QCOMPARE(droppedDown(editor->searchList),
-                 entries(bare.names(QStringLiteral("SELECT name FROM tree WHERE 1") + stock +
-                                    QStringLiteral(" ORDER BY name, id"))));
+        expectedNames = entries(bare.names(QStringLiteral("SELECT name FROM tree WHERE 1") + stock +
+                                           QStringLiteral(" ORDER BY name, id")));
+        QCOMPARE(droppedDown(editor->searchList), expectedNames);
         for (const auto& [box, sex] : {std::pair{editor->cboFather, QStringLiteral("male")},
                                        std::pair{editor->cboMother, QStringLiteral("female")}}) {
             QStringList expected = {QStringLiteral("Unknown")};
@@ -247,6 +249,17 @@ void tst_ListRows::everyListShowsTheBareRows()
                 expected << DecodeQuote(name);
             QCOMPARE(droppedDown(box), expected);
         }
+    }
+    // What the user typed into the name box stays there while its list is read and shown, and an
+    // entry of that text becomes the current one.
+    QComboBox* names = editor->searchList;
+    for (const QString& typed : {QStringLiteral("Zed"), DecodeQuote(storedName(26))}) {
+        names->lineEdit()->clear();
+        QTest::keyClicks(names->lineEdit(), typed);
+        names->lineEdit()->setText(typed); // over the completer's inline guess
+        QCOMPARE(droppedDown(names).size(), expectedNames.size());
+        QCOMPARE(names->currentText(), typed);
+        QCOMPARE(names->currentIndex(), int(expectedNames.indexOf(typed)));
     }
     frmAdd::unload();
 
