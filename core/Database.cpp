@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <atomic>
 #include <optional>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 
@@ -157,8 +158,27 @@ qint64 Database::listedChanges()
     return scalar(QStringLiteral("SELECT total_changes()")).toLongLong() - m_unlistedChanges;
 }
 
+std::shared_ptr<sqlite3> Database::reader()
+{
+    if (m_reader)
+        return m_reader;
+    const char* file = sqlite3_db_filename(handle(), "main");
+    sqlite3* h = nullptr;
+    if (!file || !*file ||
+        sqlite3_open_v2(file, &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close(h);
+        return nullptr;
+    }
+    m_reader.reset(h, sqlite3_close);
+    sqlite3_busy_timeout(h, 1000);
+    if (onFixedLocalDisk(m_path))
+        sqlite3_exec(h, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
+    return m_reader;
+}
+
 void Database::close()
 {
+    m_reader.reset();
     m_savepoints = 0;
     m_unlistedChanges = 0;
     if (!QSqlDatabase::contains(m_connectionName)) {

@@ -44,6 +44,10 @@ public:
     // SQLite's own handle of the connection, for what only its C interface offers. Throws AppError
     // when the connection is not open.
     sqlite3* handle() const;
+    // A second connection to the same file, read-only, for a long read made on another thread while
+    // this one goes on with its events (core/NameRows.h): opened on first use and kept, so that its
+    // pages stay mapped, and let go with this connection. Null when it cannot be opened.
+    std::shared_ptr<sqlite3> reader();
     // False when the file opened is no longer at path(): another program moved, renamed or deleted
     // it while it was open. A write then fails with ErrorNumber::DataFileGone.
     bool stillAtPath() const;
@@ -116,6 +120,7 @@ private:
     int m_savepoints = 0;
     qint64 m_unlistedChanges = 0;
     std::shared_ptr<FileLock> m_lock;
+    std::shared_ptr<sqlite3> m_reader; // a read in progress holds it too
     // The file opened, as the system knows it: device and inode.
     quint64 m_device = 0;
     quint64 m_inode = 0;

@@ -7,7 +7,11 @@
 #include "core/Lists.h"
 #include "core/TextUtils.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
 
 QString NameEntryText(QByteArrayView storedName)
@@ -27,15 +31,16 @@ QByteArrayView ColumnText(sqlite3_stmt* row, int column)
     return QByteArrayView(text, text ? sqlite3_column_bytes(row, column) : 0);
 }
 
-void ForEachRawRow(Database& db, const QString& sql, const QVariantList& params,
-                   const std::function<void(sqlite3_stmt*)>& visit)
+namespace {
+
+// Runs sql on h, handing each row to visit. Nothing when it ran to the end, else SQLite's words.
+std::optional<QString> runQuery(sqlite3* h, const QByteArray& sql, const QVariantList& params,
+                                const std::function<void(sqlite3_stmt*)>& visit)
 {
-    sqlite3* h = db.handle();
-    const auto fail = [h] { throw AppError(ErrorNumber::Database, QString::fromUtf8(sqlite3_errmsg(h))); };
-    const QByteArray text = sql.toUtf8();
+    const auto failure = [h] { return std::optional<QString>(QString::fromUtf8(sqlite3_errmsg(h))); };
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
-        fail();
+    if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
+        return failure();
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owned(st, sqlite3_finalize);
     // Bound as Database binds them: a text as text (a null one as ""), a flag as -1 or 0.
     for (int i = 0; i < params.size(); ++i) {
@@ -67,13 +72,72 @@ void ForEachRawRow(Database& db, const QString& sql, const QVariantList& params,
             }
         }
         if (rc != SQLITE_OK)
-            fail();
+            return failure();
     }
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW)
         visit(st);
     if (rc != SQLITE_DONE)
-        fail();
+        return failure();
+    return std::nullopt;
+}
+
+qint64 g_asideFrom = 100000;
+bool g_readingAside = false;
+
+} // namespace
+
+void ForEachRawRow(Database& db, const QString& sql, const QVariantList& params,
+                   const std::function<void(sqlite3_stmt*)>& visit)
+{
+    if (const std::optional<QString> error = runQuery(db.handle(), sql.toUtf8(), params, visit))
+        throw AppError(ErrorNumber::Database, *error);
+}
+
+void SetAnimalsReadAside(qint64 animals)
+{
+    g_asideFrom = animals;
+}
+
+void ForEachRawRowAside(Database& db, const QString& sql, const QVariantList& params,
+                        const std::function<void()>& restart, const std::function<void(sqlite3_stmt*)>& visit)
+{
+    sqlite3* h = db.handle();
+    const QCoreApplication* application = QCoreApplication::instance();
+    // Changes not yet committed are seen only through db itself, and only the thread of the event
+    // loop has events to go on with. A read started while another is read aside waits for none.
+    bool aside = application && QThread::currentThread() == application->thread() && !g_readingAside &&
+                 sqlite3_get_autocommit(h) && db.stillAtPath();
+    if (aside) {
+        // The highest id, found at once from the table's key, stands for the size of the herd: ids are
+        // never reused, so it is never below the number of animals.
+        qint64 highest = 0;
+        const auto visitHighest = [&](sqlite3_stmt* row) { highest = sqlite3_column_int64(row, 0); };
+        aside = !runQuery(h, "SELECT max(id) FROM tree", {}, visitHighest) && highest >= g_asideFrom;
+    }
+    const std::shared_ptr<sqlite3> reader = aside ? db.reader() : nullptr;
+    if (!reader) {
+        ForEachRawRow(db, sql, params, visit);
+        return;
+    }
+    const QString path = db.path();
+    const QByteArray text = sql.toUtf8();
+    bool read = false;
+    QEventLoop loop;
+    const std::unique_ptr<QThread> thread(
+        QThread::create([&, reader] { read = !runQuery(reader.get(), text, params, visit); }));
+    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    g_readingAside = true;
+    thread->start();
+    // The user's keys and clicks wait for the rows: nothing acts on a list half read.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    thread->wait();
+    g_readingAside = false;
+    if (read && db.isOpen() && db.path() == path)
+        return;
+    // Read again through db, whose failure the caller knows how to report.
+    restart();
+    ForEachRawRow(db, sql, params, visit);
 }
 
 TextRows AnimalNameRowsBySex(const QString& sex, bool currentOnly)
@@ -88,8 +152,12 @@ TextRows AnimalNameRowsBySex(const QString& sex, bool currentOnly)
         sql += QStringLiteral(" ORDER BY name, id");
     Database* db = &CurrentDatabase();
     TextRows rows;
-    rows.append("Unknown");
-    ForEachRawRow(*db, sql, {sex}, [&](sqlite3_stmt* row) {
+    const auto restart = [&] {
+        rows.clear();
+        rows.append("Unknown");
+    };
+    restart();
+    ForEachRawRowAside(*db, sql, {sex}, restart, [&](sqlite3_stmt* row) {
         if (sqlite3_column_type(row, 0) != SQLITE_NULL) // a row without a name has nothing to offer
             rows.append(ColumnText(row, 0));
     });

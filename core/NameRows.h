@@ -55,6 +55,18 @@ QString NameEntryText(QByteArrayView storedName, QByteArrayView callName);
 // (ColumnText, sqlite3_column_*). Throws AppError (ErrorNumber::Database) when the statement fails.
 void ForEachRawRow(Database& db, const QString& sql, const QVariantList& params,
                    const std::function<void(sqlite3_stmt*)>& visit);
+// The same for a list of animals, read on a thread of its own through the read-only second
+// connection of db (Database::reader) while this thread goes on with its events, so that a long
+// list does not stop the window; the user's keys and clicks wait until the rows are in. visit then
+// runs on that thread: it may touch only what the caller keeps for the rows. The read is made so
+// only where it is long (the herd's highest id at least SetAnimalsReadAside's number) and can be
+// (changes on db all committed, on the thread of the event loop, no other read aside under way);
+// otherwise, and after any failure of the second connection, it is made through db as
+// ForEachRawRow makes it, a failure then included, after restart has emptied what visit gathered.
+void ForEachRawRowAside(Database& db, const QString& sql, const QVariantList& params,
+                        const std::function<void()>& restart, const std::function<void(sqlite3_stmt*)>& visit);
+// From how many animals (by the highest id) a list is read aside: 100,000 unless set.
+void SetAnimalsReadAside(qint64 animals);
 // The text of a column of the row the statement stands on, as SQLite holds it (UTF-8; NULL gives an
 // empty text). Valid until the statement moves on.
 QByteArrayView ColumnText(sqlite3_stmt* row, int column);

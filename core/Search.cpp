@@ -262,16 +262,18 @@ std::optional<SearchRows> RunSearchRows(const SearchCriteria& criteria)
         statement = BuildSearchStatement(criteria);
         result.callNameEntries = statement.callNameEntries;
         // The texts are kept as SQLite holds them: a list of the whole herd is one block.
+        const auto restart = [&] { result = SearchRows{{}, {}, statement.callNameEntries, false}; };
+        const auto visit = [&](sqlite3_stmt* row) {
+            result.anyRows = true;
+            const QByteArrayView name = ColumnText(row, 0);
+            if (name == QByteArrayView("Unknown"))
+                return;
+            result.names.append(name);
+            if (statement.callNameEntries)
+                result.callNames.append(ColumnText(row, 1));
+        };
         if (statement.runs)
-            ForEachRawRow(*app().dbMain, statement.listSql(), statement.params, [&](sqlite3_stmt* row) {
-                result.anyRows = true;
-                const QByteArrayView name = ColumnText(row, 0);
-                if (name == QByteArrayView("Unknown"))
-                    return;
-                result.names.append(name);
-                if (statement.callNameEntries)
-                    result.callNames.append(ColumnText(row, 1));
-            });
+            ForEachRawRowAside(*app().dbMain, statement.listSql(), statement.params, restart, visit);
     } catch (const AppError& e) {
         WriteErrorLog(e.logText(QStringLiteral("Search Error ")));
         return std::nullopt;

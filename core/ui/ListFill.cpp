@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QSignalBlocker>
 #include <QStyleFactory>
@@ -75,9 +76,13 @@ void FillAnimalNameCombo(QComboBox* box, const QString& firstItem)
 
 void FillAnimalComboBySex(QComboBox* box, const QString& sex, const QString& extraClause)
 {
+    // Held weakly: the window goes on with its events while a long list is read.
+    const QPointer<QComboBox> held(box);
     if (!box)
         return;
     TextRows names = AnimalNameRowsBySex(sex, CurrentOnlyFromClause(extraClause));
+    if (!held)
+        return;
     // A model over the rows as read: no item per name, each text made when its row is shown.
     const QSignalBlocker block(box);
     NameListModel::of(box, kNoNameRole)->setRows(std::move(names));

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <algorithm>
 #include <memory>
@@ -234,7 +235,8 @@ void FillSearchList(QWidget* form, const QString& field1, const QString& value1,
 
 bool FillSearchList(QWidget* form, const SearchCriteria& criteria)
 {
-    QWidget* target = form ? form->findChild<QWidget*>(QStringLiteral("searchList")) : nullptr;
+    // Held weakly: the window goes on with its events while a long list is read.
+    const QPointer<QWidget> target = form ? form->findChild<QWidget*>(QStringLiteral("searchList")) : nullptr;
     std::optional<SearchRows> rows = RunSearchRows(criteria);
     if (!rows || !target)
         return false;

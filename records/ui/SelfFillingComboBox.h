@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListView>
 #include <functional>
 
@@ -32,7 +33,12 @@ public:
             } catch (const AppError&) {
                 // The list stays as far as it was filled; a drop-down reports nothing.
             }
-            setCurrentIndex(findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+            const int found = findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+            // The text first: an entry chosen with the text it already shows leaves the completer
+            // alone, which would otherwise look through the whole list for it.
+            if (isEditable())
+                lineEdit()->setText(text);
+            setCurrentIndex(found);
             if (isEditable())
                 setEditText(text);
         }

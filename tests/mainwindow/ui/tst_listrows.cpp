@@ -1,12 +1,14 @@
 // Every long list of animals shows the rows that a bare read of the data file gives, all of them,
 // with their names and in their order: the main window's result list under each status, the animal
-// editor's name, sire and dam lists (all records and current stock) and the Descendants page.
+// editor's name, sire and dam lists (all records and current stock) and the Descendants page;
+// read in place and read on a thread of their own, as the lists of a large herd are.
 #include "app/UiHooks.h"
 #include "breeding/ui/DescendantsPage.h"
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/Clock.h"
 #include "core/Database.h"
+#include "core/NameRows.h"
 #include "core/Search.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
@@ -21,6 +23,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 #include <sqlite3.h>
@@ -143,11 +146,22 @@ void pickStatus(frmTree* w, const QString& status)
 class tst_ListRows : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void cleanup() { SetAnimalsReadAside(100000); }
+    void everyListShowsTheBareRows_data();
     void everyListShowsTheBareRows();
 };
 
+void tst_ListRows::everyListShowsTheBareRows_data()
+{
+    QTest::addColumn<bool>("aside");
+    QTest::newRow("read in place") << false;
+    QTest::newRow("read aside") << true;
+}
+
 void tst_ListRows::everyListShowsTheBareRows()
 {
+    QFETCH(bool, aside);
+    SetAnimalsReadAside(aside ? 0 : kAnimals + 10);
     TestEnv env;
     InstallUiHooks();
     NewDataFile(QStringLiteral("Herd"));
@@ -216,14 +230,15 @@ void tst_ListRows::everyListShowsTheBareRows()
     ShowEditCurrentRecord();
     frmAdd* editor = frmAdd::loaded();
     QVERIFY(editor);
+    QStringList expectedNames;
     for (const bool current : {false, true}) {
         const QString stock = current ? QStringLiteral(" AND deceased <> -1 AND sold <> -1 AND owner = -1") : QString();
         editor->optNameCStock->setChecked(current);
         editor->optFatherCStock->setChecked(current);
         editor->optMotherCStock->setChecked(current);
-        QCOMPARE(droppedDown(editor->searchList),
-                 entries(bare.names(QStringLiteral("SELECT name FROM tree WHERE 1") + stock +
-                                    QStringLiteral(" ORDER BY name, id"))));
+        expectedNames = entries(bare.names(QStringLiteral("SELECT name FROM tree WHERE 1") + stock +
+                                           QStringLiteral(" ORDER BY name, id")));
+        QCOMPARE(droppedDown(editor->searchList), expectedNames);
         for (const auto& [box, sex] : {std::pair{editor->cboFather, QStringLiteral("male")},
                                        std::pair{editor->cboMother, QStringLiteral("female")}}) {
             QStringList expected = {QStringLiteral("Unknown")};
@@ -234,6 +249,17 @@ void tst_ListRows::everyListShowsTheBareRows()
                 expected << DecodeQuote(name);
             QCOMPARE(droppedDown(box), expected);
         }
+    }
+    // What the user typed into the name box stays there while its list is read and shown, and an
+    // entry of that text becomes the current one.
+    QComboBox* names = editor->searchList;
+    for (const QString& typed : {QStringLiteral("Zed"), DecodeQuote(storedName(26))}) {
+        names->lineEdit()->clear();
+        QTest::keyClicks(names->lineEdit(), typed);
+        names->lineEdit()->setText(typed); // over the completer's inline guess
+        QCOMPARE(droppedDown(names).size(), expectedNames.size());
+        QCOMPARE(names->currentText(), typed);
+        QCOMPARE(names->currentIndex(), int(expectedNames.indexOf(typed)));
     }
     frmAdd::unload();
 
