@@ -48,6 +48,9 @@ public:
     // this one goes on with its events (core/NameRows.h): opened on first use and kept, so that its
     // pages stay mapped, and let go with this connection. Null when it cannot be opened.
     std::shared_ptr<sqlite3> reader();
+    // Expires when this object goes: a caller that lets events run while it waits (a read aside)
+    // checks it before it touches the object again.
+    std::weak_ptr<const void> lifetime() const { return m_lifetime; }
     // False when the file opened is no longer at path(): another program moved, renamed or deleted
     // it while it was open. A write then fails with ErrorNumber::DataFileGone.
     bool stillAtPath() const;
@@ -121,6 +124,7 @@ private:
     qint64 m_unlistedChanges = 0;
     std::shared_ptr<FileLock> m_lock;
     std::shared_ptr<sqlite3> m_reader; // a read in progress holds it too
+    std::shared_ptr<const void> m_lifetime = std::make_shared<char>();
     // The file opened, as the system knows it: device and inode.
     quint64 m_device = 0;
     quint64 m_inode = 0;

@@ -121,6 +121,7 @@ void ForEachRawRowAside(Database& db, const QString& sql, const QVariantList& pa
         return;
     }
     const QString path = db.path();
+    const std::weak_ptr<const void> alive = db.lifetime();
     const QByteArray text = sql.toUtf8();
     bool read = false;
     QEventLoop loop;
@@ -133,6 +134,11 @@ void ForEachRawRowAside(Database& db, const QString& sql, const QVariantList& pa
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     thread->wait();
     g_readingAside = false;
+    if (alive.expired()) {
+        // The herd was closed and let go meanwhile: db is gone, and the rows belong to no open herd.
+        restart();
+        throw AppError(ErrorNumber::Database, QStringLiteral("The data file was closed while its list was read."));
+    }
     if (read && db.isOpen() && db.path() == path)
         return;
     // Read again through db, whose failure the caller knows how to report.

@@ -2,6 +2,8 @@
 // program's events going on meanwhile, and a read in place where the second connection cannot see
 // what the first holds.
 #include "core/AppState.h"
+#include "core/DataFile.h"
+#include "core/Errors.h"
 #include "core/Database.h"
 #include "core/Lists.h"
 #include "core/NameRows.h"
@@ -119,6 +121,15 @@ void tst_ReadAside::herdClosedDuringTheRead()
     QTimer::singleShot(0, [] { app().dbMain->close(); });
     QVERIFY(!RunSearchRows({QString(), kAllRecords}));
     QVERIFY(!app().dbMain->isOpen());
+
+    // Closed and let go: the connection the read started from is gone.
+    QVERIFY(OpenDataFile(app().dataFileName, app().dbMain));
+    QTimer::singleShot(0, [] { CloseDatabase(); });
+    QVERIFY(!RunSearchRows({QString(), kAllRecords}));
+    QVERIFY(!app().dbMain);
+    QTimer::singleShot(0, [] { CloseDatabase(); });
+    QVERIFY(OpenDataFile(app().dataFileName, app().dbMain));
+    QVERIFY_THROWS_EXCEPTION(AppError, AnimalNameRowsBySex(QStringLiteral("female"), true));
 }
 
 QTEST_GUILESS_MAIN(tst_ReadAside)
