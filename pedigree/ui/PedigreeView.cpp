@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QMouseEvent>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 #include <QFileInfo>
 #include <QPaintEvent>
@@ -309,38 +310,57 @@ int pedigree::boxAt(const QPoint& pos) const
     return -1;
 }
 
+const QImage& pedigree::connectorPicture(const QSize& size)
+{
+    // The brackets of a layout keep their sizes from animal to animal. Drawn at the screen's own
+    // resolution, as the picture rendered straight onto the chart would be.
+    const qreal ratio = chartCanvas->devicePixelRatioF();
+    if (ratio != m_connectorRatio || m_connectorPictures.size() > 512) {
+        m_connectorPictures.clear();
+        m_connectorRatio = ratio;
+    }
+    auto known = m_connectorPictures.constFind(size);
+    if (known == m_connectorPictures.cend()) {
+        QImage picture(size * ratio, QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        m_connector->render(&painter, QRectF(QPointF(), size)); // stretched, as the picture asks
+        painter.end();
+        known = m_connectorPictures.insert(size, picture);
+    }
+    return *known;
+}
+
 void pedigree::paintChart(QPainter& painter, const QRect& area)
 {
-    // Drawn as the labels and pictures they replace were, each clipped to its own rect, in the order
-    // they were stacked: brackets, headings, boxes.
+    // Drawn as the labels and pictures they replace were, in the order they were stacked (brackets,
+    // headings, boxes), each text clipped to its own rect.
     if (m_connector && m_connector->isValid()) {
         for (int b = 0; b < PedigreeChart::kBrackets; ++b) {
             const QRect r = bracketRect(b);
-            if (!m_bracketShown[b] || r.isEmpty() || !r.intersects(area))
-                continue;
-            painter.setClipRect(r);
-            painter.translate(r.topLeft());
-            m_connector->render(&painter, QRectF(0, 0, r.width(), r.height())); // stretched, as the picture asks
-            painter.resetTransform();
+            if (m_bracketShown[b] && !r.isEmpty() && r.intersects(area))
+                painter.drawImage(r.topLeft(), connectorPicture(r.size()));
         }
     }
     const auto drawText = [&](const QRect& r, const QString& text, const QPalette& palette) {
         const Qt::LayoutDirection direction = text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
-        const int flags = QStyle::visualAlignment(direction, Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextExpandTabs)) |
+        const Qt::Alignment align(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextExpandTabs);
+        const int flags = QStyle::visualAlignment(direction, align) |
                           (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
         painter.setClipRect(r);
         style()->drawItemText(&painter, r, flags, palette, true, text, QPalette::WindowText);
     };
-    const QPalette black = chartCanvas->palette();
+    const QPalette inherited = chartCanvas->palette(); // the headings' colour
     painter.setFont(m_headingFont);
     for (int h = 0; h < PedigreeChart::kHeadings; ++h) {
         const QRect r = headingRect(h);
         if (m_headingShown[h] && !r.isEmpty() && r.intersects(area))
-            drawText(r, m_headings[h], black);
+            drawText(r, m_headings[h], inherited);
     }
-    QPalette red = black;
+    QPalette red = inherited;
     red.setColor(QPalette::WindowText, Qt::red);
-    QPalette boxBlack = black;
+    QPalette boxBlack = inherited;
     boxBlack.setColor(QPalette::WindowText, Qt::black);
     painter.setFont(m_boxFont);
     for (int slot = 1; slot < PedigreeChart::kBoxes; ++slot) {
@@ -634,5 +654,39 @@ void pedigree::placeChart()
     imgPopup->setGeometry(pixels(m_chart.photo()));
     shpSubjectAnimal->setGeometry(pixels(m_chart.frame()));
     lblCavy0->setGeometry(pixels(m_chart.box(0)));
-    chartCanvas->update();
+    updateCanvas();
+}
+
+void pedigree::updateCanvas()
+{
+    // Only where something was or is painted: the whole area would repaint the background and every
+    // control over it.
+    const QRect area = chartCanvas->rect();
+    QVector<QRect> painted;
+    const auto add = [&](bool shown, const QRect& r) {
+        if (shown && r.intersects(area))
+            painted << r;
+    };
+    for (int b = 0; b < PedigreeChart::kBrackets; ++b)
+        add(m_bracketShown[b], bracketRect(b));
+    for (int h = 0; h < PedigreeChart::kHeadings; ++h)
+        add(m_headingShown[h], headingRect(h));
+    for (int slot = 1; slot < PedigreeChart::kBoxes; ++slot)
+        add(m_boxes[slot].shown && !m_boxes[slot].text.isEmpty(), boxRect(slot));
+    // The rects of a column (one left) close above each other are repainted as one strip: a region of
+    // hundreds of rects costs more to build and to clip to than the background between them.
+    QVector<QRect> strips = m_painted + painted;
+    std::sort(strips.begin(), strips.end(), [](const QRect& a, const QRect& b) {
+        return a.left() != b.left() ? a.left() < b.left() : a.top() < b.top();
+    });
+    constexpr int kStripGap = 24;
+    QRegion dirty;
+    for (qsizetype i = 0; i < strips.size();) {
+        QRect strip = strips[i++];
+        while (i < strips.size() && strips[i].left() == strip.left() && strips[i].top() <= strip.bottom() + kStripGap)
+            strip |= strips[i++];
+        dirty += strip;
+    }
+    m_painted = painted;
+    chartCanvas->update(dirty);
 }

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFrame>
 #include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -143,6 +144,10 @@ private:
     void makeSevenGen();
     // Places every chart element from the geometry.
     void placeChart();
+    // Repaints the canvas where the chart was or is drawn.
+    void updateCanvas();
+    // The connector picture stretched to a bracket's size.
+    const QImage& connectorPicture(const QSize& size);
     // The geometry of a box after its caption changed (the boxes size themselves to their text).
     void sizeBox(int slot);
     // Every heading sized to its caption in the font it is painted in.
@@ -162,6 +167,7 @@ private:
     };
     QVector<Box> m_boxes; // index = slot; slot 0 unused
     QVector<bool> m_bracketShown, m_headingShown;
+    QVector<QRect> m_painted; // the canvas's painted rects at its last update
     bool m_subjectUsed = false;
     QFont m_boxFont, m_headingFont;
     // Hidden labels that give a box or heading the size its text needs.
@@ -174,6 +180,8 @@ private:
 
     PedigreeChart m_chart;
     std::unique_ptr<QSvgRenderer> m_connector;
+    QHash<QSize, QImage> m_connectorPictures; // by logical size
+    qreal m_connectorRatio = 1;
     QStringList m_headings;
     QString m_backgroundStamp; // the background file read last: path, size and time of change
     QString containerName;
