@@ -310,11 +310,10 @@ int pedigree::boxAt(const QPoint& pos) const
     return -1;
 }
 
-const QImage& pedigree::connectorPicture(const QSize& size)
+const QImage& pedigree::connectorPicture(const QSize& size, qreal ratio)
 {
     // The brackets of a layout keep their sizes from animal to animal. Drawn at the screen's own
     // resolution, as the picture rendered straight onto the chart would be.
-    const qreal ratio = chartCanvas->devicePixelRatioF();
     if (ratio != m_connectorRatio || m_connectorPictures.size() > 512) {
         m_connectorPictures.clear();
         m_connectorRatio = ratio;
@@ -337,10 +336,21 @@ void pedigree::paintChart(QPainter& painter, const QRect& area)
     // Drawn as the labels and pictures they replace were, in the order they were stacked (brackets,
     // headings, boxes), each text clipped to its own rect.
     if (m_connector && m_connector->isValid()) {
+        // A kept picture lands on whole device pixels only at a whole scale.
+        const qreal ratio = chartCanvas->devicePixelRatioF();
+        const bool kept = ratio == std::round(ratio);
         for (int b = 0; b < PedigreeChart::kBrackets; ++b) {
             const QRect r = bracketRect(b);
-            if (m_bracketShown[b] && !r.isEmpty() && r.intersects(area))
-                painter.drawImage(r.topLeft(), connectorPicture(r.size()));
+            if (!m_bracketShown[b] || r.isEmpty() || !r.intersects(area))
+                continue;
+            if (kept) {
+                painter.drawImage(r.topLeft(), connectorPicture(r.size(), ratio));
+            } else {
+                painter.setClipRect(r);
+                painter.translate(r.topLeft());
+                m_connector->render(&painter, QRectF(QPointF(), r.size())); // stretched, as the picture asks
+                painter.resetTransform();
+            }
         }
     }
     const auto drawText = [&](const QRect& r, const QString& text, const QPalette& palette) {

@@ -146,8 +146,8 @@ private:
     void placeChart();
     // Repaints the canvas where the chart was or is drawn.
     void updateCanvas();
-    // The connector picture stretched to a bracket's size.
-    const QImage& connectorPicture(const QSize& size);
+    // The connector picture stretched to a bracket's size, at a device pixel ratio.
+    const QImage& connectorPicture(const QSize& size, qreal ratio);
     // The geometry of a box after its caption changed (the boxes size themselves to their text).
     void sizeBox(int slot);
     // Every heading sized to its caption in the font it is painted in.
