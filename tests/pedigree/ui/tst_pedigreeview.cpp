@@ -455,7 +455,8 @@ void tst_PedigreeView::paintedAsLabelsWere()
     pedigree* v = chart.view;
     // Each box and heading painted on the chart is, pixel for pixel, a label of its text, font and
     // colour in its place.
-    const auto asLabel = [&](const QRect& r, const QString& text, const QFont& font, const QColor& colour) {
+    const auto asLabel = [&](const QRect& r, const QString& text, const QFont& font, const QColor& colour,
+                             QSize* sizeHint = nullptr) {
         QLabel label;
         label.setTextFormat(Qt::PlainText);
         label.setFont(font);
@@ -463,6 +464,8 @@ void tst_PedigreeView::paintedAsLabelsWere()
         palette.setColor(QPalette::WindowText, colour);
         label.setPalette(palette);
         label.setText(text);
+        if (sizeHint)
+            *sizeHint = label.sizeHint();
         label.resize(r.size());
         return label.grab().toImage().convertToFormat(QImage::Format_ARGB32);
     };
@@ -473,7 +476,9 @@ void tst_PedigreeView::paintedAsLabelsWere()
             QVERIFY(v->boxShown(slot));
             const QRect r = v->boxRect(slot);
             QVERIFY(!r.isEmpty() && v->chartCanvas->rect().contains(r));
-            QCOMPARE(painted(r), asLabel(r, v->boxText(slot), v->boxFont(), v->boxColour(slot)));
+            QSize labelSize;
+            QCOMPARE(painted(r), asLabel(r, v->boxText(slot), v->boxFont(), v->boxColour(slot), &labelSize));
+            QCOMPARE(r.size(), labelSize); // a box is as large as the label of its text asked to be
         }
         const QColor headingColour = v->chartCanvas->palette().color(QPalette::WindowText);
         for (int h = 0; h < 4; ++h) {
