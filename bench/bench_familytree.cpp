@@ -43,7 +43,7 @@ int main(int argc, char** argv)
         page->LoadTree();
         filled = 0;
         for (int slot = 1; slot < 255; ++slot)
-            filled += page->pedigree1->lblCavy[slot]->isHidden() ? 0 : 1;
+            filled += page->pedigree1->boxShown(slot) ? 1 : 0;
     });
     CloseDatabase();
     std::printf("Family Tree page, 7 generations, details: min %.3f, median %.3f, p95 %.3f, max %.3f ms, "

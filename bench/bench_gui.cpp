@@ -451,7 +451,7 @@ int tree()
     }
     int shown = 0;
     for (int slot = 1; slot < 255; ++slot)
-        shown += view->lblCavy[slot]->isVisible() ? 1 : 0;
+        shown += view->boxShown(slot) ? 1 : 0;
     ratioRow("animal chosen, Family Tree drawn", program, floor, 3);
     std::printf("    \"%s\": %d ancestor boxes shown\n", qPrintable(app().currentAnimal->dbName), shown);
     UnloadAllForms();

@@ -124,7 +124,7 @@ int main(int argc, char** argv)
     pedigree* view = main->fmeTree->pedigree1;
     int shown = 0;
     for (int slot = 1; slot <= 30; ++slot)
-        shown += view->lblCavy[slot]->isVisible() ? 1 : 0;
+        shown += view->boxShown(slot) ? 1 : 0;
     std::printf("chosen \"%s\", %d ancestor boxes shown, picture \"%s\"\n", qPrintable(chosen), shown,
                 qPrintable(app().currentAnimal ? app().currentAnimal->picture : QString()));
 
@@ -149,7 +149,7 @@ int main(int argc, char** argv)
     chooseFloor += FloorOf(QStringLiteral("SELECT name, Prefix, Suffix, Sex FROM tree WHERE pd = ? AND ps = ? ORDER BY id"),
                            {app().currentAnimal->PD, app().currentAnimal->PS});
 
-    // A pointer move over an ancestor's box: the move event delivered to the box. The card that its
+    // A pointer move over an ancestor's box: the move event delivered to the chart under it. The card that its
     // timer then places is let through between the moves, not counted.
     const auto moveOver = [&](QWidget* box, const QPoint& at) {
         QMouseEvent move(QEvent::MouseMove, at, box->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
@@ -157,10 +157,10 @@ int main(int argc, char** argv)
     };
     QStringList hovered;
     const Stats hover = TimeRuns(201, [&](int run) {
-        QLabel* box = view->lblCavy[1 + run % 2];
-        moveOver(box, QPoint(2 + run % 5, 3));
+        const int slot = 1 + run % 2;
+        moveOver(view->chartCanvas, view->boxRect(slot).topLeft() + QPoint(2 + run % 5, 3));
         if (run == 0 || run == 1)
-            hovered << box->property("Tag").toString();
+            hovered << view->boxTag(slot);
     });
     for (int i = 0; i < 100 && !(frmPopup::isLoaded() && frmPopup::loaded()->isVisible()); ++i)
         QTest::qWait(10);
@@ -172,7 +172,7 @@ int main(int argc, char** argv)
     const Stats opening = TimeRuns(41, [&](int run) {
         moveOver(view->imgBackground, QPoint(5, 5));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        moveOver(view->lblCavy[1 + run % 2], QPoint(3, 3));
+        moveOver(view->chartCanvas, view->boxRect(1 + run % 2).topLeft() + QPoint(3, 3));
         while (!(frmPopup::isLoaded() && frmPopup::loaded()->isVisible()))
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     });

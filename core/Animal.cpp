@@ -279,11 +279,9 @@ void Animal::loadRow(const QSqlRecord& row, QString& currentAnimal)
     for (int slot = 0; slot <= 9; ++slot)
         pictureField(slot) = pictureIn(folder, *pictures, name + QLatin1Char('(') + QString::number(slot) + QLatin1Char(')'));
     for (int slot = 0; slot <= 9; ++slot) {
-        try {
-            picLabelField(slot) = getPictureLabel(pictureField(slot));
-        } catch (const AppError&) {
-            // A picture without a label keeps the label the field had.
-        }
+        // A picture without a label keeps the label the field had.
+        if (const std::optional<QString> label = pictureLabelOf(pictureField(slot)))
+            picLabelField(slot) = *label;
     }
 }
 
@@ -650,7 +648,7 @@ QString Animal::getPictureFileName(const QString& key) const
     return pictureIn(folder, *KeptFileList(folder, QStringLiteral("*.jpg")), key);
 }
 
-QString Animal::getPictureLabel(const QString& fileName)
+std::optional<QString> Animal::pictureLabelOf(const QString& fileName)
 {
     // Read from the file's own name, so that brackets in a folder name are never taken for a label.
     const QString name = fileName.mid(fileName.lastIndexOf(QLatin1Char('/')) + 1);
@@ -659,8 +657,15 @@ QString Animal::getPictureLabel(const QString& fileName)
     const qsizetype start = open < 0 ? 0 : open + 1;
     const qsizetype length = close - start; // no "]" gives -1 - start
     if (close < 0 || length < 0)
-        throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("Invalid procedure call or argument"));
+        return std::nullopt;
     return name.mid(start, length);
+}
+
+QString Animal::getPictureLabel(const QString& fileName)
+{
+    if (std::optional<QString> label = pictureLabelOf(fileName))
+        return *label;
+    throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("Invalid procedure call or argument"));
 }
 
 QString Animal::Get_Awards(bool shortText) const

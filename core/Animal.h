@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // The animal record: one row of table tree held in memory. Texts hold the shown form ("'" where the
 // file stores "$") except dbName, Colour, Breed, Sex and COI, which hold the text as stored. Dates
@@ -98,6 +99,8 @@ public:
     // The label in square brackets of a picture's file name; "[]" gives "". Throws AppError
     // (invalid argument) when the name has no label.
     static QString getPictureLabel(const QString& fileName);
+    // The same label, or none when the name has none (an animal's load reads ten, mostly absent).
+    static std::optional<QString> pictureLabelOf(const QString& fileName);
 
     // The text columns that updateField writes.
     enum class TextField { Notes, Health };

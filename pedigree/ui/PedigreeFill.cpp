@@ -45,9 +45,8 @@ void pedigree::fillPedTreeBoxes()
 void pedigree::fillFirstBox()
 {
     const Animal& subject = *app().currentAnimal;
-    QLabel* box = lblCavy[0];
-    if (!m_boxUsed.isEmpty())
-        m_boxUsed[0] = true;
+    QLabel* box = lblCavy0;
+    m_subjectUsed = true;
     box->setProperty("Tag", subject.dbName);
     shpSubjectAnimal->show();
     imgPopup->show();
@@ -89,21 +88,14 @@ void pedigree::fillAncestorBox(int slot, const AncestorRow& row)
 
 void pedigree::FillLabels(int slot, const AncestorRow& row)
 {
-    QLabel* box = lblCavy[slot];
-    box->show();
-    if (slot < m_boxUsed.size())
-        m_boxUsed[slot] = true;
+    Box& box = m_boxes[slot];
+    box.shown = true;
     CheckBrackets(slot);
-    const QColor colour = IsRedAncestor(row) ? Qt::red : Qt::black;
-    if (box->palette().color(QPalette::WindowText) != colour) {
-        QPalette pal = box->palette();
-        pal.setColor(QPalette::WindowText, colour);
-        box->setPalette(pal);
-    }
-    box->setProperty("Tag", row.storedName);
+    box.red = IsRedAncestor(row);
+    box.tag = row.storedName;
     const bool namesOnly = containerName == QLatin1String("frmTree") && noPopups == 0;
     const QString text = namesOnly ? row.display : AncestorBoxText(slot, row, displayOptions());
-    box->setText(WordWrap(text, kBoxWrap));
+    box.text = WordWrap(text, kBoxWrap);
     sizeBox(slot);
 }
 
@@ -114,12 +106,8 @@ void pedigree::CheckBrackets(int slot)
 
 void pedigree::ShowBrackets(int bracketIndex, int headingIndex)
 {
-    bracket[bracketIndex]->show();
-    lblAnimal[headingIndex]->show();
-    if (bracketIndex < m_bracketUsed.size())
-        m_bracketUsed[bracketIndex] = true;
-    if (headingIndex < m_headingUsed.size())
-        m_headingUsed[headingIndex] = true;
+    m_bracketShown[bracketIndex] = true;
+    m_headingShown[headingIndex] = true;
 }
 
 void pedigree::FillPedFamily()
@@ -132,19 +120,20 @@ void pedigree::FillPedFamily()
     }
     if (siblings.isEmpty())
         return;
-    lblCavy[0]->setText(AppendSiblings(lblCavy[0]->text(), siblings));
+    lblCavy0->setText(AppendSiblings(lblCavy0->text(), siblings));
     sizeBox(0);
 }
 
 void pedigree::ClearBlanks()
 {
-    const auto labels = findChildren<QLabel*>();
-    for (QLabel* label : labels) {
-        if (!IsBlankCaption(label->text()))
+    if (IsBlankCaption(lblCavy0->text())) {
+        lblCavy0->clear();
+        sizeBox(0);
+    }
+    for (int slot = 1; slot < PedigreeChart::kBoxes; ++slot) {
+        if (!IsBlankCaption(m_boxes[slot].text))
             continue;
-        label->clear();
-        const int slot = lblCavy.indexOf(label);
-        if (slot >= 0)
-            sizeBox(slot);
+        m_boxes[slot].text.clear();
+        sizeBox(slot);
     }
 }

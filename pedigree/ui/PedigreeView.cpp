@@ -16,11 +16,14 @@
 #include <QDateTime>
 #include <QMouseEvent>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 #include <QFileInfo>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QScopeGuard>
+#include <QStyle>
 #include <QSvgRenderer>
 
 namespace {
@@ -60,18 +63,16 @@ T* child(T* w, const QString& name)
 
 } // namespace
 
-void PedigreeBracket::setPicture(QSvgRenderer* picture)
+PedigreeCanvas::PedigreeCanvas(pedigree* view) : QWidget(view), m_view(view)
 {
-    m_picture = picture;
-    update();
+    setObjectName(QStringLiteral("chartCanvas"));
+    setMouseTracking(true);
 }
 
-void PedigreeBracket::paintEvent(QPaintEvent*)
+void PedigreeCanvas::paintEvent(QPaintEvent* event)
 {
-    if (!m_picture || !m_picture->isValid())
-        return;
     QPainter painter(this);
-    m_picture->render(&painter, QRectF(rect())); // stretched to the bracket, as the picture asks
+    m_view->paintChart(painter, event->rect());
 }
 
 void PedigreeSubjectFrame::paintEvent(QPaintEvent*)
@@ -96,47 +97,41 @@ pedigree::pedigree(QWidget* parent) : QWidget(parent)
     imgPopup->setScaledContents(true);
     imgPopup->hide();
 
-    for (int b = 0; b < PedigreeChart::kBrackets; ++b) {
-        auto* picture = child(new PedigreeBracket(this), QStringLiteral("bracket"));
-        picture->setProperty("index", b);
-        picture->hide();
-        bracket << picture;
-    }
-
-    static const QStringList headings{
+    m_headings = QStringList{
         QStringLiteral("Parents"),          QStringLiteral("Grandparents"),       QStringLiteral("Great Grandparents"),
         QStringLiteral("G G Grandparents"), QStringLiteral("G G G Grandparents"), QStringLiteral("G G G G Grandparents"),
         QStringLiteral("G G G G G Grandparents")};
-    for (int h = 0; h < PedigreeChart::kHeadings; ++h) {
-        auto* heading = child(new QLabel(headings[h], this), QStringLiteral("lblAnimal"));
-        heading->setProperty("index", h);
-        QFont f = font();
-        f.setPointSizeF(8.25);
-        f.setBold(true);
-        heading->setFont(f);
-        heading->hide();
-        lblAnimal << heading;
-    }
+    m_headingFont = font();
+    m_headingFont.setPointSizeF(8.25);
+    m_headingFont.setBold(true);
+    m_boxFont = arial(6.75);
+    m_boxes.resize(PedigreeChart::kBoxes);
+    m_bracketShown.fill(false, PedigreeChart::kBrackets);
+    m_headingShown.fill(false, PedigreeChart::kHeadings);
+    // Never shown: they lay a caption out as the painted text is, for its size.
+    m_headingMeasure = new QLabel(this);
+    m_headingMeasure->setFont(m_headingFont);
+    m_headingMeasure->hide();
+    m_boxMeasure = new QLabel(this);
+    m_boxMeasure->setTextFormat(Qt::PlainText);
+    m_boxMeasure->setFont(m_boxFont);
+    m_boxMeasure->hide();
 
-    for (int slot = 0; slot < PedigreeChart::kBoxes; ++slot) {
-        auto* box = child(new QLabel(this), QStringLiteral("lblCavy"));
-        box->setProperty("index", slot);
-        box->setTextFormat(Qt::PlainText);
-        box->setCursor(Qt::PointingHandCursor);
-        if (slot == 0) {
-            box->setFont(arial(8.25));
-            box->setWordWrap(true);
-            box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            box->setAutoFillBackground(true);
-            QPalette pal = box->palette();
-            pal.setColor(QPalette::Window, kPanelColour);
-            pal.setColor(QPalette::WindowText, Qt::white);
-            box->setPalette(pal);
-        } else {
-            box->setFont(arial(6.75));
-            box->hide();
-        }
-        lblCavy << box;
+    chartCanvas = new PedigreeCanvas(this);
+
+    lblCavy0 = child(new QLabel(this), QStringLiteral("lblCavy"));
+    lblCavy0->setProperty("index", 0);
+    lblCavy0->setTextFormat(Qt::PlainText);
+    lblCavy0->setCursor(Qt::PointingHandCursor);
+    lblCavy0->setFont(arial(8.25));
+    lblCavy0->setWordWrap(true);
+    lblCavy0->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblCavy0->setAutoFillBackground(true);
+    {
+        QPalette pal = lblCavy0->palette();
+        pal.setColor(QPalette::Window, kPanelColour);
+        pal.setColor(QPalette::WindowText, Qt::white);
+        lblCavy0->setPalette(pal);
     }
 
     imgExplore = child(new QFrame(this), QStringLiteral("imgExplore"));
@@ -178,10 +173,9 @@ pedigree::pedigree(QWidget* parent) : QWidget(parent)
 
     imgBackground->setMouseTracking(true);
     imgBackground->installEventFilter(this);
-    for (QLabel* box : std::as_const(lblCavy)) {
-        box->setMouseTracking(true);
-        box->installEventFilter(this);
-    }
+    chartCanvas->installEventFilter(this);
+    lblCavy0->setMouseTracking(true);
+    lblCavy0->installEventFilter(this);
     connect(tmrShowPopup, &QTimer::timeout, this, [this] { tmrShowPopup_Timer(); });
     // Another window raised over the chart's window leaves the page as well: the card never floats
     // over it, where it could not be closed.
@@ -201,14 +195,191 @@ bool pedigree::eventFilter(QObject* watched, QEvent* event)
             imgBackground_MouseMove();
         return QWidget::eventFilter(watched, event);
     }
-    const int index = lblCavy.indexOf(qobject_cast<QLabel*>(watched));
-    if (index >= 0) {
+    if (watched == chartCanvas) {
+        if (event->type() == QEvent::MouseMove) {
+            canvasMouseMove(chartCanvas->mapTo(this, static_cast<QMouseEvent*>(event)->position().toPoint()));
+        } else if (event->type() == QEvent::MouseButtonDblClick) {
+            const int slot = boxAt(chartCanvas->mapTo(this, static_cast<QMouseEvent*>(event)->position().toPoint()));
+            if (slot > 0)
+                lblCavy_DblClick(slot);
+        }
+    } else if (watched == lblCavy0) {
         if (event->type() == QEvent::MouseMove)
-            lblCavy_MouseMove(index);
+            lblCavy_MouseMove(0);
         else if (event->type() == QEvent::MouseButtonDblClick)
-            lblCavy_DblClick(index);
+            lblCavy_DblClick(0);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void pedigree::canvasMouseMove(const QPoint& at)
+{
+    const int slot = boxAt(at);
+    const bool overBox = slot > 0;
+    if (overBox != (chartCanvas->cursor().shape() == Qt::PointingHandCursor)) {
+        if (overBox)
+            chartCanvas->setCursor(Qt::PointingHandCursor);
+        else
+            chartCanvas->unsetCursor();
+    }
+    if (overBox) {
+        lblCavy_MouseMove(slot);
+        return;
+    }
+    // The canvas lies over the background: what the pointer would have met without it.
+    for (int h = 0; h < PedigreeChart::kHeadings; ++h) {
+        if (m_headingShown[h] && headingRect(h).contains(at))
+            return;
+    }
+    for (int b = 0; b < PedigreeChart::kBrackets; ++b) {
+        if (m_bracketShown[b] && bracketRect(b).contains(at))
+            return;
+    }
+    for (const QWidget* below : {static_cast<const QWidget*>(imgPopup), static_cast<const QWidget*>(shpSubjectAnimal)}) {
+        if (!below->isHidden() && below->geometry().contains(at))
+            return;
+    }
+    if (!imgBackground->isHidden() && imgBackground->geometry().contains(at))
+        imgBackground_MouseMove();
+}
+
+void pedigree::resizeEvent(QResizeEvent* event)
+{
+    chartCanvas->resize(size());
+    QWidget::resizeEvent(event);
+}
+
+QString pedigree::boxText(int slot) const
+{
+    return slot == 0 ? lblCavy0->text() : m_boxes.at(slot).text;
+}
+
+QString pedigree::boxTag(int slot) const
+{
+    return slot == 0 ? lblCavy0->property("Tag").toString() : m_boxes.at(slot).tag;
+}
+
+bool pedigree::boxShown(int slot) const
+{
+    return slot == 0 ? !lblCavy0->isHidden() : m_boxes.at(slot).shown;
+}
+
+QColor pedigree::boxColour(int slot) const
+{
+    if (slot == 0)
+        return lblCavy0->palette().color(QPalette::WindowText);
+    return m_boxes.at(slot).red ? QColor(Qt::red) : QColor(Qt::black);
+}
+
+QRect pedigree::boxRect(int slot) const
+{
+    return pixels(m_chart.box(slot));
+}
+
+bool pedigree::bracketShown(int index) const
+{
+    return m_bracketShown.at(index);
+}
+
+QRect pedigree::bracketRect(int index) const
+{
+    return pixels(m_chart.bracket(index));
+}
+
+bool pedigree::headingShown(int index) const
+{
+    return m_headingShown.at(index);
+}
+
+QString pedigree::headingText(int index) const
+{
+    return m_headings.at(index);
+}
+
+QRect pedigree::headingRect(int index) const
+{
+    return pixels(m_chart.heading(index));
+}
+
+int pedigree::boxAt(const QPoint& pos) const
+{
+    for (int slot = PedigreeChart::kBoxes - 1; slot > 0; --slot) {
+        if (m_boxes[slot].shown && boxRect(slot).contains(pos))
+            return slot;
+    }
+    return -1;
+}
+
+const QImage& pedigree::connectorPicture(const QSize& size, qreal ratio)
+{
+    // The brackets of a layout keep their sizes from animal to animal. Drawn at the screen's own
+    // resolution, as the picture rendered straight onto the chart would be.
+    if (ratio != m_connectorRatio || m_connectorPictures.size() > 512) {
+        m_connectorPictures.clear();
+        m_connectorRatio = ratio;
+    }
+    auto known = m_connectorPictures.constFind(size);
+    if (known == m_connectorPictures.cend()) {
+        QImage picture(size * ratio, QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        m_connector->render(&painter, QRectF(QPointF(), size)); // stretched, as the picture asks
+        painter.end();
+        known = m_connectorPictures.insert(size, picture);
+    }
+    return *known;
+}
+
+void pedigree::paintChart(QPainter& painter, const QRect& area)
+{
+    // Drawn as the labels and pictures they replace were, in the order they were stacked (brackets,
+    // headings, boxes), each text clipped to its own rect.
+    if (m_connector && m_connector->isValid()) {
+        // A kept picture lands on whole device pixels only at a whole scale.
+        const qreal ratio = chartCanvas->devicePixelRatioF();
+        const bool kept = ratio == std::round(ratio);
+        for (int b = 0; b < PedigreeChart::kBrackets; ++b) {
+            const QRect r = bracketRect(b);
+            if (!m_bracketShown[b] || r.isEmpty() || !r.intersects(area))
+                continue;
+            if (kept) {
+                painter.drawImage(r.topLeft(), connectorPicture(r.size(), ratio));
+            } else {
+                painter.setClipRect(r);
+                painter.translate(r.topLeft());
+                m_connector->render(&painter, QRectF(QPointF(), r.size())); // stretched, as the picture asks
+                painter.resetTransform();
+            }
+        }
+    }
+    const auto drawText = [&](const QRect& r, const QString& text, const QPalette& palette) {
+        const Qt::LayoutDirection direction = text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+        const Qt::Alignment align(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextExpandTabs);
+        const int flags = QStyle::visualAlignment(direction, align) |
+                          (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+        painter.setClipRect(r);
+        style()->drawItemText(&painter, r, flags, palette, true, text, QPalette::WindowText);
+    };
+    const QPalette inherited = chartCanvas->palette(); // the headings' colour
+    painter.setFont(m_headingFont);
+    for (int h = 0; h < PedigreeChart::kHeadings; ++h) {
+        const QRect r = headingRect(h);
+        if (m_headingShown[h] && !r.isEmpty() && r.intersects(area))
+            drawText(r, m_headings[h], inherited);
+    }
+    QPalette red = inherited;
+    red.setColor(QPalette::WindowText, Qt::red);
+    QPalette boxBlack = inherited;
+    boxBlack.setColor(QPalette::WindowText, Qt::black);
+    painter.setFont(m_boxFont);
+    for (int slot = 1; slot < PedigreeChart::kBoxes; ++slot) {
+        const Box& box = m_boxes[slot];
+        const QRect r = boxRect(slot);
+        if (box.shown && !box.text.isEmpty() && !r.isEmpty() && r.intersects(area))
+            drawText(r, box.text, box.red ? red : boxBlack);
+    }
+    painter.setClipping(false);
 }
 
 void pedigree::lblCavy_MouseMove(int index)
@@ -217,7 +388,7 @@ void pedigree::lblCavy_MouseMove(int index)
         tmrShowPopup->stop();
         return;
     }
-    frmPopup::SetPopupAnimal(lblCavy[index]->property("Tag").toString());
+    frmPopup::SetPopupAnimal(boxTag(index));
     tmrShowPopup->start(); // re-armed at every move
 }
 
@@ -272,7 +443,7 @@ void pedigree::lblCavy_DblClick(int index)
 {
     // The editor sits in records/, above pedigree: the composition root hands it over.
     if (const auto& edit = mainCommandHooks().editAnimalFromPedigree)
-        edit([this, index] { return DecodeQuote(lblCavy[index]->property("Tag").toString()); });
+        edit([this, index] { return DecodeQuote(boxTag(index)); });
 }
 
 namespace {
@@ -381,20 +552,17 @@ void pedigree::LoadPedBrackets()
 {
     if (!m_connector)
         m_connector = std::make_unique<QSvgRenderer>(ConnectorPictureResource());
-    for (PedigreeBracket* b : std::as_const(bracket))
-        b->setPicture(m_connector.get());
     RemoveEmptyConnectorFolders();
 }
 
 void pedigree::ClearPedTree()
 {
-    // Only marked unused here: hideUnused hides what the new chart leaves unused.
-    m_boxUsed.fill(false, PedigreeChart::kBoxes);
-    m_bracketUsed.fill(false, PedigreeChart::kBrackets);
-    m_headingUsed.fill(false, PedigreeChart::kHeadings);
+    // The subject's box is only marked unused here: hideUnused empties it if the new chart leaves it so.
+    m_subjectUsed = false;
+    m_boxes.fill(Box{}, PedigreeChart::kBoxes);
+    m_bracketShown.fill(false, PedigreeChart::kBrackets);
+    m_headingShown.fill(false, PedigreeChart::kHeadings);
     for (int slot = 0; slot < PedigreeChart::kBoxes; ++slot) {
-        if (lblCavy[slot]->frameShape() != QFrame::NoFrame)
-            lblCavy[slot]->setFrameShape(QFrame::NoFrame);
         ChartRect& r = m_chart.box(slot);
         r.width = slot == 0 ? r.width : 0; // the subject's box keeps its design width
         r.height = 0;
@@ -403,21 +571,9 @@ void pedigree::ClearPedTree()
 
 void pedigree::hideUnused()
 {
-    for (int slot = 0; slot < PedigreeChart::kBoxes; ++slot) {
-        if (m_boxUsed.value(slot))
-            continue;
-        lblCavy[slot]->clear();
-        if (slot != 0)
-            lblCavy[slot]->hide();
-        sizeBox(slot);
-    }
-    for (int b = 0; b < PedigreeChart::kBrackets; ++b) {
-        if (!m_bracketUsed.value(b))
-            bracket[b]->hide();
-    }
-    for (int h = 0; h < PedigreeChart::kHeadings; ++h) {
-        if (!m_headingUsed.value(h))
-            lblAnimal[h]->hide();
+    if (!m_subjectUsed) {
+        lblCavy0->clear();
+        sizeBox(0);
     }
 }
 
@@ -459,39 +615,43 @@ void pedigree::resetHorizontal()
 
 void pedigree::sizeBox(int slot)
 {
-    QLabel* box = lblCavy[slot];
     ChartRect& r = m_chart.box(slot);
     if (slot == 0) {
         const int width = TwipsToPixels(r.width, TwipsPerPixelX());
-        r.height = box->text().isEmpty() ? 0 : twipsY(box->heightForWidth(width));
-    } else if (box->text().isEmpty()) {
+        r.height = lblCavy0->text().isEmpty() ? 0 : twipsY(lblCavy0->heightForWidth(width));
+        return;
+    }
+    const QString& text = m_boxes[slot].text;
+    if (text.isEmpty()) {
         r.width = 0;
         r.height = 0;
-    } else {
-        if (m_boxSizes.size() > 4096)
-            m_boxSizes.clear();
-        const QString key = box->text() + QLatin1Char('\n') + QString::number(box->frameWidth());
-        auto size = m_boxSizes.constFind(key);
-        if (size == m_boxSizes.cend())
-            size = m_boxSizes.insert(key, box->sizeHint());
-        r.width = twipsX(size->width());
-        r.height = twipsY(size->height());
+        return;
     }
+    if (m_boxSizes.size() > 4096)
+        m_boxSizes.clear();
+    auto size = m_boxSizes.constFind(text);
+    if (size == m_boxSizes.cend()) {
+        m_boxMeasure->setText(text);
+        size = m_boxSizes.insert(text, m_boxMeasure->sizeHint());
+    }
+    r.width = twipsX(size->width());
+    r.height = twipsY(size->height());
 }
 
 void pedigree::sizeHeadings()
 {
     // The design widths were made for another face; the desktop's font may be wider.
-    for (const QLabel* heading : std::as_const(lblAnimal)) {
+    for (int h = 0; h < PedigreeChart::kHeadings; ++h) {
         // The ink of a bold last letter may reach beyond its advance. Kept by caption, as the boxes.
-        const QString key = QStringLiteral("heading\n") + heading->text();
+        const QString key = QStringLiteral("heading\n") + m_headings[h];
         auto known = m_boxSizes.constFind(key);
         if (known == m_boxSizes.cend()) {
-            const QRect ink = heading->fontMetrics().boundingRect(heading->text());
-            known = m_boxSizes.insert(key, heading->sizeHint().expandedTo(QSize(ink.right() + 1, ink.height())));
+            m_headingMeasure->setText(m_headings[h]);
+            const QRect ink = m_headingMeasure->fontMetrics().boundingRect(m_headings[h]);
+            known = m_boxSizes.insert(key, m_headingMeasure->sizeHint().expandedTo(QSize(ink.right() + 1, ink.height())));
         }
         const QSize size = *known;
-        ChartRect& r = m_chart.heading(heading->property("index").toInt());
+        ChartRect& r = m_chart.heading(h);
         r.width = twipsX(size.width());
         r.height = twipsY(size.height());
     }
@@ -503,10 +663,40 @@ void pedigree::placeChart()
         return;
     imgPopup->setGeometry(pixels(m_chart.photo()));
     shpSubjectAnimal->setGeometry(pixels(m_chart.frame()));
-    for (int slot = 0; slot < PedigreeChart::kBoxes; ++slot)
-        lblCavy[slot]->setGeometry(pixels(m_chart.box(slot)));
+    lblCavy0->setGeometry(pixels(m_chart.box(0)));
+    updateCanvas();
+}
+
+void pedigree::updateCanvas()
+{
+    // Only where something was or is painted: the whole area would repaint the background and every
+    // control over it.
+    const QRect area = chartCanvas->rect();
+    QVector<QRect> painted;
+    const auto add = [&](bool shown, const QRect& r) {
+        if (shown && r.intersects(area))
+            painted << r;
+    };
     for (int b = 0; b < PedigreeChart::kBrackets; ++b)
-        bracket[b]->setGeometry(pixels(m_chart.bracket(b)));
+        add(m_bracketShown[b], bracketRect(b));
     for (int h = 0; h < PedigreeChart::kHeadings; ++h)
-        lblAnimal[h]->setGeometry(pixels(m_chart.heading(h)));
+        add(m_headingShown[h], headingRect(h));
+    for (int slot = 1; slot < PedigreeChart::kBoxes; ++slot)
+        add(m_boxes[slot].shown && !m_boxes[slot].text.isEmpty(), boxRect(slot));
+    // The rects of a column (one left) close above each other are repainted as one strip: a region of
+    // hundreds of rects costs more to build and to clip to than the background between them.
+    QVector<QRect> strips = m_painted + painted;
+    std::sort(strips.begin(), strips.end(), [](const QRect& a, const QRect& b) {
+        return a.left() != b.left() ? a.left() < b.left() : a.top() < b.top();
+    });
+    constexpr int kStripGap = 24;
+    QRegion dirty;
+    for (qsizetype i = 0; i < strips.size();) {
+        QRect strip = strips[i++];
+        while (i < strips.size() && strips[i].left() == strip.left() && strips[i].top() <= strip.bottom() + kStripGap)
+            strip |= strips[i++];
+        dirty += strip;
+    }
+    m_painted = painted;
+    chartCanvas->update(dirty);
 }

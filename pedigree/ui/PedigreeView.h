@@ -2,8 +2,10 @@
 
 #include "pedigree/PedigreeChart.h"
 
+#include <QFont>
 #include <QFrame>
 #include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -15,19 +17,6 @@
 class QSvgRenderer;
 struct AncestorRow;
 
-// A connector bracket: the shipped connector picture stretched to the bracket's size.
-class PedigreeBracket : public QWidget {
-public:
-    explicit PedigreeBracket(QWidget* parent = nullptr) : QWidget(parent) {}
-    void setPicture(QSvgRenderer* picture);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QSvgRenderer* m_picture = nullptr;
-};
-
 // The dark panel behind the subject's photo and text.
 class PedigreeSubjectFrame : public QWidget {
 public:
@@ -37,10 +26,25 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
+class pedigree;
+
+// The ancestor boxes, brackets and headings, painted in one widget over the background: hundreds of
+// label widgets cost more to fill, place and repaint than the chart itself.
+class PedigreeCanvas : public QWidget {
+public:
+    explicit PedigreeCanvas(pedigree* view);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    pedigree* m_view;
+};
+
 // The pedigree view: the current animal's ancestors as a chart of name boxes joined by brackets,
 // with the subject's photo and text in a panel at the top left, a background picture and a small
 // scroll pad. Every display redoes everything. The chart's geometry lives in twips in a
-// PedigreeChart; the children are placed from it at the screen's logical resolution.
+// PedigreeChart; the elements are placed from it at the screen's logical resolution.
 class pedigree : public QWidget {
     Q_OBJECT
 public:
@@ -63,12 +67,29 @@ public:
     void resetVertical();
     void resetHorizontal();
 
+    // What is drawn, by slot, bracket or heading index; slot 0 is lblCavy0's. Rects are the view's pixels.
+    QString boxText(int slot) const;
+    QString boxTag(int slot) const;
+    bool boxShown(int slot) const;
+    QColor boxColour(int slot) const;
+    QRect boxRect(int slot) const;
+    bool bracketShown(int index) const;
+    QRect bracketRect(int index) const;
+    bool headingShown(int index) const;
+    QString headingText(int index) const;
+    QRect headingRect(int index) const;
+    const QFont& boxFont() const { return m_boxFont; }
+    const QFont& headingFont() const { return m_headingFont; }
+    // The shown ancestor box (slots 1 to 254) under a point of the view, the topmost; -1 for none.
+    int boxAt(const QPoint& pos) const;
+    // Paints the boxes, brackets and headings that meet area.
+    void paintChart(QPainter& painter, const QRect& area);
+
     QLabel* imgBackground;
     QLabel* imgPopup;                // the subject's photo
     PedigreeSubjectFrame* shpSubjectAnimal;
-    QVector<QLabel*> lblCavy;        // 0 to 254, index = slot
-    QVector<PedigreeBracket*> bracket; // 0 to 126
-    QVector<QLabel*> lblAnimal;      // the headings 0 to 6
+    PedigreeCanvas* chartCanvas;     // slots 1 to 254, the brackets and the headings
+    QLabel* lblCavy0;                // the subject's box, slot 0
     QFrame* imgExplore;              // the scroll pad; never moves with the chart
     QLabel* lblExplore;
     QScrollBar* hScrollPedigree;
@@ -109,6 +130,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     // Leaving the page closes the hover card.
     void hideEvent(QHideEvent* event) override;
 
@@ -122,16 +144,35 @@ private:
     void makeSevenGen();
     // Places every chart element from the geometry.
     void placeChart();
+    // Repaints the canvas where the chart was or is drawn.
+    void updateCanvas();
+    // The connector picture stretched to a bracket's size, at a device pixel ratio.
+    const QImage& connectorPicture(const QSize& size, qreal ratio);
     // The geometry of a box after its caption changed (the boxes size themselves to their text).
     void sizeBox(int slot);
     // Every heading sized to its caption in the font it is painted in.
     void sizeHeadings();
-    // Empties and hides the boxes, brackets and headings the chart just drawn does not use.
+    // Empties the subject's box when the chart just drawn does not use it.
     void hideUnused();
 
-    // What the chart being drawn uses: a box shown for the last animal and used again is not hidden
-    // and shown again in between.
-    QVector<bool> m_boxUsed, m_bracketUsed, m_headingUsed;
+    // The pointer moved over the canvas, at a point of the view: a box's hover, or the background's.
+    void canvasMouseMove(const QPoint& at);
+
+    // An ancestor box as painted (slots 1 to 254).
+    struct Box {
+        QString text;
+        QString tag; // the animal's stored name
+        bool red = false;
+        bool shown = false;
+    };
+    QVector<Box> m_boxes; // index = slot; slot 0 unused
+    QVector<bool> m_bracketShown, m_headingShown;
+    QVector<QRect> m_painted; // the canvas's painted rects at its last update
+    bool m_subjectUsed = false;
+    QFont m_boxFont, m_headingFont;
+    // Hidden labels that give a box or heading the size its text needs.
+    QLabel* m_boxMeasure;
+    QLabel* m_headingMeasure;
     // A box's size by its text (all boxes but the subject's share one font): laying a text out costs
     // more than the rest of a box, and an ancestor comes back in many charts.
     QHash<QString, QSize> m_boxSizes;
@@ -139,6 +180,9 @@ private:
 
     PedigreeChart m_chart;
     std::unique_ptr<QSvgRenderer> m_connector;
+    QHash<QSize, QImage> m_connectorPictures; // by logical size
+    qreal m_connectorRatio = 1;
+    QStringList m_headings;
     QString m_backgroundStamp; // the background file read last: path, size and time of change
     QString containerName;
     int noPopups = 0;

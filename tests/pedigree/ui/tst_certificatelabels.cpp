@@ -102,10 +102,9 @@ void tst_CertificateLabels::sameRulesOnPageAndPaper()
     CertificatePage page;
     page.build(true);
     for (int slot = 1; slot <= 6; ++slot) {
-        const QLabel* box = view->lblCavy[slot];
-        const bool red = box->palette().color(QPalette::WindowText) == QColor(Qt::red);
-        QCOMPARE(page.box(slot).visible, box->isVisibleTo(&host));
-        QCOMPARE(nameLine(page.box(slot).text), nameLine(box->text()));
+        const bool red = view->boxColour(slot) == QColor(Qt::red);
+        QCOMPARE(page.box(slot).visible, view->boxShown(slot));
+        QCOMPARE(nameLine(page.box(slot).text), nameLine(view->boxText(slot)));
         QCOMPARE(page.box(slot).colour == 255u, red);
     }
     QCOMPARE(nameLine(page.box(4).text), QStringLiteral(".Dot")); // a name is never dropped

@@ -90,8 +90,8 @@ void tst_FamilyTreePage::startsWithFiveGenerationsAndCards()
     pedigree* v = page->pedigree1;
     QCOMPARE(v->chart().bracket(0).top, 2050); // five generations
     QVERIFY(v->imgExplore->isHidden());
-    QCOMPARE(v->lblCavy[1]->text().trimmed(), QStringLiteral("Max")); // names only: hover cards are on
-    QCOMPARE(v->lblCavy[2]->property("Tag").toString(), QStringLiteral("Mia"));
+    QCOMPARE(v->boxText(1).trimmed(), QStringLiteral("Max")); // names only: hover cards are on
+    QCOMPARE(v->boxTag(2), QStringLiteral("Mia"));
     QCOMPARE(v->width(), w->fmeMainInfo->width());
 }
 
@@ -110,12 +110,12 @@ void tst_FamilyTreePage::sevenThenDetailsKeepsSeven()
     page->chkShowDetails->click();
     QVERIFY(page->optGen[7]->isChecked());
     QCOMPARE(v->chart().bracket(0).top, 7295);
-    QVERIFY2(v->lblCavy[1]->text().startsWith(QStringLiteral("Sire:  Max")), qPrintable(v->lblCavy[1]->text()));
-    QVERIFY(v->lblCavy[2]->text().contains(QStringLiteral("Colour: White")));
+    QVERIFY2(v->boxText(1).startsWith(QStringLiteral("Sire:  Max")), qPrintable(v->boxText(1)));
+    QVERIFY(v->boxText(2).contains(QStringLiteral("Colour: White")));
 
     QTest::mouseClick(page->optGen[4], Qt::LeftButton);
     QCOMPARE(v->chart().bracket(0).top, 2050);
-    QVERIFY(v->lblCavy[1]->text().contains(QStringLiteral("Colour: Black"))); // details stay on
+    QVERIFY(v->boxText(1).contains(QStringLiteral("Colour: Black"))); // details stay on
 }
 
 void tst_FamilyTreePage::printButtonFollowsPreviewCommand()

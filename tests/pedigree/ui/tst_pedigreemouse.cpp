@@ -101,18 +101,20 @@ void tst_PedigreeMouse::hoverOpensCardBackgroundCloses()
     Herd herd;
     pedigree* v = herd.show();
     QVERIFY(v);
-    QTest::mouseMove(v->lblCavy[2], QPoint(3, 3));
+    QTest::mouseMove(v->chartCanvas, v->boxRect(2).topLeft() + QPoint(3, 3));
     QTRY_VERIFY(frmPopup::isLoaded() && frmPopup::loaded()->isVisible());
     QCOMPARE(frmPopup::loaded()->lblNotesBold->text().trimmed(), QStringLiteral("O'Brien"));
     QVERIFY(frmPopup::loaded()->lblNotes->text().contains(QStringLiteral("Red")));
     QCOMPARE(app().currentAnimal->name, QStringLiteral("Star")); // the card reads its own record
     QVERIFY(!v->tmrShowPopup->isActive());
+    QCOMPARE(v->chartCanvas->cursor().shape(), Qt::PointingHandCursor); // a hand over a box only
 
     QTest::mouseMove(v, QPoint(v->width() / 2, 30)); // over the background
     QTRY_VERIFY(!frmPopup::isLoaded());
+    QCOMPARE(v->chartCanvas->cursor().shape(), Qt::ArrowCursor);
 
     // Entering another box from the background opens a card for that box.
-    QTest::mouseMove(v->lblCavy[1], QPoint(3, 3));
+    QTest::mouseMove(v->chartCanvas, v->boxRect(1).topLeft() + QPoint(3, 3));
     QTRY_VERIFY(frmPopup::isLoaded() && frmPopup::loaded()->isVisible());
     QCOMPARE(frmPopup::loaded()->lblNotesBold->text().trimmed(), QStringLiteral("Max"));
 }
@@ -122,19 +124,19 @@ void tst_PedigreeMouse::detailsInBoxesOpenNoCard()
     Herd herd;
     pedigree* v = herd.show();
     QVERIFY(v);
-    QTest::mouseMove(v->lblCavy[1], QPoint(3, 3));
+    QTest::mouseMove(v->chartCanvas, v->boxRect(1).topLeft() + QPoint(3, 3));
     QTRY_VERIFY(frmPopup::isLoaded());
 
     herd.w->fmeTree->chkShowDetails->click();
-    QVERIFY(v->lblCavy[1]->text().contains(QStringLiteral("Colour: Black")));
-    QTest::mouseMove(v->lblCavy[2], QPoint(4, 4));
+    QVERIFY(v->boxText(1).contains(QStringLiteral("Colour: Black")));
+    QTest::mouseMove(v->chartCanvas, v->boxRect(2).topLeft() + QPoint(4, 4));
     QTest::qWait(20);
     QVERIFY(!v->tmrShowPopup->isActive());
     QVERIFY(frmPopup::isLoaded()); // the open card stays
     QCOMPARE(frmPopup::loaded()->lblNotesBold->text().trimmed(), QStringLiteral("Max"));
     QTest::mouseMove(v, QPoint(v->width() / 2, 30)); // over the background
     QTRY_VERIFY(!frmPopup::isLoaded());
-    QTest::mouseMove(v->lblCavy[1], QPoint(3, 3));
+    QTest::mouseMove(v->chartCanvas, v->boxRect(1).topLeft() + QPoint(3, 3));
     QTest::qWait(20);
     QVERIFY(!frmPopup::isLoaded());
 }
@@ -144,7 +146,7 @@ void tst_PedigreeMouse::doubleClickEditsTheBoxAnimal()
     Herd herd;
     pedigree* v = herd.show();
     QVERIFY(v);
-    QTest::mouseDClick(v->lblCavy[2], Qt::LeftButton);
+    QTest::mouseDClick(v->chartCanvas, Qt::LeftButton, {}, v->boxRect(2).center());
     QVERIFY(frmAdd::isLoaded());
     frmAdd* editor = frmAdd::loaded();
     QVERIFY(app().editMode);
@@ -157,10 +159,10 @@ void tst_PedigreeMouse::doubleClickEditsTheBoxAnimal()
     QVERIFY(!frmAdd::isLoaded());
     QCOMPARE(app().currentAnimal->name, QStringLiteral("Star"));
     QCOMPARE(herd.w->windowTitle(), QStringLiteral("Star - Family tree"));
-    QCOMPARE(v->lblCavy[0]->property("Tag").toString(), QStringLiteral("Star"));
+    QCOMPARE(v->lblCavy0->property("Tag").toString(), QStringLiteral("Star"));
 
     // The subject's box opens the current animal itself.
-    QTest::mouseDClick(v->lblCavy[0], Qt::LeftButton);
+    QTest::mouseDClick(v->lblCavy0, Qt::LeftButton);
     QVERIFY(frmAdd::isLoaded());
     QCOMPARE(frmAdd::loaded()->searchList->currentText(), QStringLiteral("Star"));
 }
@@ -186,8 +188,8 @@ void tst_PedigreeMouse::secondDoubleClickAsksAboutChanges()
     pedigree* v = herd.show();
     QVERIFY(v);
     // Nothing typed: the next box loads without a question.
-    QTest::mouseDClick(v->lblCavy[2], Qt::LeftButton);
-    QTest::mouseDClick(v->lblCavy[1], Qt::LeftButton);
+    QTest::mouseDClick(v->chartCanvas, Qt::LeftButton, {}, v->boxRect(2).center());
+    QTest::mouseDClick(v->chartCanvas, Qt::LeftButton, {}, v->boxRect(1).center());
     frmAdd* editor = frmAdd::loaded();
     QVERIFY(editor);
     QCOMPARE(editor->searchList->currentText(), QStringLiteral("Max"));
@@ -196,7 +198,7 @@ void tst_PedigreeMouse::secondDoubleClickAsksAboutChanges()
     editor->cboColour->lineEdit()->selectAll();
     QTest::keyClicks(editor->cboColour->lineEdit(), QStringLiteral("Sable"));
     herd.env.prompt().answer(Prompt::Answer(answer));
-    QTest::mouseDClick(v->lblCavy[2], Qt::LeftButton);
+    QTest::mouseDClick(v->chartCanvas, Qt::LeftButton, {}, v->boxRect(2).center());
     QCOMPARE(herd.env.prompt().messages(), QStringList{"Save changes?|Save changes to Max?"});
     QCOMPARE(frmAdd::loaded(), editor);
     QCOMPARE(editor->searchList->currentText(), editorShows);
@@ -211,7 +213,7 @@ void tst_PedigreeMouse::subjectRenamedFromItsBoxStaysShown()
     Herd herd;
     pedigree* v = herd.show();
     QVERIFY(v);
-    QTest::mouseDClick(v->lblCavy[0], Qt::LeftButton);
+    QTest::mouseDClick(v->lblCavy0, Qt::LeftButton);
     frmAdd* editor = frmAdd::loaded();
     QVERIFY(editor);
     editor->searchList->lineEdit()->selectAll();
@@ -222,8 +224,8 @@ void tst_PedigreeMouse::subjectRenamedFromItsBoxStaysShown()
     QVERIFY(!frmAdd::isLoaded());
     QCOMPARE(app().currentAnimal->name, QStringLiteral("Star Bright"));
     QCOMPARE(herd.w->windowTitle(), QStringLiteral("Star Bright - Family tree"));
-    QCOMPARE(v->lblCavy[0]->property("Tag").toString(), QStringLiteral("Star Bright"));
-    QCOMPARE(v->lblCavy[1]->property("Tag").toString(), QStringLiteral("Max"));
+    QCOMPARE(v->lblCavy0->property("Tag").toString(), QStringLiteral("Star Bright"));
+    QCOMPARE(v->boxTag(1), QStringLiteral("Max"));
 }
 
 void tst_PedigreeMouse::cardClosesWhenThePageIsLeft()
@@ -237,7 +239,7 @@ void tst_PedigreeMouse::cardClosesWhenThePageIsLeft()
     };
 
     // Another page.
-    QTest::mouseMove(v->lblCavy[2], QPoint(3, 3));
+    QTest::mouseMove(v->chartCanvas, v->boxRect(2).topLeft() + QPoint(3, 3));
     QTRY_VERIFY(frmPopup::isLoaded() && frmPopup::loaded()->isVisible());
     clickTab(QStringLiteral("Individual"));
     QCOMPARE(herd.w->TabStrip1->currentIndex(), TabIndexOfKey(QStringLiteral("Individual")));
@@ -248,7 +250,7 @@ void tst_PedigreeMouse::cardClosesWhenThePageIsLeft()
     herd.w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(herd.w));
     QTest::mouseMove(v, QPoint(v->width() / 2, 30));
-    QTest::mouseMove(v->lblCavy[1], QPoint(3, 3));
+    QTest::mouseMove(v->chartCanvas, v->boxRect(1).topLeft() + QPoint(3, 3));
     QTRY_VERIFY(frmPopup::isLoaded() && frmPopup::loaded()->isVisible());
     QWidget other;
     other.setWindowTitle(QStringLiteral("Another window"));
@@ -280,7 +282,7 @@ void tst_PedigreeMouse::barsMoveTheChart()
     }
     v->vScrollPedigree->triggerAction(QAbstractSlider::SliderSingleStepSub);
     QCOMPARE(c.box(1).top - boxTop, -200); // down 100
-    QCOMPARE(v->lblCavy[1]->y(), TwipsToPixels(c.box(1).top, TwipsPerPixelY()));
+    QCOMPARE(v->boxRect(1).y(), TwipsToPixels(c.box(1).top, TwipsPerPixelY()));
     v->vScrollPedigree->setValue(0);
     QCOMPARE(c.frame().top, homeTop - 200 + 500); // home again, by one 500-twip step
     QCOMPARE(c.box(0).left, homeLeft);             // the horizontal place stays
@@ -341,7 +343,7 @@ void tst_PedigreeMouse::manyPicturesKeepHoverAndChoiceQuick()
     std::vector<double> moves;
     for (int i = 0; i < 21; ++i) {
         const double start = threadCpuMs();
-        QTest::mouseMove(v->lblCavy[1 + i % 2], QPoint(3 + i % 3, 3));
+        QTest::mouseMove(v->chartCanvas, v->boxRect(1 + i % 2).topLeft() + QPoint(3 + i % 3, 3));
         moves.push_back(threadCpuMs() - start);
     }
     QTRY_VERIFY(frmPopup::isLoaded() && frmPopup::loaded()->isVisible());

@@ -12,6 +12,7 @@
 #include "support/TestEnv.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QScopeGuard>
 #include <QDir>
 #include <QFile>
@@ -92,6 +93,7 @@ private Q_SLOTS:
     void missingRowsHideBoxesNotBrackets();
     void nextAnimalReusesShownBoxes();
     void redForPrefixOrTitle();
+    void paintedAsLabelsWere();
     void fullStopCaptions();
     void subjectPhotoAndFrame();
     void headingsReadWhole_data();
@@ -123,8 +125,8 @@ void tst_PedigreeView::generationsChooseLayout()
     QCOMPARE(chart.view->imgExplore->isVisibleTo(chart.host.get()), pad);
     // The children stand where the geometry says.
     const PedigreeChart& c = chart.view->chart();
-    QCOMPARE(chart.view->bracket[0]->geometry(), pixelsOf(c.bracket(0)));
-    QCOMPARE(chart.view->lblCavy[2]->pos(), pixelsOf(c.box(2)).topLeft());
+    QCOMPARE(chart.view->bracketRect(0), pixelsOf(c.bracket(0)));
+    QCOMPARE(chart.view->boxRect(2).topLeft(), pixelsOf(c.box(2)).topLeft());
     QCOMPARE(c.bracket(0).top, generations == 4 ? 2050 : 7295);
 }
 
@@ -142,18 +144,18 @@ void tst_PedigreeView::fiveAfterSevenParksAndSevenBringsBack()
     QCOMPARE((QList<int>{c.frame().left, c.photo().left, c.box(0).left}), (QList<int>{0, 60, 85}));
     const int parked = TwipsToPixels(-5000, TwipsPerPixelX());
     for (int slot = 31; slot < 255; ++slot)
-        QCOMPARE(chart.view->lblCavy[slot]->x(), parked);
+        QCOMPARE(chart.view->boxRect(slot).x(), parked);
     for (int b = 15; b < 127; ++b)
-        QCOMPARE(chart.view->bracket[b]->x(), parked);
+        QCOMPARE(chart.view->bracketRect(b).x(), parked);
     for (int h = 4; h < 7; ++h)
-        QCOMPARE(chart.view->lblAnimal[h]->x(), parked);
-    QVERIFY(chart.view->bracket[14]->x() > 0);
+        QCOMPARE(chart.view->headingRect(h).x(), parked);
+    QVERIFY(chart.view->bracketRect(14).x() > 0);
     QVERIFY(!chart.view->imgExplore->isVisibleTo(chart.host.get()));
 
     chart.show(QStringLiteral("Star"), 7);
-    QCOMPARE(chart.view->lblCavy[254]->x(), TwipsToPixels(19215, TwipsPerPixelX()));
-    QCOMPARE(chart.view->bracket[126]->x(), TwipsToPixels(18915, TwipsPerPixelX()));
-    QCOMPARE(chart.view->lblAnimal[6]->x(), TwipsToPixels(18915, TwipsPerPixelX()));
+    QCOMPARE(chart.view->boxRect(254).x(), TwipsToPixels(19215, TwipsPerPixelX()));
+    QCOMPARE(chart.view->bracketRect(126).x(), TwipsToPixels(18915, TwipsPerPixelX()));
+    QCOMPARE(chart.view->headingRect(6).x(), TwipsToPixels(18915, TwipsPerPixelX()));
     QVERIFY(chart.view->imgExplore->isVisibleTo(chart.host.get()));
     QCOMPARE((QList<int>{c.frame().left, c.photo().left, c.box(0).left}), (QList<int>{0, 60, 85}));
 }
@@ -171,14 +173,14 @@ void tst_PedigreeView::animalWithoutNameOnlyClears()
         QCOMPARE(chart.view->chart().elements()[i].top, before[i].top);
     }
     QVERIFY(chart.view->imgExplore->isHidden()); // the five-generation state stays
-    QVERIFY(chart.view->lblCavy[0]->isVisibleTo(chart.host.get()));
-    QCOMPARE(chart.view->lblCavy[0]->text(), QString());
+    QVERIFY(chart.view->lblCavy0->isVisibleTo(chart.host.get()));
+    QCOMPARE(chart.view->lblCavy0->text(), QString());
     for (int slot = 1; slot < 255; ++slot)
-        QVERIFY(chart.view->lblCavy[slot]->isHidden());
-    for (auto* b : chart.view->bracket)
-        QVERIFY(b->isHidden());
-    for (auto* h : chart.view->lblAnimal)
-        QVERIFY(h->isHidden());
+        QVERIFY(!chart.view->boxShown(slot));
+    for (int b = 0; b < PedigreeChart::kBrackets; ++b)
+        QVERIFY(!chart.view->bracketShown(b));
+    for (int h = 0; h < PedigreeChart::kHeadings; ++h)
+        QVERIFY(!chart.view->headingShown(h));
     QVERIFY(chart.view->imgBackground->pixmap().toImage().width() > 0); // the background is still loaded
 }
 
@@ -190,20 +192,20 @@ void tst_PedigreeView::homePositionMovesChartOnly()
     pedigree* v = chart.view;
     const QList<QRect> fixed{v->imgBackground->geometry(), v->imgExplore->geometry(), v->hScrollPedigree->geometry(),
                              v->vScrollPedigree->geometry(), v->cmdScroll->geometry()};
-    const QPoint boxAt = v->lblCavy[5]->pos();
+    const QPoint boxAt = v->boxRect(5).topLeft();
     const int leftBefore = v->chart().box(5).left;
 
     v->moveChart(-6200, -9100);
     QCOMPARE(v->chart().box(5).left, leftBefore - 6200);
-    QCOMPARE(v->lblCavy[5]->pos(), pixelsOf(v->chart().box(5)).topLeft());
-    QVERIFY(v->lblCavy[5]->pos() != boxAt);
+    QCOMPARE(v->boxRect(5).topLeft(), pixelsOf(v->chart().box(5)).topLeft());
+    QVERIFY(v->boxRect(5).topLeft() != boxAt);
     v->resetHorizontal();
     v->resetVertical();
     const PedigreeChart& c = v->chart();
     QVERIFY(c.frame().top >= 1 && c.frame().top <= 500);
     QVERIFY(c.box(0).left >= 0 && c.box(0).left <= 788);
     QCOMPARE(v->shpSubjectAnimal->geometry(), pixelsOf(c.frame()));
-    QCOMPARE(v->lblCavy[5]->pos(), pixelsOf(c.box(5)).topLeft());
+    QCOMPARE(v->boxRect(5).topLeft(), pixelsOf(c.box(5)).topLeft());
     QCOMPARE(v->hScrollPedigree->value(), 0);
     QCOMPARE(v->vScrollPedigree->value(), 0);
     QCOMPARE((QList<QRect>{v->imgBackground->geometry(), v->imgExplore->geometry(), v->hScrollPedigree->geometry(),
@@ -215,23 +217,33 @@ void tst_PedigreeView::bracketPicture()
 {
     Chart chart;
     AddAnimal(QStringLiteral("Star"), {{"ps", "Sire"}});
-    AddAnimal(QStringLiteral("Sire"));
+    AddAnimal(QStringLiteral("Sire"), {{"ps", "Grand"}, {"sex", "male"}});
+    AddAnimal(QStringLiteral("Grand"), {{"sex", "male"}});
+    chart.host->show();
     chart.show(QStringLiteral("Star"), 4);
-    PedigreeBracket* b = chart.view->bracket[0];
-    b->resize(30, 200); // any size: the picture is stretched to it
-    const QImage img = b->grab().toImage();
-    const auto dark = [&](double x, double y) {
-        const QColor c = img.pixelColor(int(x * (img.width() - 1)), int(y * (img.height() - 1)));
-        return c.alpha() > 128 && c.lightness() < 100;
-    };
-    QVERIFY(dark(0.0, 0.01));  // top arm
-    QVERIFY(dark(0.95, 0.01));
-    QVERIFY(dark(0.0, 0.30));  // stem above the gap
-    QVERIFY(!dark(0.0, 0.40)); // the gap, 37 % to 64 %
-    QVERIFY(!dark(0.0, 0.60));
-    QVERIFY(dark(0.0, 0.70));  // stem below the gap
-    QVERIFY(dark(0.95, 0.99)); // bottom arm
-    QVERIFY(!dark(0.95, 0.5)); // open to the right
+    // Two brackets of different sizes, as painted over the background: the picture is stretched to each.
+    for (int index : {0, 1}) {
+        const QRect at = chart.view->bracketRect(index);
+        QVERIFY(at.width() > 5 && at.height() > 50);
+        const QImage img = chart.view->grab(at).toImage();
+        const auto dark = [&](double x, double y) {
+            const QColor c = img.pixelColor(int(x * (img.width() - 1)), int(y * (img.height() - 1)));
+            return c.alpha() > 128 && c.lightness() < 100;
+        };
+        QVERIFY(dark(0.0, 0.01));  // top arm
+        QVERIFY(dark(0.95, 0.01));
+        QVERIFY(dark(0.0, 0.30));  // stem above the gap
+        QVERIFY(!dark(0.0, 0.40)); // the gap, 37 % to 64 %
+        QVERIFY(!dark(0.0, 0.60));
+        QVERIFY(dark(0.0, 0.70));  // stem below the gap
+        QVERIFY(dark(0.95, 0.99)); // bottom arm
+        QVERIFY(!dark(0.95, 0.5)); // open to the right
+    }
+    // Only shown brackets are painted: the dam's side has none.
+    QVERIFY(!chart.view->bracketShown(2));
+    const QImage unused = chart.view->grab(chart.view->bracketRect(2)).toImage();
+    for (int y = 0; y < unused.height(); ++y)
+        QVERIFY(QColor(unused.pixel(0, y)).lightness() >= 100);
 }
 
 void tst_PedigreeView::connectorFoldersAndBackground()
@@ -297,13 +309,13 @@ void tst_PedigreeView::subjectBoxWithSiblings()
     Chart chart;
     addStarsHerd();
     chart.show(QStringLiteral("Star"), 4);
-    const QString caption = chart.view->lblCavy[0]->text();
+    const QString caption = chart.view->lblCavy0->text();
     QVERIFY2(caption.startsWith(crLf("Star\nSex:     Doe\nDOB:    17/05/2024\nBreed:  Rex\nColour:   Castor\nReg: T1")),
              qPrintable(caption));
     QVERIFY2(caption.endsWith(crLf("\n.................\nSame Family Tree:\nBramble (B)\nGC Briar (D)")),
              qPrintable(caption));
     QCOMPARE(caption.count(QStringLiteral("Star")), 1); // never listed among its siblings
-    QCOMPARE(chart.view->lblCavy[0]->property("Tag").toString(), QStringLiteral("Star"));
+    QCOMPARE(chart.view->lblCavy0->property("Tag").toString(), QStringLiteral("Star"));
     QVERIFY(chart.view->shpSubjectAnimal->isVisibleTo(chart.host.get()));
 }
 
@@ -315,19 +327,19 @@ void tst_PedigreeView::ancestorBoxesNamesOrDetails()
 
     // Hover cards on: the boxes show names alone.
     chart.show(QStringLiteral("Star"), 7);
-    QCOMPARE(v->lblCavy[1]->text().trimmed(), QStringLiteral("Ch Sultan"));
-    QCOMPARE(v->lblCavy[2]->text().trimmed(), QStringLiteral("GC O'Hara"));
-    QCOMPARE(v->lblCavy[2]->property("Tag").toString(), QStringLiteral("O$Hara"));
-    QCOMPARE(v->lblCavy[15]->text().trimmed(), QStringLiteral("Rex G"));
+    QCOMPARE(v->boxText(1).trimmed(), QStringLiteral("Ch Sultan"));
+    QCOMPARE(v->boxText(2).trimmed(), QStringLiteral("GC O'Hara"));
+    QCOMPARE(v->boxTag(2), QStringLiteral("O$Hara"));
+    QCOMPARE(v->boxText(15).trimmed(), QStringLiteral("Rex G"));
 
     // Details: the program's start options (colour and registration from column 1 on, column 4 on
     // one line), stored apostrophes shown.
     chart.show(QStringLiteral("Star"), 7, 1);
-    QCOMPARE(v->lblCavy[1]->text(), WordWrap(crLf("Sire:  Ch Sultan \nColour: Black\nRegistration: T2\n"), 45));
-    QCOMPARE(v->lblCavy[3]->text(), WordWrap(crLf(" Rex \nColour: Blue\n"), 45)); // "T" is too short
-    QCOMPARE(v->lblCavy[7]->text(), WordWrap(crLf(" Rex Sr \nColour: Opal\nRegistration: T7\n"), 45));
-    QCOMPARE(v->lblCavy[15]->text(), WordWrap(crLf(" Rex G \n[Sable] [T15] "), 45));
-    QCOMPARE(v->lblCavy[31]->text(), WordWrap(QStringLiteral(" Rex GG "), 45)); // name only from slot 31
+    QCOMPARE(v->boxText(1), WordWrap(crLf("Sire:  Ch Sultan \nColour: Black\nRegistration: T2\n"), 45));
+    QCOMPARE(v->boxText(3), WordWrap(crLf(" Rex \nColour: Blue\n"), 45)); // "T" is too short
+    QCOMPARE(v->boxText(7), WordWrap(crLf(" Rex Sr \nColour: Opal\nRegistration: T7\n"), 45));
+    QCOMPARE(v->boxText(15), WordWrap(crLf(" Rex G \n[Sable] [T15] "), 45));
+    QCOMPARE(v->boxText(31), WordWrap(QStringLiteral(" Rex GG "), 45)); // name only from slot 31
 
     // Both one-line switches on; then a field order of nine 1s with breed shown for the parents.
     DisplayOptions& options = displayOptions();
@@ -335,16 +347,16 @@ void tst_PedigreeView::ancestorBoxesNamesOrDetails()
     options.printOptions[0 * 5 + 1] = 1;
     options.fieldOrder = QStringLiteral("111111111");
     chart.show(QStringLiteral("Star"), 4, 1);
-    QCOMPARE(v->lblCavy[7]->text(), WordWrap(crLf(" Rex Sr \n"), 45)); // breed off in column 3
-    QCOMPARE(v->lblCavy[1]->text().count(QStringLiteral("Breed: Rex's")), 9);
+    QCOMPARE(v->boxText(7), WordWrap(crLf(" Rex Sr \n"), 45)); // breed off in column 3
+    QCOMPARE(v->boxText(1).count(QStringLiteral("Breed: Rex's")), 9);
     options.fieldOrder = QStringLiteral("12a");
     options.printOptions[2 * 5 + 1] = 1;
     chart.show(QStringLiteral("Star"), 4, 1);
-    QCOMPARE(v->lblCavy[1]->text(), WordWrap(crLf("Sire:  Ch Sultan \nBreed: Rex's\nColour: Black\n"), 45));
+    QCOMPARE(v->boxText(1), WordWrap(crLf("Sire:  Ch Sultan \nBreed: Rex's\nColour: Black\n"), 45));
     options.fieldOrder = QStringLiteral("3");
     options.printOptions[kOneLineColumn4Option] = 1;
     chart.show(QStringLiteral("Star"), 4, 1);
-    QCOMPARE(v->lblCavy[7]->text(), WordWrap(crLf(" Rex Sr \n[T7] "), 45));
+    QCOMPARE(v->boxText(7), WordWrap(crLf(" Rex Sr \n[T7] "), 45));
 }
 
 void tst_PedigreeView::missingRowsHideBoxesNotBrackets()
@@ -360,19 +372,19 @@ void tst_PedigreeView::missingRowsHideBoxesNotBrackets()
     pedigree* v = chart.view;
     QStringList shown;
     for (int slot = 1; slot < 31; ++slot) {
-        if (!v->lblCavy[slot]->isHidden())
+        if (v->boxShown(slot))
             shown << QString::number(slot);
     }
     QCOMPARE(shown, (QStringList{"1", "3", "7", "8"}));
-    QVERIFY(!v->bracket[0]->isHidden());
-    QVERIFY(!v->bracket[1]->isHidden());
-    QVERIFY(v->bracket[2]->isHidden());
-    QVERIFY(!v->bracket[3]->isHidden());
-    QVERIFY(v->bracket[4]->isHidden());
-    QVERIFY(!v->lblAnimal[2]->isHidden());
-    QCOMPARE(v->lblAnimal[2]->text(), QStringLiteral("Great Grandparents"));
-    QVERIFY(v->lblAnimal[3]->isHidden());
-    QVERIFY(v->lblCavy[2]->text().isEmpty());
+    QVERIFY(v->bracketShown(0));
+    QVERIFY(v->bracketShown(1));
+    QVERIFY(!v->bracketShown(2));
+    QVERIFY(v->bracketShown(3));
+    QVERIFY(!v->bracketShown(4));
+    QVERIFY(v->headingShown(2));
+    QCOMPARE(v->headingText(2), QStringLiteral("Great Grandparents"));
+    QVERIFY(!v->headingShown(3));
+    QVERIFY(v->boxText(2).isEmpty());
 }
 
 // Counts the hide and show events of widgets.
@@ -401,28 +413,27 @@ void tst_PedigreeView::nextAnimalReusesShownBoxes()
     chart.host->show();
     chart.show(QStringLiteral("Kit"), 4);
     pedigree* v = chart.view;
-    QVERIFY(!v->lblCavy[5]->isHidden() && !v->lblCavy[6]->isHidden());
+    QVERIFY(v->boxShown(5) && v->boxShown(6));
 
     // The boxes both charts use stay shown in between; those only Kit's used are emptied and hidden.
     VisibilityCounter counter;
-    for (int slot : {1, 3, 4})
-        v->lblCavy[slot]->installEventFilter(&counter);
-    v->bracket[0]->installEventFilter(&counter);
+    v->chartCanvas->installEventFilter(&counter);
+    v->lblCavy0->installEventFilter(&counter);
     chart.show(QStringLiteral("Pip"), 4);
     QCOMPARE(counter.changes, 0);
-    QCOMPARE(v->lblCavy[3]->text().trimmed(), QStringLiteral("Grand"));
-    QVERIFY(v->lblCavy[2]->text().contains(QStringLiteral("Doe")));
+    QCOMPARE(v->boxText(3).trimmed(), QStringLiteral("Grand"));
+    QVERIFY(v->boxText(2).contains(QStringLiteral("Doe")));
     for (int slot : {5, 6}) {
-        QVERIFY(v->lblCavy[slot]->isHidden());
-        QVERIFY(v->lblCavy[slot]->text().isEmpty());
+        QVERIFY(!v->boxShown(slot));
+        QVERIFY(v->boxText(slot).isEmpty());
     }
-    QVERIFY(v->bracket[2]->isHidden());
+    QVERIFY(!v->bracketShown(2));
 
     // An animal without parents leaves no ancestor box shown.
     AddAnimal(QStringLiteral("Stray"), {{"sex", "male"}});
     chart.show(QStringLiteral("Stray"), 4);
     for (int slot = 1; slot < 31; ++slot)
-        QVERIFY2(v->lblCavy[slot]->isHidden(), qPrintable(QString::number(slot)));
+        QVERIFY2(!v->boxShown(slot), qPrintable(QString::number(slot)));
 }
 
 void tst_PedigreeView::redForPrefixOrTitle()
@@ -430,10 +441,53 @@ void tst_PedigreeView::redForPrefixOrTitle()
     Chart chart;
     addStarsHerd();
     chart.show(QStringLiteral("Star"), 4);
-    const auto colour = [&](int slot) { return chart.view->lblCavy[slot]->palette().color(QPalette::WindowText); };
+    const auto colour = [&](int slot) { return chart.view->boxColour(slot); };
     QCOMPARE(colour(1), QColor(Qt::red));   // "Ch" begins the name
     QCOMPARE(colour(2), QColor(Qt::red));   // a prefix
     QCOMPARE(colour(3), QColor(Qt::black)); // "Rex" is no title
+}
+
+void tst_PedigreeView::paintedAsLabelsWere()
+{
+    Chart chart;
+    addStarsHerd();
+    chart.host->show();
+    pedigree* v = chart.view;
+    // Each box and heading painted on the chart is, pixel for pixel, a label of its text, font and
+    // colour in its place.
+    const auto asLabel = [&](const QRect& r, const QString& text, const QFont& font, const QColor& colour,
+                             QSize* sizeHint = nullptr) {
+        QLabel label;
+        label.setTextFormat(Qt::PlainText);
+        label.setFont(font);
+        QPalette palette = v->chartCanvas->palette();
+        palette.setColor(QPalette::WindowText, colour);
+        label.setPalette(palette);
+        label.setText(text);
+        if (sizeHint)
+            *sizeHint = label.sizeHint();
+        label.resize(r.size());
+        return label.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const auto painted = [&](const QRect& r) { return v->chartCanvas->grab(r).toImage().convertToFormat(QImage::Format_ARGB32); };
+    for (int noPopups : {0, 1}) { // names alone, then up to three lines
+        chart.show(QStringLiteral("Star"), 4, noPopups);
+        for (int slot : {1, 2, 3, 7, 15}) { // red for a title and for a prefix, black
+            QVERIFY(v->boxShown(slot));
+            const QRect r = v->boxRect(slot);
+            QVERIFY(!r.isEmpty() && v->chartCanvas->rect().contains(r));
+            QSize labelSize;
+            QCOMPARE(painted(r), asLabel(r, v->boxText(slot), v->boxFont(), v->boxColour(slot), &labelSize));
+            QCOMPARE(r.size(), labelSize); // a box is as large as the label of its text asked to be
+        }
+        const QColor headingColour = v->chartCanvas->palette().color(QPalette::WindowText);
+        for (int h = 0; h < 4; ++h) {
+            QVERIFY(v->headingShown(h));
+            const QRect r = v->headingRect(h);
+            QVERIFY(!r.isEmpty() && v->chartCanvas->rect().contains(r));
+            QCOMPARE(painted(r), asLabel(r, v->headingText(h), v->headingFont(), headingColour));
+        }
+    }
 }
 
 void tst_PedigreeView::fullStopCaptions()
@@ -444,11 +498,11 @@ void tst_PedigreeView::fullStopCaptions()
     AddAnimal(QStringLiteral("Mum"), {{"sex", "female"}});
     AddAnimal(QStringLiteral("Pip"), {{"ps", "."}, {"pd", "Mum"}, {"sex", "male"}});
     chart.show(QStringLiteral(".Dot"), 4);
-    const QString caption = chart.view->lblCavy[0]->text();
+    const QString caption = chart.view->lblCavy0->text();
     QVERIFY2(caption.startsWith(QStringLiteral(".Dot")) && caption.endsWith(QStringLiteral("Pip (B)")),
              qPrintable(caption));
-    QCOMPARE(chart.view->lblCavy[1]->text(), QString()); // a name of a full stop alone
-    QCOMPARE(chart.view->lblCavy[2]->text().trimmed(), QStringLiteral("Mum"));
+    QCOMPARE(chart.view->boxText(1), QString()); // a name of a full stop alone
+    QCOMPARE(chart.view->boxText(2).trimmed(), QStringLiteral("Mum"));
 }
 
 void tst_PedigreeView::subjectPhotoAndFrame()
@@ -464,7 +518,7 @@ void tst_PedigreeView::subjectPhotoAndFrame()
     QCOMPARE(c.box(0).top, c.photo().top + 100);
     QVERIFY(c.box(0).height > 0);
     QCOMPARE(c.frame().height, c.box(0).height + 1350);
-    QCOMPARE(chart.view->lblCavy[0]->geometry(), pixelsOf(c.box(0)));
+    QCOMPARE(chart.view->lblCavy0->geometry(), pixelsOf(c.box(0)));
 
     QDir().mkpath(app().dataFolder + QStringLiteral("my pics"));
     QImage tall(100, 200, QImage::Format_RGB32);
@@ -506,18 +560,19 @@ void tst_PedigreeView::headingsReadWhole()
     for (int generations : {7, 4}) {
         chart.show(QStringLiteral("Lad"), generations);
         for (int h = 0; h < (generations == 7 ? 7 : 4); ++h) {
-            const QLabel* heading = chart.view->lblAnimal[h];
-            QVERIFY(heading->isVisibleTo(chart.host.get()));
-            QCOMPARE(heading->font().family(), family);
-            const QFontMetrics painted(heading->font());
-            const QRect needed = painted.boundingRect(heading->text());
-            QVERIFY2(heading->width() >= painted.horizontalAdvance(heading->text()) && heading->width() > needed.right(),
+            QVERIFY(chart.view->headingShown(h));
+            QCOMPARE(chart.view->headingFont().family(), family);
+            const QString text = chart.view->headingText(h);
+            const QRect rect = chart.view->headingRect(h);
+            const QFontMetrics painted(chart.view->headingFont());
+            const QRect needed = painted.boundingRect(text);
+            QVERIFY2(rect.width() >= painted.horizontalAdvance(text) && rect.width() > needed.right(),
                      qPrintable(QStringLiteral("%1: %2 px wide, its text %3 px")
-                                    .arg(heading->text())
-                                    .arg(heading->width())
-                                    .arg(painted.horizontalAdvance(heading->text()))));
-            QVERIFY2(heading->height() >= painted.height(), qPrintable(heading->text()));
-            QCOMPARE(heading->geometry(), pixelsOf(chart.view->chart().heading(h)));
+                                    .arg(text)
+                                    .arg(rect.width())
+                                    .arg(painted.horizontalAdvance(text))));
+            QVERIFY2(rect.height() >= painted.height(), qPrintable(text));
+            QCOMPARE(rect, pixelsOf(chart.view->chart().heading(h)));
         }
     }
 }
