@@ -14,13 +14,14 @@
 class PaintWatch : public QObject {
 public:
     QWidget* window = nullptr;
+    QWidget* part = nullptr; // when set, only a paint of this widget or one inside it counts
     bool painted = false;
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Paint) {
             auto* w = qobject_cast<QWidget*>(watched);
-            if (w && window && w->window() == window)
+            if (w && window && w->window() == window && (!part || part == w || part->isAncestorOf(w)))
                 painted = true;
         }
         return false;
@@ -34,7 +35,8 @@ inline PaintWatch& PaintWatcher()
     return w;
 }
 
-// Runs action, then events until window has painted: milliseconds.
+// Runs action, then events until window has painted: milliseconds. The whole window is asked to
+// repaint, so that a paint comes even when nothing changed.
 template <class F>
 double UntilPainted(QWidget* const& window, F&& action)
 {
@@ -51,6 +53,26 @@ double UntilPainted(QWidget* const& window, F&& action)
     while (!watch.painted && timer.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     watch.window = nullptr;
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// Runs action, then events until part of window has painted what the action changed, the window
+// asked for nothing more: what a user sees change. Events still waiting then are handled too.
+template <class F>
+double UntilPartPainted(QWidget* window, QWidget* part, F&& action)
+{
+    PaintWatch& watch = PaintWatcher();
+    QElapsedTimer timer;
+    timer.start();
+    watch.painted = false;
+    watch.window = window;
+    watch.part = part;
+    action();
+    while (!watch.painted && timer.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+    watch.window = nullptr;
+    watch.part = nullptr;
     return timer.nsecsElapsed() / 1e6;
 }
 

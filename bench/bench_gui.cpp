@@ -413,21 +413,26 @@ int tree()
     QTest::mouseClick(main->fmeTree->optGen[7], Qt::LeftButton);
     QCoreApplication::processEvents();
     const int entries = main->searchList->count();
-    if (entries < 40)
+    if (entries < 60)
         return 1;
     main->searchList->scrollToBottom();
     QCoreApplication::processEvents();
     BareFile bare(app().dbMain->path());
     QWidget* const window = main;
     pedigree* view = main->fmeTree->pedigree1;
-    std::vector<double> program, floor;
-    // A different animal at each choice (the last entries, the deepest pedigrees).
-    for (int run = 0; run < 21; ++run) {
+    std::vector<double> program, floor, changed;
+    // A different animal at each choice (the last entries, the deepest pedigrees): 21 with the whole
+    // window repainted, then 21 more with the window painting only what changed.
+    for (int run = 0; run < 42; ++run) {
         QListWidgetItem* item = main->searchList->item(entries - 1 - run);
-        program.push_back(UntilPainted(window, [&] {
+        const auto choose = [&] {
             QTest::mouseClick(main->searchList->viewport(), Qt::LeftButton, {},
                               main->searchList->visualItemRect(item).center());
-        }));
+        };
+        if (run < 21)
+            program.push_back(UntilPainted(window, choose));
+        else
+            changed.push_back(UntilPartPainted(window, view, choose));
         const Animal& a = *app().currentAnimal;
         QElapsedTimer timer;
         timer.start();
@@ -452,7 +457,10 @@ int tree()
     int shown = 0;
     for (int slot = 1; slot < 255; ++slot)
         shown += view->boxShown(slot) ? 1 : 0;
-    ratioRow("animal chosen, Family Tree drawn", program, floor, 3);
+    const std::vector<double> floorFirst(floor.begin(), floor.begin() + 21);
+    const std::vector<double> floorSecond(floor.begin() + 21, floor.end());
+    ratioRow("animal chosen, Family Tree drawn", program, floorFirst, 3);
+    ratioRow("the same, only what changed painted", changed, floorSecond, 3);
     std::printf("    \"%s\": %d ancestor boxes shown\n", qPrintable(app().currentAnimal->dbName), shown);
     UnloadAllForms();
     CloseDatabase();
