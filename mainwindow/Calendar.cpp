@@ -278,7 +278,7 @@ void GetBackupReminders(QStringList& items)
     AddCalendarEvent(items, CalendarKey(QDate(next.year(), next.month(), 1)) + kBackupReminderText);
 }
 
-QStringList GetAllCalendarDates(const QDate& breedingFrom)
+QStringList GatherCalendarItems(const QDate& breedingFrom)
 {
     QStringList items;
     AddCalendarEvent(items, CalendarKey(today()));
@@ -295,6 +295,12 @@ QStringList GetAllCalendarDates(const QDate& breedingFrom)
         WriteErrorLog(QStringLiteral("Find Calendar Event Error: ") + QString::number(e.number()) +
                       QLatin1Char(' ') + e.description());
     }
+    return items;
+}
+
+QStringList GetAllCalendarDates(const QDate& breedingFrom)
+{
+    QStringList items = GatherCalendarItems(breedingFrom);
     SortCalendarItems(items);
     return items;
 }
@@ -332,34 +338,66 @@ int compareFolded(QStringView a, QStringView b)
 
 } // namespace
 
-void SortCalendarItems(QStringList& items)
+namespace {
+
+// The key's digits as one number (ten of them overflow an int); 0 for an item shorter than a key.
+qint64 keyDay(const QString& item)
 {
-    // The keys are read once as numbers; the texts decide only within a day.
+    const QStringView key = QStringView(item).left(10);
+    qint64 day = 0;
+    for (QChar c : key) {
+        if (c.isDigit())
+            day = day * 10 + c.digitValue();
+    }
+    return key.size() == 10 ? day : 0;
+}
+
+// Sorts items[from..] in place; the texts decide only within a day.
+void sortFrom(QStringList& items, qsizetype from)
+{
     struct Keyed {
-        qint64 day; // the key's digits as one number: ten of them overflow an int
+        qint64 day;
         qsizetype index;
     };
     std::vector<Keyed> order;
-    order.reserve(items.size());
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const QStringView key = QStringView(items[i]).left(10);
-        qint64 day = 0;
-        for (QChar c : key) {
-            if (c.isDigit())
-                day = day * 10 + c.digitValue();
-        }
-        order.push_back({key.size() == 10 ? day : 0, i});
-    }
+    order.reserve(size_t(items.size() - from));
+    for (qsizetype i = from; i < items.size(); ++i)
+        order.push_back({keyDay(items[i]), i});
     std::stable_sort(order.begin(), order.end(), [&](const Keyed& a, const Keyed& b) {
         if (a.day != b.day)
             return a.day < b.day;
         return compareFolded(QStringView(items[a.index]).mid(10), QStringView(items[b.index]).mid(10)) < 0;
     });
-    QStringList sorted;
-    sorted.reserve(items.size());
+    std::vector<QString> sorted;
+    sorted.reserve(order.size());
     for (const Keyed& k : order)
-        sorted.append(std::move(items[k.index]));
-    items = std::move(sorted);
+        sorted.push_back(std::move(items[k.index]));
+    for (size_t i = 0; i < sorted.size(); ++i)
+        items[from + qsizetype(i)] = std::move(sorted[i]);
+}
+
+} // namespace
+
+void SortCalendarItems(QStringList& items)
+{
+    sortFrom(items, 0);
+}
+
+qsizetype SortCalendarItemsUntil(QStringList& items, const QDate& last)
+{
+    const qint64 limit = keyDay(CalendarKey(last));
+    const auto rest = std::stable_partition(items.begin(), items.end(),
+                                            [limit](const QString& item) { return keyDay(item) <= limit; });
+    const qsizetype head = rest - items.begin();
+    QStringList first = items.mid(0, head);
+    SortCalendarItems(first);
+    std::move(first.begin(), first.end(), items.begin());
+    return head;
+}
+
+void SortCalendarItemsFrom(QStringList& items, qsizetype from)
+{
+    sortFrom(items, from);
 }
 
 namespace {
@@ -531,6 +569,11 @@ QStringList CalendarItems()
     return GetAllCalendarDates(today().addDays(-31 - dayCounts().rebreed));
 }
 
+QStringList UnsortedCalendarItems()
+{
+    return GatherCalendarItems(today().addDays(-31 - dayCounts().rebreed));
+}
+
 std::optional<QString> WriteCalendarPage(const QStringList& items)
 {
     try {
@@ -569,7 +612,7 @@ QThreadPool& calendarWriter()
 
 } // namespace
 
-std::optional<QString> WriteCalendarPageLater(const QStringList& items)
+std::optional<QString> WriteCalendarPageLater(const QStringList& items, qsizetype sortedUntil)
 {
     try {
         WriteHomePageIcons();
@@ -578,9 +621,14 @@ std::optional<QString> WriteCalendarPageLater(const QStringList& items)
     }
     const QString folder = HomePageFolder();
     const QString path = folder + QStringLiteral("calendar.htm");
-    calendarWriter().start([frame = pageFrame(), items, path] {
+    calendarWriter().start([frame = pageFrame(), items, sortedUntil, path] {
         try {
-            if (!WriteTextLines(path, {calendarPage(frame, items, QDate(), QDate(), false, QDate(), true)}))
+            if (pageWritingStopped)
+                return;
+            QStringList all = items;
+            if (sortedUntil >= 0 && sortedUntil < all.size())
+                SortCalendarItemsFrom(all, sortedUntil);
+            if (!WriteTextLines(path, {calendarPage(frame, all, QDate(), QDate(), false, QDate(), true)}))
                 throw AppError(ErrorNumber::PathFileAccess, QStringLiteral("Path/File access error: ") + path);
         } catch (const PageGivenUp&) {
         } catch (const AppError& e) {

@@ -30,7 +30,14 @@ void GetBackupReminders(QStringList& items);
 // log and ends the gathering: the items gathered so far make the calendar. With no data file open
 // only today and the backup reminder are listed.
 QStringList GetAllCalendarDates(const QDate& breedingFrom);
+// The same events, in the order read.
+QStringList GatherCalendarItems(const QDate& breedingFrom);
 void SortCalendarItems(QStringList& items);
+// Puts the items of days up to last first, sorted, and the later ones after them as they were: the
+// first weeks of a large herd's year are shown before the rest is sorted. Returns how many are first.
+qsizetype SortCalendarItemsUntil(QStringList& items, const QDate& last);
+// Sorts items[from..]: after SortCalendarItemsUntil, from its count on, the whole list is sorted.
+void SortCalendarItemsFrom(QStringList& items, qsizetype from);
 
 // The whole page for sorted items: the head, the date range with its "Go to today" link, then one
 // table per day from 13 days back on, each event a line with its picture.
@@ -66,8 +73,11 @@ std::optional<QString> WriteCalendarPage(const QStringList& items);
 // Writes "calendar.htm" for events already gathered on a worker thread of idle priority, so that a
 // year of a large herd does not hold up the window; one write at a time, in order. The pictures are
 // written at once. Returns the page's path, or nothing when the pictures could not be written.
-std::optional<QString> WriteCalendarPageLater(const QStringList& items);
+// Items sorted only up to sortedUntil (SortCalendarItemsUntil) are sorted there first.
+std::optional<QString> WriteCalendarPageLater(const QStringList& items, qsizetype sortedUntil = -1);
 // Waits until the page files handed to WriteCalendarPageLater are written.
 void WaitForCalendarPage();
 // The events of the calendar as the home page gathers them.
 QStringList CalendarItems();
+// The same, in the order read.
+QStringList UnsortedCalendarItems();

@@ -57,13 +57,16 @@ void HomePage::navigate(const QString& path)
 
 void HomePage::FillCalendar()
 {
-    QStringList items = CalendarItems();
+    // The first page's weeks are sorted now, the rest of the year when it is asked for.
+    QStringList items = UnsortedCalendarItems();
+    const qsizetype sorted = SortCalendarItemsUntil(items, app().clock().today().addDays(kCalendarPageDays));
     // The file holds the whole year: a large herd's takes a while to write, so it is written
     // beside the window, which shows its first weeks at once.
-    const std::optional<QString> path = WriteCalendarPageLater(items);
+    const std::optional<QString> path = WriteCalendarPageLater(items, sorted);
     if (!path)
         return;
     m_calendarItems = std::move(items);
+    m_calendarSortedUntil = sorted;
     m_calendarPath = *path;
     m_calendarShownFrom = CalendarPageStart(m_calendarItems);
     m_calendarShownUntil = CalendarPageEnd(m_calendarItems, app().clock().today());
@@ -75,6 +78,10 @@ void HomePage::ShowMoreCalendar()
 {
     if (m_calendarItems.isEmpty())
         return;
+    if (m_calendarSortedUntil < m_calendarItems.size()) {
+        SortCalendarItemsFrom(m_calendarItems, m_calendarSortedUntil);
+        m_calendarSortedUntil = m_calendarItems.size();
+    }
     const QDate moreFrom = m_calendarShownUntil.addDays(1);
     m_calendarShownUntil = CalendarPageEnd(m_calendarItems, m_calendarShownUntil);
     showCalendar(moreFrom);

@@ -41,6 +41,7 @@ public:
 
 private:
     QStringList m_calendarItems; // the events of the calendar shown
+    qsizetype m_calendarSortedUntil = 0; // items from here on are later than the first page, unsorted
     QDate m_calendarShownFrom; // the first past day shown; invalid for all 13
     QDate m_calendarShownUntil;
     QString m_calendarPath;

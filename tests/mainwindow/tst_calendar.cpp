@@ -110,6 +110,7 @@ private Q_SLOTS:
     void busyPastDaysAreShownOnAsk_data();
     void busyPastDaysAreShownOnAsk();
     void laterWriteGivesTheWholePage();
+    void sortedInTwoStepsAsInOne();
 };
 
 void tst_Calendar::emptyFileGivesTodayAndBackupReminder()
@@ -505,13 +506,53 @@ void tst_Calendar::laterWriteGivesTheWholePage()
     TestEnv env;
     NewDataFile();
     addReminder(QStringLiteral("Worm & weigh"), iso(2));
+    for (int day : {200, 40, 90, 3, 300})
+        addReminder(QStringLiteral("Day %1").arg(day), iso(day));
     const QStringList items = CalendarItems();
     const std::optional<QString> path = WriteCalendarPageLater(items);
     QVERIFY(path);
     WaitForCalendarPage();
     QFile file(*path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(file.readAll()), CalendarPage(items) + QStringLiteral("\r\n"));
+    const QString whole = CalendarPage(items) + QStringLiteral("\r\n");
+    QCOMPARE(QString::fromUtf8(file.readAll()), whole);
+    file.close();
+
+    // Handed over with only the first weeks sorted, the file still holds the whole year in order.
+    QStringList partly = UnsortedCalendarItems();
+    const qsizetype sorted = SortCalendarItemsUntil(partly, app().clock().today().addDays(27));
+    QVERIFY(sorted < partly.size());
+    QVERIFY(QFile::remove(*path));
+    QCOMPARE(WriteCalendarPageLater(partly, sorted), path);
+    WaitForCalendarPage();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()), whole);
+}
+
+// Sorting the first weeks, then the rest, gives the order of one whole sort.
+void tst_Calendar::sortedInTwoStepsAsInOne()
+{
+    TestEnv env;
+    QStringList items;
+    const QStringList texts{"Reminder: b", "Reminder: B", " Health: x", "Birthday: Äpfel", "Birthday: apfel", ""};
+    quint32 seed = 7;
+    for (int i = 0; i < 300; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        items << key(int(seed >> 16) % 80 - 20) + texts[(seed >> 8) % texts.size()] + QString::number(i % 3);
+    }
+    items << QStringLiteral("short"); // shorter than a key: sorts first
+    QStringList whole = items;
+    SortCalendarItems(whole);
+    for (int days : {-30, 0, 27, 100}) {
+        QStringList steps = items;
+        const QDate last = app().clock().today().addDays(days);
+        const qsizetype head = SortCalendarItemsUntil(steps, last);
+        for (qsizetype i = 0; i < steps.size(); ++i)
+            QCOMPARE(steps[i].size() < 10 || steps[i].left(10) <= CalendarKey(last), i < head);
+        QCOMPARE(steps.mid(0, head), whole.mid(0, head));
+        SortCalendarItemsFrom(steps, head);
+        QCOMPARE(steps, whole);
+    }
 }
 
 QTEST_MAIN(tst_Calendar)
