@@ -97,7 +97,7 @@ void CreateNewDatabase()
         const QString path = app().dataFolder + fileName;
         if (!OpenDataFile(path, app().dbMain)) {
             if (!LastOpenFailureShown())
-                MsgBox(QStringLiteral("Error opening ") + path, Prompt::Buttons::Ok, Prompt::Icon::Exclamation,
+                MsgBox(OpenFailureMessage(QStringLiteral("Error opening ") + path), Prompt::Buttons::Ok, Prompt::Icon::Exclamation,
                    QStringLiteral("Error"));
             appEvents().showStartScreen();
             return;
@@ -207,6 +207,7 @@ void SetDatabasePassword(const QString& path, const QString& newPassword, const 
 
 namespace {
 bool lastOpenFailureShown = false;
+QString lastOpenFailureReason; // in the program's words, for the caller's box
 
 // The file as this program last closed it: its place on disk, size, modification and change times
 // and SQLite's change counter. Opening it again unchanged (the next start, or a backup closing the
@@ -396,6 +397,11 @@ void showOpenFailure(const AppError& e)
     case ErrorNumber::LockFailed:
         MsgBox(e.description(), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Data file in use"));
         break;
+    case ErrorNumber::NotDataFile:
+    case ErrorNumber::CannotOpen:
+    case ErrorNumber::FileNotFound:
+        lastOpenFailureReason = e.description();
+        return; // the caller reports it, with this reason
     default:
         return; // the caller reports it
     }
@@ -416,6 +422,7 @@ std::unique_ptr<Database> OpenDatabaseReadOnly(const QString& path)
 bool OpenDataFile(const QString& path, std::unique_ptr<Database>& connection)
 {
     lastOpenFailureShown = false;
+    lastOpenFailureReason.clear();
     if (path.isEmpty() || path == QStringLiteral("1"))
         return false;
     try {
@@ -439,6 +446,11 @@ bool OpenDataFile(const QString& path, std::unique_ptr<Database>& connection)
 bool LastOpenFailureShown()
 {
     return lastOpenFailureShown;
+}
+
+QString OpenFailureMessage(const QString& opening)
+{
+    return lastOpenFailureReason.isEmpty() ? opening : opening + QStringLiteral("\r\n\r\n") + lastOpenFailureReason;
 }
 
 QString NotDataFileText(const QString& path)

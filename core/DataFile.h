@@ -58,6 +58,9 @@ std::unique_ptr<Database> OpenDatabaseReadOnly(const QString& path);
 bool OpenDataFile(const QString& path, std::unique_ptr<Database>& connection);
 // True when the last OpenDataFile failed and has shown why: the caller then shows nothing more.
 bool LastOpenFailureShown();
+// The caller's words for a failure OpenDataFile left to it, followed by what is wrong with the file
+// when that is known in the program's words (not a data file, cannot be opened, not found).
+QString OpenFailureMessage(const QString& opening);
 
 // "The file <path> is not a Brevalon data file.": the refusal of a file chosen as a data file (a
 // backup cut short included), named as the user chose it.

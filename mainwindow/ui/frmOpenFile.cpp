@@ -345,7 +345,7 @@ bool frmOpenFile::LaunchCommand()
         return true;
     }
     if (!LastOpenFailureShown())
-        MsgBox(QStringLiteral("Error launching ") + path, Prompt::Buttons::Ok, Prompt::Icon::Exclamation,
+        MsgBox(OpenFailureMessage(QStringLiteral("Error launching ") + path), Prompt::Buttons::Ok, Prompt::Icon::Exclamation,
                QStringLiteral("Error"));
     return false;
 }
@@ -366,7 +366,7 @@ bool frmOpenFile::openFile(const QString& path, const QString& errorTitle)
         return true;
     }
     if (!LastOpenFailureShown())
-        MsgBox(QStringLiteral("Error opening ") + path, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, errorTitle);
+        MsgBox(OpenFailureMessage(QStringLiteral("Error opening ") + path), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, errorTitle);
     return false;
 }
 

@@ -225,8 +225,9 @@ void tst_frmOpenFile::commandLineFileThatFails()
     frmOpenFile::commandHandled = false;
     SetCommandLine(app().dataFolder + QStringLiteral("Missing.cav"));
     frmOpenFile::ShowScreen();
-    QCOMPARE(env.prompt().messages(),
-             QStringList{QStringLiteral("Error|Error launching ") + app().dataFolder + QStringLiteral("Missing.cav")});
+    const QString missing = app().dataFolder + QStringLiteral("Missing.cav");
+    QCOMPARE(env.prompt().messages(), QStringList{QStringLiteral("Error|Error launching ") + missing +
+                                                  QStringLiteral("\r\n\r\nFile not found: ") + missing});
     QCOMPARE(env.prompt().shown.first().box.icon, Prompt::Icon::Exclamation);
     QCOMPARE(app().dataFileName, fallback);
     QVERIFY(frmTreeShown());
@@ -329,8 +330,10 @@ void tst_frmOpenFile::tileThatDoesNotOpenKeepsScreen()
     frmOpenFile* w = frmOpenFile::loaded();
     QCOMPARE(w->lblFolder[2]->text(), QStringLiteral("Broken"));
 
+    // The box names the file and says what is wrong with it.
+    const QString why = QStringLiteral("\r\n\r\n") + NotDataFileText(bad.fileName());
     w->imgFolder_Click(2);
-    QCOMPARE(env.prompt().messages(), QStringList{QStringLiteral("Error #IMC001|Error opening ") + bad.fileName()});
+    QCOMPARE(env.prompt().messages(), QStringList{QStringLiteral("Error #IMC001|Error opening ") + bad.fileName() + why});
     QVERIFY(frmOpenFile::isLoaded());
     QCOMPARE(w->imgFolder[2]->cursor().shape(), Qt::PointingHandCursor);
     QCOMPARE(app().dataFileName, open); // the open file stays the open file
@@ -338,7 +341,7 @@ void tst_frmOpenFile::tileThatDoesNotOpenKeepsScreen()
 
     w->MouseClick(2, Qt::RightButton);
     w->mnuOpen->trigger();
-    QCOMPARE(env.prompt().messages().last(), QStringLiteral("Error #MN001|Error opening ") + bad.fileName());
+    QCOMPARE(env.prompt().messages().last(), QStringLiteral("Error #MN001|Error opening ") + bad.fileName() + why);
     QVERIFY(frmOpenFile::isLoaded());
 }
 
