@@ -333,10 +333,18 @@ QString BackupFileName(const QString& dataFile, const QDateTime& at)
     const QString name = FileNameFromPath(dataFile);
     const QTime time = at.time();
     const int hour = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
-    return name.left(name.size() - 4) + QStringLiteral(" (") + monthText(at.date(), QStringLiteral("MMM dd")) +
-           QStringLiteral(" at ") + QString::number(hour) + QLatin1Char('-') +
-           QStringLiteral("%1").arg(time.minute(), 2, 10, QLatin1Char('0')) +
-           (time.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm")) + QStringLiteral(").cav");
+    const QString when = QStringLiteral(" (") + monthText(at.date(), QStringLiteral("MMM dd")) + QStringLiteral(" at ") +
+                         QString::number(hour) + QLatin1Char('-') +
+                         QStringLiteral("%1").arg(time.minute(), 2, 10, QLatin1Char('0')) +
+                         (time.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm")) + QStringLiteral(").cav");
+    // A herd whose name nearly fills the system's 255 bytes gets a shorter stem, cut between letters,
+    // leaving room for a second backup's " (99)" in the same minute and for SQLite's "-journal"
+    // beside the copy when it is opened.
+    constexpr qsizetype kLongestName = 255 - 5 - 8;
+    QString stem = name.left(name.size() - 4);
+    while (!stem.isEmpty() && QFile::encodeName(stem + when).size() > kLongestName)
+        stem.chop(stem.size() >= 2 && stem.back().isLowSurrogate() && stem.at(stem.size() - 2).isHighSurrogate() ? 2 : 1);
+    return stem + when;
 }
 
 QString FreeFilePath(const QString& folder, const QString& name)

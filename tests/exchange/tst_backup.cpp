@@ -24,6 +24,8 @@ private Q_SLOTS:
     void backupFileNames();
     void backupCopiesEveryDataFileAndReports();
     void secondBackupInTheSameMinuteKeepsTheFirst();
+    void longHerdNameIsBackedUp_data();
+    void longHerdNameIsBackedUp();
     void silentBackupAndFailedBackup();
     void copyFileConfirmAsksBeforeReplacing();
     void fullCopyToAnotherFolder();
@@ -183,6 +185,39 @@ void tst_Backup::secondBackupInTheSameMinuteKeepsTheFirst()
                                         "Herd (Apr 17 at 12-05am).cav"}));
     QCOMPARE(bytesOf(day + QStringLiteral("Herd (Apr 17 at 12-05am).cav")), first);
     QVERIFY(bytesOf(day + QStringLiteral("Herd (Apr 17 at 12-05am) (2).cav")) != first);
+}
+
+// A herd whose name nearly fills 255 bytes is backed up under a shorter stem, cut between letters.
+void tst_Backup::longHerdNameIsBackedUp_data()
+{
+    QTest::addColumn<QString>("herd");
+    // The longest herd names there are: with ".cav-journal" they fill 255 bytes.
+    QTest::newRow("ascii") << QString(243, QLatin1Char('a'));
+    QTest::newRow("four-byte letters") << QString(QStringLiteral("\U0001F407")).repeated(60) + QStringLiteral("abc");
+    QTest::newRow("two-byte letters") << QString(121, QChar(0x00E9)) + QStringLiteral("a");
+}
+
+void tst_Backup::longHerdNameIsBackedUp()
+{
+    QFETCH(QString, herd);
+    TestEnv env(QDateTime(kAt.date(), QTime(0, 5)));
+    QVERIFY(QFile::encodeName(herd + QStringLiteral(".cav")).size() <= 255);
+    NewDataFile(herd);
+    CompleteSetup();
+    const QString day = app().dataFolder + QStringLiteral("DataBk/2025-Apr-17/");
+    QVERIFY(BackupDatabase(false));
+    QVERIFY(BackupDatabase(false)); // the same minute: " (2)" is added
+    const QStringList names = entries(day);
+    QCOMPARE(names.size(), 2);
+    for (const QString& name : names) {
+        QVERIFY2(QFile::encodeName(name + QStringLiteral("-journal")).size() <= 255, qPrintable(name));
+        QVERIFY(herd.startsWith(name.left(name.indexOf(QStringLiteral(" (Apr 17 at 12-05am)")))));
+        QVERIFY(!name.contains(QChar(QChar::ReplacementCharacter)));
+        QVERIFY(QFileInfo(day + name).size() > 0);
+    }
+    // A short name keeps its whole stem.
+    QCOMPARE(BackupFileName(QStringLiteral("/x/") + herd.left(20) + QStringLiteral(".cav"), QDateTime(kAt.date(), QTime(0, 5))),
+             herd.left(20) + QStringLiteral(" (Apr 17 at 12-05am).cav"));
 }
 
 void tst_Backup::silentBackupAndFailedBackup()
