@@ -60,19 +60,41 @@ void frmAddJournal::load()
     const auto& animal = app().currentAnimal;
     m_animalId = animal ? animal->ID : 0;
     m_animalName = animal ? animal->name : QString();
-    lblAddJournalDirections->setText(QStringLiteral("Add or Edit journal notes relating to ") + m_animalName +
-                                     QStringLiteral(" below. Click save when done."));
     const bool edit = app().editMode;
+    m_editing = edit;
+    showName();
     cmdUpdate->setVisible(edit);
     cmdDelete->setVisible(edit);
     cmdSave->setVisible(!edit);
-    if (edit) {
-        setWindowTitle(QStringLiteral("Edit Journal entry - ") + m_animalName);
-    } else {
-        setWindowTitle(QStringLiteral("New Journal Entry - ") + m_animalName);
+    if (!edit) {
         txtJournalDate->setText(FormatShortDate(app().clock().today()));
         txtJournal->clear();
         txtJournalID->clear();
+    }
+}
+
+void frmAddJournal::showName()
+{
+    lblAddJournalDirections->setText(QStringLiteral("Add or Edit journal notes relating to ") + m_animalName +
+                                     QStringLiteral(" below. Click save when done."));
+    setWindowTitle((m_editing ? QStringLiteral("Edit Journal entry - ") : QStringLiteral("New Journal Entry - ")) +
+                   m_animalName);
+}
+
+void frmAddJournal::changeEvent(QEvent* event)
+{
+    Form::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || m_animalId <= 0)
+        return;
+    try {
+        // A deleted animal keeps its name here: Save says so.
+        const HeldAnimal present = HoldAnimalById(m_animalId);
+        if (present.id != 0 && DecodeQuote(present.storedName) != m_animalName) {
+            m_animalName = DecodeQuote(present.storedName);
+            showName();
+        }
+    } catch (const AppError&) {
+        // No herd to ask: the name stays as shown.
     }
 }
 

@@ -35,6 +35,8 @@ public:
 protected:
     void load() override;
     void queryUnload(QCloseEvent* event, UnloadMode mode) override;
+    // Coming back to the window shows the animal under its present name.
+    void changeEvent(QEvent* event) override;
 
 private:
     // Runs a write; a refusal is reported and leaves the editor open. True when written.
@@ -42,9 +44,11 @@ private:
     void finish();
     // The animal's present name; false, after saying so, when it was deleted meanwhile.
     bool takePresentName();
+    void showName();
 
     qint64 m_animalId = 0;
     QString m_animalName;
+    bool m_editing = false;
 };
 
 // True when there is an animal to write an entry for; otherwise says that one must be chosen.

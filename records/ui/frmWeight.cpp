@@ -70,10 +70,23 @@ void frmWeight::load()
     txtWeightTime->setText(now.time().toString(QStringLiteral("hh:mm")));
     showPounds(IsPoundsUnit(m_unit));
     const bool edit = app().editMode;
-    setWindowTitle((edit ? QStringLiteral("Edit Weight - ") : QStringLiteral("New Weight - ")) + m_name);
+    m_editing = edit;
+    showTitle();
     cmdSave->setVisible(!edit);
     cmdUpdate->setVisible(edit);
     cmdDelete->setVisible(edit);
+}
+
+void frmWeight::showTitle()
+{
+    setWindowTitle((m_editing ? QStringLiteral("Edit Weight - ") : QStringLiteral("New Weight - ")) + m_name);
+}
+
+void frmWeight::changeEvent(QEvent* event)
+{
+    Form::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && takePresentName(false))
+        showTitle();
 }
 
 void frmWeight::showPounds(bool show)

@@ -41,6 +41,8 @@ public:
 protected:
     void load() override;
     void queryUnload(QCloseEvent* event, UnloadMode mode) override;
+    // Coming back to the window shows the animal under its present name.
+    void changeEvent(QEvent* event) override;
 
 private:
     // The weight to store, from the boxes of the unit.
@@ -48,6 +50,7 @@ private:
     // Takes the animal's present names. When it was deleted meanwhile: with refuseDeleted, says so
     // and gives false; without, keeps the names quietly.
     bool takePresentName(bool refuseDeleted = true);
+    void showTitle();
     void updateCustomWeight();
     void logSave(const QString& weight);
     void finish();
@@ -55,6 +58,7 @@ private:
     QString m_unit;
     qint64 m_animalId = 0;
     QString m_name;   // as shown
+    bool m_editing = false;
     QString m_dbName; // as stored
 };
 

@@ -26,6 +26,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 
 // Every editor that stores an animal's name, opened for Bella: while it is open Bella is renamed
@@ -225,6 +226,8 @@ private Q_SLOTS:
     void rowLandsOnTheRenamedAnimal();
     void deletedAnimalStoresNothing_data() { rowLandsOnTheRenamedAnimal_data(); }
     void deletedAnimalStoresNothing();
+    void titleFollowsTheRenameWhenComeBackTo_data();
+    void titleFollowsTheRenameWhenComeBackTo();
 
 private:
     QTemporaryDir m_settings;
@@ -268,6 +271,50 @@ void tst_OpenEditors::deletedAnimalStoresNothing()
     for (const char* table : {"weights", "vaccinations", "Breeding", "soldstock", "shows", "expenditure", "journal"})
         QCOMPARE(one(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)), QStringLiteral("0"));
     QCOMPARE(one(QStringLiteral("SELECT COUNT(*) FROM tree")), QStringLiteral("1"));
+}
+
+void tst_OpenEditors::titleFollowsTheRenameWhenComeBackTo_data()
+{
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("weight") << "weight" << "New Weight - ";
+    QTest::newRow("journal") << "journal" << "New Journal Entry - ";
+}
+
+void tst_OpenEditors::titleFollowsTheRenameWhenComeBackTo()
+{
+    QFETCH(QString, editor);
+    QFETCH(QString, title);
+    const auto e = std::find_if(editors().cbegin(), editors().cend(),
+                                [&](const Editor& each) { return editor == QLatin1String(each.name); });
+    QVERIFY(e != editors().cend());
+    Herd herd;
+    QWidget* w = e->open(herd.env.prompt());
+    QVERIFY(w && w->isVisible());
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QCOMPARE(w->windowTitle(), title + QStringLiteral("Bella"));
+
+    // Another window takes the user while Bella is renamed there; back in the editor, it says so.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    renameElsewhere(QStringLiteral("Bella"), QStringLiteral("Bella Rose"));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QCOMPARE(w->windowTitle(), title + QStringLiteral("Bella Rose"));
+    if (auto* journal = qobject_cast<frmAddJournal*>(w))
+        QVERIFY(journal->lblAddJournalDirections->text().contains(QStringLiteral("Bella Rose")));
+
+    // Deleted meanwhile: the name stays until Save says what happened.
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    app().dbMain->exec(QStringLiteral("DELETE FROM tree WHERE name = 'Bella Rose'"));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QCOMPARE(w->windowTitle(), title + QStringLiteral("Bella Rose"));
+    QCOMPARE(herd.env.prompt().messages(), QStringList{});
 }
 
 QTEST_MAIN(tst_OpenEditors)
