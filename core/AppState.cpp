@@ -6,7 +6,6 @@
 #include "core/User.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -33,11 +32,8 @@ AppState::~AppState()
     currentPrintSettings.reset();
     currentUser.reset();
     rsSearch.clear();
-    if (dbMain) {
-        const QString path = QFileInfo(dbMain->path()).canonicalFilePath();
-        dbMain->close();
-        RememberClosedDataFile(appDataFolder, path);
-    }
+    if (dbMain)
+        CloseDataFileConnection(*dbMain, appDataFolder);
     dbMain.reset();
 }
 

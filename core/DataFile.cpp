@@ -249,9 +249,7 @@ QList<QByteArray> closedFiles(const QString& list)
     return f.readAll().split('\n');
 }
 
-} // namespace
-
-void RememberClosedDataFile(const QString& programFolder, const QString& path)
+void rememberClosed(const QString& programFolder, const QString& path)
 {
     const QString list = closedFilesPath(programFolder);
     if (list.isEmpty() || path.isEmpty())
@@ -268,6 +266,15 @@ void RememberClosedDataFile(const QString& programFolder, const QString& path)
     SaveFile f(list);
     if (f.open() && f.write(text) == text.size())
         f.commit();
+}
+
+} // namespace
+
+void CloseDataFileConnection(Database& db, const QString& programFolder)
+{
+    const QString path = QFileInfo(db.path()).canonicalFilePath();
+    db.close();
+    rememberClosed(programFolder, path);
 }
 
 bool UnchangedSinceClosed(const QString& path)
@@ -460,13 +467,9 @@ QString NotDataFileText(const QString& path)
 
 void CloseDatabase()
 {
-    QString path;
-    if (app().dbMain) {
-        path = QFileInfo(app().dbMain->path()).canonicalFilePath();
-        app().dbMain->close();
-    }
+    if (app().dbMain)
+        CloseDataFileConnection(*app().dbMain, app().appDataFolder);
     app().dbMain.reset();
-    RememberClosedDataFile(app().appDataFolder, path);
 }
 
 void DeleteCurrentAnimal()

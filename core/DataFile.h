@@ -68,9 +68,9 @@ QString NotDataFileText(const QString& path);
 
 // Closes the open data file, if any. Never deletes the file or SQLite's own side files.
 void CloseDatabase();
-// Notes, in the program's data folder, how the data file at path (closed just now) stands on disk,
-// so that opening it again unchanged skips the check of its pages.
-void RememberClosedDataFile(const QString& programFolder, const QString& path);
+// Closes a connection to a data file and notes, in the program's data folder, how the file stands
+// on disk, so that opening it again unchanged skips the check of its pages.
+void CloseDataFileConnection(Database& db, const QString& programFolder);
 // True when the data file at path stands on disk as this program last closed it (noted in the
 // program's data folder of the present state).
 bool UnchangedSinceClosed(const QString& path);

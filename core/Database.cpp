@@ -86,6 +86,9 @@ namespace {
 // A mapped file that fails to read ends the program instead of giving an error: the file is read
 // through a memory map only on the file systems of a computer's own disks, not on removable media
 // or network shares.
+// What a connection to a file on such a disk maps of it.
+constexpr char kMapTheFile[] = "PRAGMA mmap_size = 268435456";
+
 bool onFixedLocalDisk(const QString& path)
 {
     struct statfs fs {};
@@ -135,7 +138,7 @@ bool Database::openWith(const QString& path, bool readOnly, bool wait)
         // SQLite reads the header only now: a file that is not a database fails here.
         scalar(QStringLiteral("PRAGMA schema_version"));
         if (onFixedLocalDisk(path))
-            exec(QStringLiteral("PRAGMA mmap_size = 268435456"));
+            exec(QString::fromLatin1(kMapTheFile));
         if (!readOnly)
             exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
     } catch (const AppError& e) {
@@ -172,7 +175,7 @@ std::shared_ptr<sqlite3> Database::reader()
     m_reader.reset(h, sqlite3_close);
     sqlite3_busy_timeout(h, 1000);
     if (onFixedLocalDisk(m_path))
-        sqlite3_exec(h, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
+        sqlite3_exec(h, kMapTheFile, nullptr, nullptr, nullptr);
     return m_reader;
 }
 

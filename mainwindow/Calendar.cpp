@@ -54,7 +54,6 @@ QString columnString(sqlite3_stmt* row, int column)
     return QString::fromUtf8(ColumnText(row, column));
 }
 
-
 // Four or two ASCII digits at text[at...] as a number, or -1.
 int digitsAt(QByteArrayView text, qsizetype at, int count)
 {
@@ -352,16 +351,16 @@ qint64 keyDay(const QString& item)
     return key.size() == 10 ? day : 0;
 }
 
-// Sorts items[from..] in place; the texts decide only within a day.
-void sortFrom(QStringList& items, qsizetype from)
+// Sorts items[from, to) in place; the texts decide only within a day.
+void sortRange(QStringList& items, qsizetype from, qsizetype to)
 {
     struct Keyed {
         qint64 day;
         qsizetype index;
     };
     std::vector<Keyed> order;
-    order.reserve(size_t(items.size() - from));
-    for (qsizetype i = from; i < items.size(); ++i)
+    order.reserve(size_t(to - from));
+    for (qsizetype i = from; i < to; ++i)
         order.push_back({keyDay(items[i]), i});
     std::stable_sort(order.begin(), order.end(), [&](const Keyed& a, const Keyed& b) {
         if (a.day != b.day)
@@ -372,15 +371,14 @@ void sortFrom(QStringList& items, qsizetype from)
     sorted.reserve(order.size());
     for (const Keyed& k : order)
         sorted.push_back(std::move(items[k.index]));
-    for (size_t i = 0; i < sorted.size(); ++i)
-        items[from + qsizetype(i)] = std::move(sorted[i]);
+    std::move(sorted.begin(), sorted.end(), items.begin() + from);
 }
 
 } // namespace
 
 void SortCalendarItems(QStringList& items)
 {
-    sortFrom(items, 0);
+    sortRange(items, 0, items.size());
 }
 
 qsizetype SortCalendarItemsUntil(QStringList& items, const QDate& last)
@@ -389,15 +387,13 @@ qsizetype SortCalendarItemsUntil(QStringList& items, const QDate& last)
     const auto rest = std::stable_partition(items.begin(), items.end(),
                                             [limit](const QString& item) { return keyDay(item) <= limit; });
     const qsizetype head = rest - items.begin();
-    QStringList first = items.mid(0, head);
-    SortCalendarItems(first);
-    std::move(first.begin(), first.end(), items.begin());
+    sortRange(items, 0, head);
     return head;
 }
 
 void SortCalendarItemsFrom(QStringList& items, qsizetype from)
 {
-    sortFrom(items, from);
+    sortRange(items, from, items.size());
 }
 
 namespace {
