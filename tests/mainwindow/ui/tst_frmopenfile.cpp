@@ -332,7 +332,9 @@ void tst_frmOpenFile::tileThatDoesNotOpenKeepsScreen()
 
     // The box names the file and says what is wrong with it.
     const QString why = QStringLiteral("\r\n\r\n") + NotDataFileText(bad.fileName());
-    w->imgFolder_Click(2);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QTest::mouseClick(w->imgFolder[2], Qt::LeftButton);
     QCOMPARE(env.prompt().messages(), QStringList{QStringLiteral("Error #IMC001|Error opening ") + bad.fileName() + why});
     QVERIFY(frmOpenFile::isLoaded());
     QCOMPARE(w->imgFolder[2]->cursor().shape(), Qt::PointingHandCursor);
