@@ -35,6 +35,12 @@ namespace {
 // written before carry the quote itself and are read as they always were.
 const QChar kBlockQuote(0x00A8);
 
+// A character whose code does not fit four digits (emoji, most Chinese, Japanese and Korean) goes
+// into the block as this mark and two codes, code / 10000 and code % 10000. No value holds NUL, so
+// no page written before holds the mark; a NUL in a value goes the same way, so each reads back.
+constexpr uint kWideMark = 0;
+constexpr uint kLargestGroup = 9999;
+
 
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kChampionNote = QStringLiteral("<font color='#FF0000'>Champions are shown in red</font><br>");
@@ -425,10 +431,17 @@ QString EncodeImportText(const QString& plain)
     QString encoded;
     const QList<uint> codes = text.toUcs4();
     encoded.reserve(codes.size() * 4);
-    for (auto it = codes.crbegin(); it != codes.crend(); ++it) {
-        const uint code = *it > 9999 ? uint('?') : *it;
-        encoded += QStringLiteral("%1").arg(code, 4, 10, QLatin1Char('0'));
+    QList<uint> groups;
+    groups.reserve(codes.size());
+    for (const uint code : codes) {
+        if (code > kLargestGroup || code == kWideMark)
+            groups << kWideMark << code / 10000 << code % 10000;
+        else
+            groups << code;
     }
+    encoded.reserve(groups.size() * 4);
+    for (auto it = groups.crbegin(); it != groups.crend(); ++it)
+        encoded += QStringLiteral("%1").arg(*it, 4, 10, QLatin1Char('0'));
     return encoded;
 }
 
@@ -450,7 +463,20 @@ QString DecodeImportText(const QString& pageText)
         if (ok)
             codes.prepend(code);
     }
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(codes.constData()), codes.size());
+    QList<char32_t> chars;
+    chars.reserve(codes.size());
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        if (codes[i] == kWideMark && i + 2 < codes.size()) {
+            const uint code = codes[i + 1] * 10000 + codes[i + 2];
+            if (code <= 0x10FFFF && !QChar::isSurrogate(code)) {
+                chars << char32_t(code);
+                i += 2;
+                continue;
+            }
+        }
+        chars << char32_t(codes[i]);
+    }
+    return QString::fromUcs4(chars.constData(), chars.size());
 }
 
 QString RestoreDollarSign(const QString& value)

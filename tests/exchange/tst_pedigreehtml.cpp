@@ -88,6 +88,7 @@ private Q_SLOTS:
     void importAddsNewAnimalsOnly();
     void importFaults();
     void importReadsBackDoubleQuotes();
+    void importRoundTripsEveryScript();
     void browserFindsPicturesAndDrawsThePedigree();
     void noDateMarkerShowsNoBirthDate();
 
@@ -147,7 +148,10 @@ void tst_PedigreeHtml::blockEncoding_data()
     QTest::newRow("abc") << "abc" << "009900980097" << "abc";
     QTest::newRow("dollar") << "a$b" << "009800960097" << "a`b";
     QTest::newRow("latin-1") << QStringLiteral("\u00eb") << "0235" << QStringLiteral("\u00eb");
-    QTest::newRow("above 9999") << QStringLiteral("x\U0001F600") << "00630120" << "x?";
+    // Codes above four digits go as a NUL mark and two codes: 128512 = 12 * 10000 + 8512.
+    QTest::newRow("above 9999") << QStringLiteral("x\U0001F600") << "8512001200000120" << QStringLiteral("x\U0001F600");
+    QTest::newRow("CJK") << QStringLiteral("\u5c0f") << "356700020000" << QStringLiteral("\u5c0f");
+    QTest::newRow("NUL") << QStringLiteral("a") + QChar(0) << "0000000000000097" << QStringLiteral("a") + QChar(0);
     QTest::newRow("blanks trimmed") << " ab\r\n" << "00980097" << "ab";
 }
 
@@ -433,6 +437,85 @@ void tst_PedigreeHtml::importReadsBackDoubleQuotes()
     m_env->prompt().shown.clear();
     QVERIFY(ImportPedigreeFile(pagePath(QStringLiteral("old.htm"))));
     QCOMPARE(ColumnValues(QStringLiteral("SELECT name FROM tree ORDER BY name")), (QStringList{"Daisy", "Lucky"}));
+}
+
+void tst_PedigreeHtml::importRoundTripsEveryScript()
+{
+    // 255 letters from several scripts, the emoji and the Chinese ones outside four digits.
+    QString longName;
+    const QList<char32_t> cycle{U'A', U'\u00e9', U'\u5b57', U'\U0001F430', U'\u0436', U'\u05d0'};
+    for (int i = 0; i < 255; ++i)
+        longName += QString::fromUcs4(&cycle[i % cycle.size()], 1);
+    QCOMPARE(longName.toUcs4().size(), 255);
+
+    struct Row {
+        QString name, ps, pd, dob;
+    };
+    const QString bunny = QStringLiteral("Bunny \U0001F430");
+    const QString black = QStringLiteral("\u5c0f\u9ed1");
+    const QString white = QStringLiteral("\u5c0f\u767d");
+    const QString arabic = QStringLiteral("\u0634\u0645\u0633 \u0627\u0644\u062f\u064a\u0646");
+    const QString japanese = QStringLiteral("\u3055\u304f\u3089");
+    const QString korean = QStringLiteral("\ud558\ub298");
+    const QString combining = QStringLiteral("Zoe\u0308 Cafe\u0301");
+    const QString hebrew = QStringLiteral("\u05d3\u05d5\u05d3");
+    const QString quoted = QStringLiteral("\"Lucky\" Star, Jr");
+    const QString accents = QStringLiteral("\u00c9lo\u00efse \u00d1and\u00fa");
+    const QList<Row> herd{
+        {bunny, black, white, QStringLiteral("2025-02-15")},
+        {black, arabic, japanese, QStringLiteral("2023-12-01")},
+        {white, korean, longName, QStringLiteral("2024-01-31")},
+        {arabic, combining, hebrew, QStringLiteral("2020-05-04")},
+        {japanese, QStringLiteral("O$Brien"), quoted, QStringLiteral("2019-11-30")},
+        {korean, accents, QStringLiteral("\u03a9mega \u03a8"), QStringLiteral("2018-02-28")},
+        {longName, QString(), QString(), QStringLiteral("2017-07-07")},
+        {combining, QString(), QString(), QStringLiteral("2016-06-16")},
+        {hebrew, QString(), QString(), QStringLiteral("2015-03-03")},
+        {QStringLiteral("O$Brien"), QString(), QString(), QStringLiteral("2014-04-14")},
+        {quoted, QString(), QString(), QString()},
+        {accents, QString(), QString(), QStringLiteral("1925-01-01")},
+        {QStringLiteral("\u03a9mega \u03a8"), QString(), QString(), QStringLiteral("2012-12-12")},
+    };
+    int n = 0;
+    for (const Row& r : herd) {
+        QVariantMap columns{{"ps", r.ps}, {"pd", r.pd}, {"sex", ++n % 2 ? "male" : "female"},
+                            {"callname", QStringLiteral("\U0001F407 %1").arg(n)}, {"breed", QStringLiteral("\u8377\u862d")},
+                            {"colour", QStringLiteral("\u0623\u0633\u0648\u062f")}, {"tag", QStringLiteral("T$%1").arg(n)},
+                            {"prefix", QStringLiteral("GC \u2605")}, {"suffix", QStringLiteral("\u00bd \"S\"")}};
+        if (!r.dob.isEmpty())
+            columns.insert(QStringLiteral("dob"), r.dob);
+        AddAnimal(r.name, columns);
+    }
+    const QString columns = QStringLiteral("name, callname, sex, dob, breed, ps, pd, colour, tag, prefix, suffix");
+    const auto rows = [&] {
+        QStringList out;
+        for (const QSqlRecord& r : app().dbMain->query(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM tree"))) {
+            QStringList values;
+            for (int i = 0; i < r.count(); ++i)
+                values << (r.value(i).isNull() ? QStringLiteral("<null>") : r.value(i).toString());
+            out << values.join(QLatin1Char('|'));
+        }
+        out.sort();
+        return out;
+    };
+    const QStringList before = rows();
+    QCOMPARE(before.size(), herd.size());
+    show(bunny);
+    m_env->prompt().answer(Prompt::Answer::Ok);
+    QVERIFY(SavePedigreeHtml());
+    const QString page = pagePath(PedigreePageFileName(bunny));
+
+    NewDataFile(QStringLiteral("Other"));
+    m_env->prompt().shown.clear();
+    QVERIFY(ImportPedigreeFile(page));
+    QVERIFY2(m_env->prompt().shown.isEmpty(), qPrintable(m_env->prompt().messages().join('\n')));
+    QCOMPARE(rows(), before);
+    // Each parent link finds its own parent: the dam is not the sire.
+    const QSqlRecord links = app().dbMain->query(
+        QStringLiteral("SELECT s.name, d.name FROM tree t JOIN tree s ON s.name = t.ps JOIN tree d ON d.name = t.pd "
+                       "WHERE t.name = ?"), {bunny}).value(0);
+    QCOMPARE(links.value(0).toString(), black);
+    QCOMPARE(links.value(1).toString(), white);
 }
 
 // Loads page in headless Chromium inside a frame of a small harness page that counts, once all has
