@@ -326,7 +326,7 @@ CsvFileResult ExportSold()
                      QStringLiteral("SELECT DateSold, Sire, Dam, Offspring, Breed, Colour, SoldTo, Address "
                                     "FROM soldstock ORDER BY ID"),
                      QStringLiteral("Export Sold Table Error "), [](const QSqlQuery& q, Line& line) {
-                         line.text(textOf(q, 0)).text(decodedOf(q, 1)).text(decodedOf(q, 2));
+                         line.text(dateOf(q, 0)).text(decodedOf(q, 1)).text(decodedOf(q, 2));
                          for (int c = 3; c <= 7; ++c)
                              line.text(textOf(q, c));
                      });

@@ -21,6 +21,8 @@ private Q_SLOTS:
     void colourWordFollowsCountry_data();
     void colourWordFollowsCountry();
     void parentsAndJournalNamesById();
+    void saleDatesInTheHerdsForm_data();
+    void saleDatesInTheHerdsForm();
     void existingFilesAskFirst();
     void animalWordStaysInsideFolder_data();
     void animalWordStaysInsideFolder();
@@ -165,6 +167,34 @@ void tst_CsvExport::parentsAndJournalNamesById()
     QVERIFY2(animals[5].contains(",\"\",\"\",\"\",\"\",\"\",\"\""), animals[5]);
     QCOMPARE(readFile(QStringLiteral("Journal.csv")),
              QByteArray("\"Name\",\"Date\",\"Entry\"\r\n\"Big's Id\",\"17/04/2025\",\"fed\r\nwell   ok\"\r\n"));
+}
+
+void tst_CsvExport::saleDatesInTheHerdsForm_data()
+{
+    QTest::addColumn<QString>("country");
+    QTest::addColumn<QByteArray>("sold");
+    QTest::newRow("UK") << QStringLiteral("United Kingdom") << QByteArray("14/12/2026");
+    QTest::newRow("US") << QStringLiteral("United States") << QByteArray("12/14/2026");
+}
+
+void tst_CsvExport::saleDatesInTheHerdsForm()
+{
+    QFETCH(QString, country);
+    QFETCH(QByteArray, sold);
+    TestEnv env;
+    NewDataFile();
+    setWords(QStringLiteral("Rabbit"), country);
+    AddAnimal(QStringLiteral("NoDate"), {{"dob", "1925-01-01"}});
+    AddSale({{"DateSold", "2026-12-14"}, {"Offspring", "Kit"}, {"Sire", "Max"}, {"Dam", "Daisy"}, {"SoldTo", "Ann"}});
+    AddSale({{"DateSold", "1925-01-01"}, {"Offspring", "Kat"}}); // sold without a date
+    ExportAllToCsv();
+    const QList<QByteArray> sales = lines(QStringLiteral("Sold.csv"));
+    QCOMPARE(sales.size(), 3);
+    QCOMPARE(sales[1], "\"" + sold + "\",\"Max\",\"Daisy\",\"Kit\",\"\",\"\",\"Ann\",\"\"\r");
+    // A sale without a date is written as the animals file writes a birth without one.
+    const QByteArray missing = lines(QStringLiteral("Rabbit.csv")).value(1).split(',').value(5);
+    QCOMPARE(missing, QByteArray("\"01/01/1925\""));
+    QVERIFY2(sales[2].startsWith(missing + ","), sales[2]);
 }
 
 void tst_CsvExport::existingFilesAskFirst()
