@@ -9,6 +9,7 @@
 #include "core/Prompt.h"
 #include "core/TextFile.h"
 #include "core/TextUtils.h"
+#include "core/User.h"
 #include "exchange/RecordImport.h"
 
 #include <QFileInfo>
@@ -94,7 +95,7 @@ QStringList ExtractFields(const QString& line)
     return fields;
 }
 
-QString ConvertSex(const QString& text)
+QString ConvertSex(const QString& text, const QString& maleWord, const QString& femaleWord)
 {
     const QString word = text.toLower();
     static const QStringList male{"m", "male", "dog", "sire", "buck"};
@@ -106,6 +107,11 @@ QString ConvertSex(const QString& text)
         return QStringLiteral("female");
     if (undefined.contains(word))
         return QStringLiteral("undefined");
+    // The herd's own words, as its export writes them ("boar", "sow"), after the table.
+    if (!maleWord.isEmpty() && word == maleWord.toLower())
+        return QStringLiteral("male");
+    if (!femaleWord.isEmpty() && word == femaleWord.toLower())
+        return QStringLiteral("female");
     return QStringLiteral("error");
 }
 
@@ -200,6 +206,8 @@ void convertInto(Database& db, const QStringList& lines, const QString& csvName)
     const int dobColumn = int(csvColumns().indexOf(QStringLiteral("dob")));
     const int sexField = index.value(QStringLiteral("sex"));
     const int nameField = index.value(QStringLiteral("name"));
+    const QString maleWord = CurrentUserSettings().Male;
+    const QString femaleWord = CurrentUserSettings().Female;
     Database::Prepared insert(db, QStringLiteral("INSERT INTO tree (") + csvColumns().join(QLatin1Char(',')) +
                                       QStringLiteral(",deceased,sold,breeder,owner) VALUES (") +
                                       marks.join(QLatin1Char(',')) + QStringLiteral(",0,0,0,0)"));
@@ -252,7 +260,7 @@ void convertInto(Database& db, const QStringList& lines, const QString& csvName)
     QVariantList values;
     for (int r = 1; r < lines.size(); ++r) {
         const QStringList fields = ExtractFields(lines[r]);
-        const QString sex = ConvertSex(cell(fields, sexField));
+        const QString sex = ConvertSex(cell(fields, sexField), maleWord, femaleWord);
         if (sex == QLatin1String("error")) {
             transaction.commit();
             reportRefused();

@@ -14,8 +14,9 @@ QString CsvImportFileName(const QDateTime& at);
 // double quote removed, blanks kept. At most 71 fields: later ones are dropped.
 QStringList ExtractFields(const QString& line);
 
-// "male", "female", "undefined" or "error" for a word of the sex column, in any letter case.
-QString ConvertSex(const QString& text);
+// "male", "female", "undefined" or "error" for a word of the sex column, in any letter case. Besides
+// the fixed words, the importing herd's own male and female words (the open herd's settings) count.
+QString ConvertSex(const QString& text, const QString& maleWord = {}, const QString& femaleWord = {});
 
 // The tree column a heading names ("name", "ps", "customfield3" ...) in any letter case, compared
 // without trimming; empty when it names none.

@@ -1,8 +1,11 @@
 #include "core/AppState.h"
 #include "core/Database.h"
+#include "core/User.h"
+#include "exchange/CsvExport.h"
 #include "exchange/CsvImport.h"
 #include "exchange/RecordImport.h"
 #include "support/DataFiles.h"
+#include "support/Herd.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -64,6 +67,7 @@ private Q_SLOTS:
     void sexWords_data();
     void sexWords();
     void anUnknownSexWordKeepsTheRowsBefore();
+    void theHerdsOwnSexWordsConvert();
     void splittingAsOfOld();
     void datesOfBirth();
     void unreadableFileMakesNothing();
@@ -205,6 +209,35 @@ void tst_CsvImport::anUnknownSexWordKeepsTheRowsBefore()
              QStringList{"Error|The program can't determine the sex of Jo's.\r\n\r\nSolutions - \r\nOpen the CSV file "
                          "and replace the sex with male or female.\r\nCheck your CSV file doesn't have commas within "
                          "any field text.\r\nSee Help."});
+}
+
+void tst_CsvImport::theHerdsOwnSexWordsConvert()
+{
+    // A cavy herd's own export, read back into it: its words are boar and sow.
+    NewDataFile();
+    User& u = *app().currentUser;
+    u.Animaltype = QStringLiteral("Cavy");
+    u.Male = QStringLiteral("Boar");
+    u.Female = QStringLiteral("Sow");
+    AddAnimal(QStringLiteral("Pip"), {{"sex", "male"}});
+    AddAnimal(QStringLiteral("Pop"), {{"sex", "Female"}});
+    AddAnimal(QStringLiteral("Pat"));
+    ExportAllToCsv();
+    QFile exported(app().dataFolder + QStringLiteral("Export/Cavy.csv"));
+    QVERIFY(exported.open(QIODevice::ReadOnly));
+    const QByteArray csv = exported.readAll();
+    QVERIFY2(csv.contains("\"Boar\"") && csv.contains("\"Sow\""), csv.constData());
+    m_env->prompt().shown.clear();
+    m_env->prompt().answer(Prompt::Answer::Yes); // the columns the conversion does not know
+    QCOMPARE(convert(csv), (QStringList{"Pip|male|NULL||||", "Pop|female|NULL||||", "Pat|undefined|NULL||||"}));
+    QCOMPARE(m_env->prompt().shown.size(), 1);
+    QVERIFY(m_env->prompt().shown.first().box.text.startsWith(QStringLiteral("The column(s)  ID, ")));
+
+    // Any letter case; the fixed words keep their meaning; without the herd's words "sow" is unknown.
+    QCOMPARE(ConvertSex(QStringLiteral("SOW"), QStringLiteral("Boar"), QStringLiteral("Sow")), QStringLiteral("female"));
+    QCOMPARE(ConvertSex(QStringLiteral("dam"), QStringLiteral("Dam"), QStringLiteral("Sire")), QStringLiteral("female"));
+    QCOMPARE(ConvertSex(QStringLiteral("sow")), QStringLiteral("error"));
+    QCOMPARE(ConvertSex(QStringLiteral(""), QString(), QString()), QStringLiteral("undefined"));
 }
 
 void tst_CsvImport::splittingAsOfOld()
