@@ -1,6 +1,8 @@
 #include "exchange/RecordImport.h"
 
+#include "core/ColumnUtilities.h"
 #include "core/DataFile.h"
+#include "core/Dates.h"
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/IntegrityCheck.h"
@@ -26,6 +28,7 @@ enum class Kind {
     Date,   // the ISO date unchanged; an empty one NULL
     Number, // the value as read, NULL kept
     Flag,   // a whole number, 0 when empty or no number
+    DateText, // a date kept as text in the herd's short form: as Text, then in the target's form
 };
 
 struct CopyColumn {
@@ -83,6 +86,7 @@ QVariant carried(const QVariant& v, Kind kind)
 {
     switch (kind) {
     case Kind::Text:
+    case Kind::DateText:
         return EncodeQuote(v.isNull() ? QString() : v.toString());
     case Kind::Date:
         return isEmptyValue(v) ? QVariant() : QVariant(v.toString().trimmed());
@@ -130,10 +134,10 @@ const CopyTable& saleCopy()
     static const CopyTable t{Schema::soldstock,
                              {{"Dam", Kind::Text},
                               {"Offspring", Kind::Text},
-                              {"DOB", Kind::Text},
+                              {"DOB", Kind::DateText},
                               {"Breed", Kind::Text},
                               {"Colour", Kind::Text},
-                              {"DateSold", Kind::Text},
+                              {"DateSold", Kind::DateText},
                               {"SoldTo", Kind::Text},
                               {"Sire", Kind::Text},
                               {"Address", Kind::Text}}};
@@ -156,7 +160,7 @@ const QList<CopyColumn>& treeColumns()
         {"sex", Kind::Text},           {"dob", Kind::Date},           {"notes", Kind::Text},
         {"ps", Kind::Text},            {"pd", Kind::Text},            {"cage", Kind::Text},
         {"tag", Kind::Text},           {"picture", Kind::Text},       {"health", Kind::Text},
-        {"journal", Kind::Text},       {"dateDeceased", Kind::Text},  {"customField1", Kind::Text},
+        {"journal", Kind::Text},       {"dateDeceased", Kind::DateText},  {"customField1", Kind::Text},
         {"customField2", Kind::Text},  {"customField3", Kind::Text},  {"customfield4", Kind::Text},
         {"customField5", Kind::Text},  {"customField6", Kind::Text},  {"customField7", Kind::Text},
         {"customField8", Kind::Text},  {"customField9", Kind::Text},  {"customField10", Kind::Text},
@@ -232,12 +236,30 @@ QString markList(int count)
     return QStringList(count, QStringLiteral("?")).join(QLatin1Char(','));
 }
 
+QString shortDateFormatOf(Database& db)
+{
+    return ShortDateFormatFor(FileDateOrder(db) == DateOrder::MonthDay ? QStringLiteral("United States") : QString());
+}
+
+// What a column of a date kept as text is called in the closing report.
+QString dateTextCaption(const QString& table, const char* column)
+{
+    if (table == Schema::tree)
+        return QStringLiteral("date of death");
+    return QLatin1String(column) == QLatin1String("DOB") ? QStringLiteral("date of birth in the sale")
+                                                          : QStringLiteral("date sold in the sale");
+}
+
 class AnimalCopier {
 public:
     AnimalCopier(Database& source, Database& target, const ImportRules& rules)
-        : m_source(source), m_target(target), m_rules(rules)
+        : m_source(source), m_target(target), m_rules(rules), m_sourceFormat(shortDateFormatOf(source)),
+          m_targetFormat(shortDateFormatOf(target))
     {
     }
+
+    // "Kit, date of birth in the sale: spring" for each date kept as text that could not be read.
+    const QStringList& unconverted() const { return m_unconverted; }
 
     bool isDuplicate(const QString& name)
     {
@@ -252,6 +274,7 @@ public:
     bool copy(const QString& name)
     {
         QSet<QString> matingsOfThisAnimal;
+        m_unconvertedHere.clear();
         try {
             m_target.run(QStringLiteral("SAVEPOINT import_animal"), {});
             try {
@@ -272,10 +295,35 @@ public:
             return false;
         }
         m_matingsCopied.unite(matingsOfThisAnimal);
+        m_unconverted += m_unconvertedHere;
         return true;
     }
 
 private:
+    // A date kept as text goes over in the target herd's short form when the two herds write dates
+    // differently (a UK "05/04/2025" is 5 April, in a US herd "04/05/2025"). A text that is no date in
+    // the source's form is kept as it was and reported; empty, "Unknown" and ISO texts stay as they are.
+    void convertDateTexts(QVariantList& values, const QString& table, const QList<CopyColumn>& columns,
+                          const QString& name)
+    {
+        if (m_sourceFormat == m_targetFormat)
+            return;
+        for (int i = 0; i < columns.size() && i < values.size(); ++i) {
+            if (columns[i].kind != Kind::DateText)
+                continue;
+            const QString text = values[i].toString().trimmed();
+            if (text.isEmpty() || text.compare(kUnknownDate, Qt::CaseInsensitive) == 0 ||
+                QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")).isValid())
+                continue;
+            const QDate date = ParseShortDate(text, m_sourceFormat);
+            if (date.isValid())
+                values[i] = FormatShortDate(date, m_targetFormat);
+            else
+                m_unconvertedHere << DecodeQuote(name) + QStringLiteral(", ") + dateTextCaption(table, columns[i].name) +
+                                         QStringLiteral(": ") + DecodeQuote(text);
+        }
+    }
+
     int flag(const QVariant& value, const QString& name, const char* column)
     {
         const std::optional<int> n = wholeNumber(value);
@@ -299,6 +347,7 @@ private:
         const QVariantList& row = rows.first();
         QVariantList values = carriedValues(row, treeColumns());
         values[0] = name;
+        convertDateTexts(values, Schema::tree, treeColumns(), name);
         const int n = int(treeColumns().size());
         const int deceased = flag(row.value(n), name, "deceased");
         int breeder = 0;
@@ -339,14 +388,21 @@ private:
     void copyRecords(const CopyTable& t, const QString& where, const QString& name)
     {
         const QString insert = insertStatement(t);
-        for (const QVariantList& row : m_source.rows(selectStatement(t, where), {name}))
-            m_target.run(insert, carriedValues(row, t.columns));
+        for (const QVariantList& row : m_source.rows(selectStatement(t, where), {name})) {
+            QVariantList values = carriedValues(row, t.columns);
+            convertDateTexts(values, t.table, t.columns, name);
+            m_target.run(insert, values);
+        }
     }
 
     Statements m_source;
     Statements m_target;
     ImportRules m_rules;
     QSet<QString> m_matingsCopied;
+    QString m_sourceFormat;
+    QString m_targetFormat;
+    QStringList m_unconverted;
+    QStringList m_unconvertedHere;
 };
 
 // The number columns of a layout; every other column is text.
@@ -403,7 +459,24 @@ ImportResult ImportAnimals(Database& source, Database& target, const QStringList
         }
     }
     transaction.commit();
+    result.unconvertedDates = copier.unconverted();
+    result.sourceDateFormat = shortDateFormatOf(source);
     return result;
+}
+
+QString UnconvertedDatesText(const ImportResult& result)
+{
+    if (result.unconvertedDates.isEmpty())
+        return {};
+    const qsizetype n = result.unconvertedDates.size();
+    constexpr qsizetype kListed = 10;
+    QString text = (n == 1 ? QStringLiteral("One date was") : QString::number(n) + QStringLiteral(" dates were")) +
+                   QStringLiteral(" kept as written, as they are no dates in the form of the file imported from (") +
+                   result.sourceDateFormat.toLower() + QStringLiteral("):\r\n\r\n") +
+                   result.unconvertedDates.mid(0, kListed).join(QStringLiteral("\r\n"));
+    if (n > kListed)
+        text += QStringLiteral("\r\n... and %1 more.").arg(n - kListed);
+    return text;
 }
 
 QString ImportResultText(const ImportResult& result)

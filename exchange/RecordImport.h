@@ -33,6 +33,11 @@ struct ImportResult {
     int duplicates = 0;
     int failed = 0; // animals rolled back whole because their row or one of their records failed
     bool stopped = false; // the progress asked to stop: nothing of this import was kept
+    // Dates kept as text (a sale's date of birth, a date of death) that are no dates in the source
+    // herd's short form, so kept as written: "Kit, date of birth in the sale: spring". The others
+    // arrive in the target herd's form.
+    QStringList unconvertedDates;
+    QString sourceDateFormat; // "dd/MM/yyyy" or "MM/dd/yyyy"
 };
 
 // Told after each selected name is dealt with (copied, skipped or failed), done running from 1 to
@@ -50,6 +55,9 @@ ImportResult ImportAnimals(Database& source, Database& target, const QStringList
 // "All selected records imported", "One duplicate record was not imported from 5 selected." ...,
 // followed by "n records failed" when some failed; "Import stopped - nothing was imported" after a stop.
 QString ImportResultText(const ImportResult& result);
+
+// The closing box's text naming the dates kept as written; empty when there are none.
+QString UnconvertedDatesText(const ImportResult& result);
 
 // Copies every contact of the copy (no duplicate test); returns how many.
 int ImportContacts(Database& source, Database& target);

@@ -426,6 +426,8 @@ void frmImport::cmdImport_Click()
         showResult(ImportResultText(result), false);
         if (!result.stopped)
             ChooseSelect(false); // a stopped import keeps the choice, ready to run again
+        if (const QString dates = UnconvertedDatesText(result); !result.stopped && !dates.isEmpty())
+            MsgBox(dates, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Import"));
     }
     cmdImport->setText(QStringLiteral("Import"));
     cmdImport->setEnabled(true);

@@ -86,6 +86,8 @@ private Q_SLOTS:
     void statusRules();
     void recordsComeWithTheAnimal();
     void duplicatesBringNothing();
+    void datesKeptAsTextFollowTheTargetHerd_data();
+    void datesKeptAsTextFollowTheTargetHerd();
     void aFailingAnimalIsRolledBackWhole();
     void progressAndStop_data();
     void progressAndStop();
@@ -184,6 +186,66 @@ void tst_RecordImport::duplicatesBringNothing()
     QCOMPARE(f.import({"Daisy"}, rules).duplicates, 0);
     QCOMPARE(column("SELECT COUNT(*) FROM tree WHERE name = 'daisy'"), QStringList{"2"});
     QCOMPARE(column("SELECT COUNT(*) FROM weights"), QStringList{"2"});
+}
+
+void tst_RecordImport::datesKeptAsTextFollowTheTargetHerd_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QStringList>("sales");     // Offspring|DOB|DateSold in the target
+    QTest::addColumn<QStringList>("deaths");    // name|dateDeceased in the target
+    QTest::addColumn<QStringList>("unconverted");
+    const QStringList unread{"Kit, date of birth in the sale: spring", "Pod, date of death: 31/31/2024"};
+    QTest::newRow("UK to US") << "United Kingdom" << "United States"
+                              << QStringList{"Kit|02/15/2025|2025-04-20", "Kit|spring|", "Pod|04/05/2025|Unknown"}
+                              << QStringList{"Kit|05/04/2025", "Pod|31/31/2024", "Tam|Unknown"} << unread;
+    QTest::newRow("US to UK") << "United States" << "United Kingdom"
+                              << QStringList{"Kit|15/02/2025|2025-04-20", "Kit|spring|", "Pod|05/04/2025|Unknown"}
+                              << QStringList{"Kit|04/05/2025", "Pod|31/31/2024", "Tam|Unknown"} << unread;
+    QTest::newRow("UK to UK") << "United Kingdom" << "Australia"
+                              << QStringList{"Kit|15/02/2025|2025-04-20", "Kit|spring|", "Pod|05/04/2025|Unknown"}
+                              << QStringList{"Kit|04/05/2025", "Pod|31/31/2024", "Tam|Unknown"} << QStringList{};
+}
+
+void tst_RecordImport::datesKeptAsTextFollowTheTargetHerd()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QStringList, sales);
+    QFETCH(QStringList, deaths);
+    QFETCH(QStringList, unconverted);
+    TestEnv env;
+    const bool sourceIsUs = from == QLatin1String("United States");
+    const QString path = NewDataFile(QStringLiteral("Source"));
+    app().dbMain->exec(QStringLiteral("UPDATE rozozodu SET fldCountry = ?"), {from});
+    // The same days written in the source's own form: 15 February, 5 April, 4 May.
+    const QString feb15 = sourceIsUs ? QStringLiteral("02/15/2025") : QStringLiteral("15/02/2025");
+    const QString apr5 = sourceIsUs ? QStringLiteral("04/05/2025") : QStringLiteral("05/04/2025");
+    const QString may4 = sourceIsUs ? QStringLiteral("05/04/2025") : QStringLiteral("04/05/2025");
+    AddAnimal(QStringLiteral("Kit"), {{"sold", -1}, {"datesold", "2025-04-20"}, {"dateDeceased", may4}});
+    AddAnimal(QStringLiteral("Pod"), {{"sold", -1}, {"dateDeceased", QStringLiteral("31/31/2024")}});
+    AddAnimal(QStringLiteral("Tam"), {{"dateDeceased", QStringLiteral("Unknown")}});
+    addRow("soldstock", {{"Offspring", "Kit"}, {"DOB", feb15}, {"DateSold", "2025-04-20"}});
+    addRow("soldstock", {{"Offspring", "Pod"}, {"DOB", apr5}, {"DateSold", "Unknown"}});
+    addRow("soldstock", {{"Offspring", "Kit"}, {"DOB", "spring"}, {"DateSold", ""}});
+    NewDataFile(QStringLiteral("Target"));
+    app().dbMain->exec(QStringLiteral("UPDATE rozozodu SET fldCountry = ?"), {to});
+    std::unique_ptr<Database> source = OpenImportCopy(path);
+    ImportRules rules;
+    rules.keepSold = true;
+    const ImportResult r = ImportAnimals(*source, *app().dbMain, {"Kit", "Pod", "Tam"}, rules);
+    QCOMPARE(r.failed, 0);
+    QCOMPARE(column("SELECT Offspring || '|' || DOB || '|' || ifnull(DateSold, '') FROM soldstock ORDER BY ID"), sales);
+    QCOMPARE(column("SELECT name || '|' || dateDeceased FROM tree ORDER BY id"), deaths);
+    QCOMPARE(r.unconvertedDates, unconverted);
+    const QString box = UnconvertedDatesText(r);
+    if (unconverted.isEmpty()) {
+        QVERIFY(box.isEmpty());
+    } else {
+        QCOMPARE(box, QStringLiteral("2 dates were kept as written, as they are no dates in the form of the file imported "
+                                     "from (") + (sourceIsUs ? "mm/dd/yyyy" : "dd/mm/yyyy") + "):\r\n\r\n" +
+                          unconverted.join(QStringLiteral("\r\n")));
+    }
 }
 
 void tst_RecordImport::aFailingAnimalIsRolledBackWhole()
