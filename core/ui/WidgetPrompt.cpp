@@ -6,6 +6,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QSpacerItem>
+#include <QTextBoundaryFinder>
+#include <QTextDocument>
 
 namespace {
 // Box texts may break lines with CR LF or a CR alone.
@@ -14,6 +16,37 @@ QString displayText(QString text)
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
+}
+
+// A word too long for a line (a herd of 243 letters, a long path) would be laid out one way when
+// the box takes its size and another when it is drawn, cutting the lines below it: such a word
+// gets an invisible break opportunity (zero-width space) after every kLongWord letters.
+QString breakLongWords(const QString& text)
+{
+    constexpr int kLongWord = 40;
+    const QChar zeroWidthSpace(0x200B);
+    if (Qt::mightBeRichText(text))
+        return text; // a break inside a tag or an address would spoil it
+    QString out;
+    out.reserve(text.size() + text.size() / kLongWord);
+    QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    int run = 0;
+    while (start < text.size()) {
+        qsizetype end = letters.toNextBoundary();
+        if (end < 0)
+            end = text.size();
+        const QStringView letter = QStringView(text).mid(start, end - start);
+        const bool blank = letter.front().isSpace() || letter.front() == zeroWidthSpace;
+        run = blank ? 0 : run + 1;
+        if (run > kLongWord) {
+            out += zeroWidthSpace;
+            run = 1;
+        }
+        out += letter;
+        start = end;
+    }
+    return out;
 }
 
 QList<QPair<QMessageBox::StandardButton, Prompt::Answer>> buttonsOf(Prompt::Buttons b)
@@ -56,7 +89,7 @@ QMessageBox::Icon iconOf(Prompt::Icon i)
 
 Prompt::Answer WidgetPrompt::message(const Box& box)
 {
-    QMessageBox mb(iconOf(box.icon), box.title, displayText(box.text), QMessageBox::NoButton,
+    QMessageBox mb(iconOf(box.icon), box.title, breakLongWords(displayText(box.text)), QMessageBox::NoButton,
                    QApplication::activeWindow());
     // A window kept above the others (the set-up wizard) must not hide the box that blocks it.
     const auto widgets = QApplication::topLevelWidgets();

@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QScreen>
 
 // The program's real boxes.
 class tst_WidgetPrompt : public QObject {
@@ -12,6 +15,8 @@ class tst_WidgetPrompt : public QObject {
 private Q_SLOTS:
     void titlesReadWhole_data();
     void titlesReadWhole();
+    void aLongWordLeavesTheLinesBelowWhole_data();
+    void aLongWordLeavesTheLinesBelowWhole();
 };
 
 void tst_WidgetPrompt::titlesReadWhole_data()
@@ -45,6 +50,55 @@ void tst_WidgetPrompt::titlesReadWhole()
     // The title beside a title bar's icon and three buttons.
     QVERIFY2(width >= metrics.horizontalAdvance(title) + 4 * metrics.height(),
              qPrintable(QStringLiteral("%1 for %2").arg(width).arg(metrics.horizontalAdvance(title))));
+}
+
+void tst_WidgetPrompt::aLongWordLeavesTheLinesBelowWhole_data()
+{
+    QTest::addColumn<QString>("word");
+    QString herd;
+    for (int i = 0; i < 243; ++i)
+        herd += QChar(i % 7 ? u'a' : u'B');
+    QTest::newRow("243 letters") << herd + QStringLiteral(".cav");
+    QString emoji;
+    for (int i = 0; i < 120; ++i)
+        emoji += QStringLiteral("e\u0301\U0001F430");
+    QTest::newRow("combining marks and emoji") << emoji;
+}
+
+// The backup's closing question names the herd: the question under a very long name still shows.
+void tst_WidgetPrompt::aLongWordLeavesTheLinesBelowWhole()
+{
+    QFETCH(QString, word);
+    const QString text = QStringLiteral("The following database files have been backed up\r\nin your program's DataBk folder:\r\n") +
+                         word + QStringLiteral("\r\n\r\nWould you like to view the results?");
+    QString shown;
+    int needed = 0;
+    int height = 0;
+    int labelBottom = 0;
+    int buttonTop = 0;
+    int boxWidth = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        QTRY_VERIFY(box->isVisible());
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        shown = label->text();
+        const QRect area = label->contentsRect();
+        needed = QFontMetrics(label->font()).boundingRect(QRect(0, 0, area.width(), 100000), Qt::TextWordWrap, shown).height();
+        height = area.height();
+        labelBottom = label->mapTo(box, area.bottomLeft()).y();
+        buttonTop = box->findChild<QPushButton*>()->mapTo(box, QPoint(0, 0)).y();
+        boxWidth = box->width();
+        box->accept();
+    });
+    WidgetPrompt prompt;
+    prompt.message({QStringLiteral("Backup successful"), text, Prompt::Icon::None, Prompt::Buttons::YesNo, 1});
+    // Every letter is there, in order; only invisible break opportunities were added.
+    QCOMPARE(QString(shown).remove(QChar(0x200B)), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QVERIFY2(needed <= height, qPrintable(QStringLiteral("%1 needed, %2 shown").arg(needed).arg(height)));
+    QVERIFY(labelBottom < buttonTop);
+    QVERIFY(boxWidth <= QApplication::primaryScreen()->availableGeometry().width());
 }
 
 QTEST_MAIN(tst_WidgetPrompt)
