@@ -31,9 +31,8 @@ public:
         frmTree* main = w();
         main->cboSearch->setEditText(QStringLiteral("Status"));
         main->cboBreed->setEditText(kAllRecords);
-        FillSearchList(main, QStringLiteral("Status"), kAllRecords, main->cboSearch2->currentText(),
-                       main->cboBreed2->currentText(), main->optCurrentStock->isChecked(),
-                       main->optContains.value(1) && main->optContains.value(1)->isChecked());
+        // As choosing "All Records" runs it: the banner and the count then tell the list shown.
+        main->cboBreed_Click();
     }
     void refreshAfterEdit(const QList<AnimalEdit>& edits) override { w()->RefreshAfterEdit(edits); }
     void run(Command command) override

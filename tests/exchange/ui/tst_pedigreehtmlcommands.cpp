@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QProcess>
 #include <QSettings>
@@ -161,6 +162,9 @@ void tst_PedigreeHtmlCommands::exportFromBothWindowsAndImportShowsAllRecords()
     QStringList names = listed(w);
     names.sort();
     QCOMPARE(names, (QStringList{"Bella", "Daisy", "Max"}));
+    // The banner and the hint tell the list that is shown.
+    QCOMPARE(w->lblSubjectAnimal->text(), QStringLiteral("Search Result: 3 records found where Status is \"All Records\""));
+    QVERIFY2(w->lblResultsFound->text().startsWith(QStringLiteral("3 results.")), qPrintable(w->lblResultsFound->text()));
 
     // Cancel in the file dialog imports nothing.
     herd.chooser.asked.clear();
