@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
-#include <QPushButton>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -69,14 +69,15 @@ void tst_WidgetPrompt::aLongWordLeavesTheLinesBelowWhole_data()
 void tst_WidgetPrompt::aLongWordLeavesTheLinesBelowWhole()
 {
     QFETCH(QString, word);
+    const QString question = QStringLiteral("Would you like to view the results?");
     const QString text = QStringLiteral("The following database files have been backed up\r\nin your program's DataBk folder:\r\n") +
-                         word + QStringLiteral("\r\n\r\nWould you like to view the results?");
+                         word + QStringLiteral("\r\n\r\n") + question;
     QString shown;
-    int needed = 0;
-    int height = 0;
-    int labelBottom = 0;
-    int buttonTop = 0;
+    QImage drawn;
+    QFont font;
     int boxWidth = 0;
+    int labelWidth = 0;
+    int longestWord = 0;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         QVERIFY(box);
@@ -84,21 +85,46 @@ void tst_WidgetPrompt::aLongWordLeavesTheLinesBelowWhole()
         auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
         QVERIFY(label);
         shown = label->text();
-        const QRect area = label->contentsRect();
-        needed = QFontMetrics(label->font()).boundingRect(QRect(0, 0, area.width(), 100000), Qt::TextWordWrap, shown).height();
-        height = area.height();
-        labelBottom = label->mapTo(box, area.bottomLeft()).y();
-        buttonTop = box->findChild<QPushButton*>()->mapTo(box, QPoint(0, 0)).y();
+        font = label->font();
+        drawn = label->grab().toImage();
         boxWidth = box->width();
+        labelWidth = label->width();
+        longestWord = label->minimumSizeHint().width(); // with word wrap: its longest unbroken run
         box->accept();
     });
     WidgetPrompt prompt;
     prompt.message({QStringLiteral("Backup successful"), text, Prompt::Icon::None, Prompt::Buttons::YesNo, 1});
     // Every letter is there, in order; only invisible break opportunities were added.
     QCOMPARE(QString(shown).remove(QChar(0x200B)), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    QVERIFY2(needed <= height, qPrintable(QStringLiteral("%1 needed, %2 shown").arg(needed).arg(height)));
-    QVERIFY(labelBottom < buttonTop);
     QVERIFY(boxWidth <= QApplication::primaryScreen()->availableGeometry().width());
+    // No line runs past the box's right edge.
+    QVERIFY2(longestWord <= labelWidth, qPrintable(QStringLiteral("%1 for %2").arg(longestWord).arg(labelWidth)));
+
+    // The last line drawn is the question, whole: as wide as the question in the label's font.
+    const auto dark = [&](int x, int y) { return qGray(drawn.pixel(x, y)) < 128; };
+    int bottom = drawn.height() - 1;
+    const auto rowHasText = [&](int y) {
+        for (int x = 0; x < drawn.width(); ++x)
+            if (dark(x, y))
+                return true;
+        return false;
+    };
+    while (bottom >= 0 && !rowHasText(bottom))
+        --bottom;
+    QVERIFY(bottom > 0);
+    int left = drawn.width();
+    int right = -1;
+    for (int y = bottom; y >= 0 && rowHasText(y); --y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (dark(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    const int expected = QFontMetrics(font).horizontalAdvance(question);
+    QVERIFY2(std::abs((right - left + 1) - expected) <= 6,
+             qPrintable(QStringLiteral("last line %1 pixels wide, the question %2").arg(right - left + 1).arg(expected)));
 }
 
 QTEST_MAIN(tst_WidgetPrompt)
