@@ -470,8 +470,9 @@ QString UnconvertedDatesText(const ImportResult& result)
         return {};
     const qsizetype n = result.unconvertedDates.size();
     constexpr qsizetype kListed = 10;
-    QString text = (n == 1 ? QStringLiteral("One date was") : QString::number(n) + QStringLiteral(" dates were")) +
-                   QStringLiteral(" kept as written, as they are no dates in the form of the file imported from (") +
+    QString text = (n == 1 ? QStringLiteral("One date was kept as written, as it is no date")
+                           : QString::number(n) + QStringLiteral(" dates were kept as written, as they are no dates")) +
+                   QStringLiteral(" in the form of the file imported from (") +
                    result.sourceDateFormat.toLower() + QStringLiteral("):\r\n\r\n") +
                    result.unconvertedDates.mid(0, kListed).join(QStringLiteral("\r\n"));
     if (n > kListed)

@@ -1,6 +1,8 @@
 #include "app/UiHooks.h"
 #include "core/AppState.h"
+#include "core/DataFile.h"
 #include "core/Database.h"
+#include "core/User.h"
 #include "core/ui/frmNewUser.h"
 #include "exchange/ui/frmImport.h"
 #include "mainwindow/ui/frmTree.h"
@@ -155,6 +157,7 @@ private Q_SLOTS:
     void templatesWindow();
     void openStepFailuresChangeNothing();
     void duplicatesNothingSelectedAndContacts();
+    void ukSaleDatesArriveInAUsHerd();
     void failedBackupAsksFirst();
     void csvFileBecomesAHerd();
     void progressAndStop_data();
@@ -370,6 +373,34 @@ void tst_frmImport::duplicatesNothingSelectedAndContacts()
     QVERIFY(w->cmdImport->isEnabled() && w->cmdImport->text() == QStringLiteral("Import"));
     app().dbMain->exec("ALTER TABLE herd_gone RENAME TO tree");
     QCOMPARE(column("SELECT COUNT(*) FROM tree"), QStringList{"6"});
+}
+
+// A week's sales carried from a British herd into an American one.
+void tst_frmImport::ukSaleDatesArriveInAUsHerd()
+{
+    Herds h;
+    {
+        std::unique_ptr<Database> uk = OpenDatabaseWithPassword(h.rabbits);
+        uk->exec("UPDATE rozozodu SET fldCountry = 'United Kingdom'");
+        uk->exec("INSERT INTO soldstock (Offspring, DOB, DateSold, SoldTo) VALUES ('Nell', '15/02/2025', '2025-04-20', 'Ann')");
+        uk->exec("INSERT INTO soldstock (Offspring, DOB, DateSold, SoldTo) VALUES ('Abe', '05/04/2025', '2025-04-21', 'Bo')");
+        uk->exec("INSERT INTO soldstock (Offspring, DOB, DateSold, SoldTo) VALUES ('Cleo', 'spring', '2025-04-22', 'Cy')");
+    }
+    app().dbMain->exec("UPDATE rozozodu SET fldCountry = 'United States'");
+    app().currentUser->Country = QStringLiteral("United States");
+    frmImport* w = h.openedWizard();
+    for (const char* name : {"Nell", "Abe", "Cleo"})
+        clickItem(w->lstImport, QString::fromLatin1(name));
+    tick(w->chkKeepSold);
+    h.env.prompt().shown.clear();
+    QTest::mouseClick(w->cmdImport, Qt::LeftButton);
+    QCOMPARE(w->lblSuccessful->text(), QStringLiteral("All selected records imported"));
+    // 15 February and 5 April in the American form; the text that is no date stays and is named.
+    QCOMPARE(column("SELECT Offspring || '|' || DOB FROM soldstock ORDER BY DOB"),
+             (QStringList{"Nell|02/15/2025", "Abe|04/05/2025", "Cleo|spring"}));
+    QCOMPARE(h.env.prompt().messages(),
+             QStringList{"Import|One date was kept as written, as it is no date in the form of the file imported from "
+                         "(dd/mm/yyyy):\r\n\r\nCleo, date of birth in the sale: spring"});
 }
 
 void tst_frmImport::failedBackupAsksFirst()
