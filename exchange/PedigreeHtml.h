@@ -51,6 +51,8 @@ QString HtmlNumber(double value);
 QString BuildPedigreeImportText(const QString& storedName);
 // "2009-3-7" for a date value; empty text when it holds no date.
 QString FormatDateYMD(const QString& date);
+// Each character as its code in four digits, last character first; a code above 9999 (emoji, most
+// Chinese, Japanese and Korean) as the group 0000 and two groups, code / 10000 and code % 10000.
 QString EncodeImportText(const QString& plain);
 // The plain block of a page's text; "stopAll" (after the message) when the page holds no block.
 QString DecodeImportText(const QString& pageText);
