@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlRecord>
+#include <QTextBoundaryFinder>
 #include <QUrl>
 
 QString htmlFolder;
@@ -167,23 +168,46 @@ QSizeF HtmlPictureSize(double ratio, double longSide)
     return {longSide, longSide / ratio};
 }
 
+namespace {
+
+// stem & suffix, the stem cut between letters so that the name fits the system's 255 bytes: an
+// animal of 255 letters outside ASCII names a page too.
+QString fittedName(QString stem, const QString& suffix)
+{
+    constexpr qsizetype kLongestName = 255;
+    if (QFile::encodeName(stem + suffix).size() <= kLongestName)
+        return stem + suffix;
+    QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, stem);
+    letters.toEnd();
+    while (letters.toPreviousBoundary() > 0) {
+        stem.truncate(letters.position());
+        if (QFile::encodeName(stem + suffix).size() <= kLongestName)
+            return stem + suffix;
+        letters = QTextBoundaryFinder(QTextBoundaryFinder::Grapheme, stem);
+        letters.toEnd();
+    }
+    return suffix;
+}
+
+} // namespace
+
 QString PedigreePageFileName(const QString& shownName)
 {
     QString name = shownName;
     name.replace(QLatin1Char(' '), QLatin1Char('_')).replace(QLatin1Char('*'), QLatin1Char('_'));
-    return safeName(name) + QStringLiteral(".htm");
+    return fittedName(safeName(name), QStringLiteral(".htm"));
 }
 
 QString PedigreePictureFolderName(const QString& storedName)
 {
-    return safeName(QString(storedName).replace(QLatin1Char(' '), QLatin1Char('_'))) + QStringLiteral("_files");
+    return fittedName(safeName(QString(storedName).replace(QLatin1Char(' '), QLatin1Char('_'))), QStringLiteral("_files"));
 }
 
 QString PedigreePictureFileName(const QString& storedName)
 {
     QString name = storedName;
     name.replace(QLatin1Char('\''), QLatin1Char('$')).replace(QLatin1Char(' '), QLatin1Char('_'));
-    return safeName(name) + QStringLiteral("(0).jpg");
+    return fittedName(safeName(name), QStringLiteral("(0).jpg"));
 }
 
 int CountPedigreeGenerations()

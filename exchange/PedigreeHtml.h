@@ -22,7 +22,7 @@ QString BuildPedigreeHtml();
 
 // Page file and picture folder names: the shown name with blanks and "*" as "_" & ".htm"; the
 // stored name with blanks as "_" & "_files". "/", "\", ":", NUL and ".." become "_" in both, so a
-// name never leaves the html folder.
+// name never leaves the html folder. A name longer than the system's 255 bytes is cut between letters.
 QString PedigreePageFileName(const QString& shownName);
 QString PedigreePictureFolderName(const QString& storedName);
 // The file name of an animal's picture in the picture folder: "Tom$s_Pride(0).jpg".

@@ -78,6 +78,7 @@ private Q_SLOTS:
     void cleanup() { m_env.reset(); }
     void fileNamesStayInTheHtmlFolder_data();
     void fileNamesStayInTheHtmlFolder();
+    void longNamesStillNameThePage();
     void blockEncoding_data();
     void blockEncoding();
     void pictureSizes_data();
@@ -138,6 +139,33 @@ void tst_PedigreeHtml::fileNamesStayInTheHtmlFolder()
     QCOMPARE(PedigreePageFileName(shown), page);
     QCOMPARE(PedigreePictureFolderName(stored), folder);
     QCOMPARE(PedigreePictureFileName(stored), picture);
+}
+
+// 255 letters of two bytes each: the page, its folder and pictures still have names the system takes.
+void tst_PedigreeHtml::longNamesStillNameThePage()
+{
+    QString name;
+    for (int i = 0; i < 255; ++i)
+        name += i % 2 ? QStringLiteral("e\u0301") : QStringLiteral("\u00e9"); // also a letter of two characters
+    for (const QString& file : {PedigreePageFileName(name), PedigreePictureFolderName(name), PedigreePictureFileName(name)}) {
+        QVERIFY2(QFile::encodeName(file).size() <= 255, qPrintable(file));
+        QVERIFY(!file.endsWith(QStringLiteral("e.htm")) && !file.contains(QStringLiteral("e_files")));
+    }
+    QVERIFY(PedigreePageFileName(name).endsWith(QStringLiteral(".htm")));
+    QVERIFY(PedigreePageFileName(name).size() > 100);
+
+    AddAnimal(name, {{"sex", "male"}, {"ps", "Max"}});
+    AddAnimal(QStringLiteral("Max"), {{"sex", "male"}});
+    show(name);
+    m_env->prompt().answer(Prompt::Answer::Ok);
+    QVERIFY(SavePedigreeHtml());
+    QCOMPARE(m_env->prompt().shown.size(), 1); // the notice before, and no failure after
+    const QString page = pagePath(PedigreePageFileName(name));
+    QVERIFY(QFile::exists(page));
+    NewDataFile(QStringLiteral("Other"));
+    m_env->prompt().shown.clear();
+    QVERIFY(ImportPedigreeFile(page));
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name FROM tree ORDER BY id")), (QStringList{name, QStringLiteral("Max")}));
 }
 
 void tst_PedigreeHtml::blockEncoding_data()
