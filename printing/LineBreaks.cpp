@@ -5,9 +5,16 @@ QStringList BreakToWidth(const QString& line, double room, const std::function<d
     QStringList pieces;
     QString rest = line;
     while (rest.size() > 1 && width(rest) > room) {
-        qsizetype cut = rest.size() - 1;
-        while (cut > 1 && width(rest.left(cut)) > room)
-            --cut;
+        // The longest start that fits, at least one character (found by halving: a long text
+        // is not measured once for every character).
+        qsizetype cut = 1;
+        for (qsizetype hi = rest.size() - 1; cut < hi;) {
+            const qsizetype mid = (cut + hi + 1) / 2;
+            if (width(rest.left(mid)) <= room)
+                cut = mid;
+            else
+                hi = mid - 1;
+        }
         const qsizetype blank = rest.lastIndexOf(QLatin1Char(' '), cut - 1);
         if (blank > 0)
             cut = blank + 1;
