@@ -154,6 +154,67 @@ void keepRoom(PageWriter& out, const PrintList& list, const QMap<int, QString>& 
         xs[order[i]] = std::max(xs[order[i]], xs[order[i - 1]] + needs[order[i - 1]]);
 }
 
+// The longest line of each column's cells, or its longest word (run of letters without a blank),
+// heading and cells, by the number of characters: the list font is of fixed pitch.
+QVector<QString> longestPieces(const PrintList& list, bool words)
+{
+    QVector<QString> longest(list.columns.size());
+    const auto note = [&longest, words](int c, const QString& text) {
+        QString pieces = text;
+        pieces.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        if (words)
+            pieces.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        for (const QString& piece : pieces.split(QLatin1Char(words ? ' ' : '\n'), Qt::SkipEmptyParts))
+            if (piece.size() > longest[c].size())
+                longest[c] = piece;
+    };
+    for (int c = 0; c < list.columns.size(); ++c)
+        note(c, list.columns[c].caption);
+    for (const QStringList& row : list.rows)
+        for (int c = 0; c < row.size() && c < longest.size(); ++c)
+            note(c, row[c]);
+    return longest;
+}
+
+// keepWordsWhole for one measure; false when the columns would not all start on the paper.
+bool keepWhole(PageWriter& out, const PrintList& list, int fontSize, int pageRight, QVector<int>& xs, bool words)
+{
+    QVector<int> order;
+    for (int c = 0; c < xs.size(); ++c)
+        if (xs[c] >= 0 && xs[c] < pageRight)
+            order << c;
+    std::stable_sort(order.begin(), order.end(), [&xs](int a, int b) { return xs[a] < xs[b]; });
+    if (order.size() < 2)
+        return true;
+    const QVector<QString> longest = longestPieces(list, words);
+    QVector<int> need(xs.size(), 0);
+    out.setFont(fontSize, true, false); // headings print bold
+    for (int c : std::as_const(order))
+        for (const QString& word : list.columns[c].caption.split(QLatin1Char(words ? ' ' : '\n'), Qt::SkipEmptyParts))
+            need[c] = std::max(need[c], out.textWidth(word));
+    out.setFont(fontSize, false, false);
+    for (int c : std::as_const(order))
+        need[c] = std::max(need[c], out.textWidth(longest[c])) + kColumnGap;
+    QVector<int> pushed = xs;
+    for (int i = 1; i < order.size(); ++i)
+        pushed[order[i]] = std::max(pushed[order[i]], pushed[order[i - 1]] + need[order[i - 1]]);
+    if (pushed[order.last()] + out.textWidth(QStringLiteral("W")) > pageRight)
+        return false;
+    xs = pushed;
+    return true;
+}
+
+// Moves printed columns right, in their order across the paper, so that each holds its cells on
+// one line, or else at least its longest word (a date, a name) whole, with the gap after it, as
+// long as every printed column still starts on the paper; otherwise the columns stay where the
+// screen has them and a word too long for its column is broken.
+void keepWordsWhole(PageWriter& out, const PrintList& list, int fontSize, int pageRight, QVector<int>& xs)
+{
+    for (bool words : {false, true})
+        if (keepWhole(out, list, fontSize, pageRight, xs, words))
+            return;
+}
+
 // The right edge of each printed column's text: a gap before the next column across the paper, the
 // last one at the paper's right margin. A column that starts past that margin is not printed (a
 // column dragged off the page); one that starts too close to the one before it moves right.
@@ -258,6 +319,7 @@ void printDocument(PageWriter& out, const ListPrintJob& job)
     QVector<int> xs = columnPositions(list, out.pageWidth());
     if (job.columnRoom)
         keepRoom(out, list, *job.columnRoom, job.fontSize, xs);
+    keepWordsWhole(out, list, job.fontSize, out.pageWidth() - kListLeft, xs);
     out.setFont(job.fontSize, true, false);
     const QVector<int> rights = columnRights(xs, out.pageWidth() - kListLeft, out.textWidth(QStringLiteral("W")));
     QStringList captions;

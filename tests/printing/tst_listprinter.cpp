@@ -143,16 +143,16 @@ void tst_ListPrinter::columnsFollowTheScreen()
         const PdfWord* w = findWord(words, text);
         return w ? w->x : -1.0;
     };
-    // The first printed column starts at 300 twips whatever its place on the screen.
-    QVERIFY(qAbs(at(QStringLiteral("Sex")) - 300) < 20);
-    QVERIFY(qAbs(at(QStringLiteral("Buck")) - 300) < 20);
-    // The others keep their screen place in proportion to the page: "Name", squeezed into the
-    // room left of the first column, wraps there and keeps every letter.
-    QString squeezed;
-    for (const PdfWord& w : words)
-        if (w.x < 150 && w.y > 2000)
-            squeezed += w.text;
-    QCOMPARE(squeezed, QStringLiteral("NameBella"));
+    // The others keep their screen place in proportion to the page: "Name" at the left edge.
+    // The first printed column starts at 300 twips whatever its place on the screen, or as far
+    // right as "Name" and its cells need to stand whole, with the gap after them.
+    QVERIFY(qAbs(at(QStringLiteral("Name")) - 0) < 20);
+    QVERIFY(qAbs(at(QStringLiteral("Bella")) - 0) < 20);
+    const PdfWord* bella = findWord(words, QStringLiteral("Bella"));
+    QVERIFY(bella);
+    QVERIFY(at(QStringLiteral("Sex")) > 300);
+    QVERIFY(qAbs(at(QStringLiteral("Sex")) - (bella->right + kColumnGap)) < 40);
+    QCOMPARE(at(QStringLiteral("Buck")), at(QStringLiteral("Sex")));
     QVERIFY(qAbs(at(QStringLiteral("Cage")) - 0.45 * kLandscapeWidth) < 20);
     QVERIFY(qAbs(at(QStringLiteral("C7")) - 0.45 * kLandscapeWidth) < 20);
     // A column moved past the list's right edge falls off the paper.
