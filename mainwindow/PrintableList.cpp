@@ -6,6 +6,7 @@
 #include "core/TextUtils.h"
 #include "core/User.h"
 
+#include <QRegularExpression>
 #include <QSqlRecord>
 #include <algorithm>
 #include <cmath>
@@ -86,4 +87,14 @@ QList<QStringList> PrintableListRows()
         rows << row;
     }
     return rows;
+}
+
+QString PrintableListTitle(const QString& searchCaption, qsizetype rowsPrinted)
+{
+    static const QRegularExpression count(QStringLiteral("^(Search Result: )\\d+( records found)"));
+    QString title = searchCaption;
+    const QRegularExpressionMatch m = count.match(title);
+    if (m.hasMatch())
+        title.replace(0, m.capturedLength(), m.captured(1) + QString::number(rowsPrinted) + m.captured(2));
+    return title;
 }

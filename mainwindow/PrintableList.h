@@ -22,3 +22,8 @@ QList<int> PrintableListColumnWidths(int listWidth, const QList<int>& minimums);
 // name and custom fields with stored apostrophes shown again, the sex in the user's words, the
 // date of birth in the short date format (empty when none).
 QList<QStringList> PrintableListRows();
+
+// The printout's title: the search's description with its count of records made the count of rows
+// printed (the search may have been made before animals were sold or removed); any other caption
+// as it is.
+QString PrintableListTitle(const QString& searchCaption, qsizetype rowsPrinted);

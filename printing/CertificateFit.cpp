@@ -9,10 +9,10 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QRectF>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <limits>
 
 namespace {
 
@@ -23,13 +23,10 @@ const QString kEllipsis = QStringLiteral("\u2026");
 const QString kSoftBreak = QStringLiteral(" \r\n");
 constexpr double kStep = 0.5;       // points
 // Paper twips kept between a fitted text and what limits it: a blank's width beside it; under it
-// none, the line's own height keeps a word's foot off the next line's top.
+// a little, for a printer's rounding of a line's foot (the line's own height keeps a word's foot
+// off the next line's top).
 constexpr double kGapBeside = 60;
-constexpr double kGapUnder = 0;
-constexpr double kUnlimited = std::numeric_limits<double>::max() / 4;
-// A text counts as beside a label, not under it, when it starts this far right of the label's
-// start (certificate twips): the second title line starts 15 twips right of the first.
-constexpr double kBeside = 300;
+constexpr double kGapUnder = 10;
 
 // The text as the renderer cuts it into lines: at each carriage return, line feeds dropped; a
 // caption that ends with a carriage return has no empty line after it. A line feed without a
@@ -78,17 +75,12 @@ public:
     {
         return (LabelLineBold(m_p, m_item, index) ? m_bold : m_regular).horizontalAdvance(line);
     }
+    // From the top of one line to the top of the next.
+    double lineSpacing() const { return m_regular.lineSpacing(); }
     // From the top of the first line to the foot of the last.
     double height(qsizetype lines) const
     {
         return lines <= 0 ? 0 : (lines - 1) * m_regular.lineSpacing() + m_regular.height();
-    }
-    double widest(const QStringList& lines) const
-    {
-        double w = 0;
-        for (int i = 0; i < lines.size(); ++i)
-            w = std::max(w, width(lines[i], i));
-        return w;
     }
     // Each line broken again where it is wider than room.
     QStringList broken(const QStringList& lines, double room) const
@@ -126,9 +118,35 @@ struct Label {
     QRectF extent; // paper twips from the page's corner, as printed
 };
 
-bool fitsIn(const LabelText& text, const QStringList& lines, const QSizeF& room)
+// The line without the blanks that end it: they print nothing.
+QString visiblePart(const QString& line)
 {
-    return text.widest(lines) <= room.width() + 0.5 && text.height(lines.size()) <= room.height() + 0.5;
+    qsizetype end = line.size();
+    while (end > 0 && line.at(end - 1).isSpace())
+        --end;
+    return line.left(end);
+}
+
+// Lines up to the last one that prints something: blank lines after it take no room.
+qsizetype linesThatShow(const QStringList& lines)
+{
+    qsizetype n = lines.size();
+    while (n > 0 && visiblePart(lines.at(n - 1)).isEmpty())
+        --n;
+    return n;
+}
+
+double widestShown(const LabelText& text, const QStringList& lines)
+{
+    double w = 0;
+    for (int i = 0; i < lines.size(); ++i)
+        w = std::max(w, text.width(visiblePart(lines[i]), i));
+    return w;
+}
+
+QSizeF extentOf(const LabelText& text, const QStringList& lines)
+{
+    return {widestShown(text, lines), text.height(linesThatShow(lines))};
 }
 
 // The line cut at a word, or inside a word when no word fits, so that it ends in "…" within room.
@@ -136,74 +154,37 @@ QString cutLine(const LabelText& text, const QString& line, int index, double ro
 {
     const auto fits = [&](const QString& piece) { return text.width(piece + kEllipsis, index) <= room; };
     for (qsizetype blank = line.lastIndexOf(QLatin1Char(' ')); blank > 0; blank = line.lastIndexOf(QLatin1Char(' '), blank - 1)) {
-        const QString piece = line.left(blank).trimmed();
-        if (!piece.isEmpty() && fits(piece))
+        const QString piece = visiblePart(line.left(blank));
+        if (!piece.trimmed().isEmpty() && fits(piece))
             return piece + kEllipsis;
     }
-    qsizetype keep = line.size();
-    while (keep > 0 && !fits(line.left(keep)))
-        --keep;
+    qsizetype keep = 0; // the longest start that fits, found by halving
+    for (qsizetype hi = line.size(); keep < hi;) {
+        const qsizetype mid = (keep + hi + 1) / 2;
+        if (fits(line.left(mid)))
+            keep = mid;
+        else
+            hi = mid - 1;
+    }
     return line.left(keep) + kEllipsis;
 }
 
-// Lines that do not fit even at the smallest size: too wide ones cut, and those past the room's
-// height dropped with "…" at the end of the last one kept.
-QStringList cutToFit(const LabelText& text, QStringList lines, const QSizeF& room)
+qsizetype lettersIn(const QString& text)
 {
-    for (int i = 0; i < lines.size(); ++i)
-        if (text.width(lines[i], i) > room.width())
-            lines[i] = cutLine(text, lines[i], i, room.width());
-    qsizetype keep = lines.size();
-    while (keep > 1 && text.height(keep) > room.height())
-        --keep;
-    if (keep < lines.size()) {
-        lines = lines.mid(0, keep);
-        QString& last = lines.last();
-        if (!last.endsWith(kEllipsis)) {
-            const QString whole = last.trimmed() + kEllipsis;
-            last = text.width(whole, int(keep) - 1) <= room.width() ? whole : cutLine(text, last, int(keep) - 1, room.width());
-        }
-    }
-    return lines;
+    qsizetype n = 0;
+    for (const QChar c : text)
+        n += c.isSpace() ? 0 : 1;
+    return n;
 }
 
-// Characters of the text that the lines do not print (blanks at breaks not counted).
-int charactersLeftOut(const QString& text, const QStringList& lines)
+// Characters of the text that the lines do not print, blanks not counted: the "…" put in are not
+// the text's own.
+int charactersLeftOut(const QString& text, const QStringList& lines, int ellipses)
 {
-    QString all = text;
-    all.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    QString printed = lines.join(QLatin1Char(' '));
-    printed.remove(kEllipsis);
-    return int(std::max<qsizetype>(0, all.simplified().size() - printed.simplified().size()));
-}
-
-// The lines of a label at its present size: as the page gives them, or with the page's own breaks
-// taken out and broken again at the room's width.
-using Layout = std::function<QStringList(const LabelText&)>;
-
-// Sets the text smaller in steps until it fits the room, trying each layout in turn from the
-// text's own size; at the smallest size the last layout is cut to fit.
-FittedLabel shrinkToFit(LabelText& text, const QVector<Layout>& layouts, const QSizeF& room)
-{
-    const double nominal = text.nominal();
-    const double smallest = std::min(nominal, kSmallestTextSize);
-    FittedLabel fitted;
-    for (const Layout& layout : layouts) {
-        for (double size = nominal;; size = std::max(smallest, size - kStep)) {
-            text.setSize(size);
-            const QStringList lines = layout(text);
-            if (fitsIn(text, lines, room)) {
-                fitted.lines = lines;
-                fitted.sizeShare = nominal > 0 ? size / nominal : 1;
-                return fitted;
-            }
-            if (size <= smallest)
-                break;
-        }
-    }
-    fitted.lines = cutToFit(text, layouts.last()(text), room);
-    fitted.sizeShare = nominal > 0 ? text.size() / nominal : 1;
-    return fitted;
+    qsizetype printed = -ellipses;
+    for (const QString& line : lines)
+        printed += lettersIn(line);
+    return int(std::max<qsizetype>(0, lettersIn(text) - printed));
 }
 
 bool overlaps(double a1, double a2, double b1, double b2)
@@ -217,12 +198,184 @@ QString partName(const PageItem& item)
     case K::Notes: return QStringLiteral("Notes / Awards");
     case K::BoldTitle: return QStringLiteral("the title");
     case K::Name: return QStringLiteral("the line under the title");
+    case K::Details: return QStringLiteral("the breeder's details");
+    case K::Organisation: return QStringLiteral("the organisation line");
+    case K::Signed: return QStringLiteral("the signature line");
+    case K::BreedCertificate: return QStringLiteral("the free text line");
     default: break;
     }
     if (item.kind == K::Box && !item.tag.isEmpty())
         return DecodeQuote(item.tag); // the animal's name
     const QStringList lines = captionLines(item.text);
     return lines.isEmpty() ? item.controlName() : lines.first().trimmed();
+}
+
+// The order in which texts claim their room: the pedigree's boxes and headings first (they share
+// theirs), then the breeder's block, the title lines and the free lines; the notes last, in what
+// is left. A text gives way to those before it.
+int claimRank(K kind)
+{
+    switch (kind) {
+    case K::Box:
+    case K::Heading: return 0;
+    case K::Details: return 1;
+    case K::BoldTitle: return 2;
+    case K::Name: return 3;
+    case K::BreedCertificate: return 4;
+    case K::Organisation: return 5;
+    case K::Signed: return 6;
+    default: return 7;
+    }
+}
+
+// Whether a text printed in rect stays within area and clear of every obstacle: a blank's width
+// beside them, nothing over them.
+bool isClear(const QRectF& rect, const QVector<QRectF>& obstacles, const QRectF& area)
+{
+    constexpr double slack = 0.5;
+    if (rect.left() < area.left() - slack || rect.top() < area.top() - slack || rect.right() > area.right() + slack
+        || rect.bottom() > area.bottom() + slack)
+        return false;
+    for (const QRectF& o : obstacles)
+        if (overlaps(rect.left(), rect.right(), o.left() - kGapBeside, o.right() + kGapBeside)
+            && overlaps(rect.top(), rect.bottom(), o.top() - kGapUnder, o.bottom() + kGapUnder))
+            return false;
+    return true;
+}
+
+// How far down from top a text standing at left may reach: to the first obstacle under it that
+// covers left, or the area's foot.
+double floorUnder(double left, double top, const QVector<QRectF>& obstacles, const QRectF& area)
+{
+    double bottom = area.bottom();
+    for (const QRectF& o : obstacles)
+        if (o.top() > top && o.left() - kGapBeside <= left && left < o.right() + kGapBeside)
+            bottom = std::min(bottom, o.top() - kGapUnder);
+    return bottom;
+}
+
+// The width free from left across to the first obstacle that stands in the band from top to
+// bottom (none where one covers left itself), at most to the area's right edge.
+double roomAcross(double left, double top, double bottom, const QVector<QRectF>& obstacles, const QRectF& area)
+{
+    double right = area.right();
+    for (const QRectF& o : obstacles)
+        if (overlaps(top, std::max(bottom, top + 1), o.top(), o.bottom()) && o.right() + kGapBeside > left)
+            right = std::min(right, o.left() - kGapBeside);
+    return std::max(0.0, right - left);
+}
+
+// Where a text is placed and what it must keep clear of.
+struct Place {
+    QPointF at;                 // the top left corner of its first line
+    QVector<QRectF> obstacles;
+    QRectF area;                // what it may cover at most
+    double widest = 0;          // the width it is broken at, at most (0: as wide as there is room)
+};
+
+// The text's lines as the page gives them.
+QStringList ownLines(const QString& caption)
+{
+    return captionLines(caption);
+}
+
+// The text with the page's own breaks taken out, broken again as wide as the room beside it is,
+// over the height the lines then take.
+QStringList linesAcross(const LabelText& text, const QString& caption, const Place& place, double* brokenAt = nullptr)
+{
+    const QStringList lines = captionLines(QString(caption).replace(kSoftBreak, QStringLiteral(" ")));
+    const double floor = floorUnder(place.at.x(), place.at.y(), place.obstacles, place.area);
+    const auto widthFor = [&](double height) {
+        const double bottom = std::min(place.at.y() + height, std::max(floor, place.at.y() + text.height(1)));
+        const double w = roomAcross(place.at.x(), place.at.y(), bottom, place.obstacles, place.area);
+        return place.widest > 0 ? std::min(w, place.widest) : w;
+    };
+    double width = widthFor(text.height(1));
+    QStringList broken = text.broken(lines, width);
+    for (;;) {
+        const double narrower = widthFor(text.height(linesThatShow(broken)));
+        if (narrower >= width - 0.5) {
+            if (brokenAt)
+                *brokenAt = width;
+            return broken;
+        }
+        width = narrower;
+        broken = text.broken(lines, width);
+    }
+}
+
+// Sets the text smaller in steps of half a point until its lines stand clear, first as the page
+// breaks them (when ownFirst), then broken again across the room; at the smallest size the lines
+// that do not stand clear are left out, and the last one kept ends in "…" when text was left out.
+FittedLabel fitText(LabelText& text, const QString& caption, const Place& place, bool ownFirst, int& ellipses)
+{
+    const double nominal = text.nominal();
+    const double smallest = std::min(nominal, kSmallestTextSize);
+    ellipses = 0;
+    FittedLabel fitted;
+    const auto clear = [&](const QStringList& lines) {
+        return isClear(QRectF(place.at, extentOf(text, lines)), place.obstacles, place.area);
+    };
+    for (int pass = ownFirst ? 0 : 1; pass < 2; ++pass) {
+        for (double size = nominal;; size = std::max(smallest, size - kStep)) {
+            text.setSize(size);
+            const QStringList lines = pass == 0 ? ownLines(caption) : linesAcross(text, caption, place);
+            if (clear(lines)) {
+                fitted.lines = lines;
+                fitted.sizeShare = nominal > 0 ? size / nominal : 1;
+                fitted.linePitch = text.lineSpacing();
+                return fitted;
+            }
+            if (size <= smallest)
+                break;
+        }
+    }
+    // At the smallest size: as many lines as stand clear; a line wider than the room (one letter
+    // wider than a narrow room) cut first.
+    double width = 0;
+    QStringList lines = linesAcross(text, caption, place, &width);
+    lines = lines.mid(0, linesThatShow(lines));
+    QVector<bool> cut(lines.size(), false);
+    for (int i = 0; i < lines.size(); ++i) {
+        if (text.width(visiblePart(lines[i]), i) > width) {
+            lines[i] = cutLine(text, visiblePart(lines[i]), i, width);
+            cut[i] = true;
+        }
+    }
+    // The widest of the first lines, measured once.
+    QVector<double> widest(lines.size() + 1, 0.0);
+    for (int i = 0; i < lines.size(); ++i)
+        widest[i + 1] = std::max(widest[i], text.width(visiblePart(lines[i]), i));
+    // A line cut to nothing but "…" is not printed, nor anything after it.
+    qsizetype most = lines.size();
+    for (int i = 0; i < lines.size(); ++i)
+        if (cut[i] && lettersIn(lines[i]) <= 1) {
+            most = i;
+            break;
+        }
+    for (qsizetype keep = most; keep >= 0; --keep) {
+        QStringList kept = lines.mid(0, keep);
+        const int last = int(keep) - 1;
+        double w = widest[keep];
+        if (keep > 0 && keep < lines.size() && !cut[last]) {
+            const QString whole = visiblePart(kept.last()) + kEllipsis;
+            kept.last() = text.width(whole, last) <= width ? whole : cutLine(text, kept.last(), last, width);
+            w = std::max(widest[last], text.width(kept.last(), last));
+            if (lettersIn(kept.last()) <= 1)
+                continue; // no room for a letter and the mark
+        }
+        const QRectF rect(place.at, QSizeF(w, text.height(linesThatShow(kept))));
+        if (keep == 0 || isClear(rect, place.obstacles, place.area)) {
+            fitted.lines = kept;
+            ellipses = int(std::count(cut.begin(), cut.begin() + keep, true));
+            if (keep > 0 && keep < lines.size() && !cut[last])
+                ++ellipses;
+            break;
+        }
+    }
+    fitted.sizeShare = nominal > 0 ? text.size() / nominal : 1;
+    fitted.linePitch = text.lineSpacing();
+    return fitted;
 }
 
 } // namespace
@@ -284,59 +437,66 @@ CertificateFit FitCertificateTexts(const PedigreePageParameters& p, QSizeF paper
         FittedLabel fitted;
         fitted.lines = lines;
         fit.labels.insert(i, fitted);
-        const QPointF at(it.Left * fx, it.Top * fy);
-        labels << Label{i, &it, QRectF(at, QSizeF(text.widest(lines), text.height(lines.size())))};
+        labels << Label{i, &it, QRectF(QPointF(it.Left * fx, it.Top * fy), extentOf(text, lines))};
     }
     const auto isText = [](const Label& l) { return !l.extent.isEmpty(); };
     // A label the layout puts off the page (at 20000) is not on the paper to fit.
     const QRectF pageArea(0, 0, pageRight, pageBottom);
     const auto onPage = [&pageArea](const Label& l) { return pageArea.contains(l.extent.topLeft()); };
-
-    // The room of a label up to the nearest other text to its right (beside it) and below it (under
-    // it), the notes aside: they give way to the rest.
-    const auto roomOf = [&](const Label& a) {
-        double right = pageRight, bottom = pageBottom;
-        for (const Label& b : std::as_const(labels)) {
-            if (&b == &a || !isText(b) || b.item->kind == K::Notes)
-                continue;
-            if (b.extent.left() > a.extent.left() + kBeside * fx && overlaps(a.extent.top(), a.extent.bottom(), b.extent.top(), b.extent.bottom()))
-                right = std::min(right, b.extent.left() - kGapBeside);
-            if (b.extent.top() > a.extent.top() + 1 && overlaps(a.extent.left(), a.extent.right(), b.extent.left(), b.extent.right()))
-                bottom = std::min(bottom, b.extent.top() - kGapUnder);
-        }
-        return QSizeF(std::max(0.0, right - a.extent.left()), std::max(0.0, bottom - a.extent.top()));
-    };
-    const auto place = [&](Label& l, const FittedLabel& fitted, LabelText& text) {
+    const auto place = [&](Label& l, const FittedLabel& fitted, LabelText& text, int ellipses) {
         FittedLabel f = fitted;
-        f.leftOut = charactersLeftOut(l.item->text, f.lines);
+        f.leftOut = charactersLeftOut(l.item->text, f.lines, ellipses);
         if (f.leftOut > 0) {
             fit.leftOut += f.leftOut;
             fit.cutParts << partName(*l.item) + QStringLiteral(": %1 characters").arg(f.leftOut);
         }
         fit.labels[l.index] = f;
-        l.extent.setSize(QSizeF(text.widest(f.lines), text.height(f.lines.size())));
+        l.extent.setSize(extentOf(text, f.lines));
     };
 
-    // The title lines keep clear of what stands beside them; the pedigree boxes of what stands
-    // beside and under them. A box that does not fit even at the smallest size takes its name on
-    // fewer lines (as wide as its room) before its text is cut.
-    for (Label& l : labels) {
-        const K kind = l.item->kind;
-        if (!isText(l) || !onPage(l) || (kind != K::BoldTitle && kind != K::Name && kind != K::Box))
-            continue;
-        QSizeF room = roomOf(l);
-        if (kind != K::Box)
-            room.setHeight(kUnlimited);
-        LabelText text(p, *l.item);
-        const QString caption = l.item->text;
-        QVector<Layout> layouts{[caption](const LabelText&) { return captionLines(caption); }};
-        if (kind == K::Box) {
-            const double width = room.width();
-            layouts << [caption, width](const LabelText& t) {
-                return t.broken(captionLines(QString(caption).replace(kSoftBreak, QStringLiteral(" "))), width);
-            };
+    // Each text in the order it claims its room (by place across, then down, within a rank): it
+    // keeps clear of all that the texts before it print and of the texts of its own rank as the
+    // page gives them, and leaves free the start of every text after it. First as the page breaks
+    // its lines, set smaller step by step; then broken again across the room it has (the
+    // breeder's block no wider than its own); what does not fit even so is cut.
+    QVector<Label*> order;
+    for (Label& l : labels)
+        if (isText(l) && onPage(l) && l.item->kind != K::Notes)
+            order << &l;
+    std::stable_sort(order.begin(), order.end(), [](const Label* a, const Label* b) {
+        const int ra = claimRank(a->item->kind), rb = claimRank(b->item->kind);
+        if (ra != rb)
+            return ra < rb;
+        if (a->extent.left() != b->extent.left())
+            return a->extent.left() < b->extent.left();
+        return a->extent.top() < b->extent.top();
+    });
+    QHash<const Label*, double> firstLine; // the height of a line at the smallest size
+    for (const Label* l : std::as_const(order)) {
+        LabelText text(p, *l->item);
+        text.setSize(std::min(text.nominal(), kSmallestTextSize));
+        firstLine.insert(l, text.height(1));
+    }
+    QSet<const Label*> done;
+    for (Label* l : std::as_const(order)) {
+        const int rank = claimRank(l->item->kind);
+        Place room;
+        room.at = l->extent.topLeft();
+        room.area = pageArea;
+        room.widest = l->item->kind == K::Details ? l->item->Width * fx : 0;
+        for (const Label& b : std::as_const(labels)) {
+            if (&b == l || !isText(b) || b.item->kind == K::Notes || !onPage(b))
+                continue;
+            if (done.contains(&b) || claimRank(b.item->kind) == rank)
+                room.obstacles << b.extent;
+            else
+                room.obstacles << QRectF(b.extent.topLeft(), QSizeF(1, firstLine.value(&b)));
         }
-        place(l, shrinkToFit(text, layouts, room), text);
+        LabelText text(p, *l->item);
+        int ellipses = 0;
+        const FittedLabel fitted = fitText(text, l->item->text, room, l->item->kind != K::Details, ellipses);
+        place(*l, fitted, text, ellipses);
+        done.insert(l);
     }
 
     // The notes take what is free of their area: from their top down to the first text under
@@ -370,15 +530,15 @@ CertificateFit FitCertificateTexts(const PedigreePageParameters& p, QSizeF paper
                 changed = true;
             }
         }
-        const QSizeF room(std::max(0.0, right - left), std::max(0.0, bottom - top));
+        Place room;
+        room.at = QPointF(left, top);
+        room.area = QRectF(left, top, std::max(0.0, right - left), std::max(0.0, bottom - top));
         LabelText text(p, *l.item);
-        const QString caption = QString(l.item->text).replace(kSoftBreak, QStringLiteral(" "));
-        const QVector<Layout> layouts{
-            [caption, room](const LabelText& t) { return t.broken(captionLines(caption), room.width()); }};
-        FittedLabel fitted = shrinkToFit(text, layouts, room);
+        int ellipses = 0;
+        FittedLabel fitted = fitText(text, l.item->text, room, false, ellipses);
         fitted.shiftDown = (top - l.extent.top()) / fy;
         l.extent.moveTop(top);
-        place(l, fitted, text);
+        place(l, fitted, text, ellipses);
     }
     return fit;
 }

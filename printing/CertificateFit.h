@@ -20,6 +20,7 @@ struct FittedLabel {
     double sizeShare = 1.0;
     int leftOut = 0; // characters that did not fit and are not printed
     double shiftDown = 0; // certificate twips: the notes start below a box that reaches into them
+    double linePitch = 0; // paper twips from one line's top to the next's, as measured; 0: the target's own
 };
 
 struct CertificateFit {
@@ -38,10 +39,10 @@ bool IsDrawnLabel(const PageItem& item, int showNotes);
 
 // The page's labels as they print on paper of that size (twips; its orientation follows the
 // layout's). Each drawn label is split into lines at its line breaks, and the breeder block and
-// the notes are broken again at their width. The notes, the two title lines and the pedigree boxes
-// are set smaller, step by step down to 6 pt, until they stay clear of the text below and beside
-// them and of the paper's edge; what still does not fit is cut at a word with "…". Measured once
-// for paper, so that the preview shows the lines the printout has.
+// the notes are broken again at their width. Every text on the page is set smaller, step by step
+// down to 6 pt, until it stays clear of the texts below and beside it and of the paper's edge;
+// what still does not fit is cut at a word with "…" and counted. "…" stands only where text was
+// left out. Measured once for paper, so that the preview shows the lines the printout has.
 CertificateFit FitCertificateTexts(const PedigreePageParameters& p, QSizeF paper);
 
 // When the fit leaves text out, asks whether to print anyway; true to print.

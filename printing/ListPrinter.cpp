@@ -135,7 +135,7 @@ QVector<int> columnPositions(const PrintList& list, int pageWidth)
 }
 
 // Moves printed columns right, in their order across the paper, until each is clear of the one
-// before it by that one's heading (in bold) and room text and a blank.
+// before it by that one's heading (in bold) and room text and the gap between columns.
 void keepRoom(PageWriter& out, const PrintList& list, const QMap<int, QString>& room, int fontSize, QVector<int>& xs)
 {
     QVector<int> order;
@@ -146,29 +146,141 @@ void keepRoom(PageWriter& out, const PrintList& list, const QMap<int, QString>& 
     QVector<int> needs(xs.size(), 0);
     out.setFont(fontSize, true, false);
     for (int c : order)
-        needs[c] = out.textWidth(list.columns[c].caption + QLatin1Char(' '));
+        needs[c] = out.textWidth(list.columns[c].caption) + kColumnGap;
     out.setFont(fontSize, false, false);
     for (int c : order)
-        needs[c] = std::max(needs[c], out.textWidth(room.value(c) + QLatin1Char(' ')));
+        needs[c] = std::max(needs[c], out.textWidth(room.value(c)) + kColumnGap);
     for (int i = 1; i < order.size(); ++i)
         xs[order[i]] = std::max(xs[order[i]], xs[order[i - 1]] + needs[order[i - 1]]);
 }
 
-// One line of cells: each printed column's text at its x, all at the same y; the next line starts
-// below when anything was printed.
-void printCells(PageWriter& out, const QVector<int>& xs, const QStringList& texts)
+// The longest line of each column's cells, or its longest word (run of letters without a blank),
+// heading and cells, by the number of characters: the list font is of fixed pitch.
+QVector<QString> longestPieces(const PrintList& list, bool words)
 {
+    QVector<QString> longest(list.columns.size());
+    const auto note = [&longest, words](int c, const QString& text) {
+        QString pieces = text;
+        pieces.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        if (words)
+            pieces.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        for (const QString& piece : pieces.split(QLatin1Char(words ? ' ' : '\n'), Qt::SkipEmptyParts))
+            if (piece.size() > longest[c].size())
+                longest[c] = piece;
+    };
+    for (int c = 0; c < list.columns.size(); ++c)
+        note(c, list.columns[c].caption);
+    for (const QStringList& row : list.rows)
+        for (int c = 0; c < row.size() && c < longest.size(); ++c)
+            note(c, row[c]);
+    return longest;
+}
+
+// keepWordsWhole for one measure; false when the columns would not all start on the paper.
+bool keepWhole(PageWriter& out, const PrintList& list, int fontSize, int pageRight, QVector<int>& xs, bool words)
+{
+    QVector<int> order;
+    for (int c = 0; c < xs.size(); ++c)
+        if (xs[c] >= 0 && xs[c] < pageRight)
+            order << c;
+    std::stable_sort(order.begin(), order.end(), [&xs](int a, int b) { return xs[a] < xs[b]; });
+    if (order.size() < 2)
+        return true;
+    const QVector<QString> longest = longestPieces(list, words);
+    QVector<int> need(xs.size(), 0);
+    out.setFont(fontSize, true, false); // headings print bold
+    for (int c : std::as_const(order))
+        for (const QString& word : list.columns[c].caption.split(QLatin1Char(words ? ' ' : '\n'), Qt::SkipEmptyParts))
+            need[c] = std::max(need[c], out.textWidth(word));
+    out.setFont(fontSize, false, false);
+    for (int c : std::as_const(order))
+        need[c] = std::max(need[c], out.textWidth(longest[c])) + kColumnGap;
+    QVector<int> pushed = xs;
+    for (int i = 1; i < order.size(); ++i)
+        pushed[order[i]] = std::max(pushed[order[i]], pushed[order[i - 1]] + need[order[i - 1]]);
+    if (pushed[order.last()] + out.textWidth(QStringLiteral("W")) > pageRight)
+        return false;
+    xs = pushed;
+    return true;
+}
+
+// Moves printed columns right, in their order across the paper, so that each holds its cells on
+// one line, or else at least its longest word (a date, a name) whole, with the gap after it, as
+// long as every printed column still starts on the paper; otherwise the columns stay where the
+// screen has them and a word too long for its column is broken.
+void keepWordsWhole(PageWriter& out, const PrintList& list, int fontSize, int pageRight, QVector<int>& xs)
+{
+    for (bool words : {false, true})
+        if (keepWhole(out, list, fontSize, pageRight, xs, words))
+            return;
+}
+
+// The right edge of each printed column's text: a gap before the next column across the paper, the
+// last one at the paper's right margin. A column that starts past that margin is not printed (a
+// column dragged off the page); one that starts too close to the one before it moves right.
+QVector<int> columnRights(QVector<int>& xs, int pageRight, int narrowest)
+{
+    QVector<int> order;
+    for (int c = 0; c < xs.size(); ++c) {
+        if (xs[c] >= pageRight)
+            xs[c] = -1;
+        if (xs[c] >= 0)
+            order << c;
+    }
+    std::stable_sort(order.begin(), order.end(), [&xs](int a, int b) { return xs[a] < xs[b]; });
+    for (int i = 1; i < order.size(); ++i)
+        xs[order[i]] = std::max(xs[order[i]], xs[order[i - 1]] + narrowest + kColumnGap);
+    QVector<int> rights(xs.size(), -1);
+    for (int i = 0; i < order.size(); ++i)
+        rights[order[i]] = i + 1 < order.size() ? xs[order[i + 1]] - kColumnGap : std::max(pageRight, xs[order[i]] + narrowest);
+    return rights;
+}
+
+// A cell's lines in its column: at its own line breaks, then at a blank where the column is too
+// narrow for the line, inside a word where a word alone is wider than the column.
+QStringList cellLines(const PageWriter& out, const QString& text, int room)
+{
+    QString cell = text;
+    cell.replace(kCrLf, QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // The blank that ends a piece takes no room.
+    const auto width = [&out](const QString& t) {
+        qsizetype end = t.size();
+        while (end > 0 && t.at(end - 1) == QLatin1Char(' '))
+            --end;
+        return double(out.textWidth(t.left(end)));
+    };
+    QStringList lines;
+    for (const QString& line : cell.split(QLatin1Char('\n')))
+        lines << BreakToWidth(line, room, width);
+    while (lines.size() > 1 && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// One row of cells: each printed column's text at its x, wrapped within its column, all starting
+// on the same line; the next row starts under the row's longest cell. A row that runs past the
+// bottom of the page goes on at the top of the next.
+void printCells(PageWriter& out, const QVector<int>& xs, const QVector<int>& rights, const QStringList& texts)
+{
+    QVector<QStringList> lines(xs.size());
+    qsizetype count = 0;
     bool any = false;
-    for (int x : xs)
-        any = any || x >= 0;
+    for (int c = 0; c < xs.size(); ++c) {
+        if (xs[c] < 0)
+            continue;
+        any = true;
+        lines[c] = cellLines(out, c < texts.size() ? texts[c] : QString(), rights[c] - xs[c]);
+        count = std::max(count, lines[c].size());
+    }
     if (!any)
         return;
-    const int y0 = out.fit(out.y());
-    for (int c = 0; c < xs.size(); ++c) {
-        if (xs[c] >= 0)
-            out.drawAt(xs[c], y0, c < texts.size() ? texts[c] : QString());
+    for (qsizetype n = 0; n < std::max<qsizetype>(count, 1); ++n) {
+        const int y0 = out.fit(out.y());
+        for (int c = 0; c < xs.size(); ++c)
+            if (xs[c] >= 0 && n < lines[c].size())
+                out.drawAt(xs[c], y0, lines[c][n]);
+        out.setY(y0 + out.lineHeight());
     }
-    out.setY(y0 + out.lineHeight());
 }
 
 void printDocument(PageWriter& out, const ListPrintJob& job)
@@ -207,15 +319,17 @@ void printDocument(PageWriter& out, const ListPrintJob& job)
     QVector<int> xs = columnPositions(list, out.pageWidth());
     if (job.columnRoom)
         keepRoom(out, list, *job.columnRoom, job.fontSize, xs);
+    keepWordsWhole(out, list, job.fontSize, out.pageWidth() - kListLeft, xs);
     out.setFont(job.fontSize, true, false);
+    const QVector<int> rights = columnRights(xs, out.pageWidth() - kListLeft, out.textWidth(QStringLiteral("W")));
     QStringList captions;
     for (const PrintColumn& column : list.columns)
         captions << column.caption;
-    printCells(out, xs, captions);
+    printCells(out, xs, rights, captions);
     out.rule(kListLeft, out.pageWidth() - kRuleRightGap, out.y());
     out.setFont(job.fontSize, false, false);
     for (const QStringList& row : list.rows)
-        printCells(out, xs, row);
+        printCells(out, xs, rights, row);
 }
 
 } // namespace

@@ -13,7 +13,9 @@ class QPagedPaintDevice;
 // The list printer: every list page prints through it. A printout is a heading block (the stud name
 // and an optional title line with today's date), an optional preface, then either a free text or a
 // list's rows with its visible columns placed across the paper in the same proportions as on the
-// screen. Positions are twips from the top left corner of the device's paintable area.
+// screen. A cell wraps within its column (at blanks, inside a word only where one word is wider than
+// the column) and keeps a gap before the next column, so no text is lost at the paper's edge or
+// printed over another cell. Positions are twips from the top left corner of the device's paintable area.
 //
 // The window side (printing/ui/ListPrint.h) reads a list view into a PrintList, lets the user
 // choose the printer and calls PrintListOn on it.
@@ -53,6 +55,7 @@ constexpr int kListLeft = 300;      // preface lines, column headers, rows, star
 constexpr int kBodyLeft = 1000;     // body text lines
 constexpr int kStudTop = 1000;      // the stud line
 constexpr int kRuleRightGap = 600;  // the rule ends this far before the page's right edge
+constexpr int kColumnGap = 120;     // kept free between a column's text and the next column
 
 // The title line: title & ":   " & the animal's name & " " & the date, or title & " " & the date.
 QString ListTitleLine(const QString& title, bool omitAnimalName, const QString& animalName, const QString& date);

@@ -190,8 +190,13 @@ void PrintLabels(const PedigreePageParameters& p, const PageGeometry& g, const C
         const bool ancestor = it.kind == PageItemKind::Box && it.index > 0;
         const PageFont& font = LabelFont(p, it);
         const bool titled = p.highlight && (subject || ancestor) && it.colour == kRed;
+        // On paper each line stands where the fitting measured it, whatever the printer's own
+        // rounding of a line's height: a long text does not creep into what lies under it.
+        const bool measured = f == 1.0 && p.zoom == kPaperZoom && fitted->linePitch > 0;
         for (int n = 0; n < fitted->lines.size(); ++n) {
             t.CurrentX = at.x();
+            if (measured)
+                t.CurrentY = at.y() + n * fitted->linePitch;
             t.FontName = font.name;
             t.FontSize = (p.zoom != 0 ? font.size / p.zoom * f : font.size) * fitted->sizeShare;
             t.FontItalic = font.italic;

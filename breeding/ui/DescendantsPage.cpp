@@ -253,25 +253,24 @@ void DescendantsPage::lstDescendants_Click(int index)
     }
 }
 
-QString DescendantsPage::printText() const
+PrintList DescendantsPage::printList() const
 {
-    const auto fitted = [](QString text) {
-        FitTextToPrintWidth(text, kPrintColumnWidth, QStringLiteral(" "), kPrintFontSize);
-        return text;
-    };
-    QString body;
-    for (const char* heading :
-         {"FIRST GENERATION", "SECOND GENERATION", "THIRD GENERATION", "FOURTH GENERATION", "FIFTH GENERATION"})
-        body += fitted(QString::fromLatin1(heading));
-    body += QStringLiteral("\r\n") + QString(147, QLatin1Char('_')) + QStringLiteral("\r\n\r\n");
+    // Five columns of one share each across the paper: a long name wraps in its column.
+    static const char* const headings[] = {"FIRST GENERATION", "SECOND GENERATION", "THIRD GENERATION",
+                                           "FOURTH GENERATION", "FIFTH GENERATION"};
+    PrintList list;
+    list.width = kPrintedLists * kPrintColumnWidth;
+    for (int i = 0; i < kPrintedLists; ++i)
+        list.columns << PrintColumn{QString::fromLatin1(headings[i]), kPrintColumnWidth, i * kPrintColumnWidth};
     for (int r = 0; r < kPrintedRows; ++r) {
+        QStringList row;
         for (int i = 0; i < kPrintedLists; ++i) {
             const QListWidgetItem* item = lstDescendants[i]->item(r);
-            body += fitted(item ? item->text().trimmed() : QString());
+            row << (item ? item->text().trimmed() : QString());
         }
-        body += QStringLiteral("\r\n");
+        list.rows << row;
     }
-    return body;
+    return list;
 }
 
 void DescendantsPage::cmdDescendant_Print_Click()
@@ -283,6 +282,6 @@ void DescendantsPage::cmdDescendant_Print_Click()
     job.wrapWidth = 350;
     job.fontSize = kPrintFontSize;
     job.omitAnimalName = false;
-    job.bodyText = printText();
+    job.list = printList();
     PrintListView(job);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/TreePage.h"
+#include "printing/ListPrinter.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -26,10 +27,10 @@ public:
     // The click on an entry of list index: the entry's name and parents (once after each mouse
     // press), then the line of parents selected back to the subject.
     void lstDescendants_Click(int index);
-    // The first five lists, 21 rows, composed in columns and printed through the list printer.
+    // The first five lists, 21 rows, printed as the columns of a list through the list printer.
     void cmdDescendant_Print_Click();
-    // The text cmdDescendant_Print prints.
-    QString printText() const;
+    // The list cmdDescendant_Print prints.
+    PrintList printList() const;
 
     QVector<QListWidget*> lstDescendants; // 0 to 9
     QVector<QLabel*> lblDescendTitle;     // 0 to 9

@@ -123,7 +123,9 @@ void frmList::showDirections()
 void frmList::cmdListPrint_Click()
 {
     ListPrintJob job;
-    job.title = frmTree::isLoaded() ? frmTree::loaded()->lblSubjectAnimal->text() : QString();
+    // The heading counts the rows printed: those the list was filled with.
+    job.title = PrintableListTitle(frmTree::isLoaded() ? frmTree::loaded()->lblSubjectAnimal->text() : QString(),
+                                   lstPrint->topLevelItemCount());
     job.showTitle = true;
     job.orientation = QPageLayout::Landscape;
     job.wrapWidth = 500;

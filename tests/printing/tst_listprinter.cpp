@@ -80,6 +80,7 @@ private Q_SLOTS:
     void emptyListAndHiddenColumns();
     void bodyTextReplacesTheList();
     void longListRunsOverPages();
+    void cellsWrapWithinTheirColumns();
     void fitTextToPrintWidth();
 };
 
@@ -142,22 +143,26 @@ void tst_ListPrinter::columnsFollowTheScreen()
         const PdfWord* w = findWord(words, text);
         return w ? w->x : -1.0;
     };
-    // The first printed column starts at 300 twips whatever its place on the screen.
-    QVERIFY(qAbs(at(QStringLiteral("Sex")) - 300) < 20);
-    QVERIFY(qAbs(at(QStringLiteral("Buck")) - 300) < 20);
-    // The others keep their screen place in proportion to the page.
+    // The others keep their screen place in proportion to the page: "Name" at the left edge.
+    // The first printed column starts at 300 twips whatever its place on the screen, or as far
+    // right as "Name" and its cells need to stand whole, with the gap after them.
     QVERIFY(qAbs(at(QStringLiteral("Name")) - 0) < 20);
     QVERIFY(qAbs(at(QStringLiteral("Bella")) - 0) < 20);
+    const PdfWord* bella = findWord(words, QStringLiteral("Bella"));
+    QVERIFY(bella);
+    QVERIFY(at(QStringLiteral("Sex")) > 300);
+    QVERIFY(qAbs(at(QStringLiteral("Sex")) - (bella->right + kColumnGap)) < 40);
+    QCOMPARE(at(QStringLiteral("Buck")), at(QStringLiteral("Sex")));
     QVERIFY(qAbs(at(QStringLiteral("Cage")) - 0.45 * kLandscapeWidth) < 20);
     QVERIFY(qAbs(at(QStringLiteral("C7")) - 0.45 * kLandscapeWidth) < 20);
     // A column moved past the list's right edge falls off the paper.
     QCOMPARE(at(QStringLiteral("Gone")), -1.0);
     // Cells of one row share a line; the row is under the headers.
     const PdfWord* buck = findWord(words, QStringLiteral("Buck"));
-    const PdfWord* rex = findWord(words, QStringLiteral("Bella"));
+    const PdfWord* cage = findWord(words, QStringLiteral("C7"));
     const PdfWord* sex = findWord(words, QStringLiteral("Sex"));
-    QVERIFY(buck && rex && sex);
-    QVERIFY(qAbs(buck->y - rex->y) < 5);
+    QVERIFY(buck && cage && sex);
+    QVERIFY(qAbs(buck->y - cage->y) < 5);
     QVERIFY(buck->y > sex->y + 100);
 }
 
@@ -254,6 +259,51 @@ void tst_ListPrinter::longListRunsOverPages()
     const PdfWord* last = findWord(words, QStringLiteral("Animal300"));
     const PdfWord* lastCage = findWord(words, QStringLiteral("C300"));
     QVERIFY(last && lastCage && last->page == lastCage->page && qAbs(last->y - lastCage->y) < 5);
+}
+
+// A finance list with a long name and description, an unbroken run of letters and a date in a
+// column about as wide as the date: each cell wraps within its column, at blanks where it can,
+// every letter printed, a gap kept before the next column, and no word over another.
+void tst_ListPrinter::cellsWrapWithinTheirColumns()
+{
+    Printout out;
+    const QString name = QStringLiteral("Château de la Forêt Hillside Rosalind of Kent and East Sussex ").repeated(5).left(255).trimmed();
+    const QString details = QStringLiteral("Hay and straw for the winter, bought at the year end, checked by the vet. ").repeated(4).trimmed();
+    const QString run = QString(300, QLatin1Char('x'));
+    PrintList list{1000,
+                   {{QStringLiteral("Date"), 60, 0}, {QStringLiteral("Name"), 240, 60}, {QStringLiteral("Details"), 500, 300},
+                    {QStringLiteral("Amount"), 200, 800}},
+                   {{QStringLiteral("01/01/2026"), name, details, QStringLiteral("12.50")},
+                    {QStringLiteral("02/01/2026"), run, QStringLiteral("Feed"), QStringLiteral("3.00")}}};
+    const QString pdf = out.print(listJob(list));
+    const QList<PdfWord> words = PdfWords(pdf);
+    QVERIFY(!words.isEmpty());
+    const double page = kLandscapeWidth;
+    // Column x on the paper: the first at 300, the others at their screen share of the page.
+    const QList<double> xs{300, 0.06 * page, 0.3 * page, 0.8 * page, page - 300};
+    for (int c = 0; c < 4; ++c) {
+        QString printed;
+        for (const PdfWord& w : words) {
+            if (w.y < 2000 || w.x < xs[c] - 20 || w.x >= xs[c + 1] - 20)
+                continue;
+            QVERIFY2(w.right <= xs[c + 1] - kColumnGap + 20, qPrintable(w.text + QStringLiteral(" reaches the next column")));
+            printed += w.text;
+        }
+        QString expected = list.columns[c].caption;
+        for (const QStringList& row : list.rows)
+            expected += row[c];
+        expected.remove(QLatin1Char(' '));
+        QCOMPARE(printed, expected);
+    }
+    for (int i = 0; i < words.size(); ++i)
+        for (int j = i + 1; j < words.size(); ++j)
+            QVERIFY2(!(words[i].x < words[j].right - 1 && words[j].x < words[i].right - 1 && words[i].y < words[j].bottom - 1
+                       && words[j].y < words[i].bottom - 1),
+                     qPrintable(words[i].text + QStringLiteral(" / ") + words[j].text));
+    // Broken at blanks where a blank is: the description's words stay whole.
+    for (const QString& word : details.split(QLatin1Char(' ')))
+        QVERIFY2(findWord(words, word), qPrintable(word));
+    QVERIFY(findWord(words, QStringLiteral("Château")));
 }
 
 void tst_ListPrinter::fitTextToPrintWidth()

@@ -801,18 +801,17 @@ void tst_PageRenderer::longNotesStayAboveTheSignatureLines()
     const PageItem& notesItem = page.item(PageItemKind::Notes);
     const double top = notesItem.Top * p.paper.height() * p.scaleY / CertificatePage::Height
                        + (p.paper.height() - p.paper.height() * p.scaleY) / 2;
-    int printed = -1; // the characters printed, blanks between words counted
+    int printed = -1; // the characters printed, blanks not counted, less the "…"
     for (const PdfWord& n : std::as_const(noted)) {
         QVERIFY2(n.y >= top - 40, qPrintable(n.text));
         QVERIFY2(n.bottom <= organisation->y, qPrintable(n.text + QStringLiteral(" reaches the organisation line")));
         for (const PdfWord& w : std::as_const(others))
             QVERIFY2(!overlap(n, w), qPrintable(n.text + QStringLiteral(" / ") + w.text));
-        printed += int(n.text.size()) + 1;
+        printed += int(n.text.size());
     }
-    printed -= 1; // the "…"
     const QString label = QStringLiteral("Notes / Awards: ") + notes;
     const CertificateFit fit = FitCertificateTexts(p, p.paper);
-    QCOMPARE(fit.leftOut, int(label.simplified().size()) - printed);
+    QCOMPARE(fit.leftOut, int(QString(label).remove(QLatin1Char(' ')).remove(QLatin1Char('\n')).size()) - printed);
     QCOMPARE(fit.cutParts, QStringList{QStringLiteral("Notes / Awards: %1 characters").arg(fit.leftOut)});
 
     // The preview draws the lines the paper has.

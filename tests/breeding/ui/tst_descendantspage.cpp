@@ -157,11 +157,10 @@ private Q_SLOTS:
         QVERIFY2(text.contains(QRegularExpression(
                      "FIRST GENERATION +SECOND GENERATION +THIRD GENERATION +FOURTH GENERATION +FIFTH GENERATION")),
                  qPrintable(text));
-        const QString composed = page->printText();
-        QVERIFY(composed.contains(QStringLiteral("FIFTH GENERATION")));
-        QVERIFY(composed.contains(QStringLiteral("\r\n") + QString(147, QLatin1Char('_')) + QStringLiteral("\r\n\r\n")));
-        QCOMPARE(composed.count(QStringLiteral("\r\n")), 3 + 21);
-        QVERIFY(text.contains(QString(100, QLatin1Char('_'))));
+        const PrintList printed = page->printList();
+        QCOMPARE(printed.columns.size(), 5);
+        QCOMPARE(printed.columns.last().caption, QStringLiteral("FIFTH GENERATION"));
+        QCOMPARE(printed.rows.size(), 21);
         QVERIFY(text.contains(QStringLiteral("Descendant Record")));
         QVERIFY(text.contains(QRegularExpression("O'Hara +Ann +>> +Dee +>> +Hal +>\\|")));
         QVERIFY(text.contains(QRegularExpression("Kid16 +>\\|"))); // row 20 of list 2

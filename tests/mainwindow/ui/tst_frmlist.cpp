@@ -98,6 +98,7 @@ private Q_SLOTS:
     void colourWordOfTheUnitedStates();
     void emptyResultHidesTheList();
     void printsAsArranged();
+    void headingCountsThePrintedRows();
     void fitsASmallScreen();
     void columnWidthsKeepTheirMinimums();
     void columnsHoldHeadingsAndDates_data();
@@ -195,6 +196,36 @@ void tst_frmList::printsAsArranged()
                                              .match(QString::fromUtf8(info.readAllStandardOutput()));
     QVERIFY(size.hasMatch() && size.captured(1).toDouble() > size.captured(2).toDouble());
     setFileChooser(nullptr);
+}
+
+// A sale after the search: the list holds the rows left, and the printout's heading counts them.
+void tst_frmList::headingCountsThePrintedRows()
+{
+    Herd herd;
+    ScriptedFileChooser& files = ScriptedFileChooser::install();
+    frmTree* main = frmTree::instance();
+    main->show();
+    const QString caption = main->lblSubjectAnimal->text();
+    QVERIFY2(caption.startsWith(QLatin1String("Search Result: 3 records found")), qPrintable(caption));
+    app().dbMain->exec(QStringLiteral("UPDATE tree SET sold = -1, owner = 0 WHERE name = 'Bella'"));
+    frmList* w = herd.openList();
+    QVERIFY(w);
+    QCOMPARE(w->lstPrint->topLevelItemCount(), 2);
+
+    const QString pdf = herd.env.home() + QStringLiteral("/list.pdf");
+    files.answer(pdf);
+    WhenModalShows([](QWidget* chooser) { QTest::mouseClick(qobject_cast<frmPrinterList*>(chooser)->cmdPrint, Qt::LeftButton); });
+    QTest::mouseClick(w->cmdListPrint, Qt::LeftButton);
+    QVERIFY(QFile::exists(pdf));
+    const QString text = PdfText(pdf).simplified();
+    QString heading = caption;
+    heading.replace(QStringLiteral("Search Result: 3"), QStringLiteral("Search Result: 2"));
+    QVERIFY2(text.contains(heading.simplified() + QStringLiteral(" 14/12/2026")), qPrintable(text));
+    QVERIFY(text.contains(QLatin1String("Ada")) && text.contains(QLatin1String("O'Brien")) && !text.contains(QLatin1String("Bella")));
+    setFileChooser(nullptr);
+
+    // Any other caption is printed as it is.
+    QCOMPARE(PrintableListTitle(QStringLiteral("Bella"), 2), QStringLiteral("Bella"));
 }
 
 void tst_frmList::fitsASmallScreen()

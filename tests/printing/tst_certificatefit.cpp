@@ -1,0 +1,234 @@
+#include "core/Animal.h"
+#include "core/AppState.h"
+#include "core/User.h"
+#include "printing/BuiltInLayouts.h"
+#include "printing/CertificateFit.h"
+#include "printing/CertificatePage.h"
+#include "printing/PageRenderer.h"
+#include "printing/PrintTarget.h"
+#include "support/DataFiles.h"
+#include "support/Herd.h"
+#include "support/PdfText.h"
+#include "support/TestEnv.h"
+
+#include <QPdfWriter>
+#include <QTest>
+#include <memory>
+
+// Every text of a certificate on every built-in layout, full and half page, A4 and Letter: each
+// stays on the paper and clear of every other word, and is printed whole or cut with "…" and
+// counted for the warning; "…" stands nowhere else.
+namespace {
+
+const QString kEllipsis = QStringLiteral("\u2026");
+
+int letters(const QString& text)
+{
+    int n = 0;
+    for (const QChar c : text)
+        n += c.isSpace() ? 0 : 1;
+    return n;
+}
+
+// Words parted by blanks until the text is about length characters long.
+QString wordsOfLength(const QStringList& words, int length)
+{
+    QString text;
+    for (int i = 0; text.size() < length; ++i)
+        text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + words[i % words.size()];
+    return text.left(length).trimmed();
+}
+
+int generationOf(int slot)
+{
+    int g = 0;
+    for (int s = slot + 1; s > 1; s /= 2)
+        ++g;
+    return g;
+}
+
+bool overlap(const PdfWord& a, const PdfWord& b)
+{
+    return a.page == b.page && a.x < b.right - 1 && b.x < a.right - 1 && a.y < b.bottom - 1 && b.y < a.bottom - 1;
+}
+
+} // namespace
+
+class tst_CertificateFit : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { m_env = std::make_unique<TestEnv>(); }
+    void cleanupTestCase() { m_env.reset(); }
+    void textsAreWholeOrCutWithAWarning_data();
+    void textsAreWholeOrCutWithAWarning();
+
+private:
+    // The herd of the rows with ordinary or longest texts, made once for all rows of its kind.
+    void makeHerd(bool longest);
+
+    std::unique_ptr<TestEnv> m_env;
+    int m_herdOf = -1;
+    QString m_freeText;
+};
+
+void tst_CertificateFit::textsAreWholeOrCutWithAWarning_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<bool>("half");
+    QTest::addColumn<bool>("longest");
+    for (bool longest : {false, true})
+        for (const QString& name : BuiltInLayoutNames())
+            for (const auto& [paper, paperName] : {std::pair{QPageSize::A4, "A4"}, std::pair{QPageSize::Letter, "Letter"}})
+                for (bool half : {false, true})
+                    QTest::addRow("%s, %s, %s, %s", qPrintable(name), paperName, half ? "half page" : "full page",
+                                  longest ? "every text at its longest" : "ordinary texts")
+                        << name << int(paper) << half << longest;
+}
+
+void tst_CertificateFit::makeHerd(bool longest)
+{
+    NewDataFile(longest ? QStringLiteral("Longest") : QStringLiteral("Ordinary"));
+    auto u = std::make_shared<User>();
+    u->Animaltype = QStringLiteral("Rabbit");
+    const QStringList words{"Hillside", "Rosalind", "of", "Kent", "and", "East", "Sussex", "Downs", "Champion",
+                            "Rabbitry", "Marsh", "Lane"};
+    QString subject = QStringLiteral("Bella");
+    QString notes;
+    QString freeText = QStringLiteral("Bred and reared at Hillside");
+    if (longest) {
+        u->Stud = wordsOfLength(words, 255);
+        u->BreedName = wordsOfLength(words, 60);
+        // Six lines, 255 characters in all.
+        QStringList address;
+        for (int line = 0; line < 6; ++line)
+            address << QStringLiteral("%1 ").arg(line + 1) + wordsOfLength(words.mid(line), 40);
+        u->CustomerDetail = address.join(QStringLiteral("\r\n")).left(255);
+        u->Organisation = wordsOfLength(words.mid(3), 255);
+        subject = wordsOfLength(words.mid(1), 250) + QStringLiteral(" S0");
+        notes = ShowRecordNotes(40);
+        freeText = wordsOfLength(words.mid(5), 300);
+    } else {
+        u->Stud = QStringLiteral("Hillside Stud");
+        u->BreedName = QStringLiteral("Ann Hara");
+        u->CustomerDetail = QStringLiteral("12 Mill Lane, Ashford\r\nKent TN24 8AB");
+        u->Organisation = QStringLiteral("British Rabbit Council");
+    }
+    app().currentUser = u;
+
+    // Five full generations: slot k's parents are slots 2k + 1 and 2k + 2. Ordinary names read
+    // "Duke G5 S31"; the longest are 255 characters, the sire's one unbroken run of letters.
+    static const char* const first[] = {"Duke", "Rose", "Max", "Daisy", "Rex", "Ruby", "Bruno", "Hazel"};
+    const auto nameOf = [&](int slot) {
+        if (slot == 0)
+            return subject;
+        const QString tail = QStringLiteral(" G%1 S%2").arg(generationOf(slot)).arg(slot);
+        if (!longest)
+            return QLatin1String(first[slot % 8]) + tail;
+        if (slot == 1)
+            return QString(255, QLatin1Char('M'));
+        return wordsOfLength(words.mid(slot % 7), 255 - int(tail.size())) + tail;
+    };
+    for (int slot = 0; slot <= 62; ++slot) {
+        QVariantMap columns{{"sex", slot % 2 ? "male" : "female"}, {"colour", "Broken Fawn"}, {"tag", QStringLiteral("T%1").arg(slot)}};
+        if (slot <= 30) {
+            columns.insert(QStringLiteral("ps"), nameOf(2 * slot + 1));
+            columns.insert(QStringLiteral("pd"), nameOf(2 * slot + 2));
+        }
+        if (slot == 0) {
+            columns.insert(QStringLiteral("notes"), notes);
+            columns.insert(QStringLiteral("Prefix"), QStringLiteral("Ch."));
+        }
+        AddAnimal(nameOf(slot), columns);
+    }
+    app().currentAnimal = std::make_shared<Animal>();
+    QVERIFY(app().currentAnimal->SetCurrentAnimal(nameOf(0)));
+    m_freeText = freeText;
+    m_herdOf = longest;
+}
+
+
+void tst_CertificateFit::textsAreWholeOrCutWithAWarning()
+{
+    QFETCH(QString, layout);
+    QFETCH(int, paper);
+    QFETCH(bool, half);
+    QFETCH(bool, longest);
+    if (m_herdOf != int(longest))
+        makeHerd(longest);
+    QVERIFY(m_herdOf == int(longest));
+    const QString freeText = m_freeText;
+
+    // The page as the designer builds it for the layout, with a free text line typed on it.
+    const int index = BuiltInLayoutIndex(layout);
+    const PrintSettings settings = BuiltInLayout(index);
+    CertificatePage page;
+    page.inputs.generationChoice = settings.generationChoice;
+    page.inputs.options.setFieldChoices(settings.FieldChoices);
+    if (BuiltInLayoutWrap(index) >= 0)
+        page.inputs.options.wrapWidth = BuiltInLayoutWrap(index);
+    page.build(true);
+    CertificatePage::setText(page.item(PageItemKind::BreedCertificate), freeText);
+
+    const QString pdf = m_env->home() + QStringLiteral("/certificate.pdf");
+    PedigreePageParameters p = PageParametersFromLayout(settings);
+    if (half)
+        p.orientation = 2;
+    p.showNotes = longest ? 1 : 0;
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+        PagedTarget target(writer);
+        p.target = &target;
+        p.page = &page;
+        p.setPrinterOrientation = [&](QPageLayout::Orientation o) { writer.setPageOrientation(o); };
+        PrintPedigreePage(p);
+    }
+    p.target = nullptr;
+    p.setPrinterOrientation = nullptr;
+    const QSizeF paperTwips = PdfPageSize(pdf) * 20;
+    const CertificateFit fit = FitCertificateTexts(p, paperTwips);
+    const QList<PdfWord> printed = PdfWords(pdf);
+
+    // On the paper, and no word over another.
+    QStringList faults;
+    for (const PdfWord& w : printed)
+        if (w.x < 0 || w.y < 0 || w.right > paperTwips.width() || w.bottom > paperTwips.height())
+            faults << QStringLiteral("off the paper: ") + w.text;
+    for (int i = 0; i < printed.size(); ++i)
+        for (int j = i + 1; j < printed.size(); ++j)
+            if (overlap(printed[i], printed[j]))
+                faults << printed[i].text + QStringLiteral(" / ") + printed[j].text;
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char(','))));
+
+    // "…" only in a text that lost characters, each one counted; every other character printed.
+    int textLetters = 0, ellipses = 0, cutTexts = 0;
+    const QVector<PageItem>& items = page.items();
+    for (int i = 0; i < items.size(); ++i) {
+        const PageItem& it = items[i];
+        const bool onPage = it.Left >= 0 && it.Left <= CertificatePage::Width && it.Top >= 0 && it.Top <= CertificatePage::Height;
+        if (!IsDrawnLabel(it, p.showNotes) || !onPage)
+            continue;
+        textLetters += letters(it.text);
+        const FittedLabel fitted = fit.labels.value(i);
+        const int marks = int(fitted.lines.join(QString()).count(kEllipsis));
+        QVERIFY2(marks == 0 || fitted.leftOut > 0, qPrintable(fitted.lines.join(QLatin1Char('|'))));
+        // Cut, it ends in "…", unless there is no room for even one line of it.
+        QVERIFY2(marks > 0 || fitted.leftOut == 0 || fitted.lines.isEmpty(), qPrintable(fitted.lines.join(QLatin1Char('|'))));
+        ellipses += marks;
+        cutTexts += fitted.leftOut > 0 ? 1 : 0;
+    }
+    int printedLetters = 0, printedEllipses = 0;
+    for (const PdfWord& w : printed) {
+        printedEllipses += int(w.text.count(kEllipsis));
+        printedLetters += letters(QString(w.text).remove(kEllipsis));
+    }
+    QCOMPARE(printedEllipses, ellipses);
+    QCOMPARE(fit.cutParts.size(), cutTexts);
+    QCOMPARE(printedLetters, textLetters - fit.leftOut);
+    if (!longest && !half)
+        QVERIFY2(fit.leftOut == 0, qPrintable(fit.cutParts.join(QLatin1Char(','))));
+}
+
+QTEST_MAIN(tst_CertificateFit)
+#include "tst_certificatefit.moc"
