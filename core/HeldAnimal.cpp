@@ -76,6 +76,21 @@ std::optional<QString> CurrentAnimalPresentName()
     return std::nullopt;
 }
 
+bool RefreshCurrentAnimal()
+{
+    const std::optional<QString> name = CurrentAnimalPresentName();
+    if (!name)
+        return false;
+    const auto& animal = app().currentAnimal;
+    if (animal && !name->isEmpty() && *name != animal->name) {
+        try {
+            animal->SetCurrentAnimal(*name);
+        } catch (const AppError&) {
+        }
+    }
+    return true;
+}
+
 void SayAnimalDeleted(const QString& shownName)
 {
     MsgBox(shownName + QStringLiteral(" is no longer in this herd book: it was deleted while this window was open. "

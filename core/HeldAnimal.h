@@ -34,5 +34,10 @@ bool FollowHeldName(qint64 id, QString& shownName);
 // ask). Nothing, after saying so, when it was deleted meanwhile.
 std::optional<QString> CurrentAnimalPresentName();
 
+// Before a printout or an export of the animal the main window shows: after a rename made
+// elsewhere the current animal is read again, so that it goes out under its present name and
+// details. False, after saying so, when it was deleted meanwhile.
+bool RefreshCurrentAnimal();
+
 // The box that refuses a Save whose animal was deleted while the editor was open.
 void SayAnimalDeleted(const QString& shownName);

@@ -105,6 +105,15 @@ QString picturedAnimals()
     return names.isEmpty() ? QString() : one(names);
 }
 
+// The pedigree web pages in the html folder, by the animal names their file names carry.
+QString htmlPages()
+{
+    QStringList names;
+    for (const QString& file : QDir(app().dataFolder + QStringLiteral("html")).entryList({QStringLiteral("*.htm")}, QDir::Files))
+        names << file.chopped(4).replace(QLatin1Char('_'), QLatin1Char(' '));
+    return names.isEmpty() ? QString() : one(names);
+}
+
 struct Herd {
     Herd()
     {
@@ -121,7 +130,8 @@ struct Herd {
         // The questions after a save ("add another?", the litter's name) take their default answers.
         env.prompt().passOver = [](const Prompt::Box& box) {
             return box.text.startsWith(QLatin1String("Do you want to add another")) ||
-                   box.title == QLatin1String("Add Record") || box.text.contains(QLatin1String("records created"));
+                   box.title == QLatin1String("Add Record") || box.text.contains(QLatin1String("records created")) ||
+                   box.title == QLatin1String("HTML Help");
         };
     }
     ~Herd()
@@ -334,6 +344,12 @@ const QList<Editor>& editors()
          },
          {}, "", picturedAnimals, {}, "",
          [](QWidget* w) { pictureMenu(static_cast<IndividualPage*>(w), 1, QStringLiteral("Add / Change")); }},
+        {"pedigree web page", // the export of the animal the main window shows
+         [](Herd&) -> QWidget* {
+             return ShowRecordPage(QStringLiteral("Individual"), {QStringLiteral("Bella"), QStringLiteral("Rex")});
+         },
+         {}, "", htmlPages, {}, "",
+         [](QWidget* w) { w->findChild<QAction*>(QStringLiteral("mnuExportHTML"))->trigger(); }},
     };
     return list;
 }
@@ -499,6 +515,7 @@ void tst_OpenEditors::deletedAnimalStoresNothing()
     QCOMPARE(one(QStringLiteral("SELECT COUNT(*) FROM tree WHERE notes <> '' OR health <> '' OR colour = 'Sable'")),
              QStringLiteral("0"));
     QCOMPARE(picturedAnimals(), QString());
+    QCOMPARE(htmlPages(), QString());
 }
 
 void tst_OpenEditors::titleFollowsTheRenameWhenComeBackTo_data()
