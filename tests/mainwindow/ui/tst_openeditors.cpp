@@ -402,6 +402,7 @@ struct Door {
     const char* name;
     const char* animal; // the animal the editor is opened on
     std::function<void(MainHerd&)> open;
+    const char* current = "Bella"; // the animal the main window shows then
 };
 
 const QList<Door>& doors()
@@ -445,6 +446,17 @@ const QList<Door>& doors()
              view->setCurrentIndex(view->model()->index(row, 0));
              QTest::keyClick(view, Qt::Key_Return);
          }},
+        {"another animal chosen in the main window",
+         "Bella",
+         [](MainHerd& herd) {
+             ShowEditCurrentRecord();
+             QListWidget* list = herd.window->searchList;
+             const auto found = list->findItems(QStringLiteral("Rex"), Qt::MatchExactly);
+             QVERIFY(!found.isEmpty());
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+             QCOMPARE(app().currentAnimal->name, QStringLiteral("Rex"));
+         },
+         "Rex"},
     };
     return list;
 }
@@ -619,10 +631,11 @@ void tst_OpenEditors::deleteRemovesTheAnimalShown()
     QCOMPARE(one("SELECT COUNT(*) FROM tree WHERE name = '" + name + "'"), QStringLiteral("0"));
     QCOMPARE(one(QStringLiteral("SELECT COUNT(*) FROM tree")), QString::number(left.toInt() - 1));
     // Every other animal stays, and the main window shows its own animal again.
-    if (name != QLatin1String("Bella") && name != QLatin1String("Bella Rose")) {
-        QCOMPARE(one(QStringLiteral("SELECT COUNT(*) FROM tree WHERE name = 'Bella'")), QStringLiteral("1"));
-        QCOMPARE(app().currentAnimal->name, QStringLiteral("Bella"));
-        QVERIFY(!herd.window->searchList->findItems(QStringLiteral("Bella"), Qt::MatchExactly).isEmpty());
+    const QString current = QString::fromLatin1(d.current);
+    if (!name.startsWith(current)) {
+        QCOMPARE(one("SELECT COUNT(*) FROM tree WHERE name = '" + current + "'"), QStringLiteral("1"));
+        QCOMPARE(app().currentAnimal->name, current);
+        QVERIFY(!herd.window->searchList->findItems(current, Qt::MatchExactly).isEmpty());
     }
 }
 
