@@ -14,6 +14,8 @@
 #include "pedigree/ui/PedigreeView.h"
 #include "breeding/ui/BirthsPage.h"
 #include "core/ui/frmNewUser.h"
+#include "printing/ui/PrinterChooser.h"
+#include "printing/ui/frmPrint.h"
 #include "records/PictureFiles.h"
 #include "records/ui/AnimalEditorCommands.h"
 #include "records/ui/IndividualPage.h"
@@ -46,6 +48,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -68,6 +71,7 @@ void unloadWindows()
     frmAddNotes::unload();
     frmAddHealth::unload();
     frmPictures::unload();
+    frmPrint::unload();
     frmCage::unload();
     frmAdd::unload();
     frmNewUser::unload();
@@ -350,6 +354,24 @@ const QList<Editor>& editors()
          },
          {}, "", htmlPages, {}, "",
          [](QWidget* w) { w->findChild<QAction*>(QStringLiteral("mnuExportHTML"))->trigger(); }},
+        {"print designer's picture", // opens the picture manager of the animal printed
+         [](Herd& herd) -> QWidget* {
+             readSystemPrinters = [] { return SystemPrinters{}; };
+             ShowPrintDesigner();
+             frmPrint* w = frmPrint::loaded();
+             QSignalSpy drawn(w, &frmPrint::previewDrawn);
+             if (!w || !drawn.wait(2000))
+                 return nullptr;
+             w->mnuPictureAndLogo->trigger();
+             herd.files->answer(herd.photo());
+             return w;
+         },
+         {}, "", picturedAnimals, {}, "",
+         [](QWidget* w) {
+             QTest::mouseClick(static_cast<frmPrint*>(w)->cmdAddPhoto, Qt::LeftButton);
+             if (frmPictures::isLoaded())
+                 QTest::mouseClick(frmPictures::loaded()->cmdPicture, Qt::LeftButton);
+         }},
     };
     return list;
 }
