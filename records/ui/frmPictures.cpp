@@ -107,13 +107,11 @@ void frmPictures::holdAnimal(const QString& name)
     loadSettings();
 }
 
-bool frmPictures::followAnimal()
+bool frmPictures::takePresentName()
 {
     QString name = m_animal.name;
-    if (!FollowHeldName(m_animalId, name)) {
-        SayAnimalDeleted(m_animal.name);
+    if (!FollowHeldName(m_animalId, name))
         return false;
-    }
     if (name != m_animal.name) {
         // The rename carried the files along: the slots are read again under the new name.
         m_animal.name = name;
@@ -123,14 +121,20 @@ bool frmPictures::followAnimal()
     return true;
 }
 
+bool frmPictures::followAnimal()
+{
+    if (takePresentName())
+        return true;
+    SayAnimalDeleted(m_animal.name);
+    return false;
+}
+
 void frmPictures::changeEvent(QEvent* event)
 {
     Form::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange || !isActiveWindow())
-        return;
-    QString name = m_animal.name;
-    if (FollowHeldName(m_animalId, name) && name != m_animal.name)
-        followAnimal();
+    // A deletion meanwhile is said when a button is used.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        takePresentName();
 }
 
 void frmPictures::showEvent(QShowEvent* event)

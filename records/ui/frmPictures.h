@@ -51,7 +51,8 @@ protected:
 
 private:
     // The animal is held by its tree id: after a rename made elsewhere its files are read under
-    // the present name. False, after saying so, when it was deleted meanwhile.
+    // the present name. False when it was deleted meanwhile; followAnimal says so then.
+    bool takePresentName();
     bool followAnimal();
     void holdAnimal(const QString& name);
     // The files again, and the Individual page of the main window.
