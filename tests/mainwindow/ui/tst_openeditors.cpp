@@ -212,7 +212,8 @@ const QList<Editor>& editors()
              return w;
          },
          [](QWidget* w) { return static_cast<frmWeight*>(w)->cmdSave; },
-         "SELECT name FROM weights"},
+         "SELECT name FROM weights", {},
+         [](QWidget* w) { return static_cast<frmWeight*>(w)->txtWeight->text(); }, "2.5"},
         {"treatment",
          [](Herd&) {
              ShowTreatmentEditor();
@@ -222,7 +223,8 @@ const QList<Editor>& editors()
              return w;
          },
          [](QWidget* w) { return static_cast<frmVaccination*>(w)->cmdSave; },
-         "SELECT name FROM vaccinations"},
+         "SELECT name FROM vaccinations", {},
+         [](QWidget* w) { return static_cast<frmVaccination*>(w)->cboVaccination->currentText(); }, "Wormer"},
         {"mating",
          [](Herd&) {
              ShowMatingEditor();
@@ -270,7 +272,8 @@ const QList<Editor>& editors()
              return w;
          },
          [](QWidget* w) { return static_cast<frmAddShow*>(w)->cmdSave; },
-         "SELECT name FROM shows"},
+         "SELECT name FROM shows", {},
+         [](QWidget* w) { return static_cast<frmAddShow*>(w)->cboShow->currentText(); }, "Spring Fair"},
         {"finance row", // the editor opens on the current animal
          [](Herd&) {
              frmExpenditure* w = frmExpenditure::instance();
@@ -280,7 +283,8 @@ const QList<Editor>& editors()
              return w;
          },
          [](QWidget* w) { return static_cast<frmExpenditure*>(w)->cmdSave; },
-         "SELECT name FROM expenditure"},
+         "SELECT name FROM expenditure", {},
+         [](QWidget* w) { return static_cast<frmExpenditure*>(w)->txtExpenditure->text(); }, "Hay"},
         {"journal", // kept by id: only the log names the animal
          [](Herd&) {
              ShowJournalEditor();
@@ -289,7 +293,8 @@ const QList<Editor>& editors()
              return w;
          },
          [](QWidget* w) { return static_cast<frmAddJournal*>(w)->cmdSave; },
-         "SELECT t.name FROM journal j JOIN tree t ON t.id = j.nameId"},
+         "SELECT t.name FROM journal j JOIN tree t ON t.id = j.nameId", {},
+         [](QWidget* w) { return static_cast<frmAddJournal*>(w)->txtJournal->toPlainText(); }, "Weaned"},
         {"animal's dam",
          [](Herd&) {
              app().editMode = false;
