@@ -506,6 +506,7 @@ private Q_SLOTS:
     void titleFollowsTheRenameWhenComeBackTo();
     void deleteRemovesTheAnimalShown_data();
     void deleteRemovesTheAnimalShown();
+    void typedNameRenamesFromThePresentName();
 
 private:
     QTemporaryDir m_settings;
@@ -664,6 +665,22 @@ void tst_OpenEditors::deleteRemovesTheAnimalShown()
         QCOMPARE(app().currentAnimal->name, current);
         QVERIFY(!herd.window->searchList->findItems(current, Qt::MatchExactly).isEmpty());
     }
+}
+
+void tst_OpenEditors::typedNameRenamesFromThePresentName()
+{
+    Herd herd;
+    app().editMode = true;
+    frmAdd* w = frmAdd::instance();
+    w->show();
+    type(w->searchList, QStringLiteral("Bella II"));
+    renameElsewhere(QStringLiteral("Bella"), QStringLiteral("Bella Rose"));
+    herd.env.prompt().shown.clear();
+    herd.env.prompt().answer(Prompt::Answer::Ok);
+    QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(),
+             QStringList{"Replace Record?|Are you sure you want to rename Bella Rose to Bella II?"});
+    QCOMPARE(one(QStringLiteral("SELECT name FROM tree ORDER BY name")), QStringLiteral("Bella II|Rex (2 rows)"));
 }
 
 QTEST_MAIN(tst_OpenEditors)
