@@ -38,6 +38,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -507,6 +508,8 @@ private Q_SLOTS:
     void deleteRemovesTheAnimalShown_data();
     void deleteRemovesTheAnimalShown();
     void typedNameRenamesFromThePresentName();
+    void individualPagePicturesFollowARename_data();
+    void individualPagePicturesFollowARename();
 
 private:
     QTemporaryDir m_settings;
@@ -681,6 +684,34 @@ void tst_OpenEditors::typedNameRenamesFromThePresentName()
     QCOMPARE(herd.env.prompt().messages(),
              QStringList{"Replace Record?|Are you sure you want to rename Bella Rose to Bella II?"});
     QCOMPARE(one(QStringLiteral("SELECT name FROM tree ORDER BY name")), QStringLiteral("Bella II|Rex (2 rows)"));
+}
+
+void tst_OpenEditors::individualPagePicturesFollowARename_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("Delete") << "Delete" << QStringList{"Bella Rose(0) [head].jpg"};
+    QTest::newRow("Swap") << "Swap with pedigree picture"
+                          << QStringList{"Bella Rose(0) [side].jpg", "Bella Rose(3) [head].jpg"};
+}
+
+void tst_OpenEditors::individualPagePicturesFollowARename()
+{
+    QFETCH(QString, item);
+    QFETCH(QStringList, files);
+    Herd herd;
+    QDir().mkpath(PictureFolder());
+    QFile::copy(herd.photo(), PictureFolder() + QStringLiteral("Bella(0) [head].jpg"));
+    QFile::copy(herd.photo(), PictureFolder() + QStringLiteral("Bella(3) [side].jpg"));
+    frmTree* main = ShowRecordPage(QStringLiteral("Individual"), {QStringLiteral("Bella"), QStringLiteral("Rex")});
+    QVERIFY(main);
+    // Renamed elsewhere: the files went along, the page still shows the name it read.
+    renameElsewhere(QStringLiteral("Bella"), QStringLiteral("Bella Rose"));
+    QCOMPARE(QDir(PictureFolder()).entryList(QDir::Files, QDir::Name),
+             (QStringList{"Bella Rose(0) [head].jpg", "Bella Rose(3) [side].jpg"}));
+    pictureMenu(main->fmeIndividual, 4, item);
+    QCOMPARE(QDir(PictureFolder()).entryList(QDir::Files, QDir::Name), files);
+    QCOMPARE(herd.env.prompt().messages(), QStringList{});
 }
 
 QTEST_MAIN(tst_OpenEditors)
