@@ -4,7 +4,6 @@
 #include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/Database.h"
-#include "core/DataFile.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
 #include "core/HeldAnimal.h"
