@@ -1,5 +1,6 @@
 #include "core/HeldAnimal.h"
 
+#include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/CurrentDatabase.h"
 #include "core/Database.h"
@@ -47,6 +48,47 @@ std::optional<QString> PresentStoredName(const HeldAnimal& held)
     if (!name.isValid())
         return std::nullopt;
     return name.toString();
+}
+
+bool FollowHeldName(qint64 id, QString& shownName)
+{
+    if (id <= 0)
+        return true;
+    try {
+        const HeldAnimal present = HoldAnimalById(id);
+        if (present.id == 0)
+            return false;
+        shownName = DecodeQuote(present.storedName);
+    } catch (const AppError&) {
+    }
+    return true;
+}
+
+std::optional<QString> CurrentAnimalPresentName()
+{
+    const auto& animal = app().currentAnimal;
+    if (!animal)
+        return QString();
+    QString name = animal->name;
+    if (animal->name.isEmpty() || FollowHeldName(animal->ID, name))
+        return name;
+    SayAnimalDeleted(animal->name);
+    return std::nullopt;
+}
+
+bool RefreshCurrentAnimal()
+{
+    const std::optional<QString> name = CurrentAnimalPresentName();
+    if (!name)
+        return false;
+    const auto& animal = app().currentAnimal;
+    if (animal && !name->isEmpty() && *name != animal->name) {
+        try {
+            animal->SetCurrentAnimal(*name);
+        } catch (const AppError&) {
+        }
+    }
+    return true;
 }
 
 void SayAnimalDeleted(const QString& shownName)

@@ -24,5 +24,20 @@ QHash<QString, qint64> AnimalIdsByName();
 // when it was held without an id; nothing when its row has been deleted. Throws AppError.
 std::optional<QString> PresentStoredName(const HeldAnimal& held);
 
+// A window that holds an animal by its id and shows it as shownName: shownName becomes the
+// animal's present name. False when its row has been deleted (shownName stays); true as well when
+// no animal is held or there is no data file to ask (the write itself says so then).
+bool FollowHeldName(qint64 id, QString& shownName);
+
+// For a command on the animal the main window shows: the current animal's name as it is now (its
+// present name after a rename made elsewhere; its name as shown when there is no data file to
+// ask). Nothing, after saying so, when it was deleted meanwhile.
+std::optional<QString> CurrentAnimalPresentName();
+
+// Before a printout or an export of the animal the main window shows: after a rename made
+// elsewhere the current animal is read again, so that it goes out under its present name and
+// details. False, after saying so, when it was deleted meanwhile.
+bool RefreshCurrentAnimal();
+
 // The box that refuses a Save whose animal was deleted while the editor was open.
 void SayAnimalDeleted(const QString& shownName);

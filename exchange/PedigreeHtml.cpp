@@ -6,6 +6,7 @@
 #include "core/Database.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
+#include "core/HeldAnimal.h"
 #include "core/Lists.h"
 #include "core/Logs.h"
 #include "core/MakerSite.h"
@@ -371,7 +372,7 @@ QString BuildPedigreeHtml()
 
 bool SavePedigreeHtml()
 {
-    if (!app().currentAnimal || app().currentAnimal->dbName.isEmpty())
+    if (!app().currentAnimal || app().currentAnimal->dbName.isEmpty() || !RefreshCurrentAnimal())
         return false;
     const QString folder = app().dataFolder + QStringLiteral("html");
     const Prompt::Answer a = MsgBox(

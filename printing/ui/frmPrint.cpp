@@ -4,6 +4,7 @@
 #include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/Errors.h"
+#include "core/HeldAnimal.h"
 #include "core/Prompt.h"
 #include "core/ui/MainCommandHooks.h"
 #include "printing/BuiltInLayouts.h"
@@ -548,6 +549,9 @@ void frmPrint::DrawPrintout(PrintTarget& target)
 
 void frmPrint::mnuPrint_Click()
 {
+    // The paper carries the animal under its present name; a deleted one is not printed.
+    if (!RefreshCurrentAnimal())
+        return;
     const double before = m_zoomFactor;
     m_zoomFactor = kPaperZoom;
     AsignPrintValues();

@@ -7,6 +7,7 @@
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/Errors.h"
+#include "core/HeldAnimal.h"
 #include "core/Logs.h"
 #include "core/Numbers.h"
 #include "core/Prompt.h"
@@ -331,8 +332,11 @@ void frmPrint::buildPicturePanel(QGroupBox* frame)
     cmdAddPhoto = button(frame, "cmdAddPhoto", QStringLiteral("Change"));
     connect(cmdAddPhoto, &QPushButton::clicked, this, [] {
         // The picture manager sits in records/, above printing: the composition root hands it over.
-        if (const auto& show = mainCommandHooks().showPictureManager)
-            show(app().currentAnimal ? app().currentAnimal->name : QString());
+        const auto& show = mainCommandHooks().showPictureManager;
+        if (!show)
+            return;
+        if (const std::optional<QString> name = CurrentAnimalPresentName())
+            show(*name); // said so when the animal was deleted meanwhile
     });
     column(frame)->addWidget(cmdAddPhoto, 0, Qt::AlignLeft);
     QLabel* note = label(frame, QStringLiteral("Note: To add a picture go to the first tab on the main form and right "

@@ -4,6 +4,7 @@
 #include "core/AppState.h"
 #include "core/ControlPlaces.h"
 #include "core/Errors.h"
+#include "core/HeldAnimal.h"
 #include "core/Logs.h"
 #include "core/Platform.h"
 #include "core/Prompt.h"
@@ -34,6 +35,20 @@ bool hasAnimal()
 QString labelText(const QString& text)
 {
     return LabelLineBreaks(text);
+}
+
+// The file of a slot (0 to 8) of the current animal: shownFile while the animal keeps its name,
+// else the file a rename made elsewhere carried to its present name.
+QString slotFileNow(const QString& presentName, int slot, const QString& shownFile)
+{
+    if (presentName == app().currentAnimal->name)
+        return shownFile;
+    if (slot < 0 || slot > 9)
+        return QString();
+    Animal files;
+    files.name = presentName;
+    ReadPictureSlots(files);
+    return files.pictureField(slot);
 }
 
 void reloadPage()
@@ -327,9 +342,13 @@ void IndividualPage::mnuAddPic_Click()
 {
     if (!hasAnimal() || selectedThumbnail < 1 || selectedThumbnail > 9)
         return;
-    // The page's own animal names the file, whatever another window is editing.
-    const QString path =
-        ChooseAndChangePicture(window(), app().currentAnimal->name, selectedThumbnail - 1, txtPicture->text());
+    // The page's own animal names the file, whatever another window is editing, under its
+    // present name.
+    const std::optional<QString> name = CurrentAnimalPresentName();
+    if (!name)
+        return;
+    const QString previous = slotFileNow(*name, selectedThumbnail - 1, txtPicture->text());
+    const QString path = ChooseAndChangePicture(window(), *name, selectedThumbnail - 1, previous);
     if (path.isEmpty())
         return;
     txtPicture->setText(path);
@@ -340,7 +359,10 @@ void IndividualPage::mnuDeletePic_Click()
 {
     if (!hasAnimal())
         return;
-    if (!RemovePicture(txtPicture->text()))
+    const std::optional<QString> name = CurrentAnimalPresentName();
+    if (!name)
+        return;
+    if (!RemovePicture(slotFileNow(*name, selectedThumbnail - 1, txtPicture->text())))
         return;
     reloadPage();
 }
@@ -349,7 +371,11 @@ void IndividualPage::mnuSwapPicture_Click()
 {
     if (!hasAnimal())
         return;
-    SwapPictures(app().currentAnimal->name, txtPicture->text(), app().currentAnimal->picture);
+    const std::optional<QString> name = CurrentAnimalPresentName();
+    if (!name)
+        return;
+    SwapPictures(*name, slotFileNow(*name, selectedThumbnail - 1, txtPicture->text()),
+                 slotFileNow(*name, 0, app().currentAnimal->picture));
     reloadPage();
 }
 

@@ -1,11 +1,12 @@
 #include "records/ui/frmAdd.h"
 
 #include "core/Animal.h"
+#include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/Database.h"
-#include "core/DataFile.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
+#include "core/HeldAnimal.h"
 #include "core/Lists.h"
 #include "core/Logs.h"
 #include "core/Platform.h"
@@ -417,6 +418,7 @@ void frmAdd::load()
         oldName = name;
         searchList_Click();
     } else {
+        m_loadedId = 0;
         recordInDatabase = false;
         searchList->hide();
         searchList->clear();
@@ -569,6 +571,7 @@ void frmAdd::searchList_Click()
     txtName->setText(animal.name);
     lblAddTitle->setText(animal.name);
     oldName = animal.name;
+    m_loadedId = animal.name.isEmpty() ? 0 : animal.ID;
     ShowAnimalOnForm(this, animal);
     // Writing the fields counts as a change even where a text stays the same.
     recordSaved = false;
@@ -642,8 +645,9 @@ frmAdd::SaveResult frmAdd::SaveRecord(bool promptForSimilar)
     const User& u = CurrentUserSettings();
     const QString animalWord = DecodeQuote(u.Animaltype);
 
-    // Parents renamed elsewhere while the window was open are stored under their present names.
-    if (!TakePresentNames({cboFather, cboMother}))
+    // Parents renamed elsewhere while the window was open are stored under their present names,
+    // and so is the record itself.
+    if (!TakePresentNames({cboFather, cboMother}) || !takeLoadedAnimal())
         return SaveResult::NotSaved;
 
     // A new text in the name box of a loaded record is a rename.
@@ -871,10 +875,12 @@ void frmAdd::cmdAddPhoto_Click()
 {
     // The pictures of the record loaded for editing, under its stored name: an unsaved new name
     // in the name box is carried to the picture files when the record is saved.
-    if (app().editMode && !oldName.isEmpty())
-        ShowPictureManager(oldName);
-    else
+    if (app().editMode && !oldName.isEmpty()) {
+        if (takeLoadedAnimal())
+            ShowPictureManager(oldName);
+    } else {
         ShowPictureManager(app().currentAnimal ? app().currentAnimal->name : QString());
+    }
 }
 
 void frmAdd::cmdSave_Click()
@@ -884,13 +890,69 @@ void frmAdd::cmdSave_Click()
 
 void frmAdd::cmdDelete_Click()
 {
-    const QString name = currentAnimalName();
-    trackEdit({EncodeQuote(name)}, false, [] {
-        DeleteCurrentAnimal();
-        return true;
-    });
+    // The record the window shows, which need not be the current animal (a pedigree box, the
+    // cage list, the Births page, the window's own list).
+    if (m_loadedId > 0 && !oldName.isEmpty()) {
+        if (!takeLoadedAnimal())
+            return; // deleted meanwhile: the window stays with what it shows
+        const QString name = oldName;
+        const qint64 id = m_loadedId;
+        if (MsgBox(QStringLiteral("Are you sure you want to permanently remove ") + name +
+                       QStringLiteral(" from the database?"),
+                   Prompt::Buttons::YesNo, Prompt::Icon::None, QStringLiteral("Delete Record?")) == Prompt::Answer::Yes) {
+            trackEdit({EncodeQuote(name)}, false, [&] {
+                Animal doomed;
+                doomed.ID = id;
+                doomed.name = name;
+                doomed.Delete();
+                // The main window's selected row is that animal only when it is the current one.
+                if (app().currentAnimal && app().currentAnimal->ID == id)
+                    appEvents().removeSelectedSearchResult();
+                return true;
+            });
+        }
+    }
     recordSaved = true;
     unloadWindow();
+}
+
+bool frmAdd::takeLoadedAnimal()
+{
+    if (m_loadedId <= 0 || oldName.isEmpty())
+        return true;
+    HeldAnimal present;
+    try {
+        present = HoldAnimalById(m_loadedId);
+    } catch (const AppError&) {
+        return true; // no data file: the write itself says so
+    }
+    const bool editing = OptUpdate[1]->isChecked();
+    if (present.id == 0) {
+        if (!editing) {
+            // A new record made from one deleted meanwhile: its details are on screen, its
+            // treatments are gone with it.
+            oldName.clear();
+            m_loadedId = 0;
+            return true;
+        }
+        SayAnimalDeleted(oldName);
+        return false;
+    }
+    const QString name = DecodeQuote(present.storedName);
+    if (name == oldName)
+        return true;
+    if (editing) {
+        if (searchList->currentText() == oldName)
+            searchList->setEditText(name);
+        if (txtName->text() == oldName)
+            txtName->setText(name);
+    }
+    if (lblAddTitle->text() == oldName)
+        lblAddTitle->setText(name);
+    if (CurrentAnimalOnClose == oldName)
+        CurrentAnimalOnClose = name;
+    oldName = name;
+    return true;
 }
 
 void frmAdd::unloadWindow()

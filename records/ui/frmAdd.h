@@ -160,6 +160,10 @@ private:
     void chkDeceased_Click();
     // Shows the editor's animal on the main window again after the close.
     void refreshMainWindow();
+    // Before the loaded record is saved, deleted or given pictures: it is followed through a
+    // rename made elsewhere (an untouched name box takes the present name); false, after saying
+    // so, when it was deleted meanwhile and the window edits it.
+    bool takeLoadedAnimal();
     // Runs a write of animals and keeps it, with the names it touched, for the closing's refresh.
     template <class Write>
     bool trackEdit(const QStringList& names, bool parentsChanged, Write&& write)
@@ -180,6 +184,7 @@ private:
     QString m_typedName;       // the name box as the user left it (a pick from its list replaces it)
     bool m_keepOpen = false;   // a save before loading another animal keeps the window
 
+    qint64 m_loadedId = 0;     // the record loaded for editing (oldName), by its tree id; 0 when none
     bool m_unloading = false;
     bool m_centred = false;
 };

@@ -3,6 +3,7 @@
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/Errors.h"
+#include "core/HeldAnimal.h"
 #include "core/Prompt.h"
 #include "core/Utilities.h"
 #include "core/ui/PlatformUi.h"
@@ -29,11 +30,24 @@ void frmAddHealth::load()
     const bool chosen = animal && !animal->name.isEmpty();
     m_animalId = chosen ? animal->ID : 0;
     m_animalName = chosen ? animal->name : QString();
+    showName();
+    // The stored notes, never the page's placeholder: saving unchanged keeps the notes as they are.
+    txtHealth->setPlainText(chosen ? animal->Health : QString());
+}
+
+void frmAddHealth::showName()
+{
     lblAddHealthDirections->setText(QStringLiteral("Add or Edit health notes relating to ") + m_animalName +
                                     QStringLiteral(" below. Click save when done."));
     FitToText(lblAddHealthDirections);
-    // The stored notes, never the page's placeholder: saving unchanged keeps the notes as they are.
-    txtHealth->setPlainText(chosen ? animal->Health : QString());
+}
+
+void frmAddHealth::changeEvent(QEvent* event)
+{
+    Form::changeEvent(event);
+    // A deleted animal keeps its name here: Save says so.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && FollowHeldName(m_animalId, m_animalName))
+        showName();
 }
 
 void frmAddHealth::cmdSave_Click()
@@ -44,6 +58,12 @@ void frmAddHealth::cmdSave_Click()
                Prompt::Icon::Exclamation, QStringLiteral("Error"));
         return;
     }
+    // Deleted while the window was open: the notes stay in the box, written nowhere.
+    if (!FollowHeldName(m_animalId, m_animalName)) {
+        SayAnimalDeleted(m_animalName);
+        return;
+    }
+    showName();
     Animal target;
     target.ID = m_animalId;
     target.name = m_animalName;

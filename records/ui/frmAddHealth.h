@@ -23,8 +23,12 @@ public:
 protected:
     void load() override;
     void queryUnload(QCloseEvent* event, UnloadMode mode) override;
+    // Coming back to the window shows the animal under its present name.
+    void changeEvent(QEvent* event) override;
 
 private:
+    void showName();
+
     qint64 m_animalId = 0;
     QString m_animalName;
 };

@@ -3,6 +3,7 @@
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/Errors.h"
+#include "core/HeldAnimal.h"
 #include "core/Prompt.h"
 #include "core/Utilities.h"
 #include "core/ui/PlatformUi.h"
@@ -45,15 +46,34 @@ void frmAddNotes::load()
     const bool chosen = animal && !animal->name.isEmpty();
     m_animalId = chosen ? animal->ID : 0;
     m_animalName = chosen ? animal->name : QString();
-    lblAddNotesDirections->setText(QStringLiteral("Add or Edit awards and notes relating to ") + m_animalName +
-                                   QStringLiteral(" below. Click save when done."));
-    FitToText(lblAddNotesDirections);
+    showName();
     txtNotes->setPlainText(chosen ? animal->Notes : QString());
     showIndividualPage();
 }
 
+void frmAddNotes::showName()
+{
+    lblAddNotesDirections->setText(QStringLiteral("Add or Edit awards and notes relating to ") + m_animalName +
+                                   QStringLiteral(" below. Click save when done."));
+    FitToText(lblAddNotesDirections);
+}
+
+void frmAddNotes::changeEvent(QEvent* event)
+{
+    Form::changeEvent(event);
+    // A deleted animal keeps its name here: Save says so.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && FollowHeldName(m_animalId, m_animalName))
+        showName();
+}
+
 void frmAddNotes::cmdSaveNotes_Click()
 {
+    // Deleted while the window was open: the notes stay in the box, written nowhere.
+    if (!FollowHeldName(m_animalId, m_animalName)) {
+        SayAnimalDeleted(m_animalName);
+        return;
+    }
+    showName();
     const QString notes = txtNotes->toPlainText();
     if (notes.size() > kNotesWarningLength &&
         MsgBox(QStringLiteral("Your notes have a total of ") + QString::number(notes.size()) +

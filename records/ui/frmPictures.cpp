@@ -3,7 +3,9 @@
 #include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/Errors.h"
+#include "core/HeldAnimal.h"
 #include "core/Prompt.h"
+#include "core/TextUtils.h"
 #include "core/Utilities.h"
 #include "core/ui/FileChooser.h"
 #include "core/ui/PlatformUi.h"
@@ -89,10 +91,50 @@ frmPictures::frmPictures()
 
 void frmPictures::load()
 {
+    holdAnimal(requestedAnimal());
+}
+
+void frmPictures::holdAnimal(const QString& name)
+{
     m_animal = Animal();
-    m_animal.name = requestedAnimal();
+    m_animal.name = name;
+    try {
+        m_animalId = HoldAnimal(EncodeQuote(name)).id;
+    } catch (const AppError&) {
+        m_animalId = 0;
+    }
     ReadPictureSlots(m_animal);
     loadSettings();
+}
+
+bool frmPictures::takePresentName()
+{
+    QString name = m_animal.name;
+    if (!FollowHeldName(m_animalId, name))
+        return false;
+    if (name != m_animal.name) {
+        // The rename carried the files along: the slots are read again under the new name.
+        m_animal.name = name;
+        ReadPictureSlots(m_animal);
+        optPicture_Click(selectedSlot);
+    }
+    return true;
+}
+
+bool frmPictures::followAnimal()
+{
+    if (takePresentName())
+        return true;
+    SayAnimalDeleted(m_animal.name);
+    return false;
+}
+
+void frmPictures::changeEvent(QEvent* event)
+{
+    Form::changeEvent(event);
+    // A deletion meanwhile is said when a button is used.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        takePresentName();
 }
 
 void frmPictures::showEvent(QShowEvent* event)
@@ -106,10 +148,7 @@ void frmPictures::showEvent(QShowEvent* event)
 
 void frmPictures::setAnimal(const QString& name)
 {
-    m_animal = Animal();
-    m_animal.name = name;
-    ReadPictureSlots(m_animal);
-    loadSettings();
+    holdAnimal(name);
 }
 
 void frmPictures::loadSettings()
@@ -144,6 +183,8 @@ void frmPictures::cmdPicture_Click()
 
 void frmPictures::changePicture(int picIndex)
 {
+    if (!followAnimal())
+        return;
     const QString path = ChooseAndChangePicture(this, m_animal.name, picIndex, txtPicture->text());
     if (path.isEmpty())
         return;
@@ -154,6 +195,8 @@ void frmPictures::changePicture(int picIndex)
 
 void frmPictures::cmdDeletePic_Click()
 {
+    if (!followAnimal())
+        return;
     if (!RemovePicture(txtPicture->text()))
         return;
     txtPicture->clear();
@@ -166,6 +209,8 @@ void frmPictures::cmdDeletePic_Click()
 
 void frmPictures::cmdSwap_Click()
 {
+    if (!followAnimal())
+        return;
     SwapPictures(m_animal.name, txtPicture->text(), m_animal.picture);
     reloadPictures();
     loadSettings();

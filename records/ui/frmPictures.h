@@ -46,12 +46,20 @@ public:
 protected:
     void load() override;
     void showEvent(QShowEvent* event) override;
+    // Coming back to the window shows the files of the animal under its present name.
+    void changeEvent(QEvent* event) override;
 
 private:
+    // The animal is held by its tree id: after a rename made elsewhere its files are read under
+    // the present name. False when it was deleted meanwhile; followAnimal says so then.
+    bool takePresentName();
+    bool followAnimal();
+    void holdAnimal(const QString& name);
     // The files again, and the Individual page of the main window.
     void reloadPictures();
 
     Animal m_animal;
+    qint64 m_animalId = 0; // 0: no animal of that name when it was held
     bool m_centred = false;
 };
 

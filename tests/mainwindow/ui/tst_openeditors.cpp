@@ -8,7 +8,21 @@
 #include "core/User.h"
 #include "herd/ui/frmAddShow.h"
 #include "herd/ui/frmExpenditure.h"
+#include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmTree.h"
+#include "pedigree/ui/FamilyTreePage.h"
+#include "pedigree/ui/PedigreeView.h"
+#include "breeding/ui/BirthsPage.h"
+#include "core/ui/frmNewUser.h"
+#include "printing/ui/PrinterChooser.h"
+#include "printing/ui/frmPrint.h"
+#include "records/PictureFiles.h"
+#include "records/ui/AnimalEditorCommands.h"
+#include "records/ui/IndividualPage.h"
+#include "records/ui/frmAddHealth.h"
+#include "records/ui/frmAddNotes.h"
+#include "records/ui/frmCage.h"
+#include "records/ui/frmPictures.h"
 #include "records/AnimalEditor.h"
 #include "records/ui/SelfFillingComboBox.h"
 #include "records/ui/frmAdd.h"
@@ -17,13 +31,25 @@
 #include "records/ui/frmWeight.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
+#include "support/RecordLists.h"
+#include "support/ScriptedFileChooser.h"
 #include "support/TestEnv.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QTabBar>
+#include <QTreeWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -43,7 +69,13 @@ void unloadWindows()
     frmAddShow::unload();
     frmExpenditure::unload();
     frmAddJournal::unload();
+    frmAddNotes::unload();
+    frmAddHealth::unload();
+    frmPictures::unload();
+    frmPrint::unload();
+    frmCage::unload();
     frmAdd::unload();
+    frmNewUser::unload();
     frmTree::unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -58,126 +90,33 @@ void type(QWidget* box, const QString& text)
     QTest::keyClicks(box, text);
 }
 
-QString one(const QString& sql)
+QString one(const QStringList& rows)
 {
-    const QStringList rows = ColumnValues(sql);
     return rows.size() == 1 ? rows.first() : rows.join(QLatin1Char('|')) + QStringLiteral(" (") +
                                                  QString::number(rows.size()) + QStringLiteral(" rows)");
 }
 
-struct Editor {
-    const char* name;
-    // Opens the editor for Bella as a user would fill it; the window.
-    std::function<QWidget*(ScriptedPrompt&)> open;
-    // The button that stores the row.
-    std::function<QPushButton*(QWidget*)> save;
-    // The animal name the stored row carries ("" when no row was stored).
-    const char* storedName;
-};
-
-const QList<Editor>& editors()
+QString one(const QString& sql)
 {
-    static const QList<Editor> list{
-        {"weight",
-         [](ScriptedPrompt&) {
-             ShowWeightEditor();
-             frmWeight* w = frmWeight::loaded();
-             type(w->txtWeight, QStringLiteral("2.5"));
-             return w;
-         },
-         [](QWidget* w) { return static_cast<frmWeight*>(w)->cmdSave; },
-         "SELECT name FROM weights"},
-        {"treatment",
-         [](ScriptedPrompt&) {
-             ShowTreatmentEditor();
-             auto* w = frmVaccination::loaded();
-             type(w->txtVacsDate, QStringLiteral("01/05/2026"));
-             type(w->cboVaccination, QStringLiteral("Wormer"));
-             return w;
-         },
-         [](QWidget* w) { return static_cast<frmVaccination*>(w)->cmdSave; },
-         "SELECT name FROM vaccinations"},
-        {"mating",
-         [](ScriptedPrompt&) {
-             ShowMatingEditor();
-             auto* w = frmAddBreed::loaded();
-             type(w->cboBreed, QStringLiteral("Lop"));
-             type(w->cboFather, QStringLiteral("Rex"));
-             type(w->cboMother, QStringLiteral("Bella"));
-             type(w->txtMated, QStringLiteral("01/03/2026"));
-             return w;
-         },
-         [](QWidget* w) { return static_cast<frmAddBreed*>(w)->cmdSave; },
-         "SELECT Sow FROM Breeding"},
-        {"litter",
-         [](ScriptedPrompt& prompt) {
-             prompt.answerInput(QStringLiteral("Spring litter"));
-             ShowMatingEditor();
-             auto* w = frmAddBreed::loaded();
-             type(w->cboBreed, QStringLiteral("Lop"));
-             type(w->cboFather, QStringLiteral("Rex"));
-             type(w->cboMother, QStringLiteral("Bella"));
-             type(w->TxtBorn, QStringLiteral("01/04/2026"));
-             type(w->txtSowNum, QStringLiteral("1"));
-             return w;
-         },
-         [](QWidget* w) { return static_cast<frmAddBreed*>(w)->cmdMakeLitter; },
-         "SELECT pd FROM tree WHERE name LIKE 'Spring litter%'"},
-        {"sale",
-         [](ScriptedPrompt&) {
-             frmAddSold* w = ShowSaleEditor();
-             type(w->searchList, QStringLiteral("Bella"));
-             type(w->cboBreed, QStringLiteral("Lop"));
-             type(w->cboColour, QStringLiteral("Agouti"));
-             type(w->txtDateSold, QStringLiteral("01/05/2026"));
-             return w;
-         },
-         [](QWidget* w) { return static_cast<frmAddSold*>(w)->cmdSave; },
-         "SELECT Offspring FROM soldstock"},
-        {"show result",
-         [](ScriptedPrompt&) {
-             frmAddShow* w = frmAddShow::instance();
-             w->show();
-             type(w->searchList, QStringLiteral("Bella"));
-             type(w->cboShow, QStringLiteral("Spring Fair"));
-             type(w->txtDate, QStringLiteral("01/05/2026"));
-             return w;
-         },
-         [](QWidget* w) { return static_cast<frmAddShow*>(w)->cmdSave; },
-         "SELECT name FROM shows"},
-        {"finance row", // the editor opens on the current animal
-         [](ScriptedPrompt&) {
-             frmExpenditure* w = frmExpenditure::instance();
-             w->show();
-             type(w->txtExpenditure, QStringLiteral("Hay"));
-             type(w->txtAmount, QStringLiteral("5"));
-             return w;
-         },
-         [](QWidget* w) { return static_cast<frmExpenditure*>(w)->cmdSave; },
-         "SELECT name FROM expenditure"},
-        {"journal", // kept by id: only the log names the animal
-         [](ScriptedPrompt&) {
-             ShowJournalEditor();
-             auto* w = frmAddJournal::loaded();
-             QTest::keyClicks(w->txtJournal, QStringLiteral("Weaned"));
-             return w;
-         },
-         [](QWidget* w) { return static_cast<frmAddJournal*>(w)->cmdSave; },
-         "SELECT t.name FROM journal j JOIN tree t ON t.id = j.nameId"},
-        {"animal's dam",
-         [](ScriptedPrompt&) {
-             app().editMode = false;
-             frmAdd* w = frmAdd::instance();
-             w->show();
-             type(w->txtName, QStringLiteral("Kit"));
-             w->cboSex->setCurrentIndex(1);
-             w->cboMother->setEditText(QStringLiteral("Bella")); // as a pick from the list sets it
-             return w;
-         },
-         [](QWidget* w) { return static_cast<frmAdd*>(w)->cmdSave; },
-         "SELECT pd FROM tree WHERE name = 'Kit'"},
-    };
-    return list;
+    return one(ColumnValues(sql));
+}
+
+// The animal names of the files in the picture folder, one for each file.
+QString picturedAnimals()
+{
+    QStringList names;
+    for (const QString& file : QDir(PictureFolder()).entryList(QDir::Files, QDir::Name))
+        names << file.left(file.lastIndexOf(QLatin1Char('(')));
+    return names.isEmpty() ? QString() : one(names);
+}
+
+// The pedigree web pages in the html folder, by the animal names their file names carry.
+QString htmlPages()
+{
+    QStringList names;
+    for (const QString& file : QDir(app().dataFolder + QStringLiteral("html")).entryList({QStringLiteral("*.htm")}, QDir::Files))
+        names << file.chopped(4).replace(QLatin1Char('_'), QLatin1Char(' '));
+    return names.isEmpty() ? QString() : one(names);
 }
 
 struct Herd {
@@ -192,15 +131,256 @@ struct Herd {
         app().currentAnimal = std::make_shared<Animal>();
         app().currentAnimal->SetCurrentAnimal(QStringLiteral("Bella"));
         app().editMode = false;
+        files = &ScriptedFileChooser::install();
         // The questions after a save ("add another?", the litter's name) take their default answers.
         env.prompt().passOver = [](const Prompt::Box& box) {
             return box.text.startsWith(QLatin1String("Do you want to add another")) ||
-                   box.title == QLatin1String("Add Record") || box.text.contains(QLatin1String("records created"));
+                   box.title == QLatin1String("Add Record") || box.text.contains(QLatin1String("records created")) ||
+                   box.title == QLatin1String("HTML Help");
         };
     }
-    ~Herd() { unloadWindows(); }
+    ~Herd()
+    {
+        unloadWindows();
+        setFileChooser(nullptr);
+    }
+    // A small JPEG picture outside the picture folder.
+    QString photo()
+    {
+        const QString path = env.home() + QStringLiteral("/IMG_0001.jpg");
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        image.save(path, "JPG");
+        return path;
+    }
     TestEnv env;
+    ScriptedFileChooser* files = nullptr;
 };
+
+struct Editor {
+    const char* name;
+    // Opens the editor for Bella as a user would fill it; the window.
+    std::function<QWidget*(Herd&)> open;
+    // The button that stores the row.
+    std::function<QPushButton*(QWidget*)> save;
+    // The animal name the stored row carries ("" when no row was stored): a query, or a function.
+    const char* storedName;
+    std::function<QString()> stored = {};
+    // What the user typed, as the window shows it now; not checked when empty.
+    std::function<QString(QWidget*)> typed = {};
+    const char* typedText = "";
+    // In place of a button: what the user does to store (a menu's item).
+    std::function<void(QWidget*)> act = {};
+};
+
+QString storedOf(const Editor& e)
+{
+    return e.stored ? e.stored() : one(QString::fromLatin1(e.storedName));
+}
+
+void store(const Editor& e, QWidget* w)
+{
+    if (e.act)
+        e.act(w);
+    else
+        QTest::mouseClick(e.save(w), Qt::LeftButton);
+}
+
+// Right-clicks the thumbnail and picks the item of the pop-up menu, as a user does.
+void pictureMenu(IndividualPage* p, int thumbnail, const QString& item)
+{
+    QTest::mouseClick(p->imgCavy[thumbnail], Qt::RightButton, {}, p->imgCavy[thumbnail]->rect().center());
+    QMenu* menu = p->mnuPictureOptions;
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->isVisible());
+    QAction* action = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == item)
+            action = a;
+    QVERIFY2(action, qPrintable(item));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    QTRY_VERIFY(!menu->isVisible());
+}
+
+const QList<Editor>& editors()
+{
+    static const QList<Editor> list{
+        {"weight",
+         [](Herd&) {
+             ShowWeightEditor();
+             frmWeight* w = frmWeight::loaded();
+             type(w->txtWeight, QStringLiteral("2.5"));
+             return w;
+         },
+         [](QWidget* w) { return static_cast<frmWeight*>(w)->cmdSave; },
+         "SELECT name FROM weights", {},
+         [](QWidget* w) { return static_cast<frmWeight*>(w)->txtWeight->text(); }, "2.5"},
+        {"treatment",
+         [](Herd&) {
+             ShowTreatmentEditor();
+             auto* w = frmVaccination::loaded();
+             type(w->txtVacsDate, QStringLiteral("01/05/2026"));
+             type(w->cboVaccination, QStringLiteral("Wormer"));
+             return w;
+         },
+         [](QWidget* w) { return static_cast<frmVaccination*>(w)->cmdSave; },
+         "SELECT name FROM vaccinations", {},
+         [](QWidget* w) { return static_cast<frmVaccination*>(w)->cboVaccination->currentText(); }, "Wormer"},
+        {"mating",
+         [](Herd&) {
+             ShowMatingEditor();
+             auto* w = frmAddBreed::loaded();
+             type(w->cboBreed, QStringLiteral("Lop"));
+             type(w->cboFather, QStringLiteral("Rex"));
+             type(w->cboMother, QStringLiteral("Bella"));
+             type(w->txtMated, QStringLiteral("01/03/2026"));
+             return w;
+         },
+         [](QWidget* w) { return static_cast<frmAddBreed*>(w)->cmdSave; },
+         "SELECT Sow FROM Breeding"},
+        {"litter",
+         [](Herd& herd) {
+             herd.env.prompt().answerInput(QStringLiteral("Spring litter"));
+             ShowMatingEditor();
+             auto* w = frmAddBreed::loaded();
+             type(w->cboBreed, QStringLiteral("Lop"));
+             type(w->cboFather, QStringLiteral("Rex"));
+             type(w->cboMother, QStringLiteral("Bella"));
+             type(w->TxtBorn, QStringLiteral("01/04/2026"));
+             type(w->txtSowNum, QStringLiteral("1"));
+             return w;
+         },
+         [](QWidget* w) { return static_cast<frmAddBreed*>(w)->cmdMakeLitter; },
+         "SELECT pd FROM tree WHERE name LIKE 'Spring litter%'"},
+        {"sale",
+         [](Herd&) {
+             frmAddSold* w = ShowSaleEditor();
+             type(w->searchList, QStringLiteral("Bella"));
+             type(w->cboBreed, QStringLiteral("Lop"));
+             type(w->cboColour, QStringLiteral("Agouti"));
+             type(w->txtDateSold, QStringLiteral("01/05/2026"));
+             return w;
+         },
+         [](QWidget* w) { return static_cast<frmAddSold*>(w)->cmdSave; },
+         "SELECT Offspring FROM soldstock"},
+        {"show result",
+         [](Herd&) {
+             frmAddShow* w = frmAddShow::instance();
+             w->show();
+             type(w->searchList, QStringLiteral("Bella"));
+             type(w->cboShow, QStringLiteral("Spring Fair"));
+             type(w->txtDate, QStringLiteral("01/05/2026"));
+             return w;
+         },
+         [](QWidget* w) { return static_cast<frmAddShow*>(w)->cmdSave; },
+         "SELECT name FROM shows", {},
+         [](QWidget* w) { return static_cast<frmAddShow*>(w)->cboShow->currentText(); }, "Spring Fair"},
+        {"finance row", // the editor opens on the current animal
+         [](Herd&) {
+             frmExpenditure* w = frmExpenditure::instance();
+             w->show();
+             type(w->txtExpenditure, QStringLiteral("Hay"));
+             type(w->txtAmount, QStringLiteral("5"));
+             return w;
+         },
+         [](QWidget* w) { return static_cast<frmExpenditure*>(w)->cmdSave; },
+         "SELECT name FROM expenditure", {},
+         [](QWidget* w) { return static_cast<frmExpenditure*>(w)->txtExpenditure->text(); }, "Hay"},
+        {"journal", // kept by id: only the log names the animal
+         [](Herd&) {
+             ShowJournalEditor();
+             auto* w = frmAddJournal::loaded();
+             QTest::keyClicks(w->txtJournal, QStringLiteral("Weaned"));
+             return w;
+         },
+         [](QWidget* w) { return static_cast<frmAddJournal*>(w)->cmdSave; },
+         "SELECT t.name FROM journal j JOIN tree t ON t.id = j.nameId", {},
+         [](QWidget* w) { return static_cast<frmAddJournal*>(w)->txtJournal->toPlainText(); }, "Weaned"},
+        {"animal's dam",
+         [](Herd&) {
+             app().editMode = false;
+             frmAdd* w = frmAdd::instance();
+             w->show();
+             type(w->txtName, QStringLiteral("Kit"));
+             w->cboSex->setCurrentIndex(1);
+             w->cboMother->setEditText(QStringLiteral("Bella")); // as a pick from the list sets it
+             return w;
+         },
+         [](QWidget* w) { return static_cast<frmAdd*>(w)->cmdSave; },
+         "SELECT pd FROM tree WHERE name = 'Kit'"},
+        {"animal editor", // the record itself, opened on the current animal
+         [](Herd&) {
+             app().editMode = true;
+             frmAdd* w = frmAdd::instance();
+             w->show();
+             type(w->cboColour, QStringLiteral("Sable"));
+             return w;
+         },
+         [](QWidget* w) { return static_cast<frmAdd*>(w)->cmdSave; },
+         "SELECT name FROM tree WHERE colour = 'Sable'", {},
+         [](QWidget* w) { return static_cast<frmAdd*>(w)->cboColour->currentText(); }, "Sable"},
+        {"notes",
+         [](Herd&) {
+             ShowNotesEditor();
+             auto* w = frmAddNotes::loaded();
+             QTest::keyClicks(w->txtNotes, QStringLiteral("Best in show"));
+             return w;
+         },
+         [](QWidget* w) { return static_cast<frmAddNotes*>(w)->cmdSaveNotes; },
+         "SELECT name FROM tree WHERE notes = 'Best in show'", {},
+         [](QWidget* w) { return static_cast<frmAddNotes*>(w)->txtNotes->toPlainText(); }, "Best in show"},
+        {"health notes",
+         [](Herd&) {
+             ShowHealthEditor();
+             auto* w = frmAddHealth::loaded();
+             QTest::keyClicks(w->txtHealth, QStringLiteral("Sneezes"));
+             return w;
+         },
+         [](QWidget* w) { return static_cast<frmAddHealth*>(w)->cmdSave; },
+         "SELECT name FROM tree WHERE health = 'Sneezes'", {},
+         [](QWidget* w) { return static_cast<frmAddHealth*>(w)->txtHealth->toPlainText(); }, "Sneezes"},
+        {"picture manager", // a picture is filed under the animal's name
+         [](Herd& herd) {
+             ShowPictureManager(QStringLiteral("Bella"));
+             herd.files->answer(herd.photo()); // the label's question is cancelled: no label
+             return frmPictures::loaded();
+         },
+         [](QWidget* w) { return static_cast<frmPictures*>(w)->cmdPicture; }, "", picturedAnimals},
+        {"Individual page pictures", // the page of the current animal
+         [](Herd& herd) -> QWidget* {
+             frmTree* main = ShowRecordPage(QStringLiteral("Individual"), {QStringLiteral("Bella"), QStringLiteral("Rex")});
+             herd.files->answer(herd.photo());
+             return main ? main->fmeIndividual : nullptr;
+         },
+         {}, "", picturedAnimals, {}, "",
+         [](QWidget* w) { pictureMenu(static_cast<IndividualPage*>(w), 1, QStringLiteral("Add / Change")); }},
+        {"pedigree web page", // the export of the animal the main window shows
+         [](Herd&) -> QWidget* {
+             return ShowRecordPage(QStringLiteral("Individual"), {QStringLiteral("Bella"), QStringLiteral("Rex")});
+         },
+         {}, "", htmlPages, {}, "",
+         [](QWidget* w) { w->findChild<QAction*>(QStringLiteral("mnuExportHTML"))->trigger(); }},
+        {"print designer's picture", // opens the picture manager of the animal printed
+         [](Herd& herd) -> QWidget* {
+             readSystemPrinters = [] { return SystemPrinters{}; };
+             ShowPrintDesigner();
+             frmPrint* w = frmPrint::loaded();
+             QSignalSpy drawn(w, &frmPrint::previewDrawn);
+             if (!w || !drawn.wait(2000))
+                 return nullptr;
+             w->mnuPictureAndLogo->trigger();
+             herd.files->answer(herd.photo());
+             return w;
+         },
+         {}, "", picturedAnimals, {}, "",
+         [](QWidget* w) {
+             QTest::mouseClick(static_cast<frmPrint*>(w)->cmdAddPhoto, Qt::LeftButton);
+             if (frmPictures::isLoaded())
+                 QTest::mouseClick(frmPictures::loaded()->cmdPicture, Qt::LeftButton);
+         }},
+    };
+    return list;
+}
 
 // What the animal editor's save does elsewhere: every table follows the new name.
 void renameElsewhere(const QString& from, const QString& to)
@@ -210,6 +390,103 @@ void renameElsewhere(const QString& from, const QString& to)
     record.name = to;
     record.dbName = EncodeQuote(to);
     QVERIFY(SaveEditedAnimal(record, true, from, NameCarry::Rename));
+}
+
+// The main window on Bella (sire Rex, dam Mum, in cage 07), whose kit was born here: each door
+// opens the animal editor on another animal than the current one.
+struct MainHerd {
+    MainHerd()
+    {
+        NewDataFile(QStringLiteral("Doors"));
+        CompleteSetup();
+        unloadWindows();
+        UseRabbitSettings();
+        const auto add = [](const char* name, const char* sex, const QVariantMap& more = {}) {
+            QVariantMap c{{"sex", sex}, {"owner", -1}, {"deceased", 0}, {"sold", 0}, {"breeder", -1}};
+            c.insert(more);
+            return AddAnimal(QString::fromLatin1(name), c);
+        };
+        add("Bella", "female", {{"ps", "Rex"}, {"pd", "Mum"}});
+        add("Rex", "male");
+        add("Mum", "female", {{"cage", "07"}});
+        add("Kit", "male", {{"dob", "2026-03-01"}, {"ps", "Rex"}, {"pd", "Bella"}});
+        window = frmTree::instance();
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window))
+            qWarning("the main window was not shown");
+        const auto found = window->searchList->findItems(QStringLiteral("Bella"), Qt::MatchExactly);
+        if (!found.isEmpty())
+            QTest::mouseClick(window->searchList->viewport(), Qt::LeftButton, {},
+                              window->searchList->visualItemRect(found.first()).center());
+        env.prompt().shown.clear();
+    }
+    ~MainHerd() { unloadWindows(); }
+    void showPage(const char* key) { window->TabStrip1->setCurrentIndex(TabIndexOfKey(QString::fromLatin1(key))); }
+    TestEnv env;
+    frmTree* window = nullptr;
+};
+
+struct Door {
+    const char* name;
+    const char* animal; // the animal the editor is opened on
+    std::function<void(MainHerd&)> open;
+    const char* current = "Bella"; // the animal the main window shows then
+};
+
+const QList<Door>& doors()
+{
+    static const QList<Door> list{
+        {"Edit Current Record", "Bella", [](MainHerd&) { ShowEditCurrentRecord(); }},
+        {"Family Tree box",
+         "Mum",
+         [](MainHerd& herd) {
+             herd.showPage("Family Tree");
+             pedigree* v = herd.window->fmeTree->pedigree1;
+             QTest::mouseDClick(v->chartCanvas, Qt::LeftButton, {}, v->boxRect(2).center()); // the dam
+         }},
+        {"cage list",
+         "Mum",
+         [](MainHerd&) {
+             ShowCageList();
+             QListWidget* list = frmCage::loaded()->lstCage;
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+         }},
+        {"Births page",
+         "Kit",
+         [](MainHerd& herd) {
+             herd.showPage("Births");
+             herd.env.prompt().answer(Prompt::Answer::Yes); // "Do you want to Edit the record for Kit?"
+             QTreeWidget* list = herd.window->fmeLitters->lstLitters;
+             const QRect r = list->visualItemRect(list->topLevelItem(0));
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+             QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
+             herd.env.prompt().shown.clear();
+         }},
+        {"the editor's own list",
+         "Mum",
+         [](MainHerd&) {
+             ShowEditCurrentRecord();
+             SelfFillingComboBox* box = frmAdd::loaded()->searchList;
+             box->showPopup();
+             QAbstractItemView* view = box->view();
+             const int row = box->findText(QStringLiteral("Mum"));
+             QVERIFY(row >= 0);
+             view->setCurrentIndex(view->model()->index(row, 0));
+             QTest::keyClick(view, Qt::Key_Return);
+         }},
+        {"another animal chosen in the main window",
+         "Bella",
+         [](MainHerd& herd) {
+             ShowEditCurrentRecord();
+             QListWidget* list = herd.window->searchList;
+             const auto found = list->findItems(QStringLiteral("Rex"), Qt::MatchExactly);
+             QVERIFY(!found.isEmpty());
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+             QCOMPARE(app().currentAnimal->name, QStringLiteral("Rex"));
+         },
+         "Rex"},
+    };
+    return list;
 }
 
 } // namespace
@@ -228,6 +505,11 @@ private Q_SLOTS:
     void deletedAnimalStoresNothing();
     void titleFollowsTheRenameWhenComeBackTo_data();
     void titleFollowsTheRenameWhenComeBackTo();
+    void deleteRemovesTheAnimalShown_data();
+    void deleteRemovesTheAnimalShown();
+    void typedNameRenamesFromThePresentName();
+    void individualPagePicturesFollowARename_data();
+    void individualPagePicturesFollowARename();
 
 private:
     QTemporaryDir m_settings;
@@ -245,13 +527,13 @@ void tst_OpenEditors::rowLandsOnTheRenamedAnimal()
     QFETCH(int, editor);
     const Editor& e = editors()[editor];
     Herd herd;
-    QWidget* w = e.open(herd.env.prompt());
+    QWidget* w = e.open(herd);
     QVERIFY(w && w->isVisible());
     renameElsewhere(QStringLiteral("Bella"), QStringLiteral("Bella Rose"));
     herd.env.prompt().shown.clear();
-    QTest::mouseClick(e.save(w), Qt::LeftButton);
+    store(e, w);
     QCOMPARE(herd.env.prompt().messages(), QStringList{});
-    QCOMPARE(one(QString::fromLatin1(e.storedName)), QStringLiteral("Bella Rose"));
+    QCOMPARE(storedOf(e), QStringLiteral("Bella Rose"));
 }
 
 void tst_OpenEditors::deletedAnimalStoresNothing()
@@ -259,41 +541,57 @@ void tst_OpenEditors::deletedAnimalStoresNothing()
     QFETCH(int, editor);
     const Editor& e = editors()[editor];
     Herd herd;
-    QWidget* w = e.open(herd.env.prompt());
+    QWidget* w = e.open(herd);
     QVERIFY(w && w->isVisible());
     app().dbMain->exec(QStringLiteral("DELETE FROM tree WHERE name = 'Bella'"));
     herd.env.prompt().shown.clear();
-    QTest::mouseClick(e.save(w), Qt::LeftButton);
+    store(e, w);
     QCOMPARE(herd.env.prompt().messages(),
              QStringList{"Not saved|Bella is no longer in this herd book: it was deleted while this window was open. "
                          "Nothing was saved; choose another animal or close the window."});
     QVERIFY(w->isVisible()); // with what was typed
+    if (e.typed)
+        QCOMPARE(e.typed(w), QString::fromUtf8(e.typedText));
     for (const char* table : {"weights", "vaccinations", "Breeding", "soldstock", "shows", "expenditure", "journal"})
         QCOMPARE(one(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)), QStringLiteral("0"));
     QCOMPARE(one(QStringLiteral("SELECT COUNT(*) FROM tree")), QStringLiteral("1"));
+    QCOMPARE(one(QStringLiteral("SELECT COUNT(*) FROM tree WHERE notes <> '' OR health <> '' OR colour = 'Sable'")),
+             QStringLiteral("0"));
+    QCOMPARE(picturedAnimals(), QString());
+    QCOMPARE(htmlPages(), QString());
 }
 
 void tst_OpenEditors::titleFollowsTheRenameWhenComeBackTo_data()
 {
     QTest::addColumn<QString>("editor");
-    QTest::addColumn<QString>("title");
-    QTest::newRow("weight") << "weight" << "New Weight - ";
-    QTest::newRow("journal") << "journal" << "New Journal Entry - ";
+    QTest::addColumn<QString>("title");      // the caption before the name; "" when it shows none
+    QTest::addColumn<QString>("directions"); // the label that names the animal; "" when none
+    QTest::newRow("weight") << "weight" << "New Weight - " << "";
+    QTest::newRow("journal") << "journal" << "New Journal Entry - " << "lblAddJournalDirections";
+    QTest::newRow("notes") << "notes" << "" << "lblAddNotesDirections";
+    QTest::newRow("health notes") << "health notes" << "" << "lblAddHealthDirections";
 }
 
 void tst_OpenEditors::titleFollowsTheRenameWhenComeBackTo()
 {
     QFETCH(QString, editor);
     QFETCH(QString, title);
+    QFETCH(QString, directions);
     const auto e = std::find_if(editors().cbegin(), editors().cend(),
                                 [&](const Editor& each) { return editor == QLatin1String(each.name); });
     QVERIFY(e != editors().cend());
     Herd herd;
-    QWidget* w = e->open(herd.env.prompt());
+    QWidget* w = e->open(herd);
     QVERIFY(w && w->isVisible());
+    const auto names = [&](const QString& name) {
+        if (!title.isEmpty() && w->windowTitle() != title + name)
+            return false;
+        const QLabel* label = directions.isEmpty() ? nullptr : w->findChild<QLabel*>(directions);
+        return directions.isEmpty() || (label && label->text().contains(QStringLiteral(" to ") + name + QLatin1Char(' ')));
+    };
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
-    QCOMPARE(w->windowTitle(), title + QStringLiteral("Bella"));
+    QVERIFY(names(QStringLiteral("Bella")));
 
     // Another window takes the user while Bella is renamed there; back in the editor, it says so.
     QWidget other;
@@ -303,9 +601,7 @@ void tst_OpenEditors::titleFollowsTheRenameWhenComeBackTo()
     renameElsewhere(QStringLiteral("Bella"), QStringLiteral("Bella Rose"));
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
-    QCOMPARE(w->windowTitle(), title + QStringLiteral("Bella Rose"));
-    if (auto* journal = qobject_cast<frmAddJournal*>(w))
-        QVERIFY(journal->lblAddJournalDirections->text().contains(QStringLiteral("Bella Rose")));
+    QVERIFY(names(QStringLiteral("Bella Rose")));
 
     // Deleted meanwhile: the name stays until Save says what happened.
     other.activateWindow();
@@ -313,7 +609,108 @@ void tst_OpenEditors::titleFollowsTheRenameWhenComeBackTo()
     app().dbMain->exec(QStringLiteral("DELETE FROM tree WHERE name = 'Bella Rose'"));
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
-    QCOMPARE(w->windowTitle(), title + QStringLiteral("Bella Rose"));
+    QVERIFY(names(QStringLiteral("Bella Rose")));
+    QCOMPARE(herd.env.prompt().messages(), QStringList{});
+}
+
+void tst_OpenEditors::deleteRemovesTheAnimalShown_data()
+{
+    QTest::addColumn<int>("door");
+    QTest::addColumn<QString>("meanwhile"); // what happened to that animal elsewhere while the editor was open
+    for (int i = 0; i < doors().size(); ++i) {
+        for (const char* meanwhile : {"nothing", "renamed", "deleted"})
+            QTest::addRow("%s, %s", doors()[i].name, meanwhile) << i << QString::fromLatin1(meanwhile);
+    }
+}
+
+void tst_OpenEditors::deleteRemovesTheAnimalShown()
+{
+    QFETCH(int, door);
+    QFETCH(QString, meanwhile);
+    const Door& d = doors()[door];
+    MainHerd herd;
+    QCOMPARE(app().currentAnimal->name, QStringLiteral("Bella"));
+    d.open(herd);
+    frmAdd* editor = frmAdd::loaded();
+    QVERIFY(editor && editor->isVisible());
+    QCOMPARE(editor->searchList->currentText(), QString::fromLatin1(d.animal));
+    QCOMPARE(herd.env.prompt().messages(), QStringList{});
+
+    QString name = QString::fromLatin1(d.animal);
+    if (meanwhile == QLatin1String("renamed")) {
+        renameElsewhere(name, name + QStringLiteral(" Rose"));
+        name += QStringLiteral(" Rose");
+    } else if (meanwhile == QLatin1String("deleted")) {
+        app().dbMain->exec(QStringLiteral("DELETE FROM tree WHERE name = ?"), {name});
+    }
+    const QString left = one(QStringLiteral("SELECT COUNT(*) FROM tree"));
+    herd.env.prompt().answer(Prompt::Answer::Yes);
+    QTest::mouseClick(editor->cmdDelete, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    if (meanwhile == QLatin1String("deleted")) {
+        QCOMPARE(herd.env.prompt().messages(),
+                 QStringList{"Not saved|" + name + " is no longer in this herd book: it was deleted while this window "
+                             "was open. Nothing was saved; choose another animal or close the window."});
+        QVERIFY(frmAdd::isLoaded() && editor->isVisible());
+        QCOMPARE(one(QStringLiteral("SELECT COUNT(*) FROM tree")), left);
+        return;
+    }
+    QCOMPARE(herd.env.prompt().messages(),
+             QStringList{"Delete Record?|Are you sure you want to permanently remove " + name + " from the database?"});
+    QVERIFY(!frmAdd::isLoaded());
+    QCOMPARE(one("SELECT COUNT(*) FROM tree WHERE name = '" + name + "'"), QStringLiteral("0"));
+    QCOMPARE(one(QStringLiteral("SELECT COUNT(*) FROM tree")), QString::number(left.toInt() - 1));
+    // Every other animal stays, and the main window shows its own animal again.
+    const QString current = QString::fromLatin1(d.current);
+    if (!name.startsWith(current)) {
+        QCOMPARE(one("SELECT COUNT(*) FROM tree WHERE name = '" + current + "'"), QStringLiteral("1"));
+        QCOMPARE(app().currentAnimal->name, current);
+        QVERIFY(!herd.window->searchList->findItems(current, Qt::MatchExactly).isEmpty());
+    }
+}
+
+void tst_OpenEditors::typedNameRenamesFromThePresentName()
+{
+    Herd herd;
+    app().editMode = true;
+    frmAdd* w = frmAdd::instance();
+    w->show();
+    type(w->searchList, QStringLiteral("Bella II"));
+    renameElsewhere(QStringLiteral("Bella"), QStringLiteral("Bella Rose"));
+    herd.env.prompt().shown.clear();
+    herd.env.prompt().answer(Prompt::Answer::Ok);
+    QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(),
+             QStringList{"Replace Record?|Are you sure you want to rename Bella Rose to Bella II?"});
+    QCOMPARE(one(QStringLiteral("SELECT name FROM tree ORDER BY name")), QStringLiteral("Bella II|Rex (2 rows)"));
+}
+
+void tst_OpenEditors::individualPagePicturesFollowARename_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("Delete") << "Delete" << QStringList{"Bella Rose(0) [head].jpg"};
+    QTest::newRow("Swap") << "Swap with pedigree picture"
+                          << QStringList{"Bella Rose(0) [side].jpg", "Bella Rose(3) [head].jpg"};
+}
+
+void tst_OpenEditors::individualPagePicturesFollowARename()
+{
+    QFETCH(QString, item);
+    QFETCH(QStringList, files);
+    Herd herd;
+    QDir().mkpath(PictureFolder());
+    QFile::copy(herd.photo(), PictureFolder() + QStringLiteral("Bella(0) [head].jpg"));
+    QFile::copy(herd.photo(), PictureFolder() + QStringLiteral("Bella(3) [side].jpg"));
+    frmTree* main = ShowRecordPage(QStringLiteral("Individual"), {QStringLiteral("Bella"), QStringLiteral("Rex")});
+    QVERIFY(main);
+    // Renamed elsewhere: the files went along, the page still shows the name it read.
+    renameElsewhere(QStringLiteral("Bella"), QStringLiteral("Bella Rose"));
+    QCOMPARE(QDir(PictureFolder()).entryList(QDir::Files, QDir::Name),
+             (QStringList{"Bella Rose(0) [head].jpg", "Bella Rose(3) [side].jpg"}));
+    pictureMenu(main->fmeIndividual, 4, item);
+    QCOMPARE(QDir(PictureFolder()).entryList(QDir::Files, QDir::Name), files);
     QCOMPARE(herd.env.prompt().messages(), QStringList{});
 }
 

@@ -2,9 +2,11 @@
 #include "core/Animal.h"
 #include "core/AppEvents.h"
 #include "core/AppState.h"
+#include "core/Database.h"
 #include "core/Platform.h"
 #include "core/User.h"
 #include "mainwindow/ui/frmTree.h"
+#include "records/AnimalEditor.h"
 #include "records/PictureFiles.h"
 #include "records/ui/AnimalEditorCommands.h"
 #include "records/ui/SelfFillingComboBox.h"
@@ -176,6 +178,7 @@ private Q_SLOTS:
     }
     void openedFromTheEditor();
     void changeRemoveAndSwap();
+    void swapAndRemoveFollowARenameMadeElsewhere();
     void refusedLabelAndCancelledChoice();
     void failuresSaySo_data();
     void failuresSaySo();
@@ -261,6 +264,44 @@ void tst_frmPictures::changeRemoveAndSwap()
     QVERIFY(w->txtPicture->text().isEmpty());
     QCOMPARE(app().currentAnimal->picture, QString());
     QCOMPARE(refreshed.size(), 3); // change, swap, remove; the empty remove changed nothing
+}
+
+void tst_frmPictures::swapAndRemoveFollowARenameMadeElsewhere()
+{
+    Herd herd;
+    QDir().mkpath(PictureFolder());
+    QFile::copy(herd.photo(QStringLiteral("a.jpg"), 20, 10), PictureFolder() + QStringLiteral("Rex(0).jpg"));
+    QFile::copy(herd.photo(QStringLiteral("b.jpg"), 20, 10), PictureFolder() + QStringLiteral("Rex(3) [side].jpg"));
+    ShowPictureManager(QStringLiteral("Rex"));
+    frmPictures* w = frmPictures::loaded();
+    QVERIFY(w);
+    click(w->optPicture[3]);
+
+    // Renamed by the animal editor while the manager is open: the files go along.
+    Animal record;
+    QVERIFY(record.SetCurrentAnimal(QStringLiteral("Rex")));
+    record.name = QStringLiteral("Rex Prime");
+    record.dbName = record.name;
+    QVERIFY(SaveEditedAnimal(record, true, QStringLiteral("Rex"), NameCarry::Rename));
+    QCOMPARE(pics(), (QStringList{"Rex Prime(0).jpg", "Rex Prime(3) [side].jpg"}));
+
+    click(w->cmdSwap);
+    QCOMPARE(pics(), (QStringList{"Rex Prime(0) [side].jpg", "Rex Prime(3).jpg"}));
+    QCOMPARE(w->animal().name, QStringLiteral("Rex Prime"));
+    click(w->optPicture[3]);
+    click(w->cmdDeletePic);
+    QCOMPARE(pics(), QStringList{"Rex Prime(0) [side].jpg"});
+
+    // Deleted meanwhile: the manager says so and leaves the files alone.
+    app().dbMain->exec(QStringLiteral("DELETE FROM tree WHERE name = 'Rex Prime'"));
+    herd.env.prompt().shown.clear();
+    click(w->optPicture[0]);
+    click(w->cmdDeletePic);
+    QCOMPARE(herd.env.prompt().messages(),
+             QStringList{"Not saved|Rex Prime is no longer in this herd book: it was deleted while this window was open. "
+                         "Nothing was saved; choose another animal or close the window."});
+    QCOMPARE(pics(), QStringList{"Rex Prime(0) [side].jpg"});
+    QVERIFY(w->isVisible());
 }
 
 void tst_frmPictures::refusedLabelAndCancelledChoice()
