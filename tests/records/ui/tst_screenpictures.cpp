@@ -15,6 +15,7 @@
 #include "pedigree/ui/PedigreeView.h"
 #include "pedigree/ui/frmPopup.h"
 #include "printing/ui/PrinterChooser.h"
+#include "printing/ui/frmCertificate.h"
 #include "printing/ui/frmPrint.h"
 #include "records/PictureFiles.h"
 #include "records/ui/AnimalEditorCommands.h"
@@ -48,6 +49,7 @@ void unloadWindows()
     frmNewUser::unload();
     frmPopup::unload();
     frmPictures::unload();
+    frmCertificate::unload();
     if (frmPrint::isLoaded())
         UnloadForm(frmPrint::loaded());
     frmAdd::unload();
@@ -208,6 +210,8 @@ private Q_SLOTS:
     }
     void cameraPhotoShowsEverywhere_data();
     void cameraPhotoShowsEverywhere();
+    void cameraPhotoInPrintPreviews_data();
+    void cameraPhotoInPrintPreviews();
     void unreadablePictureSaidOnce_data();
     void unreadablePictureSaidOnce();
 
@@ -247,6 +251,43 @@ void tst_ScreenPictures::cameraPhotoShowsEverywhere()
                             .arg(boxPixels.height())));
     QVERIFY(isGrey(shown.pixel(shown.width() / 2, shown.height() / 2)));
     QVERIFY2(herd.env.prompt().shown.isEmpty(), qPrintable(herd.env.prompt().messages().join(QLatin1Char('\n'))));
+}
+
+void tst_ScreenPictures::cameraPhotoInPrintPreviews_data()
+{
+    QTest::addColumn<bool>("pageWindow");
+    QTest::addColumn<QSize>("photo");
+    QTest::newRow("print designer preview, 40 megapixels") << false << QSize(8000, 5000);
+    QTest::newRow("print designer preview, 100 megapixels") << false << QSize(12000, 8400);
+    QTest::newRow("certificate page window, 40 megapixels") << true << QSize(8000, 5000);
+    QTest::newRow("certificate page window, 100 megapixels") << true << QSize(12000, 8400);
+}
+
+// The certificate's previews draw the animal's picture as the printout does, at the preview's size.
+void tst_ScreenPictures::cameraPhotoInPrintPreviews()
+{
+    QFETCH(bool, pageWindow);
+    QFETCH(QSize, photo);
+    Herd herd;
+    QVERIFY(!herd.mainPicture(FlatJpeg(photo.width(), photo.height())).isEmpty());
+    QVERIFY(herd.choose(QStringLiteral("Individual"), QStringLiteral("Rex")));
+    mainCommandHooks().showPrintDesigner();
+    frmPrint* w = frmPrint::loaded();
+    QVERIFY(w);
+    QSignalSpy drawn(w, &frmPrint::previewDrawn);
+    QVERIFY(drawn.wait(5000));
+    QImage page = w->PreviewPicture->pixmap().toImage();
+    if (pageWindow) {
+        w->mnuPosition->trigger();
+        QVERIFY(frmCertificate::isLoaded());
+        page = frmCertificate::loaded()->pageImage();
+    }
+    int grey = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            grey += page.pixel(x, y) == qRgb(128, 128, 128) ? 1 : 0;
+    QVERIFY2(grey > 1000, qPrintable(QString::number(grey)));
+    QCOMPARE(pictureBoxes(herd), QStringList());
 }
 
 void tst_ScreenPictures::unreadablePictureSaidOnce_data()
