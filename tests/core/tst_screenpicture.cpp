@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QTest>
 
 namespace {
@@ -43,6 +44,7 @@ class tst_ScreenPicture : public QObject {
 private Q_SLOTS:
     void hundredMegapixelsReadSmall();
     void keptPictureFollowsItsFile();
+    void turnedPhotoReadUpright();
 };
 
 // A 100-megapixel photo (400 MB whole) read for a box of a few hundred pixels: the box's size, and
@@ -105,6 +107,27 @@ void tst_ScreenPicture::keptPictureFollowsItsFile()
     QCOMPARE(colourAt(other), QColor(Qt::red));
     QVERIFY(write(main, Qt::green));
     QCOMPARE(colourAt(main), QColor(Qt::green));
+}
+
+// A phone's photo held on its side with an orientation tag: read upright at the box's size.
+void tst_ScreenPicture::turnedPhotoReadUpright()
+{
+    TestEnv env;
+    const QString path = env.home() + QStringLiteral("/IMG_0002.jpg");
+    QImage sideways(1600, 800, QImage::Format_RGB32);
+    sideways.fill(Qt::white);
+    for (int y = 0; y < 800; ++y)
+        for (int x = 0; x < 400; ++x)
+            sideways.setPixel(x, y, qRgb(200, 0, 0)); // the left quarter red
+    QImageWriter writer(path, "jpeg");
+    writer.setTransformation(QImageIOHandler::TransformationRotate90);
+    QVERIFY(writer.write(sideways));
+    const ScreenPicture picture = ReadPictureAt(path, QSize(100, 100));
+    QCOMPARE(picture.own, QSize(800, 1600));
+    QCOMPARE(picture.image.size(), QSize(50, 100));
+    // Turned clockwise, the left quarter is the top one.
+    QVERIFY(qRed(picture.image.pixel(25, 5)) > 150 && qGreen(picture.image.pixel(25, 5)) < 80);
+    QCOMPARE(QColor(picture.image.pixel(25, 90)).lightness() > 200, true);
 }
 
 QTEST_MAIN(tst_ScreenPicture)
