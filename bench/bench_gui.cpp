@@ -8,6 +8,8 @@
 //   bench_gui floor DIR     the start's statements on the bare file (the start's floor)
 //   bench_gui actions DIR   "All Records", the calendar, the editor's lists and its closing
 //   bench_gui tree DIR      choosing an animal on the Family Tree page, seven generations drawn
+//   bench_gui pictures DIR  choosing an animal with a 30-megapixel main picture on the Individual
+//                           page (the photos are written into DIR at the first run)
 //   bench_gui descendants DIR [name]   the Descendants page of name (the most descendants found)
 //   bench_gui titles DIR [animals]     Separate Titles and Join on a herd of its own in DIR/titles
 //   bench_gui pauses DIR    the longest time without events during the start's fill, each list and page
@@ -35,6 +37,7 @@
 #include "mainwindow/ui/frmOpenFile.h"
 #include "mainwindow/ui/frmTree.h"
 #include "records/ui/AnimalEditorCommands.h"
+#include "records/ui/IndividualPage.h"
 #include "records/ui/SelfFillingComboBox.h"
 #include "records/ui/frmAdd.h"
 #include "breeding/Descendants.h"
@@ -48,6 +51,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QLabel>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QListWidget>
@@ -467,6 +473,115 @@ int tree()
     return 0;
 }
 
+// The process's resident and peak resident memory in KiB (VmRSS, VmHWM).
+std::pair<long, long> residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    long rss = -1, hwm = -1;
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                rss = line.mid(6).trimmed().split(' ').value(0).toLong();
+            else if (line.startsWith("VmHWM:"))
+                hwm = line.mid(6).trimmed().split(' ').value(0).toLong();
+        }
+    }
+    return {rss, hwm};
+}
+
+// The peak resident memory set back to what is resident now, so that a step's own peak is seen.
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// A camera's photo of that many pixels with grain, so that it compresses as a real one does.
+bool writeCameraPhoto(const QString& path, int width, int height, int seed)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    quint32 state = 2463534242u + quint32(seed) * 7919u;
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            const int grain = int(state >> 27);
+            line[x] = qRgb(60 + seed * 20 + grain + (x / 40) % 60, 70 + grain + (y / 50) % 50, 50 + grain);
+        }
+    }
+    QImageWriter writer(path, "jpeg");
+    writer.setQuality(90);
+    return writer.write(image);
+}
+
+// Choosing an animal whose main picture is a camera's photo (6708 x 4472, 30 megapixels) until the
+// Individual page has painted it, beside reading that photo once at the size of its large view
+// (QImageReader with setScaledSize, the floor). Eight animals with a photo each are chosen in turn,
+// so that no photo is still kept from its last showing. The memory is each choice's own peak.
+int pictures()
+{
+    frmTree* main = startOnPage(QStringLiteral("Individual"));
+    if (!main)
+        return 1;
+    const int entries = main->searchList->count();
+    if (entries < 60)
+        return 1;
+    constexpr int kAnimals = 8;
+    QStringList photos;
+    for (int k = 0; k < kAnimals; ++k) {
+        const QString name = main->searchList->item(entries - 1 - k)->text();
+        const QString path = app().dataFolder + QStringLiteral("my pics/") + name + QStringLiteral("(0).jpg");
+        QDir().mkpath(app().dataFolder + QStringLiteral("my pics"));
+        if (!QFile::exists(path) && !writeCameraPhoto(path, 6708, 4472, k))
+            return 1;
+        photos << path;
+    }
+    main->searchList->scrollToBottom();
+    QCoreApplication::processEvents();
+    QWidget* const window = main;
+    QLabel* view = main->fmeIndividual->imgCavy[0];
+    std::vector<double> program, floor, peakMiB, keptMiB;
+    const long startKiB = residentKiB().first;
+    for (int run = 0; run < 3 * kAnimals; ++run) {
+        const int k = run % kAnimals;
+        QListWidgetItem* item = main->searchList->item(entries - 1 - k);
+        const long before = residentKiB().first;
+        resetPeak();
+        program.push_back(UntilPainted(window, [&] {
+            QTest::mouseClick(main->searchList->viewport(), Qt::LeftButton, {},
+                              main->searchList->visualItemRect(item).center());
+        }));
+        const auto [after, peak] = residentKiB();
+        peakMiB.push_back((peak - before) / 1024.0);
+        keptMiB.push_back((after - before) / 1024.0);
+        if (view->pixmap().isNull() || app().currentAnimal->picture != photos[k]) {
+            std::fprintf(stderr, "%s: picture not shown\n", qPrintable(item->text()));
+            return 1;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        QImageReader reader(photos[k]);
+        reader.setScaledSize(view->size());
+        const QImage read = reader.read();
+        floor.push_back(timer.nsecsElapsed() / 1e6);
+        if (read.isNull())
+            return 1;
+    }
+    ratioRow("animal with 30 MP photo chosen", program, floor, 1.5);
+    std::printf("    large view %dx%d; memory per choice: peak median %.1f MiB (max %.1f), kept median %.1f MiB "
+                "(max %.1f); after %d choices %+.1f MiB; goal < 20 MiB a choice  %s\n",
+                view->width(), view->height(), median(peakMiB), *std::max_element(peakMiB.begin(), peakMiB.end()),
+                median(keptMiB), *std::max_element(keptMiB.begin(), keptMiB.end()), int(program.size()),
+                (residentKiB().first - startKiB) / 1024.0,
+                *std::max_element(peakMiB.begin(), peakMiB.end()) < 20 ? "met" : "NOT MET");
+    UnloadAllForms();
+    CloseDatabase();
+    return 0;
+}
+
 int descendantCount(const QString& name, const QString& sex)
 {
     int found = 0;
@@ -778,6 +893,8 @@ int main(int argc, char** argv)
         return actions();
     if (mode == QLatin1String("tree"))
         return tree();
+    if (mode == QLatin1String("pictures"))
+        return pictures();
     if (mode == QLatin1String("descendants"))
         return descendants(argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString());
     if (mode == QLatin1String("titles"))

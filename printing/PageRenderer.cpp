@@ -4,6 +4,7 @@
 #include "core/AppState.h"
 #include "core/Lists.h"
 #include "core/Platform.h"
+#include "core/ScreenPicture.h"
 #include "core/User.h"
 #include "printing/CertificateFit.h"
 #include "printing/CertificatePage.h"
@@ -13,7 +14,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QSvgRenderer>
 #include <cmath>
 
@@ -39,23 +39,11 @@ QPointF onTarget(const PageGeometry& g, double left, double top)
 // own: a camera's photo is not carried whole into a printout that can show a fraction of it.
 QImage LoadPrintPicture(const QString& path, const QRectF& rect, const PrintTarget& target)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
+    // Stretched into rect anyway: each side is read at what the rectangle shows of it.
     const double dotsPerTwip = target.PictureDpi() / 1440.0;
     const QSize needed(int(std::ceil(std::abs(rect.width()) * dotsPerTwip)),
                        int(std::ceil(std::abs(rect.height()) * dotsPerTwip)));
-    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
-    QSize own = reader.size();
-    if (turned)
-        own.transpose();
-    if (own.isValid() && !needed.isEmpty() && (own.width() > needed.width() || own.height() > needed.height())) {
-        // Stretched into rect anyway: each side is read at what the rectangle shows of it.
-        QSize scaled = own.boundedTo(needed);
-        if (turned)
-            scaled.transpose(); // the reader scales before it turns
-        reader.setScaledSize(scaled);
-    }
-    return reader.read();
+    return ReadPictureAt(path, needed, Qt::IgnoreAspectRatio).image;
 }
 
 PageGeometry SetPrintScale(const PedigreePageParameters& p, double scaleY)

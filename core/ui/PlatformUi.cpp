@@ -1,6 +1,7 @@
 #include "core/ui/PlatformUi.h"
 
 #include "core/Platform.h"
+#include "core/ScreenPicture.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -17,15 +18,30 @@ bool FitPictureToImage(QLabel* control, const QString& path, int& maximum, bool 
     control->hide();
     if (path.size() <= 2)
         return false;
-    const QImage picture = LoadPicture(path);
-    if (picture.isNull())
+    // The size from the file's header first, then the picture read at the size it is shown.
+    const QSize own = PictureSize(path);
+    int fitted = maximum;
+    const QSize twips = own.isValid() ? FitPictureSize(own, fitted) : QSize();
+    const QSize shown = twips.isValid()
+                            ? QSize(TwipsToPixels(twips.width(), TwipsPerPixelX()),
+                                    TwipsToPixels(twips.height(), TwipsPerPixelY())).expandedTo(QSize(1, 1))
+                            : control->size();
+    const ScreenPicture picture = ShowPictureAt(path, shown * control->devicePixelRatioF(), Qt::IgnoreAspectRatio);
+    if (picture.image.isNull()) {
+        if (picture.fault != PictureFault::None && picture.fault != PictureFault::NotFound) {
+            // The box names the file instead of staying blank where the caller shows it.
+            control->setWordWrap(true);
+            control->setAlignment(Qt::AlignCenter);
+            control->setText(PictureFaultCaption(path));
+        }
         return false;
-    const QSize twips = FitPictureSize(picture.size(), maximum);
-    if (!twips.isValid())
-        return false;
+    }
+    maximum = fitted;
+    QImage image = picture.image;
+    image.setDevicePixelRatio(control->devicePixelRatioF());
     control->setScaledContents(true);
-    control->resize(TwipsToPixels(twips.width(), TwipsPerPixelX()), TwipsToPixels(twips.height(), TwipsPerPixelY()));
-    control->setPixmap(QPixmap::fromImage(picture));
+    control->resize(shown);
+    control->setPixmap(QPixmap::fromImage(image));
     control->setVisible(visible);
     return true;
 }

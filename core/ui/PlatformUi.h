@@ -10,8 +10,10 @@ class QLabel;
 // Loads the picture file into the picture control, sized in twips with its proportions kept (see
 // FitPictureSize); the control stretches the picture to its size. maximum 0 stands for the
 // control's current height; the maximum used is given back. Shown afterwards when visible is true.
-// A path of two characters or fewer, or a file that is no picture, gives false and leaves the
-// control hidden and empty.
+// The picture is read at the size the control shows it (ShowPictureAt), never whole. A path of two
+// characters or fewer, or a missing file, gives false and leaves the control hidden and empty; a
+// file that cannot be shown gives false, is said once (SayPictureFault), and leaves the control
+// hidden holding the file's name (PictureFaultCaption), for a caller that keeps the box on show.
 bool FitPictureToImage(QLabel* control, const QString& path, int& maximum, bool visible);
 
 // Puts the window in the top-most layer (or takes it out), keeping its position and size; the

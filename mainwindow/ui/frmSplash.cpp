@@ -5,6 +5,7 @@
 #include "core/Leftovers.h"
 #include "core/PictureRenames.h"
 #include "core/Platform.h"
+#include "core/ScreenPicture.h"
 #include "core/Startup.h"
 #include "core/User.h"
 #include "core/Utilities.h"
@@ -115,7 +116,9 @@ void frmSplash::GetRandomPicture()
     if (names.isEmpty())
         return;
     const QString name = names.at(int(QRandomGenerator::global()->bounded(int(names.size()))));
-    const QImage picture = LoadPicture(QDir(folder).filePath(name));
+    // Read at the size it fills; a file that cannot be shown leaves the program's own picture.
+    const QImage picture =
+        ReadPictureAt(QDir(folder).filePath(name), imgRandomPic->size(), Qt::KeepAspectRatioByExpanding).image;
     if (!picture.isNull())
         imgRandomPic->setPixmap(filled(picture, imgRandomPic->size()));
 }

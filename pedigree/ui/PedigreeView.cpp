@@ -3,6 +3,7 @@
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/Platform.h"
+#include "core/ScreenPicture.h"
 #include "core/TextUtils.h"
 #include "core/ui/Form.h"
 #include "core/ui/MainCommandHooks.h"
@@ -535,13 +536,16 @@ void pedigree::loadBackground()
     const QString file = PedigreeBackgroundFile();
     if (file.isEmpty())
         return;
-    // The picture is decoded again only when the file changed.
+    // The picture is decoded again only when the file or the size it is shown at changed; it is
+    // read at that size, never whole.
     const QFileInfo info(file);
+    const QSize shown = imgBackground->size() * imgBackground->devicePixelRatioF();
     const QString stamp = file + QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|') +
-                          QString::number(info.lastModified().toMSecsSinceEpoch());
+                          QString::number(info.lastModified().toMSecsSinceEpoch()) + QLatin1Char('|') +
+                          QString::number(shown.width()) + QLatin1Char('x') + QString::number(shown.height());
     if (info.exists() && stamp == m_backgroundStamp)
         return;
-    const QImage picture = LoadPicture(file);
+    const QImage picture = ShowPictureAt(file, shown, Qt::IgnoreAspectRatio).image;
     if (picture.isNull())
         return;
     imgBackground->setPixmap(QPixmap::fromImage(picture));

@@ -4,6 +4,7 @@
 
 #include "core/AppState.h"
 #include "core/Platform.h"
+#include "core/ScreenPicture.h"
 #include "core/Prompt.h"
 #include "core/Utilities.h"
 #include "core/ui/ColourChooser.h"
@@ -35,7 +36,8 @@ QString chosenName(const QString& path)
 // A chosen file that cannot be read as a picture is said so and not taken.
 bool isPicture(const QString& path)
 {
-    if (!LoadPicture(path).isNull())
+    // Read small: a camera's photo is a picture too, though it cannot be held whole.
+    if (!ReadPictureAt(path, QSize(64, 64)).image.isNull())
         return true;
     MsgBox(chosenName(path) + QStringLiteral(" is not a picture that can be shown.\r\n"
                                              "Please choose a picture file (.bmp, .gif, .jpg or .png)."),

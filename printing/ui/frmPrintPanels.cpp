@@ -11,6 +11,7 @@
 #include "core/Logs.h"
 #include "core/Numbers.h"
 #include "core/Prompt.h"
+#include "core/ScreenPicture.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
 #include "core/ui/MainCommandHooks.h"
@@ -540,12 +541,10 @@ void frmPrint::showLogoPreview(const QString& name, int twips)
 {
     imgLogo->clear();
     const QString file = ImagesFolderFile(name);
-    const QImage logo = file.isEmpty() ? QImage() : QImage(file);
-    if (!logo.isNull()) {
-        const int side = pixels(twips);
-        const QSize fitted = logo.size().scaled(QSize(side, side), Qt::KeepAspectRatio).boundedTo(logo.size());
-        imgLogo->setPixmap(QPixmap::fromImage(logo.scaled(fitted, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-    }
+    const int side = pixels(twips);
+    const QImage logo = file.isEmpty() ? QImage() : ShowPictureAt(file, QSize(side, side)).image;
+    if (!logo.isNull())
+        imgLogo->setPixmap(QPixmap::fromImage(logo));
     imgLogo->show();
 }
 

@@ -198,8 +198,11 @@ void IndividualPage::loadPage()
 
 void IndividualPage::loadPhotos()
 {
-    for (int i = 1; i <= 9; ++i)
+    // The pedigree picture's thumbnail last, just before its large view: the picture decoded for
+    // the one is still kept for the other.
+    for (int i = 2; i <= 9; ++i)
         getThumbnail(i, slotPath(i - 1));
+    getThumbnail(1, slotPath(0));
     getPicAndText(slotPath(0), slotLabel(0));
 }
 

@@ -170,7 +170,10 @@ void frmPictures::optPicture_Click(int index)
     cmdSwap->setText(QStringLiteral("Swap picture ") + number + QStringLiteral(" with pedigree"));
     const QString path = m_animal.pictureField(index);
     int maximum = 928;
-    FitPictureToImage(imgPictureThumb, path, maximum, true);
+    // Back to its design box, where a picture that cannot be shown says so.
+    imgPictureThumb->setGeometry(TwipsToPixelRect(1860, 1170, 1050, 765));
+    if (!FitPictureToImage(imgPictureThumb, path, maximum, true) && !imgPictureThumb->text().isEmpty())
+        imgPictureThumb->show();
     lblPicLabel->setText(m_animal.picLabelField(index));
     txtPicture->setText(path);
 }

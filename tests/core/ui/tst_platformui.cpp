@@ -46,7 +46,8 @@ void tst_PlatformUi::fitPicture()
     QCOMPARE(maximum, 1900);
     QCOMPARE(imgCavy->isHidden(), !visible);
     QVERIFY(imgCavy->hasScaledContents());
-    QCOMPARE(imgCavy->pixmap().size(), pixels);
+    // Read at the size it is shown, never larger than its own.
+    QCOMPARE(imgCavy->pixmap().size(), imgCavy->size().boundedTo(pixels));
     QCOMPARE(imgCavy->size(), QSize(TwipsToPixels(twips.width(), TwipsPerPixelX()),
                                     TwipsToPixels(twips.height(), TwipsPerPixelY())));
 }

@@ -15,6 +15,7 @@
 #include "support/TestEnv.h"
 
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
@@ -63,10 +64,11 @@ public:
                   "'Myxo', 'y'), ('Bramble', '2026-02-05', 'RHD', 'n'), ('Bramble', NULL, 'Worming', 'n')");
         db().exec("INSERT INTO weights (name, weight) VALUES ('Bramble', '2')");
         QDir().mkpath(pictures());
-        for (const char* file : {"Bramble(0).jpg", "Bramble(3) [show].jpg", "Brambleton(0).jpg"}) {
-            QFile f(pictures() + QLatin1String(file));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-        }
+        // Real pictures: an empty file would be said to be no picture when a page shows it.
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        for (const char* file : {"Bramble(0).jpg", "Bramble(3) [show].jpg", "Brambleton(0).jpg"})
+            QVERIFY(picture.save(pictures() + QLatin1String(file), "JPG"));
     }
     ~Herd() { unloadWindows(); }
 

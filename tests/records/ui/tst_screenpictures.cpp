@@ -1,0 +1,363 @@
+// Camera photos in every place that shows a picture on screen: read at the size shown, and a file
+// that cannot be shown said once, by name, instead of a blank box.
+#include "app/UiHooks.h"
+#include "core/Animal.h"
+#include "core/AppState.h"
+#include "core/Platform.h"
+#include "core/User.h"
+#include "core/ui/MainCommandHooks.h"
+#include "core/ui/frmNewUser.h"
+#include "mainwindow/TabPages.h"
+#include "mainwindow/ui/frmSplash.h"
+#include "mainwindow/ui/frmTree.h"
+#include "pedigree/PedigreeChart.h"
+#include "pedigree/ui/FamilyTreePage.h"
+#include "pedigree/ui/PedigreeView.h"
+#include "pedigree/ui/frmPopup.h"
+#include "printing/ui/PrinterChooser.h"
+#include "printing/ui/frmCertificate.h"
+#include "printing/ui/frmPrint.h"
+#include "records/PictureFiles.h"
+#include "records/ui/AnimalEditorCommands.h"
+#include "records/ui/IndividualPage.h"
+#include "records/ui/frmAdd.h"
+#include "records/ui/frmPictures.h"
+#include "support/DataFiles.h"
+#include "support/FlatJpeg.h"
+#include "support/Herd.h"
+#include "support/ScriptedFileChooser.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+void unloadWindows()
+{
+    frmNewUser::unload();
+    frmPopup::unload();
+    frmPictures::unload();
+    frmCertificate::unload();
+    if (frmPrint::isLoaded())
+        UnloadForm(frmPrint::loaded());
+    frmAdd::unload();
+    frmTree::unload();
+    frmSplash::unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Star, out of Rex and Daisy; Rex's main picture is the file the test gives.
+struct Herd {
+    Herd()
+    {
+        ForgetCurrentPrinter();
+        NewDataFile(QStringLiteral("Photos"));
+        CompleteSetup();
+        unloadWindows();
+        auto user = std::make_shared<User>();
+        user->Male = QStringLiteral("Buck");
+        user->Female = QStringLiteral("Doe");
+        user->Animaltype = QStringLiteral("Rabbit");
+        app().currentUser = user;
+        AddAnimal(QStringLiteral("Star"), {{"ps", "Rex"}, {"pd", "Daisy"}, {"sex", "female"}, {"owner", -1}});
+        AddAnimal(QStringLiteral("Rex"), {{"sex", "male"}, {"owner", -1}});
+        AddAnimal(QStringLiteral("Daisy"), {{"sex", "female"}, {"owner", -1}});
+        QDir().mkpath(PictureFolder());
+        files = &ScriptedFileChooser::install();
+    }
+    ~Herd()
+    {
+        unloadWindows();
+        setFileChooser(nullptr);
+    }
+    QString mainPicture(const QByteArray& bytes)
+    {
+        const QString path = PictureFolder() + QStringLiteral("Rex(0).jpg");
+        return writeFile(path, bytes) ? path : QString();
+    }
+    // The main window on the tab of that key, the animal of that name chosen with the mouse.
+    frmTree* choose(const QString& tabKey, const QString& name)
+    {
+        frmTree* w = frmTree::instance();
+        w->searchList->clear();
+        w->searchList->addItems({QStringLiteral("Daisy"), QStringLiteral("Rex"), QStringLiteral("Star")});
+        w->show();
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w))
+            return nullptr;
+        w->TabStrip1->setCurrentIndex(TabIndexOfKey(tabKey));
+        const auto items = w->searchList->findItems(name, Qt::MatchExactly);
+        if (items.isEmpty())
+            return nullptr;
+        QTest::mouseClick(w->searchList->viewport(), Qt::LeftButton, {},
+                          w->searchList->visualItemRect(items.first()).center());
+        return app().currentAnimal && app().currentAnimal->name == name ? w : nullptr;
+    }
+    TestEnv env;
+    ScriptedFileChooser* files = nullptr;
+};
+
+// Every place that shows a picture on screen, driven as a user reaches it; the label that shows it.
+QLabel* reach(Herd& herd, const QString& place, const QString& file)
+{
+    if (place == QLatin1String("Individual page, large view"))
+        return herd.choose(QStringLiteral("Individual"), QStringLiteral("Rex")) ? frmTree::loaded()->fmeIndividual->imgCavy[0]
+                                                                                 : nullptr;
+    if (place == QLatin1String("Individual page, thumbnail"))
+        return herd.choose(QStringLiteral("Individual"), QStringLiteral("Rex")) ? frmTree::loaded()->fmeIndividual->imgCavy[1]
+                                                                                 : nullptr;
+    if (place == QLatin1String("picture manager from the animal editor")) {
+        if (!herd.choose(QStringLiteral("Individual"), QStringLiteral("Rex")))
+            return nullptr;
+        ShowEditCurrentRecord();
+        frmAdd* editor = frmAdd::loaded();
+        if (!editor)
+            return nullptr;
+        QTest::mouseClick(editor->cmdAddPhoto, Qt::LeftButton);
+        return frmPictures::isLoaded() ? frmPictures::loaded()->imgPictureThumb : nullptr;
+    }
+    if (place == QLatin1String("Family Tree chart")) {
+        frmTree* w = herd.choose(QStringLiteral("Family Tree"), QStringLiteral("Rex"));
+        return w ? w->fmeTree->pedigree1->imgPopup : nullptr;
+    }
+    if (place == QLatin1String("hover card")) {
+        frmTree* w = herd.choose(QStringLiteral("Family Tree"), QStringLiteral("Star"));
+        if (!w)
+            return nullptr;
+        pedigree* v = w->fmeTree->pedigree1;
+        QTest::mouseMove(v, QPoint(v->width() / 2, 30));
+        QTest::mouseMove(v->chartCanvas, v->boxRect(1).topLeft() + QPoint(3, 3));
+        if (!QTest::qWaitFor([] { return frmPopup::isLoaded() && frmPopup::loaded()->isVisible(); }))
+            return nullptr;
+        return frmPopup::loaded()->lblNotesBold->text().contains(QLatin1String("Rex")) ? frmPopup::loaded()->imgPopup
+                                                                                       : nullptr;
+    }
+    if (place == QLatin1String("Family Tree background")) {
+        const QString background = PedigreeBackgroundFile();
+        QFile::remove(background);
+        if (!QFile::copy(file, background))
+            return nullptr;
+        frmTree* w = herd.choose(QStringLiteral("Family Tree"), QStringLiteral("Star"));
+        return w ? w->fmeTree->pedigree1->imgBackground : nullptr;
+    }
+    if (place == QLatin1String("splash")) {
+        frmSplash* s = frmSplash::instance();
+        s->Timer1->stop();
+        s->show();
+        return QTest::qWaitForWindowExposed(s) ? s->imgRandomPic : nullptr;
+    }
+    if (place == QLatin1String("print designer, logo")) {
+        app().currentAnimal = std::make_shared<Animal>();
+        app().currentAnimal->SetCurrentAnimal(QStringLiteral("Star"));
+        mainCommandHooks().showPrintDesigner();
+        frmPrint* w = frmPrint::loaded();
+        if (!w)
+            return nullptr;
+        w->mnuPictureAndLogo->trigger();
+        herd.files->answer(file);
+        QTest::mouseClick(w->cmdLogo, Qt::LeftButton);
+        return w->imgLogo;
+    }
+    return nullptr;
+}
+
+const QStringList& places()
+{
+    static const QStringList list{QStringLiteral("Individual page, large view"),
+                                  QStringLiteral("Individual page, thumbnail"),
+                                  QStringLiteral("picture manager from the animal editor"),
+                                  QStringLiteral("Family Tree chart"),
+                                  QStringLiteral("hover card"),
+                                  QStringLiteral("Family Tree background"),
+                                  QStringLiteral("splash"),
+                                  QStringLiteral("print designer, logo")};
+    return list;
+}
+
+// The boxes about pictures, "title|text" (closing the editor may ask about its record).
+QStringList pictureBoxes(Herd& herd)
+{
+    return herd.env.prompt().messages().filter(QRegularExpression(QStringLiteral("^Pictures\\|")));
+}
+
+bool isGrey(QRgb c)
+{
+    return qAbs(qRed(c) - 128) <= 3 && qAbs(qGreen(c) - 128) <= 3 && qAbs(qBlue(c) - 128) <= 3;
+}
+
+} // namespace
+
+class tst_ScreenPictures : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        InstallUiHooks();
+        readSystemPrinters = [] { return SystemPrinters{}; };
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+    }
+    void cameraPhotoShowsEverywhere_data();
+    void cameraPhotoShowsEverywhere();
+    void cameraPhotoInPrintPreviews_data();
+    void cameraPhotoInPrintPreviews();
+    void unreadablePictureSaidOnce_data();
+    void unreadablePictureSaidOnce();
+
+private:
+    QTemporaryDir m_settings;
+};
+
+void tst_ScreenPictures::cameraPhotoShowsEverywhere_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QSize>("photo");
+    for (const QString& place : places()) {
+        QTest::newRow(qPrintable(place + QStringLiteral(", 40 megapixels"))) << place << QSize(8000, 5000);
+        QTest::newRow(qPrintable(place + QStringLiteral(", 100 megapixels"))) << place << QSize(12000, 8400);
+    }
+}
+
+void tst_ScreenPictures::cameraPhotoShowsEverywhere()
+{
+    QFETCH(QString, place);
+    QFETCH(QSize, photo);
+    Herd herd;
+    const QString file = herd.mainPicture(FlatJpeg(photo.width(), photo.height()));
+    QVERIFY(!file.isEmpty());
+    QLabel* box = reach(herd, place, file);
+    QVERIFY2(box, qPrintable(place));
+    QTRY_VERIFY(!box->pixmap().isNull());
+    QVERIFY(box->isVisible());
+    const QImage shown = box->pixmap().toImage();
+    // Read at the size it is shown, not whole.
+    const QSize boxPixels = box->size() * box->devicePixelRatioF();
+    QVERIFY2(shown.width() <= boxPixels.width() + 1 && shown.height() <= boxPixels.height() + 1,
+             qPrintable(QStringLiteral("%1x%2 in a box of %3x%4")
+                            .arg(shown.width())
+                            .arg(shown.height())
+                            .arg(boxPixels.width())
+                            .arg(boxPixels.height())));
+    QVERIFY(isGrey(shown.pixel(shown.width() / 2, shown.height() / 2)));
+    QVERIFY2(herd.env.prompt().shown.isEmpty(), qPrintable(herd.env.prompt().messages().join(QLatin1Char('\n'))));
+}
+
+void tst_ScreenPictures::cameraPhotoInPrintPreviews_data()
+{
+    QTest::addColumn<bool>("pageWindow");
+    QTest::addColumn<QSize>("photo");
+    QTest::newRow("print designer preview, 40 megapixels") << false << QSize(8000, 5000);
+    QTest::newRow("print designer preview, 100 megapixels") << false << QSize(12000, 8400);
+    QTest::newRow("certificate page window, 40 megapixels") << true << QSize(8000, 5000);
+    QTest::newRow("certificate page window, 100 megapixels") << true << QSize(12000, 8400);
+}
+
+// The certificate's previews draw the animal's picture as the printout does, at the preview's size.
+void tst_ScreenPictures::cameraPhotoInPrintPreviews()
+{
+    QFETCH(bool, pageWindow);
+    QFETCH(QSize, photo);
+    Herd herd;
+    QVERIFY(!herd.mainPicture(FlatJpeg(photo.width(), photo.height())).isEmpty());
+    QVERIFY(herd.choose(QStringLiteral("Individual"), QStringLiteral("Rex")));
+    mainCommandHooks().showPrintDesigner();
+    frmPrint* w = frmPrint::loaded();
+    QVERIFY(w);
+    QSignalSpy drawn(w, &frmPrint::previewDrawn);
+    QVERIFY(drawn.wait(5000));
+    QImage page = w->PreviewPicture->pixmap().toImage();
+    if (pageWindow) {
+        w->mnuPosition->trigger();
+        QVERIFY(frmCertificate::isLoaded());
+        page = frmCertificate::loaded()->pageImage();
+    }
+    int grey = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            grey += page.pixel(x, y) == qRgb(128, 128, 128) ? 1 : 0;
+    QVERIFY2(grey > 1000, qPrintable(QString::number(grey)));
+    QCOMPARE(pictureBoxes(herd), QStringList());
+}
+
+void tst_ScreenPictures::unreadablePictureSaidOnce_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("not a picture") << QByteArray("Rex at the show, 2026\n") << "the file is not a picture.";
+    QTest::newRow("empty") << QByteArray() << "the file is not a picture.";
+    // The header of a photo whose picture data never came.
+    const QByteArray whole = FlatJpeg(800, 600);
+    QTest::newRow("damaged") << whole.left(whole.indexOf("\xFF\xDA")) << "the file is damaged.";
+    // 65,000 pixels square: even an eighth of each side is beyond what may be held.
+    QTest::newRow("too large even scaled") << FlatJpeg(65000, 65000, 4096) << "the picture is too large to show.";
+}
+
+void tst_ScreenPictures::unreadablePictureSaidOnce()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, why);
+    Herd herd;
+    const QString file = herd.mainPicture(bytes);
+    QVERIFY(!file.isEmpty());
+    const QString said = QStringLiteral("Pictures|The picture ") + QDir::toNativeSeparators(file) +
+                         QStringLiteral(" cannot be shown: ") + why;
+
+    // The Individual page shows it twice (thumbnail and large view) and fills itself twice: one box.
+    frmTree* w = herd.choose(QStringLiteral("Individual"), QStringLiteral("Rex"));
+    QVERIFY(w);
+    QCOMPARE(pictureBoxes(herd), QStringList{said});
+    IndividualPage* page = w->fmeIndividual;
+    QVERIFY(page->imgCavy[1]->isVisible());
+    QVERIFY(page->imgCavy[1]->text().contains(QStringLiteral("Rex(0).jpg")));
+    QVERIFY(page->imgCavy[0]->isHidden());
+
+    // The picture manager names the file in its box instead of a blank one, and says nothing again.
+    ShowEditCurrentRecord();
+    QVERIFY(frmAdd::loaded());
+    QTest::mouseClick(frmAdd::loaded()->cmdAddPhoto, Qt::LeftButton);
+    QVERIFY(frmPictures::isLoaded());
+    QLabel* preview = frmPictures::loaded()->imgPictureThumb;
+    QVERIFY(preview->isVisible());
+    QCOMPARE(preview->text(), QStringLiteral("Rex(0).jpg\ncannot be shown"));
+    QVERIFY(preview->width() > 20 && preview->height() > 20);
+    frmPictures::unload();
+    frmAdd::unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Nor does the Family Tree, nor its hover card.
+    w = herd.choose(QStringLiteral("Family Tree"), QStringLiteral("Star"));
+    QVERIFY(w);
+    pedigree* v = w->fmeTree->pedigree1;
+    QTest::mouseMove(v, QPoint(v->width() / 2, 30));
+    QTest::mouseMove(v->chartCanvas, v->boxRect(1).topLeft() + QPoint(3, 3));
+    QTRY_VERIFY(frmPopup::isLoaded() && frmPopup::loaded()->isVisible());
+    QTest::mouseMove(v, QPoint(v->width() / 2, 30)); // the card closes over the background
+    QTRY_VERIFY(!frmPopup::isLoaded());
+    w = herd.choose(QStringLiteral("Family Tree"), QStringLiteral("Rex"));
+    QVERIFY(w);
+    QCOMPARE(pictureBoxes(herd), QStringList{said});
+
+    // The file written again is another file: said again, once.
+    frmPopup::unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(herd.mainPicture(bytes + QByteArray(" ")) == file);
+    w = herd.choose(QStringLiteral("Individual"), QStringLiteral("Daisy"));
+    QVERIFY(w);
+    w = herd.choose(QStringLiteral("Individual"), QStringLiteral("Rex"));
+    QVERIFY(w);
+    QCOMPARE(pictureBoxes(herd), (QStringList{said, said}));
+}
+
+QTEST_MAIN(tst_ScreenPictures)
+#include "tst_screenpictures.moc"
