@@ -34,6 +34,7 @@
 frmTree::frmTree()
 {
     setObjectName(QStringLiteral("frmTree"));
+    setProperty("ownKeys", true); // Escape never closes it, and Enter has no one button to press
     setWindowTitle(QStringLiteral("Brevalon"));
     QFont small = font();
     small.setPointSize(8); // the controls' twip sizes are made for an 8-point face

@@ -1,0 +1,23 @@
+#pragma once
+
+class QKeyEvent;
+class QPushButton;
+class QWidget;
+
+// The keys every window of the program answers alike.
+// - Tab and Shift+Tab leave a multi-line box for the next or previous control; Ctrl+Tab types a tab
+//   in it.
+// - Enter and Escape that no control of a window (a widget with the property "brevalonForm") took
+//   go to WindowKeyPress.
+// Installed once, as the application object is made; calling it again does nothing.
+void InstallWindowKeys();
+
+// The button Enter presses in window: the one marked default, else the window's only visible and
+// enabled "Save", "Update" or "OK" button; null when there is none or more than one.
+QPushButton* DefaultButton(QWidget* window);
+
+// A key that reached window unanswered by its controls: Enter presses the focused push button or
+// the default button, Escape closes the window the way its close box does (so unsaved changes are
+// asked about). A window with the property "ownKeys" (the main window, the start screen) answers its
+// keys itself. True when handled.
+bool WindowKeyPress(QWidget* window, QKeyEvent* event);
