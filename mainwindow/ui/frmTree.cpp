@@ -69,7 +69,10 @@ frmTree::frmTree()
     });
 
     // The set-up wizard may change the species while the window is open.
-    connect(&appEvents(), &AppEvents::userSettingsLoaded, this, [this] { ShowSpeciesWords(); });
+    connect(&appEvents(), &AppEvents::userSettingsLoaded, this, [this] {
+        ShowSpeciesWords();
+        fmeMainInfo->FollowHerdCountry(); // and the country, the dates' form
+    });
 
     // The design size is the client area's, below the menu bar.
     resize(TwipsToPixels({0, 0, 15360, 10140}).size() + QSize(0, menuBar()->sizeHint().height()));
