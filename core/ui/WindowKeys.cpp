@@ -100,6 +100,7 @@ QPushButton* DefaultButton(QWidget* window)
 {
     QPushButton* marked = nullptr;
     QList<QPushButton*> saving;
+    QList<QPushButton*> next; // a wizard's page
     const auto buttons = window->findChildren<QPushButton*>();
     for (QPushButton* b : buttons) {
         if (b->window() != window || !usable(b))
@@ -111,10 +112,14 @@ QPushButton* DefaultButton(QWidget* window)
             caption.compare(QLatin1String("Update"), Qt::CaseInsensitive) == 0 ||
             caption.compare(QLatin1String("OK"), Qt::CaseInsensitive) == 0)
             saving << b;
+        else if (caption.startsWith(QLatin1String("Next"), Qt::CaseInsensitive))
+            next << b;
     }
     if (marked)
         return marked;
-    return saving.size() == 1 ? saving.first() : nullptr;
+    if (!saving.isEmpty())
+        return saving.size() == 1 ? saving.first() : nullptr;
+    return next.size() == 1 ? next.first() : nullptr;
 }
 
 bool WindowKeyPress(QWidget* window, QKeyEvent* event)

@@ -13,7 +13,8 @@ class QWidget;
 void InstallWindowKeys();
 
 // The button Enter presses in window: the one marked default, else the window's only visible and
-// enabled "Save", "Update" or "OK" button; null when there is none or more than one.
+// enabled "Save", "Update" or "OK" button, else a wizard page's only "Next" button; null when there
+// is none or more than one.
 QPushButton* DefaultButton(QWidget* window);
 
 // A key that reached window unanswered by its controls: Enter presses the focused push button or

@@ -53,7 +53,7 @@ void tst_NumberForms::places()
         {"pounds and ounces", WeightDisplayText(QStringLiteral("3.5"), QStringLiteral("pounds")), "3 lb 8 oz"},
         {"inbreeding", CoiPercentText(0.1225) + QLatin1Char('%'), "12.25%"},
         {"inbreeding below one", CoiPercentText(0.005), ".5"},
-        {"stored inbreeding", StoredCoiText(QStringLiteral("6.25")), "6.25%"},
+        {"stored inbreeding", StoredCoiText(QStringLiteral("12.5")), "12.5%"},
         {"money", PlainNumberText(12.5), "12.5"},
     };
     for (const Place& p : places)

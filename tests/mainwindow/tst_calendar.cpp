@@ -128,11 +128,12 @@ void tst_Calendar::wordsStayEnglishOnAnyDesktop_data()
 void tst_Calendar::wordsStayEnglishOnAnyDesktop()
 {
     QFETCH(QString, desktop);
-    const QLocale before;
-    QLocale::setDefault(QLocale(desktop));
-    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
     TestEnv env(QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
+    QLocale::setDefault(QLocale(desktop)); // after the test set-up, which fixes en_GB
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); });
     NewDataFile();
+    app().currentUser->Country = QStringLiteral("United Kingdom");
+    QCOMPARE(QLocale().name(), QLocale(desktop).name());
     const QString page = CalendarPage(GetAllCalendarDates(QDate(2026, 11, 13)));
     QVERIFY2(page.contains(QStringLiteral("Calendar<br><font size='1'> Tuesday December 15, 2026</td>")), qPrintable(page));
     QVERIFY(page.contains(QStringLiteral("Calendar:</b>&nbsp;01/12/2026 to 15/12/2027<br>")));

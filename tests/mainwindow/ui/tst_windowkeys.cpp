@@ -6,6 +6,8 @@
 #include "core/Database.h"
 #include "core/User.h"
 #include "core/ui/WindowKeys.h"
+#include "core/ui/frmNewUser.h"
+#include "core/AppEvents.h"
 #include "herd/ui/frmAddShow.h"
 #include "herd/ui/frmContacts.h"
 #include "herd/ui/frmExpenditure.h"
@@ -178,7 +180,7 @@ const QList<Editor>& editors()
              QTest::keyClick(w->txtJournal, Qt::Key_Tab); // out of the box, on to the next control
              return w;
          },
-         "SELECT entry FROM journal", "Weaned"},
+         "SELECT journalNote FROM journal", "Weaned"},
         {"notes",
          [] {
              ShowNotesEditor();
@@ -270,6 +272,7 @@ private Q_SLOTS:
     void tabReachesEveryControl();
     void multiLineBoxes_data();
     void multiLineBoxes();
+    void setupWizardGoesOnWithEnter();
 
 private:
     QTemporaryDir m_settings;
@@ -309,10 +312,15 @@ void tst_WindowKeys::escapeCloses()
     QPointer<QWidget> w = e.open();
     QVERIFY2(w && w->isVisible(), e.name);
     QVERIFY(QTest::qWaitForWindowActive(w));
+    herd.env.prompt().answer(Prompt::Answer::No); // an editor that asks about its changes is told not to save
     QTest::keyClick(w->focusWidget(), Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY2(!w || !w->isVisible(), e.name);
-    // Closed as its close box closes it: nothing typed was stored.
+    // Closed as its close box closes it: the animal editor asks about its changes, as it does there,
+    // and nothing typed was stored.
+    const QStringList asked = herd.env.prompt().messages();
+    QCOMPARE(asked, qstrcmp(e.name, "animal") == 0 ? QStringList{"Save changes?|Do you want to save changes to this record?"}
+                                                   : QStringList{});
     QCOMPARE(one(QString::fromLatin1(e.stored)), QString());
 }
 
@@ -379,6 +387,29 @@ void tst_WindowKeys::multiLineBoxes()
     QTest::keyClick(box, Qt::Key_Tab, Qt::ShiftModifier);
     QVERIFY(w->focusWidget() != box);
     QCOMPARE(box->toPlainText(), QStringLiteral("a\tb\nc"));
+}
+
+// The set-up wizard: Enter is each page's Next, and on the last page its Save; Escape closes it.
+void tst_WindowKeys::setupWizardGoesOnWithEnter()
+{
+    Herd herd;
+    appEvents().showSetupWizard();
+    frmNewUser* w = frmNewUser::loaded();
+    QVERIFY(w && w->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    int page = 0;
+    for (; page < w->fmeMyDetails.size() && !w->fmeMyDetails[page]->isVisible(); ++page) {
+    }
+    QCOMPARE(page, 0);
+    for (int next = 1; next < w->fmeMyDetails.size(); ++next) {
+        QWidget* focus = w->focusWidget() ? w->focusWidget() : w;
+        QTest::keyClick(focus, Qt::Key_Return);
+        QVERIFY2(w->fmeMyDetails[next]->isVisible(), qPrintable(QString::number(next)));
+    }
+    QCOMPARE(DefaultButton(w), w->cmdSave);
+    QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!frmNewUser::isLoaded());
 }
 
 QTEST_MAIN(tst_WindowKeys)

@@ -423,10 +423,9 @@ void tst_Weights::numbersInTheDesktopsForm()
 {
     QFETCH(QString, desktop);
     QFETCH(QString, point);
-    const QLocale before;
-    QLocale::setDefault(QLocale(desktop));
-    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
     Herd herd(QStringLiteral("kilograms"));
+    QLocale::setDefault(QLocale(desktop)); // after the test set-up, which fixes en_GB
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); });
     app().dbMain->exec(QStringLiteral("INSERT INTO weights (weightDate, weightTime, name, weight) VALUES "
                                       "('2026-01-01', '08:00', 'Bella', '80.2'), ('2026-01-15', '08:00', 'Bella', "
                                       "'1.125'), ('2026-03-02', '08:00', 'Bella', '92.45')"));
