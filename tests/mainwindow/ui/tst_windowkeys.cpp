@@ -7,6 +7,17 @@
 #include "core/User.h"
 #include "core/ui/WindowKeys.h"
 #include "core/ui/frmNewUser.h"
+#include "breeding/ui/frmCalculator.h"
+#include "exchange/ui/frmFtp.h"
+#include "exchange/ui/frmImport.h"
+#include "exchange/ui/frmSQL.h"
+#include "mainwindow/ui/frmHelp.h"
+#include "mainwindow/ui/frmList.h"
+#include "printing/ui/PrinterChooser.h"
+#include "printing/ui/frmCertificate.h"
+#include "printing/ui/frmPrint.h"
+#include "records/ui/frmCage.h"
+#include "records/ui/frmPictures.h"
 #include "core/AppEvents.h"
 #include "herd/ui/frmAddShow.h"
 #include "herd/ui/frmContacts.h"
@@ -28,6 +39,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -273,6 +285,8 @@ private Q_SLOTS:
     void multiLineBoxes_data();
     void multiLineBoxes();
     void setupWizardGoesOnWithEnter();
+    void everyWindowClosesOnEscape_data();
+    void everyWindowClosesOnEscape();
 
 private:
     QTemporaryDir m_settings;
@@ -410,6 +424,56 @@ void tst_WindowKeys::setupWizardGoesOnWithEnter()
     QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!frmNewUser::isLoaded());
+}
+
+// The other windows: each has the default button named (none where no one button says what Enter
+// should do), Tab goes round its controls, and Escape closes it as its close box does.
+template <class W>
+QWidget* shown()
+{
+    W* w = W::instance();
+    w->show();
+    return w;
+}
+
+void tst_WindowKeys::everyWindowClosesOnEscape_data()
+{
+    QTest::addColumn<std::function<QWidget*()>>("open");
+    QTest::addColumn<QString>("defaultButton");
+    QTest::addColumn<QString>("asks"); // what the close box asks too
+    QTest::newRow("cage list") << std::function<QWidget*()>(shown<frmCage>) << "" << "";
+    QTest::newRow("inbreeding calculator") << std::function<QWidget*()>(shown<frmCalculator>) << "cmdCalculateCoef" << "";
+    QTest::newRow("printer chooser") << std::function<QWidget*()>(shown<frmPrinterList>) << "cmdPrint" << "";
+    QTest::newRow("import wizard") << std::function<QWidget*()>(shown<frmImport>) << "cmdOpen" << "";
+    QTest::newRow("online archive") << std::function<QWidget*()>(shown<frmFtp>) << "" << "";
+    QTest::newRow("run SQL") << std::function<QWidget*()>(shown<frmSQL>) << "" << "";
+    QTest::newRow("certificate editor") << std::function<QWidget*()>(shown<frmCertificate>) << "cmdUpdate" << "Update Preview|Do you want to update your pedigree with any changes?";
+    QTest::newRow("certificate text") << std::function<QWidget*()>(shown<frmAddText>) << "cmdSave" << "";
+    QTest::newRow("print designer") << std::function<QWidget*()>(shown<frmPrint>) << "" << "";
+    QTest::newRow("printable list") << std::function<QWidget*()>(shown<frmList>) << "" << "";
+    QTest::newRow("help") << std::function<QWidget*()>(shown<frmHelp>) << "" << "";
+    QTest::newRow("pictures") << std::function<QWidget*()>(shown<frmPictures>) << "" << "";
+    QTest::newRow("set-up wizard") << std::function<QWidget*()>(shown<frmNewUser>) << "cmdNext(0)" << "";
+}
+
+void tst_WindowKeys::everyWindowClosesOnEscape()
+{
+    QFETCH(std::function<QWidget*()>, open);
+    QFETCH(QString, defaultButton);
+    QFETCH(QString, asks);
+    Herd herd;
+    QPointer<QWidget> w = open();
+    QVERIFY(w && w->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QPushButton* button = DefaultButton(w);
+    QCOMPARE(button ? button->objectName() : QString(), defaultButton);
+    const QList<QWidget*> round = tabRound(w);
+    QVERIFY(!round.isEmpty());
+    herd.env.prompt().shown.clear(); // what the window said as it opened
+    QTest::keyClick(w->focusWidget() ? w->focusWidget() : w.data(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!w || !w->isVisible());
+    QCOMPARE(herd.env.prompt().messages(), asks.isEmpty() ? QStringList{} : QStringList{asks});
 }
 
 QTEST_MAIN(tst_WindowKeys)
