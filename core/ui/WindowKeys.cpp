@@ -125,10 +125,13 @@ QPushButton* DefaultButton(QWidget* window)
 bool WindowKeyPress(QWidget* window, QKeyEvent* event)
 {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    if (mods != Qt::NoModifier || window->property("ownKeys").toBool())
+    if (mods != Qt::NoModifier)
         return false;
+    const bool ownKeys = window->property("ownKeys").toBool();
     switch (event->key()) {
     case Qt::Key_Escape:
+        if (ownKeys)
+            return false;
         window->close();
         return true;
     case Qt::Key_Return:
@@ -145,6 +148,8 @@ bool WindowKeyPress(QWidget* window, QKeyEvent* event)
             if (qobject_cast<QAbstractItemView*>(focus))
                 return false;
         }
+        if (ownKeys)
+            return false;
         QPushButton* button = DefaultButton(window);
         if (!button)
             return false;

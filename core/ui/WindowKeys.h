@@ -19,6 +19,6 @@ QPushButton* DefaultButton(QWidget* window);
 
 // A key that reached window unanswered by its controls: Enter presses the focused push button or
 // the default button, Escape closes the window the way its close box does (so unsaved changes are
-// asked about). A window with the property "ownKeys" (the main window, the start screen) answers its
-// keys itself. True when handled.
+// asked about). A window with the property "ownKeys" (the main window, the start screen) stays open
+// on Escape and has no default button; Enter there presses only a focused button. True when handled.
 bool WindowKeyPress(QWidget* window, QKeyEvent* event);

@@ -349,6 +349,16 @@ void tst_frmOpenFile::keyboardReachesAndOpensTiles()
                                    w->cmdCreateNewDatabase};
     QCOMPARE(visited, expected);
 
+    // Enter on a focused button presses it, as Space does; Escape leaves the screen up.
+    w->cmdBrowse->setFocus(Qt::TabFocusReason);
+    ScriptedFileChooser& files = ScriptedFileChooser::install();
+    files.answer(QString()); // the chooser is cancelled
+    QTest::keyClick(w->cmdBrowse, Qt::Key_Return);
+    QCOMPARE(files.asked.size(), 1);
+    QTest::keyClick(w->cmdBrowse, Qt::Key_Escape);
+    QVERIFY(w->isVisible());
+    setFileChooser(nullptr);
+
     // The tile with the focus stands out as under the pointer.
     w->imgFolder[1]->setFocus(Qt::TabFocusReason);
     QCOMPARE(w->imgFolder[1]->frameShape(), QFrame::Box);
