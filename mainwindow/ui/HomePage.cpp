@@ -58,7 +58,8 @@ void HomePage::navigate(const QString& path)
 
 void HomePage::FollowHerdCountry()
 {
-    if (!isVisible() || m_calendarDateFormat.isEmpty() || m_calendarDateFormat == LocalWord(QStringLiteral("DateFormat")))
+    const QString format = LocalWord(QStringLiteral("DateFormat"));
+    if (!isVisible() || m_calendarDateFormat.isEmpty() || m_calendarDateFormat == format)
         return;
     if (webLocal->source() != QUrl::fromLocalFile(m_calendarPath))
         return; // the information page is on view: the calendar is built again when it is shown

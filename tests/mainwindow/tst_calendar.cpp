@@ -135,7 +135,8 @@ void tst_Calendar::wordsStayEnglishOnAnyDesktop()
     app().currentUser->Country = QStringLiteral("United Kingdom");
     QCOMPARE(QLocale().name(), QLocale(desktop).name());
     const QString page = CalendarPage(GetAllCalendarDates(QDate(2026, 11, 13)));
-    QVERIFY2(page.contains(QStringLiteral("Calendar<br><font size='1'> Tuesday December 15, 2026</td>")), qPrintable(page));
+    QVERIFY2(page.contains(QStringLiteral("Calendar<br><font size='1'> Tuesday December 15, 2026</td>")),
+             qPrintable(page.left(600)));
     QVERIFY(page.contains(QStringLiteral("Calendar:</b>&nbsp;01/12/2026 to 15/12/2027<br>")));
     QVERIFY(page.contains(dayTable("FFFFFF", "0000FF", "Friday January 1, 2027")));
 }

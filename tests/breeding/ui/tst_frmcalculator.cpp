@@ -475,7 +475,8 @@ void tst_frmCalculator::longListsNeverPause()
     QTreeWidget* list = w->lstCoefficient;
     const auto clickTitle = [list](int column) {
         QHeaderView* header = list->header();
-        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     };
     double longest = longestPause([&] {

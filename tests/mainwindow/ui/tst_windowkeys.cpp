@@ -333,8 +333,8 @@ void tst_WindowKeys::escapeCloses()
     // Closed as its close box closes it: the animal editor asks about its changes, as it does there,
     // and nothing typed was stored.
     const QStringList asked = herd.env.prompt().messages();
-    QCOMPARE(asked, qstrcmp(e.name, "animal") == 0 ? QStringList{"Save changes?|Do you want to save changes to this record?"}
-                                                   : QStringList{});
+    const QStringList question{"Save changes?|Do you want to save changes to this record?"};
+    QCOMPARE(asked, qstrcmp(e.name, "animal") == 0 ? question : QStringList{});
     QCOMPARE(one(QString::fromLatin1(e.stored)), QString());
 }
 
@@ -436,24 +436,30 @@ QWidget* shown()
     return w;
 }
 
+std::function<QWidget*()> opener(QWidget* (*show)())
+{
+    return show;
+}
+
 void tst_WindowKeys::everyWindowClosesOnEscape_data()
 {
     QTest::addColumn<std::function<QWidget*()>>("open");
     QTest::addColumn<QString>("defaultButton");
     QTest::addColumn<QString>("asks"); // what the close box asks too
-    QTest::newRow("cage list") << std::function<QWidget*()>(shown<frmCage>) << "" << "";
-    QTest::newRow("inbreeding calculator") << std::function<QWidget*()>(shown<frmCalculator>) << "cmdCalculateCoef" << "";
-    QTest::newRow("printer chooser") << std::function<QWidget*()>(shown<frmPrinterList>) << "cmdPrint" << "";
-    QTest::newRow("import wizard") << std::function<QWidget*()>(shown<frmImport>) << "cmdOpen" << "";
-    QTest::newRow("online archive") << std::function<QWidget*()>(shown<frmFtp>) << "" << "";
-    QTest::newRow("run SQL") << std::function<QWidget*()>(shown<frmSQL>) << "" << "";
-    QTest::newRow("certificate editor") << std::function<QWidget*()>(shown<frmCertificate>) << "cmdUpdate" << "Update Preview|Do you want to update your pedigree with any changes?";
-    QTest::newRow("certificate text") << std::function<QWidget*()>(shown<frmAddText>) << "cmdSave" << "";
-    QTest::newRow("print designer") << std::function<QWidget*()>(shown<frmPrint>) << "" << "";
-    QTest::newRow("printable list") << std::function<QWidget*()>(shown<frmList>) << "" << "";
-    QTest::newRow("help") << std::function<QWidget*()>(shown<frmHelp>) << "" << "";
-    QTest::newRow("pictures") << std::function<QWidget*()>(shown<frmPictures>) << "" << "";
-    QTest::newRow("set-up wizard") << std::function<QWidget*()>(shown<frmNewUser>) << "cmdNext(0)" << "";
+    QTest::newRow("cage list") << opener(shown<frmCage>) << "" << "";
+    QTest::newRow("inbreeding calculator") << opener(shown<frmCalculator>) << "cmdCalculateCoef" << "";
+    QTest::newRow("printer chooser") << opener(shown<frmPrinterList>) << "cmdPrint" << "";
+    QTest::newRow("import wizard") << opener(shown<frmImport>) << "cmdOpen" << "";
+    QTest::newRow("online archive") << opener(shown<frmFtp>) << "" << "";
+    QTest::newRow("run SQL") << opener(shown<frmSQL>) << "" << "";
+    QTest::newRow("certificate editor") << opener(shown<frmCertificate>) << "cmdUpdate"
+                                        << "Update Preview|Do you want to update your pedigree with any changes?";
+    QTest::newRow("certificate text") << opener(shown<frmAddText>) << "cmdSave" << "";
+    QTest::newRow("print designer") << opener(shown<frmPrint>) << "" << "";
+    QTest::newRow("printable list") << opener(shown<frmList>) << "" << "";
+    QTest::newRow("help") << opener(shown<frmHelp>) << "" << "";
+    QTest::newRow("pictures") << opener(shown<frmPictures>) << "" << "";
+    QTest::newRow("set-up wizard") << opener(shown<frmNewUser>) << "cmdNext(0)" << "";
 }
 
 void tst_WindowKeys::everyWindowClosesOnEscape()
