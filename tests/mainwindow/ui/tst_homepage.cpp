@@ -103,6 +103,7 @@ void tst_HomePage::wizardsCountryShowsAtOnce()
     w->show();
     QTextBrowser* web = w->fmeMainInfo->webLocal;
     QVERIFY(web->toPlainText().contains(QStringLiteral("Calendar: 30/11/2026 to 14/12/2027")));
+    WaitForCalendarPage(); // the year's file is written for the country the herd had
     appEvents().showSetupWizard();
     frmNewUser* wizard = frmNewUser::loaded();
     QVERIFY(wizard && wizard->isVisible());
