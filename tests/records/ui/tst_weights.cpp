@@ -437,6 +437,20 @@ void tst_Weights::numbersInTheDesktopsForm()
     QCOMPARE(chart.labels.value(0).text, local("101.7"));
     QCOMPARE(chart.bottom.text, local(" Gained 12.25 kilograms in 60 days"));
 
+    // The printed list as the page's.
+    ScriptedFileChooser& files = ScriptedFileChooser::install();
+    const QString pdf = herd.env.home() + QStringLiteral("/weights.pdf");
+    files.answer(pdf);
+    WhenModalShows([](QWidget* chooser) {
+        QTest::mouseClick(qobject_cast<frmPrinterList*>(chooser)->cmdPrint, Qt::LeftButton);
+    });
+    QTest::mouseClick(p->cmdPrintWeights, Qt::LeftButton);
+    setFileChooser(nullptr);
+    const QString printed = PdfText(pdf).simplified();
+    QVERIFY2(printed.contains(QStringLiteral("01/01/2026 08:00 ") + local("80.2")) &&
+                 printed.contains(QStringLiteral("02/03/2026 08:00 ") + local("92.45")),
+             qPrintable(printed));
+
     ClickRow(p->lstWeight, 2);
     frmWeight* w = frmWeight::loaded();
     QVERIFY(w);
