@@ -374,6 +374,10 @@ void tst_frmOpenFile::keyboardReachesAndOpensTiles()
         QCOMPARE(w->imgFolder[m.to]->frameShape(), QFrame::Box);
     }
     QCOMPARE(frmOpenFile::selectedTile, 3);
+    // The menu key brings up the tile's menu, as the right button does.
+    QTest::keyClick(w->imgFolder[3], Qt::Key_Menu);
+    QVERIFY(w->options->isVisible());
+    w->options->hide();
     const QString path = w->tilePath(3);
     QTest::keyClick(w->imgFolder[3], Qt::Key(key));
     QVERIFY(!frmOpenFile::isLoaded());
