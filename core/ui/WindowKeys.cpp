@@ -48,14 +48,15 @@ private:
             return false;
         auto* edit = qobject_cast<QTextEdit*>(watched);
         auto* plain = qobject_cast<QPlainTextEdit*>(watched);
-        if (!edit && !plain)
+        // A page shown read-only (the home page, help) keeps Tab for its links.
+        if ((!edit && !plain) || !isEditable(static_cast<QWidget*>(watched)))
             return false;
         if (edit)
             edit->setTabChangesFocus(true);
         else
             plain->setTabChangesFocus(true);
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-        if (mods != Qt::ControlModifier || key->key() != Qt::Key_Tab || !isEditable(static_cast<QWidget*>(watched)))
+        if (mods != Qt::ControlModifier || key->key() != Qt::Key_Tab)
             return false;
         // Ctrl+Tab belongs to the box, not to a page switcher around it.
         if (event->type() == QEvent::ShortcutOverride) {

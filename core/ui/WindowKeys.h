@@ -5,8 +5,8 @@ class QPushButton;
 class QWidget;
 
 // The keys every window of the program answers alike.
-// - Tab and Shift+Tab leave a multi-line box for the next or previous control; Ctrl+Tab types a tab
-//   in it.
+// - Tab and Shift+Tab leave a multi-line box that takes typing for the next or previous control;
+//   Ctrl+Tab types a tab in it. A read-only page keeps Tab for its links.
 // - Enter and Escape that no control of a window (a widget with the property "brevalonForm") took
 //   go to WindowKeyPress.
 // Installed once, as the application object is made; calling it again does nothing.
