@@ -45,6 +45,24 @@ std::optional<double> ReadNumber(const QVariant& value)
     return d;
 }
 
+std::optional<double> ReadStoredNumber(const QString& text)
+{
+    bool ok = false;
+    const double d = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
+QString NumberText(double value)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    if (value == 0)
+        value = 0; // no "-0"
+    return locale.toString(value, 'g', QLocale::FloatingPointShortest);
+}
+
 namespace {
 // Whole pounds and ounces are 16-bit values: outside -32768..32767 they give the fall-back 0.
 constexpr int kWholeMin = std::numeric_limits<qint16>::min();

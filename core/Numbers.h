@@ -18,3 +18,10 @@ double OuncesToPounds(const QVariant& ounces);
 
 // A number typed or stored as text, read in the locale's form or the plain "3.5" form.
 std::optional<double> ReadNumber(const QVariant& value);
+
+// A number as the program stores it in text: "3.5", the plain form, whatever the desktop. Nothing
+// when the text is not one.
+std::optional<double> ReadStoredNumber(const QString& text);
+// A number for the eye, alike on every page, chart and printout: the machine's locale separator,
+// no grouping, no trailing zeros, never "-0".
+QString NumberText(double value);

@@ -429,7 +429,7 @@ QString calendarPage(const PageFrame& frame, const QStringList& items, const QDa
     const QDate now = frame.now;
     const QDate allFrom = now.addDays(-13);
     const QDate firstShown = shownFrom.isValid() && shownFrom > allFrom ? std::min(shownFrom, now) : allFrom;
-    const QLocale locale;
+    const QLocale words = QLocale::c(); // day and month names in the program's English, whatever the desktop
     // The head and the range line, then one table per day.
     QString page = frame.head;
     if (firstShown > allFrom)
@@ -452,7 +452,7 @@ QString calendarPage(const PageFrame& frame, const QStringList& items, const QDa
                 break;
             }
             title = date == now ? QStringLiteral("TODAY<a name='today'></a>")
-                                : locale.toString(date, QStringLiteral("dddd MMMM d, yyyy"));
+                                : words.toString(date, QStringLiteral("dddd MMMM d, yyyy"));
         }
         if (date >= firstShown) {
             // The colour is opened again after the bold title: the viewer ends it with the bold.

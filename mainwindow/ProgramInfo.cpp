@@ -91,7 +91,8 @@ QString HtmlText(const QString& text)
 
 QString GetHeader(const QString& title)
 {
-    const QString today = QLocale().toString(app().clock().today(), QStringLiteral("dddd MMMM dd, yyyy"));
+    // The day and month names are the program's English words, whatever the desktop's language.
+    const QString today = QLocale::c().toString(app().clock().today(), QStringLiteral("dddd MMMM dd, yyyy"));
     // The title band is dark green with white type. The cell carries the colour too: the viewer paints
     // no table background under collapsed borders.
     return QStringLiteral("<html><head></head><body><table border='1' cellpadding='3' cellspacing='3' "

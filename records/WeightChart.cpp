@@ -12,8 +12,12 @@
 
 namespace {
 
+// Stored weights are plain "2.125" (never read as thousands on a German desktop); an older file's
+// own form is read as typed.
 double weightValue(const QString& text)
 {
+    if (const auto stored = ReadStoredNumber(text))
+        return *stored;
     return ReadNumber(text).value_or(0.0);
 }
 
@@ -24,11 +28,7 @@ int roundPixel(double value)
 
 QString numberText(double value)
 {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    if (value == 0)
-        value = 0; // no "-0"
-    return locale.toString(value, 'g', QLocale::FloatingPointShortest);
+    return NumberText(value);
 }
 
 Database& db()

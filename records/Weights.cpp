@@ -87,8 +87,10 @@ std::optional<PoundsAndOunces> SplitPounds(const QString& stored)
 
 QString WeightDisplayText(const QString& stored, const QString& unit)
 {
-    if (!IsPoundsUnit(unit))
-        return stored;
+    if (!IsPoundsUnit(unit)) {
+        const auto value = ReadStoredNumber(stored);
+        return value ? NumberText(*value) : stored;
+    }
     const auto split = SplitPounds(stored);
     if (!split)
         return stored;

@@ -27,7 +27,8 @@ struct PoundsAndOunces {
 std::optional<PoundsAndOunces> SplitPounds(const QString& stored);
 
 // The list's text: "3 lb 8 oz", "3 lb ", "5 oz", "-4 oz", "" for pounds units (a text that is no
-// number as it is stored); the stored text otherwise.
+// number as it is stored); for other units the number in the machine's form ("88,5" on a German
+// desktop, NumberText), or the stored text when it is no number.
 QString WeightDisplayText(const QString& stored, const QString& unit);
 // The custom weight field's text: as the list for pounds units, else the stored text, a blank and
 // the unit ("2.5 kilograms"); empty when there is no weight.

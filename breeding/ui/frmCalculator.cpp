@@ -90,12 +90,12 @@ public:
                         other.text(column));
     }
 
-private:
     double number(int column) const
     {
         return column >= 0 && column < int(m_numbers.size()) ? m_numbers[column] : std::nan("");
     }
 
+private:
     std::array<double, 6> m_numbers; // the most columns a layout has
 };
 
@@ -470,10 +470,65 @@ void frmCalculator::listStored(const QString& caption)
 
 void frmCalculator::lstCoefficient_ColumnClick(int column)
 {
+    if (m_busy) {
+        // The list is being filled or sorted: it keeps the order it is given.
+        lstCoefficient->header()->setSortIndicator(m_sortColumn, m_sortOrder);
+        return;
+    }
     m_sortColumn = column;
     m_sortOrder = m_sortOrder != Qt::DescendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-    lstCoefficient->sortItems(m_sortColumn, m_sortOrder);
     lstCoefficient->header()->setSortIndicator(column, m_sortOrder);
+    if (lstCoefficient->topLevelItemCount() <= kRowsPerStep) {
+        lstCoefficient->sortItems(m_sortColumn, m_sortOrder);
+        return;
+    }
+    // A long list is sorted as Show All lists it: the rows are let go, put in order as plain data
+    // (stable, as the list's own sort) and listed again a step at a time, the window's events
+    // running in between.
+    m_busy = true;
+    m_stop = false;
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    const auto letEventsRun = [&sinceEvents] {
+        QApplication::processEvents();
+        sinceEvents.restart();
+    };
+    const QList<QTreeWidgetItem*> items = lstCoefficient->invisibleRootItem()->takeChildren();
+    letEventsRun();
+    struct Cell {
+        double number;
+        QString text;
+    };
+    std::vector<Cell> cells;
+    cells.reserve(size_t(items.size()));
+    for (QTreeWidgetItem* item : items)
+        cells.push_back({static_cast<CoiListItem*>(item)->number(column), item->text(column)});
+    std::vector<int> order(cells.size());
+    std::iota(order.begin(), order.end(), 0);
+    const bool descending = m_sortOrder == Qt::DescendingOrder;
+    std::stable_sort(order.begin(), order.end(), [&cells, descending](int a, int b) {
+        const Cell& x = cells[size_t(descending ? b : a)];
+        const Cell& y = cells[size_t(descending ? a : b)];
+        return cellLess(x.number, x.text, y.number, y.text);
+    });
+    cells.clear();
+    letEventsRun();
+    QList<QTreeWidgetItem*> pending;
+    for (size_t i = 0; i < order.size(); ++i) {
+        pending.append(items[order[i]]);
+        if (pending.size() == kRowsPerStep) {
+            lstCoefficient->addTopLevelItems(pending);
+            pending.clear();
+            if (i + 1 == size_t(kRowsPerStep) || sinceEvents.elapsed() >= 30)
+                letEventsRun();
+        }
+    }
+    lstCoefficient->addTopLevelItems(pending);
+    QGuiApplication::restoreOverrideCursor();
+    m_busy = false;
+    if (m_closeAfterRun)
+        close();
 }
 
 void frmCalculator::cmdPrintInbreeding_Click()

@@ -6,6 +6,7 @@
 #include "core/Logs.h"
 #include "core/Platform.h"
 #include "core/Prompt.h"
+#include "core/TextUtils.h"
 #include "mainwindow/Calendar.h"
 #include "mainwindow/ProgramInfo.h"
 #include "mainwindow/TabPages.h"
@@ -55,8 +56,19 @@ void HomePage::navigate(const QString& path)
         webLocal->setSource(url);
 }
 
+void HomePage::FollowHerdCountry()
+{
+    const QString format = LocalWord(QStringLiteral("DateFormat"));
+    if (!isVisible() || m_calendarDateFormat.isEmpty() || m_calendarDateFormat == format)
+        return;
+    if (webLocal->source() != QUrl::fromLocalFile(m_calendarPath))
+        return; // the information page is on view: the calendar is built again when it is shown
+    FillCalendar();
+}
+
 void HomePage::FillCalendar()
 {
+    m_calendarDateFormat = LocalWord(QStringLiteral("DateFormat"));
     // The first page's weeks are sorted now, the rest of the year when it is asked for.
     QStringList items = UnsortedCalendarItems();
     const qsizetype sorted = SortCalendarItemsUntil(items, app().clock().today().addDays(kCalendarPageDays));

@@ -20,6 +20,9 @@ public:
     // page cannot be written the previous page stays and nothing is said. "calendar.htm" holds every
     // day; the browser shows the coming weeks of it, and its "More" link the weeks after.
     void FillCalendar();
+    // The herd's settings were read again: a calendar on view whose dates were written for another
+    // country is built again, so its dates take the herd's form at once.
+    void FollowHerdCountry();
     // The "More" link: the calendar shown goes on with the following weeks.
     void ShowMoreCalendar();
     // The "Earlier days" link: the calendar shown starts again 13 days back, the weeks shown kept.
@@ -45,6 +48,7 @@ private:
     QDate m_calendarShownFrom; // the first past day shown; invalid for all 13
     QDate m_calendarShownUntil;
     QString m_calendarPath;
+    QString m_calendarDateFormat; // the herd's date form when the calendar was built
 
 private:
     void navigate(const QString& path);

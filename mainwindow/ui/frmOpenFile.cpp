@@ -66,6 +66,7 @@ frmOpenFile::frmOpenFile()
     InitStartScreenResources();
     InitMainWindowResources(); // the download picture
     setObjectName(QStringLiteral("frmOpenFile"));
+    setProperty("ownKeys", true); // Escape never closes it, and Enter has no one button to press
     setWindowTitle(QStringLiteral("Open Database File"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
@@ -138,6 +139,7 @@ frmOpenFile::frmOpenFile()
     m_scroll->setObjectName(QStringLiteral("tileScroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // the tiles take the focus, not their frame
     const int titleHeight = TwipsToPixels(240, TwipsPerPixelY());
     m_scroll->setGeometry(2, titleHeight, fmeLinks->width() - 4, fmeLinks->height() - titleHeight - 2);
     m_tileArea = new QWidget;
@@ -476,6 +478,9 @@ void frmOpenFile::addTile(int k, const DataFileTile& tile)
         clickable->setCursor(Qt::PointingHandCursor);
         clickable->installEventFilter(this);
     }
+    // The picture stands for the tile at the keyboard: Tab and the arrows reach it, Enter or Space opens it.
+    img->setFocusPolicy(Qt::StrongFocus);
+    img->setAccessibleName(tile.name);
 
     imgFolder.append(img);
     lblFolder.append(name);
@@ -487,6 +492,7 @@ void frmOpenFile::addTile(int k, const DataFileTile& tile)
     placeTileControl(modified, k, lblModified[0]);
     for (QLabel* label : {img, name, records, modified})
         label->show();
+    QWidget::setTabOrder(k == 1 ? static_cast<QWidget*>(cmdBrowse) : imgFolder[k - 1], img);
 
     // The area grows with the rows, so the frame scrolls to tiles below its edge.
     m_tileArea->setMinimumHeight(img->geometry().bottom() + TwipsToPixels(300, TwipsPerPixelY()));
@@ -576,6 +582,18 @@ bool frmOpenFile::eventFilter(QObject* watched, QEvent* event)
     if (k < 1)
         return QMainWindow::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::FocusIn:
+        selectedTile = k;
+        highlightTile(k);
+        m_scroll->ensureWidgetVisible(imgFolder[k]);
+        break;
+    case QEvent::FocusOut:
+        clearHighlight();
+        break;
+    case QEvent::KeyPress:
+        if (tileKey(k, static_cast<QKeyEvent*>(event)))
+            return true;
+        break;
     case QEvent::Enter:
         if (watched == lblFolder.value(k))
             highlightTile(k);
@@ -594,6 +612,50 @@ bool frmOpenFile::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool frmOpenFile::tileKey(int k, QKeyEvent* key)
+{
+    if (key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))
+        return false;
+    // Odd tiles stand on the left, even ones on the right: up and down move by a row of two.
+    int next = 0;
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        imgFolder_Click(k);
+        return true;
+    case Qt::Key_Menu:
+        selectedTile = k;
+        mnuDefault->setVisible(tilePath(k) != defaultDatabase);
+        mnuRemove->setVisible(tilePath(k) == defaultDatabase);
+        options->popup(imgFolder[k]->mapToGlobal(imgFolder[k]->rect().center()));
+        return true;
+    case Qt::Key_Left:
+        next = k - 1;
+        break;
+    case Qt::Key_Right:
+        next = k + 1;
+        break;
+    case Qt::Key_Up:
+        next = k - 2;
+        break;
+    case Qt::Key_Down:
+        next = k + 2;
+        break;
+    case Qt::Key_Home:
+        next = 1;
+        break;
+    case Qt::Key_End:
+        next = tileCount();
+        break;
+    default:
+        return false;
+    }
+    if (next >= 1 && next <= tileCount())
+        imgFolder[next]->setFocus(Qt::TabFocusReason);
+    return true;
 }
 
 void frmOpenFile::MouseClick(int k, Qt::MouseButton button)

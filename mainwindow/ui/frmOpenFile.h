@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -124,6 +125,8 @@ private:
     void addTile(int k, const DataFileTile& tile);
     void placeTileControl(QLabel* control, int k, QLabel* templateControl);
     int tileOf(QObject* control) const;
+    // A key pressed on tile k's picture: true when it was the tile's (open, menu, move to a neighbour).
+    bool tileKey(int k, QKeyEvent* key);
     void highlightTile(int k);
     void clearHighlight();
     void setTileCursor(int k, Qt::CursorShape shape);

@@ -34,6 +34,7 @@
 frmTree::frmTree()
 {
     setObjectName(QStringLiteral("frmTree"));
+    setProperty("ownKeys", true); // Escape never closes it, and Enter has no one button to press
     setWindowTitle(QStringLiteral("Brevalon"));
     QFont small = font();
     small.setPointSize(8); // the controls' twip sizes are made for an 8-point face
@@ -68,7 +69,10 @@ frmTree::frmTree()
     });
 
     // The set-up wizard may change the species while the window is open.
-    connect(&appEvents(), &AppEvents::userSettingsLoaded, this, [this] { ShowSpeciesWords(); });
+    connect(&appEvents(), &AppEvents::userSettingsLoaded, this, [this] {
+        ShowSpeciesWords();
+        fmeMainInfo->FollowHerdCountry(); // and the country, the dates' form
+    });
 
     // The design size is the client area's, below the menu bar.
     resize(TwipsToPixels({0, 0, 15360, 10140}).size() + QSize(0, menuBar()->sizeHint().height()));

@@ -404,7 +404,8 @@ void HealthPage::lstWeight_MouseUp()
     w->txtWeightID->setText(QString::number(weighing.id));
     w->txtWeightDate->setText(FormatShortDate(weighing.date));
     w->txtWeightTime->setText(weighing.time);
-    w->txtWeight->setText(weighing.weight);
+    const auto number = ReadStoredNumber(weighing.weight);
+    w->txtWeight->setText(number ? NumberText(*number) : weighing.weight); // as the list shows it
     if (IsPoundsUnit(app().currentUser ? app().currentUser->WeightMeasure : QString())) {
         // A negative weight of an older file keeps its sign in each box, so the checks refuse it
         // instead of storing it with the sign dropped.

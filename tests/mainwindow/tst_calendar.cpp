@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTest>
 #include <algorithm>
 
@@ -95,6 +96,8 @@ class tst_Calendar : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void emptyFileGivesTodayAndBackupReminder();
+    void wordsStayEnglishOnAnyDesktop_data();
+    void wordsStayEnglishOnAnyDesktop();
     void windowEdges_data();
     void windowEdges();
     void matingEvents_data();
@@ -112,6 +115,31 @@ private Q_SLOTS:
     void laterWriteGivesTheWholePage();
     void sortedInTwoStepsAsInOne();
 };
+
+void tst_Calendar::wordsStayEnglishOnAnyDesktop_data()
+{
+    QTest::addColumn<QString>("desktop");
+    for (const char* name : {"de_DE", "en_US", "en_GB", "C", "fr_FR"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// The day and month names are the program's English whatever the desktop's language; the dates
+// follow the herd's country (here the United Kingdom), never the desktop.
+void tst_Calendar::wordsStayEnglishOnAnyDesktop()
+{
+    QFETCH(QString, desktop);
+    TestEnv env(QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
+    QLocale::setDefault(QLocale(desktop)); // after the test set-up, which fixes en_GB
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); });
+    NewDataFile();
+    app().currentUser->Country = QStringLiteral("United Kingdom");
+    QCOMPARE(QLocale().name(), QLocale(desktop).name());
+    const QString page = CalendarPage(GetAllCalendarDates(QDate(2026, 11, 13)));
+    QVERIFY2(page.contains(QStringLiteral("Calendar<br><font size='1'> Tuesday December 15, 2026</td>")),
+             qPrintable(page.left(600)));
+    QVERIFY(page.contains(QStringLiteral("Calendar:</b>&nbsp;01/12/2026 to 15/12/2027<br>")));
+    QVERIFY(page.contains(dayTable("FFFFFF", "0000FF", "Friday January 1, 2027")));
+}
 
 void tst_Calendar::emptyFileGivesTodayAndBackupReminder()
 {
@@ -206,7 +234,7 @@ void tst_Calendar::windowEdges()
     if (shown) {
         const QString colour = days < 0 ? QStringLiteral("800080") : QStringLiteral("0000FF");
         const QDate date = app().clock().today().addDays(days);
-        QVERIFY(page.contains(dayTable("FFFFFF", colour, QLocale().toString(date, "dddd MMMM d, yyyy"))));
+        QVERIFY(page.contains(dayTable("FFFFFF", colour, QLocale::c().toString(date, "dddd MMMM d, yyyy"))));
     }
 }
 
@@ -491,13 +519,13 @@ void tst_Calendar::busyPastDaysAreShownOnAsk()
     QCOMPARE(page.contains(kCalendarEarlierLink), firstShown != -13);
     QVERIFY(page.contains(QStringLiteral("Reminder: Shearing")));
     for (int d : pastDays)
-        QCOMPARE(page.contains(QLocale().toString(today.addDays(d), QStringLiteral("dddd MMMM d, yyyy"))),
+        QCOMPARE(page.contains(QLocale::c().toString(today.addDays(d), QStringLiteral("dddd MMMM d, yyyy"))),
                  d >= firstShown);
     // The link shows them all.
     const QString all = CalendarPage(items, until, {}, QDate());
     QVERIFY(!all.contains(kCalendarEarlierLink));
     for (int d : pastDays)
-        QVERIFY(all.contains(QLocale().toString(today.addDays(d), QStringLiteral("dddd MMMM d, yyyy"))));
+        QVERIFY(all.contains(QLocale::c().toString(today.addDays(d), QStringLiteral("dddd MMMM d, yyyy"))));
 }
 
 // The file written beside the window is the whole page, the same as one written at once.

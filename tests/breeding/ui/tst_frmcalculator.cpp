@@ -423,10 +423,10 @@ void tst_frmCalculator::longListsNeverPause()
                        "SELECT 'Kit ' || i, 'Lop', 'female', -1, 0, 0, "
                        "CASE WHEN i % 10 = 0 THEN NULL ELSE CAST((i * 7919 % 10000) / 100.0 AS TEXT) END FROM n");
     frmCalculator* w = herd.open();
-    for (QPushButton* button : {w->cmdShow, w->cmdShowMine}) {
-        // The longest stretch of work between two turns of the window's events, from the click to
-        // the last row listed. A stretch that is long in the code is long every time; one lengthened
-        // by other programs sharing the processor is not, so a click is tried up to three times.
+    // The longest stretch of work between two turns of the window's events, from the click to the
+    // last row listed. A stretch that is long in the code is long every time; one lengthened by
+    // other programs sharing the processor is not, so a click is tried up to three times.
+    const auto longestPause = [](const std::function<void()>& click) {
         double longest = 0;
         for (int attempt = 0; attempt < 3 && (attempt == 0 || longest > 100); ++attempt) {
             QList<double> turns;
@@ -435,13 +435,17 @@ void tst_frmCalculator::longListsNeverPause()
             QObject::connect(&tick, &QTimer::timeout, [&turns] { turns << threadMs(); });
             turns << threadMs();
             tick.start();
-            QTest::mouseClick(button, Qt::LeftButton);
+            click();
             turns << threadMs();
             tick.stop();
             longest = 0;
             for (qsizetype i = 1; i < turns.size(); ++i)
                 longest = std::max(longest, turns[i] - turns[i - 1]);
         }
+        return longest;
+    };
+    for (QPushButton* button : {w->cmdShow, w->cmdShowMine}) {
+        const double longest = longestPause([button] { QTest::mouseClick(button, Qt::LeftButton); });
         QVERIFY2(longest <= 100, qPrintable(QStringLiteral("%1 ms without events").arg(longest)));
 
         QTreeWidget* list = w->lstCoefficient;
@@ -463,6 +467,46 @@ void tst_frmCalculator::longListsNeverPause()
         }
         QCOMPARE(list->header()->sortIndicatorSection(), 4);
         QCOMPARE(list->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    }
+
+    // A click on a column's title sorts the long list the same way, in steps: by name, A first,
+    // then by the value, the highest first (an even number of clicks leaves each order the same
+    // for every attempt).
+    QTreeWidget* list = w->lstCoefficient;
+    const auto clickTitle = [list](int column) {
+        QHeaderView* header = list->header();
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    };
+    double longest = longestPause([&] {
+        clickTitle(1);
+        clickTitle(1);
+    });
+    QVERIFY2(longest <= 100, qPrintable(QStringLiteral("%1 ms without events sorting by name").arg(longest)));
+    QCOMPARE(list->topLevelItemCount(), 100005);
+    QCOMPARE(list->header()->sortIndicatorSection(), 1);
+    const Qt::SortOrder byName = list->header()->sortIndicatorOrder();
+    QStringList names;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        names << list->topLevelItem(i)->text(1);
+    QStringList sorted = names;
+    std::stable_sort(sorted.begin(), sorted.end());
+    if (byName == Qt::DescendingOrder)
+        std::reverse(sorted.begin(), sorted.end());
+    QVERIFY(names == sorted);
+
+    clickTitle(4);
+    QCOMPARE(list->header()->sortIndicatorSection(), 4);
+    const Qt::SortOrder byValue = list->header()->sortIndicatorOrder();
+    const auto value = [list](int row) {
+        const QString text = list->topLevelItem(row)->text(4);
+        return text.endsWith(QLatin1Char('%')) ? QStringView(text).chopped(1).toDouble() : -1.0;
+    };
+    for (int i = 1; i < list->topLevelItemCount(); ++i) {
+        if (value(i - 1) >= 0 && value(i) >= 0)
+            QVERIFY2(byValue == Qt::DescendingOrder ? value(i - 1) >= value(i) : value(i - 1) <= value(i),
+                     qPrintable(QStringLiteral("row %1").arg(i)));
     }
 }
 

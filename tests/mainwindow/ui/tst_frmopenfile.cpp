@@ -92,6 +92,8 @@ private Q_SLOTS:
     void quotedCommandLineFileOpensFirst();
     void tipOrMissingTipsFile();
     void clickOnTileOpensIt();
+    void keyboardReachesAndOpensTiles_data();
+    void keyboardReachesAndOpensTiles();
     void tileThatDoesNotOpenKeepsScreen();
     void tileOfFileHeldElsewhereSaysWho();
     void renameTile();
@@ -315,6 +317,73 @@ void tst_frmOpenFile::clickOnTileOpensIt()
     QCOMPARE(frmTree::loaded()->lstRecent->item(0)->text(), QStringLiteral("Nell"));
     QCOMPARE(frmTree::loadsThisRun(), loads + 1);
     QCOMPARE(app().dataFileName, app().dataFolder + QStringLiteral("Alpha.cav"));
+}
+
+void tst_frmOpenFile::keyboardReachesAndOpensTiles_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+// From the keyboard alone: Tab runs New Database, Find, then each tile in turn; the arrows move
+// between the tiles as they stand (two a row), and Enter or Space opens the tile that has the focus.
+void tst_frmOpenFile::keyboardReachesAndOpensTiles()
+{
+    QFETCH(int, key);
+    TestEnv env;
+    for (const char* name : {"Alpha", "Beta", "Gamma", "Delta"})
+        herd(QString::fromLatin1(name));
+    frmOpenFile::ShowScreen();
+    frmOpenFile* w = frmOpenFile::loaded();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QCOMPARE(w->tileCount(), 4);
+    w->cmdCreateNewDatabase->setFocus(Qt::TabFocusReason);
+    QList<QWidget*> visited;
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(w->focusWidget(), Qt::Key_Tab);
+        visited << w->focusWidget();
+    }
+    const QList<QWidget*> expected{w->cmdBrowse, w->imgFolder[1], w->imgFolder[2], w->imgFolder[3], w->imgFolder[4],
+                                   w->cmdCreateNewDatabase};
+    QCOMPARE(visited, expected);
+
+    // Enter on a focused button presses it, as Space does; Escape leaves the screen up.
+    w->cmdBrowse->setFocus(Qt::TabFocusReason);
+    ScriptedFileChooser& files = ScriptedFileChooser::install();
+    files.answer(QString()); // the chooser is cancelled
+    QTest::keyClick(w->cmdBrowse, Qt::Key_Return);
+    QCOMPARE(files.asked.size(), 1);
+    QTest::keyClick(w->cmdBrowse, Qt::Key_Escape);
+    QVERIFY(w->isVisible());
+    setFileChooser(nullptr);
+
+    // The tile with the focus stands out as under the pointer.
+    w->imgFolder[1]->setFocus(Qt::TabFocusReason);
+    QCOMPARE(w->imgFolder[1]->frameShape(), QFrame::Box);
+    struct Move {
+        Qt::Key key;
+        int to;
+    };
+    for (const Move& m : {Move{Qt::Key_Right, 2}, Move{Qt::Key_Down, 4}, Move{Qt::Key_Down, 4},
+                          Move{Qt::Key_Left, 3}, Move{Qt::Key_Up, 1}, Move{Qt::Key_Up, 1}, Move{Qt::Key_End, 4},
+                          Move{Qt::Key_Home, 1}, Move{Qt::Key_Down, 3}}) {
+        QTest::keyClick(w->focusWidget(), m.key);
+        QCOMPARE(w->focusWidget(), w->imgFolder[m.to]);
+        QCOMPARE(w->imgFolder[m.to]->frameShape(), QFrame::Box);
+    }
+    QCOMPARE(frmOpenFile::selectedTile, 3);
+    // The menu key brings up the tile's menu, as the right button does.
+    QTest::keyClick(w->imgFolder[3], Qt::Key_Menu);
+    QVERIFY(w->options->isVisible());
+    w->options->hide();
+    const QString path = w->tilePath(3);
+    QTest::keyClick(w->imgFolder[3], Qt::Key(key));
+    QVERIFY(!frmOpenFile::isLoaded());
+    QVERIFY(frmTreeShown());
+    QCOMPARE(app().dataFileName, path);
+    QVERIFY(env.prompt().shown.isEmpty());
 }
 
 void tst_frmOpenFile::tileThatDoesNotOpenKeepsScreen()

@@ -1,8 +1,10 @@
 #include "app/UiHooks.h"
+#include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/Logs.h"
 #include "core/User.h"
+#include "core/ui/frmNewUser.h"
 #include "mainwindow/Calendar.h"
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/HomePage.h"
@@ -55,6 +57,7 @@ private Q_SLOTS:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
     }
     void loadShowsTheCalendar();
+    void wizardsCountryShowsAtOnce();
     void linksAreHandledByTheWindow();
     void calendarShowsWeeksAndMore();
     void busyPastDaysWaitForEarlier();
@@ -89,6 +92,28 @@ void tst_HomePage::loadShowsTheCalendar()
     app().dbMain->exec(QStringLiteral("INSERT INTO reminders (reminder, duedate, done) VALUES ('Order hay', '2026-12-18', 'n')"));
     w->fmeMainInfo->FillCalendar();
     QVERIFY(web->toPlainText().contains(QStringLiteral("Reminder: Order hay")));
+}
+
+// The set-up wizard makes the herd a US one: the calendar on view takes the US date form at once,
+// before any other click.
+void tst_HomePage::wizardsCountryShowsAtOnce()
+{
+    Herd herd;
+    frmTree* w = frmTree::instance();
+    w->show();
+    QTextBrowser* web = w->fmeMainInfo->webLocal;
+    QVERIFY(web->toPlainText().contains(QStringLiteral("Calendar: 30/11/2026 to 14/12/2027")));
+    WaitForCalendarPage(); // the year's file is written for the country the herd had
+    appEvents().showSetupWizard();
+    frmNewUser* wizard = frmNewUser::loaded();
+    QVERIFY(wizard && wizard->isVisible());
+    wizard->cboCountry->setEditText(QStringLiteral("United States"));
+    QTest::mouseClick(wizard->cmdSave, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!frmNewUser::isLoaded());
+    QVERIFY2(web->toPlainText().contains(QStringLiteral("Calendar: 11/30/2026 to 12/14/2027")),
+             qPrintable(web->toPlainText().left(400)));
+    QVERIFY(web->toPlainText().contains(QStringLiteral("Wednesday December 16, 2026")));
 }
 
 void tst_HomePage::linksAreHandledByTheWindow()

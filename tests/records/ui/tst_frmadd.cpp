@@ -371,16 +371,19 @@ void tst_frmAdd::typingIntoParentOrSexWarns()
     for (Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Up, Qt::Key_Down, Qt::Key_Shift})
         QTest::keyClick(w->cboMother, key);
     QCOMPARE(herd.env.prompt().shown.size(), 1);
+    // Enter warns too, and then, not held back, presses the editor's Save.
     QTest::keyClick(w->cboMother, Qt::Key_Return);
-    QCOMPARE(herd.env.prompt().messages().last(), parentWarning);
+    QCOMPARE(herd.env.prompt().messages().mid(1),
+             (QStringList{parentWarning, "Incomplete record|\rYou must give your new Rabbit a name.\r"
+                                         "Please choose your animal's sex."}));
 
     QTest::keyClick(w->cboSex, Qt::Key_B);
     QCOMPARE(herd.env.prompt().messages().last(),
              QStringLiteral("Warning|You must not type the sex in this box - choose a sex from the list"));
-    QCOMPARE(herd.env.prompt().shown.size(), 3);
+    QCOMPARE(herd.env.prompt().shown.size(), 4);
 
     QTest::keyClick(w->cboBreed, Qt::Key_B); // the other lists take typing
-    QCOMPARE(herd.env.prompt().shown.size(), 3);
+    QCOMPARE(herd.env.prompt().shown.size(), 4);
     QVERIFY(!w->recordSaved);
 }
 

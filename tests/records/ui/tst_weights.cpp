@@ -19,6 +19,7 @@
 #include "support/TestEnv.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QHeaderView>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -103,6 +104,8 @@ private Q_SLOTS:
     void noAnimal();
     void optionsMenuWithoutAnimalStoresNothing();
     void prints();
+    void numbersInTheDesktopsForm_data();
+    void numbersInTheDesktopsForm();
 
 private:
     QTemporaryDir m_settings;
@@ -403,6 +406,60 @@ void tst_Weights::prints()
     QVERIFY(herd.env.prompt().shown.isEmpty()); // no column tip before
     QVERIFY(frmTree::loaded()->menuItem(QStringLiteral("mnuListWeight"))->isEnabled());
     setFileChooser(nullptr);
+}
+
+void tst_Weights::numbersInTheDesktopsForm_data()
+{
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<QString>("point");
+    QTest::newRow("de_DE") << "de_DE" << ",";
+    QTest::newRow("en_US") << "en_US" << ".";
+}
+
+// The list, the chart and the editor show a weight in one form, the desktop's; stored weights are
+// read as stored ("1.125" is never a thousand on a German desktop), and what is typed either way
+// is stored in the plain form.
+void tst_Weights::numbersInTheDesktopsForm()
+{
+    QFETCH(QString, desktop);
+    QFETCH(QString, point);
+    Herd herd(QStringLiteral("kilograms"));
+    QLocale::setDefault(QLocale(desktop)); // after the test set-up, which fixes en_GB
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); });
+    app().dbMain->exec(QStringLiteral("INSERT INTO weights (weightDate, weightTime, name, weight) VALUES "
+                                      "('2026-01-01', '08:00', 'Bella', '80.2'), ('2026-01-15', '08:00', 'Bella', "
+                                      "'1.125'), ('2026-03-02', '08:00', 'Bella', '92.45')"));
+    HealthPage* p = herd.page();
+    QVERIFY(p);
+    auto local = [&](QString text) { return text.replace(QLatin1Char('.'), point); };
+    QCOMPARE(ColumnTexts(p->lstWeight, 3), (QStringList{local("80.2"), local("1.125"), local("92.45")}));
+    const WeightChart chart = p->picChart->chart();
+    QCOMPARE(chart.labels.value(0).text, local("101.7"));
+    QCOMPARE(chart.bottom.text, local(" Gained 12.25 kilograms in 60 days"));
+
+    // The printed list as the page's.
+    ScriptedFileChooser& files = ScriptedFileChooser::install();
+    const QString pdf = herd.env.home() + QStringLiteral("/weights.pdf");
+    files.answer(pdf);
+    WhenModalShows([](QWidget* chooser) {
+        QTest::mouseClick(qobject_cast<frmPrinterList*>(chooser)->cmdPrint, Qt::LeftButton);
+    });
+    QTest::mouseClick(p->cmdPrintWeights, Qt::LeftButton);
+    setFileChooser(nullptr);
+    const QString printed = PdfText(pdf).simplified();
+    QVERIFY2(printed.contains(QStringLiteral("01/01/2026 08:00 ") + local("80.2")) &&
+                 printed.contains(QStringLiteral("02/03/2026 08:00 ") + local("92.45")),
+             qPrintable(printed));
+
+    ClickRow(p->lstWeight, 2);
+    frmWeight* w = frmWeight::loaded();
+    QVERIFY(w);
+    QCOMPARE(w->txtWeight->text(), local("92.45"));
+    type(w->txtWeight, local("93.5"));
+    QTest::keyClick(w->txtWeight, Qt::Key_Return);
+    QVERIFY(!frmWeight::isLoaded());
+    QCOMPARE(weights().last(), QStringLiteral("2026-03-02 08:00 Bella 93.5"));
+    QCOMPARE(ColumnTexts(p->lstWeight, 3).last(), local("93.5"));
 }
 
 QTEST_MAIN(tst_Weights)

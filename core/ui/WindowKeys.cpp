@@ -1,0 +1,163 @@
+#include "core/ui/WindowKeys.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace {
+
+bool isEditable(QWidget* box)
+{
+    if (auto* edit = qobject_cast<QTextEdit*>(box))
+        return !edit->isReadOnly();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(box))
+        return !plain->isReadOnly();
+    return false;
+}
+
+// Seen for the whole program. A key press that no control of a window took is handed on to the
+// window itself, and so reaches this filter once more: that is where Enter and Escape are answered.
+class WindowKeysFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget->isWindow() && widget->property("brevalonForm").toBool())
+                return WindowKeyPress(widget, key);
+        }
+        return multiLineTab(watched, event, key);
+    }
+
+private:
+    // Tab in a multi-line box: the box lets it move the focus; Ctrl+Tab types the tab instead.
+    static bool multiLineTab(QObject* watched, QEvent* event, QKeyEvent* key)
+    {
+        if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
+            return false;
+        auto* edit = qobject_cast<QTextEdit*>(watched);
+        auto* plain = qobject_cast<QPlainTextEdit*>(watched);
+        // A page shown read-only (the home page, help) keeps Tab for its links.
+        if ((!edit && !plain) || !isEditable(static_cast<QWidget*>(watched)))
+            return false;
+        if (edit)
+            edit->setTabChangesFocus(true);
+        else
+            plain->setTabChangesFocus(true);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if (mods != Qt::ControlModifier || key->key() != Qt::Key_Tab)
+            return false;
+        // Ctrl+Tab belongs to the box, not to a page switcher around it.
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        if (edit)
+            edit->insertPlainText(QStringLiteral("\t"));
+        else
+            plain->insertPlainText(QStringLiteral("\t"));
+        return true;
+    }
+};
+
+QString plainCaption(const QAbstractButton* button)
+{
+    QString text = button->text();
+    text.remove(QLatin1Char('&'));
+    return text.trimmed();
+}
+
+bool usable(const QWidget* w)
+{
+    return w->isVisible() && w->isEnabled();
+}
+
+} // namespace
+
+void InstallWindowKeys()
+{
+    static QPointer<WindowKeysFilter> installed;
+    if (installed || !QCoreApplication::instance())
+        return;
+    installed = new WindowKeysFilter(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(installed);
+}
+
+// Every program and test that loads the windows' library answers these keys from its start.
+Q_COREAPP_STARTUP_FUNCTION(InstallWindowKeys)
+
+QPushButton* DefaultButton(QWidget* window)
+{
+    QPushButton* marked = nullptr;
+    QList<QPushButton*> saving;
+    QList<QPushButton*> next; // a wizard's page
+    const auto buttons = window->findChildren<QPushButton*>();
+    for (QPushButton* b : buttons) {
+        if (b->window() != window || !usable(b))
+            continue;
+        if (b->isDefault() && !marked)
+            marked = b;
+        const QString caption = plainCaption(b);
+        if (caption.compare(QLatin1String("Save"), Qt::CaseInsensitive) == 0 ||
+            caption.compare(QLatin1String("Update"), Qt::CaseInsensitive) == 0 ||
+            caption.compare(QLatin1String("OK"), Qt::CaseInsensitive) == 0)
+            saving << b;
+        else if (caption.startsWith(QLatin1String("Next"), Qt::CaseInsensitive))
+            next << b;
+    }
+    if (marked)
+        return marked;
+    if (!saving.isEmpty())
+        return saving.size() == 1 ? saving.first() : nullptr;
+    return next.size() == 1 ? next.first() : nullptr;
+}
+
+bool WindowKeyPress(QWidget* window, QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (mods != Qt::NoModifier)
+        return false;
+    const bool ownKeys = window->property("ownKeys").toBool();
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        if (ownKeys)
+            return false;
+        window->close();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        QWidget* focus = window->focusWidget();
+        if (focus) {
+            // A button with the focus does what it says; a list's Enter is the list's own.
+            if (auto* button = qobject_cast<QAbstractButton*>(focus);
+                button && (qobject_cast<QPushButton*>(focus) || qobject_cast<QToolButton*>(focus))) {
+                if (usable(button))
+                    button->click();
+                return true;
+            }
+            if (qobject_cast<QAbstractItemView*>(focus))
+                return false;
+        }
+        if (ownKeys)
+            return false;
+        QPushButton* button = DefaultButton(window);
+        if (!button)
+            return false;
+        button->click();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
