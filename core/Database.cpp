@@ -273,7 +273,9 @@ QByteArray Database::statPrint() const
 
 void Database::beforeWrite()
 {
-    if (!m_changedElsewhere && statPrint() != m_knownPrint)
+    // Inside a transaction of its own only this connection writes the file (its statements through
+    // connection() included): what changed since is its own.
+    if (m_savepoints == 0 && !m_changedElsewhere && statPrint() != m_knownPrint)
         m_changedElsewhere = true;
 }
 

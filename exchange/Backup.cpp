@@ -603,16 +603,6 @@ bool RestoreBackupFile(const QString& backup, const QString& target)
     return restored;
 }
 
-bool IsDataFile(const QString& path)
-{
-    try {
-        CheckHerdFile(path, HerdCheck::Full);
-        return true;
-    } catch (const AppError&) {
-        return false;
-    }
-}
-
 QString GetWindowsUserName()
 {
     long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);

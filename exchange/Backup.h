@@ -57,8 +57,6 @@ bool CopyDataToFolder(const QString& folder);
 // target and puts it in place of target. Reports the result
 // and opens the data file in use again (the main window reloads when target was that file).
 bool RestoreBackupFile(const QString& backup, const QString& target);
-// True when path passes the gate with the full check (core/DataFile.h: CheckHerdFile).
-bool IsDataFile(const QString& path);
 // The file name the restore writes: a chosen name without an extension gets ".cav".
 QString RestoreTargetPath(const QString& chosen);
 
