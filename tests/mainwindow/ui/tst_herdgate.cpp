@@ -392,6 +392,7 @@ void tst_HerdGate::everyDoorRefusesEveryBadFile()
     // Said, naming the file as chosen, with what is wrong with it, in the program's words.
     const QStringList said = env.prompt().messages();
     const QString all = said.join(QLatin1Char('\n'));
+    // A file to open on startup that does not open is forgotten without a word; damage is still told.
     const bool silentByDesign = door == QLatin1String("open on startup") && !kind.startsWith(QLatin1String("damaged"));
     if (!silentByDesign) {
         QVERIFY2(all.contains(bad.says), qPrintable(all));
