@@ -396,7 +396,7 @@ bool Animal::WriteTreeRecord(bool ReplaceAnimal, bool PromptOnError, qint64& ins
         }
         return true;
     } catch (const AppError& e) {
-        if (PromptOnError && e.number() == ErrorNumber::DataFileGone) {
+        if (PromptOnError && (e.number() == ErrorNumber::DataFileGone || e.number() == ErrorNumber::CannotWrite)) {
             ReportError(e, QStringLiteral("Save Animal Error "));
         } else if (PromptOnError) {
             MsgBox(QStringLiteral("Record failed to save - ") + name + kCrLf + QStringLiteral("Error Number: ") +

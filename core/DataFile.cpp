@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QSysInfo>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -78,10 +79,9 @@ void CheckJournalNameFits(const QString& fileName)
 void CreateNewDatabase()
 {
     try {
-        const QString answer =
-            InputBox(QStringLiteral("Please enter a unique name for your new data file:\r\n"
-                                    "(example - Rabbits or Poodles or My Cavies etc.)"),
-                     QStringLiteral("Create Database"));
+        const QString question = QStringLiteral("Please enter a unique name for your new data file:\r\n"
+                                                "(example - Rabbits or Poodles or My Cavies etc.)");
+        QString answer = InputBox(question, QStringLiteral("Create Database"));
         const QString name = CleanDataFileName(answer);
         if (name.isEmpty()) {
             MsgBox(QStringLiteral("You must enter a name for your new database file or use the FIND button to open "
@@ -91,9 +91,15 @@ void CreateNewDatabase()
             return;
         }
         // dataFileName changes only when the new file opens: the open file keeps its own name.
-        const QString fileName = name + kExtension;
-        if (!CreateDatabaseFile(fileName))
-            return;
+        QString fileName = name + kExtension;
+        while (!CreateDatabaseFile(fileName)) {
+            // What was typed is offered again, to change or to try once the folder takes it.
+            answer = InputBox(question, QStringLiteral("Create Database"), answer);
+            const QString again = CleanDataFileName(answer);
+            if (again.isEmpty())
+                return;
+            fileName = again + kExtension;
+        }
         const QString path = app().dataFolder + fileName;
         if (!OpenDataFile(path, app().dbMain)) {
             if (!LastOpenFailureShown())
@@ -128,8 +134,21 @@ bool CreateDatabaseFile(const QString& fileName, const QString& folder)
             throw AppError(ErrorNumber::PathNotFound, QStringLiteral("Path not found"));
         const auto taken = [&path] { return QFileInfo(path).exists() || QFileInfo(path).isSymLink(); };
         const auto alreadyThere = [] { return AppError(ErrorNumber::FileAlreadyExists, QStringLiteral("File already exists")); };
-        const auto noAccess = [](const QString& why) {
-            return AppError(ErrorNumber::PathFileAccess, QStringLiteral("Path/File access error: ") + why);
+        // A folder that takes no file (no rights, no room) is said in the program's words.
+        const auto noAccess = [&path, &dir](const QString& why) {
+            const int err = errno;
+            const bool full = err == ENOSPC || err == EDQUOT || why.contains(QStringLiteral("disk is full"));
+            const bool noRights = err == EACCES || err == EPERM || err == EROFS || !QFileInfo(dir).isWritable() ||
+                                  why.contains(QStringLiteral("readonly"));
+            if (!full && !noRights)
+                return AppError(ErrorNumber::PathFileAccess, QStringLiteral("Path/File access error: ") + why);
+            return AppError(ErrorNumber::CannotWrite,
+                            QStringLiteral("Brevalon could not make the new data file ") +
+                                QDir::toNativeSeparators(QFileInfo(path).fileName()) + QStringLiteral(" in the folder ") +
+                                QDir::toNativeSeparators(QDir(dir).absolutePath()) + QStringLiteral(":\r\n") +
+                                (full ? QStringLiteral("the disk is full, there is no room for it.")
+                                      : QStringLiteral("Brevalon has no rights to write there (the folder is "
+                                                       "read-only).")));
         };
         if (taken())
             throw alreadyThere();
@@ -139,13 +158,17 @@ bool CreateDatabaseFile(const QString& fileName, const QString& folder)
         if (!hidden.open())
             throw noAccess(hidden.errorString());
         hidden.close();
-        {
+        try {
             Database db;
             if (!db.open(hidden.fileName()))
                 throw AppError(ErrorNumber::Database, db.lastError());
             // Marks the file as ours and writes SQLite's header, so the new file is a database at once.
             db.exec(QStringLiteral("PRAGMA application_id = %1").arg(Schema::kApplicationId));
             db.close();
+        } catch (const AppError& e) {
+            errno = 0;
+            const AppError named = noAccess(e.description());
+            throw named.number() == ErrorNumber::CannotWrite ? named : e;
         }
         if (::link(QFile::encodeName(hidden.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
             if (errno == EEXIST)
@@ -249,12 +272,16 @@ QList<QByteArray> closedFiles(const QString& list)
     return f.readAll().split('\n');
 }
 
-void rememberClosed(const QString& programFolder, const QString& path)
+// A herd in doubt (damage met while it was open, or another program wrote into it) is noted with
+// "?" in place of its print: its next open runs the full check.
+const QByteArray kDoubted = QByteArrayLiteral("?");
+
+void rememberClosed(const QString& programFolder, const QString& path, bool trusted = true)
 {
     const QString list = closedFilesPath(programFolder);
     if (list.isEmpty() || path.isEmpty())
         return;
-    const QByteArray print = JournalPending(path) ? QByteArray() : fingerprintOf(path);
+    const QByteArray print = !trusted ? kDoubted : JournalPending(path) ? QByteArray() : fingerprintOf(path);
     const QByteArray tail = '\t' + QFile::encodeName(path);
     QByteArray text = print.isEmpty() ? QByteArray() : print + tail + '\n';
     int kept = 1;
@@ -268,26 +295,38 @@ void rememberClosed(const QString& programFolder, const QString& path)
         f.commit();
 }
 
-} // namespace
+enum class ClosedNote { None, Unchanged, Doubted };
 
-void CloseDataFileConnection(Database& db, const QString& programFolder)
-{
-    const QString path = QFileInfo(db.path()).canonicalFilePath();
-    db.close();
-    rememberClosed(programFolder, path);
-}
-
-bool UnchangedSinceClosed(const QString& path)
+ClosedNote closedNote(const QString& path)
 {
     const QString real = QFileInfo(path).canonicalFilePath();
     const QByteArray tail = '\t' + QFile::encodeName(real);
     for (const QByteArray& line : closedFiles(closedFilesPath(app().appDataFolder))) {
         if (line.endsWith(tail)) {
             const QByteArray print = line.left(line.size() - tail.size());
-            return !print.isEmpty() && !JournalPending(path) && fingerprintOf(path) == print;
+            if (print == kDoubted)
+                return ClosedNote::Doubted;
+            return !print.isEmpty() && !JournalPending(path) && fingerprintOf(path) == print ? ClosedNote::Unchanged
+                                                                                              : ClosedNote::None;
         }
     }
-    return false;
+    return ClosedNote::None;
+}
+
+} // namespace
+
+void CloseDataFileConnection(Database& db, const QString& programFolder)
+{
+    const QString path = QFileInfo(db.path()).canonicalFilePath();
+    // Asked before the connection goes: what it met, and whether the file is as it left it.
+    const bool trusted = !db.damageMet() && !db.changedElsewhere();
+    db.close();
+    rememberClosed(programFolder, path, trusted);
+}
+
+bool UnchangedSinceClosed(const QString& path)
+{
+    return closedNote(path) == ClosedNote::Unchanged;
 }
 
 namespace {
@@ -326,6 +365,9 @@ AppError notDataFileError(const QString& path)
     return AppError(ErrorNumber::NotDataFile, NotDataFileText(path));
 }
 
+// SQLite's smallest page: a shorter file holds no herd (a 1-byte file would open as an empty database).
+constexpr qint64 kSmallestHerd = 512;
+
 // What SQLite says when a file does not open is not shown: the file is named and what is wrong
 // with it is said in the program's words.
 AppError openError(const QString& path, const QString& sqliteText)
@@ -344,31 +386,91 @@ AppError openError(const QString& path, const QString& sqliteText)
                                                  QStringLiteral("\r\n\r\nBrevalon may not read or write it there."));
 }
 
-// Another program's SQLite database is never taken for a data file (nor changed by the check): it
-// carries another application id, or holds tables but neither tree nor rozozodu. Files made by
-// other tools carry the id 0; a new data file holds no table yet.
-void refuseForeignFile(Database& db, const QString& path)
+// What the gate can say of a file without SQLite: a regular file of at least one page that starts
+// as an SQLite database. Nothing is opened that could block (a pipe) or be written.
+void refuseByShape(const QString& path, const QString& shownAs)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            throw AppError(ErrorNumber::FileNotFound, QStringLiteral("File not found: ") + shownAs);
+        throw AppError(ErrorNumber::CannotOpen, QStringLiteral("This data file cannot be opened:\r\n") +
+                                                    QDir::toNativeSeparators(shownAs) +
+                                                    QStringLiteral("\r\n\r\nBrevalon may not read it there."));
+    }
+    if (S_ISDIR(st.st_mode))
+        throw AppError(ErrorNumber::NotDataFile, NotDataFileText(shownAs) + QStringLiteral(" It is a folder."));
+    if (!S_ISREG(st.st_mode))
+        throw AppError(ErrorNumber::NotDataFile,
+                       NotDataFileText(shownAs) + QStringLiteral(" It is a pipe or a device, not a file."));
+    if (st.st_size == 0)
+        throw emptyError(shownAs);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(ErrorNumber::CannotOpen, QStringLiteral("This data file cannot be opened:\r\n") +
+                                                    QDir::toNativeSeparators(shownAs) +
+                                                    QStringLiteral("\r\n\r\nBrevalon may not read it there."));
+    const QByteArray magic("SQLite format 3\0", 16);
+    const QByteArray start = file.read(16);
+    if (!magic.startsWith(start) || start.isEmpty())
+        throw notDataFileError(shownAs);
+    // The start of a database, and less than its first page: a copy cut short.
+    if (st.st_size < kSmallestHerd)
+        throw AppError(ErrorNumber::NotDataFile,
+                       NotDataFileText(shownAs) + QStringLiteral(" It holds only ") + QString::number(st.st_size) +
+                           (st.st_size == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes")) +
+                           QStringLiteral(", too few for a herd: it may be a copy cut short."));
+}
+
+// A file is a herd only when it is positively one of ours: it carries the program's application id,
+// or (an older herd, made before the id) it holds the herd's own tables with their key columns.
+// Another program's database, also one that happens to hold a table "tree", is never taken for one.
+void refuseForeignFile(Database& db, const QString& shownAs)
 {
     const qint64 id = db.scalar(QStringLiteral("PRAGMA application_id")).toLongLong();
-    bool foreign = id != 0 && id != Schema::kApplicationId;
-    if (!foreign) {
-        const int tables =
-            db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
-                                     "'sqlite\\_%' ESCAPE '\\'"))
-                .toInt();
-        foreign = tables > 0 && !db.tableExists(Schema::tree) && !db.tableExists(Schema::rozozodu);
-    }
-    if (foreign)
-        throw notDataFileError(path);
+    if (id == Schema::kApplicationId)
+        return;
+    const auto has = [&db](const QString& table, const QStringList& columns) {
+        const QStringList present = db.columnNames(table);
+        for (const QString& column : columns) {
+            if (!present.contains(column, Qt::CaseInsensitive))
+                return false;
+        }
+        return !present.isEmpty();
+    };
+    if (id != 0 || !has(Schema::tree, {QStringLiteral("id"), QStringLiteral("name")}) ||
+        !has(Schema::rozozodu, {QStringLiteral("ID")}))
+        throw notDataFileError(shownAs);
+}
+
+// The quick check reads every page; the full one also compares every index with its table.
+void refuseDamaged(Database& db, HerdCheck depth, const QString& shownAs)
+{
+    const QString verdict = db.scalar(depth == HerdCheck::Full ? QStringLiteral("PRAGMA integrity_check(1)")
+                                                                : QStringLiteral("PRAGMA quick_check(1)"))
+                                .toString();
+    if (verdict.compare(QStringLiteral("ok"), Qt::CaseInsensitive) != 0)
+        throw damagedError(shownAs);
+}
+
+// A refusal always names the file as the user chose it.
+AppError asShown(const AppError& e, const QString& shownAs)
+{
+    return e.number() == ErrorNumber::Database ? openError(shownAs, e.description()) : e;
 }
 
 std::unique_ptr<Database> openDataFileConnection(const QString& path, bool readOnly)
 {
-    const QFileInfo file(path);
-    if (!file.isFile())
-        throw AppError(ErrorNumber::FileNotFound, QStringLiteral("File not found: ") + path);
-    if (file.size() == 0)
-        throw emptyError(path);
+    if (readOnly) {
+        // Reading (a tile, a setting) changes nothing: only what cannot be a file at all is refused here.
+        const QFileInfo file(path);
+        if (!file.isFile())
+            throw AppError(ErrorNumber::FileNotFound, QStringLiteral("File not found: ") + path);
+        if (file.size() == 0)
+            throw emptyError(path);
+    } else {
+        refuseByShape(path, path);
+    }
     auto db = std::make_unique<Database>();
     // The writer's lock comes first: nothing reads or rolls back a file another copy is writing.
     std::shared_ptr<FileLock> lock = readOnly ? nullptr : LockDataFile(path);
@@ -376,17 +478,24 @@ std::unique_ptr<Database> openDataFileConnection(const QString& path, bool readO
         throw openError(path, db->lastError());
     db->holdLock(std::move(lock));
     try {
-        refuseForeignFile(*db, path);
-        if (!readOnly && !UnchangedSinceClosed(path)) {
-            // Damaged pages are found now, before the check or a search runs into them.
-            const QString verdict = db->scalar(QStringLiteral("PRAGMA quick_check(1)")).toString();
-            if (verdict.compare(QStringLiteral("ok"), Qt::CaseInsensitive) != 0)
-                throw damagedError(path);
+        if (readOnly) {
+            // Another program's database is not read as a herd: another id, or tables but none of ours.
+            const qint64 id = db->scalar(QStringLiteral("PRAGMA application_id")).toLongLong();
+            if ((id != 0 && id != Schema::kApplicationId) ||
+                (!db->tableExists(Schema::tree) && !db->tableExists(Schema::rozozodu) &&
+                 db->scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT "
+                                           "LIKE 'sqlite\\_%' ESCAPE '\\'"))
+                         .toInt() > 0))
+                throw notDataFileError(path);
+            return db;
         }
+        // Before anything writes to it (the upgrade): whose file it is, and whether it is whole.
+        refuseForeignFile(*db, path);
+        const ClosedNote note = closedNote(path);
+        if (note != ClosedNote::Unchanged)
+            refuseDamaged(*db, note == ClosedNote::Doubted ? HerdCheck::Full : HerdCheck::Quick, path);
     } catch (const AppError& e) {
-        if (e.number() == ErrorNumber::Database)
-            throw openError(path, e.description());
-        throw;
+        throw asShown(e, path);
     }
     return db;
 }
@@ -416,6 +525,46 @@ void showOpenFailure(const AppError& e)
 }
 } // namespace
 
+void CheckHerdFile(const QString& path, HerdCheck depth, const QString& shownAs)
+{
+    const QString shown = shownAs.isEmpty() ? path : shownAs;
+    refuseByShape(path, shown);
+    Database db;
+    if (!db.openReadOnly(path))
+        throw openError(shown, db.lastError());
+    try {
+        refuseForeignFile(db, shown);
+        refuseDamaged(db, depth, shown);
+    } catch (const AppError& e) {
+        throw asShown(e, shown);
+    }
+}
+
+bool PassHerdGate(const QString& path, HerdCheck depth, const QString& title, const QString& shownAs,
+                  const QString& after)
+{
+    try {
+        CheckHerdFile(path, depth, shownAs);
+        return true;
+    } catch (const AppError& e) {
+        QString text = e.description();
+        if (!after.isEmpty())
+            text += QStringLiteral("\r\n") + after;
+        if (e.number() == ErrorNumber::DamagedFile)
+            MsgBox(text, Prompt::Buttons::Ok, Prompt::Icon::Critical, QStringLiteral("Damaged data file"));
+        else if (e.number() == ErrorNumber::EmptyFile)
+            MsgBox(text, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Empty data file"));
+        else
+            MsgBox(text, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, title);
+        return false;
+    }
+}
+
+void NoteHerdChecked(const QString& path)
+{
+    rememberClosed(app().appDataFolder, QFileInfo(path).canonicalFilePath());
+}
+
 std::unique_ptr<Database> OpenDatabaseWithPassword(const QString& path)
 {
     return openDataFileConnection(path, false);
@@ -434,6 +583,17 @@ bool OpenDataFile(const QString& path, std::unique_ptr<Database>& connection)
         return false;
     try {
         connection = OpenDatabaseWithPassword(path); // the previous connection closes here
+        // Damage a statement meets later in the run is told once, when the work in hand has ended.
+        connection->onDamage([path] {
+            QTimer::singleShot(0, [path] {
+                MsgBox(QStringLiteral("Brevalon found damage in this data file while reading it:\r\n") +
+                           QDir::toNativeSeparators(path) +
+                           QStringLiteral("\r\n\r\nWhat it shows may be incomplete. Restore a backup of it (on the "
+                                          "start screen: Database > Restore backup from drive). It will be checked "
+                                          "in full when it is next opened."),
+                       Prompt::Buttons::Ok, Prompt::Icon::Critical, QStringLiteral("Damaged data file"));
+            });
+        });
         app().dataFileName = path;
         appEvents().dataFileOpened(path);
         CheckDatabase(*connection, false, false);

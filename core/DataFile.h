@@ -40,8 +40,28 @@ bool SettleJournal(const QString& path);
 // Data files carry no password (any SQLite tool reads them), so this does nothing.
 void SetDatabasePassword(const QString& path, const QString& newPassword, const QString& oldPassword);
 
+// The one gate of every door that takes a herd-shaped file (command line, Open, Find, Restore, the
+// import wizard, the archive fetch), run before anything is copied, written, upgraded or replaced.
+// Refuses what is not a regular file (a folder, a pipe, a device), a file under 512 bytes, a file
+// that is not positively a herd of ours (the program's application id, or an older herd's own
+// tables and columns) and a damaged one: Quick reads every page, Full compares the indexes with
+// their tables too. Reads only: the file is never changed. Throws AppError (NotDataFile,
+// EmptyFile, DamagedFile, FileNotFound, CannotOpen) whose text names the file as shownAs (path
+// when empty) and carries no text of SQLite's.
+enum class HerdCheck { Quick, Full };
+void CheckHerdFile(const QString& path, HerdCheck depth, const QString& shownAs = {});
+// The gate with its refusal in a box: what is wrong with the file, then after. A damaged file gets
+// the "Damaged data file" box, an empty one "Empty data file", every other refusal title. False
+// when refused.
+bool PassHerdGate(const QString& path, HerdCheck depth, const QString& title, const QString& shownAs = {},
+                  const QString& after = {});
+// Notes a herd just checked (and not written since) as this program closed it, so that its next
+// open does not check it a second time.
+void NoteHerdChecked(const QString& path);
+
 // Opens an existing data file for writing, holding its writer's lock (core/DataFileLock.h) while
-// the connection lives. Throws AppError when it is missing, with ErrorNumber::NotDataFile when it is
+// the connection lives, after the gate's quick check (skipped for a herd this program closed
+// unchanged). Throws AppError when it is missing, with ErrorNumber::NotDataFile when it is
 // not a data file (another program's SQLite database included), FileInUse or LockFailed when it
 // cannot be locked, DamagedFile when its pages are damaged and CannotOpen when it cannot be read.
 // The description names the file by path and carries no text of SQLite's.

@@ -129,6 +129,9 @@ bool Database::openWith(const QString& path, bool readOnly, bool wait)
     }
     m_path = path;
     m_lastError.clear();
+    m_damageMet = false;
+    m_changedElsewhere = false;
+    m_knownPrint = statPrint();
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
         m_device = quint64(st.st_dev);
@@ -196,6 +199,7 @@ void Database::close()
     m_path.clear();
     m_device = 0;
     m_inode = 0;
+    m_knownPrint.clear();
     m_lock.reset(); // only once the connection is gone
 }
 
@@ -227,10 +231,77 @@ bool Database::stillAtPath() const
                             quint64(st.st_dev) == m_device && quint64(st.st_ino) == m_inode);
 }
 
+QString CannotWriteText(const QString& path, bool diskFull)
+{
+    const QFileInfo file(path);
+    return QStringLiteral("Brevalon could not write to the data file ") + QDir::toNativeSeparators(file.fileName()) +
+           QStringLiteral(" in the folder ") + QDir::toNativeSeparators(file.absolutePath()) + QStringLiteral(":\r\n") +
+           (diskFull ? QStringLiteral("the disk is full, there is no room for the change.")
+                     : QStringLiteral("Brevalon has no rights to write there (the file or the folder is read-only).")) +
+           QStringLiteral("\r\n\r\nNothing of this change was saved. Make room or give the rights, then save again.");
+}
+
+namespace {
+bool isDamageText(const QString& text)
+{
+    return text.contains(QStringLiteral("malformed"), Qt::CaseInsensitive) ||
+           text.contains(QStringLiteral("corrupt"), Qt::CaseInsensitive) ||
+           text.contains(QStringLiteral("not a database"), Qt::CaseInsensitive);
+}
+} // namespace
+
+AppError Database::failed(const QString& text)
+{
+    if (isDamageText(text) && !m_damageMet) {
+        m_damageMet = true;
+        if (m_onDamage)
+            m_onDamage();
+    }
+    return AppError(ErrorNumber::Database, text);
+}
+
+QByteArray Database::statPrint() const
+{
+    struct stat st {};
+    if (m_path.isEmpty() || ::stat(QFile::encodeName(m_path).constData(), &st) != 0)
+        return {};
+    QByteArray print;
+    for (const qint64 v : {qint64(st.st_size), qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec)})
+        print.append(reinterpret_cast<const char*>(&v), sizeof v);
+    return print;
+}
+
+void Database::beforeWrite()
+{
+    // Inside a transaction of its own only this connection writes the file (its statements through
+    // connection() included): what changed since is its own.
+    if (m_savepoints == 0 && !m_changedElsewhere && statPrint() != m_knownPrint)
+        m_changedElsewhere = true;
+}
+
+void Database::afterWrite()
+{
+    m_knownPrint = statPrint();
+}
+
+bool Database::changedElsewhere()
+{
+    beforeWrite();
+    return m_changedElsewhere;
+}
+
 AppError Database::writeError(const AppError& e) const
 {
-    if (stillAtPath())
-        return e;
+    if (stillAtPath()) {
+        const QString& text = e.description();
+        const bool full = text.contains(QStringLiteral("disk is full"), Qt::CaseInsensitive);
+        const bool noRights = text.contains(QStringLiteral("readonly database"), Qt::CaseInsensitive) ||
+                              text.contains(QStringLiteral("unable to open database file"), Qt::CaseInsensitive) ||
+                              text.contains(QStringLiteral("permission denied"), Qt::CaseInsensitive);
+        if (e.number() != ErrorNumber::Database || (!full && !noRights))
+            return e;
+        return AppError(ErrorNumber::CannotWrite, CannotWriteText(m_path, full));
+    }
     // SQLite refuses the write ("readonly database"); the user is told where the file was.
     return AppError(ErrorNumber::DataFileGone,
                     QStringLiteral("The data file is no longer at ") + QDir::toNativeSeparators(m_path) +
@@ -249,11 +320,18 @@ int Database::exec(const QString& sql, const QVariantList& params)
                                           "pair). Nothing was changed."));
     }
     std::optional<QSqlQuery> q;
+    if (m_savepoints == 0)
+        m_lastWriteError = 0; // a new change begins
+    beforeWrite();
     try {
         q.emplace(run(connection(), sql, params));
     } catch (const AppError& e) {
-        throw writeError(e);
+        afterWrite();
+        const AppError refused = writeError(failed(e.description()));
+        m_lastWriteError = refused.number();
+        throw refused;
     }
+    afterWrite();
     const QVariant id = q->lastInsertId();
     if (id.isValid())
         m_lastInsertId = id.toLongLong();
@@ -274,39 +352,54 @@ int Database::Prepared::exec(const QVariantList& params)
 {
     for (int i = 0; i < params.size(); ++i)
         m_query->bindValue(i, bindable(params[i]));
-    if (!m_query->exec())
-        throw m_db.writeError(AppError(ErrorNumber::Database, errorText(m_query->lastError())));
+    m_db.beforeWrite();
+    const bool ran = m_query->exec();
+    m_db.afterWrite();
+    if (!ran) {
+        const AppError refused = m_db.writeError(m_db.failed(errorText(m_query->lastError())));
+        m_db.m_lastWriteError = refused.number();
+        throw refused;
+    }
     return m_query->numRowsAffected();
+}
+
+QSqlQuery Database::reading(const QString& sql, const QVariantList& params)
+{
+    try {
+        return run(connection(), sql, params);
+    } catch (const AppError& e) {
+        throw failed(e.description());
+    }
 }
 
 QList<QSqlRecord> Database::query(const QString& sql, const QVariantList& params)
 {
-    QSqlQuery q = run(connection(), sql, params);
+    QSqlQuery q = reading(sql, params);
     QList<QSqlRecord> rows;
     while (q.next())
         rows.append(q.record());
     if (q.lastError().isValid())
-        throw AppError(ErrorNumber::Database, errorText(q.lastError()));
+        throw failed(errorText(q.lastError()));
     return rows;
 }
 
 void Database::forEachRow(const QString& sql, const QVariantList& params,
                           const std::function<void(const QSqlQuery&)>& visit)
 {
-    QSqlQuery q = run(connection(), sql, params);
+    QSqlQuery q = reading(sql, params);
     while (q.next())
         visit(q);
     if (q.lastError().isValid())
-        throw AppError(ErrorNumber::Database, errorText(q.lastError()));
+        throw failed(errorText(q.lastError()));
 }
 
 QVariant Database::scalar(const QString& sql, const QVariantList& params)
 {
-    QSqlQuery q = run(connection(), sql, params);
+    QSqlQuery q = reading(sql, params);
     if (q.next())
         return q.value(0);
     if (q.lastError().isValid())
-        throw AppError(ErrorNumber::Database, errorText(q.lastError()));
+        throw failed(errorText(q.lastError()));
     return {};
 }
 

@@ -14,6 +14,10 @@ class FileLock;
 class QSqlQuery;
 struct sqlite3;
 
+// "Brevalon could not write to the data file <name> in the folder <folder>: <no room / no rights>":
+// the words of a write the disk or the folder refused.
+QString CannotWriteText(const QString& path, bool diskFull);
+
 // One open SQLite data file on its own named connection.
 //
 // Statements take every value as a bound parameter ("?" placeholders, in order). Binding rules:
@@ -54,6 +58,21 @@ public:
     // False when the file opened is no longer at path(): another program moved, renamed or deleted
     // it while it was open. A write then fails with ErrorNumber::DataFileGone.
     bool stillAtPath() const;
+    // The error of a statement that failed with SQLite's text, noting first whether it met damage
+    // (for statements run through handle()).
+    AppError failed(const QString& text);
+    // The error number of the write that failed in the last change (a statement outside a
+    // transaction, or a whole transaction), 0 when none did: a window tells from it whether the user
+    // has been told already (ErrorNumber::CannotWrite).
+    int lastWriteError() const { return m_lastWriteError; }
+    // True once a statement of this connection met damage in the file (SQLite found it malformed).
+    bool damageMet() const { return m_damageMet; }
+    // Called once, the first time a statement meets damage (the connection that holds the open herd
+    // shows the "Damaged data file" box through it).
+    void onDamage(std::function<void()> told) { m_onDamage = std::move(told); }
+    // True when something other than this connection's statements changed the file since it opened
+    // (another program wrote into it): its state is then in doubt.
+    bool changedElsewhere();
     // Keeps the writer's lock of the file (core/DataFileLock.h) until the connection closes.
     void holdLock(std::shared_ptr<FileLock> lock) { m_lock = std::move(lock); }
 
@@ -115,6 +134,11 @@ public:
 private:
     bool openWith(const QString& path, bool readOnly, bool wait);
     AppError writeError(const AppError& e) const;
+    QSqlQuery reading(const QString& sql, const QVariantList& params);
+    // The file's size and modification time, as this connection last left it.
+    QByteArray statPrint() const;
+    void beforeWrite();
+    void afterWrite();
 
     QString m_connectionName;
     QString m_path;
@@ -128,4 +152,9 @@ private:
     // The file opened, as the system knows it: device and inode.
     quint64 m_device = 0;
     quint64 m_inode = 0;
+    bool m_damageMet = false;
+    int m_lastWriteError = 0;
+    std::function<void()> m_onDamage;
+    QByteArray m_knownPrint;
+    bool m_changedElsewhere = false;
 };

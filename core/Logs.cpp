@@ -47,9 +47,10 @@ void DeleteErrorLog()
 
 void ReportError(const AppError& error, const QString& context, const QString& title)
 {
-    if (error.number() == ErrorNumber::DataFileGone) {
+    if (error.number() == ErrorNumber::DataFileGone || error.number() == ErrorNumber::CannotWrite) {
         // The program's own words, naming the file: no number to look up.
-        MsgBox(error.description(), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Data file moved"));
+        MsgBox(error.description(), Prompt::Buttons::Ok, Prompt::Icon::Exclamation,
+               error.number() == ErrorNumber::CannotWrite ? QStringLiteral("Not saved") : QStringLiteral("Data file moved"));
         if (!context.isEmpty())
             WriteErrorLog(error.logText(context));
         return;

@@ -91,7 +91,7 @@ void ForEachRawRow(Database& db, const QString& sql, const QVariantList& params,
                    const std::function<void(sqlite3_stmt*)>& visit)
 {
     if (const std::optional<QString> error = runQuery(db.handle(), sql.toUtf8(), params, visit))
-        throw AppError(ErrorNumber::Database, *error);
+        throw db.failed(*error);
 }
 
 void SetAnimalsReadAside(qint64 animals)

@@ -297,19 +297,6 @@ bool reopenDataFile()
     return false;
 }
 
-bool isDataFile(const QString& path)
-{
-    try {
-        std::unique_ptr<Database> db = OpenDatabaseReadOnly(path);
-        const bool ok = db->tableExists(QStringLiteral("tree")) &&
-                        db->scalar(QStringLiteral("PRAGMA quick_check")).toString() == QLatin1String("ok");
-        db->close();
-        return ok;
-    } catch (const AppError&) {
-        return false;
-    }
-}
-
 bool samePath(const QString& a, const QString& b)
 {
     const QString ca = QFileInfo(a).canonicalFilePath();
@@ -556,6 +543,10 @@ QString RestoreTargetPath(const QString& chosen)
 
 bool RestoreBackupFile(const QString& backup, const QString& target)
 {
+    // The one check of the backup, in full, before anything is closed, copied or replaced.
+    if (!PassHerdGate(backup, HerdCheck::Full, QStringLiteral("Replace file"), backup,
+                      QStringLiteral("Nothing was replaced.")))
+        return false;
     const QString inUse = app().dbMain ? app().dataFileName : QString();
     closeDataFile();
     const QFileInfo info(target);
@@ -574,14 +565,7 @@ bool RestoreBackupFile(const QString& backup, const QString& target)
     std::optional<CopyFailure> failure;
     std::unique_ptr<QTemporaryFile> copy = copyToTemporary(backup, info.absolutePath(), true, failure);
     bool restored = false;
-    // A backup cut short may not even be copied: it is refused as what it is, not as a failed copy.
-    if (copy ? !isDataFile(copy->fileName()) : !isDataFile(backup)) {
-        if (failure)
-            WriteErrorLog(QStringLiteral("Restore ") + QString::number(failure->number) + QStringLiteral(" - ") +
-                          failure->description);
-        MsgBox(NotDataFileText(backup) + kCrLf + QStringLiteral("Nothing was replaced."), Prompt::Buttons::Ok,
-               Prompt::Icon::Exclamation, QStringLiteral("Replace file"));
-    } else if (!copy) {
+    if (!copy) {
         showCopyFailure(*failure, backup);
     } else if (!SettleJournal(target)) {
         // A journal left there by an interrupted write belongs to the file there now: it would be
@@ -599,6 +583,8 @@ bool RestoreBackupFile(const QString& backup, const QString& target)
             showCopyFailure(*failure, backup);
         } else {
             restored = true;
+            // The copy of a herd just checked in full: opening it needs no second check.
+            NoteHerdChecked(target);
             WriteSaveLog(QStringLiteral("Restored ") + target + QStringLiteral(" from ") + backup);
             MsgBox(QStringLiteral("Backup file restored."), Prompt::Buttons::Ok, Prompt::Icon::Information,
                    QStringLiteral("Operation Completed"));
@@ -615,11 +601,6 @@ bool RestoreBackupFile(const QString& backup, const QString& target)
     copy.reset();
     reopenDataFile();
     return restored;
-}
-
-bool IsDataFile(const QString& path)
-{
-    return isDataFile(path);
 }
 
 QString GetWindowsUserName()

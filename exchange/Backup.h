@@ -52,12 +52,11 @@ bool CopyDataFolder(const QString& destFolder, const QString& srcFolder, bool fu
 // and opening it again afterwards.
 bool CopyDataToFolder(const QString& folder);
 
-// The restore's last step: closes the data file, copies backup to a temporary file beside target,
-// checks that it opens as a data file and only then puts it in place of target. Reports the result
+// The restore's last step: sends backup through the gate (full check; a refusal says what is wrong
+// with it and changes nothing), then closes the data file, copies backup to a temporary file beside
+// target and puts it in place of target. Reports the result
 // and opens the data file in use again (the main window reloads when target was that file).
 bool RestoreBackupFile(const QString& backup, const QString& target);
-// True when path opens, read-only, as a sound data file (a tree table, no damaged pages).
-bool IsDataFile(const QString& path);
 // The file name the restore writes: a chosen name without an extension gets ".cav".
 QString RestoreTargetPath(const QString& chosen);
 

@@ -385,11 +385,10 @@ void frmFtp::DownloadArchiveFile(const QString& name)
                           refuse(failureText(outcome));
                           return;
                       }
-                      if (!IsDataFile(fetched->fileName())) {
-                          refuse(name + QStringLiteral(" is not a Brevalon data file. Nothing was placed in your "
-                                                       "data folder."));
+                      // Named as the archive lists it; a copy that fails the full check goes nowhere.
+                      if (!PassHerdGate(fetched->fileName(), HerdCheck::Full, QStringLiteral("Error"), name,
+                                        QStringLiteral("Nothing was placed in your data folder.")))
                           return;
-                      }
                       CopyFileConfirm(fetched->fileName(), target, true);
                       UnloadForm(this);
                       appEvents().showStartScreenWithNewFile();

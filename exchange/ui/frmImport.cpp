@@ -272,21 +272,24 @@ void frmImport::FindDatabaseFile()
     {
         BusyCursor busy;
         const QString copy = importFolder + FileNameFromPath(chosen, csv ? QStringLiteral(".csv") : QStringLiteral(".bak"));
-        // The copy about to be replaced may be the one that is open.
-        if (importDb && importDb->path() == copy)
-            importDb.reset();
         QString toOpen = copy;
-        bool ready = CopyFileConfirm(chosen, copy, false);
-        if (!ready && !csv && !IsDataFile(chosen)) {
-            // A file cut short fails its copy already: it is named as chosen, with what is wrong with it.
-            MsgBox(NotDataFileText(chosen)); // as the opening of a copy that is no data file says it
-        } else if (!ready) {
-            MsgBox(QStringLiteral("The file could not be copied into the import folder:") + kCrLf + copy,
-                   Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Import"));
-        } else if (csv) {
-            // A name an earlier conversion left in the folder gets " (2)", " (3)" ...
-            toOpen = FreeFilePath(importFolder, CsvImportFileName(app().clock().now()));
-            ready = ConvertCSV(copy, toOpen);
+        // The chosen herd passes the gate, in full, before anything is copied from it.
+        bool ready = csv || PassHerdGate(chosen, HerdCheck::Full, QStringLiteral("Import"));
+        if (ready) {
+            // The copy about to be replaced may be the one that is open.
+            if (importDb && importDb->path() == copy)
+                importDb.reset();
+            ready = CopyFileConfirm(chosen, copy, false);
+            if (!ready) {
+                MsgBox(QStringLiteral("The file could not be copied into the import folder:") + kCrLf + copy,
+                       Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Import"));
+            } else if (csv) {
+                // A name an earlier conversion left in the folder gets " (2)", " (3)" ...
+                toOpen = FreeFilePath(importFolder, CsvImportFileName(app().clock().now()));
+                ready = ConvertCSV(copy, toOpen);
+            } else {
+                NoteHerdChecked(copy); // checked already: its opening does not check it again
+            }
         }
         // A damaged file is named as the user chose it, not by the working copy.
         if (ready && OpenImportFile(toOpen, csv ? QString() : chosen)) {

@@ -711,6 +711,9 @@ void frmOpenFile::FindDatabaseFile()
         openFile(inDataFolder, QStringLiteral("Error #FD01"));
         return;
     }
+    // A file brought in passes the gate, in full, before it is copied or the program closes for it.
+    if (!PassHerdGate(chosen, HerdCheck::Full, QStringLiteral("Error #FD01")))
+        return;
     const Prompt::Answer answer =
         MsgBox(QStringLiteral("Brevalon will need to copy the file to your Documents folder so you can open it "
                               "from the OPEN FILE window. Do you want to continue?"),

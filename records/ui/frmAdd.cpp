@@ -773,8 +773,10 @@ frmAdd::SaveResult frmAdd::SaveRecord(bool promptForSimilar)
         txtDOB->setText(typedDates[0]);
         txtDateSold->setText(typedDates[1]);
         txtDateDeceased->setText(typedDates[2]);
-        // A data file moved away while open has been named already; what was typed is not at fault.
-        if (!app().dbMain || app().dbMain->stillAtPath())
+        // A data file moved away while open, or a write the disk refused, has been named already;
+        // what was typed is not at fault.
+        if (!app().dbMain ||
+            (app().dbMain->stillAtPath() && app().dbMain->lastWriteError() != ErrorNumber::CannotWrite))
             MsgBox(QStringLiteral("An error has occured with the information you have supplied."), Prompt::Buttons::Ok,
                    Prompt::Icon::Exclamation, QStringLiteral("Error creating record."));
         recordSaved = false;

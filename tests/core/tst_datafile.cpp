@@ -203,7 +203,10 @@ void tst_DataFile::existingNameIsLeftUntouched()
     env.prompt().answerInput(QStringLiteral("Herd"));
     CreateNewDatabase();
     QCOMPARE(env.prompt().messages(), QStringList{QStringLiteral("Brevalon|58\r\nFile already exists")});
-    QCOMPARE(env.prompt().shown.last().box.icon, Prompt::Icon::Critical);
+    QCOMPARE(env.prompt().shown.at(1).box.icon, Prompt::Icon::Critical);
+    // The name typed is offered again (cancelled here).
+    QCOMPARE(env.prompt().shown.size(), 3);
+    QCOMPARE(env.prompt().shown.last().defaultText, QStringLiteral("Herd"));
     QCOMPARE(readAll(herd), before);
     QCOMPARE(app().dbMain.get(), open);
     QCOMPARE(app().dataFileName, other); // the open file keeps its name

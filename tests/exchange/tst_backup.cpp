@@ -411,11 +411,16 @@ void tst_Backup::restoreRefusesAFileThatIsNoDataFile_data()
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<QStringList>("tables");
     QTest::addColumn<bool>("cutShort");
-    QTest::newRow("text") << QByteArray("just some text\r\n") << QStringList() << false;
-    QTest::newRow("empty") << QByteArray() << QStringList() << false;
-    QTest::newRow("other database") << QByteArray() << QStringList{"CREATE TABLE notes (x)"} << false;
+    QTest::addColumn<QString>("said"); // title and first words; the file's name follows
+    const QString notOurs = QStringLiteral("Replace file|The file ");
+    QTest::newRow("text") << QByteArray("just some text\r\n").repeated(40) << QStringList() << false << notOurs;
+    QTest::newRow("short text") << QByteArray("just some text\r\n") << QStringList() << false << notOurs;
+    QTest::newRow("empty") << QByteArray() << QStringList() << false
+                           << QStringLiteral("Empty data file|This data file is empty (0 bytes):\r\n");
+    QTest::newRow("other database") << QByteArray() << QStringList{"CREATE TABLE notes (x)"} << false << notOurs;
     // A backup cut short: the first half of a herd's bytes.
-    QTest::newRow("cut short") << QByteArray() << QStringList() << true;
+    QTest::newRow("cut short") << QByteArray() << QStringList() << true
+                               << QStringLiteral("Damaged data file|This data file is damaged:\r\n");
 }
 
 void tst_Backup::restoreRefusesAFileThatIsNoDataFile()
@@ -423,6 +428,7 @@ void tst_Backup::restoreRefusesAFileThatIsNoDataFile()
     QFETCH(QByteArray, contents);
     QFETCH(QStringList, tables);
     QFETCH(bool, cutShort);
+    QFETCH(QString, said);
     TestEnv env(kAt);
     const QString herd = openHerd();
     const QByteArray before = bytesOf(herd);
@@ -437,8 +443,12 @@ void tst_Backup::restoreRefusesAFileThatIsNoDataFile()
     QVERIFY(!RestoreBackupFile(chosen, herd));
 
     // Named as chosen, with what is wrong with it; no words of SQLite's.
-    QCOMPARE(env.prompt().messages(), QStringList{"Replace file|The file " + chosen +
-                                                  " is not a Brevalon data file.\r\nNothing was replaced."});
+    QCOMPARE(env.prompt().messages().size(), 1);
+    const QString shown = env.prompt().messages().first();
+    QVERIFY2(shown.startsWith(said + chosen) && shown.endsWith(QStringLiteral("\r\nNothing was replaced.")),
+             qPrintable(shown));
+    if (said.startsWith(QLatin1String("Replace file")))
+        QCOMPARE(shown.mid(said.size() + chosen.size()).left(29), QStringLiteral(" is not a Brevalon data file."));
     QCOMPARE(bytesOf(herd), before);
     QCOMPARE(animalNames(), QStringList{"Bella"});
     QCOMPARE(entriesButLocks(app().dataFolder).filter(QStringLiteral("Herd")), QStringList{"Herd.cav"});

@@ -280,7 +280,7 @@ void tst_frmImport::openStepFailuresChangeNothing()
     QCOMPARE(w->cmdOpen->text(), QStringLiteral("(2) Open"));
     QVERIFY(w->cmdOpen->isEnabled());
 
-    // A file that is no data file: its copy does not open, and the box says why.
+    // A file that is no data file is refused before anything is copied, and the box says why.
     const QString notes = app().dataFolder + "notes.cav";
     QFile f(notes);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -290,8 +290,8 @@ void tst_frmImport::openStepFailuresChangeNothing()
     h.chooser.answer(notes);
     QTest::mouseClick(w->cmdOpen, Qt::LeftButton);
     QCOMPARE(h.env.prompt().shown.size(), 1);
-    QCOMPARE(h.env.prompt().shown.first().box.title, QStringLiteral("Brevalon"));
-    QVERIFY(QFileInfo::exists(app().dataFolder + "Import/notes.bak"));
+    QCOMPARE(h.env.prompt().shown.first().box.title, QStringLiteral("Import"));
+    QVERIFY(!QFileInfo::exists(app().dataFolder + "Import/notes.bak"));
     QVERIFY(!w->cmdImport->isEnabled());
     QVERIFY(!w->importDb);
     // The box names the file as the user chose it, not the working copy.
@@ -316,7 +316,7 @@ void tst_frmImport::openStepFailuresChangeNothing()
     QVERIFY2(text.contains(damaged) && !text.contains(QStringLiteral(".bak")), qPrintable(text));
     QVERIFY(!w->importDb);
 
-    // A backup cut short (half its bytes) is no data file; SQLite's words stay out of the box.
+    // A backup cut short (half its bytes) is a damaged herd; SQLite's words stay out of the box.
     const QString cut = app().dataFolder + "Cut Herd.cav";
     QFile whole(h.rabbits);
     QVERIFY(whole.open(QIODevice::ReadOnly));
@@ -328,7 +328,10 @@ void tst_frmImport::openStepFailuresChangeNothing()
     h.env.prompt().shown.clear();
     h.chooser.answer(cut);
     QTest::mouseClick(w->cmdOpen, Qt::LeftButton);
-    QCOMPARE(h.env.prompt().messages(), QStringList{"Brevalon|The file " + cut + " is not a Brevalon data file."});
+    QCOMPARE(h.env.prompt().messages().size(), 1);
+    QVERIFY2(h.env.prompt().messages().first().startsWith("Damaged data file|This data file is damaged:\r\n" + cut),
+             qPrintable(h.env.prompt().messages().first()));
+    QVERIFY(!QFileInfo::exists(app().dataFolder + "Import/Cut Herd.bak"));
     QVERIFY(!w->importDb);
     QVERIFY(!w->cmdImport->isEnabled());
 }
