@@ -449,16 +449,26 @@ void frmCalculator::listStored(const QString& caption)
                         rows[size_t(a)].coiText);
     });
     showSortedBy(lstCoefficient->columnCount() - 1, Qt::DescendingOrder);
+    listInSteps(order.size(), sinceEvents, true, [&](size_t i) {
+        const StoredCoiRow& r = rows[size_t(order[i])];
+        return listRow({r.name, r.name, r.breed, r.sexWord, r.coiText}, {{4, r.percent}});
+    });
+}
+
+void frmCalculator::listInSteps(size_t count, QElapsedTimer& sinceEvents, bool stoppable,
+                                const std::function<QTreeWidgetItem*(size_t)>& row)
+{
     // The first rows show at once; the list grows while the window stays in use.
     QList<QTreeWidgetItem*> pending;
-    for (size_t i = 0; i < order.size() && !m_stop; ++i) {
-        const StoredCoiRow& r = rows[size_t(order[i])];
-        pending.append(listRow({r.name, r.name, r.breed, r.sexWord, r.coiText}, {{4, r.percent}}));
+    for (size_t i = 0; i < count && !(stoppable && m_stop); ++i) {
+        pending.append(row(i));
         if (pending.size() == kRowsPerStep) {
             lstCoefficient->addTopLevelItems(pending);
             pending.clear();
-            if (i + 1 == size_t(kRowsPerStep) || sinceEvents.elapsed() >= 30)
-                letEventsRun();
+            if (i + 1 == size_t(kRowsPerStep) || sinceEvents.elapsed() >= 30) {
+                QApplication::processEvents();
+                sinceEvents.restart();
+            }
         }
     }
     lstCoefficient->addTopLevelItems(pending);
@@ -514,21 +524,8 @@ void frmCalculator::lstCoefficient_ColumnClick(int column)
     });
     cells.clear();
     letEventsRun();
-    QList<QTreeWidgetItem*> pending;
-    for (size_t i = 0; i < order.size(); ++i) {
-        pending.append(items[order[i]]);
-        if (pending.size() == kRowsPerStep) {
-            lstCoefficient->addTopLevelItems(pending);
-            pending.clear();
-            if (i + 1 == size_t(kRowsPerStep) || sinceEvents.elapsed() >= 30)
-                letEventsRun();
-        }
-    }
-    lstCoefficient->addTopLevelItems(pending);
-    QGuiApplication::restoreOverrideCursor();
-    m_busy = false;
-    if (m_closeAfterRun)
-        close();
+    // Every row taken out goes back, a stop notwithstanding: the list keeps its rows.
+    listInSteps(order.size(), sinceEvents, false, [&](size_t i) { return items[order[i]]; });
 }
 
 void frmCalculator::cmdPrintInbreeding_Click()

@@ -3,6 +3,7 @@
 #include "core/ui/Form.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -10,6 +11,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVector>
+
+#include <functional>
 
 class QComboBox;
 class SelfFillingComboBox;
@@ -66,6 +69,10 @@ private:
     void sortByCoefficient();
     // The sort the list is in (its column and order, shown in the header), without sorting it.
     void showSortedBy(int column, Qt::SortOrder order);
+    // Adds count rows made by row(i) a step at a time, the window's events running in between, then
+    // ends the busy state a listing or sort began.
+    void listInSteps(size_t count, QElapsedTimer& sinceEvents, bool stoppable,
+                     const std::function<QTreeWidgetItem*(size_t)>& row);
 
     bool m_busy = false;
     bool m_stop = false;
