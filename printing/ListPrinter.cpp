@@ -49,7 +49,8 @@ public:
         font.setItalic(italic);
         m_painter.setFont(font);
         m_metrics = QFontMetricsF(font, &m_device);
-        m_lineHeight = int(std::lround(m_metrics.height() / m_k));
+        // Rounded up: a line rounded down to whole twips would reach into the next by a hair.
+        m_lineHeight = int(std::ceil(m_metrics.height() / m_k));
     }
     int lineHeight() const { return m_lineHeight; }
     int textWidth(const QString& text) const { return int(std::lround(m_metrics.horizontalAdvance(text) / m_k)); }
