@@ -411,9 +411,18 @@ QString CopyHerdToNewFile(const QString& source, const QString& target)
     std::unique_ptr<QTemporaryFile> temporary = copyToTemporary(source, info.absolutePath(), true, failure);
     if (temporary) {
         temporary->close();
-        // link() takes no name that is already there, as rename() would.
-        if (::link(QFile::encodeName(temporary->fileName()).constData(), QFile::encodeName(target).constData()) == 0)
+        temporary->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const QByteArray from = QFile::encodeName(temporary->fileName());
+        const QByteArray to = QFile::encodeName(target);
+        // link() takes no name that is already there, as rename() would; a disk without links
+        // (a FAT stick) gets the rename, the name having been found free.
+        if (::link(from.constData(), to.constData()) == 0)
             return {};
+        if ((errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS) && !QFileInfo::exists(target) &&
+            std::rename(from.constData(), to.constData()) == 0) {
+            temporary->setAutoRemove(false);
+            return {};
+        }
         failure = failureNow(target);
     }
     WriteErrorLog(QStringLiteral("CopyHerdToNewFile ") + QString::number(failure->number) + QStringLiteral(" - ") +

@@ -30,8 +30,8 @@ bool CopyFileConfirm(const QString& source, const QString& target, bool ask);
 
 // Copies the data file source to target, a name that must be free, through SQLite as a backup is
 // copied: a herd in write-ahead-log mode comes whole, with what its log still holds. The copy is made
-// beside target under a hidden name and takes the name only when whole. Empty on success, else what
-// went wrong (SQLite's words stay in the error log).
+// beside target under a hidden name and takes the name only when whole, readable by its owner only.
+// Empty on success, else what went wrong (SQLite's words stay in the error log).
 QString CopyHerdToNewFile(const QString& source, const QString& target);
 
 // Creates a folder (and its parents); every failure is ignored.

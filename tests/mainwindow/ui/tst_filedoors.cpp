@@ -384,6 +384,7 @@ void tst_FileDoors::findCopiesAWriteAheadLogHerdWhole()
     const QString copy = app().dataFolder + QStringLiteral("Goats.cav");
     QVERIFY(!QFileInfo::exists(copy + QStringLiteral("-wal")) || QFileInfo(copy + QStringLiteral("-wal")).size() == 0);
     QCOMPARE(DataFileContents(copy), holds);
+    QCOMPARE(DataFileContents(outside), holds); // the herd chosen holds what it held
     QCOMPARE(QFile::permissions(copy) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
     // Nothing half-made is left beside it.
     for (const QString& name : QDir(app().dataFolder).entryList(QDir::Files | QDir::Hidden | QDir::System))
