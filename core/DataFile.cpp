@@ -329,6 +329,17 @@ bool UnchangedSinceClosed(const QString& path)
     return closedNote(path) == ClosedNote::Unchanged;
 }
 
+void CheckRegularFile(const QString& path, const QString& refusal)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return;
+    if (S_ISDIR(st.st_mode))
+        throw AppError(ErrorNumber::NotDataFile, refusal + QStringLiteral(" It is a folder."));
+    if (!S_ISREG(st.st_mode))
+        throw AppError(ErrorNumber::NotDataFile, refusal + QStringLiteral(" It is a pipe or a device, not a file."));
+}
+
 namespace {
 
 bool isDamageError(const QString& text)
@@ -398,11 +409,7 @@ void refuseByShape(const QString& path, const QString& shownAs)
                                                     QDir::toNativeSeparators(shownAs) +
                                                     QStringLiteral("\r\n\r\nBrevalon may not read it there."));
     }
-    if (S_ISDIR(st.st_mode))
-        throw AppError(ErrorNumber::NotDataFile, NotDataFileText(shownAs) + QStringLiteral(" It is a folder."));
-    if (!S_ISREG(st.st_mode))
-        throw AppError(ErrorNumber::NotDataFile,
-                       NotDataFileText(shownAs) + QStringLiteral(" It is a pipe or a device, not a file."));
+    CheckRegularFile(path, NotDataFileText(shownAs));
     if (st.st_size == 0)
         throw emptyError(shownAs);
     QFile file(path);

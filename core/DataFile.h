@@ -40,6 +40,13 @@ bool SettleJournal(const QString& path);
 // Data files carry no password (any SQLite tool reads them), so this does nothing.
 void SetDatabasePassword(const QString& path, const QString& newPassword, const QString& oldPassword);
 
+// Refuses what is not a regular file before anything opens it (a pipe would make the opening wait
+// for ever, a device never ends): throws AppError (NotDataFile) whose text is refusal, the door's
+// own words naming the file as chosen, followed by " It is a folder." or " It is a pipe or a
+// device, not a file.". Looks with stat() alone, so it never blocks. A missing path passes: the
+// door's own open says so.
+void CheckRegularFile(const QString& path, const QString& refusal);
+
 // The one gate of every door that takes a herd-shaped file (command line, Open, Find, Restore, the
 // import wizard, the archive fetch), run before anything is copied, written, upgraded or replaced.
 // Refuses what is not a regular file (a folder, a pipe, a device), a file under 512 bytes, a file

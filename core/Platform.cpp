@@ -64,7 +64,8 @@ QRect TwipsToPixelRect(int left, int top, int width, int height)
 QImage LoadPicture(const QString& path)
 {
     // A reader given no name warns on the console; an animal without a picture has none.
-    if (path.isEmpty())
+    // A pipe would make the reader wait for ever, a device never ends.
+    if (path.isEmpty() || !QFileInfo(path).isFile())
         return {};
     QImageReader reader(path);
     reader.setAutoTransform(true);
@@ -73,7 +74,7 @@ QImage LoadPicture(const QString& path)
 
 QSize PictureSize(const QString& path)
 {
-    if (path.isEmpty())
+    if (path.isEmpty() || !QFileInfo(path).isFile())
         return {};
     QImageReader reader(path);
     reader.setAutoTransform(true);

@@ -208,6 +208,14 @@ std::unique_ptr<QTemporaryFile> snapshotToTemporary(const QString& source, const
 std::unique_ptr<QTemporaryFile> copyToTemporary(const QString& source, const QString& folder, bool durable,
                                                 std::optional<CopyFailure>& failure)
 {
+    // A pipe would make the copy wait for ever, a device never ends.
+    try {
+        CheckRegularFile(source, QStringLiteral("The file ") + QDir::toNativeSeparators(source) +
+                                     QStringLiteral(" could not be copied."));
+    } catch (const AppError& e) {
+        failure = CopyFailure{e.number(), e.description()};
+        return nullptr;
+    }
     if (isSqliteFile(source))
         return snapshotToTemporary(source, folder, durable, failure);
     return byteCopyToTemporary(source, folder, durable, failure);
@@ -392,6 +400,37 @@ bool CopyFileConfirm(const QString& source, const QString& target, bool ask)
     if (ask)
         showCopyFailure(*failure, source);
     return false;
+}
+
+QString CopyHerdToNewFile(const QString& source, const QString& target)
+{
+    const QFileInfo info(target);
+    if (info.exists() || info.isSymLink())
+        return QStringLiteral("File already exists");
+    std::optional<CopyFailure> failure;
+    std::unique_ptr<QTemporaryFile> temporary = copyToTemporary(source, info.absolutePath(), true, failure);
+    if (temporary) {
+        temporary->close();
+        temporary->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const QByteArray from = QFile::encodeName(temporary->fileName());
+        const QByteArray to = QFile::encodeName(target);
+        // link() takes no name that is already there, as rename() would; a disk without links
+        // (a FAT stick) gets the rename, the name having been found free.
+        if (::link(from.constData(), to.constData()) == 0)
+            return {};
+        if ((errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS) && !QFileInfo::exists(target) &&
+            std::rename(from.constData(), to.constData()) == 0) {
+            temporary->setAutoRemove(false);
+            return {};
+        }
+        failure = failureNow(target);
+    }
+    WriteErrorLog(QStringLiteral("CopyHerdToNewFile ") + QString::number(failure->number) + QStringLiteral(" - ") +
+                  failure->description);
+    return failure->number == ErrorNumber::Database
+               ? QStringLiteral("The file ") + QDir::toNativeSeparators(source) +
+                     QStringLiteral(" could not be read as a data file.")
+               : failure->description;
 }
 
 void MakeFolderSafe(const QString& path)

@@ -28,6 +28,12 @@ QByteArray RestoreInstructions(const QDate& day);
 // existing target is replaced silently. False only when the copy failed; never throws.
 bool CopyFileConfirm(const QString& source, const QString& target, bool ask);
 
+// Copies the data file source to target, a name that must be free, through SQLite as a backup is
+// copied: a herd in write-ahead-log mode comes whole, with what its log still holds. The copy is made
+// beside target under a hidden name and takes the name only when whole, readable by its owner only.
+// Empty on success, else what went wrong (SQLite's words stay in the error log).
+QString CopyHerdToNewFile(const QString& source, const QString& target);
+
 // Creates a folder (and its parents); every failure is ignored.
 void MakeFolderSafe(const QString& path);
 void MakeBackupFolder();

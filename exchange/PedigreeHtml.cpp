@@ -3,6 +3,7 @@
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/Leftovers.h"
+#include "core/DataFile.h"
 #include "core/Database.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
@@ -593,6 +594,14 @@ PedigreeImportResult ImportPedigreeText(const QString& plain)
 
 bool ImportPedigreeFile(const QString& path)
 {
+    // A pipe would make the reading wait for ever, a device never ends.
+    try {
+        CheckRegularFile(path, QStringLiteral("The file ") + QDir::toNativeSeparators(path) +
+                                   QStringLiteral(" could not be read."));
+    } catch (const AppError& e) {
+        MsgBox(e.description(), Prompt::Buttons::Ok, Prompt::Icon::Critical, QStringLiteral("Error"));
+        return false;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         MsgBox(QStringLiteral("The file could not be read:\r\n") + QDir::toNativeSeparators(path), Prompt::Buttons::Ok,

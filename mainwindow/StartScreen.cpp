@@ -10,6 +10,7 @@
 #include "core/Schema.h"
 #include "core/User.h"
 #include "core/Utilities.h"
+#include "exchange/Backup.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -372,11 +373,10 @@ bool CopyDataFileInto(const QString& source, const QString& destination)
     } else if (target.exists() || target.isSymLink() || hasSideFile(destination)) {
         error = QStringLiteral("File already exists");
     } else {
-        QFile file(source);
-        if (file.copy(destination))
+        // Through SQLite: a herd in write-ahead-log mode is more than its own bytes.
+        error = CopyHerdToNewFile(source, destination);
+        if (error.isEmpty())
             QFile::setPermissions(destination, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        else
-            error = file.errorString();
     }
     if (error.isEmpty())
         return true;

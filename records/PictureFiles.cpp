@@ -78,6 +78,9 @@ bool IsValidPictureLabel(const QString& label)
 
 bool IsPictureFile(const QString& path)
 {
+    // A pipe would make the reader wait for ever.
+    if (!QFileInfo(path).isFile())
+        return false;
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     return reader.canRead();

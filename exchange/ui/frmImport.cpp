@@ -265,6 +265,16 @@ void frmImport::FindDatabaseFile()
                                                       : QStringLiteral("Brevalon Files (*.cav *.bak)"));
     if (chosen.isEmpty())
         return; // cancelled: the list and the open copy stay as they were
+    if (csv) {
+        // Refused before the copy: a pipe would make it wait for ever.
+        try {
+            CheckRegularFile(chosen, QStringLiteral("The file ") + QDir::toNativeSeparators(chosen) +
+                                         QStringLiteral(" cannot be imported."));
+        } catch (const AppError& e) {
+            MsgBox(e.description(), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Import"));
+            return;
+        }
+    }
 
     m_busy = true;
     cmdOpen->setEnabled(false);

@@ -3,6 +3,8 @@
 #include "printing/ui/frmPrint.h"
 
 #include "core/AppState.h"
+#include "core/DataFile.h"
+#include "core/Errors.h"
 #include "core/Platform.h"
 #include "core/ScreenPicture.h"
 #include "core/Prompt.h"
@@ -36,6 +38,15 @@ QString chosenName(const QString& path)
 // A chosen file that cannot be read as a picture is said so and not taken.
 bool isPicture(const QString& path)
 {
+    // Refused before it is read: a pipe would make the reading wait for ever.
+    try {
+        CheckRegularFile(path, QStringLiteral("The file ") + QDir::toNativeSeparators(path) +
+                                   QStringLiteral(" is not a picture that can be shown."));
+    } catch (const AppError& e) {
+        MsgBox(e.description() + QStringLiteral("\r\nPlease choose a picture file (.bmp, .gif, .jpg or .png)."),
+               Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Choose Image"));
+        return false;
+    }
     // Read small: a camera's photo is a picture too, though it cannot be held whole.
     if (!ReadPictureAt(path, QSize(64, 64)).image.isNull())
         return true;

@@ -2,6 +2,7 @@
 
 #include "core/AppEvents.h"
 #include "core/AppState.h"
+#include "core/DataFile.h"
 #include "core/Errors.h"
 #include "core/HeldAnimal.h"
 #include "core/Prompt.h"
@@ -253,9 +254,17 @@ QString ChooseAndChangePicture(QWidget* parent, const QString& animalName, int s
                                                   QStringLiteral("Compatable picture files (*.jpg *.JPG)"));
     if (chosen.isEmpty())
         return {};
+    const QString notPicture = QStringLiteral("The file ") + QDir::toNativeSeparators(chosen) +
+                               QStringLiteral(" does not hold a picture that can be read.");
+    // Refused before it is read: a pipe would make the reading wait for ever.
+    try {
+        CheckRegularFile(chosen, notPicture);
+    } catch (const AppError& e) {
+        notAdded(e.description());
+        return {};
+    }
     if (!IsPictureFile(chosen)) {
-        notAdded(QStringLiteral("The file ") + QDir::toNativeSeparators(chosen) +
-                 QStringLiteral(" does not hold a picture that can be read."));
+        notAdded(notPicture);
         return {};
     }
     const QString label = InputBox(kLabelPrompt, QStringLiteral("Enter label"));

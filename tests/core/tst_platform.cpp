@@ -10,6 +10,12 @@
 #include <QImage>
 #include <QTest>
 
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
 namespace {
 void touch(const QString& path)
 {
@@ -88,6 +94,34 @@ void tst_Platform::pictureFiles()
     f.close();
     QCOMPARE(PickByPictureShape(broken, 1, 2), 0);
     QCOMPARE(PickByPictureShape(env.home() + QStringLiteral("/missing.jpg"), 1, 2), 0);
+
+    // A pipe, a folder or a device named as a picture is no picture, and is not waited on: a reader
+    // that opens the pipe all the same is given its end at once, so that this test cannot hang.
+    const QString pipe = env.home() + QStringLiteral("/pipe.jpg");
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    std::atomic<bool> done{false};
+    std::thread unblock([&] {
+        while (!done.load()) {
+            const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    const QString folder = env.home() + QStringLiteral("/folder.jpg");
+    QVERIFY(QDir().mkdir(folder));
+    const QString device = env.home() + QStringLiteral("/device.jpg");
+    QVERIFY(QFile::link(QStringLiteral("/dev/null"), device));
+    QElapsedTimer clock;
+    clock.start();
+    for (const QString& path : {pipe, folder, device}) {
+        QVERIFY2(!PictureSize(path).isValid(), qPrintable(path));
+        QVERIFY2(LoadPicture(path).isNull(), qPrintable(path));
+        QCOMPARE(PickByPictureShape(path, 1, 2), 0);
+    }
+    done = true;
+    unblock.join();
+    QVERIFY(clock.elapsed() < 5000);
 }
 
 void tst_Platform::fileList()
