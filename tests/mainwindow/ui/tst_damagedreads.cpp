@@ -132,6 +132,9 @@ void tst_DamagedReads::damageMetAnywhereIsSaidOnce_data()
         };
     };
     QTest::newRow("Descendants page") << table << Drive(descendantsPage(QStringLiteral("Dam"), QStringLiteral("female")));
+    // Sire's children come through the sire column, Kid's through the dam column's index.
+    QTest::newRow("Descendants page, later generation")
+        << QStringLiteral("idx_tree_pd") << Drive(descendantsPage(QStringLiteral("Sire"), QStringLiteral("male")));
     QTest::newRow("offspring of one") << table << Drive([] {
         return mustThrow([] { OffspringOf(QStringLiteral("Dam"), QStringLiteral("female")); });
     });
