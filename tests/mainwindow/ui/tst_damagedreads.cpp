@@ -13,6 +13,7 @@
 #include "core/Logs.h"
 #include "core/NameRows.h"
 #include "core/Parents.h"
+#include "core/Prompt.h"
 #include "core/Schema.h"
 #include "core/User.h"
 #include "core/ui/frmNewUser.h"
@@ -27,7 +28,9 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTabBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -99,6 +102,7 @@ private Q_SLOTS:
 
     void damageMetAnywhereIsSaidOnce_data();
     void damageMetAnywhereIsSaidOnce();
+    void supportStatementMeetingDamageIsSaidOnce();
 
 private:
     QTemporaryDir m_settings;
@@ -211,6 +215,47 @@ void tst_DamagedReads::damageMetAnywhereIsSaidOnce()
     (void)drive();
     settle();
     QCOMPARE(env.prompt().messages().size(), 1);
+    CloseDatabase();
+}
+
+// The Fix Data window's typed statement runs on a connection of its own; the damage it meets is
+// still the open herd's.
+void tst_DamagedReads::supportStatementMeetingDamageIsSaidOnce()
+{
+    TestEnv env;
+    const QString path = NewDataFile(QStringLiteral("Herd"));
+    AddAnimal(QStringLiteral("Alpha"));
+    AddAnimal(QStringLiteral("Bella"));
+    CompleteSetup();
+    unloadWindows();
+    UseRabbitSettings();
+    frmTree* window = frmTree::instance();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    env.prompt().answer(Prompt::Answer::No); // no backup first
+    window->menuItem(QStringLiteral("mnuReplace"))->trigger();
+    frmSQL* w = frmSQL::loaded();
+    QVERIFY(w);
+    for (int i = 0; i < w->tabstripSQL->count(); ++i) {
+        if (w->tabstripSQL->tabText(i) == QLatin1String("Run SQL"))
+            QTest::mouseClick(w->tabstripSQL, Qt::LeftButton, {}, w->tabstripSQL->tabRect(i).center());
+    }
+    zeroPageOf(QStringLiteral("tree"));
+    env.prompt().shown.clear();
+
+    for (int run = 0; run < 2; ++run) {
+        env.prompt().answer(Prompt::Answer::No);
+        w->txtSQL->selectAll();
+        QTest::keyClicks(w->txtSQL, QStringLiteral("SELECT * FROM tree"));
+        QTest::mouseClick(w->cmdSQL, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([w] { return !w->runningSql(); }, 20000));
+        settle();
+    }
+    const QStringList said = env.prompt().messages();
+    const QStringList damaged = said.filter(QRegularExpression(QStringLiteral("^Damaged data file\\|")));
+    QVERIFY2(damaged.size() == 1 && damaged.first().contains(path), qPrintable(said.join('\n')));
+    QVERIFY2(said.filter(QStringLiteral("Operation completed")).isEmpty(), qPrintable(said.join('\n')));
+    unloadWindows();
     CloseDatabase();
 }
 
