@@ -173,11 +173,17 @@ void tst_DamagedReads::damageMetAnywhereIsSaidOnce_data()
             ConvertFieldType(*app().dbMain, QStringLiteral("tree"), QStringLiteral("customField1"), Schema::Type::Long);
         });
     });
-    QTest::newRow("long list read aside") << table << Drive([] {
-        SetAnimalsReadAside(1);
-        const auto back = qScopeGuard([] { SetAnimalsReadAside(100000); });
-        return mustThrow([] { AnimalNameRowsBySex(QStringLiteral("female"), true); });
-    });
+    // A long list is read on a second connection while events go on: the current stock through the
+    // table, all of one sex from the index alone (the herd's size, read first, comes from the table).
+    const auto readAside = [](bool currentOnly) {
+        return [currentOnly] {
+            SetAnimalsReadAside(1);
+            const auto back = qScopeGuard([] { SetAnimalsReadAside(100000); });
+            return mustThrow([currentOnly] { AnimalNameRowsBySex(QStringLiteral("female"), currentOnly); });
+        };
+    };
+    QTest::newRow("long list read aside") << table << Drive(readAside(true));
+    QTest::newRow("long list read aside, index alone") << QStringLiteral("idx_tree_sex_name") << Drive(readAside(false));
 }
 
 void tst_DamagedReads::damageMetAnywhereIsSaidOnce()
