@@ -23,9 +23,9 @@ QSqlQuery& prepared(std::optional<QSqlQuery>& q, const QString& sql)
         q.emplace(app().dbMain->connection());
         q->setForwardOnly(true);
         if (!q->prepare(sql)) {
-            const QString error = q->lastError().text();
+            const QSqlError error = q->lastError();
             q.reset();
-            throw AppError(ErrorNumber::Database, error);
+            throw app().dbMain->failed(error);
         }
     }
     return *q;
@@ -47,7 +47,7 @@ public:
                                        : QStringLiteral("SELECT name, sex FROM tree WHERE pd = ?"));
         q.bindValue(0, storedName);
         if (!q.exec())
-            throw AppError(ErrorNumber::Database, q.lastError().text());
+            throw app().dbMain->failed(q.lastError());
         while (q.next())
             children.append({q.value(0).toString(), q.value(1).toString(), storedName});
         finish(q);
@@ -77,7 +77,7 @@ private:
     static void finish(QSqlQuery& q)
     {
         if (q.lastError().isValid())
-            throw AppError(ErrorNumber::Database, q.lastError().text());
+            throw app().dbMain->failed(q.lastError());
         q.finish();
     }
 
@@ -142,6 +142,9 @@ QVector<DescendantGeneration> BuildDescendants(const QString& storedName, const 
         try {
             findDescendants(reader, generations[g], g < kDescendantGenerations ? &generations[g + 1] : nullptr);
         } catch (const AppError& e) {
+            // Damage is told by the herd itself; a tree read in part would pass for the whole one.
+            if (app().dbMain && app().dbMain->damageMet())
+                return QVector<DescendantGeneration>(kDescendantGenerations + 1);
             if (failed)
                 failed(e.description());
         }

@@ -29,8 +29,9 @@ DescendantGeneration OffspringOf(const QString& storedName, const QString& sex);
 void FindDescendants(DescendantGeneration& from, DescendantGeneration* to);
 
 // Generations 0 to 9: index 0 is left empty for the subject, 1 holds its children and 9 the ninth generation, whose entries are marked but whose offspring are
-// not listed. A failure reading the subject's children leaves every generation empty; a failure in
-// a later pass is handed to failed and the following passes still run on what is listed.
+// not listed. A failure reading the subject's children leaves every generation empty, and so does
+// damage met in any pass (the herd tells it); another failure in a later pass is handed to failed
+// and the following passes still run on what is listed.
 QVector<DescendantGeneration> BuildDescendants(const QString& storedName, const QString& sex,
                                                const std::function<void(const QString&)>& failed);
 

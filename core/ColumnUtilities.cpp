@@ -138,10 +138,7 @@ void copyConverted(Database& db, const Schema::Table& t, const QString& from, co
     const QList<QSqlRecord> rows = db.query(QStringLiteral("SELECT rowid, ") + keyColumn + QStringLiteral(", ") +
                                             quoted(from) + QStringLiteral(" FROM ") + quoted(t.name));
     QSqlQuery update(db.connection());
-    const auto fail = [&] {
-        const QSqlError e = update.lastError();
-        throw AppError(ErrorNumber::Database, (e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed());
-    };
+    const auto fail = [&] { throw db.failed(update.lastError()); };
     if (!update.prepare(QStringLiteral("UPDATE ") + quoted(t.name) + QStringLiteral(" SET ") + quoted(to) +
                         QStringLiteral(" = ? WHERE rowid = ?")))
         fail();

@@ -260,6 +260,11 @@ AppError Database::failed(const QString& text)
     return AppError(ErrorNumber::Database, text);
 }
 
+AppError Database::failed(const QSqlError& error)
+{
+    return failed(errorText(error));
+}
+
 QByteArray Database::statPrint() const
 {
     struct stat st {};
@@ -343,7 +348,7 @@ Database::Prepared::Prepared(Database& db, const QString& sql)
 {
     m_query->setForwardOnly(true);
     if (!m_query->prepare(sql))
-        throw AppError(ErrorNumber::Database, errorText(m_query->lastError()));
+        throw db.failed(m_query->lastError());
 }
 
 Database::Prepared::~Prepared() = default;

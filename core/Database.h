@@ -11,6 +11,7 @@
 
 class AppError;
 class FileLock;
+class QSqlError;
 class QSqlQuery;
 struct sqlite3;
 
@@ -58,9 +59,11 @@ public:
     // False when the file opened is no longer at path(): another program moved, renamed or deleted
     // it while it was open. A write then fails with ErrorNumber::DataFileGone.
     bool stillAtPath() const;
-    // The error of a statement that failed with SQLite's text, noting first whether it met damage
-    // (for statements run through handle()).
+    // The error of a statement that failed with SQLite's text, noting first whether it met damage:
+    // every statement run on this connection outside the calls below (through handle() or
+    // connection()) sends its failure here.
     AppError failed(const QString& text);
+    AppError failed(const QSqlError& error);
     // The error number of the write that failed in the last change (a statement outside a
     // transaction, or a whole transaction), 0 when none did: a window tells from it whether the user
     // has been told already (ErrorNumber::CannotWrite).

@@ -113,7 +113,10 @@ void ForEachRawRowAside(Database& db, const QString& sql, const QVariantList& pa
         // never reused, so it is never below the number of animals.
         qint64 highest = 0;
         const auto visitHighest = [&](sqlite3_stmt* row) { highest = sqlite3_column_int64(row, 0); };
-        aside = !runQuery(h, "SELECT max(id) FROM tree", {}, visitHighest) && highest >= g_asideFrom;
+        const std::optional<QString> error = runQuery(h, "SELECT max(id) FROM tree", {}, visitHighest);
+        if (error)
+            db.failed(*error); // damage is told; the read below, through db, then fails as it should
+        aside = !error && highest >= g_asideFrom;
     }
     const std::shared_ptr<sqlite3> reader = aside ? db.reader() : nullptr;
     if (!reader) {
@@ -123,10 +126,10 @@ void ForEachRawRowAside(Database& db, const QString& sql, const QVariantList& pa
     const QString path = db.path();
     const std::weak_ptr<const void> alive = db.lifetime();
     const QByteArray text = sql.toUtf8();
-    bool read = false;
+    std::optional<QString> error = QString();
     QEventLoop loop;
     const std::unique_ptr<QThread> thread(
-        QThread::create([&, reader] { read = !runQuery(reader.get(), text, params, visit); }));
+        QThread::create([&, reader] { error = runQuery(reader.get(), text, params, visit); }));
     QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
     g_readingAside = true;
     thread->start();
@@ -139,8 +142,11 @@ void ForEachRawRowAside(Database& db, const QString& sql, const QVariantList& pa
         restart();
         throw AppError(ErrorNumber::Database, QStringLiteral("The data file was closed while its list was read."));
     }
-    if (read && db.isOpen() && db.path() == path)
+    if (!error && db.isOpen() && db.path() == path)
         return;
+    // Damage the reader met is the herd's, though db's own pages may not show it yet.
+    if (error && db.isOpen() && db.path() == path)
+        db.failed(*error);
     // Read again through db, whose failure the caller knows how to report.
     restart();
     ForEachRawRow(db, sql, params, visit);

@@ -5,7 +5,7 @@
 #include "core/Schema.h"
 #include "core/TextUtils.h"
 
-#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 
 QString ParentsStatement()
@@ -16,23 +16,18 @@ QString ParentsStatement()
 
 std::pair<QString, QString> GetParents(const QString& name)
 {
-    // Nothing is kept between lookups: every lookup asks the file.
+    // Nothing is kept between lookups: every lookup asks the file. A read that fails throws: no
+    // parents is an answer, and a damaged page must not give it.
     const auto& db = app().dbMain;
     if (!db || !db->isOpen())
-        return {};
-    QSqlQuery query(db->connection());
-    query.setForwardOnly(true);
-    if (!query.prepare(ParentsStatement()))
         return {};
     QString key = EncodeQuote(name);
     if (key.isNull())
         key = QLatin1String(""); // a null text would bind as NULL and match nothing
-    query.bindValue(0, key);
-    std::pair<QString, QString> found;
-    if (query.exec() && query.next())
-        found = {query.value(0).toString(), query.value(1).toString()};
-    query.finish();
-    return found;
+    const QList<QSqlRecord> rows = db->query(ParentsStatement(), {key});
+    if (rows.isEmpty())
+        return {};
+    return {rows.first().value(0).toString(), rows.first().value(1).toString()};
 }
 
 QString GetSire(const QString& name)

@@ -7,8 +7,8 @@
 // row (lowest id) whose name equals the encoded name, letter case ignored. Shared by the animal
 // record and the ancestor array.
 
-// GetSire and GetDam give "" when there is no row, the value is empty, or the lookup fails; they
-// never report anything.
+// GetSire and GetDam give "" when no herd is open, there is no row or the value is empty. A lookup
+// that fails throws AppError (damage met is told, once, by the herd's connection).
 QString GetSire(const QString& name);
 QString GetDam(const QString& name);
 // Both at once, from one read.

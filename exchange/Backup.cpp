@@ -156,6 +156,7 @@ std::unique_ptr<QTemporaryFile> onlineBackupToTemporary(Database& from, const QS
     const QString why = QString::fromUtf8(to ? sqlite3_errmsg(to) : sqlite3_errstr(rc));
     sqlite3_close(to);
     if (rc != SQLITE_OK) {
+        from.failed(why); // damage met in the open herd is told as any statement's is
         failure = CopyFailure{ErrorNumber::Database, why + QStringLiteral(": ") + source};
         return nullptr;
     }

@@ -448,6 +448,8 @@ SqlRunOutcome SupportStatement::run(const QString& text)
                 out.stopped = true;
                 return QStringLiteral("The statement was stopped.");
             }
+            const int code = sqlite3_errcode(m_db) & 0xff;
+            out.damageMet = code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
             return QString::fromUtf8(sqlite3_errmsg(m_db));
         };
         if (rc != SQLITE_OK) {

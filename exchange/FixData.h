@@ -81,6 +81,7 @@ struct SqlRunOutcome {
     bool restLeftOut = false;      // the text held more than one statement: only the first ran
     bool structureChanged = false; // tables, columns, indexes, views or triggers changed
     bool stopped = false;          // stopped before its end: nothing changed
+    bool damageMet = false;        // it failed on damage in the file (SQLite found it malformed)
 };
 
 // A support statement on a connection of its own to the open data file, inside a transaction

@@ -181,7 +181,7 @@ public:
             QSqlQuery q(m_db.connection());
             q.setForwardOnly(true);
             if (!q.prepare(sql))
-                throw AppError(ErrorNumber::Database, errorText(q.lastError()));
+                throw m_db.failed(q.lastError());
             it = m_cache.insert(sql, q);
         }
         QSqlQuery& q = it.value();
@@ -191,7 +191,7 @@ public:
             q.bindValue(i, v.typeId() == QMetaType::QString && v.toString().isNull() ? QVariant(QStringLiteral("")) : v);
         }
         if (!q.exec())
-            throw AppError(ErrorNumber::Database, errorText(q.lastError()));
+            throw m_db.failed(q.lastError());
         return q;
     }
 
@@ -208,17 +208,21 @@ public:
                 row << q.value(i);
             out << row;
         }
-        if (q.lastError().isValid())
-            throw AppError(ErrorNumber::Database, errorText(q.lastError()));
+        check(q);
         q.finish();
         return out;
     }
 
-private:
-    static QString errorText(const QSqlError& e)
+    bool damageMet() const { return m_db.damageMet(); }
+
+    // A row that failed to come is no row: throws when the last step of q failed.
+    void check(const QSqlQuery& q)
     {
-        return (e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed();
+        if (q.lastError().isValid())
+            throw m_db.failed(q.lastError());
     }
+
+private:
     Database& m_db;
     QHash<QString, QSqlQuery> m_cache;
 };
@@ -265,6 +269,8 @@ public:
     {
         QSqlQuery& q = m_target.run(QStringLiteral("SELECT 1 FROM tree WHERE name = ? COLLATE NOCASE LIMIT 1"), {name});
         const bool found = q.next();
+        if (!found)
+            m_target.check(q);
         q.finish();
         return found;
     }
@@ -291,6 +297,10 @@ public:
             }
             m_target.run(QStringLiteral("RELEASE import_animal"), {});
         } catch (const AppError& e) {
+            // Damage is no failure of one animal: the rest would fail alike, or copy from a herd
+            // half read. The whole import ends and rolls back.
+            if (m_source.damageMet() || m_target.damageMet())
+                throw;
             WriteErrorLog(QStringLiteral("Import Error: ") + name + QStringLiteral(" - ") + e.description());
             return false;
         }

@@ -2,6 +2,7 @@
 
 #include "core/AppEvents.h"
 #include "core/AppState.h"
+#include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Platform.h"
 #include "core/Prompt.h"
@@ -496,6 +497,9 @@ void frmSQL::sqlEnded(const std::shared_ptr<SupportStatement>& statement, const 
     } else {
         MsgBox(outcome.text + QStringLiteral("\r\n\r\nNothing was changed."), Prompt::Buttons::Ok,
                Prompt::Icon::Exclamation, QStringLiteral("Error"));
+        // Met on a connection of its own, the damage is still the open herd's.
+        if (run.damageMet && app().dbMain)
+            app().dbMain->failed(outcome.text);
     }
     refreshSearchList();
 }
