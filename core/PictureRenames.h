@@ -8,8 +8,9 @@ class Database;
 
 // The pictures of an animal in "my pics/" and their renaming when the animal is renamed.
 //
-// A picture belongs to an animal when its file name is the animal's name (letter case ignored),
-// then "(", one or more digits and ")": "Bella(UK)(0).jpg" is Bella(UK)'s slot 0, not Bella's.
+// A picture belongs to an animal when its file name is the animal's name or, for a long name, its
+// stem (letter case ignored), then "(", one or more digits and ")": "Bella(UK)(0).jpg" is
+// Bella(UK)'s slot 0, not Bella's.
 
 // The folder of every animal's pictures: dataFolder "my pics/".
 QString PictureFolder();

@@ -219,7 +219,6 @@ QString NoCaseKey(const QString& text)
     return out;
 }
 
-
 QString CutToFileNameBytes(const QString& text, qsizetype bytes)
 {
     if (QFile::encodeName(text).size() <= bytes)
