@@ -7,9 +7,9 @@
 class Animal;
 
 // An animal's pictures are files in dataFolder "my pics/", named by the animal's name as shown (a
-// long name by its stem, PictureNameStem), the
-// slot in round brackets (0 the pedigree picture, 1 to 8 the others), an optional blank and label
-// in square brackets, and the extension of the file the user chose: "Rex(3) [at the show].jpg".
+// long name by its stem, PictureNameStem), the slot in round brackets (0 the pedigree picture, 1 to
+// 8 the others), an optional blank and label in square brackets, and the extension of the file the
+// user chose: "Rex(3) [at the show].jpg".
 // The animal record finds them (only ".jpg" names, letter case ignored); these functions write them.
 // The folder is PictureFolder (core/PictureRenames.h).
 
