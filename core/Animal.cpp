@@ -140,6 +140,15 @@ QString pictureIn(const QString& folder, const FileListing& pictures, const QStr
     return file.isEmpty() ? QString() : folder + file;
 }
 
+// The slot's file under the animal's whole name, else under the stem of a long name.
+QString slotPictureIn(const QString& folder, const FileListing& pictures, const QString& animalName, int slot)
+{
+    const QString slotText = QLatin1Char('(') + QString::number(slot) + QLatin1Char(')');
+    const QString whole = pictureIn(folder, pictures, animalName + slotText);
+    const QString stem = PictureNameStem(animalName);
+    return whole.isEmpty() && stem != animalName ? pictureIn(folder, pictures, stem + slotText) : whole;
+}
+
 // The usual report: number and description in a critical box, then the error-log line.
 
 } // namespace
@@ -277,7 +286,7 @@ void Animal::loadRow(const QSqlRecord& row, QString& currentAnimal)
     const QString folder = PictureFolder();
     const std::shared_ptr<const FileListing> pictures = KeptFileList(folder, QStringLiteral("*.jpg"));
     for (int slot = 0; slot <= 9; ++slot)
-        pictureField(slot) = pictureIn(folder, *pictures, name + QLatin1Char('(') + QString::number(slot) + QLatin1Char(')'));
+        pictureField(slot) = slotPictureIn(folder, *pictures, name, slot);
     for (int slot = 0; slot <= 9; ++slot) {
         // A picture without a label keeps the label the field had.
         if (const std::optional<QString> label = pictureLabelOf(pictureField(slot)))
@@ -646,6 +655,12 @@ QString Animal::getPictureFileName(const QString& key) const
 {
     const QString folder = PictureFolder();
     return pictureIn(folder, *KeptFileList(folder, QStringLiteral("*.jpg")), key);
+}
+
+QString Animal::getSlotPicture(int slot) const
+{
+    const QString folder = PictureFolder();
+    return name.isEmpty() ? QString() : slotPictureIn(folder, *KeptFileList(folder, QStringLiteral("*.jpg")), name, slot);
 }
 
 std::optional<QString> Animal::pictureLabelOf(const QString& fileName)

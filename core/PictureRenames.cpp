@@ -6,7 +6,9 @@
 #include "core/Errors.h"
 #include "core/Leftovers.h"
 #include "core/Schema.h"
+#include "core/TextUtils.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -114,18 +116,49 @@ QString PictureFolder()
     return app().dataFolder + QStringLiteral("my pics/");
 }
 
-bool PictureBelongsTo(const QString& fileName, const QString& animalName)
+QString PictureNameStem(const QString& animalName)
 {
-    if (animalName.isEmpty() || fileName.size() <= animalName.size() ||
-        fileName.left(animalName.size()).compare(animalName, Qt::CaseInsensitive) != 0)
-        return false;
-    qsizetype i = animalName.size();
+    // Room for "(9) [" and a label of 40 bytes and "].jpeg" after the stem.
+    constexpr qsizetype kLongestStem = 255 - 55;
+    if (QFile::encodeName(animalName).size() <= kLongestStem)
+        return animalName;
+    const QString mark = QString::fromLatin1(
+        QCryptographicHash::hash(NoCaseKey(animalName).toUtf8(), QCryptographicHash::Sha256).toHex().left(12));
+    return CutToFileNameBytes(animalName, kLongestStem - 1 - mark.size()) + QLatin1Char('~') + mark;
+}
+
+namespace {
+
+// The length of start when fileName starts with it (letter case ignored) and "(" digits ")".
+qsizetype slotAfter(const QString& fileName, const QString& start)
+{
+    if (start.isEmpty() || fileName.size() <= start.size() ||
+        fileName.left(start.size()).compare(start, Qt::CaseInsensitive) != 0)
+        return -1;
+    qsizetype i = start.size();
     if (fileName.at(i) != QLatin1Char('('))
-        return false;
+        return -1;
     const qsizetype digitsFrom = ++i;
     while (i < fileName.size() && fileName.at(i) >= QLatin1Char('0') && fileName.at(i) <= QLatin1Char('9'))
         ++i;
-    return i > digitsFrom && i < fileName.size() && fileName.at(i) == QLatin1Char(')');
+    return i > digitsFrom && i < fileName.size() && fileName.at(i) == QLatin1Char(')') ? start.size() : -1;
+}
+
+} // namespace
+
+qsizetype PictureNameLength(const QString& fileName, const QString& animalName)
+{
+    // Files named whole before long names were cut stay the animal's.
+    const qsizetype whole = slotAfter(fileName, animalName);
+    if (whole >= 0)
+        return whole;
+    const QString stem = PictureNameStem(animalName);
+    return stem == animalName ? -1 : slotAfter(fileName, stem);
+}
+
+bool PictureBelongsTo(const QString& fileName, const QString& animalName)
+{
+    return PictureNameLength(fileName, animalName) >= 0;
 }
 
 QStringList AnimalPictureFiles(const QString& folder, const QString& animalName)
@@ -152,14 +185,16 @@ PictureRenamePlan PlanPictureRenames(const QStringList& folderFiles, const QStri
     if (oldName.isEmpty() || newName.isEmpty() || oldName == newName)
         return plan;
     const QString folder = PictureFolder();
+    const QString newStem = PictureNameStem(newName);
     for (const QString& file : folderFiles) {
-        if (!PictureBelongsTo(file, oldName))
+        const qsizetype oldLength = PictureNameLength(file, oldName);
+        if (oldLength < 0)
             continue;
-        const QString to = newName + file.mid(oldName.size());
+        const QString to = newStem + file.mid(oldLength);
         const QFileInfo target(folder + to);
         // A name that differs only in letter case is the same file's own new spelling.
         const bool taken = (target.exists() || target.isSymLink()) && to.compare(file, Qt::CaseInsensitive) != 0;
-        if (!plainFileName(to) || taken)
+        if (!plainFileName(to) || taken || QFile::encodeName(to).size() > 255)
             plan.refused << file;
         else
             plan.renames.append({file, to});

@@ -8,19 +8,29 @@ class Database;
 
 // The pictures of an animal in "my pics/" and their renaming when the animal is renamed.
 //
-// A picture belongs to an animal when its file name is the animal's name (letter case ignored),
-// then "(", one or more digits and ")": "Bella(UK)(0).jpg" is Bella(UK)'s slot 0, not Bella's.
+// A picture belongs to an animal when its file name is the animal's name or, for a long name, its
+// stem (letter case ignored), then "(", one or more digits and ")": "Bella(UK)(0).jpg" is
+// Bella(UK)'s slot 0, not Bella's.
 
 // The folder of every animal's pictures: dataFolder "my pics/".
 QString PictureFolder();
 
+// The start of the file names of an animal's pictures. A name whose bytes leave room for the slot,
+// a label and the extension within the system's 255 bytes is used whole, as it always was; a
+// longer one is cut between letters and ends in "~" and a mark made from the whole name (letter
+// case as the data file compares names), so that two long names sharing their start name
+// different files.
+QString PictureNameStem(const QString& animalName);
+// The length of the animal's part at the start of the picture file name (its name whole, or the
+// stem of a long name), followed by "(" digits ")"; -1 when the file is not the animal's.
+qsizetype PictureNameLength(const QString& fileName, const QString& animalName);
 // True when the picture file name belongs to animalName (the folder is PictureFolder).
 bool PictureBelongsTo(const QString& fileName, const QString& animalName);
 // The names (no folder) of the files of folder that belong to animalName, in listing order.
 QStringList AnimalPictureFiles(const QString& folder, const QString& animalName);
 
 // The renames that carry an animal's pictures over to its new name: each file of the old name
-// gets the new name in front of its "(" (slot, label and extension kept).
+// gets the new name's stem in front of its "(" (slot, label and extension kept).
 struct PictureRename {
     QString from; // file name, no folder
     QString to;
@@ -31,7 +41,7 @@ struct PictureRenamePlan {
     QString oldStoredName; // the name as stored before and after the rename
     QString newStoredName;
     QList<PictureRename> renames; // files that can be renamed
-    QStringList refused;          // files whose new name is taken or no plain file name
+    QStringList refused;          // files whose new name is taken, too long or no plain file name
 };
 PictureRenamePlan PlanPictureRenames(const QString& oldName, const QString& newName);
 // The same from a listing of the picture folder made once for many animals.

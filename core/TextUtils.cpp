@@ -4,6 +4,9 @@
 #include "core/Errors.h"
 #include "core/User.h"
 
+#include <QFile>
+#include <QTextBoundaryFinder>
+
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -216,3 +219,22 @@ QString NoCaseKey(const QString& text)
     return out;
 }
 
+QString CutToFileNameBytes(const QString& text, qsizetype bytes)
+{
+    if (QFile::encodeName(text).size() <= bytes)
+        return text;
+    // Letter by letter from the start: the cut falls on the last boundary that still fits.
+    QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, text);
+    qsizetype fits = 0;
+    qsizetype used = 0;
+    qsizetype from = 0;
+    while (letters.toNextBoundary() > 0) {
+        const qsizetype to = letters.position();
+        used += QFile::encodeName(text.mid(from, to - from)).size();
+        if (used > bytes)
+            break;
+        fits = to;
+        from = to;
+    }
+    return text.left(fits);
+}

@@ -49,3 +49,8 @@ QString DeceasedSuffix(bool deceased);
 // A LIKE pattern (for "LIKE ? ESCAPE '\'") that matches any text containing value literally:
 // "%", "_" and "\" in value are escaped.
 QString LikeContainsPattern(const QString& value);
+
+// The longest start of text, cut between letters (never inside a letter made of several
+// characters), whose file-name form (QFile::encodeName) takes at most bytes bytes. File names are
+// limited in bytes, and a name outside ASCII takes two to four bytes a letter.
+QString CutToFileNameBytes(const QString& text, qsizetype bytes);

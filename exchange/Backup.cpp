@@ -10,6 +10,7 @@
 #include "core/Logs.h"
 #include "core/Platform.h"
 #include "core/Prompt.h"
+#include "core/TextUtils.h"
 #include "core/Utilities.h"
 
 #include <QDir>
@@ -337,10 +338,7 @@ QString BackupFileName(const QString& dataFile, const QDateTime& at)
     // leaving room for a second backup's " (99)" in the same minute and for SQLite's "-journal"
     // beside the copy when it is opened.
     constexpr qsizetype kLongestName = 255 - 5 - 8;
-    QString stem = name.left(name.size() - 4);
-    while (!stem.isEmpty() && QFile::encodeName(stem + when).size() > kLongestName)
-        stem.chop(stem.size() >= 2 && stem.back().isLowSurrogate() && stem.at(stem.size() - 2).isHighSurrogate() ? 2 : 1);
-    return stem + when;
+    return CutToFileNameBytes(name.left(name.size() - 4), kLongestName - QFile::encodeName(when).size()) + when;
 }
 
 QString FreeFilePath(const QString& folder, const QString& name)

@@ -11,6 +11,7 @@
 #include "core/Lists.h"
 #include "core/Logs.h"
 #include "core/MakerSite.h"
+#include "core/PictureRenames.h"
 #include "core/Platform.h"
 #include "core/Prompt.h"
 #include "core/TextFile.h"
@@ -26,7 +27,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlRecord>
-#include <QTextBoundaryFinder>
 #include <QUrl>
 
 QString htmlFolder;
@@ -174,21 +174,10 @@ namespace {
 
 // stem & suffix, the stem cut between letters so that the name fits the system's 255 bytes: an
 // animal of 255 letters outside ASCII names a page too.
-QString fittedName(QString stem, const QString& suffix)
+QString fittedName(const QString& stem, const QString& suffix)
 {
     constexpr qsizetype kLongestName = 255;
-    if (QFile::encodeName(stem + suffix).size() <= kLongestName)
-        return stem + suffix;
-    QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, stem);
-    letters.toEnd();
-    while (letters.toPreviousBoundary() > 0) {
-        stem.truncate(letters.position());
-        if (QFile::encodeName(stem + suffix).size() <= kLongestName)
-            return stem + suffix;
-        letters = QTextBoundaryFinder(QTextBoundaryFinder::Grapheme, stem);
-        letters.toEnd();
-    }
-    return suffix;
+    return CutToFileNameBytes(stem, kLongestName - QFile::encodeName(suffix).size()) + suffix;
 }
 
 } // namespace
@@ -296,7 +285,9 @@ QString AncestorDetailsHtml(int slot)
     if (slot > 0) {
         const QString stored = text(r, "name");
         const QString myPics = app().dataFolder + QStringLiteral("my pics");
-        const QString source = myPics + QLatin1Char('/') + stored + QStringLiteral("(0).jpg");
+        QString source = myPics + QLatin1Char('/') + stored + QStringLiteral("(0).jpg");
+        if (!QFileInfo::exists(source)) // a long name's picture is filed under its stem
+            source = myPics + QLatin1Char('/') + PictureNameStem(stored) + QStringLiteral("(0).jpg");
         const QString file = PedigreePictureFileName(stored);
         if (insideFolder(source, myPics)) {
             if (const std::optional<QSizeF> size = placePicture(source, file, slot <= 3 ? 200 : 100))

@@ -54,10 +54,11 @@ bool renameOver(const QString& source, const QString& target)
     return std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
 }
 
-// The path with the slot digit that follows the animal's name in its file name set to slot.
-QString withSlot(const QString& path, int nameLength, int slot)
+// The path with the slot digit that follows the animal's name (or its stem) in its file name set to slot.
+QString withSlot(const QString& path, const QString& animalName, int slot)
 {
     const qsizetype nameStart = path.lastIndexOf(QLatin1Char('/')) + 1;
+    const qsizetype nameLength = PictureNameLength(path.mid(nameStart), animalName);
     QString out = path;
     out[nameStart + nameLength + 1] = QChar(ushort('0' + slot));
     return out;
@@ -88,7 +89,7 @@ bool IsPictureFile(const QString& path)
 
 QString PictureFileName(const QString& animalName, int slot, const QString& label, const QString& chosenFile)
 {
-    QString name = animalName + QLatin1Char('(') + QString::number(slot) + QLatin1Char(')');
+    QString name = PictureNameStem(animalName) + QLatin1Char('(') + QString::number(slot) + QLatin1Char(')');
     if (!label.isEmpty())
         name += QStringLiteral(" [") + label + QLatin1Char(']');
     const QString suffix = QFileInfo(chosenFile).suffix();
@@ -103,9 +104,12 @@ PictureChangeResult ChangePicture(const QString& animalName, int slot, const QSt
     if (!IsValidPictureLabel(label))
         return {PictureChange::BadLabel, previousFile, {}};
     const QString folder = PictureFolder();
-    const QString destination = pathInFolder(folder, PictureFileName(animalName, slot, label, chosenFile));
+    const QString fileName = PictureFileName(animalName, slot, label, chosenFile);
+    const QString destination = pathInFolder(folder, fileName);
     if (animalName.isEmpty() || slot < 0 || slot > 9 || destination.isEmpty())
         return {PictureChange::BadName, previousFile, {}};
+    if (QFile::encodeName(fileName).size() > kLongestPictureFileName)
+        return {PictureChange::TooLong, previousFile, {}};
     try {
         EnsureFolder(folder);
     } catch (const AppError& e) {
@@ -156,10 +160,8 @@ bool RemovePicture(const QString& path)
 int PictureSlot(const QString& animalName, const QString& path)
 {
     const QString file = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    const qsizetype n = animalName.size();
-    if (animalName.isEmpty() || file.size() < n + 3 || file.left(n).compare(animalName, Qt::CaseInsensitive) != 0)
-        return -1;
-    if (file.at(n) != QLatin1Char('(') || file.at(n + 2) != QLatin1Char(')'))
+    const qsizetype n = PictureNameLength(file, animalName);
+    if (n < 0 || file.size() < n + 3 || file.at(n + 2) != QLatin1Char(')'))
         return -1;
     const QChar digit = file.at(n + 1);
     return digit >= QLatin1Char('0') && digit <= QLatin1Char('9') ? digit.unicode() - '0' : -1;
@@ -172,7 +174,6 @@ bool SwapPictures(const QString& animalName, const QString& picturePath, const Q
     const int k = PictureSlot(animalName, picturePath);
     if (k < 0)
         return true;
-    const int n = int(animalName.size());
     const bool hasMain = !mainPicture.isEmpty() && PictureSlot(animalName, mainPicture) == 0 &&
                          QFileInfo(mainPicture).isFile() && !samePath(mainPicture, picturePath);
     if (k == 0 || !QFile::exists(picturePath))
@@ -192,10 +193,10 @@ bool SwapPictures(const QString& animalName, const QString& picturePath, const Q
             return true;
         }
     }
-    RenameFile(picturePath, withSlot(picturePath, n, 0));
+    RenameFile(picturePath, withSlot(picturePath, animalName, 0));
     if (parked.isEmpty())
         return true;
-    const QString target = withSlot(mainPicture, n, k);
+    const QString target = withSlot(mainPicture, animalName, k);
     if (!QFileInfo::exists(target) && QFile::rename(parked, target))
         return true;
     if (!QFileInfo::exists(mainPicture) && QFile::rename(parked, mainPicture))
@@ -208,10 +209,7 @@ bool SwapPictures(const QString& animalName, const QString& picturePath, const Q
 void ReadPictureSlots(Animal& animal)
 {
     for (int slot = 0; slot <= 9; ++slot) {
-        const QString path =
-            animal.name.isEmpty()
-                ? QString()
-                : animal.getPictureFileName(animal.name + QLatin1Char('(') + QString::number(slot) + QLatin1Char(')'));
+        const QString path = animal.getSlotPicture(slot);
         animal.pictureField(slot) = path;
         QString label;
         try {

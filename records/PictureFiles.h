@@ -6,9 +6,10 @@
 
 class Animal;
 
-// An animal's pictures are files in dataFolder "my pics/", named by the animal's name as shown, the
-// slot in round brackets (0 the pedigree picture, 1 to 8 the others), an optional blank and label
-// in square brackets, and the extension of the file the user chose: "Rex(3) [at the show].jpg".
+// An animal's pictures are files in dataFolder "my pics/", named by the animal's name as shown (a
+// long name by its stem, PictureNameStem), the slot in round brackets (0 the pedigree picture, 1 to
+// 8 the others), an optional blank and label in square brackets, and the extension of the file the
+// user chose: "Rex(3) [at the show].jpg".
 // The animal record finds them (only ".jpg" names, letter case ignored); these functions write them.
 // The folder is PictureFolder (core/PictureRenames.h).
 
@@ -16,11 +17,15 @@ class Animal;
 inline const QString kPictureLabelForbidden = QStringLiteral("[]()\\/:*?<>|\"");
 bool IsValidPictureLabel(const QString& label);
 
+// The system's limit on a file name, in bytes.
+constexpr qsizetype kLongestPictureFileName = 255;
+
 // True when the file holds a picture that can be read, whatever its name says.
 bool IsPictureFile(const QString& path);
 
 // The file name for a picture of the animal: name(slot), " [label]" when the label is not empty, and
-// the chosen file's extension with its dot (none when it has none).
+// the chosen file's extension with its dot (none when it has none). A long name gives its stem
+// (PictureNameStem) in place of the whole name.
 QString PictureFileName(const QString& animalName, int slot, const QString& label, const QString& chosenFile);
 
 enum class PictureChange {
@@ -29,6 +34,7 @@ enum class PictureChange {
     BadLabel,       // the label holds a character a file name must not hold: nothing done
     BadName,        // the animal's name cannot make a file name inside the folder: nothing done
     NameTaken,      // another picture already has that file name: nothing done
+    TooLong,        // the file name (with its label) exceeds kLongestPictureFileName bytes: nothing done
     Failed,         // the folder or the copy failed: nothing changed
 };
 

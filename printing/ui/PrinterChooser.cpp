@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/Prompt.h"
+#include "core/TextUtils.h"
 #include "core/ui/FileChooser.h"
 #include "printing/Paper.h"
 
@@ -259,6 +260,8 @@ std::unique_ptr<PrintOutput> OpenCurrentPrinter(QWidget* parent, const QString& 
     }
     QString base = suggestedName.trimmed();
     base.replace(QLatin1Char('/'), QLatin1Char('_'));
+    // An animal's name of 255 letters outside ASCII is more than the system's 255 bytes.
+    base = CutToFileNameBytes(base, 255 - 4);
     if (base.isEmpty() || base.startsWith(QLatin1Char('.')))
         base = QStringLiteral("Printout");
     QString path = fileChooser().saveFile(parent, QStringLiteral("Save the printout as"),

@@ -282,6 +282,10 @@ QString ChooseAndChangePicture(QWidget* parent, const QString& animalName, int s
         notAdded(QStringLiteral("Another picture in the my pics folder already has the name ") +
                  PictureFileName(animalName, slot, label, chosen) + QLatin1Char('.'));
         return {};
+    case PictureChange::TooLong:
+        notAdded(QStringLiteral("The file name ") + PictureFileName(animalName, slot, label, chosen) +
+                 QStringLiteral(" is longer than the system allows (255 bytes). Choose a shorter label."));
+        return {};
     case PictureChange::Failed:
         copyFailed(result.error);
         return {};

@@ -37,6 +37,8 @@ private Q_SLOTS:
     void localWord();
     void sexWord_data();
     void sexWord();
+    void cutToFileNameBytes_data();
+    void cutToFileNameBytes();
 };
 
 void tst_TextUtils::quotes_data()
@@ -213,6 +215,31 @@ void tst_TextUtils::sexWord()
     QCOMPARE(GetSexWord(sex), expected);
     QCOMPARE(DeceasedSuffix(true), QStringLiteral(" (Deceased) "));
     QCOMPARE(DeceasedSuffix(false), QString());
+}
+
+void tst_TextUtils::cutToFileNameBytes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("fits") << "Rex" << 3 << "Rex";
+    QTest::newRow("ASCII") << "Rexford" << 3 << "Rex";
+    QTest::newRow("nothing fits") << "é" << 1 << "";
+    // é is two bytes: the cut never halves one.
+    QTest::newRow("accented") << "éééé" << 5 << "éé";
+    QTest::newRow("CJK") << "馬馬馬" << 8 << "馬馬";
+    QTest::newRow("emoji") << "🐇🐇🐇" << 11 << "🐇🐇";
+    // e and a combining accent are one letter: both go or both stay.
+    QTest::newRow("combining accent") << "ae\u0301b" << 3 << "a";
+    QTest::newRow("joined emoji") << "x👩‍👧" << 8 << "x";
+}
+
+void tst_TextUtils::cutToFileNameBytes()
+{
+    QFETCH(QString, text);
+    QFETCH(int, bytes);
+    QFETCH(QString, expected);
+    QCOMPARE(CutToFileNameBytes(text, bytes), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_TextUtils)

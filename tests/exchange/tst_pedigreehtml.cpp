@@ -1,6 +1,7 @@
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/Database.h"
+#include "core/PictureRenames.h"
 #include "core/User.h"
 #include "exchange/PedigreeHtml.h"
 #include "printing/PrintSettings.h"
@@ -162,6 +163,17 @@ void tst_PedigreeHtml::longNamesStillNameThePage()
     QCOMPARE(m_env->prompt().shown.size(), 1); // the notice before, and no failure after
     const QString page = pagePath(PedigreePageFileName(name));
     QVERIFY(QFile::exists(page));
+
+    // As a grandparent, its pedigree picture (filed under its name's stem) goes on its offspring's page.
+    AddAnimal(QStringLiteral("Kid"), {{"ps", "Mid"}});
+    AddAnimal(QStringLiteral("Mid"), {{"ps", name}});
+    savePicture(app().dataFolder + QStringLiteral("my pics/") + PictureNameStem(name) + QStringLiteral("(0).jpg"),
+                QSize(60, 40));
+    show(QStringLiteral("Kid"));
+    QVERIFY(BuildPedigreeHtml().contains(
+        QStringLiteral("src='Kid_files/") + QString::fromLatin1(QUrl::toPercentEncoding(PedigreePictureFileName(name), "$()"))));
+    QVERIFY(QFile::exists(pagePath(QStringLiteral("Kid_files/") + PedigreePictureFileName(name))));
+
     NewDataFile(QStringLiteral("Other"));
     m_env->prompt().shown.clear();
     QVERIFY(ImportPedigreeFile(page));

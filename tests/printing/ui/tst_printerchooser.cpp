@@ -203,6 +203,15 @@ void tst_PrinterChooser::printListViewToPdf()
     QCOMPARE(files.asked, QStringList{"save|Save the printout as|" + app().dataFolder +
                                       "Contacts.pdf|PDF files (*.pdf)"});
 
+    // A title of 255 letters outside ASCII is suggested cut between letters, within 255 bytes.
+    files.asked.clear();
+    job.title = QString(255, QChar(0x99AC));
+    WhenModalShows([](QWidget* w) { QTest::mouseClick(qobject_cast<frmPrinterList*>(w)->cmdPrint, Qt::LeftButton); });
+    QVERIFY(!PrintListView(job, &list));
+    QCOMPARE(files.asked, QStringList{"save|Save the printout as|" + app().dataFolder + QString(83, QChar(0x99AC)) +
+                                      ".pdf|PDF files (*.pdf)"});
+    job.title = QStringLiteral("Contacts");
+
     // A file name without extension gets ".pdf"; the column dragged shut is not printed.
     files.answer(env.home() + QStringLiteral("/list"));
     WhenModalShows([](QWidget* w) { QTest::mouseClick(qobject_cast<frmPrinterList*>(w)->cmdPrint, Qt::LeftButton); });
