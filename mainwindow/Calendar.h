@@ -75,8 +75,15 @@ std::optional<QString> WriteCalendarPage(const QStringList& items);
 // written at once. Returns the page's path, or nothing when the pictures could not be written.
 // Items sorted only up to sortedUntil (SortCalendarItemsUntil) are sorted there first.
 std::optional<QString> WriteCalendarPageLater(const QStringList& items, qsizetype sortedUntil = -1);
-// Waits until the page files handed to WriteCalendarPageLater are written.
+// The worker uses only what is taken on the calling thread (the items, the date form of the head,
+// today), so the herd may be closed or its settings changed meanwhile. The page handed over last
+// wins: one handed over earlier, or written at once by WriteCalendarPage later, is given up.
+// Waits until the page files handed to WriteCalendarPageLater are written or given up.
 void WaitForCalendarPage();
+// While held, the writer waits before each page it begins (tests: what the window does meanwhile).
+void HoldCalendarWriter(bool held);
+// How many calendar page files have been written (given-up pages not counted).
+int CalendarPagesWritten();
 // The events of the calendar as the home page gathers them.
 QStringList CalendarItems();
 // The same, in the order read.
