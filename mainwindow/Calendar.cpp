@@ -17,11 +17,12 @@
 #include <QLocale>
 #include <QMutex>
 #include <QThreadPool>
-#include <QWaitCondition>
 #include <QStringBuilder>
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <sqlite3.h>
 
 namespace {
@@ -446,8 +447,9 @@ bool isPageTurn(const QString& path, quint64 turn)
     return pageTurns.value(path) == turn;
 }
 
-QMutex holdLock;
-QWaitCondition holdEnded;
+// The standard ones: a thread sanitizer follows their waits, not Qt's.
+std::mutex holdLock;
+std::condition_variable holdEnded;
 bool writerHeld = false;
 
 struct PageGivenUp {};
@@ -660,9 +662,8 @@ std::optional<QString> WriteCalendarPageLater(const QStringList& items, qsizetyp
         };
         try {
             {
-                QMutexLocker lock(&holdLock);
-                while (writerHeld)
-                    holdEnded.wait(&holdLock);
+                std::unique_lock lock(holdLock);
+                holdEnded.wait(lock, [] { return !writerHeld; });
             }
             if (givenUp())
                 return;
@@ -695,10 +696,10 @@ void WaitForCalendarPage()
 
 void HoldCalendarWriter(bool held)
 {
-    const QMutexLocker lock(&holdLock);
+    const std::lock_guard lock(holdLock);
     writerHeld = held;
     if (!held)
-        holdEnded.wakeAll();
+        holdEnded.notify_all();
 }
 
 int CalendarPagesWritten()
