@@ -27,6 +27,32 @@ bool removeFile(const QString& path)
     return info.isFile() && !info.isSymLink() && QFile::remove(path);
 }
 
+// The process's file-creation mask. umask() reads it only by setting it, and files saved on a worker
+// thread (the calendar page) would race the window's: a file created in between would get no mask,
+// and two saves crossing could leave the mask at 0 for good. So it is read from /proc, which leaves
+// it alone; the mask taken when the library was loaded, before any thread, stands in without /proc.
+const mode_t kMaskAtLoad = [] {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}();
+
+mode_t currentUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask & 0777);
+            }
+        }
+    }
+    return kMaskAtLoad;
+}
+
 } // namespace
 
 QString TemporaryTemplate(const QString& folder)
@@ -133,9 +159,7 @@ bool SaveFile::commit()
     if (existing.exists() && !existing.isSymLink()) {
         setPermissions(existing.permissions());
     } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(handle(), 0666 & ~mask);
+        ::fchmod(handle(), 0666 & ~currentUmask());
     }
     const QString from = fileName();
     close();

@@ -13,11 +13,16 @@
 #include "mainwindow/ProgramInfo.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QLocale>
+#include <QMutex>
 #include <QThreadPool>
 #include <QStringBuilder>
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <sqlite3.h>
 
 namespace {
@@ -421,10 +426,36 @@ PageFrame pageFrame()
 // previous page whole (the next start writes it anew).
 std::atomic_bool pageWritingStopped{false};
 
+// The newest page handed over for each file. A page handed over earlier is given up when its turn
+// has passed, so that a herd closed or replaced, or settings changed, never write their page over
+// the newer one; the last page handed over is the one the file keeps.
+QMutex pageTurnsLock;
+QHash<QString, quint64> pageTurns;
+// Held while a page file is replaced, from the last look at its turn on.
+QMutex pageFileLock;
+std::atomic_int pagesWritten{0};
+
+quint64 nextPageTurn(const QString& path)
+{
+    const QMutexLocker lock(&pageTurnsLock);
+    return ++pageTurns[path];
+}
+
+bool isPageTurn(const QString& path, quint64 turn)
+{
+    const QMutexLocker lock(&pageTurnsLock);
+    return pageTurns.value(path) == turn;
+}
+
+// The standard ones: a thread sanitizer follows their waits, not Qt's.
+std::mutex holdLock;
+std::condition_variable holdEnded;
+bool writerHeld = false;
+
 struct PageGivenUp {};
 
 QString calendarPage(const PageFrame& frame, const QStringList& items, const QDate& shownUntil, const QDate& moreFrom,
-                     bool lineBlocks, const QDate& shownFrom = {}, bool stoppable = false)
+                     bool lineBlocks, const QDate& shownFrom = {}, const std::function<bool()>& givenUp = {})
 {
     const QDate now = frame.now;
     const QDate allFrom = now.addDays(-13);
@@ -443,7 +474,7 @@ QString calendarPage(const PageFrame& frame, const QStringList& items, const QDa
     for (const QString& item : items) {
         const QStringView key = QStringView(item).left(10);
         if (key != previousKey) {
-            if (stoppable && pageWritingStopped.load(std::memory_order_relaxed))
+            if (givenUp && givenUp())
                 throw PageGivenUp();
             previousKey = key.toString();
             date = keyDate(key);
@@ -575,7 +606,12 @@ std::optional<QString> WriteCalendarPage(const QStringList& items)
     try {
         WriteHomePageIcons();
         const QString path = HomePageFolder() + QStringLiteral("calendar.htm");
-        WriteHomePage(path, CalendarPage(items));
+        const QString page = CalendarPage(items);
+        // Pages handed to the writer before this one are given up.
+        nextPageTurn(path);
+        const QMutexLocker lock(&pageFileLock);
+        WriteHomePage(path, page);
+        ++pagesWritten;
         return path;
     } catch (const AppError&) {
         return std::nullopt;
@@ -597,6 +633,7 @@ QThreadPool& calendarWriter()
         ~Writer()
         {
             pageWritingStopped = true;
+            HoldCalendarWriter(false);
             pool.clear();
             pool.waitForDone();
         }
@@ -615,17 +652,31 @@ std::optional<QString> WriteCalendarPageLater(const QStringList& items, qsizetyp
     } catch (const AppError&) {
         return std::nullopt;
     }
-    const QString folder = HomePageFolder();
-    const QString path = folder + QStringLiteral("calendar.htm");
-    calendarWriter().start([frame = pageFrame(), items, sortedUntil, path] {
+    const QString path = HomePageFolder() + QStringLiteral("calendar.htm");
+    const quint64 turn = nextPageTurn(path);
+    // The worker reads nothing of the program's state: the herd, its settings and the date form
+    // may change on the window's thread while it writes. All it uses is taken here.
+    calendarWriter().start([frame = pageFrame(), items, sortedUntil, path, turn] {
+        const auto givenUp = [&] {
+            return pageWritingStopped.load(std::memory_order_relaxed) || !isPageTurn(path, turn);
+        };
         try {
-            if (pageWritingStopped)
+            {
+                std::unique_lock lock(holdLock);
+                holdEnded.wait(lock, [] { return !writerHeld; });
+            }
+            if (givenUp())
                 return;
             QStringList all = items;
             if (sortedUntil >= 0 && sortedUntil < all.size())
                 SortCalendarItemsFrom(all, sortedUntil);
-            if (!WriteTextLines(path, {calendarPage(frame, all, QDate(), QDate(), false, QDate(), true)}))
+            const QString page = calendarPage(frame, all, QDate(), QDate(), false, QDate(), givenUp);
+            const QMutexLocker lock(&pageFileLock);
+            if (givenUp())
+                return;
+            if (!WriteTextLines(path, {page}))
                 throw AppError(ErrorNumber::PathFileAccess, QStringLiteral("Path/File access error: ") + path);
+            ++pagesWritten;
         } catch (const PageGivenUp&) {
         } catch (const AppError& e) {
             // The log is the window thread's.
@@ -641,6 +692,19 @@ std::optional<QString> WriteCalendarPageLater(const QStringList& items, qsizetyp
 void WaitForCalendarPage()
 {
     calendarWriter().waitForDone();
+}
+
+void HoldCalendarWriter(bool held)
+{
+    const std::lock_guard lock(holdLock);
+    writerHeld = held;
+    if (!held)
+        holdEnded.notify_all();
+}
+
+int CalendarPagesWritten()
+{
+    return pagesWritten.load();
 }
 
 std::optional<QString> WriteCalendarPage()

@@ -74,9 +74,16 @@ std::optional<QString> WriteCalendarPage(const QStringList& items);
 // year of a large herd does not hold up the window; one write at a time, in order. The pictures are
 // written at once. Returns the page's path, or nothing when the pictures could not be written.
 // Items sorted only up to sortedUntil (SortCalendarItemsUntil) are sorted there first.
+// The worker uses only what is taken on the calling thread (the items, the date form of the head,
+// today), so the herd may be closed or its settings changed meanwhile. The page handed over last
+// wins: one handed over earlier, or made obsolete by a WriteCalendarPage after it, is given up.
 std::optional<QString> WriteCalendarPageLater(const QStringList& items, qsizetype sortedUntil = -1);
-// Waits until the page files handed to WriteCalendarPageLater are written.
+// Waits until the page files handed to WriteCalendarPageLater are written or given up.
 void WaitForCalendarPage();
+// While held, the writer waits before each page it begins (tests: what the window does meanwhile).
+void HoldCalendarWriter(bool held);
+// How many calendar page files have been written (given-up pages not counted).
+int CalendarPagesWritten();
 // The events of the calendar as the home page gathers them.
 QStringList CalendarItems();
 // The same, in the order read.

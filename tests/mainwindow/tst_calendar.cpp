@@ -1,4 +1,5 @@
 #include "core/AppState.h"
+#include "core/DataFile.h"
 #include "core/Database.h"
 #include "core/Logs.h"
 #include "core/User.h"
@@ -113,6 +114,7 @@ private Q_SLOTS:
     void busyPastDaysAreShownOnAsk_data();
     void busyPastDaysAreShownOnAsk();
     void laterWriteGivesTheWholePage();
+    void newestPageWinsWhateverTheWriterDoes();
     void sortedInTwoStepsAsInOne();
 };
 
@@ -555,6 +557,78 @@ void tst_Calendar::laterWriteGivesTheWholePage()
     WaitForCalendarPage();
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(file.readAll()), whole);
+}
+
+// The writer works on what it was handed: the herd's country changed, the settings replaced and the
+// herd closed while it waits change nothing of that page. A page handed over later, or written at
+// once, wins; the pages it makes obsolete are given up, never written over it.
+void tst_Calendar::newestPageWinsWhateverTheWriterDoes()
+{
+    TestEnv env;
+    NewDataFile();
+    app().currentUser->Country = QStringLiteral("United Kingdom");
+    addReminder(QStringLiteral("Old herd's job"), iso(2));
+    WaitForCalendarPage();
+    HoldCalendarWriter(true);
+    auto release = qScopeGuard([] {
+        HoldCalendarWriter(false);
+        WaitForCalendarPage();
+    });
+    const QString ukHead = QStringLiteral("Calendar:</b>&nbsp;30/11/2026 to 14/12/2027");
+    const QString usHead = QStringLiteral("Calendar:</b>&nbsp;11/30/2026 to 12/14/2027");
+    const auto fileText = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+
+    // Handed over, then the herd's settings replaced by a US herd's and the herd closed while the
+    // page is written (a thread sanitizer build sees any read of them on the writer's thread).
+    int written = CalendarPagesWritten();
+    const std::optional<QString> path = WriteCalendarPageLater(CalendarItems());
+    QVERIFY(path);
+    QFile::remove(*path);
+    HoldCalendarWriter(false);
+    auto us = std::make_shared<User>(*app().currentUser);
+    us->Country = QStringLiteral("United States");
+    app().currentUser = us;
+    CloseDatabase();
+    app().currentUser.reset();
+    WaitForCalendarPage();
+    QCOMPARE(CalendarPagesWritten() - written, 1);
+    QString text = fileText(*path);
+    QVERIFY2(text.contains(ukHead), qPrintable(text.left(600)));
+    QVERIFY(text.contains(QStringLiteral("Reminder: Old herd&#39;s job")));
+
+    // Two pages handed over while the writer waits: only the later one is written.
+    NewDataFile(QStringLiteral("Second"));
+    app().currentUser->Country = QStringLiteral("United Kingdom");
+    addReminder(QStringLiteral("First look"), iso(3));
+    HoldCalendarWriter(true);
+    written = CalendarPagesWritten();
+    QCOMPARE(WriteCalendarPageLater(CalendarItems()), path);
+    app().currentUser->Country = QStringLiteral("United States");
+    addReminder(QStringLiteral("Second look"), iso(4));
+    QCOMPARE(WriteCalendarPageLater(CalendarItems()), path);
+    HoldCalendarWriter(false);
+    WaitForCalendarPage();
+    QCOMPARE(CalendarPagesWritten() - written, 1);
+    text = fileText(*path);
+    QVERIFY(text.contains(usHead) && !text.contains(ukHead));
+    QVERIFY(text.contains(QStringLiteral("Second look")));
+
+    // A page written at once after pages handed to the writer stays: they are given up.
+    HoldCalendarWriter(true);
+    written = CalendarPagesWritten();
+    app().currentUser->Country = QStringLiteral("United Kingdom");
+    QCOMPARE(WriteCalendarPageLater(CalendarItems()), path);
+    addReminder(QStringLiteral("Written at once"), iso(5));
+    app().currentUser->Country = QStringLiteral("United States");
+    QCOMPARE(WriteCalendarPage(), path);
+    HoldCalendarWriter(false);
+    WaitForCalendarPage();
+    QCOMPARE(CalendarPagesWritten() - written, 1);
+    text = fileText(*path);
+    QVERIFY(text.contains(usHead) && text.contains(QStringLiteral("Written at once")));
 }
 
 // Sorting the first weeks, then the rest, gives the order of one whole sort.

@@ -1,6 +1,7 @@
 #include "app/UiHooks.h"
 #include "core/AppEvents.h"
 #include "core/AppState.h"
+#include "core/DataFile.h"
 #include "core/Database.h"
 #include "core/Logs.h"
 #include "core/User.h"
@@ -13,6 +14,7 @@
 #include "support/DataFiles.h"
 #include "support/TestEnv.h"
 
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -58,6 +60,7 @@ private Q_SLOTS:
     }
     void loadShowsTheCalendar();
     void wizardsCountryShowsAtOnce();
+    void herdReplacedWhileTheFileIsWritten();
     void linksAreHandledByTheWindow();
     void calendarShowsWeeksAndMore();
     void busyPastDaysWaitForEarlier();
@@ -94,16 +97,29 @@ void tst_HomePage::loadShowsTheCalendar()
     QVERIFY(web->toPlainText().contains(QStringLiteral("Reminder: Order hay")));
 }
 
+QString calendarFile()
+{
+    QFile file(app().appDataFolder + QStringLiteral("calendar.htm"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 // The set-up wizard makes the herd a US one: the calendar on view takes the US date form at once,
-// before any other click.
+// before any other click, and so does the year's file, without anyone waiting for the file of the
+// old form first: that page, not yet written when the wizard saves, is given up.
 void tst_HomePage::wizardsCountryShowsAtOnce()
 {
     Herd herd;
+    WaitForCalendarPage();
+    const int written = CalendarPagesWritten();
+    HoldCalendarWriter(true);
+    auto release = qScopeGuard([] {
+        HoldCalendarWriter(false);
+        WaitForCalendarPage();
+    });
     frmTree* w = frmTree::instance();
     w->show();
     QTextBrowser* web = w->fmeMainInfo->webLocal;
     QVERIFY(web->toPlainText().contains(QStringLiteral("Calendar: 30/11/2026 to 14/12/2027")));
-    WaitForCalendarPage(); // the year's file is written for the country the herd had
     appEvents().showSetupWizard();
     frmNewUser* wizard = frmNewUser::loaded();
     QVERIFY(wizard && wizard->isVisible());
@@ -114,6 +130,48 @@ void tst_HomePage::wizardsCountryShowsAtOnce()
     QVERIFY2(web->toPlainText().contains(QStringLiteral("Calendar: 11/30/2026 to 12/14/2027")),
              qPrintable(web->toPlainText().left(400)));
     QVERIFY(web->toPlainText().contains(QStringLiteral("Wednesday December 16, 2026")));
+
+    HoldCalendarWriter(false);
+    WaitForCalendarPage();
+    QCOMPARE(CalendarPagesWritten() - written, 1);
+    const QString file = calendarFile();
+    QVERIFY2(file.contains(QStringLiteral("11/30/2026 to 12/14/2027")) && !file.contains(QStringLiteral("30/11/2026")),
+             qPrintable(file.left(800)));
+}
+
+// The herd is closed and another opened while the year's file of the first waits to be written:
+// nothing breaks, and the file ends as the second herd's.
+void tst_HomePage::herdReplacedWhileTheFileIsWritten()
+{
+    Herd herd;
+    frmTree* w = frmTree::instance();
+    w->show();
+    WaitForCalendarPage();
+    const int written = CalendarPagesWritten();
+    HoldCalendarWriter(true);
+    auto release = qScopeGuard([] {
+        HoldCalendarWriter(false);
+        WaitForCalendarPage();
+    });
+    w->fmeMainInfo->FillCalendar(); // the first herd's page waits
+    CloseDatabase();
+    app().currentUser.reset();
+    NewDataFile(QStringLiteral("Goats"));
+    auto us = std::make_shared<User>(*app().currentUser);
+    us->Country = QStringLiteral("United States");
+    app().currentUser = us;
+    app().dbMain->exec(QStringLiteral("INSERT INTO reminders (reminder, duedate, done) VALUES ('Trim hooves', '2026-12-17', 'n')"));
+    w->fmeMainInfo->FillCalendar();
+    QTextBrowser* web = w->fmeMainInfo->webLocal;
+    QVERIFY(web->toPlainText().contains(QStringLiteral("Calendar: 11/30/2026 to 12/14/2027")));
+    QVERIFY(web->toPlainText().contains(QStringLiteral("Trim hooves")));
+
+    HoldCalendarWriter(false);
+    WaitForCalendarPage();
+    QCOMPARE(CalendarPagesWritten() - written, 1);
+    const QString file = calendarFile();
+    QVERIFY(file.contains(QStringLiteral("11/30/2026 to 12/14/2027")));
+    QVERIFY(file.contains(QStringLiteral("Trim hooves")) && !file.contains(QStringLiteral("Worm")));
 }
 
 void tst_HomePage::linksAreHandledByTheWindow()
