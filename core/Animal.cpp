@@ -14,6 +14,7 @@
 #include "core/Prompt.h"
 #include "core/RecentList.h"
 #include "core/Schema.h"
+#include "core/Search.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
 
@@ -505,10 +506,13 @@ void Animal::Delete()
     try {
         const QString sql = QStringLiteral("DELETE FROM ") + Schema::quoted(Schema::tree) + QStringLiteral(" WHERE ") +
                             column(Schema::tree, QStringLiteral("id")) + QStringLiteral(" = ?");
+        const qint64 changesBefore = DataChangeCount();
         const int removed = CurrentDatabase().exec(sql, {ID});
         if (removed > 0)
             WriteSaveLog(QStringLiteral("Deleted: ") + DecodeQuote(name));
         DeletePictures();
+        if (removed > 0)
+            Q_EMIT appEvents().animalRenamedOrDeleted({EncodeQuote(name)}, changesBefore);
     } catch (const AppError& e) {
         ReportError(e, QStringLiteral("Delete Animal Error "));
     }

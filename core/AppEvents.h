@@ -47,6 +47,9 @@ Q_SIGNALS:
     void userSettingsLoaded();
     // Removes the selected row of the main window's result list, if a row is selected.
     void removeSelectedSearchResult();
+    // An animal was renamed (its stored names, old and new) or deleted (its stored name), committed
+    // after the data file had made changesBefore changes: the main window's list and pages follow.
+    void animalRenamedOrDeleted(const QStringList& storedNames, qint64 changesBefore);
     // An animal's picture files changed: the print designer redraws its preview while it shows.
     void picturesChanged();
     // The start screen's restore commands: a backup file from a drive, a file of the online archive.

@@ -1,6 +1,7 @@
 #include "records/AnimalEditor.h"
 
 #include "core/Animal.h"
+#include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/CurrentDatabase.h"
 #include "core/Database.h"
@@ -12,6 +13,7 @@
 #include "core/Platform.h"
 #include "core/Prompt.h"
 #include "core/Schema.h"
+#include "core/Search.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
 #include "records/PictureFiles.h"
@@ -176,6 +178,7 @@ int CopyTreatments(const QString& fromName, const QString& toName)
 bool SaveEditedAnimal(Animal& record, bool saveAsEdit, const QString& oldName, NameCarry carry)
 {
     const QString newName = EncodeQuote(record.name);
+    const qint64 changesBefore = DataChangeCount();
     bool saved = false;
     PictureRenamePlan pictures;
     try {
@@ -234,6 +237,9 @@ bool SaveEditedAnimal(Animal& record, bool saveAsEdit, const QString& oldName, N
                    Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Rename Pictures"));
         }
     }
+    // After the pictures, so that a page shown again finds them under the new name.
+    if (saved && saveAsEdit && !oldName.isEmpty() && EncodeQuote(oldName) != newName)
+        Q_EMIT appEvents().animalRenamedOrDeleted({EncodeQuote(oldName), newName}, changesBefore);
     return saved;
 }
 

@@ -8,10 +8,12 @@
 #include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/Errors.h"
+#include "core/HeldAnimal.h"
 #include "core/Lists.h"
 #include "core/Logs.h"
 #include "core/RecentList.h"
 #include "core/Startup.h"
+#include "core/TextUtils.h"
 #include "core/User.h"
 #include "core/ui/PlatformUi.h"
 #include "core/ui/SearchLists.h"
@@ -67,6 +69,10 @@ frmTree::frmTree()
         if (index == TabStrip1->currentIndex())
             TabStrip1_Click();
     });
+
+    // Queued: the window that saved may still be working on the current animal's record.
+    connect(&appEvents(), &AppEvents::animalRenamedOrDeleted, this, &frmTree::followRenameOrDeletion,
+            Qt::QueuedConnection);
 
     // The set-up wizard may change the species while the window is open.
     connect(&appEvents(), &AppEvents::userSettingsLoaded, this, [this] {
@@ -182,8 +188,16 @@ void frmTree::TabStrip1_Click()
     RunTabProcess(searchListText());
 }
 
-void frmTree::RunTabProcess(const QString& name)
+void frmTree::RunTabProcess(const QString& asked)
 {
+    // The current animal shown again is read by its id: a rename or deletion made elsewhere that
+    // the list did not hear of shows the animal under its present name, or no animal.
+    QString name = asked;
+    if (const auto& current = app().currentAnimal; current && current->ID > 0 && !name.isEmpty() &&
+                                                    name == EncodeQuote(current->name)) {
+        QString present = current->name;
+        name = FollowHeldName(current->ID, present) ? EncodeQuote(present) : QString();
+    }
     auto animal = std::make_shared<Animal>();
     app().currentAnimal = animal;
     animal->SetCurrentAnimal(name);

@@ -282,6 +282,8 @@ private:
     void optCurrentStock_Click();
     // The first value box's search; with edits, a refresh of their entries where that is enough.
     void runValueSearch(const QList<AnimalEdit>* edits);
+    // An animal renamed or deleted in any window: the list's entries and the current animal follow.
+    void followRenameOrDeletion(const QStringList& storedNames, qint64 changesBefore);
 
     // The letter index, the recent names' mouse handling and the browsing arrows (frmTreeBrowsing.cpp).
     void buildBrowsing(QWidget* client);

@@ -3,6 +3,7 @@
 
 #include "core/Animal.h"
 #include "core/AppState.h"
+#include "core/HeldAnimal.h"
 #include "core/Prompt.h"
 #include "core/RecentList.h"
 #include "core/Search.h"
@@ -307,7 +308,38 @@ void frmTree::cboBreed_Click()
 
 void frmTree::RefreshAfterEdit(const QList<AnimalEdit>& edits)
 {
+    // An entry read again is no click: the current animal stays until the caller shows another.
+    const QSignalBlocker block(searchList);
     runValueSearch(&edits);
+}
+
+void frmTree::followRenameOrDeletion(const QStringList& storedNames, qint64 changesBefore)
+{
+    // The current animal by its id, read before the list changes.
+    const std::shared_ptr<Animal> current = app().currentAnimal;
+    const QString shown = current ? current->name : QString();
+    QString present = shown;
+    const bool gone = current && current->ID > 0 && !FollowHeldName(current->ID, present);
+    const bool wasSelected = !searchListText().isEmpty();
+
+    // The entry of the current animal is selected again, under its present name; nothing is
+    // selected once it is gone. The list's own signals stay quiet: the page follows below.
+    {
+        RefreshAfterEdit({AnimalEdit{changesBefore, DataChangeCount(), storedNames, true}});
+        const QSignalBlocker block(searchList);
+        searchList->clearSelection();
+        if (!gone && wasSelected && !present.isEmpty()) {
+            const QString stored = EncodeQuote(present);
+            for (int row = 0; row < searchList->count(); ++row) {
+                if (AnimalNameOf(searchList->item(row)) == stored) {
+                    searchList->setCurrentRow(row);
+                    break;
+                }
+            }
+        }
+    }
+    if (gone || present != shown)
+        RunTabProcess(gone ? QString() : EncodeQuote(present)); // the page shown follows at once
 }
 
 void frmTree::runValueSearch(const QList<AnimalEdit>* edits)

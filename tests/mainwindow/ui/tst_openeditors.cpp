@@ -510,6 +510,9 @@ private Q_SLOTS:
     void typedNameRenamesFromThePresentName();
     void individualPagePicturesFollowARename_data();
     void individualPagePicturesFollowARename();
+    void mainWindowPagesFollowTheCurrentAnimal_data();
+    void mainWindowPagesFollowTheCurrentAnimal();
+    void familyTreeFollowsAParentRenamedFromTheChart();
 
 private:
     QTemporaryDir m_settings;
@@ -712,6 +715,145 @@ void tst_OpenEditors::individualPagePicturesFollowARename()
     pictureMenu(main->fmeIndividual, 4, item);
     QCOMPARE(QDir(PictureFolder()).entryList(QDir::Files, QDir::Name), files);
     QCOMPARE(herd.env.prompt().messages(), QStringList{});
+}
+
+namespace {
+
+void clickTab(frmTree* w, const QString& key)
+{
+    const int index = TabIndexOfKey(key);
+    QTest::mouseClick(w->TabStrip1, Qt::LeftButton, {}, w->TabStrip1->tabRect(index).center());
+    QCOMPARE(w->selectedTabKey(), key);
+}
+
+QStringList rows(const QListWidget* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+QString selectedRow(const QListWidget* list)
+{
+    const auto selected = list->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text();
+}
+
+} // namespace
+
+// Every page of the main window that shows the current animal, with Bella current: Bella is renamed
+// or deleted in another window, then the user comes back to the page and to the result list.
+void tst_OpenEditors::mainWindowPagesFollowTheCurrentAnimal_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("inEditor"); // through the animal editor, else by another window's save
+    for (const char* page : {"Individual", "Journal", "Health", "Family Tree", "Descendants", "Breeding", "Births",
+                             "Sold Stock", "Shows", "Finance"}) {
+        for (const char* change : {"renamed", "deleted"}) {
+            for (const bool inEditor : {true, false})
+                QTest::addRow("%s, %s %s", page, change, inEditor ? "in the editor" : "elsewhere")
+                    << QString::fromLatin1(page) << QString::fromLatin1(change) << inEditor;
+        }
+    }
+}
+
+void tst_OpenEditors::mainWindowPagesFollowTheCurrentAnimal()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, change);
+    QFETCH(bool, inEditor);
+    MainHerd herd;
+    frmTree* w = herd.window;
+    QCOMPARE(app().currentAnimal->name, QStringLiteral("Bella"));
+    clickTab(w, page);
+    QCOMPARE(app().currentAnimal->name, QStringLiteral("Bella"));
+
+    const bool renamed = change == QLatin1String("renamed");
+    if (inEditor) {
+        ShowEditCurrentRecord();
+        frmAdd* editor = frmAdd::loaded();
+        QVERIFY(editor && editor->isVisible());
+        if (renamed) {
+            type(editor->searchList, QStringLiteral("Bella Rose"));
+            herd.env.prompt().answer(Prompt::Answer::Ok); // "Are you sure you want to rename Bella to Bella Rose?"
+            QTest::mouseClick(editor->cmdSave, Qt::LeftButton);
+        } else {
+            herd.env.prompt().answer(Prompt::Answer::Yes);
+            QTest::mouseClick(editor->cmdDelete, Qt::LeftButton);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!frmAdd::isLoaded());
+    } else if (renamed) {
+        renameElsewhere(QStringLiteral("Bella"), QStringLiteral("Bella Rose"));
+    } else {
+        Animal doomed;
+        QVERIFY(doomed.SetCurrentAnimal(QStringLiteral("Bella")));
+        doomed.Delete();
+    }
+    QCOMPARE(one(QStringLiteral("SELECT COUNT(*) FROM tree WHERE name = 'Bella'")), QStringLiteral("0"));
+    QCoreApplication::processEvents(); // the main window hears of it
+    herd.env.prompt().shown.clear();
+
+    // The result list shows the present name, selected. After a deletion the animal is gone from
+    // it: the editor's Delete moves on to the next entry, another window's leaves none selected.
+    QListWidget* list = w->searchList;
+    QVERIFY2(!rows(list).contains(QStringLiteral("Bella")), qPrintable(rows(list).join(QLatin1Char('|'))));
+    QCOMPARE(rows(list).contains(QStringLiteral("Bella Rose")), renamed);
+    const QString present = renamed ? QStringLiteral("Bella Rose") : inEditor ? QStringLiteral("Kit") : QString();
+    QCOMPARE(selectedRow(list), present);
+
+    // The page, shown again by a click on its tab, shows the animal under its present name, or none.
+    const int index = TabIndexOfKey(page);
+    QCOMPARE(app().currentAnimal->name, present);
+    clickTab(w, page);
+    QCOMPARE(app().currentAnimal->name, present);
+    QCOMPARE(app().currentAnimal->ID > 0, !present.isEmpty());
+    QCOMPARE(w->windowTitle(), TabWindowCaption(index, present));
+    // Another page, and the list's row clicked, do the same.
+    clickTab(w, page == QLatin1String("Individual") ? QStringLiteral("Health") : QStringLiteral("Individual"));
+    QCOMPARE(app().currentAnimal->name, present);
+    if (renamed) {
+        const auto found = list->findItems(present, Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        clickTab(w, page);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+        QCOMPARE(app().currentAnimal->name, present);
+        QCOMPARE(w->windowTitle(), TabWindowCaption(index, present));
+    }
+    QCOMPARE(herd.env.prompt().messages(), QStringList{});
+}
+
+// Kit current on the Family Tree page: its dam, opened from the chart, is renamed; the chart and
+// the list follow, and Kit stays current.
+void tst_OpenEditors::familyTreeFollowsAParentRenamedFromTheChart()
+{
+    MainHerd herd;
+    frmTree* w = herd.window;
+    QListWidget* list = w->searchList;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->findItems(QStringLiteral("Kit"), Qt::MatchExactly).first()).center());
+    clickTab(w, QStringLiteral("Family Tree"));
+    pedigree* v = w->fmeTree->pedigree1;
+    QTest::mouseDClick(v->chartCanvas, Qt::LeftButton, {}, v->boxRect(2).center()); // the dam
+    frmAdd* editor = frmAdd::loaded();
+    QVERIFY(editor && editor->isVisible());
+    QCOMPARE(editor->searchList->currentText(), QStringLiteral("Bella"));
+    type(editor->searchList, QStringLiteral("Bella Rose"));
+    herd.env.prompt().answer(Prompt::Answer::Ok);
+    QTest::mouseClick(editor->cmdSave, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!frmAdd::isLoaded());
+    QCoreApplication::processEvents();
+
+    QVERIFY(!rows(list).contains(QStringLiteral("Bella")));
+    QVERIFY(rows(list).contains(QStringLiteral("Bella Rose")));
+    QCOMPARE(selectedRow(list), QStringLiteral("Kit"));
+    clickTab(w, QStringLiteral("Family Tree"));
+    QCOMPARE(app().currentAnimal->name, QStringLiteral("Kit"));
+    QCOMPARE(app().currentAnimal->PD, QStringLiteral("Bella Rose"));
+    QVERIFY2(v->boxText(2).contains(QStringLiteral("Bella Rose")), qPrintable(v->boxText(2)));
 }
 
 QTEST_MAIN(tst_OpenEditors)
