@@ -409,15 +409,8 @@ void frmCalculator::listStored(const QString& caption)
     // A long list is let go, read, put in order as plain data and listed a step at a time, the
     // window's events running in between: deleting or sorting the list's own rows at once would
     // hold the window still.
-    m_busy = true;
-    m_stop = false;
-    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    QElapsedTimer sinceEvents;
-    sinceEvents.start();
-    const auto letEventsRun = [&sinceEvents] {
-        QApplication::processEvents();
-        sinceEvents.restart();
-    };
+    QElapsedTimer sinceEvents = beginStepping();
+    const auto letEventsRun = [&sinceEvents] { letEventsRunSince(sinceEvents); };
     const bool mine = caption == QLatin1String("Show Mine");
     lblDescription->setText(mine ? QStringLiteral("List of coefficients saved for my stock.")
                                  : QStringLiteral("List of all coefficient saved."));
@@ -455,6 +448,22 @@ void frmCalculator::listStored(const QString& caption)
     });
 }
 
+QElapsedTimer frmCalculator::beginStepping()
+{
+    m_busy = true;
+    m_stop = false;
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    return sinceEvents;
+}
+
+void frmCalculator::letEventsRunSince(QElapsedTimer& sinceEvents)
+{
+    QApplication::processEvents();
+    sinceEvents.restart();
+}
+
 void frmCalculator::listInSteps(size_t count, QElapsedTimer& sinceEvents, bool stoppable,
                                 const std::function<QTreeWidgetItem*(size_t)>& row)
 {
@@ -465,10 +474,8 @@ void frmCalculator::listInSteps(size_t count, QElapsedTimer& sinceEvents, bool s
         if (pending.size() == kRowsPerStep) {
             lstCoefficient->addTopLevelItems(pending);
             pending.clear();
-            if (i + 1 == size_t(kRowsPerStep) || sinceEvents.elapsed() >= 30) {
-                QApplication::processEvents();
-                sinceEvents.restart();
-            }
+            if (i + 1 == size_t(kRowsPerStep) || sinceEvents.elapsed() >= 30)
+                letEventsRunSince(sinceEvents);
         }
     }
     lstCoefficient->addTopLevelItems(pending);
@@ -495,15 +502,8 @@ void frmCalculator::lstCoefficient_ColumnClick(int column)
     // A long list is sorted as Show All lists it: the rows are let go, put in order as plain data
     // (stable, as the list's own sort) and listed again a step at a time, the window's events
     // running in between.
-    m_busy = true;
-    m_stop = false;
-    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    QElapsedTimer sinceEvents;
-    sinceEvents.start();
-    const auto letEventsRun = [&sinceEvents] {
-        QApplication::processEvents();
-        sinceEvents.restart();
-    };
+    QElapsedTimer sinceEvents = beginStepping();
+    const auto letEventsRun = [&sinceEvents] { letEventsRunSince(sinceEvents); };
     const QList<QTreeWidgetItem*> items = lstCoefficient->invisibleRootItem()->takeChildren();
     letEventsRun();
     struct Cell {

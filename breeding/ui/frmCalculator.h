@@ -69,6 +69,9 @@ private:
     void sortByCoefficient();
     // The sort the list is in (its column and order, shown in the header), without sorting it.
     void showSortedBy(int column, Qt::SortOrder order);
+    // Marks the window busy for a listing or sort run in steps; the timer counts since events last ran.
+    QElapsedTimer beginStepping();
+    static void letEventsRunSince(QElapsedTimer& sinceEvents);
     // Adds count rows made by row(i) a step at a time, the window's events running in between, then
     // ends the busy state a listing or sort began.
     void listInSteps(size_t count, QElapsedTimer& sinceEvents, bool stoppable,
