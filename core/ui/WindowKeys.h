@@ -4,7 +4,6 @@
 
 class QAbstractItemView;
 class QKeyEvent;
-class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -31,7 +30,7 @@ bool WindowKeyPress(QWidget* window, QKeyEvent* event);
 // A list whose rows the user opens. Enter (or keypad Enter) on the current row runs open, what a
 // click or double click of the row does; the Menu key and Shift+F10 run menu, what a right click
 // does (open again when menu is empty). The current row is selected first, as a click selects it.
-// Marks the list with the property "rowKeys": every list a user picks a row from carries it.
+// Marks the list with the property "rowKeys", which every list of the main window carries.
 void OpenRowsByKeys(QAbstractItemView* list, std::function<void()> open, std::function<void()> menu = {});
 
 // True for a key that types a character into a box: not Enter, Escape, Tab, the arrows, Home/End,
