@@ -5,6 +5,7 @@
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Lists.h"
+#include "core/Numbers.h"
 #include "core/Schema.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
@@ -21,13 +22,13 @@ QString StoredCoiText(const QVariant& stored, const QLocale& locale)
     bool ok = false;
     if (QLocale::c().toDouble(stored.toString().trimmed(), &ok) > 100 && ok)
         return QStringLiteral("100%");
-    QString text = stored.toString() + QLatin1Char('%');
+    QString text = stored.toString();
     const int point = text.indexOf(QLatin1Char('.'));
     if (point == 0)
         text.prepend(QStringLiteral("00"));
     else if (point == 1)
         text.prepend(QLatin1Char('0'));
-    return text.replace(QLatin1Char('.'), locale.decimalPoint());
+    return LocaleNumberText(text, locale) + QLatin1Char('%');
 }
 
 void ForEachStoredCoiRow(CoiScope scope, const std::function<bool(const StoredCoiRow&)>& visit)

@@ -8,6 +8,7 @@
 #include "core/Errors.h"
 #include "core/Lists.h"
 #include "core/Logs.h"
+#include "core/Numbers.h"
 #include "core/Parents.h"
 #include "core/PictureRenames.h"
 #include "core/Platform.h"
@@ -619,20 +620,20 @@ QString Animal::GetAgeText() const
     if (days >= 366) {
         const qint64 years = days / 365;
         const qint64 months = (days % 365) / 30;
-        age = QString::number(years) + (years == 1 ? QStringLiteral(" year ") : QStringLiteral(" years ")) +
-              QString::number(months) + QStringLiteral(" months");
+        age = CountText(years) + (years == 1 ? QStringLiteral(" year ") : QStringLiteral(" years ")) +
+              CountText(months) + QStringLiteral(" months");
     } else if (days > 120) {
-        age = QString::number(days / 30) + QStringLiteral(" months");
+        age = CountText(days / 30) + QStringLiteral(" months");
     } else if (days >= 14) {
-        age = QString::number(days / 7) + QStringLiteral(" weeks");
+        age = CountText(days / 7) + QStringLiteral(" weeks");
     } else if (days >= 8) {
-        age = QStringLiteral("1 week");
+        age = CountText(1) + QStringLiteral(" week");
     } else if (days == 1) {
-        age = QStringLiteral("1 day");
+        age = CountText(1) + QStringLiteral(" day");
     } else if (days == 0) {
         age = kUnknown;
     } else {
-        age = QString::number(days) + QStringLiteral(" days");
+        age = CountText(days) + QStringLiteral(" days");
     }
 
     if (Deceased)

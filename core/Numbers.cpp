@@ -54,6 +54,36 @@ std::optional<double> ReadStoredNumber(const QString& text)
     return d;
 }
 
+QString LocaleNumberText(const QString& plain, const QLocale& locale)
+{
+    const QString zero = locale.zeroDigit();
+    if (zero == QLatin1String("0") && locale.decimalPoint() == QLatin1String(".") &&
+        locale.negativeSign() == QLatin1String("-"))
+        return plain;
+    QString out;
+    out.reserve(plain.size());
+    for (const QChar c : plain) {
+        if (c >= u'0' && c <= u'9') {
+            // The locale's digits follow its zero in one run (a digit may take two UTF-16 units).
+            QString digit = zero;
+            digit.back() = QChar(digit.back().unicode() + (c.unicode() - u'0'));
+            out += digit;
+        } else if (c == u'.') {
+            out += locale.decimalPoint();
+        } else if (c == u'-') {
+            out += locale.negativeSign();
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString CountText(qint64 value)
+{
+    return LocaleNumberText(QString::number(value), QLocale());
+}
+
 QString NumberText(double value)
 {
     QLocale locale;

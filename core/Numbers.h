@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -25,3 +26,8 @@ std::optional<double> ReadStoredNumber(const QString& text);
 // A number for the eye, alike on every page, chart and printout: the machine's locale separator,
 // no grouping, no trailing zeros, never "-0".
 QString NumberText(double value);
+// A number already written plainly ("12.5", "-3", ".5") in the locale's digits, decimal separator
+// and minus sign, so a text made by rule (a percentage) reads in the same script as NumberText.
+QString LocaleNumberText(const QString& plain, const QLocale& locale);
+// A whole number for the eye (a count, days, an age) in the machine locale's digits, no grouping.
+QString CountText(qint64 value);

@@ -61,12 +61,13 @@ void RenameFile(const QString& oldPath, const QString& newPath)
 }
 
 namespace {
-QString fileTimeText(const QDateTime& time)
+QString fileTimeText(const QDateTime& time, const QString& dateFormat = ShortDateFormat())
 {
     if (!time.isValid())
         return {};
     const QDateTime local = time.toLocalTime();
-    return FormatShortDate(local.date()) + QLatin1Char(' ') + local.time().toString(QStringLiteral("hh:mm:ss"));
+    return FormatShortDate(local.date(), dateFormat) + QLatin1Char(' ') +
+           local.time().toString(QStringLiteral("hh:mm:ss"));
 }
 } // namespace
 
@@ -74,6 +75,12 @@ QString GetFileDateModified(const QString& path)
 {
     const QFileInfo info(path);
     return info.exists() ? fileTimeText(info.lastModified()) : QString();
+}
+
+QString GetFileDateModified(const QString& path, const QString& dateFormat)
+{
+    const QFileInfo info(path);
+    return info.exists() ? fileTimeText(info.lastModified(), dateFormat) : QString();
 }
 
 QString GetFileDateCreated(const QString& path)

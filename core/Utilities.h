@@ -24,6 +24,8 @@ void RenameFile(const QString& oldPath, const QString& newPath);
 // The file's last change and creation, as short date and "hh:mm:ss"; empty text when unreadable.
 // Where the file system keeps no creation time the last change stands for it.
 QString GetFileDateModified(const QString& path);
+// The same with the date in the given short date form (a herd's own, not the open herd's).
+QString GetFileDateModified(const QString& path, const QString& dateFormat);
 QString GetFileDateCreated(const QString& path);
 // True when the environment variable OS is set to a non-empty value.
 bool IsWindowsNT();

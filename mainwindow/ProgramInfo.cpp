@@ -5,6 +5,7 @@
 #include "core/Leftovers.h"
 #include "core/Database.h"
 #include "core/Errors.h"
+#include "core/Numbers.h"
 #include "core/TextFile.h"
 #include "core/Utilities.h"
 
@@ -166,11 +167,11 @@ QString ProgramInfoPage(const RecordCounts& counts)
 {
     const QString indent = QStringLiteral("&nbsp;").repeated(15);
     const QStringList lines = {
-        indent + QStringLiteral("Total: ") + QString::number(counts.total),
-        indent + QStringLiteral("Current Stock: ") + QString::number(counts.currentStock),
-        indent + QStringLiteral("Sold Stock: ") + QString::number(counts.sold),
-        indent + QStringLiteral("Deceased: ") + QString::number(counts.deceased),
-        indent + QStringLiteral("Other Breeder Records: ") + QString::number(counts.otherBreeders) +
+        indent + QStringLiteral("Total: ") + CountText(counts.total),
+        indent + QStringLiteral("Current Stock: ") + CountText(counts.currentStock),
+        indent + QStringLiteral("Sold Stock: ") + CountText(counts.sold),
+        indent + QStringLiteral("Deceased: ") + CountText(counts.deceased),
+        indent + QStringLiteral("Other Breeder Records: ") + CountText(counts.otherBreeders) +
             QStringLiteral("*"),
     };
     // The font tag before the version is closed: left open, the viewer breaks the line after the label.

@@ -4,7 +4,9 @@
 #include "core/DataFile.h"
 #include "core/DataFileLock.h"
 #include "core/Database.h"
+#include "core/Dates.h"
 #include "core/Errors.h"
+#include "core/Numbers.h"
 #include "core/Platform.h"
 #include "core/Prompt.h"
 #include "core/Schema.h"
@@ -135,7 +137,7 @@ QString TileName(const QString& fileName)
 
 QString RecordsText(int count)
 {
-    return QString::number(count) + QStringLiteral(" records");
+    return CountText(count) + QStringLiteral(" records");
 }
 
 int IconForAnimalWord(const QString& word)
@@ -161,6 +163,7 @@ namespace {
 struct TileFacts {
     int records = 0;
     int icon = kGeneralTileIcon;
+    QString country; // the herd's own, which its dates follow; empty when unread
 };
 
 TileFacts readTileFacts(const QString& path)
@@ -184,6 +187,13 @@ TileFacts readTileFacts(const QString& path)
             facts.icon = IconForAnimalWord(word);
         } catch (const AppError&) {
             facts.icon = kGeneralTileIcon;
+        }
+        try {
+            facts.country = db->scalar(QStringLiteral("SELECT fldCountry FROM ") + Schema::quoted(Schema::rozozodu) +
+                                       QStringLiteral(" ORDER BY ID LIMIT 1"))
+                                .toString();
+        } catch (const AppError&) {
+            facts.country.clear();
         }
     } catch (const AppError&) {
         // Not a data file, missing, locked: the tile still shows.
@@ -209,7 +219,10 @@ DataFileTile ReadTile(const QString& path)
     tile.path = path;
     tile.name = TileName(QFileInfo(path).fileName());
     tile.records = RecordsText(facts.records);
-    tile.modified = GetFileDateModified(path);
+    // A herd that keeps no country takes the desktop's, as it does when opened.
+    const QString country =
+        facts.country.isEmpty() ? GetRegionalSetting(kLocaleUserDefault, kLocaleEnglishCountry) : facts.country;
+    tile.modified = GetFileDateModified(path, ShortDateFormatFor(country));
     tile.icon = facts.icon;
     return tile;
 }

@@ -492,7 +492,7 @@ double calculate(const QString& name, const QString& sire, const QString& dam, i
             if (showDetails && callbacks.detailRow) {
                 QString text = CoiPercentText(c);
                 if (text == QLatin1String("0"))
-                    text = QLatin1Char('0') + QLocale().decimalPoint() + QStringLiteral("009% or less");
+                    text = LocaleNumberText(QStringLiteral("0.009"), QLocale()) + QStringLiteral("% or less");
                 else
                     text += QLatin1Char('%');
                 callbacks.detailRow({DecodeQuote(r.name), r.genSire + 1, r.genDam + 1, c, fa, text});
@@ -738,6 +738,5 @@ QString CoiPercentText(double coefficient, const QLocale& locale)
         text.remove(0, 1);
     else if (text.startsWith(QLatin1String("-0.")))
         text.remove(1, 1);
-    text.replace(QLatin1Char('.'), locale.decimalPoint());
-    return text;
+    return LocaleNumberText(text, locale);
 }

@@ -100,13 +100,13 @@ WeightChart ComputeWeightChart(const QList<Weighing>& rows, double maximum, int 
     const QString changeText = numberText(change);
     const QString stored = WeightText(change); // the stored form, "." as separator
     const PoundsAndOunces split = SplitPounds(stored).value_or(PoundsAndOunces{});
-    QString t = IsPoundsUnit(unit) ? QString::number(split.pounds) + QStringLiteral(" lb ") +
-                                         QString::number(split.ounces) + QStringLiteral(" oz")
+    QString t = IsPoundsUnit(unit) ? CountText(split.pounds) + QStringLiteral(" lb ") + CountText(split.ounces) +
+                                         QStringLiteral(" oz")
                                    : changeText + QLatin1Char(' ') + unit;
     t.remove(QLatin1Char('-'));
     const qint64 days = firstDate.isValid() && lastDate.isValid() ? firstDate.daysTo(lastDate) : 0;
     chart.bottom.text = (first < last ? QStringLiteral(" Gained ") : QStringLiteral(" Lost ")) + t +
-                        QStringLiteral(" in ") + QString::number(days) + QStringLiteral(" days");
+                        QStringLiteral(" in ") + CountText(days) + QStringLiteral(" days");
     chart.bottom.topLeft = QPointF(0, height - 15);
     return chart;
 }

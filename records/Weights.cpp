@@ -99,7 +99,7 @@ QString WeightDisplayText(const QString& stored, const QString& unit)
         text += QString::number(split->pounds) + QStringLiteral(" lb ");
     if (split->ounces != 0)
         text += QString::number(split->ounces) + QStringLiteral(" oz");
-    return text;
+    return LocaleNumberText(text, QLocale());
 }
 
 QString CustomWeightText(const QString& stored, const QString& unit)

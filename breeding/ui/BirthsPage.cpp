@@ -14,6 +14,7 @@
 #include "core/ui/ListFill.h"
 #include "core/ui/MainView.h"
 #include "core/ui/PlatformUi.h"
+#include "core/ui/WindowKeys.h"
 #include "records/ui/SelfFillingComboBox.h"
 #include "records/ui/frmAdd.h"
 
@@ -56,6 +57,7 @@ BirthsPage::BirthsPage(QWidget* parent) : TreePage(QStringLiteral("fmeLitters"),
     lstLitters->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstLitters->setSortingEnabled(false);
     connect(lstLitters, &QTreeWidget::itemDoubleClicked, this, [this] { lstLitters_DblClick(); });
+    OpenRowsByKeys(lstLitters, [this] { lstLitters_DblClick(); });
 
     cmdAddLitter = named(new QToolButton, QStringLiteral("cmdAddLitter"), this, 120, 120, 450, 450);
     cmdAddLitter->setIcon(style()->standardIcon(QStyle::SP_FileIcon));

@@ -18,6 +18,7 @@
 #include "core/ui/MainView.h"
 #include "core/ui/PlatformUi.h"
 #include "core/ui/SearchLists.h"
+#include "core/ui/WindowKeys.h"
 #include "printing/ListPrinter.h"
 #include "records/ui/SelfFillingComboBox.h"
 
@@ -76,6 +77,7 @@ QString currentDbName()
 BreedingPage::BreedingPage(QWidget* parent) : TreePage(QStringLiteral("fmeBreeding"), Background::Window, parent)
 {
     lstMating = NewListView(this, QStringLiteral("lstMating"));
+    OpenRowsByKeys(lstMating, [this] { lstMating_MouseUp(); });
     lstMating->setSelectionMode(QAbstractItemView::SingleSelection);
     lstMating->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstMating->header()->setSectionsClickable(true);

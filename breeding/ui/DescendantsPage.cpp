@@ -10,6 +10,7 @@
 #include "core/Prompt.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
+#include "core/ui/WindowKeys.h"
 #include "printing/ui/ListPrint.h"
 
 #include <QEvent>
@@ -88,6 +89,10 @@ DescendantsPage::DescendantsPage(QWidget* parent)
                 lstDescendants_Click(i);
         });
         connect(lstDescendants[i], &QListWidget::itemClicked, this, [this, i] { lstDescendants_Click(i); });
+        OpenRowsByKeys(lstDescendants[i], [this, i] {
+            descendantParentsShown = false; // as a press of the mouse starts a click
+            lstDescendants_Click(i);
+        });
     }
     lblDescendTitle[0]->setText(QStringLiteral("Subject"));
     refreshDescendantTitles();

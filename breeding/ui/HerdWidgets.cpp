@@ -4,6 +4,7 @@
 #include "core/Prompt.h"
 #include "core/ui/EventHook.h"
 #include "core/ui/PlatformUi.h"
+#include "core/ui/WindowKeys.h"
 #include "printing/ui/ListPrint.h"
 
 #include <QHeaderView>
@@ -59,6 +60,7 @@ void ListSorting::apply()
 
 void OnListMouseUp(QTreeWidget* list, std::function<void()> handler)
 {
+    OpenRowsByKeys(list, handler);
     new EventHook(list->viewport(), [handler = std::move(handler)](QEvent* event) {
         if (event->type() == QEvent::MouseButtonRelease)
             handler();

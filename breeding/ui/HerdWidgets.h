@@ -76,7 +76,8 @@ private:
     std::function<int(int)> m_sortColumn;
 };
 
-// A mouse button (any) released over the list's rows, after the press selected the row under it.
+// A mouse button (any) released over the list's rows, after the press selected the row under it;
+// Enter, the Menu key and Shift+F10 on the current row do the same.
 void OnListMouseUp(QTreeWidget* list, std::function<void()> handler);
 
 // The print buttons of the list pages: asks "Adjust Columns" and, on OK, prints the list as the

@@ -6,6 +6,7 @@
 #include "core/Errors.h"
 #include "core/Lists.h"
 #include "core/Logs.h"
+#include "core/Numbers.h"
 #include "core/Prompt.h"
 #include "core/Schema.h"
 #include "core/User.h"
@@ -379,7 +380,7 @@ void frmAddBreed::cmdMakeLitter_Click()
     }
     const User& u = CurrentUserSettings();
     if (made.created > 0)
-        MsgBox(QString::number(made.created) +
+        MsgBox(CountText(made.created) +
                QStringLiteral(" records created. When you are ready to give your babies names you can access these "
                               "records from the Births page."));
     else
@@ -415,7 +416,7 @@ LitterResult frmAddBreed::makeYoung(const LitterInput& in, const QString& litter
     connect(dialog, &QProgressDialog::canceled, this, [&stop] { stop = true; });
     connect(dialog, &QDialog::rejected, this, [&stop] { stop = true; });
     const auto text = [](int done, int all) {
-        return QString::number(done) + QStringLiteral(" of ") + QString::number(all) + QStringLiteral(" records");
+        return CountText(done) + QStringLiteral(" of ") + CountText(all) + QStringLiteral(" records");
     };
     dialog->setLabelText(text(0, total));
     dialog->show();

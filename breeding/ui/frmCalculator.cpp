@@ -7,6 +7,7 @@
 #include "core/ControlPlaces.h"
 #include "core/Errors.h"
 #include "core/Lists.h"
+#include "core/Numbers.h"
 #include "core/Platform.h"
 #include "core/Prompt.h"
 #include "core/TextUtils.h"
@@ -299,7 +300,7 @@ void frmCalculator::cmdCalculateCoef_Click()
             callbacks.generationsLimited = [this](int g) { cboGenerations->setCurrentText(QString::number(g)); };
             callbacks.detailRow = [this](const CoiDetailRow& r) {
                 lstCoefficient->addTopLevelItem(listRow(
-                    {r.name, r.name, QString::number(r.sireGeneration), QString::number(r.damGeneration),
+                    {r.name, r.name, CountText(r.sireGeneration), CountText(r.damGeneration),
                      r.contributionText, CoiPercentText(r.ancestorCoi / 100.0) + QLatin1Char('%')},
                     {{2, r.sireGeneration}, {3, r.damGeneration}, {4, r.contribution * 100}, {5, r.ancestorCoi}}));
             };
@@ -379,7 +380,7 @@ void frmCalculator::calculateCOI(bool mineOnly)
         lstCoefficient->addTopLevelItems(pending);
         pending.clear();
         setGauge(r.total > 0 ? double(r.done) / r.total : 1, kBlue);
-        lblDescription->setText(QString::number(r.percentDone) + QStringLiteral("% completed"));
+        lblDescription->setText(CountText(r.percentDone) + QStringLiteral("% completed"));
         QApplication::processEvents();
         sinceEvents.restart();
         return !m_stop;

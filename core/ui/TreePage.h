@@ -17,7 +17,15 @@ public:
 
     // Fills the page for the current animal or the herd. May throw; the window reports the failure.
     virtual void loadPage() = 0;
+
+protected:
+    // Tab runs in reading order whenever the page shows (its controls may have moved).
+    void showEvent(QShowEvent* event) override;
 };
+
+// Orders Tab through the controls inside container by where they stand: rows top to bottom, and
+// left to right within a row (controls whose middle lies within the first one's height).
+void SetReadingTabOrder(QWidget* container);
 
 // Names a control and puts it at its design position, when the main window's layout knows one.
 void PlaceControl(QWidget* control, const QString& name);

@@ -1,5 +1,7 @@
 #include "core/ui/WindowKeys.h"
 
+#include "core/ui/EventHook.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
@@ -139,14 +141,15 @@ bool WindowKeyPress(QWidget* window, QKeyEvent* event)
     case Qt::Key_Enter: {
         QWidget* focus = window->focusWidget();
         if (focus) {
-            // A button with the focus does what it says; a list's Enter is the list's own.
+            // A button with the focus does what it says; a list whose rows open keeps its Enter, any
+            // other list leaves it to the window's default button.
             if (auto* button = qobject_cast<QAbstractButton*>(focus);
                 button && (qobject_cast<QPushButton*>(focus) || qobject_cast<QToolButton*>(focus))) {
                 if (usable(button))
                     button->click();
                 return true;
             }
-            if (qobject_cast<QAbstractItemView*>(focus))
+            if (qobject_cast<QAbstractItemView*>(focus) && focus->property("rowKeys").toBool())
                 return false;
         }
         if (ownKeys)
@@ -160,4 +163,45 @@ bool WindowKeyPress(QWidget* window, QKeyEvent* event)
     default:
         return false;
     }
+}
+
+void OpenRowsByKeys(QAbstractItemView* list, std::function<void()> open, std::function<void()> menu)
+{
+    list->setProperty("rowKeys", true);
+    new EventHook(list, [list, open = std::move(open), menu = std::move(menu)](QEvent* event) {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && mods == Qt::NoModifier;
+        const bool options = (key->key() == Qt::Key_Menu && mods == Qt::NoModifier) ||
+                             (key->key() == Qt::Key_F10 && mods == Qt::ShiftModifier);
+        if (!enter && !options)
+            return false;
+        const QModelIndex row = list->currentIndex();
+        if (!row.isValid())
+            return true; // no row to open; the window's default button is not meant
+        if (list->selectionModel() && !list->selectionModel()->isSelected(row))
+            list->selectionModel()->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        list->scrollTo(row);
+        if (options && menu)
+            menu();
+        else
+            open();
+        return true;
+    });
+}
+
+bool TypesCharacter(const QKeyEvent* event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = event->text();
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (!c.isPrint())
+            return false; // Enter, Escape, Tab, Backspace and Delete carry control characters
+    }
+    return true;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+
+class QAbstractItemView;
 class QKeyEvent;
 class QPushButton;
 class QWidget;
@@ -18,7 +21,18 @@ void InstallWindowKeys();
 QPushButton* DefaultButton(QWidget* window);
 
 // A key that reached window unanswered by its controls: Enter presses the focused push button or
-// the default button, Escape closes the window the way its close box does (so unsaved changes are
-// asked about). A window with the property "ownKeys" (the main window, the start screen) stays open
-// on Escape and has no default button; Enter there presses only a focused button. True when handled.
+// the default button (also from a list whose rows do not open by keys), Escape closes the window
+// the way its close box does (so unsaved changes are asked about). A window with the property
+// "ownKeys" (the main window, the start screen) stays open on Escape and has no default button;
+// Enter there presses only a focused button. True when handled.
 bool WindowKeyPress(QWidget* window, QKeyEvent* event);
+
+// A list whose rows the user opens. Enter (or keypad Enter) on the current row runs open, what a
+// click or double click of the row does; the Menu key and Shift+F10 run menu, what a right click
+// does (open again when menu is empty). The current row is selected first, as a click selects it.
+// Marks the list with the property "rowKeys", which every list of the main window carries.
+void OpenRowsByKeys(QAbstractItemView* list, std::function<void()> open, std::function<void()> menu = {});
+
+// True for a key that types a character into a box: not Enter, Escape, Tab, the arrows, Home/End,
+// the Page keys, Backspace and Delete, a modifier key alone, nor a key held with Ctrl, Alt or Meta.
+bool TypesCharacter(const QKeyEvent* event);

@@ -13,6 +13,7 @@
 #include "core/Startup.h"
 #include "core/TextFile.h"
 #include "core/Utilities.h"
+#include "core/ui/EventHook.h"
 #include "core/ui/FileChooser.h"
 #include "core/ui/Form.h"
 #include "exchange/Update.h"
@@ -207,7 +208,7 @@ frmOpenFile::frmOpenFile()
     lblLink->setGeometry(TwipsToPixelRect(8625, 5595, 3270, 390));
     setTextColour(lblLink, kNameColour);
     lblLink->setCursor(Qt::PointingHandCursor);
-    lblLink->installEventFilter(this);
+    OnClick(lblLink, [this] { lblLink_Click(); });
     cmdUpdate = new QPushButton(QStringLiteral("Update"), client);
     cmdUpdate->setObjectName(QStringLiteral("cmdUpdate"));
     cmdUpdate->setGeometry(TwipsToPixelRect(13515 - 1275 - 135, 5865, 1275, 405));
@@ -562,14 +563,6 @@ void frmOpenFile::setTileCursor(int k, Qt::CursorShape shape)
 
 bool frmOpenFile::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == lblLink) {
-        if (event->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            lblLink_Click();
-            return true;
-        }
-        return QMainWindow::eventFilter(watched, event);
-    }
     if (watched == m_tileArea) {
         // Over the frame outside every tile, or out of it: no tile stands out.
         if (event->type() == QEvent::Leave ||

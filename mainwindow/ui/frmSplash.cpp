@@ -135,6 +135,18 @@ void frmSplash::Timer1_Timer()
     unload();
 }
 
+void frmSplash::queryUnload(QCloseEvent* event, UnloadMode mode)
+{
+    // Closed by the user at start-up (Escape): on to the start screen, not out of the program.
+    if (mode != UnloadMode::User || !Timer1->isActive())
+        return;
+    event->ignore();
+    if (m_handingOver)
+        return;
+    m_handingOver = true;
+    QTimer::singleShot(0, this, &frmSplash::Timer1_Timer);
+}
+
 void frmSplash::Form_LostFocus()
 {
     if (m_handingOver)

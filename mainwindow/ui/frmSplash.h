@@ -29,6 +29,7 @@ public:
 
 protected:
     void load() override;
+    void queryUnload(QCloseEvent* event, UnloadMode mode) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

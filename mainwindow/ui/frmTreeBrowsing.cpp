@@ -5,6 +5,7 @@
 #include "core/ui/EventHook.h"
 #include "core/ui/SearchLists.h"
 #include "core/ui/TreePage.h"
+#include "core/ui/WindowKeys.h"
 #include "mainwindow/SearchPane.h"
 
 #include <QAction>
@@ -129,6 +130,10 @@ void frmTree::connectBrowsing()
             lstRecent_Click();
     });
     connect(lstRecent, &QListWidget::itemDoubleClicked, this, [this] { lstRecent_DblClick(); });
+    OpenRowsByKeys(lstRecent, [this] { lstRecent_DblClick(); }, [this] {
+        clickEntryThenShowOptions(lstRecent, lstRecent->visualItemRect(lstRecent->currentItem()).center(),
+                                  [this] { lstRecent_Click(); });
+    });
     new EventHook(lstRecent->viewport(), [this](QEvent* event) {
         const auto type = event->type();
         if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)

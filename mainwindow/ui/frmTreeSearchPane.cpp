@@ -14,6 +14,7 @@
 #include "core/ui/PlatformUi.h"
 #include "core/ui/SearchLists.h"
 #include "core/ui/TreePage.h"
+#include "core/ui/WindowKeys.h"
 #include "mainwindow/SearchPreference.h"
 #include "mainwindow/ui/frmList.h"
 
@@ -271,6 +272,10 @@ void frmTree::connectSearchPane()
     connect(cmdFix, &QToolButton::clicked, this, [this] { cmdFix_Click(); });
     connect(cmdPrintList, &QToolButton::clicked, this, [this] { cmdPrintList_Click(); });
     OnClick(lblRecent, [this] { lblRecent_Click(); });
+    OpenRowsByKeys(searchList, [this] { searchList_DblClick(); }, [this] {
+        clickEntryThenShowOptions(searchList, searchList->visualItemRect(searchList->currentItem()).center(),
+                                  [this] { searchList_Click(); });
+    });
 }
 
 SearchCriteria frmTree::searchCriteria() const

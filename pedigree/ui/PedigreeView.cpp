@@ -5,6 +5,7 @@
 #include "core/Platform.h"
 #include "core/ScreenPicture.h"
 #include "core/TextUtils.h"
+#include "core/ui/EventHook.h"
 #include "core/ui/Form.h"
 #include "core/ui/MainCommandHooks.h"
 #include "core/ui/MainView.h"
@@ -13,6 +14,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QWindow>
 #include <QDateTime>
 #include <QMouseEvent>
@@ -177,6 +179,8 @@ pedigree::pedigree(QWidget* parent) : QWidget(parent)
     chartCanvas->installEventFilter(this);
     lblCavy0->setMouseTracking(true);
     lblCavy0->installEventFilter(this);
+    lblCavy0->setFocusPolicy(Qt::TabFocus);
+    ShowFocusFrame(lblCavy0);
     connect(tmrShowPopup, &QTimer::timeout, this, [this] { tmrShowPopup_Timer(); });
     // Another window raised over the chart's window leaves the page as well: the card never floats
     // over it, where it could not be closed.
@@ -209,6 +213,15 @@ bool pedigree::eventFilter(QObject* watched, QEvent* event)
             lblCavy_MouseMove(0);
         else if (event->type() == QEvent::MouseButtonDblClick)
             lblCavy_DblClick(0);
+        else if (event->type() == QEvent::KeyPress) {
+            // The subject's box reached by Tab: Enter or Space opens it as a double click does.
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+                (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space)) {
+                lblCavy_DblClick(0);
+                return true;
+            }
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

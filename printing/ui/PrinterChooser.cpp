@@ -3,7 +3,9 @@
 #include "core/AppState.h"
 #include "core/Prompt.h"
 #include "core/TextUtils.h"
+#include "core/ui/EventHook.h"
 #include "core/ui/FileChooser.h"
+#include "core/ui/WindowKeys.h"
 #include "printing/Paper.h"
 
 #include <QApplication>
@@ -59,20 +61,6 @@ QLabel* linkLabel(QWidget* parent, const QString& name, const QString& caption, 
     return label;
 }
 
-// Clicks on a label.
-class ClickFilter : public QObject {
-public:
-    ClickFilter(QObject* parent, std::function<void()> onClick) : QObject(parent), m_onClick(std::move(onClick)) {}
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease)
-            m_onClick();
-        return false;
-    }
-
-private:
-    std::function<void()> m_onClick;
-};
 
 } // namespace
 
@@ -140,8 +128,9 @@ frmPrinterList::frmPrinterList()
     connect(cmdPrint, &QPushButton::clicked, this, &frmPrinterList::cmdPrint_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmPrinterList::cmdCancel_Click);
     connect(lstPrinters, &QListWidget::itemDoubleClicked, this, &frmPrinterList::cmdPrint_Click);
-    lblGetPdf995->installEventFilter(new ClickFilter(this, [this] { lblGetPdf995_Click(); }));
-    lblGetAcrobat->installEventFilter(new ClickFilter(this, [this] { lblGetAcrobat_Click(); }));
+    OpenRowsByKeys(lstPrinters, [this] { cmdPrint_Click(); });
+    OnClick(lblGetPdf995, [this] { lblGetPdf995_Click(); });
+    OnClick(lblGetAcrobat, [this] { lblGetAcrobat_Click(); });
 }
 
 void frmPrinterList::load()

@@ -14,6 +14,7 @@
 #include "core/ui/ListFill.h"
 #include "core/ui/MainView.h"
 #include "core/ui/PlatformUi.h"
+#include "core/ui/WindowKeys.h"
 #include "printing/ui/ListPrint.h"
 #include "records/Treatments.h"
 #include "records/WeightChart.h"
@@ -116,6 +117,8 @@ HealthPage::HealthPage(QWidget* parent) : TreePage(QStringLiteral("fmeHealth"), 
     connect(cmdPrintWeights, &QToolButton::clicked, this, [this] { cmdPrintWeights_Click(); });
     connect(lstWeight->header(), &QHeaderView::sectionClicked, this, [this](int c) { lstWeight_ColumnClick(c); });
     lstVaccination->viewport()->installEventFilter(this);
+    OpenRowsByKeys(lstVaccination, [this] { lstVaccination_MouseUp(); });
+    OpenRowsByKeys(lstWeight, [this] { lstWeight_MouseUp(); });
     lstWeight->viewport()->installEventFilter(this);
     txtHealth->installEventFilter(this);
     txtHealth->viewport()->installEventFilter(this);

@@ -10,6 +10,7 @@
 #include "core/Prompt.h"
 #include "core/TextUtils.h"
 #include "core/Utilities.h"
+#include "core/ui/EventHook.h"
 #include "core/ui/PlatformUi.h"
 #include "records/Coefficient.h"
 #include "records/PictureFiles.h"
@@ -116,6 +117,9 @@ IndividualPage::IndividualPage(QWidget* parent) : TreePage(QStringLiteral("fmeIn
         imgCavy[i]->installEventFilter(this);
         if (i > 0)
             imgCavy[i]->setFrameShape(QFrame::Box);
+        // The keyboard reaches every picture: Enter or Space as a click, the Menu key as a right click.
+        imgCavy[i]->setFocusPolicy(Qt::TabFocus);
+        ShowFocusFrame(imgCavy[i]);
         PlaceControl(imgCavy[i], ControlName(QStringLiteral("imgCavy"), i));
         if (i > 0) {
             lblpicNum[i] = new QLabel(i == 1 ? QStringLiteral("Pedigree") : QString::number(i - 1), this);
@@ -293,6 +297,22 @@ bool IndividualPage::eventFilter(QObject* watched, QEvent* event)
     auto* label = qobject_cast<QLabel*>(watched);
     const int index = label ? int(imgCavy.indexOf(label)) : -1;
     if (index >= 0 && index <= 9) {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+            const QPoint middle = imgCavy[index]->mapToGlobal(imgCavy[index]->rect().center());
+            if (mods == Qt::NoModifier &&
+                (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space)) {
+                imgCavy_MouseDown(index, Qt::LeftButton, middle);
+                imgCavy_Click(index);
+                return true;
+            }
+            if ((mods == Qt::NoModifier && key->key() == Qt::Key_Menu) ||
+                (mods == Qt::ShiftModifier && key->key() == Qt::Key_F10)) {
+                imgCavy_MouseDown(index, Qt::RightButton, middle);
+                return true;
+            }
+        }
         if (event->type() == QEvent::MouseButtonPress) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             imgCavy_MouseDown(index, mouse->button(), mouse->globalPosition().toPoint());

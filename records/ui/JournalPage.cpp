@@ -9,6 +9,7 @@
 #include "core/User.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/PlatformUi.h"
+#include "core/ui/WindowKeys.h"
 #include "printing/ui/ListPrint.h"
 #include "records/Journal.h"
 #include "records/ui/frmAddJournal.h"
@@ -43,6 +44,7 @@ JournalPage::JournalPage(QWidget* parent) : TreePage(QStringLiteral("fmeJournal"
     connect(cmdJournal_Print, &QToolButton::clicked, this, [this] { cmdJournal_Print_Click(); });
     connect(lstJournal->header(), &QHeaderView::sectionClicked, this, [this](int c) { lstJournal_ColumnClick(c); });
     connect(lstJournal, &QTreeWidget::itemDoubleClicked, this, [this] { lstJournal_DblClick(); });
+    OpenRowsByKeys(lstJournal, [this] { lstJournal_DblClick(); });
     lstJournal->viewport()->installEventFilter(this);
     txtJournal->installEventFilter(this);
     txtJournal->viewport()->installEventFilter(this);

@@ -19,6 +19,7 @@
 #include "core/ui/MainView.h"
 #include "core/ui/PlatformUi.h"
 #include "core/ui/SearchLists.h"
+#include "core/ui/WindowKeys.h"
 #include "records/AnimalEditor.h"
 #include "records/ui/SelfFillingComboBox.h"
 #include "records/ui/ShowAnimalOnForm.h"
@@ -50,37 +51,6 @@ QString currentAnimalName()
 
 // The old platform's key codes for the four keys the parent and sex boxes let through; every
 // other key gets a code that is none of them.
-int keyCode(int qtKey)
-{
-    switch (qtKey) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Delete: return 46;
-    default: return -1;
-    }
-}
-
-// Keys that never reach a box as typing: focus moves and modifier keys pressed alone.
-bool isTypingKey(int qtKey)
-{
-    switch (qtKey) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Meta:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
-    case Qt::Key_CapsLock:
-        return false;
-    default:
-        return true;
-    }
-}
-
 QRect twips(int left, int top, int width, int height)
 {
     return TwipsToPixelRect(left, top, width, height);
@@ -597,8 +567,7 @@ void frmAdd::fillParentList(SelfFillingComboBox* box, const QString& sex, const 
 bool frmAdd::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && (watched == cboFather || watched == cboMother || watched == cboSex)) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (isTypingKey(key) && IsAutoCompleteKey(keyCode(key))) {
+        if (TypesCharacter(static_cast<QKeyEvent*>(event))) {
             // A warning only: the key still reaches the box.
             MsgBox(watched == cboSex
                        ? QStringLiteral("You must not type the sex in this box - choose a sex from the list")

@@ -4,6 +4,7 @@
 #include "core/AppState.h"
 #include "core/Errors.h"
 #include "core/HeldAnimal.h"
+#include "core/Numbers.h"
 #include "core/Prompt.h"
 #include "core/Utilities.h"
 #include "core/ui/PlatformUi.h"
@@ -76,7 +77,7 @@ void frmAddNotes::cmdSaveNotes_Click()
     showName();
     const QString notes = txtNotes->toPlainText();
     if (notes.size() > kNotesWarningLength &&
-        MsgBox(QStringLiteral("Your notes have a total of ") + QString::number(notes.size()) +
+        MsgBox(QStringLiteral("Your notes have a total of ") + CountText(notes.size()) +
                    QStringLiteral(" characters.\rIf you have a small monitor you may wish to shorten your notes to "
                                   "less than 1000 characters to fit everything in."),
                Prompt::Buttons::OkCancel, Prompt::Icon::Exclamation, QStringLiteral("Warning")) != Prompt::Answer::Ok)

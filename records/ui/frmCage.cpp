@@ -4,8 +4,10 @@
 #include "core/Errors.h"
 #include "core/Lists.h"
 #include "core/Logs.h"
+#include "core/Numbers.h"
 #include "core/Platform.h"
 #include "core/ui/PlatformUi.h"
+#include "core/ui/WindowKeys.h"
 #include "records/AnimalEditor.h"
 #include "records/ui/SelfFillingComboBox.h"
 #include "records/ui/frmAdd.h"
@@ -70,6 +72,7 @@ frmCage::frmCage()
         if (row >= 0)
             lstCage_Click();
     });
+    OpenRowsByKeys(lstCage, [this] { lstCage_Click(); });
 }
 
 void frmCage::fitOrderFrame()
@@ -129,7 +132,7 @@ void frmCage::FillCageList(int order)
         lstID->addItem(QString::number(row.id));
     }
     lstCage->setCurrentRow(-1);
-    lblTotal->setText(QStringLiteral("Total: ") + QString::number(rows.size()));
+    lblTotal->setText(QStringLiteral("Total: ") + CountText(rows.size()));
 }
 
 void frmCage::lstCage_Click()

@@ -1,7 +1,10 @@
 #include "breeding/StoredCoi.h"
 #include "core/Numbers.h"
 #include "herd/Finance.h"
+#include "mainwindow/ProgramInfo.h"
+#include "mainwindow/StartScreen.h"
 #include "records/Coefficient.h"
+#include "records/WeightChart.h"
 #include "records/Weights.h"
 
 #include <QLocale>
@@ -21,23 +24,41 @@ private Q_SLOTS:
     void storedAndTyped();
 };
 
+
 void tst_NumberForms::places_data()
 {
     QTest::addColumn<QString>("desktop");
     QTest::addColumn<QString>("point");
-    QTest::newRow("de_DE") << "de_DE" << ",";
-    QTest::newRow("en_US") << "en_US" << ".";
+    QTest::addColumn<QString>("digits"); // 0 to 9 as the desktop writes them
+    QTest::newRow("de_DE") << "de_DE" << "," << "0123456789";
+    QTest::newRow("en_US") << "en_US" << "." << "0123456789";
+    QTest::newRow("ar_EG") << "ar_EG" << QString(QChar(0x066B)) << QString::fromUtf8("٠١٢٣٤٥٦٧٨٩");
 }
 
 void tst_NumberForms::places()
 {
     QFETCH(QString, desktop);
     QFETCH(QString, point);
+    QFETCH(QString, digits);
     const QLocale before;
     QLocale::setDefault(QLocale(desktop));
     const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
-    auto local = [&](QString text) { return text.replace(QLatin1Char('.'), point); };
+    // One script on a page: the digits around the separator are the desktop's too.
+    auto local = [&](QString text) {
+        text.replace(QLatin1Char('.'), point);
+        for (QChar& c : text) {
+            if (c >= u'0' && c <= u'9')
+                c = digits.at(c.unicode() - u'0');
+        }
+        return text;
+    };
 
+    const QList<Weighing> weighings{{1, QDate(2026, 3, 1), QString(), QStringLiteral("80.25")},
+                                    {2, QDate(2026, 4, 1), QString(), QStringLiteral("92.5")}};
+    RecordCounts counts;
+    counts.total = 12;
+    const QString info = ProgramInfoPage(counts);
+    QVERIFY2(info.contains(QStringLiteral("Total: ") + local(QStringLiteral("12"))), qPrintable(info));
     struct Place {
         const char* name;
         QString shown;
@@ -55,6 +76,17 @@ void tst_NumberForms::places()
         {"inbreeding below one", CoiPercentText(0.005), ".5"},
         {"stored inbreeding", StoredCoiText(QStringLiteral("12.5")), "12.5%"},
         {"money", PlainNumberText(12.5), "12.5"},
+        {"inbreeding of one digit", CoiPercentText(0.0625) + QLatin1Char('%'), "6.25%"},
+        {"stored inbreeding below one", StoredCoiText(QStringLiteral(".5")), "00.5%"},
+        {"pounds and ounces of two digits", WeightDisplayText(QStringLiteral("12.75"), QStringLiteral("pounds")),
+         "12 lb 12 oz"},
+        {"a count", CountText(33000), "33000"},
+        {"records on a start-screen tile", RecordsText(1250), "1250 records"},
+        {"weight chart's gain", ComputeWeightChart(weighings, 100, 400, 200, QStringLiteral("grams")).bottom.text,
+         " Gained 12.25 grams in 31 days"},
+        {"weight chart's gain in pounds",
+         ComputeWeightChart(weighings, 100, 400, 200, QStringLiteral("pounds")).bottom.text,
+         " Gained 12 lb 4 oz in 31 days"},
     };
     for (const Place& p : places)
         QVERIFY2(p.shown == local(p.plain), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(p.name), p.shown)));
@@ -64,6 +96,8 @@ void tst_NumberForms::storedAndTyped()
 {
     QFETCH(QString, desktop);
     QFETCH(QString, point);
+    QFETCH(QString, digits);
+    Q_UNUSED(digits);
     const QLocale before;
     QLocale::setDefault(QLocale(desktop));
     const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });

@@ -6,6 +6,7 @@
 #include "core/Database.h"
 #include "core/Animal.h"
 #include "core/Platform.h"
+#include "core/User.h"
 #include "core/Utilities.h"
 #include "core/ui/FileChooser.h"
 #include "mainwindow/StartScreen.h"
@@ -85,6 +86,8 @@ private Q_SLOTS:
     }
 
     void tilesShowTheDataFiles();
+    void eachTileShowsItsHerdsDates_data();
+    void eachTileShowsItsHerdsDates();
     void emptyDataFolderOffersANewFile();
     void defaultFileOpensStraightIntoMainWindow();
     void staleDefaultIsForgottenSilently();
@@ -147,6 +150,45 @@ void tst_frmOpenFile::tilesShowTheDataFiles()
     QCOMPARE(w->lblRecords[1]->y() - w->lblFolder[1]->y(), TwipsToPixels(195, TwipsPerPixelY()));
     QVERIFY(env.prompt().shown.isEmpty());
     QVERIFY(!app().firstRun);
+}
+
+void tst_frmOpenFile::eachTileShowsItsHerdsDates_data()
+{
+    QTest::addColumn<QString>("openHerdCountry");
+    QTest::newRow("US herd open") << "United States";
+    QTest::newRow("UK herd open") << "United Kingdom";
+}
+
+// Changed on 4 May: a US herd reads 05/04/2026, any other 04/05/2026, whichever herd is open.
+void tst_frmOpenFile::eachTileShowsItsHerdsDates()
+{
+    QFETCH(QString, openHerdCountry);
+    TestEnv env;
+    const QDateTime may4(QDate(2026, 5, 4), QTime(9, 30, 15));
+    const auto countryHerd = [&may4](const QString& name, const QString& country) {
+        const QString path = herd(name);
+        {
+            const std::unique_ptr<Database> db = OpenDatabaseWithPassword(path);
+            QVERIFY(db);
+            db->exec(QStringLiteral("UPDATE rozozodu SET fldCountry = ? WHERE ID = 1"), {country});
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(may4, QFileDevice::FileModificationTime));
+    };
+    countryHerd(QStringLiteral("Kent"), QStringLiteral("United Kingdom"));
+    countryHerd(QStringLiteral("Ohio"), QStringLiteral("United States"));
+    countryHerd(QStringLiteral("Otago"), QStringLiteral("New Zealand"));
+    app().currentUser = std::make_shared<User>();
+    app().currentUser->Country = openHerdCountry;
+
+    frmOpenFile::ShowScreen();
+    frmOpenFile* w = frmOpenFile::loaded();
+    QVERIFY(w && w->isVisible());
+    QStringList dates;
+    for (int k = 1; k <= w->tileCount(); ++k)
+        dates << w->lblFolder[k]->text() + QLatin1Char(' ') + w->lblModified[k]->text();
+    QCOMPARE(dates, (QStringList{"Kent 04/05/2026 09:30:15", "Ohio 05/04/2026 09:30:15", "Otago 04/05/2026 09:30:15"}));
 }
 
 void tst_frmOpenFile::emptyDataFolderOffersANewFile()

@@ -51,6 +51,7 @@ private Q_SLOTS:
     void clickClosesOnlyTheSplash();
     void aboutBoxKeepsSettingsAndClosesOnFocusLoss();
     void focusLossAtStartUpHandsOver();
+    void escapeAtStartUpGoesOnToStartScreen();
 };
 
 void tst_frmSplash::loadSetsUpFoldersVersionAndUser()
@@ -191,6 +192,33 @@ void tst_frmSplash::focusLossAtStartUpHandsOver()
     QVERIFY(!frmSplash::isLoaded());
     QVERIFY(frmOpenFile::isLoaded() && frmOpenFile::loaded()->isVisible());
     QVERIFY(!frmTree::isLoaded()); // never a main window without a data file
+}
+
+// Escape closes a window; at start-up the splash's closing is the hand-over, never the end of the run.
+void tst_frmSplash::escapeAtStartUpGoesOnToStartScreen()
+{
+    TestEnv env;
+    NewDataFile(QStringLiteral("Herd"));
+    CloseDatabase();
+    frmTree::unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    frmSplash::instance()->show();
+    QVERIFY(QTest::qWaitForWindowActive(frmSplash::loaded()));
+    QTest::keyClick(frmSplash::loaded(), Qt::Key_Escape);
+    QTRY_VERIFY(!frmSplash::isLoaded());
+    QVERIFY(frmOpenFile::isLoaded() && frmOpenFile::loaded()->isVisible());
+    QCOMPARE(frmOpenFile::loaded()->tileCount(), 1);
+    QVERIFY(!frmTree::isLoaded());
+    frmOpenFile::unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The About box just closes.
+    frmSplash::ShowAbout();
+    QVERIFY(QTest::qWaitForWindowActive(frmSplash::loaded()));
+    QTest::keyClick(frmSplash::loaded(), Qt::Key_Escape);
+    QVERIFY(!frmSplash::isLoaded());
+    QCoreApplication::processEvents();
+    QVERIFY(!frmOpenFile::isLoaded());
 }
 
 QTEST_MAIN(tst_frmSplash)

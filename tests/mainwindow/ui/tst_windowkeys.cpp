@@ -31,6 +31,7 @@
 #include "records/ui/frmVaccination.h"
 #include "records/ui/frmWeight.h"
 #include "support/DataFiles.h"
+#include "support/ScriptedFileChooser.h"
 #include "support/Herd.h"
 #include "support/TestEnv.h"
 
@@ -42,6 +43,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -287,6 +289,9 @@ private Q_SLOTS:
     void setupWizardGoesOnWithEnter();
     void everyWindowClosesOnEscape_data();
     void everyWindowClosesOnEscape();
+    void enterOnAWindowsList_data();
+    void enterOnAWindowsList();
+    void printerListRowPrintsByEnter();
 
 private:
     QTemporaryDir m_settings;
@@ -480,6 +485,55 @@ void tst_WindowKeys::everyWindowClosesOnEscape()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!w || !w->isVisible());
     QCOMPARE(herd.env.prompt().messages(), asks.isEmpty() ? QStringList{} : QStringList{asks});
+}
+
+void tst_WindowKeys::enterOnAWindowsList_data()
+{
+    QTest::addColumn<std::function<QWidget*()>>("open");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("presses"); // the button Enter presses; "" when its rows open by keys
+    QTest::newRow("treatment editor's animals") << opener(shown<frmVaccination>) << "searchList" << "cmdSave";
+    QTest::newRow("inbreeding calculator") << opener(shown<frmCalculator>) << "lstCoefficient" << "cmdCalculateCoef";
+    QTest::newRow("import wizard") << opener(shown<frmImport>) << "lstImport" << "cmdOpen";
+    QTest::newRow("online archive") << opener(shown<frmFtp>) << "lstRestore" << "";
+    QTest::newRow("print designer's layouts") << opener(shown<frmPrint>) << "lstPresets" << "";
+}
+
+// A list whose rows open nothing of their own leaves Enter to the window: its default button.
+void tst_WindowKeys::enterOnAWindowsList()
+{
+    QFETCH(std::function<QWidget*()>, open);
+    QFETCH(QString, list);
+    QFETCH(QString, presses);
+    Herd herd;
+    ScriptedFileChooser::install(); // a file question is answered by a cancel
+    QPointer<QWidget> w = open();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    auto* view = w->findChild<QAbstractItemView*>(list);
+    QVERIFY(view);
+    view->setFocus(Qt::TabFocusReason);
+    QCOMPARE(w->focusWidget(), view);
+    QPushButton* button = DefaultButton(w);
+    QCOMPARE(button ? button->objectName() : QString(), presses);
+    QSignalSpy pressed(button ? static_cast<QObject*>(button) : w.data(),
+                       button ? SIGNAL(clicked(bool)) : SIGNAL(destroyed(QObject*)));
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(pressed.size(), button ? 1 : 0);
+    setFileChooser(nullptr);
+}
+
+void tst_WindowKeys::printerListRowPrintsByEnter()
+{
+    Herd herd;
+    frmPrinterList* w = frmPrinterList::instance();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(w->lstPrinters->count() > 0);
+    w->lstPrinters->setFocus(Qt::TabFocusReason);
+    w->lstPrinters->setCurrentRow(w->lstPrinters->count() - 1);
+    QTest::keyClick(w->lstPrinters, Qt::Key_Return);
+    QVERIFY(!w->isVisible());
+    QVERIFY(!frmPrinterList::CancelPrint);
 }
 
 QTEST_MAIN(tst_WindowKeys)

@@ -127,6 +127,8 @@ private Q_SLOTS:
     void soldTicksOffOwnerOnly();
     void parentListsBySexAndStock();
     void typingIntoParentOrSexWarns();
+    void keysThatTypeNothingDrawNoWarning_data();
+    void keysThatTypeNothingDrawNoWarning();
     void valueListsKeepText();
     void nameListOnDropDown();
     void pickFromOwnListAsksAboutChanges();
@@ -368,23 +370,64 @@ void tst_frmAdd::typingIntoParentOrSexWarns()
     QCOMPARE(herd.env.prompt().shown.at(0).box.icon, Prompt::Icon::Exclamation);
     QCOMPARE(w->cboFather->currentText(), QStringLiteral("Unknownx")); // the key is not held back
 
-    for (Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Up, Qt::Key_Down, Qt::Key_Shift})
-        QTest::keyClick(w->cboMother, key);
-    QCOMPARE(herd.env.prompt().shown.size(), 1);
-    // Enter warns too, and then, not held back, presses the editor's Save.
+    // Enter is no typing: no warning, it presses the editor's Save.
     QTest::keyClick(w->cboMother, Qt::Key_Return);
     QCOMPARE(herd.env.prompt().messages().mid(1),
-             (QStringList{parentWarning, "Incomplete record|\rYou must give your new Rabbit a name.\r"
-                                         "Please choose your animal's sex."}));
+             (QStringList{"Incomplete record|\rYou must give your new Rabbit a name.\r"
+                          "Please choose your animal's sex."}));
 
     QTest::keyClick(w->cboSex, Qt::Key_B);
     QCOMPARE(herd.env.prompt().messages().last(),
              QStringLiteral("Warning|You must not type the sex in this box - choose a sex from the list"));
-    QCOMPARE(herd.env.prompt().shown.size(), 4);
+    QCOMPARE(herd.env.prompt().shown.size(), 3);
+    QTest::keyClick(w->cboFather, Qt::Key_5, Qt::ShiftModifier); // "%" types a character
+    QCOMPARE(herd.env.prompt().messages().last(), parentWarning);
 
     QTest::keyClick(w->cboBreed, Qt::Key_B); // the other lists take typing
     QCOMPARE(herd.env.prompt().shown.size(), 4);
     QVERIFY(!w->recordSaved);
+}
+
+void tst_frmAdd::keysThatTypeNothingDrawNoWarning_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{"Enter", Qt::Key_Return, {}},        {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
+                {"Escape", Qt::Key_Escape, {}},       {"Tab", Qt::Key_Tab, {}},
+                {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier},
+                {"Left", Qt::Key_Left, {}},           {"Right", Qt::Key_Right, {}},
+                {"Up", Qt::Key_Up, {}},               {"Down", Qt::Key_Down, {}},
+                {"Home", Qt::Key_Home, {}},           {"End", Qt::Key_End, {}},
+                {"Page Up", Qt::Key_PageUp, {}},      {"Page Down", Qt::Key_PageDown, {}},
+                {"Backspace", Qt::Key_Backspace, {}}, {"Delete", Qt::Key_Delete, {}},
+                {"Ctrl", Qt::Key_Control, Qt::ControlModifier}, {"Shift", Qt::Key_Shift, Qt::ShiftModifier},
+                {"Alt", Qt::Key_Alt, Qt::AltModifier}, {"Meta", Qt::Key_Meta, Qt::MetaModifier},
+                {"Caps Lock", Qt::Key_CapsLock, {}},
+                {"Ctrl+C", Qt::Key_C, Qt::ControlModifier}, {"Menu", Qt::Key_Menu, {}}};
+    for (const char* box : {"cboSex", "cboFather", "cboMother"})
+        for (const auto& k : keys)
+            QTest::addRow("%s, %s", box, k.name) << QString::fromLatin1(box) << int(k.key) << int(k.modifiers);
+}
+
+void tst_frmAdd::keysThatTypeNothingDrawNoWarning()
+{
+    QFETCH(QString, box);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    Herd herd;
+    ShowAddRecord();
+    frmAdd* w = frmAdd::loaded();
+    auto* combo = w->findChild<QComboBox*>(box);
+    QVERIFY(combo);
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    for (const QString& message : herd.env.prompt().messages())
+        QVERIFY2(!message.startsWith(QLatin1String("Warning|")), qPrintable(message));
 }
 
 void tst_frmAdd::valueListsKeepText()
