@@ -6,9 +6,9 @@
 #include "core/Errors.h"
 #include "core/Logs.h"
 #include "core/Prompt.h"
+#include "core/LineBreaks.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
-#include "printing/LineBreaks.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -284,12 +284,31 @@ void printCells(PageWriter& out, const QVector<int>& xs, const QVector<int>& rig
     }
 }
 
+// The width of a piece of a line without the blanks that end it: they print nothing.
+int shownWidth(const PageWriter& out, const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return out.textWidth(text.left(end));
+}
+
+// A heading line centred on the paper, broken as the cells are where the paper is too narrow for
+// it, each piece centred.
+void printCentred(PageWriter& out, const QString& text)
+{
+    const int room = out.pageWidth() - 2 * kListLeft;
+    const auto width = [&out](const QString& t) { return double(shownWidth(out, t)); };
+    for (const QString& piece : BreakToWidth(text, room, width))
+        out.printLine(std::max(kListLeft, out.pageWidth() / 2 - shownWidth(out, piece) / 2), piece);
+}
+
 void printDocument(PageWriter& out, const ListPrintJob& job)
 {
     const QString stud = app().currentUser ? app().currentUser->Stud : QString();
     out.setFont(14, true, true);
     out.setY(kStudTop);
-    out.printLine(out.pageWidth() / 2 - out.textWidth(stud) / 2, stud);
+    printCentred(out, stud);
     out.printLine(0, QString());
 
     out.setFont(10, false, false);
@@ -297,7 +316,7 @@ void printDocument(PageWriter& out, const ListPrintJob& job)
         const QString animal = app().currentAnimal ? app().currentAnimal->name : QString();
         const QString line =
             ListTitleLine(job.title, job.omitAnimalName, animal, FormatShortDate(app().clock().today()));
-        out.printLine(out.pageWidth() / 2 - out.textWidth(line) / 2, line);
+        printCentred(out, line);
         out.printLine(0, QString());
         out.printLine(0, QString());
     }
@@ -389,7 +408,8 @@ QString FitTextToPrintWidth(QString& text, int width, const QString& filler, int
         while (w(text) >= limit) {
             if (text.isEmpty())
                 throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("Invalid procedure call or argument"));
-            text.chop(1);
+            const QList<qsizetype> ends = LetterEnds(text);
+            text.truncate(ends.size() > 1 ? ends.at(ends.size() - 2) : 0); // a whole letter
         }
         text += kEllipsis;
         return text;

@@ -134,10 +134,19 @@ void tst_ListPrintouts::everyWordOfEveryCellIsPrinted()
     NewDataFile(QStringLiteral("Rabbits"));
     auto user = std::make_shared<User>();
     user->Animaltype = QStringLiteral("Rabbit");
-    user->Stud = QStringLiteral("Hillside Stud");
+    // A stud name of 255 characters and an animal's name of 200: the heading block wraps within
+    // the paper as the cells do.
+    QStringList stud;
+    for (int k = 0; stud.join(QLatin1Char(' ')).size() < 250; ++k)
+        stud << QStringLiteral("Stud%1").arg(k);
+    user->Stud = stud.join(QLatin1Char(' ')).left(255);
+    QStringList named{QStringLiteral("Bella")};
+    for (int k = 0; named.join(QLatin1Char(' ')).size() < 195; ++k)
+        named << QStringLiteral("Name%1").arg(k);
+    const QString name = named.join(QLatin1Char(' '));
     user->Country = QStringLiteral("United Kingdom");
     app().currentUser = user;
-    AddAnimal(QStringLiteral("Bella"), {{"owner", -1}, {"sex", "female"}});
+    AddAnimal(name, {{"owner", -1}, {"sex", "female"}});
     // The pages' question about the column sizes is answered OK.
     env.prompt().passOver = [](const Prompt::Box& box) { return box.title == QLatin1String("Adjust Columns"); };
 
@@ -188,10 +197,11 @@ void tst_ListPrintouts::everyWordOfEveryCellIsPrinted()
     };
 
     frmTree* w = ShowRecordPage(tab == QLatin1String("Inbreeding") || tab == QLatin1String("Printable list") ? QStringLiteral("Individual") : tab,
-                                {QStringLiteral("Bella")});
+                                {name});
     QVERIFY(w);
     const Printout& printout = printouts.at(which);
-    const QStringList expected = printout.fill(w);
+    QStringList expected = printout.fill(w);
+    expected += user->Stud.split(QLatin1Char(' '));
     QVERIFY(expected.size() > 20);
     QAbstractButton* button = printout.button(w);
     QVERIFY(button && button->isEnabled());
@@ -226,6 +236,10 @@ void tst_ListPrintouts::everyWordOfEveryCellIsPrinted()
         if (!printed.contains(word))
             missing << word;
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
+    // A title line that names the animal names it whole.
+    if (std::any_of(named.begin() + 1, named.end(), [&](const QString& word) { return printed.contains(word); }))
+        for (const QString& word : named)
+            QVERIFY2(printed.contains(word), qPrintable(word));
 }
 
 QTEST_MAIN(tst_ListPrintouts)
