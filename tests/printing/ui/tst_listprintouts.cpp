@@ -225,10 +225,17 @@ void tst_ListPrintouts::everyWordOfEveryCellIsPrinted()
     }
     QVERIFY2(off.isEmpty(), qPrintable(off.join(QLatin1Char(' '))));
     QStringList over;
+    // pdftotext boxes a word by its face's whole height, which for the stud line's slanted bold
+    // face reaches a twentieth of a line beyond the line's own height: lines closer than that
+    // are over each other.
+    const auto slack = [](const PdfWord& a, const PdfWord& b) {
+        return std::max(1.0, 0.1 * std::min(a.bottom - a.y, b.bottom - b.y));
+    };
     for (int i = 0; i < words.size(); ++i)
         for (int j = i + 1; j < words.size(); ++j)
             if (words[i].page == words[j].page && words[i].x < words[j].right - 1 && words[j].x < words[i].right - 1
-                && words[i].y < words[j].bottom - 1 && words[j].y < words[i].bottom - 1)
+                && words[i].y < words[j].bottom - slack(words[i], words[j])
+                && words[j].y < words[i].bottom - slack(words[i], words[j]))
                 over << words[i].text + QStringLiteral(" / ") + words[j].text;
     QVERIFY2(over.isEmpty(), qPrintable(over.join(QLatin1Char(','))));
     QStringList missing;
