@@ -54,21 +54,6 @@ QImage LoadPrintPicture(const QString& path, const QRectF& rect, const PrintTarg
     return ReadPictureAt(path, needed, Qt::IgnoreAspectRatio).image;
 }
 
-PageGeometry SetPrintScale(const PedigreePageParameters& p, double scaleY)
-{
-    PageGeometry g;
-    const double W = p.target->Width();
-    const double H = p.target->Height();
-    g.scaleX = p.scaleX;
-    g.scaleY = scaleY;
-    const double w = W * g.scaleX;
-    const double h = H * g.scaleY;
-    g.factorX = g.scaleX * W / CertificatePage::Width;
-    g.factorY = g.scaleY * H / CertificatePage::Height;
-    g.offsetX = (W - w) * 0.5;
-    g.offsetY = p.orientation == 2 ? 100 : (H - h) * 0.5;
-    return g;
-}
 
 void DrawPrintBackground(const PedigreePageParameters& p, const PageGeometry& g)
 {
@@ -276,20 +261,32 @@ QString ImagesFolderFile(const QString& name)
     return folder + file;
 }
 
+PageGeometry PageGeometryFor(const QSizeF& target, int orientation, double scaleX, double scaleY)
+{
+    PageGeometry g;
+    const double W = target.width();
+    const double H = target.height();
+    g.scaleX = scaleX;
+    g.scaleY = orientation == 0 || orientation == 1 ? scaleY : scaleY / 2;
+    const double w = W * g.scaleX;
+    const double h = H * g.scaleY;
+    g.factorX = g.scaleX * W / CertificatePage::Width;
+    g.factorY = g.scaleY * H / CertificatePage::Height;
+    g.offsetX = (W - w) * 0.5;
+    g.offsetY = orientation == 2 ? 100 : (H - h) * 0.5;
+    return g;
+}
+
 PageGeometry PrintPedigreePage(const PedigreePageParameters& p)
 {
     if (app().currentUser)
         LoadTitleList(app().currentUser->Prefix);
-    double scaleY = p.scaleY;
-    QPageLayout::Orientation orientation = QPageLayout::Portrait;
-    if (p.orientation == 1)
-        orientation = QPageLayout::Landscape;
-    else if (p.orientation != 0)
-        scaleY /= 2; // half page: the upper half of portrait paper
+    // A half page takes the upper half of portrait paper.
+    const QPageLayout::Orientation orientation = p.orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait;
     if (p.setPrinterOrientation)
         p.setPrinterOrientation(orientation);
 
-    const PageGeometry g = SetPrintScale(p, scaleY);
+    const PageGeometry g = PageGeometryFor(QSizeF(p.target->Width(), p.target->Height()), p.orientation, p.scaleX, p.scaleY);
     DrawPrintBackground(p, g);
     DrawPrintLogo(p, g);
     DrawPrintPicture(p, g);
