@@ -293,9 +293,16 @@ QStringList linesAcross(const LabelText& text, const QString& caption, const Pla
         return place.widest > 0 ? std::min(w, place.widest) : w;
     };
     double width = widthFor(text.height(1));
+    // Never narrower than a word that the first line's room holds: such a word is not broken to
+    // get round what lies lower down (the text is set smaller, or cut, instead).
+    double wholeWord = 0;
+    for (int i = 0; i < lines.size(); ++i)
+        for (const QString& word : lines[i].split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            if (const double w = text.width(word, i); w <= width)
+                wholeWord = std::max(wholeWord, w);
     QStringList broken = text.broken(lines, width);
     for (;;) {
-        const double narrower = widthFor(text.height(linesThatShow(broken)));
+        const double narrower = std::max(wholeWord, widthFor(text.height(linesThatShow(broken))));
         if (narrower >= width - 0.5) {
             if (brokenAt)
                 *brokenAt = width;

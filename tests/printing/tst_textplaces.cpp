@@ -58,8 +58,9 @@ struct Printed {
     QSizeF paper; // twips
 };
 
-// Prints the page on A4 with the layout's settings at the blank edge given.
-Printed print(const QString& home, CertificatePage& page, const PrintSettings& settings, int margin)
+// Prints the page on the paper (A4 unless given) with the layout's settings at the blank edge given.
+Printed print(const QString& home, CertificatePage& page, const PrintSettings& settings, int margin,
+              QPageSize::PageSizeId paper = QPageSize::A4)
 {
     const QString pdf = home + QStringLiteral("/places.pdf");
     PedigreePageParameters p = PageParametersFromLayout(settings);
@@ -68,7 +69,7 @@ Printed print(const QString& home, CertificatePage& page, const PrintSettings& s
     Printed out;
     {
         QPdfWriter writer(pdf);
-        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageSize(QPageSize(paper));
         PagedTarget target(writer);
         p.target = &target;
         p.page = &page;
@@ -135,6 +136,8 @@ private Q_SLOTS:
     void hiddenGenerationsStayOffThePaper();
     void connectorsRunClearOfTheSubject_data();
     void connectorsRunClearOfTheSubject();
+    void breederBlockBreaksAtBlanks_data();
+    void breederBlockBreaksAtBlanks();
 
 private:
     std::unique_ptr<TestEnv> m_env;
@@ -298,6 +301,50 @@ void tst_TextPlaces::connectorsRunClearOfTheSubject()
         page.inputs.options.wrapWidth = BuiltInLayoutWrap(index);
     page.build(true);
     const Printed printed = print(m_env->home(), page, settings, 5);
+    const QStringList clash = clashes(printed, page);
+    QVERIFY2(clash.isEmpty(), qPrintable(clash.join(QLatin1Char(','))));
+}
+
+void tst_TextPlaces::breederBlockBreaksAtBlanks_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<bool>("half");
+    QTest::addColumn<int>("paper");
+    for (const char* name : {"5g pedigree (landscape)", "5g pedigree (portrait)"})
+        for (bool half : {false, true})
+            for (const auto& [paper, paperName] : {std::pair{QPageSize::A4, "A4"}, std::pair{QPageSize::Letter, "Letter"}})
+                QTest::addRow("%s, %s, %s", name, half ? "half page" : "full page", paperName)
+                    << QString::fromLatin1(name) << half << int(paper);
+}
+
+// A breeder block of five address lines next to the fifth generation's heading: its words print
+// whole (each fits the room), set smaller where needed, never broken into pieces to get round the
+// heading under them.
+void tst_TextPlaces::breederBlockBreaksAtBlanks()
+{
+    QFETCH(QString, layout);
+    QFETCH(bool, half);
+    QFETCH(int, paper);
+    const User kept = *app().currentUser;
+    app().currentUser->BreedName = QStringLiteral("Rosalind Hillside-Marsh");
+    app().currentUser->CustomerDetail = QStringLiteral("The Old Rectory, 12 Mill Lane\r\nGreat Chart, Ashford\r\n"
+                                                       "Kent TN24 8AB England\r\nTelephone 01233 612345\r\n"
+                                                       "rosalind.hillside@example.co.uk");
+    PrintSettings settings = BuiltInLayout(BuiltInLayoutIndex(layout));
+    if (half)
+        settings.Orientation = 2;
+    CertificatePage page;
+    buildPage(page, settings);
+    *app().currentUser = kept;
+    const Printed printed = print(m_env->home(), page, settings, 5, QPageSize::PageSizeId(paper));
+    QSet<QString> onPaper;
+    for (const PdfWord& w : printed.words)
+        onPaper.insert(w.text);
+    QStringList broken;
+    for (const QString& word : page.item(K::Details).text.simplified().split(QLatin1Char(' ')))
+        if (!onPaper.contains(word))
+            broken << word;
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char(' '))));
     const QStringList clash = clashes(printed, page);
     QVERIFY2(clash.isEmpty(), qPrintable(clash.join(QLatin1Char(','))));
 }
