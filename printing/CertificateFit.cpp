@@ -1,7 +1,7 @@
 #include "printing/CertificateFit.h"
 
-#include "core/Prompt.h"
 #include "core/LineBreaks.h"
+#include "core/Prompt.h"
 #include "core/TextUtils.h"
 #include "printing/CertificatePage.h"
 #include "printing/PageRenderer.h"

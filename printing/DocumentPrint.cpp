@@ -17,7 +17,8 @@ bool PrintDocumentOn(QPagedPaintDevice& device, const QTextDocument& document)
     constexpr double kScreenDpi = 96.0;
     const double sx = device.logicalDpiX() / kScreenDpi;
     const double sy = device.logicalDpiY() / kScreenDpi;
-    const std::unique_ptr<QTextDocument> pages(document.clone());
+    // A copy beside the original, so that its pictures come from where the page shows them from.
+    const std::unique_ptr<QTextDocument> pages(document.clone(document.parent()));
     QTextFrameFormat frame = pages->rootFrame()->frameFormat();
     frame.setMargin(kScreenDpi / 2); // half an inch round the text of every page
     pages->rootFrame()->setFrameFormat(frame);

@@ -5,8 +5,8 @@
 #include "core/Dates.h"
 #include "core/Errors.h"
 #include "core/Logs.h"
-#include "core/Prompt.h"
 #include "core/LineBreaks.h"
+#include "core/Prompt.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
 
@@ -237,6 +237,15 @@ QVector<int> columnRights(QVector<int>& xs, int pageRight, int narrowest)
     return rights;
 }
 
+// The width of a piece of a line without the blanks that end it: they print nothing.
+int shownWidth(const PageWriter& out, const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return out.textWidth(text.left(end));
+}
+
 // A cell's lines in its column: at its own line breaks, then at a blank where the column is too
 // narrow for the line, inside a word where a word alone is wider than the column.
 QStringList cellLines(const PageWriter& out, const QString& text, int room)
@@ -244,12 +253,7 @@ QStringList cellLines(const PageWriter& out, const QString& text, int room)
     QString cell = text;
     cell.replace(kCrLf, QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     // The blank that ends a piece takes no room.
-    const auto width = [&out](const QString& t) {
-        qsizetype end = t.size();
-        while (end > 0 && t.at(end - 1) == QLatin1Char(' '))
-            --end;
-        return double(out.textWidth(t.left(end)));
-    };
+    const auto width = [&out](const QString& t) { return double(shownWidth(out, t)); };
     QStringList lines;
     for (const QString& line : cell.split(QLatin1Char('\n')))
         lines << BreakToWidth(line, room, width);
@@ -282,15 +286,6 @@ void printCells(PageWriter& out, const QVector<int>& xs, const QVector<int>& rig
                 out.drawAt(xs[c], y0, lines[c][n]);
         out.setY(y0 + out.lineHeight());
     }
-}
-
-// The width of a piece of a line without the blanks that end it: they print nothing.
-int shownWidth(const PageWriter& out, const QString& text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return out.textWidth(text.left(end));
 }
 
 // A heading line centred on the paper, broken as the cells are where the paper is too narrow for

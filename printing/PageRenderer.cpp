@@ -54,7 +54,6 @@ QImage LoadPrintPicture(const QString& path, const QRectF& rect, const PrintTarg
     return ReadPictureAt(path, needed, Qt::IgnoreAspectRatio).image;
 }
 
-
 void DrawPrintBackground(const PedigreePageParameters& p, const PageGeometry& g)
 {
     if (p.background.isEmpty())

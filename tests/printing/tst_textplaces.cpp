@@ -136,6 +136,7 @@ private Q_SLOTS:
     void hiddenGenerationsStayOffThePaper();
     void connectorsRunClearOfTheSubject_data();
     void connectorsRunClearOfTheSubject();
+    void draggedTitleIsFittedAndWhatIsCutIsTold();
     void breederBlockBreaksAtBlanks_data();
     void breederBlockBreaksAtBlanks();
 
@@ -190,7 +191,8 @@ void tst_TextPlaces::everyTextInEveryPlace_data()
     };
     for (const auto& item : items)
         for (const char* place : {"where the layout puts it", "dragged partly off the left edge",
-                                  "dragged partly off the top edge", "hidden with Hide"})
+                                  "dragged partly off the top edge", "stored in the layout partly off the left edge",
+                                  "hidden with Hide"})
             QTest::addRow("%s, %s", item.name, place) << int(item.kind) << item.index << QString::fromLatin1(place);
 }
 
@@ -201,6 +203,13 @@ void tst_TextPlaces::everyTextInEveryPlace()
     QFETCH(QString, place);
     const PrintSettings settings = BuiltInLayout(BuiltInLayoutIndex(QStringLiteral("4g pedigree (landscape)")));
     CertificatePage page;
+    if (place.startsWith(QLatin1String("stored"))) {
+        // A layout saved with the item there: its positions text puts it back at the next build.
+        CertificatePage saved;
+        buildPage(saved, settings);
+        saved.item(K(kind), index).Left = -300;
+        page.inputs.objectPositions = saved.GetControlPositions();
+    }
     buildPage(page, settings);
     PageItem& it = page.item(K(kind), index);
     // Words no other text holds.
@@ -209,6 +218,7 @@ void tst_TextPlaces::everyTextInEveryPlace()
         words << QStringLiteral("Word%1").arg(k);
     CertificatePage::setText(it, words.join(QLatin1Char(' ')));
     it.visible = true;
+    QCOMPARE(it.Left < 0, place.startsWith(QLatin1String("stored")));
     if (place.startsWith(QLatin1String("dragged partly off the left")))
         it.Left = -std::max(it.Width, 600) / 2;
     else if (place.startsWith(QLatin1String("dragged partly off the top")))
@@ -303,6 +313,47 @@ void tst_TextPlaces::connectorsRunClearOfTheSubject()
     const Printed printed = print(m_env->home(), page, settings, 5);
     const QStringList clash = clashes(printed, page);
     QVERIFY2(clash.isEmpty(), qPrintable(clash.join(QLatin1Char(','))));
+}
+
+// A long title dragged a third off the left edge, at the largest title size: moved onto the page,
+// set smaller, kept clear of the breeder block and every other text; what cannot fit is cut at a
+// word and named in the warning before printing.
+void tst_TextPlaces::draggedTitleIsFittedAndWhatIsCutIsTold()
+{
+    PrintSettings settings = BuiltInLayout(BuiltInLayoutIndex(QStringLiteral("Default")));
+    settings.titlefontSize = 72;
+    CertificatePage page;
+    buildPage(page, settings);
+    PageItem& title = page.item(K::BoldTitle);
+    QStringList words{QStringLiteral("Oakfield"), QStringLiteral("Warren")};
+    for (int k = 0; k < 400; ++k)
+        words << QStringLiteral("Title%1").arg(k);
+    CertificatePage::setText(title, words.join(QLatin1Char(' ')));
+    title.Left = -title.Width / 3;
+    title.Top = 300;
+    const Printed printed = print(m_env->home(), page, settings, 25);
+    const PageGeometry& g = printed.geometry;
+    const QRectF pageArea(g.offsetX, g.offsetY, CertificatePage::Width * g.factorX, CertificatePage::Height * g.factorY);
+    int shown = 0;
+    QStringList outside;
+    for (const PdfWord& w : printed.words) {
+        const QString text = QString(w.text).remove(QStringLiteral("\u2026"));
+        if (!words.contains(text))
+            continue;
+        shown += text.size();
+        if (!pageArea.adjusted(-1, -1, 1, 1).contains(QRectF(QPointF(w.x, w.y), QPointF(w.right, w.bottom))))
+            outside << w.text;
+    }
+    QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1Char(' '))));
+    const QStringList clash = clashes(printed, page);
+    QVERIFY2(clash.isEmpty(), qPrintable(clash.join(QLatin1Char(','))));
+    const FittedLabel fitted = printed.fit.labels.value(int(&title - page.items().data()));
+    QVERIFY(fitted.sizeShare < 1);
+    QVERIFY(fitted.lines.join(QLatin1Char(' ')).simplified().startsWith(QStringLiteral("Oakfield Warren")));
+    QVERIFY(fitted.leftOut > 0);
+    QCOMPARE(shown + fitted.leftOut, letters(words.join(QString())));
+    QVERIFY2(printed.fit.cutParts.contains(QStringLiteral("the title: %1 characters").arg(fitted.leftOut)),
+             qPrintable(printed.fit.cutParts.join(QLatin1Char(','))));
 }
 
 void tst_TextPlaces::breederBlockBreaksAtBlanks_data()
