@@ -1,5 +1,7 @@
 #include "core/TextUtils.h"
 
+#include "core/LineBreaks.h"
+
 #include "core/AppState.h"
 #include "core/Errors.h"
 #include "core/User.h"
@@ -94,13 +96,18 @@ QString WordWrap(const QString& input, int width)
             line.clear();
             continue;
         }
-        // A word longer than a line: the pending words go first, then the word in pieces.
+        // A word longer than a line: the pending words go first, then the word in pieces of at most a
+        // line, cut between whole letters.
         if (!line.isEmpty()) {
             out += line + kCrLf;
             line.clear();
         }
         // A last piece of exactly a line's length keeps its blank, as every full line does.
-        const qsizetype take = space - 1 > limit ? limit : space;
+        qsizetype take = space;
+        if (space - 1 > limit) {
+            const auto length = [](const QString& t) { return double(t.size()); };
+            take = BreakToWidth(text.left(space - 1), double(limit), length).first().size();
+        }
         out += text.left(take) + kCrLf;
         text = text.mid(take);
     }

@@ -1,9 +1,9 @@
 #include "printing/CertificateFit.h"
 
+#include "core/LineBreaks.h"
 #include "core/Prompt.h"
 #include "core/TextUtils.h"
 #include "printing/CertificatePage.h"
-#include "printing/LineBreaks.h"
 #include "printing/PageRenderer.h"
 
 #include <QFontMetricsF>
@@ -158,15 +158,17 @@ QString cutLine(const LabelText& text, const QString& line, int index, double ro
         if (!piece.trimmed().isEmpty() && fits(piece))
             return piece + kEllipsis;
     }
-    qsizetype keep = 0; // the longest start that fits, found by halving
-    for (qsizetype hi = line.size(); keep < hi;) {
+    // The most whole letters that fit, found by halving.
+    const QList<qsizetype> ends = LetterEnds(line);
+    qsizetype keep = 0;
+    for (qsizetype hi = ends.size(); keep < hi;) {
         const qsizetype mid = (keep + hi + 1) / 2;
-        if (fits(line.left(mid)))
+        if (fits(line.left(ends[mid - 1])))
             keep = mid;
         else
             hi = mid - 1;
     }
-    return line.left(keep) + kEllipsis;
+    return line.left(keep > 0 ? ends[keep - 1] : 0) + kEllipsis;
 }
 
 qsizetype lettersIn(const QString& text)
@@ -291,9 +293,16 @@ QStringList linesAcross(const LabelText& text, const QString& caption, const Pla
         return place.widest > 0 ? std::min(w, place.widest) : w;
     };
     double width = widthFor(text.height(1));
+    // Never narrower than a word that the first line's room holds: such a word is not broken to
+    // get round what lies lower down (the text is set smaller, or cut, instead).
+    double wholeWord = 0;
+    for (int i = 0; i < lines.size(); ++i)
+        for (const QString& word : lines[i].split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            if (const double w = text.width(word, i); w <= width)
+                wholeWord = std::max(wholeWord, w);
     QStringList broken = text.broken(lines, width);
     for (;;) {
-        const double narrower = widthFor(text.height(linesThatShow(broken)));
+        const double narrower = std::max(wholeWord, widthFor(text.height(linesThatShow(broken))));
         if (narrower >= width - 0.5) {
             if (brokenAt)
                 *brokenAt = width;
@@ -423,8 +432,13 @@ CertificateFit FitCertificateTexts(const PedigreePageParameters& p, QSizeF paper
     const double pageRight = CertificatePage::Width * fx;
     const double pageBottom = CertificatePage::Height * fy;
 
-    // Every drawn label with its lines as the page gives them, at its own size.
+    // Every drawn label on the page with its lines as the page gives them, at its own size. One that
+    // lies wholly off the page (moved to 20000 by the generation table or by Hide) is not printed,
+    // whatever blank edge puts paper where it would land; one dragged partly off the page is
+    // moved onto it and fitted there like any other.
+    const QRectF pageArea(0, 0, pageRight, pageBottom);
     QVector<Label> labels;
+    QHash<int, QPointF> ownPlace; // paper twips, by the label's place in page order
     QVector<PageItem>& items = p.page->items();
     for (int i = 0; i < items.size(); ++i) {
         PageItem& it = items[i];
@@ -434,17 +448,33 @@ CertificateFit FitCertificateTexts(const PedigreePageParameters& p, QSizeF paper
         QStringList lines = captionLines(it.text);
         if (it.kind == K::Details)
             lines = text.broken(lines, it.Width * fx); // the width the page gives it
+        QRectF extent(QPointF(it.Left * fx, it.Top * fy), extentOf(text, lines));
+        if (!extent.intersects(pageArea) && !pageArea.contains(extent.topLeft()))
+            continue;
+        ownPlace.insert(i, extent.topLeft());
+        extent.moveTo(std::clamp(extent.left(), 0.0, pageRight), std::clamp(extent.top(), 0.0, pageBottom));
         FittedLabel fitted;
         fitted.lines = lines;
         fit.labels.insert(i, fitted);
-        labels << Label{i, &it, QRectF(QPointF(it.Left * fx, it.Top * fy), extentOf(text, lines))};
+        labels << Label{i, &it, extent};
     }
     const auto isText = [](const Label& l) { return !l.extent.isEmpty(); };
-    // A label the layout puts off the page (at 20000) is not on the paper to fit.
-    const QRectF pageArea(0, 0, pageRight, pageBottom);
-    const auto onPage = [&pageArea](const Label& l) { return pageArea.contains(l.extent.topLeft()); };
+    // The connector lines drawn on the page: no text runs through one. Each stands as its spine,
+    // a third of its width in (the blank kept beside it covers the stub from the child's box);
+    // the arms reach towards the parents' boxes, which stand clear of them.
+    QVector<QRectF> connectors;
+    if (!p.connectorFile.isEmpty()) {
+        for (int k = 0; k < CertificatePage::kConnectorCount; ++k) {
+            const PageItem& c = p.page->connector(k);
+            const QRectF line((c.Left + c.Width / 3.0) * fx, c.Top * fy, 1, c.Height * fy);
+            if (c.visible && line.intersects(pageArea))
+                connectors << line;
+        }
+    }
     const auto place = [&](Label& l, const FittedLabel& fitted, LabelText& text, int ellipses) {
         FittedLabel f = fitted;
+        f.shiftRight = (l.extent.left() - ownPlace.value(l.index).x()) / fx;
+        f.shiftDown = (l.extent.top() - ownPlace.value(l.index).y()) / fy;
         f.leftOut = charactersLeftOut(l.item->text, f.lines, ellipses);
         if (f.leftOut > 0) {
             fit.leftOut += f.leftOut;
@@ -461,7 +491,7 @@ CertificateFit FitCertificateTexts(const PedigreePageParameters& p, QSizeF paper
     // breeder's block no wider than its own); what does not fit even so is cut.
     QVector<Label*> order;
     for (Label& l : labels)
-        if (isText(l) && onPage(l) && l.item->kind != K::Notes)
+        if (isText(l) && l.item->kind != K::Notes)
             order << &l;
     std::stable_sort(order.begin(), order.end(), [](const Label* a, const Label* b) {
         const int ra = claimRank(a->item->kind), rb = claimRank(b->item->kind);
@@ -481,11 +511,12 @@ CertificateFit FitCertificateTexts(const PedigreePageParameters& p, QSizeF paper
     for (Label* l : std::as_const(order)) {
         const int rank = claimRank(l->item->kind);
         Place room;
+        room.obstacles = connectors;
         room.at = l->extent.topLeft();
         room.area = pageArea;
         room.widest = l->item->kind == K::Details ? l->item->Width * fx : 0;
         for (const Label& b : std::as_const(labels)) {
-            if (&b == l || !isText(b) || b.item->kind == K::Notes || !onPage(b))
+            if (&b == l || !isText(b) || b.item->kind == K::Notes)
                 continue;
             if (done.contains(&b) || claimRank(b.item->kind) == rank)
                 room.obstacles << b.extent;
@@ -502,7 +533,7 @@ CertificateFit FitCertificateTexts(const PedigreePageParameters& p, QSizeF paper
     // The notes take what is free of their area: from their top down to the first text under
     // them and across their width up to the first text beside them, whichever leaves more room.
     for (Label& l : labels) {
-        if (l.item->kind != K::Notes || !onPage(l))
+        if (l.item->kind != K::Notes)
             continue;
         double top = l.extent.top();
         const double left = l.extent.left();
@@ -531,12 +562,12 @@ CertificateFit FitCertificateTexts(const PedigreePageParameters& p, QSizeF paper
             }
         }
         Place room;
+        room.obstacles = connectors;
         room.at = QPointF(left, top);
         room.area = QRectF(left, top, std::max(0.0, right - left), std::max(0.0, bottom - top));
         LabelText text(p, *l.item);
         int ellipses = 0;
         FittedLabel fitted = fitText(text, l.item->text, room, false, ellipses);
-        fitted.shiftDown = (top - l.extent.top()) / fy;
         l.extent.moveTop(top);
         place(l, fitted, text, ellipses);
     }

@@ -19,12 +19,17 @@ struct FittedLabel {
     QStringList lines;
     double sizeShare = 1.0;
     int leftOut = 0; // characters that did not fit and are not printed
-    double shiftDown = 0; // certificate twips: the notes start below a box that reaches into them
+    // Certificate twips from the label's own place to where it prints: the notes start below a box
+    // that reaches into them, a label dragged partly off the page is moved onto it.
+    double shiftRight = 0;
+    double shiftDown = 0;
     double linePitch = 0; // paper twips from one line's top to the next's, as measured; 0: the target's own
 };
 
 struct CertificateFit {
-    QHash<int, FittedLabel> labels; // by the label's place in page order; drawn labels only
+    // By the label's place in page order: the drawn labels on the page only. A label that the layout
+    // puts wholly off the page (hidden, or a generation not shown) is not on the paper.
+    QHash<int, FittedLabel> labels;
     int leftOut = 0;                // characters left out in all
     QStringList cutParts;           // what lost them: "Notes / Awards: 523 characters"
 };

@@ -5,10 +5,10 @@
 #include "core/Dates.h"
 #include "core/Errors.h"
 #include "core/Logs.h"
+#include "core/LineBreaks.h"
 #include "core/Prompt.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
-#include "printing/LineBreaks.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -237,6 +237,15 @@ QVector<int> columnRights(QVector<int>& xs, int pageRight, int narrowest)
     return rights;
 }
 
+// The width of a piece of a line without the blanks that end it: they print nothing.
+int shownWidth(const PageWriter& out, const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return out.textWidth(text.left(end));
+}
+
 // A cell's lines in its column: at its own line breaks, then at a blank where the column is too
 // narrow for the line, inside a word where a word alone is wider than the column.
 QStringList cellLines(const PageWriter& out, const QString& text, int room)
@@ -244,12 +253,7 @@ QStringList cellLines(const PageWriter& out, const QString& text, int room)
     QString cell = text;
     cell.replace(kCrLf, QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     // The blank that ends a piece takes no room.
-    const auto width = [&out](const QString& t) {
-        qsizetype end = t.size();
-        while (end > 0 && t.at(end - 1) == QLatin1Char(' '))
-            --end;
-        return double(out.textWidth(t.left(end)));
-    };
+    const auto width = [&out](const QString& t) { return double(shownWidth(out, t)); };
     QStringList lines;
     for (const QString& line : cell.split(QLatin1Char('\n')))
         lines << BreakToWidth(line, room, width);
@@ -284,12 +288,22 @@ void printCells(PageWriter& out, const QVector<int>& xs, const QVector<int>& rig
     }
 }
 
+// A heading line centred on the paper, broken as the cells are where the paper is too narrow for
+// it, each piece centred.
+void printCentred(PageWriter& out, const QString& text)
+{
+    const int room = out.pageWidth() - 2 * kListLeft;
+    const auto width = [&out](const QString& t) { return double(shownWidth(out, t)); };
+    for (const QString& piece : BreakToWidth(text, room, width))
+        out.printLine(std::max(kListLeft, out.pageWidth() / 2 - shownWidth(out, piece) / 2), piece);
+}
+
 void printDocument(PageWriter& out, const ListPrintJob& job)
 {
     const QString stud = app().currentUser ? app().currentUser->Stud : QString();
     out.setFont(14, true, true);
     out.setY(kStudTop);
-    out.printLine(out.pageWidth() / 2 - out.textWidth(stud) / 2, stud);
+    printCentred(out, stud);
     out.printLine(0, QString());
 
     out.setFont(10, false, false);
@@ -297,7 +311,7 @@ void printDocument(PageWriter& out, const ListPrintJob& job)
         const QString animal = app().currentAnimal ? app().currentAnimal->name : QString();
         const QString line =
             ListTitleLine(job.title, job.omitAnimalName, animal, FormatShortDate(app().clock().today()));
-        out.printLine(out.pageWidth() / 2 - out.textWidth(line) / 2, line);
+        printCentred(out, line);
         out.printLine(0, QString());
         out.printLine(0, QString());
     }
@@ -389,7 +403,8 @@ QString FitTextToPrintWidth(QString& text, int width, const QString& filler, int
         while (w(text) >= limit) {
             if (text.isEmpty())
                 throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("Invalid procedure call or argument"));
-            text.chop(1);
+            const QList<qsizetype> ends = LetterEnds(text);
+            text.truncate(ends.size() > 1 ? ends.at(ends.size() - 2) : 0); // a whole letter
         }
         text += kEllipsis;
         return text;

@@ -35,6 +35,14 @@ QPointF onTarget(const PageGeometry& g, double left, double top)
     return {left * g.factorX + g.offsetX, top * g.factorY + g.offsetY};
 }
 
+// Whether an item of that place and size has any part on the certificate page: what the layout
+// moves off it (to 20000) stays off the paper, whatever blank edge leaves paper there.
+bool onThePage(double left, double top, double width, double height)
+{
+    const QRectF page(0, 0, CertificatePage::Width, CertificatePage::Height);
+    return QRectF(left, top, std::max(width, 1.0), std::max(height, 1.0)).intersects(page);
+}
+
 // A picture read at the size it is painted in rect on the target, never larger than the file's
 // own: a camera's photo is not carried whole into a printout that can show a fraction of it.
 QImage LoadPrintPicture(const QString& path, const QRectF& rect, const PrintTarget& target)
@@ -44,22 +52,6 @@ QImage LoadPrintPicture(const QString& path, const QRectF& rect, const PrintTarg
     const QSize needed(int(std::ceil(std::abs(rect.width()) * dotsPerTwip)),
                        int(std::ceil(std::abs(rect.height()) * dotsPerTwip)));
     return ReadPictureAt(path, needed, Qt::IgnoreAspectRatio).image;
-}
-
-PageGeometry SetPrintScale(const PedigreePageParameters& p, double scaleY)
-{
-    PageGeometry g;
-    const double W = p.target->Width();
-    const double H = p.target->Height();
-    g.scaleX = p.scaleX;
-    g.scaleY = scaleY;
-    const double w = W * g.scaleX;
-    const double h = H * g.scaleY;
-    g.factorX = g.scaleX * W / CertificatePage::Width;
-    g.factorY = g.scaleY * H / CertificatePage::Height;
-    g.offsetX = (W - w) * 0.5;
-    g.offsetY = p.orientation == 2 ? 100 : (H - h) * 0.5;
-    return g;
 }
 
 void DrawPrintBackground(const PedigreePageParameters& p, const PageGeometry& g)
@@ -93,6 +85,8 @@ void DrawPrintLogo(const PedigreePageParameters& p, const PageGeometry& g)
     const double aspect = double(own.width()) / own.height();
     const double height = p.logoSize * 800.0 / 100.0 * g.factorY * p.pictureSize;
     const PageItem& box = p.page->item(PageItemKind::Picture);
+    if (!onThePage(box.Left, box.Top, height * aspect / g.factorX, height / g.factorY))
+        return;
     const QRectF rect(onTarget(g, box.Left, box.Top), QSizeF(height * aspect, height));
     const QImage logo = LoadPrintPicture(file, rect, t);
     if (logo.isNull())
@@ -125,6 +119,8 @@ void DrawPrintPicture(const PedigreePageParameters& p, const PageGeometry& g)
     const double W = p.pictureSize * box.Width;
     const double H = p.pictureSize * box.Height;
     const double s = W / 40;
+    if (!onThePage(box.Left, box.Top, W, H * g.factorX / g.factorY))
+        return;
     // The horizontal factor serves both directions, so the picture is never squashed.
     const QSizeF size(W * g.factorX, H * g.factorX);
     const QImage picture = LoadPrintPicture(p.animalPicture, QRectF(at, size), t);
@@ -150,7 +146,7 @@ void DrawBrackets(const PedigreePageParameters& p, const PageGeometry& g)
         if (connector.isValid()) {
             for (int k = 0; k < CertificatePage::kConnectorCount; ++k) {
                 const PageItem& c = p.page->connector(k);
-                if (c.visible)
+                if (c.visible && onThePage(c.Left, c.Top, c.Width, c.Height))
                     t.PaintSvg(connector, QRectF(onTarget(g, c.Left, c.Top), QSizeF(c.Width * g.factorX, c.Height * g.factorY)));
             }
         }
@@ -172,7 +168,7 @@ void PrintLabels(const PedigreePageParameters& p, const PageGeometry& g, const C
         const auto fitted = fit.labels.constFind(i);
         if (fitted == fit.labels.constEnd())
             continue;
-        const QPointF at = onTarget(g, it.Left, it.Top + fitted->shiftDown);
+        const QPointF at = onTarget(g, it.Left + fitted->shiftRight, it.Top + fitted->shiftDown);
         t.CurrentY = at.y();
         const bool subject = it.kind == PageItemKind::Box && it.index == 0;
         const bool ancestor = it.kind == PageItemKind::Box && it.index > 0;
@@ -264,20 +260,32 @@ QString ImagesFolderFile(const QString& name)
     return folder + file;
 }
 
+PageGeometry PageGeometryFor(const QSizeF& target, int orientation, double scaleX, double scaleY)
+{
+    PageGeometry g;
+    const double W = target.width();
+    const double H = target.height();
+    g.scaleX = scaleX;
+    g.scaleY = orientation == 0 || orientation == 1 ? scaleY : scaleY / 2;
+    const double w = W * g.scaleX;
+    const double h = H * g.scaleY;
+    g.factorX = g.scaleX * W / CertificatePage::Width;
+    g.factorY = g.scaleY * H / CertificatePage::Height;
+    g.offsetX = (W - w) * 0.5;
+    g.offsetY = orientation == 2 ? 100 : (H - h) * 0.5;
+    return g;
+}
+
 PageGeometry PrintPedigreePage(const PedigreePageParameters& p)
 {
     if (app().currentUser)
         LoadTitleList(app().currentUser->Prefix);
-    double scaleY = p.scaleY;
-    QPageLayout::Orientation orientation = QPageLayout::Portrait;
-    if (p.orientation == 1)
-        orientation = QPageLayout::Landscape;
-    else if (p.orientation != 0)
-        scaleY /= 2; // half page: the upper half of portrait paper
+    // A half page takes the upper half of portrait paper.
+    const QPageLayout::Orientation orientation = p.orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait;
     if (p.setPrinterOrientation)
         p.setPrinterOrientation(orientation);
 
-    const PageGeometry g = SetPrintScale(p, scaleY);
+    const PageGeometry g = PageGeometryFor(QSizeF(p.target->Width(), p.target->Height()), p.orientation, p.scaleX, p.scaleY);
     DrawPrintBackground(p, g);
     DrawPrintLogo(p, g);
     DrawPrintPicture(p, g);

@@ -73,5 +73,9 @@ struct PageGeometry {
     double offsetX = 0, offsetY = 0;
 };
 
+// The geometry of a page drawn on a target of that size (twips) at the orientation code and blank
+// edge scales given (a half page takes half the scale down the paper).
+PageGeometry PageGeometryFor(const QSizeF& target, int orientation, double scaleX, double scaleY);
+
 // Draws one pedigree page and ends the document. Returns the geometry used.
 PageGeometry PrintPedigreePage(const PedigreePageParameters& p);

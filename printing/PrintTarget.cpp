@@ -30,6 +30,7 @@ QPainter& PainterTarget::painter()
         }
         m_painter.setRenderHint(QPainter::Antialiasing);
         m_painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        m_painter.setWorldTransform(m_shown);
     }
     return m_painter;
 }
@@ -170,6 +171,32 @@ double PreviewTarget::Height() const
 }
 
 bool PreviewTarget::EndDoc()
+{
+    endPainting();
+    return false;
+}
+
+PagePictureTarget::PagePictureTarget(QImage& picture, const QSizeF& paper, const QRectF& pageArea)
+    : PainterTarget(picture), m_paper(paper)
+{
+    picture.setDotsPerMeterX(kDotsPerMeterAt96Dpi);
+    picture.setDotsPerMeterY(kDotsPerMeterAt96Dpi);
+    // Paper pixels at 96 dpi onto the picture's pixels.
+    constexpr double kTwipsPerPixel = kTwipsPerInch / 96.0;
+    QTransform shown;
+    if (pageArea.width() > 0 && pageArea.height() > 0) {
+        shown.scale(picture.width() * kTwipsPerPixel / pageArea.width(), picture.height() * kTwipsPerPixel / pageArea.height());
+        shown.translate(-pageArea.x() / kTwipsPerPixel, -pageArea.y() / kTwipsPerPixel);
+    }
+    setShownTransform(shown);
+}
+
+PagePictureTarget::~PagePictureTarget()
+{
+    endPainting();
+}
+
+bool PagePictureTarget::EndDoc()
 {
     endPainting();
     return false;

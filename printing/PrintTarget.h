@@ -70,6 +70,8 @@ public:
 
 protected:
     explicit PainterTarget(QPaintDevice& device) : m_device(device) {}
+    // A transform from the device's own units onto what it shows, applied when painting begins.
+    void setShownTransform(const QTransform& transform) { m_shown = transform; }
     // The painter, begun on first use (a paged device takes its orientation before that).
     QPainter& painter();
     bool painting() const { return m_painter.isActive(); }
@@ -82,6 +84,7 @@ private:
 
     QPaintDevice& m_device;
     QPainter m_painter;
+    QTransform m_shown;
     bool m_failed = false;
 };
 
@@ -117,4 +120,24 @@ public:
 
 private:
     QImage& m_picture;
+};
+
+// The certificate page as it prints, drawn back onto the page's own design area: the target is the
+// paper, and the part of it the page covers (at the layout's orientation and blank edge) is
+// stretched onto the picture, which shows the page's outer size at 15 twips a pixel. So texts show
+// at the size they print, against the page's own places.
+class PagePictureTarget : public PainterTarget {
+public:
+    // paper: its size in twips; pageArea: the part of it the page covers, in twips.
+    PagePictureTarget(QImage& picture, const QSizeF& paper, const QRectF& pageArea);
+    ~PagePictureTarget() override;
+
+    QString name() const override { return QStringLiteral("PagePicture"); }
+    double Width() const override { return m_paper.width(); }
+    double Height() const override { return m_paper.height(); }
+    bool EndDoc() override;
+    double PictureDpi() const override { return 96.0; }
+
+private:
+    QSizeF m_paper;
 };

@@ -11,9 +11,7 @@
 #include "mainwindow/ProgramInfo.h"
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmTree.h"
-
-#include <QPrintDialog>
-#include <QPrinter>
+#include "printing/ui/DocumentPrinter.h"
 
 namespace {
 
@@ -43,7 +41,7 @@ HomePage::HomePage(QWidget* parent) : TreePage(QStringLiteral("fmeMainInfo"), Ba
     webLocal->setFrameShape(QFrame::NoFrame);
     PlaceControl(webLocal, QStringLiteral("webLocal"));
     connect(webLocal, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) { webLocal_anchorClicked(url); });
-    printHandler = [this] { printWithDialog(); };
+    printHandler = [this] { printShownPage(); };
 }
 
 void HomePage::navigate(const QString& path)
@@ -152,12 +150,11 @@ void HomePage::PrintPage()
         printHandler();
 }
 
-void HomePage::printWithDialog()
+void HomePage::printShownPage()
 {
-    QPrinter printer;
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
-        webLocal->print(&printer);
+    const bool calendar = webLocal->source() == QUrl::fromLocalFile(m_calendarPath);
+    PrintShownDocument(window(), *webLocal->document(),
+                       calendar ? QStringLiteral("Calendar") : QStringLiteral("Program Information"));
 }
 
 void HomePage::webLocal_anchorClicked(const QUrl& url)

@@ -39,7 +39,7 @@ public:
     void PrintPage();
 
     QTextBrowser* webLocal;
-    // Prints the page shown; by default through the print dialog. Tests replace it.
+    // Prints the page shown; by default through the program's printer chooser. Tests replace it.
     std::function<void()> printHandler;
 
 private:
@@ -54,5 +54,5 @@ private:
     void navigate(const QString& path);
     void showCalendar(const QDate& moreFrom);
     void webLocal_anchorClicked(const QUrl& url);
-    void printWithDialog();
+    void printShownPage();
 };

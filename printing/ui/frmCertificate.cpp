@@ -5,9 +5,11 @@
 #include "core/AppState.h"
 #include "core/Platform.h"
 #include "core/Prompt.h"
+#include "printing/CertificateFit.h"
 #include "printing/CertificatePage.h"
 #include "printing/PageRenderer.h"
 #include "printing/PrintTarget.h"
+#include "printing/ui/PrinterChooser.h"
 #include "printing/ui/frmPrint.h"
 
 #include <QGuiApplication>
@@ -19,8 +21,6 @@
 namespace {
 
 constexpr int kTwipsPerPixel = frmCertificate::kTwipsPerPixel;
-// The renderer shrinks preview text by this factor; the page window shows labels at their own size.
-constexpr double kPreviewTextFactor = 0.775;
 
 int px(int twips)
 {
@@ -154,14 +154,19 @@ void frmCertificate::refreshPage()
     m_image.fill(Qt::white);
     CertificatePage* p = page();
     if (p && app().currentPrintSettings) {
-        // The renderer's own drawing at one twip per twip: the target is exactly the page's outer size.
-        PreviewTarget target(m_image);
+        // The page as it prints on the current printer's paper, at the layout's orientation and
+        // blank edge, stretched back onto the page's own places: texts show at the size they print.
         PedigreePageParameters params = PageParametersFromLayout(*app().currentPrintSettings);
+        QSizeF paper = QSizeF(CurrentPrinterPaper().sizePoints()) * 20;
+        if ((paper.width() > paper.height()) != (params.orientation == 1))
+            paper.transpose();
+        const PageGeometry g = PageGeometryFor(paper, params.orientation, params.scaleX, params.scaleY);
+        PagePictureTarget target(m_image, paper,
+                                 QRectF(g.offsetX, g.offsetY, CertificatePage::Width * g.factorX,
+                                        CertificatePage::Height * g.factorY));
         params.target = &target;
         params.page = p;
-        params.orientation = 1;
-        params.scaleX = params.scaleY = 1;
-        params.zoom = kPreviewTextFactor;
+        params.zoom = kPaperZoom;
         params.showNotes = displayOptions().showNotes ? 1 : 0;
         params.animalPicture = app().currentAnimal ? app().currentAnimal->picture : QString();
         PrintPedigreePage(params);

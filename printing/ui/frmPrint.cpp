@@ -21,7 +21,6 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QPagedPaintDevice>
-#include <QPdfWriter>
 #include <QPrinterInfo>
 #include <QVBoxLayout>
 

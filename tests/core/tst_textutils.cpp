@@ -1,5 +1,6 @@
 #include "core/AppState.h"
 #include "core/Errors.h"
+#include "core/LineBreaks.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
 #include "support/TestEnv.h"
@@ -29,6 +30,8 @@ private Q_SLOTS:
     void shortTextRefusesTinyMaximum();
     void wordWrap_data();
     void wordWrap();
+    void linesBreakBetweenWholeLetters_data();
+    void linesBreakBetweenWholeLetters();
     void trimsAndPrefixes_data();
     void trimsAndPrefixes();
     void stripTitlePrefix_data();
@@ -118,6 +121,48 @@ void tst_TextUtils::wordWrap()
     QFETCH(int, width);
     QFETCH(QString, expected);
     QCOMPARE(WordWrap(text, width), expected);
+}
+
+void tst_TextUtils::linesBreakBetweenWholeLetters_data()
+{
+    QTest::addColumn<QString>("letter"); // one letter of several characters
+    QTest::newRow("Thai tone mark U+0E4C") << QStringLiteral("\u0E01\u0E4C");
+    QTest::newRow("Devanagari vowel sign U+093E") << QStringLiteral("\u0915\u093E");
+    QTest::newRow("combining acute") << QStringLiteral("e\u0301");
+    QTest::newRow("emoji with skin tone") << QStringLiteral("\U0001F44D\U0001F3FD");
+    QTest::newRow("family joined by ZWJ") << QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467");
+}
+
+// Cells, list texts and certificate texts are broken by one routine (BreakToWidth, also inside
+// WordWrap): at any room, a piece starts with a whole letter and the pieces give the text back.
+void tst_TextUtils::linesBreakBetweenWholeLetters()
+{
+    QFETCH(QString, letter);
+    const QString word = QStringLiteral("a") + letter.repeated(9) + QStringLiteral("b");
+    const QString line = QStringLiteral("ab ") + word + QLatin1Char(' ') + word;
+    const QList<qsizetype> ends = LetterEnds(line);
+    const auto startsWhole = [&](const QStringList& pieces) {
+        qsizetype at = 0;
+        for (const QString& piece : pieces) {
+            if (at > 0 && !ends.contains(at))
+                return false;
+            at += piece.size();
+        }
+        return true;
+    };
+    const auto length = [](const QString& t) { return double(t.size()); };
+    for (int room = 1; room <= 12; ++room) {
+        const QStringList pieces = BreakToWidth(line, room, length);
+        QCOMPARE(pieces.join(QString()), line);
+        QVERIFY2(startsWhole(pieces), qPrintable(QStringLiteral("room %1").arg(room)));
+        // Whole letters that fit the room stay together; a blank ends its piece where it can.
+        if (room >= 3)
+            QCOMPARE(pieces.first(), QStringLiteral("ab "));
+        QStringList wrapped = WordWrap(line, room).split(CrLf);
+        QCOMPARE(wrapped.takeLast(), QString());
+        QCOMPARE(wrapped.join(QString()), line);
+        QVERIFY2(startsWhole(wrapped), qPrintable(QStringLiteral("WordWrap at %1").arg(room)));
+    }
 }
 
 void tst_TextUtils::trimsAndPrefixes_data()

@@ -10,8 +10,12 @@
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/HomePage.h"
 #include "mainwindow/ui/frmTree.h"
+#include "printing/ui/PrinterChooser.h"
 #include "records/ui/IndividualPage.h"
 #include "support/DataFiles.h"
+#include "support/ModalDriver.h"
+#include "support/PdfText.h"
+#include "support/ScriptedFileChooser.h"
 #include "support/TestEnv.h"
 
 #include <QScopeGuard>
@@ -57,7 +61,9 @@ private Q_SLOTS:
     {
         InstallUiHooks();
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+        readSystemPrinters = [] { return SystemPrinters{}; };
     }
+    void cleanup() { setFileChooser(nullptr); }
     void loadShowsTheCalendar();
     void wizardsCountryShowsAtOnce();
     void herdReplacedWhileTheFileIsWritten();
@@ -66,6 +72,8 @@ private Q_SLOTS:
     void busyPastDaysWaitForEarlier();
     void databaseInformationCoversThePages();
     void databaseInformationFailureIsReported();
+    void printThisPageGoesThePrintingRoad_data();
+    void printThisPageGoesThePrintingRoad();
 
 private:
     QTemporaryDir m_settings;
@@ -335,6 +343,76 @@ void tst_HomePage::databaseInformationFailureIsReported()
     // The window goes on working.
     w->TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Journal")));
     QCOMPARE(w->selectedTabKey(), QStringLiteral("Journal"));
+}
+
+void tst_HomePage::printThisPageGoesThePrintingRoad_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("country");
+    QTest::addColumn<bool>("writable");
+    QTest::newRow("calendar, US herd") << "calendar" << "United States" << true;
+    QTest::newRow("calendar, UK herd") << "calendar" << "United Kingdom" << true;
+    QTest::newRow("program information, US herd") << "information" << "United States" << true;
+    QTest::newRow("calendar, file cannot be written") << "calendar" << "United States" << false;
+}
+
+// "Print this page", clicked on the page, goes through the program's printer chooser and prints on
+// the herd's paper; a printout that cannot be made is said.
+void tst_HomePage::printThisPageGoesThePrintingRoad()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, country);
+    QFETCH(bool, writable);
+    Herd herd;
+    auto user = std::make_shared<User>(*app().currentUser);
+    user->Country = country;
+    app().currentUser = user;
+    frmTree* w = frmTree::instance();
+    w->resize(1000, 700);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    HomePage* home = w->fmeMainInfo;
+    if (page == QLatin1String("information"))
+        home->ShowDatabaseInfo();
+    else
+        home->FillCalendar();
+    QTextBrowser* web = home->webLocal;
+    QTRY_VERIFY(web->toPlainText().contains(QStringLiteral("Print this page")));
+
+    QTextCursor link = web->document()->find(QStringLiteral("Print this page"));
+    QVERIFY(!link.isNull());
+    link.setPosition(link.selectionStart() + 3);
+    web->setTextCursor(link);
+    web->ensureCursorVisible();
+    const QPoint at = web->cursorRect(link).center();
+
+    const QString pdf = herd.env.home() + (writable ? QStringLiteral("/page.pdf") : QStringLiteral("/missing/page.pdf"));
+    ScriptedFileChooser::install().answer(pdf);
+    bool chooserShown = false;
+    WhenModalShows([&](QWidget* chooser) {
+        chooserShown = qobject_cast<frmPrinterList*>(chooser) != nullptr;
+        QTest::mouseClick(qobject_cast<frmPrinterList*>(chooser)->cmdPrint, Qt::LeftButton);
+    });
+    QTest::mouseClick(web->viewport(), Qt::LeftButton, {}, at);
+    QVERIFY(chooserShown);
+    if (!writable) {
+        QVERIFY(!QFile::exists(pdf));
+        QCOMPARE(herd.env.prompt().messages(),
+                 QStringList{"Print|The printout could not be made: the file cannot be written."});
+        return;
+    }
+    QVERIFY(herd.env.prompt().messages().isEmpty());
+    QVERIFY(QFile::exists(pdf));
+    const QSizeF paper = PdfPageSize(pdf);
+    const QSizeF expected = country == QLatin1String("United States") ? QSizeF(612, 792) : QSizeF(595, 842);
+    QVERIFY2(std::abs(paper.width() - expected.width()) < 1 && std::abs(paper.height() - expected.height()) < 1,
+             qPrintable(QStringLiteral("%1 x %2").arg(paper.width()).arg(paper.height())));
+    const QString text = PdfText(pdf);
+    QVERIFY(text.contains(page == QLatin1String("calendar") ? QStringLiteral("Worm <all> & weigh")
+                                                           : QStringLiteral("Print this page")));
+    // Every word on the paper.
+    for (const PdfWord& word : PdfWords(pdf))
+        QVERIFY2(word.x >= 0 && word.right <= paper.width() * 20 && word.bottom <= paper.height() * 20, qPrintable(word.text));
 }
 
 QTEST_MAIN(tst_HomePage)

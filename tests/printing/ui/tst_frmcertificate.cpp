@@ -5,6 +5,7 @@
 #include "core/User.h"
 #include "core/ui/MainCommandHooks.h"
 #include "printing/CertificatePage.h"
+#include "printing/PageRenderer.h"
 #include "printing/ui/PrinterChooser.h"
 #include "printing/ui/frmCertificate.h"
 #include "printing/ui/frmPrint.h"
@@ -74,6 +75,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void positionShowsThePageInTheLayoutFonts();
+    void positionShowsTextsAtThePrintedSize();
     void dropsPutTheGrabPointUnderThePointer();
     void rightClickMenuHidesAndOffersEdit();
     void editedTextGoesToTheItemChosenLast();
@@ -179,6 +181,56 @@ void tst_frmCertificate::positionShowsThePageInTheLayoutFonts()
                  qPrintable(QString::number(slot)));
     }
     QVERIFY(!hasDarkPixel(shown, QRect(400, 150, 20, 20)));
+}
+
+// The position page shows each text as wide and as tall, against the page's places, as the
+// printout has it: the breeder block's first line ends where it ends on paper, and its last line
+// stands as far down.
+void tst_frmCertificate::positionShowsTextsAtThePrintedSize()
+{
+    app().currentUser->CustomerDetail = QStringLiteral("12 Mill Lane\r\nAshford, Kent TN24 8AB\r\nEngland");
+    frmCertificate* c = position();
+    QVERIFY(c);
+    const QImage shown = c->pageImage();
+    printedText();
+    const QString pdf = m_env->home() + QStringLiteral("/page.pdf");
+    const QList<PdfWord> words = PdfWords(pdf);
+    const PedigreePageParameters p = PageParametersFromLayout(*app().currentPrintSettings);
+    const PageGeometry g = PageGeometryFor(PdfPageSize(pdf) * 20, p.orientation, p.scaleX, p.scaleY);
+    const auto word = [&](const QString& text) {
+        for (const PdfWord& w : words)
+            if (w.text == text)
+                return w;
+        return PdfWord();
+    };
+    const PdfWord first = word(QStringLiteral("Compiled")), last = word(QStringLiteral("Hara"));
+    QVERIFY(!first.text.isEmpty() && !last.text.isEmpty());
+    // Pixels of the position page: page twips at 15 a pixel.
+    const auto px = [&](double paperX) { return (paperX - g.offsetX) / g.factorX / 15; };
+    const auto py = [&](double paperY) { return (paperY - g.offsetY) / g.factorY / 15; };
+    // The rightmost ink of the first line on the position page.
+    int inkRight = -1;
+    for (int y = int(py(first.y)) + 2; y <= int(py(first.bottom)) - 2; ++y)
+        for (int x = int(px(first.x)); x < shown.width(); ++x)
+            if (qGray(shown.pixel(x, y)) < 128)
+                inkRight = std::max(inkRight, x);
+    const double printedRight = px(last.right);
+    const double span = printedRight - px(first.x);
+    QVERIFY2(std::abs(inkRight - printedRight) < 0.06 * span,
+             qPrintable(QStringLiteral("ink to %1, printed to %2").arg(inkRight).arg(printedRight)));
+    // The block's lowest ink ends where the printed block ends.
+    const PageItem& details = page().item(K::Details);
+    int inkBottom = -1;
+    for (int y = details.Top / 15; y < details.Top / 15 + 60; ++y)
+        for (int x = details.Left / 15; x < shown.width(); ++x)
+            if (qGray(shown.pixel(x, y)) < 128)
+                inkBottom = std::max(inkBottom, y);
+    double printedBottom = 0;
+    for (const PdfWord& w : words)
+        if (std::abs(w.x - first.x) < 20)
+            printedBottom = std::max(printedBottom, py(w.bottom));
+    QVERIFY2(std::abs(inkBottom - printedBottom) < 4,
+             qPrintable(QStringLiteral("ink to %1, printed to %2").arg(inkBottom).arg(printedBottom)));
 }
 
 void tst_frmCertificate::dropsPutTheGrabPointUnderThePointer()

@@ -134,10 +134,19 @@ void tst_ListPrintouts::everyWordOfEveryCellIsPrinted()
     NewDataFile(QStringLiteral("Rabbits"));
     auto user = std::make_shared<User>();
     user->Animaltype = QStringLiteral("Rabbit");
-    user->Stud = QStringLiteral("Hillside Stud");
+    // A stud name of 255 characters and an animal's name of 200: the heading block wraps within
+    // the paper as the cells do.
+    QStringList stud;
+    for (int k = 0; stud.join(QLatin1Char(' ')).size() < 250; ++k)
+        stud << QStringLiteral("Stud%1").arg(k);
+    user->Stud = stud.join(QLatin1Char(' ')).left(255);
+    QStringList named{QStringLiteral("Bella")};
+    for (int k = 0; named.join(QLatin1Char(' ')).size() < 195; ++k)
+        named << QStringLiteral("Name%1").arg(k);
+    const QString name = named.join(QLatin1Char(' '));
     user->Country = QStringLiteral("United Kingdom");
     app().currentUser = user;
-    AddAnimal(QStringLiteral("Bella"), {{"owner", -1}, {"sex", "female"}});
+    AddAnimal(name, {{"owner", -1}, {"sex", "female"}});
     // The pages' question about the column sizes is answered OK.
     env.prompt().passOver = [](const Prompt::Box& box) { return box.title == QLatin1String("Adjust Columns"); };
 
@@ -188,10 +197,11 @@ void tst_ListPrintouts::everyWordOfEveryCellIsPrinted()
     };
 
     frmTree* w = ShowRecordPage(tab == QLatin1String("Inbreeding") || tab == QLatin1String("Printable list") ? QStringLiteral("Individual") : tab,
-                                {QStringLiteral("Bella")});
+                                {name});
     QVERIFY(w);
     const Printout& printout = printouts.at(which);
-    const QStringList expected = printout.fill(w);
+    QStringList expected = printout.fill(w);
+    expected += user->Stud.split(QLatin1Char(' '));
     QVERIFY(expected.size() > 20);
     QAbstractButton* button = printout.button(w);
     QVERIFY(button && button->isEnabled());
@@ -215,10 +225,17 @@ void tst_ListPrintouts::everyWordOfEveryCellIsPrinted()
     }
     QVERIFY2(off.isEmpty(), qPrintable(off.join(QLatin1Char(' '))));
     QStringList over;
+    // pdftotext boxes a word by its face's whole height, which for the stud line's slanted bold
+    // face reaches a twentieth of a line beyond the line's own height: lines closer than that
+    // are over each other.
+    const auto slack = [](const PdfWord& a, const PdfWord& b) {
+        return std::max(1.0, 0.1 * std::min(a.bottom - a.y, b.bottom - b.y));
+    };
     for (int i = 0; i < words.size(); ++i)
         for (int j = i + 1; j < words.size(); ++j)
             if (words[i].page == words[j].page && words[i].x < words[j].right - 1 && words[j].x < words[i].right - 1
-                && words[i].y < words[j].bottom - 1 && words[j].y < words[i].bottom - 1)
+                && words[i].y < words[j].bottom - slack(words[i], words[j])
+                && words[j].y < words[i].bottom - slack(words[i], words[j]))
                 over << words[i].text + QStringLiteral(" / ") + words[j].text;
     QVERIFY2(over.isEmpty(), qPrintable(over.join(QLatin1Char(','))));
     QStringList missing;
@@ -226,6 +243,10 @@ void tst_ListPrintouts::everyWordOfEveryCellIsPrinted()
         if (!printed.contains(word))
             missing << word;
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
+    // A title line that names the animal names it whole.
+    if (std::any_of(named.begin() + 1, named.end(), [&](const QString& word) { return printed.contains(word); }))
+        for (const QString& word : named)
+            QVERIFY2(printed.contains(word), qPrintable(word));
 }
 
 QTEST_MAIN(tst_ListPrintouts)
