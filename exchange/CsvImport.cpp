@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
+#include "core/IntegrityCheck.h"
 #include "core/Leftovers.h"
 #include "core/Logs.h"
 #include "core/Prompt.h"
@@ -90,6 +91,7 @@ QString CsvImportFileName(const QDateTime& at)
 QList<CsvRecord> ReadCsvRecords(QStringView text)
 {
     QList<CsvRecord> records;
+    records.reserve(text.count(QLatin1Char('\n')) + 1);
     const qsizetype n = text.size();
     const auto at = [&text, n](qsizetype p) { return p < n ? text[p] : QChar(); };
     const auto endsField = [&at, n](qsizetype p) {
@@ -282,11 +284,9 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
 
     QList<int> fieldOf;
     QList<bool> coded; // the column keeps "'" as "$"
-    QStringList marks;
     for (const QString& column : csvColumns()) {
         fieldOf << index.value(column, -1);
         coded << CarriesQuoteCode(Schema::tree, column);
-        marks << QStringLiteral("?");
     }
     // Parents given by the ids of the file (the program's own export) where no column names them.
     QHash<QString, QString> nameById;
@@ -306,6 +306,18 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
     const int nameField = index.value(QStringLiteral("name"));
     const QString maleWord = CurrentUserSettings().Male;
     const QString femaleWord = CurrentUserSettings().Female;
+    // Only the columns the file fills are bound; the others are written empty (no date of birth).
+    QList<int> bound;
+    QStringList marks;
+    for (int i = 0; i < fieldOf.size(); ++i) {
+        const bool byId = (i == psColumn || i == pdColumn) && parentIdField[i == pdColumn] >= 0;
+        if (i == sexColumn || fieldOf[i] >= 0 || byId) {
+            bound << i;
+            marks << QStringLiteral("?");
+        } else {
+            marks << (i == dobColumn ? QStringLiteral("NULL") : QStringLiteral("''"));
+        }
+    }
     Database::Prepared insert(db, QStringLiteral("INSERT INTO tree (") + csvColumns().join(QLatin1Char(',')) +
                                       QStringLiteral(",deceased,sold,breeder,owner) VALUES (") +
                                       marks.join(QLatin1Char(',')) + QStringLiteral(",0,0,0,0)"));
@@ -355,13 +367,20 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
 
     // Every line is converted, however long the file. The rows before an unknown sex word stay.
     Database::Transaction transaction(db);
+    // A new file's indexes on tree are made once the rows are in, not kept in step row by row.
+    for (const Schema::Index& i : Schema::findTable(Schema::tree)->indexes)
+        db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + Schema::quoted(i.name));
+    const auto commit = [&db, &transaction] {
+        MakeMissingIndexes(db);
+        transaction.commit();
+    };
     QVariantList values;
     for (qsizetype r = 1; r < records.size(); ++r) {
         const QStringList& fields = records[r].fields;
         const int line = records[r].line;
         const QString sex = ConvertSex(cell(fields, sexField), maleWord, femaleWord);
         if (sex == QLatin1String("error")) {
-            transaction.commit();
+            commit();
             reportRefused();
             sayError(QStringLiteral("The program can't determine the sex of ") + cell(fields, nameField) +
                      QStringLiteral(".") + kCrLf + kCrLf + QStringLiteral("Solutions - ") + kCrLf +
@@ -378,7 +397,7 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
             continue;
         }
         values.clear();
-        for (int i = 0; i < fieldOf.size(); ++i) {
+        for (const int i : bound) {
             if (i == sexColumn)
                 values << sex;
             else if (i == dobColumn) {
@@ -399,7 +418,7 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
         }
         insert.exec(values);
     }
-    transaction.commit();
+    commit();
     reportRefused();
 }
 

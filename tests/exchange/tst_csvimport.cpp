@@ -1,5 +1,6 @@
 #include "core/AppState.h"
 #include "core/Database.h"
+#include "core/Schema.h"
 #include "core/User.h"
 #include "exchange/CsvExport.h"
 #include "exchange/CsvImport.h"
@@ -324,6 +325,12 @@ void tst_CsvImport::everyLineOfALongFileIsConverted()
     QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM tree")).toInt(), 70005);
     QCOMPARE(db->scalar(QStringLiteral("SELECT name FROM tree ORDER BY id DESC LIMIT 1")).toString(),
              QStringLiteral("Animal 70005"));
+    // The indexes, made once the rows were in, are all there and used.
+    QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'tree' "
+                                       "AND name NOT LIKE 'sqlite%'"))
+                 .toInt(),
+             int(Schema::findTable(Schema::tree)->indexes.size()));
+    QCOMPARE(db->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     QVERIFY(m_env->prompt().shown.isEmpty());
 }
 
