@@ -417,6 +417,8 @@ void tst_frmImport::valuesArriveAsTyped()
         std::unique_ptr<Database> other = OpenDatabaseWithPassword(h.rabbits);
         other->exec("UPDATE tree SET breed = 'Miller''s Rex', colour = 'Jo''s Tort', cage = 'O''Hara', "
                     "tag = 'T$a', notes = 'Ann$s' WHERE name = 'Abe'");
+        // An older file coded every column: its breed is read as before.
+        other->exec("UPDATE tree SET breed = 'Old$s Rex' WHERE name = 'Cleo'");
         other->exec("INSERT INTO contacts (name, address, city, state, country, postcode, phone, email, category, notes) "
                     "VALUES ('O$Brien', '1 Lane$s End', 'Leeds', 'W''Yorks', 'England', 'LS1 1AA', '0113', "
                     "'o''brien@example.com', 'Buyer''s', 'Pays$s')");
@@ -425,8 +427,10 @@ void tst_frmImport::valuesArriveAsTyped()
     }
     frmImport* w = h.openedWizard();
     clickItem(w->lstImport, "Abe");
+    clickItem(w->lstImport, "Cleo");
     QTest::mouseClick(w->cmdImport, Qt::LeftButton);
     QCOMPARE(w->lblSuccessful->text(), QStringLiteral("All selected records imported"));
+    QCOMPARE(column("SELECT breed FROM tree WHERE name = 'Cleo'"), QStringList{"Old$s Rex"});
     Animal abe;
     QVERIFY(abe.SetCurrentAnimal(QStringLiteral("Abe")));
     QCOMPARE((QStringList{abe.Breed, abe.Colour, abe.Cage, abe.Tag, abe.Notes}),
