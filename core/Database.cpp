@@ -286,7 +286,9 @@ void Database::beforeWrite()
 
 void Database::afterWrite()
 {
-    m_knownPrint = statPrint();
+    // Inside a transaction the file is this connection's alone: it is looked at once it ends.
+    if (m_savepoints == 0)
+        m_knownPrint = statPrint();
 }
 
 bool Database::changedElsewhere()
@@ -452,8 +454,8 @@ Database::Transaction::~Transaction()
     } catch (const AppError&) {
         // The connection is gone or broken; SQLite has then ended the transaction itself.
     }
-    if (m_db.m_savepoints > 0)
-        --m_db.m_savepoints;
+    if (m_db.m_savepoints > 0 && --m_db.m_savepoints == 0)
+        m_db.afterWrite();
 }
 
 void Database::Transaction::commit()
@@ -462,6 +464,6 @@ void Database::Transaction::commit()
         return;
     m_db.exec(QStringLiteral("RELEASE ") + m_name);
     m_done = true;
-    if (m_db.m_savepoints > 0)
-        --m_db.m_savepoints;
+    if (m_db.m_savepoints > 0 && --m_db.m_savepoints == 0)
+        m_db.afterWrite();
 }

@@ -217,8 +217,82 @@ bool FixSoldFlags(Database& db)
     }
 }
 
-void NameFirstPrintLayout(Database& db)
+namespace {
+
+// The working layout of a new herd: the values of the "Default" layout of the print window.
+void insertWorkingLayout(Database& db)
 {
+    const QList<std::pair<const char*, QVariant>> values{
+        {"id", 1},
+        {"name", QStringLiteral("Custom")},
+        {"Orientation", 1},
+        {"Margin", 5},
+        {"FontSize", 9},
+        {"FontName", QStringLiteral("Arial")},
+        {"FontColour", QStringLiteral("&H80000012")},
+        {"FontBold", 0},
+        {"FontItalic", 0},
+        {"TitleFontSize", 18},
+        {"TitleFontName", QStringLiteral("Arial")},
+        {"TitleFontColour", QStringLiteral("128")},
+        {"TitleFontBold", 0},
+        {"TitleFontItalic", 0},
+        {"SubjectFontSize", 9},
+        {"SubjectFontName", QStringLiteral("Arial")},
+        {"SubjectFontColour", QStringLiteral("&H80000012")},
+        {"SubjectFontBold", 0},
+        {"SubjectFontItalic", 0},
+        {"ShowBorder", 1},
+        {"WhichGraphic", 0},
+        {"ShowShadow", 0},
+        {"PicSize", 100},
+        {"LineColour", QStringLiteral("Straight Space")},
+        {"Generationchoice", 1},
+        {"FieldChoices", QStringLiteral("10000111111111100000000000000000000000000000011")},
+        {"picLeft", 0},
+        {"picTop", 0},
+        {"objectPositions", QStringLiteral("")},
+        {"background", QStringLiteral("")},
+        {"logo", QStringLiteral("")},
+        {"highlightChampions", 1},
+        {"championColour", QStringLiteral("255")},
+        {"logoSize", 100},
+        {"fieldOrder", QStringLiteral("123456789")}};
+    QStringList columns;
+    QVariantList params;
+    for (const auto& [column, value] : values) {
+        columns << QLatin1String(column);
+        params << value;
+    }
+    db.exec(QStringLiteral("INSERT INTO print (") + columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
+                QStringList(params.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'),
+            params);
+}
+
+} // namespace
+
+void NameFirstPrintLayout(Database& db, bool newHerd)
+{
+    const QList<QSqlRecord> first = db.query(QStringLiteral("SELECT name FROM print WHERE id = 1"));
+    if (first.isEmpty()) {
+        if (newHerd && db.scalar(QStringLiteral("SELECT COUNT(*) FROM print")).toLongLong() == 0)
+            insertWorkingLayout(db);
+        return;
+    }
+    // A herd made before it had a working row took its first Save As there: that layout keeps its
+    // name (and values) in a row of its own before row 1 becomes "Custom".
+    const QString name = first.first().value(0).toString();
+    if (!name.isEmpty() && name.compare(QStringLiteral("Custom"), Qt::CaseInsensitive) != 0) {
+        const Schema::Table* table = Schema::findTable(Schema::print);
+        QStringList columns;
+        for (const Schema::Column& c : table->columns.mid(1)) {
+            if (db.columnExists(Schema::print, c.name))
+                columns << Schema::quoted(c.name);
+        }
+        const QString list = columns.join(QLatin1Char(','));
+        db.exec(QStringLiteral("INSERT INTO print (") + list + QStringLiteral(") SELECT ") + list +
+                QStringLiteral(" FROM print WHERE id = 1"));
+    }
     db.exec(QStringLiteral("UPDATE print SET name = ? WHERE id = 1"), {QStringLiteral("Custom")});
 }
 
@@ -280,17 +354,20 @@ void CheckDatabase(Database& db, bool force, bool showMsg)
     run.step([&] { whole.emplace(db); });
 
     QList<UnreadValue> unread;
+    bool newHerd = false; // the settings row was missing: a file made just now
     for (const Schema::Table& table : Schema::tables()) {
         checkTable(run, table, unread);
-        if (table.name == Schema::rozozodu && !UserRecordExists(db))
+        if (table.name == Schema::rozozodu && !UserRecordExists(db)) {
+            newHerd = true;
             run.step([&] { insertSettingsRow(db); });
+        }
     }
 
     // The data steps.
     if (NeedsAncestorFix(stamp))
         run.failed |= !ConvertAncestorFlags(db);
     run.failed |= !FixSoldFlags(db);
-    run.step([&] { NameFirstPrintLayout(db); });
+    run.step([&] { NameFirstPrintLayout(db, newHerd); });
     run.step([&] { MigrateJournal(db); });
     // Written also when a step failed: the failure is in the log once, and what a step leaves
     // behind (a column's type, a table), never the stamp, tells a later forced check what is done.

@@ -25,7 +25,10 @@ bool UserRecordExists(Database& db);
 bool NeedsAncestorFix(const QString& stamp);
 bool ConvertAncestorFlags(Database& db);
 bool FixSoldFlags(Database& db);
-void NameFirstPrintLayout(Database& db);
+// Row 1 of print is the working layout "Custom". A new herd (newHerd, and no layout yet) gets it
+// with the default layout's values, so that a user's first Save As never lands in row 1; a user's
+// layout found in row 1 of an older herd is first copied to a row of its own under its name.
+void NameFirstPrintLayout(Database& db, bool newHerd = false);
 // Copies each animal's old journal text (tree.journal) into a journal row dated today, unless a
 // row of that animal with exactly that text exists. Throws AppError; nothing is copied then.
 void MigrateJournal(Database& db);

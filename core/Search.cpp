@@ -8,6 +8,7 @@
 #include "core/Errors.h"
 #include "core/Lists.h"
 #include "core/Logs.h"
+#include "core/QuoteColumns.h"
 #include "core/Schema.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
@@ -60,23 +61,10 @@ const Schema::Column& searchColumn(const QString& caption)
     return *found;
 }
 
-// The columns of tree that the animal's save writes with "'" stored as "$"; breed, colour, sex, cage,
-// prefix and suffix hold the text as typed.
-bool storedEncoded(const Schema::Column& column)
-{
-    static const QStringList columns = [] {
-        QStringList list = {"name", "ps", "pd", "Tag", "picture", "Callname", "Notes", "Health"};
-        for (int k = 1; k <= 12; ++k)
-            list << QStringLiteral("CustomField%1").arg(k);
-        return list;
-    }();
-    return columns.contains(column.name, Qt::CaseInsensitive);
-}
-
 // The text as the column holds it.
 QString storedText(const Schema::Column& column, const QString& value)
 {
-    return storedEncoded(column) ? EncodeQuote(value) : value;
+    return StoredForColumn(Schema::tree, column.name, value);
 }
 
 // The value as the data file holds it: the column's own form of apostrophes, a date as its ISO text.

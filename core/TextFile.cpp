@@ -36,7 +36,7 @@ QString DecodeText(const QByteArray& bytes)
     return decodeCp1252(data);
 }
 
-std::optional<QStringList> ReadTextLines(const QString& path)
+std::optional<QString> ReadText(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -44,6 +44,15 @@ std::optional<QStringList> ReadTextLines(const QString& path)
     QString text = DecodeText(f.readAll());
     if (f.error() != QFile::NoError)
         return std::nullopt;
+    return text;
+}
+
+std::optional<QStringList> ReadTextLines(const QString& path)
+{
+    std::optional<QString> read = ReadText(path);
+    if (!read)
+        return std::nullopt;
+    QString& text = *read;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QStringList lines = text.split(QLatin1Char('\n'));

@@ -8,6 +8,8 @@
 #include "core/Leftovers.h"
 #include "core/Logs.h"
 #include "core/Prompt.h"
+#include "core/QuoteColumns.h"
+#include "core/Schema.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
 
@@ -36,19 +38,34 @@ QString colourHeader()
     return upperWord(LocalWord(QStringLiteral("Colour")));
 }
 
-QString textOf(const QSqlQuery& q, int column)
-{
-    return CsvValue(q.value(column));
-}
-
 QString dateOf(const QSqlQuery& q, int column)
 {
     return CsvValue(q.value(column), true);
 }
 
-QString decodedOf(const QSqlQuery& q, int column)
+// A query's text cells as typed: decoded in the columns whose editor stores "'" as "$", as stored in
+// the others.
+class Shown {
+public:
+    Shown(const QString& table, const QStringList& columns)
+    {
+        for (const QString& c : columns)
+            m_coded << CarriesQuoteCode(table, c);
+    }
+    QString operator()(const QSqlQuery& q, int column) const
+    {
+        const QString text = CsvValue(q.value(column));
+        return m_coded.value(column) ? DecodeQuote(text) : text;
+    }
+
+private:
+    QList<bool> m_coded;
+};
+
+QString selectFrom(const QString& table, const QStringList& columns, const QString& order)
 {
-    return DecodeQuote(CsvValue(q.value(column)));
+    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table +
+           QStringLiteral(" ORDER BY ") + order;
 }
 
 // The tree's names and ids read once, so that each parent and each journal entry is looked up
@@ -269,28 +286,29 @@ CsvFileResult ExportAnimals()
                              QStringLiteral("NOTES"),     QStringLiteral("FATHER_ID"), QStringLiteral("MOTHER_ID"),
                              QStringLiteral("TAG/REG."),  QStringLiteral("PREFIX"),    QStringLiteral("SUFFIX"),
                              QStringLiteral("SHORT NAME")};
-    return writeFile(AnimalsFileName(), header,
-                     QStringLiteral("SELECT id, name, colour, breed, sex, dob, notes, ps, pd, tag, prefix, suffix, "
-                                    "callname FROM tree ORDER BY id"),
+    const QStringList columns{"id",  "name", "colour", "breed",  "sex",    "dob",     "notes",
+                              "ps",  "pd",   "tag",    "prefix", "suffix", "callname"};
+    const Shown shown(Schema::tree, columns);
+    return writeFile(AnimalsFileName(), header, selectFrom(Schema::tree, columns, QStringLiteral("id")),
                      QStringLiteral("Export Tree Table Error "), [&](const QSqlQuery& q, Line& line) {
                          // The notes window stores bare LF as well as CR LF: every break becomes a blank.
-                         QString notes = decodedOf(q, 6);
+                         QString notes = shown(q, 6);
                          notes.replace(kCrLf, QStringLiteral(" "))
                              .replace(QLatin1Char('\n'), QLatin1Char(' '))
                              .replace(QLatin1Char('\r'), QLatin1Char(' '));
                          line.bare(q.value(0).toString())
-                             .text(decodedOf(q, 1))
-                             .text(textOf(q, 2))
-                             .text(textOf(q, 3))
+                             .text(shown(q, 1))
+                             .text(shown(q, 2))
+                             .text(shown(q, 3))
                              .text(CsvValue(GetSexWord(q.value(4).toString())))
                              .text(dateOf(q, 5))
                              .text(notes)
                              .text(index.idOf(q.value(7)))
                              .text(index.idOf(q.value(8)))
-                             .text(textOf(q, 9))
-                             .text(textOf(q, 10))
-                             .text(textOf(q, 11))
-                             .text(textOf(q, 12));
+                             .text(shown(q, 9))
+                             .text(shown(q, 10))
+                             .text(shown(q, 11))
+                             .text(shown(q, 12));
                      });
 }
 
@@ -301,19 +319,17 @@ CsvFileResult ExportBreeding()
                              QStringLiteral("DATE BORN"),      QStringLiteral("MALE OFFSPRING"),
                              QStringLiteral("FEMALE OFFSPRING"), QStringLiteral("STILLBORN"),
                              colourHeader()};
-    return writeFile(QStringLiteral("Breeding.csv"), header,
-                     QStringLiteral("SELECT Breed, Boar, Sow, Mated, Born, numBoars, NumSows, Stillborn, Colour "
-                                    "FROM Breeding ORDER BY ID"),
-                     QStringLiteral("Export Breed Table Error "), [](const QSqlQuery& q, Line& line) {
-                         line.text(textOf(q, 0))
-                             .text(decodedOf(q, 1))
-                             .text(decodedOf(q, 2))
+    const QStringList columns{"Breed", "Boar", "Sow", "Mated", "Born", "NumBoars", "NumSows", "Stillborn", "Colour"};
+    const Shown shown(Schema::breeding, columns);
+    return writeFile(QStringLiteral("Breeding.csv"), header, selectFrom(Schema::breeding, columns, QStringLiteral("ID")),
+                     QStringLiteral("Export Breed Table Error "), [shown](const QSqlQuery& q, Line& line) {
+                         line.text(shown(q, 0))
+                             .text(shown(q, 1))
+                             .text(shown(q, 2))
                              .text(dateOf(q, 3))
-                             .text(dateOf(q, 4))
-                             .text(textOf(q, 5))
-                             .text(textOf(q, 6))
-                             .text(textOf(q, 7))
-                             .text(textOf(q, 8));
+                             .text(dateOf(q, 4));
+                         for (int c = 5; c <= 8; ++c)
+                             line.text(shown(q, c));
                      });
 }
 
@@ -322,13 +338,13 @@ CsvFileResult ExportSold()
     const QStringList header{QStringLiteral("DATE SOLD"), upperWord(CurrentUserSettings().Father), upperWord(CurrentUserSettings().Mother),
                              QStringLiteral("OFFSPRING"), QStringLiteral("BREED"),  colourHeader(),
                              QStringLiteral("BUYER"),     QStringLiteral("ADDRESS")};
-    return writeFile(QStringLiteral("Sold.csv"), header,
-                     QStringLiteral("SELECT DateSold, Sire, Dam, Offspring, Breed, Colour, SoldTo, Address "
-                                    "FROM soldstock ORDER BY ID"),
-                     QStringLiteral("Export Sold Table Error "), [](const QSqlQuery& q, Line& line) {
-                         line.text(dateOf(q, 0)).text(decodedOf(q, 1)).text(decodedOf(q, 2));
-                         for (int c = 3; c <= 7; ++c)
-                             line.text(textOf(q, c));
+    const QStringList columns{"DateSold", "Sire", "Dam", "Offspring", "Breed", "Colour", "SoldTo", "Address"};
+    const Shown shown(Schema::soldstock, columns);
+    return writeFile(QStringLiteral("Sold.csv"), header, selectFrom(Schema::soldstock, columns, QStringLiteral("ID")),
+                     QStringLiteral("Export Sold Table Error "), [shown](const QSqlQuery& q, Line& line) {
+                         line.text(dateOf(q, 0));
+                         for (int c = 1; c <= 7; ++c)
+                             line.text(shown(q, c));
                      });
 }
 
@@ -336,11 +352,12 @@ CsvFileResult ExportContacts()
 {
     const QStringList header{QStringLiteral("NAME"), QStringLiteral("ADDRESS"), QStringLiteral("PHONE"),
                              QStringLiteral("EMAIL"), QStringLiteral("NOTES")};
-    return writeFile(QStringLiteral("Contacts.csv"), header,
-                     QStringLiteral("SELECT name, address, phone, email, notes FROM contacts ORDER BY ID"),
-                     QStringLiteral("Export Contacts Table Error "), [](const QSqlQuery& q, Line& line) {
-                         line.text(decodedOf(q, 0)).text(decodedOf(q, 1)).text(textOf(q, 2)).text(textOf(q, 3)).text(
-                             textOf(q, 4));
+    const QStringList columns{"name", "address", "phone", "email", "notes"};
+    const Shown shown(Schema::contacts, columns);
+    return writeFile(QStringLiteral("Contacts.csv"), header, selectFrom(Schema::contacts, columns, QStringLiteral("ID")),
+                     QStringLiteral("Export Contacts Table Error "), [shown](const QSqlQuery& q, Line& line) {
+                         for (int c = 0; c <= 4; ++c)
+                             line.text(shown(q, c));
                      });
 }
 
@@ -348,10 +365,12 @@ CsvFileResult ExportVaccinations()
 {
     const QStringList header{QStringLiteral("NAME"), QStringLiteral("DATE DUE"), QStringLiteral("VACCINATION"),
                              QStringLiteral("COMPLETED")};
+    const QStringList columns{"name", "duedate", "vaccination", "done"};
+    const Shown shown(Schema::vaccinations, columns);
     return writeFile(QStringLiteral("Vaccinations.csv"), header,
-                     QStringLiteral("SELECT name, duedate, vaccination, done FROM vaccinations ORDER BY id"),
-                     QStringLiteral("Export Vaccination Table Error "), [](const QSqlQuery& q, Line& line) {
-                         line.text(decodedOf(q, 0)).text(dateOf(q, 1)).text(textOf(q, 2)).text(textOf(q, 3));
+                     selectFrom(Schema::vaccinations, columns, QStringLiteral("id")),
+                     QStringLiteral("Export Vaccination Table Error "), [shown](const QSqlQuery& q, Line& line) {
+                         line.text(shown(q, 0)).text(dateOf(q, 1)).text(shown(q, 2)).text(shown(q, 3));
                      });
 }
 
@@ -359,15 +378,16 @@ CsvFileResult ExportJournal()
 {
     const TreeIndex index = TreeIndex::read();
     const QStringList header{QStringLiteral("Name"), QStringLiteral("Date"), QStringLiteral("Entry")};
-    return writeFile(QStringLiteral("Journal.csv"), header,
-                     QStringLiteral("SELECT nameId, journalDate, journalNote FROM journal ORDER BY id"),
+    const QStringList columns{"nameId", "journalDate", "journalNote"};
+    const Shown shown(Schema::journal, columns);
+    return writeFile(QStringLiteral("Journal.csv"), header, selectFrom(Schema::journal, columns, QStringLiteral("id")),
                      QStringLiteral("Export Journal Table Error "), [&](const QSqlQuery& q, Line& line) {
                          bool ok = false;
                          const qint64 id = q.value(0).toString().trimmed().toLongLong(&ok);
                          const auto it = ok ? index.nameById.constFind(id) : index.nameById.constEnd();
                          if (it == index.nameById.constEnd())
                              throw AppError(kNoCurrentRecord, QStringLiteral("No current record."));
-                         line.text(CsvValue(*it)).text(dateOf(q, 1)).text(decodedOf(q, 2));
+                         line.text(CsvValue(*it)).text(dateOf(q, 1)).text(shown(q, 2));
                      });
 }
 

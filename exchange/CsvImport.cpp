@@ -4,9 +4,12 @@
 #include "core/Database.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
+#include "core/IntegrityCheck.h"
 #include "core/Leftovers.h"
 #include "core/Logs.h"
 #include "core/Prompt.h"
+#include "core/QuoteColumns.h"
+#include "core/Schema.h"
 #include "core/TextFile.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
@@ -49,12 +52,12 @@ const QHash<QString, QString>& headings()
         add("dob", {"dob", "birthdate", "born", "birth date"});
         add("ps", {"father", "sire", "sire name", "ps", "cock", "buck"});
         add("pd", {"mother", "dam", "dam name", "pd", "hen", "doe"});
-        add("tag", {"tag", "reg", "reg no.", "reg no", "registration"});
+        add("tag", {"tag", "reg", "reg no.", "reg no", "registration", "tag/reg."});
         add("prefix", {"prefix", "title", "pre title", "show title", "titles"});
         add("suffix", {"suffix", "post title", "obedience"});
         add("health", {"health", "medication", "vaccinations", "vetinary", "vet", "treatment", "treatments"});
         add("cage", {"cage no.", "cage", "pen"});
-        add("callname", {"callname", "pet name"});
+        add("callname", {"callname", "pet name", "short name"});
         add("notes", {"notes", "awards", "certifications"});
         for (int n = 1; n <= 12; ++n) {
             const QString column = QStringLiteral("customfield%1").arg(n);
@@ -85,14 +88,87 @@ QString CsvImportFileName(const QDateTime& at)
            (at.time().hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM")) + QStringLiteral(".cav");
 }
 
-QStringList ExtractFields(const QString& line)
+QList<CsvRecord> ReadCsvRecords(QStringView text)
 {
-    QStringList fields = line.split(QLatin1Char(','));
-    if (fields.size() > kMaxFields)
-        fields.resize(kMaxFields);
-    for (QString& f : fields)
-        f.remove(QLatin1Char('"'));
-    return fields;
+    QList<CsvRecord> records;
+    records.reserve(text.count(QLatin1Char('\n')) + 1);
+    const qsizetype n = text.size();
+    const auto at = [&text, n](qsizetype p) { return p < n ? text[p] : QChar(); };
+    const auto endsField = [&at, n](qsizetype p) {
+        return p >= n || at(p) == QLatin1Char(',') || at(p) == QLatin1Char('\r') || at(p) == QLatin1Char('\n');
+    };
+    // The line ends inside a piece of a quoted field, for the line numbers.
+    const auto lineEnds = [&text, &at](qsizetype from, qsizetype to) {
+        int count = 0;
+        for (qsizetype p = from; p < to; ++p) {
+            if (text[p] == QLatin1Char('\n') || (text[p] == QLatin1Char('\r') && at(p + 1) != QLatin1Char('\n')))
+                ++count;
+        }
+        return count;
+    };
+    qsizetype i = 0;
+    int line = 1;
+    while (i < n) {
+        const qsizetype recordStart = i;
+        const int recordLine = line;
+        bool quoting = true; // false after a quote that never closed: the line is read without the rule
+        CsvRecord record;
+        record.line = recordLine;
+        for (;;) {
+            QString field;
+            if (quoting && at(i) == QLatin1Char('"')) {
+                qsizetype p = i + 1;
+                bool closed = false;
+                int inside = 0;
+                for (;;) {
+                    const qsizetype q = text.indexOf(QLatin1Char('"'), p);
+                    if (q < 0)
+                        break;
+                    field += text.mid(p, q - p);
+                    inside += lineEnds(p, q);
+                    if (at(q + 1) == QLatin1Char('"')) {
+                        field += QLatin1Char('"');
+                        p = q + 2;
+                    } else if (endsField(q + 1)) {
+                        closed = true;
+                        p = q + 1;
+                        break;
+                    } else {
+                        field += QLatin1Char('"');
+                        p = q + 1;
+                    }
+                }
+                if (!closed) {
+                    i = recordStart;
+                    line = recordLine;
+                    quoting = false;
+                    record.fields.clear();
+                    continue;
+                }
+                line += inside;
+                i = p;
+            } else {
+                qsizetype p = i;
+                while (!endsField(p))
+                    ++p;
+                field = text.mid(i, p - i).toString();
+                if (field.contains(QLatin1Char('"')))
+                    field.remove(QLatin1Char('"'));
+                i = p;
+            }
+            if (record.fields.size() < kMaxFields)
+                record.fields << field;
+            if (at(i) != QLatin1Char(','))
+                break;
+            ++i;
+        }
+        if (i < n) {
+            i += at(i) == QLatin1Char('\r') && at(i + 1) == QLatin1Char('\n') ? 2 : 1;
+            ++line;
+        }
+        records << record;
+    }
+    return records;
 }
 
 QString ConvertSex(const QString& text, const QString& maleWord, const QString& femaleWord)
@@ -123,14 +199,14 @@ QString ColumnForHeading(const QString& heading)
 namespace {
 
 // The conversion after the new file was made; throws AppError.
-void convertInto(Database& db, const QStringList& lines, const QString& csvName);
+void convertInto(Database& db, const QList<CsvRecord>& records, const QString& csvName);
 
 } // namespace
 
 bool ConvertCSV(const QString& csvPath, const QString& newPath)
 {
-    const std::optional<QStringList> lines = ReadTextLines(csvPath);
-    if (!lines) {
+    const std::optional<QString> text = ReadText(csvPath);
+    if (!text) {
         MsgBox(QStringLiteral("The file ") + QFileInfo(csvPath).fileName() + QStringLiteral(" cannot be read."),
                Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Import"));
         return false;
@@ -143,7 +219,7 @@ bool ConvertCSV(const QString& csvPath, const QString& newPath)
         return false; // it has said why
     try {
         std::unique_ptr<Database> db = OpenImportCopy(newPath);
-        convertInto(*db, *lines, QFileInfo(csvPath).fileName());
+        convertInto(*db, ReadCsvRecords(*text), QFileInfo(csvPath).fileName());
         return true;
     } catch (const AppError& e) {
         WriteErrorLog(e.logText(QStringLiteral("ConvertCSV ")));
@@ -154,21 +230,31 @@ bool ConvertCSV(const QString& csvPath, const QString& newPath)
 
 namespace {
 
-void convertInto(Database& db, const QStringList& lines, const QString& csvName)
+// The headings of the program's own export that name no column: the animal's id and its parents' ids.
+int idHeading(const QString& heading)
+{
+    static const QStringList words{"id", "father_id", "mother_id"};
+    return int(words.indexOf(heading.toLower()));
+}
+
+void convertInto(Database& db, const QList<CsvRecord>& records, const QString& csvName)
 {
     // Headings: the scan stops at the first empty one.
-    const QStringList header = lines.isEmpty() ? QStringList() : ExtractFields(lines[0]);
+    const QStringList header = records.isEmpty() ? QStringList() : records.first().fields;
     if (header.size() >= kMaxFields && !header.contains(QString()))
         throw AppError(ErrorNumber::InvalidArgument,
                        QStringLiteral("The first line of ") + csvName + QStringLiteral(" has more than 70 columns."));
     QHash<QString, int> index; // tree column -> field; a later heading of the same column wins
+    int idFields[3] = {-1, -1, -1}; // ID, FATHER_ID, MOTHER_ID
     QString unrecognised;
     for (int c = 0; c < header.size() && !header[c].isEmpty(); ++c) {
         const QString column = ColumnForHeading(header[c]);
-        if (column.isEmpty())
-            unrecognised += QStringLiteral(", ") + header[c];
-        else
+        if (!column.isEmpty())
             index.insert(column, c);
+        else if (const int id = idHeading(header[c]); id >= 0)
+            idFields[id] = c;
+        else
+            unrecognised += QStringLiteral(", ") + header[c];
     }
     if (!index.contains(QStringLiteral("name"))) {
         sayError(QStringLiteral("The program cannot determine which column contains the animal name. Open your CSV file "
@@ -197,10 +283,22 @@ void convertInto(Database& db, const QStringList& lines, const QString& csvName)
     }
 
     QList<int> fieldOf;
-    QStringList marks;
+    QList<bool> coded; // the column keeps "'" as "$"
     for (const QString& column : csvColumns()) {
         fieldOf << index.value(column, -1);
-        marks << QStringLiteral("?");
+        coded << CarriesQuoteCode(Schema::tree, column);
+    }
+    // Parents given by the ids of the file (the program's own export) where no column names them.
+    QHash<QString, QString> nameById;
+    const int psColumn = int(csvColumns().indexOf(QStringLiteral("ps")));
+    const int pdColumn = int(csvColumns().indexOf(QStringLiteral("pd")));
+    const int parentIdField[2] = {fieldOf[psColumn] < 0 ? idFields[1] : -1, fieldOf[pdColumn] < 0 ? idFields[2] : -1};
+    if (idFields[0] >= 0 && (parentIdField[0] >= 0 || parentIdField[1] >= 0)) {
+        for (qsizetype r = 1; r < records.size(); ++r) {
+            const QString id = cell(records[r].fields, idFields[0]);
+            if (!id.isEmpty() && !nameById.contains(id))
+                nameById.insert(id, cell(records[r].fields, index.value(QStringLiteral("name"))));
+        }
     }
     const int sexColumn = int(csvColumns().indexOf(QStringLiteral("sex")));
     const int dobColumn = int(csvColumns().indexOf(QStringLiteral("dob")));
@@ -208,6 +306,18 @@ void convertInto(Database& db, const QStringList& lines, const QString& csvName)
     const int nameField = index.value(QStringLiteral("name"));
     const QString maleWord = CurrentUserSettings().Male;
     const QString femaleWord = CurrentUserSettings().Female;
+    // Only the columns the file fills are bound; the others are written empty (no date of birth).
+    QList<int> bound;
+    QStringList marks;
+    for (int i = 0; i < fieldOf.size(); ++i) {
+        const bool byId = (i == psColumn || i == pdColumn) && parentIdField[i == pdColumn] >= 0;
+        if (i == sexColumn || fieldOf[i] >= 0 || byId) {
+            bound << i;
+            marks << QStringLiteral("?");
+        } else {
+            marks << (i == dobColumn ? QStringLiteral("NULL") : QStringLiteral("''"));
+        }
+    }
     Database::Prepared insert(db, QStringLiteral("INSERT INTO tree (") + csvColumns().join(QLatin1Char(',')) +
                                       QStringLiteral(",deceased,sold,breeder,owner) VALUES (") +
                                       marks.join(QLatin1Char(',')) + QStringLiteral(",0,0,0,0)"));
@@ -257,14 +367,22 @@ void convertInto(Database& db, const QStringList& lines, const QString& csvName)
 
     // Every line is converted, however long the file. The rows before an unknown sex word stay.
     Database::Transaction transaction(db);
+    // A new file's indexes on tree are made once the rows are in, not kept in step row by row.
+    for (const Schema::Index& i : Schema::findTable(Schema::tree)->indexes)
+        db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + Schema::quoted(i.name));
+    const auto commit = [&db, &transaction] {
+        MakeMissingIndexes(db);
+        transaction.commit();
+    };
     QVariantList values;
-    for (int r = 1; r < lines.size(); ++r) {
-        const QStringList fields = ExtractFields(lines[r]);
+    for (qsizetype r = 1; r < records.size(); ++r) {
+        const QStringList& fields = records[r].fields;
+        const int line = records[r].line;
         const QString sex = ConvertSex(cell(fields, sexField), maleWord, femaleWord);
         if (sex == QLatin1String("error")) {
-            transaction.commit();
+            commit();
             reportRefused();
-            sayError(QStringLiteral("The program can't determine the sex of ") + DecodeQuote(cell(fields, nameField)) +
+            sayError(QStringLiteral("The program can't determine the sex of ") + cell(fields, nameField) +
                      QStringLiteral(".") + kCrLf + kCrLf + QStringLiteral("Solutions - ") + kCrLf +
                      QStringLiteral("Open the CSV file and replace the sex with male or female.") + kCrLf +
                      QStringLiteral("Check your CSV file doesn't have commas within any field text.") + kCrLf +
@@ -275,11 +393,11 @@ void convertInto(Database& db, const QStringList& lines, const QString& csvName)
             continue; // the test is on the first field, not on the name
         if (const QString problem = NameControlProblem(cell(fields, nameField)); !problem.isEmpty()) {
             if (++refusedCount <= kListedRefusals)
-                refused << QStringLiteral("Line %1: ").arg(r + 1) + NameProblemText(problem);
+                refused << QStringLiteral("Line %1: ").arg(line) + NameProblemText(problem);
             continue;
         }
         values.clear();
-        for (int i = 0; i < fieldOf.size(); ++i) {
+        for (const int i : bound) {
             if (i == sexColumn)
                 values << sex;
             else if (i == dobColumn) {
@@ -289,14 +407,18 @@ void convertInto(Database& db, const QStringList& lines, const QString& csvName)
                 if (values.last().isNull() && !typed.isEmpty() &&
                     typed.compare(QStringLiteral("unknown"), Qt::CaseInsensitive) != 0 &&
                     ++badDateCount <= kListedRefusals)
-                    badDates << QStringLiteral("Line %1: ").arg(r + 1) + typed;
+                    badDates << QStringLiteral("Line %1: ").arg(line) + typed;
+            } else if (fieldOf[i] < 0 && (i == psColumn || i == pdColumn) && parentIdField[i == pdColumn] >= 0) {
+                const QString parent = nameById.value(cell(fields, parentIdField[i == pdColumn]));
+                values << (coded[i] ? EncodeQuote(parent) : parent);
+            } else {
+                const QString value = cell(fields, fieldOf[i]);
+                values << (coded[i] ? EncodeQuote(value) : value);
             }
-            else
-                values << EncodeQuote(cell(fields, fieldOf[i]));
         }
         insert.exec(values);
     }
-    transaction.commit();
+    commit();
     reportRefused();
 }
 

@@ -10,21 +10,32 @@
 // "Imported_CSV" & the seconds, a blank and "AM" or "PM" & ".cav": "Imported_CSV07 PM.cav" at 15:41:07.
 QString CsvImportFileName(const QDateTime& at);
 
-// One line cut at every comma (no quoting rule: a comma inside double quotes still cuts), every
-// double quote removed, blanks kept. At most 71 fields: later ones are dropped.
-QStringList ExtractFields(const QString& line);
+// One record of a CSV file: its fields and the line of the file it starts on (from 1).
+struct CsvRecord {
+    QStringList fields;
+    int line = 0;
+};
+
+// The records of a CSV text. A record ends at a line end (CR LF, LF or CR). A field that begins with
+// a double quote runs to its closing quote and keeps every comma, line end and blank inside it, with
+// a quote written twice ("") as one; a quote inside it that neither closes it nor is doubled stays
+// (older exports wrote quotes so). A quote never closed is an ordinary character: its line is read
+// as a record of its own. Any other field ends at the next comma, every double quote removed,
+// blanks kept. At most 71 fields a record: later ones are dropped.
+QList<CsvRecord> ReadCsvRecords(QStringView text);
 
 // "male", "female", "undefined" or "error" for a word of the sex column, in any letter case. Besides
 // the fixed words, the importing herd's own male and female words (the open herd's settings) count.
 QString ConvertSex(const QString& text, const QString& maleWord = {}, const QString& femaleWord = {});
 
 // The tree column a heading names ("name", "ps", "customfield3" ...) in any letter case, compared
-// without trimming; empty when it names none.
+// without trimming; empty when it names none. Besides these, the headings ID, FATHER_ID and MOTHER_ID
+// of the program's own export are read: the parents' names are found through the ids of the file.
 QString ColumnForHeading(const QString& heading);
 
 // Reads the CSV file, creates the data file newPath (a plain name inside an existing folder) and
-// writes one tree row per data line whose first field is not empty, however many lines the file
-// has. A name holding a line break, tab or other control character is not written: a box names
+// writes one tree row per record whose first field is not empty, however many records the file
+// has. Values are stored as written, with "'" as "$" only in the columns whose editor codes it. A name holding a line break, tab or other control character is not written: a box names
 // the lines left out. The headings are checked first:
 // no name column, no sex column and, unless the user goes on, columns that name nothing end the
 // conversion with a box and no rows; an unknown sex word ends it with a box, keeping the rows before.

@@ -9,6 +9,7 @@
 #include "core/Lists.h"
 #include "core/Logs.h"
 #include "core/NameRows.h"
+#include "core/QuoteColumns.h"
 #include "core/PictureRenames.h"
 #include "core/Schema.h"
 #include "core/Search.h"
@@ -139,7 +140,8 @@ FixOutcome FindAndReplace(const QString& table, const QString& column, const QSt
             params << to.toString(Qt::ISODate) << from.toString(Qt::ISODate);
             condition = quoted(column) + QStringLiteral(" = ?");
         } else {
-            params << EncodeQuote(with) << EncodeQuote(what) << what;
+            // Written as the column's editor writes it; found in either form, as older files may hold.
+            params << StoredForColumn(table, column, with) << EncodeQuote(what) << what;
             condition = quoted(column) + QStringLiteral(" = ? OR ") + quoted(column) + QStringLiteral(" = ?");
         }
         Database::Transaction change(db);

@@ -14,6 +14,8 @@
 #include "core/PictureRenames.h"
 #include "core/Platform.h"
 #include "core/Prompt.h"
+#include "core/QuoteColumns.h"
+#include "core/Schema.h"
 #include "core/TextFile.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
@@ -43,6 +45,9 @@ const QChar kBlockQuote(0x00A8);
 // no page written before holds the mark; a NUL in a value goes the same way, so each reads back.
 constexpr uint kWideMark = 0;
 constexpr uint kLargestGroup = 9999;
+// "$" goes into the block as the backquote, as pages always wrote it; a backquote of a value goes
+// the wide way (mark, 0, 96), which no older page holds, so each reads back as itself.
+constexpr uint kBackquote = 96;
 
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -416,9 +421,11 @@ QString BuildPedigreeImportText(const QString& storedName)
     // A double quote in a value is carried as kBlockQuote (as "$" carries the apostrophe), so that
     // it never ends a quoted item; a value holding a comma or a line end goes in double quotes, so
     // the reader takes it whole.
+    // A value that begins with a blank goes in double quotes too: the reader drops blanks before an item.
     const auto item = [](const QString& stored) {
         const QString value = QString(stored).replace(QLatin1Char('"'), kBlockQuote);
-        if (value.contains(QLatin1Char(',')) || value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')))
+        if (value.contains(QLatin1Char(',')) || value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')) ||
+            value.startsWith(QLatin1Char(' ')) || value.startsWith(QLatin1Char('\t')))
             return QLatin1Char('"') + value + QLatin1Char('"');
         return value;
     };
@@ -444,14 +451,15 @@ QString BuildPedigreeImportText(const QString& storedName)
 
 QString EncodeImportText(const QString& plain)
 {
-    const QString text = QString(plain).replace(QLatin1Char('$'), QLatin1Char('`')).trimmed();
+    // Nothing is trimmed: the blanks at the end of the last value are part of it.
     QString encoded;
-    const QList<uint> codes = text.toUcs4();
-    encoded.reserve(codes.size() * 4);
+    const QList<uint> codes = plain.toUcs4();
     QList<uint> groups;
     groups.reserve(codes.size());
     for (const uint code : codes) {
-        if (code > kLargestGroup || code == kWideMark)
+        if (code == uint('$'))
+            groups << kBackquote;
+        else if (code > kLargestGroup || code == kWideMark || code == kBackquote)
             groups << kWideMark << code / 10000 << code % 10000;
         else
             groups << code;
@@ -491,14 +499,9 @@ QString DecodeImportText(const QString& pageText)
                 continue;
             }
         }
-        chars << char32_t(codes[i]);
+        chars << (codes[i] == kBackquote ? U'$' : char32_t(codes[i]));
     }
     return QString::fromUcs4(chars.constData(), chars.size());
-}
-
-QString RestoreDollarSign(const QString& value)
-{
-    return QString(value).replace(QLatin1Char('`'), QLatin1Char('$'));
 }
 
 QList<QStringList> ReadImportItems(const QString& plain)
@@ -559,8 +562,14 @@ PedigreeImportResult ImportPedigreeText(const QString& plain)
             result.refused << QStringLiteral("Record %1: ").arg(n + 1) + NameProblemText(problem);
             continue;
         }
-        for (QString& value : v)
-            value = EncodeQuote(RestoreDollarSign(value)).replace(kBlockQuote, QLatin1Char('"'));
+        // The block carries stored values; a value of a column that keeps "'" as "$" is coded again
+        // in case an older page held a "'" there, the others stay as typed.
+        static const char* const columns[11] = {"name", "callname", "sex",    "dob",    "breed", "ps",
+                                                "pd",   "colour",   "tag",    "prefix", "suffix"};
+        for (int c = 0; c < 11; ++c) {
+            v[c].replace(kBlockQuote, QLatin1Char('"'));
+            v[c] = StoredForColumn(Schema::tree, QLatin1String(columns[c]), v[c]);
+        }
         try {
             if (NameExistsInTable(v[0], QStringLiteral("tree"))) {
                 ++result.duplicates;

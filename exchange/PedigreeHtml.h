@@ -51,12 +51,13 @@ QString HtmlNumber(double value);
 QString BuildPedigreeImportText(const QString& storedName);
 // "2009-3-7" for a date value; empty text when it holds no date.
 QString FormatDateYMD(const QString& date);
-// Each character as its code in four digits, last character first; a code above 9999 (emoji, most
-// Chinese, Japanese and Korean) as the group 0000 and two groups, code / 10000 and code % 10000.
+// Each character as its code in four digits, last character first, "$" as the backquote's code; a
+// code above 9999 (emoji, most Chinese, Japanese and Korean) and the backquote itself as the group
+// 0000 and two groups, code / 10000 and code % 10000. Nothing is trimmed.
 QString EncodeImportText(const QString& plain);
-// The plain block of a page's text; "stopAll" (after the message) when the page holds no block.
+// The plain block of a page's text, "$" and the backquote as they were written; "stopAll" (after
+// the message) when the page holds no block.
 QString DecodeImportText(const QString& pageText);
-QString RestoreDollarSign(const QString& value);
 
 // The items of a plain block, line by line: items end at a comma or a line end; an item in double
 // quotes may hold both; blanks before an item are dropped. Blank lines are passed over.

@@ -7,6 +7,7 @@
 #include "core/Errors.h"
 #include "core/IntegrityCheck.h"
 #include "core/Logs.h"
+#include "core/QuoteColumns.h"
 #include "core/Schema.h"
 #include "core/TextUtils.h"
 
@@ -24,7 +25,7 @@ namespace {
 
 // How a column's value is carried over.
 enum class Kind {
-    Text,   // the stored text, "'" as "$"; NULL becomes ""
+    Text,   // the stored text, coded for "'" only where the column carries the code; NULL becomes ""
     Date,   // the ISO date unchanged; an empty one NULL
     Number, // the value as read, NULL kept
     Flag,   // a whole number, 0 when empty or no number
@@ -82,12 +83,13 @@ std::optional<int> wholeNumber(const QVariant& v)
     return int(std::nearbyint(d));
 }
 
-QVariant carried(const QVariant& v, Kind kind)
+// A column that its editor writes as typed keeps its "'" (and an older file's "$") as it is.
+QVariant carried(const QVariant& v, Kind kind, const QString& table, const char* column)
 {
     switch (kind) {
     case Kind::Text:
     case Kind::DateText:
-        return EncodeQuote(v.isNull() ? QString() : v.toString());
+        return StoredForColumn(table, QLatin1String(column), v.isNull() ? QString() : v.toString());
     case Kind::Date:
         return isEmptyValue(v) ? QVariant() : QVariant(v.toString().trimmed());
     case Kind::Number:
@@ -147,8 +149,9 @@ const CopyTable& saleCopy()
 const CopyTable& contactCopy()
 {
     static const CopyTable t{Schema::contacts,
-                             {{"name", Kind::Text}, {"address", Kind::Text}, {"phone", Kind::Text}, {"email", Kind::Text},
-                              {"notes", Kind::Text}}};
+                             {{"name", Kind::Text}, {"address", Kind::Text}, {"city", Kind::Text}, {"state", Kind::Text},
+                              {"country", Kind::Text}, {"postcode", Kind::Text}, {"phone", Kind::Text},
+                              {"email", Kind::Text}, {"category", Kind::Text}, {"notes", Kind::Text}}};
     return t;
 }
 
@@ -227,11 +230,11 @@ private:
     QHash<QString, QSqlQuery> m_cache;
 };
 
-QVariantList carriedValues(const QVariantList& row, const QList<CopyColumn>& columns)
+QVariantList carriedValues(const QVariantList& row, const QString& table, const QList<CopyColumn>& columns)
 {
     QVariantList values;
     for (int i = 0; i < columns.size(); ++i)
-        values << carried(row.value(i), columns[i].kind);
+        values << carried(row.value(i), columns[i].kind, table, columns[i].name);
     return values;
 }
 
@@ -355,7 +358,7 @@ private:
         if (rows.isEmpty())
             throw AppError(ErrorNumber::Database, QStringLiteral("The import file has no animal of this name."));
         const QVariantList& row = rows.first();
-        QVariantList values = carriedValues(row, treeColumns());
+        QVariantList values = carriedValues(row, Schema::tree, treeColumns());
         values[0] = name;
         convertDateTexts(values, Schema::tree, treeColumns(), name);
         const int n = int(treeColumns().size());
@@ -373,7 +376,7 @@ private:
         QVariant dateSold;
         if (m_rules.keepSold && !isEmptyValue(row.value(n + 3))) {
             sold = flag(row.value(n + 3), name, "sold");
-            dateSold = carried(row.value(n + 4), Kind::Date);
+            dateSold = carried(row.value(n + 4), Kind::Date, Schema::tree, "datesold");
         }
         values << deceased << breeder << owner << sold << dateSold;
         m_target.run(insert, values);
@@ -390,7 +393,7 @@ private:
                                 QLatin1Char('\n') + row.value(4).toString();
             if (m_matingsCopied.contains(key) || copiedHere.contains(key))
                 continue;
-            m_target.run(insert, carriedValues(row, t.columns));
+            m_target.run(insert, carriedValues(row, t.table, t.columns));
             copiedHere.insert(key);
         }
     }
@@ -399,7 +402,7 @@ private:
     {
         const QString insert = insertStatement(t);
         for (const QVariantList& row : m_source.rows(selectStatement(t, where), {name})) {
-            QVariantList values = carriedValues(row, t.columns);
+            QVariantList values = carriedValues(row, t.table, t.columns);
             convertDateTexts(values, t.table, t.columns, name);
             m_target.run(insert, values);
         }
@@ -516,10 +519,10 @@ int ImportContacts(Database& source, Database& target)
     Database::Transaction transaction(target);
     int count = 0;
     source.forEachRow(selectStatement(t, QStringLiteral(" ORDER BY ID")), {}, [&](const QSqlQuery& q) {
-        QVariantList values;
+        QVariantList row;
         for (int i = 0; i < t.columns.size(); ++i)
-            values << carried(q.value(i), t.columns[i].kind);
-        target.exec(insert, values);
+            row << q.value(i);
+        target.exec(insert, carriedValues(row, t.table, t.columns));
         ++count;
     });
     transaction.commit();
@@ -560,7 +563,7 @@ int ImportLayouts(Database& source, Database& target)
                 // The number as the file holds it, "." before the fraction in every locale.
                 shown << (v.isNull() ? QStringLiteral("NULL") : QString::number(v.toDouble(), 'g', 15));
             } else {
-                const QString text = EncodeQuote(v.isNull() ? QString() : v.toString());
+                const QString text = StoredForColumn(Schema::print, columns[i].name, v.isNull() ? QString() : v.toString());
                 values << text;
                 shown << QLatin1Char('\'') + text + QLatin1Char('\'');
             }

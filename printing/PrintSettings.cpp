@@ -123,8 +123,12 @@ LayoutWriteResult PrintSettings::save(bool ask, const QString& name, LayoutDesig
         Database& db = CurrentDatabase();
         const QString positions = designer.positionsText();
         if (!rowExists(db, EncodeQuote(name))) {
-            // The row was deleted meanwhile: the values are kept under "Custom".
-            insertRow(QStringLiteral("Custom"), positions);
+            // The row was deleted meanwhile: the values are kept under "Custom", in the herd's
+            // working row where it has one (a second "Custom" row could never be loaded).
+            if (rowExists(db, QStringLiteral("Custom")))
+                updateRow(QStringLiteral("Custom"), positions);
+            else
+                insertRow(QStringLiteral("Custom"), positions);
             result.wroteRow = true;
             result.storedName = QStringLiteral("Custom");
         } else {

@@ -263,7 +263,7 @@ void tst_IntegrityCheck::dataSteps()
              QStringLiteral("A:-1:-1:0 B:0:0:-1 C:-1:0:0"));
     QCOMPARE(db().scalar(QStringLiteral("SELECT group_concat(name, ',') FROM (SELECT name FROM print ORDER BY id)"))
                  .toString(),
-             QStringLiteral("Custom,Other"));
+             QStringLiteral("Custom,Mine,Other")); // row 1 is the new herd's own working layout
     QCOMPARE(GetDatabaseVersion(db()), QStringLiteral("7.04.02"));
     QVERIFY(!QFile::exists(ErrorLogPath()));
 

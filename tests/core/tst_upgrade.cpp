@@ -177,7 +177,8 @@ void tst_Upgrade::olderFileReachesCurrentSchema()
     db.exec("INSERT INTO contacts (name) VALUES ('Dee')");
     QCOMPARE(db.lastInsertId(), qint64(4)); // never a number twice
 
-    QCOMPARE(column(db, "SELECT name FROM print"), QStringList{"Custom"});
+    // Row 1 becomes the working layout "Custom"; the layout saved there keeps its name in a row of its own.
+    QCOMPARE(column(db, "SELECT name FROM print ORDER BY id"), (QStringList{"Custom", "Mine"}));
     QCOMPARE(column(db, "SELECT nameId || '|' || journalDate || '|' || journalNote FROM journal ORDER BY id"),
              QStringList({"1|2026-12-14|Mated to Rex; it's $5", "4|2026-12-14|Second note"}));
 

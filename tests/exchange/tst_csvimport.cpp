@@ -1,5 +1,6 @@
 #include "core/AppState.h"
 #include "core/Database.h"
+#include "core/Schema.h"
 #include "core/User.h"
 #include "exchange/CsvExport.h"
 #include "exchange/CsvImport.h"
@@ -68,7 +69,9 @@ private Q_SLOTS:
     void sexWords();
     void anUnknownSexWordKeepsTheRowsBefore();
     void theHerdsOwnSexWordsConvert();
-    void splittingAsOfOld();
+    void records_data();
+    void records();
+    void splitting();
     void datesOfBirth();
     void unreadableFileMakesNothing();
     void everyLineOfALongFileIsConverted();
@@ -228,10 +231,8 @@ void tst_CsvImport::theHerdsOwnSexWordsConvert()
     const QByteArray csv = exported.readAll();
     QVERIFY2(csv.contains("\"Boar\"") && csv.contains("\"Sow\""), csv.constData());
     m_env->prompt().shown.clear();
-    m_env->prompt().answer(Prompt::Answer::Yes); // the columns the conversion does not know
     QCOMPARE(convert(csv), (QStringList{"Pip|male|NULL||||", "Pop|female|NULL||||", "Pat|undefined|NULL||||"}));
-    QCOMPARE(m_env->prompt().shown.size(), 1);
-    QVERIFY(m_env->prompt().shown.first().box.text.startsWith(QStringLiteral("The column(s)  ID, ")));
+    QVERIFY(m_env->prompt().shown.isEmpty()); // every heading of its own export is known
 
     // Any letter case; the fixed words keep their meaning; without the herd's words "sow" is unknown.
     QCOMPARE(ConvertSex(QStringLiteral("SOW"), QStringLiteral("Boar"), QStringLiteral("Sow")), QStringLiteral("female"));
@@ -240,12 +241,47 @@ void tst_CsvImport::theHerdsOwnSexWordsConvert()
     QCOMPARE(ConvertSex(QStringLiteral(""), QString(), QString()), QStringLiteral("undefined"));
 }
 
-void tst_CsvImport::splittingAsOfOld()
+void tst_CsvImport::records_data()
 {
-    // A comma inside quotes still cuts and shifts the line; quotes vanish; "'" is stored as "$"; a
-    // row whose first field is empty is skipped even with a name; missing fields are empty.
-    QCOMPARE(convert("Tag,Name,Sex,Colour,Pen\r\nT1,Bella,F,\"Smith, J\",4\r\n,Skipped,F\r\nT3,O'Hara,M\r\nT4,,F\r\n"),
-             (QStringList{"Bella|female|NULL|||Smith|T1", "O$Hara|male|NULL||||T3", "|female|NULL||||T4"}));
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("records"); // fields joined by "|", then " @" and the line it starts on
+    QTest::newRow("plain") << "a,b c, d \r\n" << QStringList{"a|b c| d  @1"};
+    QTest::newRow("comma in quotes") << "a,\"b, c\",d" << QStringList{"a|b, c|d @1"};
+    QTest::newRow("doubled quote") << "\"x\"\"y\",\"\"" << QStringList{"x\"y| @1"};
+    QTest::newRow("line ends in quotes") << "\"one\r\ntwo\rthree\",z\r\nnext,1"
+                                         << QStringList{"one\r\ntwo\rthree|z @1", "next|1 @4"};
+    QTest::newRow("quote of an older export") << "\"5\" tall\",q" << QStringList{"5\" tall|q @1"};
+    QTest::newRow("quotes in a plain field") << "old \"5\" tall,\" x\"" << QStringList{"old 5 tall| x @1"};
+    QTest::newRow("blank before a quote") << " \"a,b\"" << QStringList{" a|b @1"};
+    QTest::newRow("quote never closed") << "\"open,b\nnext,c" << QStringList{"open|b @1", "next|c @2"};
+    QTest::newRow("empty last field and line") << "a,\n\nb" << QStringList{"a| @1", " @2", "b @3"};
+    QTest::newRow("tab and semicolon") << "\"a\tb;c\",\t" << QStringList{"a\tb;c|\t @1"};
+}
+
+void tst_CsvImport::records()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, records);
+    QStringList got;
+    for (const CsvRecord& r : ReadCsvRecords(text))
+        got << r.fields.join(QLatin1Char('|')) + QStringLiteral(" @") + QString::number(r.line);
+    QCOMPARE(got, records);
+    // At most 71 fields.
+    QCOMPARE(ReadCsvRecords(QString(80, QLatin1Char(','))).first().fields.size(), 71);
+}
+
+void tst_CsvImport::splitting()
+{
+    // A comma inside quotes stays in its field; "'" is stored as "$" in a name, as typed in a colour;
+    // a row whose first field is empty is skipped even with a name; missing fields are empty.
+    QCOMPARE(convert("Tag,Name,Sex,Colour,Pen\r\nT1,Bella,F,\"Smith, J\",4\r\n,Skipped,F\r\nT3,O'Hara,M,Jo's\r\n"
+                     "T4,,F\r\n"),
+             (QStringList{"Bella|female|NULL|||Smith, J|T1", "O$Hara|male|NULL|||Jo's|T3", "|female|NULL||||T4"}));
+    // A name broken over two lines is one animal, refused by the name rule, and counted by its first line.
+    m_env->prompt().shown.clear();
+    QCOMPARE(convert("Name,Sex\r\n\"Star\r\nRex\",F\r\nCy,M\r\n"), QStringList{"Cy|male|NULL||||"});
+    QCOMPARE(m_env->prompt().messages(), QStringList{"Import|One animal was not imported from herd.csv:\r\n\r\nLine 2: "
+                                                     "Sorry you have a line break in the name."});
 }
 
 void tst_CsvImport::datesOfBirth()
@@ -289,6 +325,12 @@ void tst_CsvImport::everyLineOfALongFileIsConverted()
     QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM tree")).toInt(), 70005);
     QCOMPARE(db->scalar(QStringLiteral("SELECT name FROM tree ORDER BY id DESC LIMIT 1")).toString(),
              QStringLiteral("Animal 70005"));
+    // The indexes, made once the rows were in, are all there and used.
+    QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'tree' "
+                                       "AND name NOT LIKE 'sqlite%'"))
+                 .toInt(),
+             int(Schema::findTable(Schema::tree)->indexes.size()));
+    QCOMPARE(db->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     QVERIFY(m_env->prompt().shown.isEmpty());
 }
 

@@ -175,7 +175,12 @@ void tst_FixData::replaceChangesMatchingValuesOnly()
     out = FindAndReplace(QStringLiteral("tree"), QStringLiteral("Breed"), QStringLiteral("jo's rex"),
                          QStringLiteral("O'Hara"));
     QCOMPARE(out.rows, 2);
-    QCOMPARE(breeds().mid(5), (QStringList{"O$Hara", "O$Hara"}));
+    // Written as the breed's editor writes it, as typed; a tag is kept with "$" as its editor keeps it.
+    QCOMPARE(breeds().mid(5), (QStringList{"O'Hara", "O'Hara"}));
+    db().exec(QStringLiteral("UPDATE tree SET tag = 'T1' WHERE name = 'F'"));
+    out = FindAndReplace(QStringLiteral("tree"), QStringLiteral("Tag"), QStringLiteral("T1"), QStringLiteral("Jo's"));
+    QCOMPARE(out.rows, 1);
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT tag FROM tree WHERE name = 'F'")), QStringList{"Jo$s"});
 
     // The sex is stored as typed once it reads male or female.
     AddAnimal(QStringLiteral("H"), {{"sex", "doe"}});

@@ -186,13 +186,15 @@ void tst_PedigreeHtml::blockEncoding_data()
     QTest::addColumn<QString>("encoded");
     QTest::addColumn<QString>("decoded");
     QTest::newRow("abc") << "abc" << "009900980097" << "abc";
-    QTest::newRow("dollar") << "a$b" << "009800960097" << "a`b";
+    QTest::newRow("dollar") << "a$b" << "009800960097" << "a$b";
+    // A backquote goes the wide way, so that it does not come back as "$".
+    QTest::newRow("backquote") << "a`b" << "0098009600000000" "0097" << "a`b";
     QTest::newRow("latin-1") << QStringLiteral("\u00eb") << "0235" << QStringLiteral("\u00eb");
     // Codes above four digits go as a NUL mark and two codes: 128512 = 12 * 10000 + 8512.
     QTest::newRow("above 9999") << QStringLiteral("x\U0001F600") << "8512001200000120" << QStringLiteral("x\U0001F600");
     QTest::newRow("CJK") << QStringLiteral("\u5c0f") << "356700020000" << QStringLiteral("\u5c0f");
     QTest::newRow("NUL") << QStringLiteral("a") + QChar(0) << "0000000000000097" << QStringLiteral("a") + QChar(0);
-    QTest::newRow("blanks trimmed") << " ab\r\n" << "00980097" << "ab";
+    QTest::newRow("blanks kept") << " ab \r" << "00130032009800970032" << " ab \r";
 }
 
 void tst_PedigreeHtml::blockEncoding()

@@ -351,7 +351,7 @@ void tst_RecordImport::contactsEveryTime()
     QCOMPARE(ImportContacts(*source, *app().dbMain), 12);
     QCOMPARE(column("SELECT COUNT(*) FROM contacts"), QStringList{"24"});
     QCOMPARE(column("SELECT name || '|' || email || '|' || ifnull(city,'') FROM contacts ORDER BY ID LIMIT 1"),
-             QStringList{"Ann$s 1|a@b.c|"});
+             QStringList{"Ann$s 1|a@b.c|Leeds"});
 }
 
 void tst_RecordImport::layoutsSkipDuplicatesAndLogEachCopy()

@@ -1,6 +1,8 @@
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/Logs.h"
+#include "core/IntegrityCheck.h"
+#include "printing/BuiltInLayouts.h"
 #include "printing/Colours.h"
 #include "printing/PrintSettings.h"
 #include "support/DataFiles.h"
@@ -50,9 +52,10 @@ PrintSettings sampleLayout()
     return s;
 }
 
+// The user's layouts: row 1 is the herd's working layout "Custom".
 QStringList rowNames()
 {
-    return ColumnValues(QStringLiteral("SELECT name FROM print ORDER BY id"));
+    return ColumnValues(QStringLiteral("SELECT name FROM print WHERE id > 1 ORDER BY id"));
 }
 
 QString errorLog()
@@ -78,6 +81,7 @@ private Q_SLOTS:
     void savedLayoutReadsBackUnchanged_data();
     void savedLayoutReadsBackUnchanged();
     void namesWithApostrophes();
+    void newHerdHasItsOwnWorkingRow();
     void olderRowTakesDefaults();
     void saveAsNameAnswers_data();
     void saveAsNameAnswers();
@@ -148,7 +152,7 @@ void tst_PrintSettings::savedLayoutReadsBackUnchanged()
     QCOMPARE(prompt().shown.at(0).defaultText, QString());
 
     // Numbers are stored as numbers, whatever the locale writes.
-    QCOMPARE(ColumnValues(QStringLiteral("SELECT typeof(FontSize) || ':' || FontSize FROM print")),
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT typeof(FontSize) || ':' || FontSize FROM print WHERE id > 1")),
              QStringList{QStringLiteral("real:9.5")});
 
     // Updating goes through the other statement: change a value and read everything back.
@@ -203,8 +207,9 @@ void tst_PrintSettings::namesWithApostrophes()
     QVERIFY(s.saveAs(QString(), designer).wroteRow);
     QVERIFY(s.saveAs(QStringLiteral("A$1"), designer).wroteRow);
     QCOMPARE(rowNames(), (QStringList{QStringLiteral("O$Neil$s"), QStringLiteral("A$1")}));
-    QCOMPARE(StoredLayoutNames(), (QStringList{QStringLiteral("O'Neil's"), QStringLiteral("A$1")}));
-    QCOMPARE(ColumnValues(QStringLiteral("SELECT FieldChoices FROM print ORDER BY id LIMIT 1")),
+    QCOMPARE(StoredLayoutNames(),
+             (QStringList{QStringLiteral("Custom"), QStringLiteral("O'Neil's"), QStringLiteral("A$1")}));
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT FieldChoices FROM print WHERE id > 1 ORDER BY id LIMIT 1")),
              QStringList{QStringLiteral("1") + QString(46, QLatin1Char('0'))});
 
     // "$" and "'" are one name once stored.
@@ -214,6 +219,47 @@ void tst_PrintSettings::namesWithApostrophes()
     QCOMPARE(prompt().messages(), QStringList{QStringLiteral("Save Error|A template already exists with that name. "
                                                              "Please choose another name")});
     QCOMPARE(rowNames().size(), 2);
+}
+
+// Every stored value of a layout, for comparing two whole layouts.
+QStringList storedValues(const PrintSettings& s)
+{
+    QStringList v;
+    for (const double n : {double(s.Orientation), double(s.Margin), s.fontSize, double(s.FontBold),
+                           double(s.FontItalic), double(s.titlefontSize), double(s.titleFontBold),
+                           double(s.titlefontitalic), double(s.subjectfontSize), double(s.subjectFontBold),
+                           double(s.subjectfontitalic), double(s.showBorder), double(s.whichgraphic),
+                           double(s.showShadow), s.picsize, double(s.generationChoice), double(s.picLeft),
+                           double(s.picTop), double(s.highlightChampions), s.logoSize})
+        v << QString::number(n);
+    v << s.FontName << s.FontColour << s.TitleFontName << s.TitleFontColour << s.subjectFontName
+      << s.subjectFontColour << s.LineColour << s.FieldChoices << s.objectPositions << s.background << s.logo
+      << s.ChampionColour << s.fieldOrder;
+    return v;
+}
+
+void tst_PrintSettings::newHerdHasItsOwnWorkingRow()
+{
+    // A new herd's row 1 is the working layout "Custom", with the default layout's values.
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT id || ' ' || name FROM print")), QStringList{"1 Custom"});
+    QCOMPARE(storedValues(*PrintSettings::load(QStringLiteral("Custom"))), storedValues(BuiltInLayout(0)));
+
+    // So the first Save As is a row of its own, and no check renames it.
+    LayoutDesignerState designer;
+    QVERIFY(sampleLayout().saveAs(QStringLiteral("Bob's"), designer).wroteRow);
+    CheckDatabase(*app().dbMain, true, false);
+    QCOMPARE(StoredLayoutNames(), (QStringList{QStringLiteral("Custom"), QStringLiteral("Bob's")}));
+    QCOMPARE(PrintSettings::load(QStringLiteral("Bob's"))->logo, QStringLiteral("Bob's logo.jpg"));
+
+    // A herd made before had its first Save As in row 1: the check keeps it under its name.
+    app().dbMain->exec(QStringLiteral("DELETE FROM print"));
+    app().dbMain->exec(QStringLiteral("INSERT INTO print (id, name, FontSize, logo) VALUES (1, 'Ann$s', 11, 'A''s.jpg')"));
+    CheckDatabase(*app().dbMain, true, false);
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT id || ' ' || name || ' ' || FontSize || ' ' || logo FROM print "
+                                         "ORDER BY id")),
+             (QStringList{"1 Custom 11.0 A's.jpg", "3 Ann$s 11.0 A's.jpg"}));
+    CheckDatabase(*app().dbMain, true, false);
+    QCOMPARE(rowNames(), QStringList{QStringLiteral("Ann$s")});
 }
 
 void tst_PrintSettings::olderRowTakesDefaults()
@@ -314,7 +360,7 @@ void tst_PrintSettings::saveUpdatesAsksAndFallsBackToCustom()
     QVERIFY(prompt().shown.at(1).isInput);
     QCOMPARE(rowNames(), (QStringList{QStringLiteral("Mine"), QStringLiteral("From built-in")}));
 
-    // The row vanished meanwhile: the values go into a new row named "Custom", printSaved unchanged.
+    // The row vanished meanwhile: the values go into the working row "Custom", printSaved unchanged.
     app().dbMain->exec(QStringLiteral("DELETE FROM print WHERE name = 'Mine'"));
     designer = {};
     designer.changedTemplate = true;
@@ -322,6 +368,12 @@ void tst_PrintSettings::saveUpdatesAsksAndFallsBackToCustom()
     QCOMPARE(r.storedName, QStringLiteral("Custom"));
     QVERIFY(!designer.printSaved);
     QVERIFY(!designer.changedTemplate);
+    QCOMPARE(rowNames(), (QStringList{QStringLiteral("From built-in")}));
+    QCOMPARE(PrintSettings::load(QStringLiteral("Custom"))->fontSize, 12.0);
+    // Without a working row (a herd that deleted it) "Custom" is made again.
+    app().dbMain->exec(QStringLiteral("DELETE FROM print WHERE id = 1"));
+    designer.changedTemplate = true;
+    QCOMPARE(SaveLayoutCommand(s, QStringLiteral("Mine"), designer).storedName, QStringLiteral("Custom"));
     QCOMPARE(rowNames(), (QStringList{QStringLiteral("From built-in"), QStringLiteral("Custom")}));
     QCOMPARE(PrintSettings::load(QStringLiteral("Custom"))->fontSize, 12.0);
 }

@@ -1,4 +1,5 @@
 #include "app/UiHooks.h"
+#include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/DataFile.h"
 #include "core/Database.h"
@@ -158,6 +159,7 @@ private Q_SLOTS:
     void openStepFailuresChangeNothing();
     void duplicatesNothingSelectedAndContacts();
     void ukSaleDatesArriveInAUsHerd();
+    void valuesArriveAsTyped();
     void failedBackupAsksFirst();
     void csvFileBecomesAHerd();
     void progressAndStop_data();
@@ -404,6 +406,48 @@ void tst_frmImport::ukSaleDatesArriveInAUsHerd()
     QCOMPARE(h.env.prompt().messages(),
              QStringList{"Import|One date was kept as written, as it is no date in the form of the file imported from "
                          "(dd/mm/yyyy):\r\n\r\nCleo, date of birth in the sale: spring"});
+}
+
+// Apostrophes where the editors keep them as typed, every column of a contact, a layout's picture
+// names: each arrives as it was in the other herd.
+void tst_frmImport::valuesArriveAsTyped()
+{
+    Herds h;
+    {
+        std::unique_ptr<Database> other = OpenDatabaseWithPassword(h.rabbits);
+        other->exec("UPDATE tree SET breed = 'Miller''s Rex', colour = 'Jo''s Tort', cage = 'O''Hara', "
+                    "tag = 'T$a', notes = 'Ann$s' WHERE name = 'Abe'");
+        // An older file coded every column: its breed is read as before.
+        other->exec("UPDATE tree SET breed = 'Old$s Rex' WHERE name = 'Cleo'");
+        other->exec("INSERT INTO contacts (name, address, city, state, country, postcode, phone, email, category, notes) "
+                    "VALUES ('O$Brien', '1 Lane$s End', 'Leeds', 'W''Yorks', 'England', 'LS1 1AA', '0113', "
+                    "'o''brien@example.com', 'Buyer''s', 'Pays$s')");
+        other->exec("INSERT INTO print (name, FontSize, logo, background) VALUES ('Bob$s', 11, 'Bob''s logo.jpg', "
+                    "'Jo''s back.jpg')");
+    }
+    frmImport* w = h.openedWizard();
+    clickItem(w->lstImport, "Abe");
+    clickItem(w->lstImport, "Cleo");
+    QTest::mouseClick(w->cmdImport, Qt::LeftButton);
+    QCOMPARE(w->lblSuccessful->text(), QStringLiteral("All selected records imported"));
+    QCOMPARE(column("SELECT breed FROM tree WHERE name = 'Cleo'"), QStringList{"Old$s Rex"});
+    Animal abe;
+    QVERIFY(abe.SetCurrentAnimal(QStringLiteral("Abe")));
+    QCOMPARE((QStringList{abe.Breed, abe.Colour, abe.Cage, abe.Tag, abe.Notes}),
+             (QStringList{"Miller's Rex", "Jo's Tort", "O'Hara", "T'a", "Ann's"}));
+
+    w->mnuImportContacts->trigger();
+    QCOMPARE(w->lblSuccessful->text(), QStringLiteral("13 contacts imported successfully"));
+    QCOMPARE(column("SELECT name || '|' || address || '|' || city || '|' || state || '|' || country || '|' || "
+                    "postcode || '|' || phone || '|' || email || '|' || category || '|' || notes FROM contacts "
+                    "WHERE name = 'O$Brien'"),
+             QStringList{"O$Brien|1 Lane$s End|Leeds|W'Yorks|England|LS1 1AA|0113|o'brien@example.com|Buyer's|Pays$s"});
+
+    tick(w->chkLayouts);
+    QTest::mouseClick(w->cmdImport, Qt::LeftButton);
+    QCOMPARE(w->lblSuccessful->text(), QStringLiteral("One duplicate template was not imported."));
+    QCOMPARE(column("SELECT name || '|' || logo || '|' || background FROM print WHERE name <> 'custom' ORDER BY id"),
+             (QStringList{"Show||", "Bob$s|Bob's logo.jpg|Jo's back.jpg"}));
 }
 
 void tst_frmImport::failedBackupAsksFirst()

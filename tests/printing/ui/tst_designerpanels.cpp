@@ -171,6 +171,8 @@ void tst_DesignerPanels::init()
     readSystemPrinters = [] { return SystemPrinters{}; };
     ForgetCurrentPrinter();
     NewDataFile();
+    // These tests count on the layouts they store being the only ones: no working row.
+    app().dbMain->exec(QStringLiteral("DELETE FROM print"));
     auto u = std::make_shared<User>();
     u->BreedName = QStringLiteral("Ann Hara");
     u->setCustomName(1, QStringLiteral("W"));          // too short: its row stays hidden

@@ -250,7 +250,7 @@ void tst_frmPrint::menusAndToolbarShowOnePanel()
     QCOMPARE(shownPanel(w), 0);
     QCOMPARE(m_env->prompt().shown.size(), 1);
     QVERIFY(m_env->prompt().shown.first().isInput);
-    QVERIFY(StoredLayoutNames().isEmpty());
+    QCOMPARE(StoredLayoutNames(), QStringList{QStringLiteral("Custom")}); // the new herd's working layout
 
     // Print marks the layout too, also when cancelled.
     w->changedTemplate = false;
@@ -343,7 +343,7 @@ void tst_frmPrint::closingAsksOnlyAfterToolbarChanges()
     QVERIFY(!frmPrint::isLoaded());
     QCOMPARE(m_env->prompt().messages().value(0),
              QStringLiteral("Save Layout|Do you want to save changes to the  layout?"));
-    QCOMPARE(StoredLayoutNames(), QStringList{QStringLiteral("Show ring")});
+    QCOMPARE(StoredLayoutNames(), (QStringList{QStringLiteral("Custom"), QStringLiteral("Show ring")}));
     const std::optional<PrintSettings> stored = PrintSettings::load(QStringLiteral("Show ring"));
     QVERIFY(stored);
     QCOMPARE(stored->generationChoice, int(Generations::Four));
@@ -353,9 +353,9 @@ void tst_frmPrint::closingAsksOnlyAfterToolbarChanges()
     // The stored layout chosen: No closes without storing anything.
     w = open();
     QVERIFY(w);
-    QCOMPARE(w->lstPresets->count(), 14);
+    QCOMPARE(w->lstPresets->count(), 15); // the built-ins, "Custom" and "Show ring"
     QTest::mouseClick(w->lstPresets->viewport(), Qt::LeftButton, {},
-                      w->lstPresets->visualItemRect(w->lstPresets->item(13)).center());
+                      w->lstPresets->visualItemRect(w->lstPresets->item(14)).center());
     QCOMPARE(w->getLayoutName(), QStringLiteral("Show ring"));
     clickToolbar(w, QStringLiteral("generations"));
     w->RefreshPreview();
@@ -364,7 +364,7 @@ void tst_frmPrint::closingAsksOnlyAfterToolbarChanges()
     w->close();
     QCOMPARE(m_env->prompt().messages(),
              QStringList{QStringLiteral("Save Layout|Do you want to save changes to the Show ring layout?")});
-    QCOMPARE(StoredLayoutNames(), QStringList{QStringLiteral("Show ring")});
+    QCOMPARE(StoredLayoutNames(), (QStringList{QStringLiteral("Custom"), QStringLiteral("Show ring")}));
 }
 
 void tst_frmPrint::reopenedDesignerDrawsWhatItsPanelsShow()
