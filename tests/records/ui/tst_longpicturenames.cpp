@@ -282,7 +282,7 @@ void tst_LongPictureNames::shortNamesAndFilesAlreadyStoredKeepTheirNames()
     // fitted is found and carried along by a rename.
     Herd herd(repeated(QStringLiteral("é"), 90)); // 181 bytes
     QCOMPARE(PictureNameStem(QStringLiteral("Rex")), QStringLiteral("Rex"));
-    QCOMPARE(PictureFileName(QStringLiteral("Rex"), 3, QStringLiteral("show"), QStringLiteral("/a/b.jpg")),
+    QCOMPARE(PictureFileName(QStringLiteral("Rex"), 3, QStringLiteral("show")),
              QStringLiteral("Rex(3) [show].jpg"));
     QCOMPARE(QFileInfo(herd.twinPicture).fileName(), herd.twin + QStringLiteral("(0).jpg"));
 
@@ -307,7 +307,7 @@ void tst_LongPictureNames::aLabelTooLongForTheFileNameSaysSo()
     const QString label = repeated(QStringLiteral("é"), 40);
     herd.env.prompt().answerInput(label);
     click(w->cmdPicture);
-    const QString file = PictureFileName(herd.name, 2, label, QStringLiteral("a.jpg"));
+    const QString file = PictureFileName(herd.name, 2, label);
     QVERIFY(QFile::encodeName(file).size() > 255);
     QCOMPARE(herd.env.prompt().messages().last(),
              "Pictures|The file name " + file +
