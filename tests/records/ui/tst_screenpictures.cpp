@@ -3,6 +3,7 @@
 #include "app/UiHooks.h"
 #include "core/Animal.h"
 #include "core/AppState.h"
+#include "core/Database.h"
 #include "core/Platform.h"
 #include "core/User.h"
 #include "core/ui/MainCommandHooks.h"
@@ -462,9 +463,9 @@ void tst_ScreenPictures::saidOnceTheWindowStands_data()
     QTest::addColumn<QString>("place");
     // Every window that reads a picture while it is built or filled (callers of ShowPictureAt and
     // FitPictureToImage): the Individual page's thumbnails and large view, the picture manager, the
-    // Family Tree's photo and background, and the hover card.
+    // Family Tree's photo and background, the hover card, and the print designer's logo.
     for (const char* place : {"Individual page", "picture manager", "Family Tree chart", "Family Tree background",
-                              "hover card"})
+                              "hover card", "print designer logo"})
         QTest::newRow(place) << QString::fromLatin1(place);
 }
 
@@ -518,6 +519,36 @@ void tst_ScreenPictures::saidOnceTheWindowStands()
         pedigree* v = w->fmeTree->pedigree1;
         QTest::mouseMove(v, QPoint(v->width() / 2, 30));
         QTest::mouseMove(v->chartCanvas, v->boxRect(1).topLeft() + QPoint(3, 3));
+    } else if (place == QLatin1String("print designer logo")) {
+        // A stored layout whose logo cannot be shown, chosen from the designer's list.
+        QVERIFY(QDir().mkpath(app().imagesFolder));
+        QVERIFY(QFile::copy(file, app().imagesFolder + QStringLiteral("Bad logo.jpg")));
+        const QVariantMap row{{"Orientation", 0}, {"Margin", 10}, {"FontSize", 11}, {"FontName", "DejaVu Serif"},
+                              {"FontColour", "0"}, {"FontBold", 0}, {"FontItalic", 0}, {"SubjectFontSize", 14},
+                              {"SubjectFontName", "DejaVu Sans"}, {"SubjectFontColour", "0"}, {"SubjectFontBold", 0},
+                              {"SubjectFontItalic", 0}, {"TitleFontSize", 20}, {"TitleFontName", "DejaVu Sans"},
+                              {"TitleFontColour", "0"}, {"TitleFontBold", 1}, {"TitleFontItalic", 0},
+                              {"ShowBorder", 0}, {"WhichGraphic", 1}, {"ShowShadow", 0}, {"PicSize", 150},
+                              {"LineColour", "Basic"}, {"Generationchoice", 5},
+                              {"FieldChoices", "11111000001111100000111110000011111000001111111"}, {"picLeft", 30},
+                              {"picTop", 40}, {"objectPositions", ""}, {"name", "Show ring"}, {"background", ""},
+                              {"logo", "Bad logo.jpg"}, {"highlightChampions", 0}, {"championColour", "65280"},
+                              {"logoSize", 137}, {"fieldOrder", "321"}};
+        QStringList marks(row.size(), QStringLiteral("?"));
+        app().dbMain->exec(QStringLiteral("INSERT INTO print (%1) VALUES (%2)")
+                               .arg(row.keys().join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                           row.values());
+        app().currentAnimal = std::make_shared<Animal>();
+        app().currentAnimal->SetCurrentAnimal(QStringLiteral("Star"));
+        mainCommandHooks().showPrintDesigner();
+        frmPrint* w = frmPrint::loaded();
+        QVERIFY(w);
+        const auto items = w->lstPresets->findItems(QStringLiteral("Show ring"), Qt::MatchExactly);
+        QVERIFY(!items.isEmpty());
+        // The logo's size is set after the logo: filled whole.
+        stands = [w] { return w->isVisible() && w->cboLogoSize->currentText() == QLatin1String("137"); };
+        QTest::mouseClick(w->lstPresets->viewport(), Qt::LeftButton, {},
+                          w->lstPresets->visualItemRect(items.first()).center());
     }
     QTRY_COMPARE(stood.size(), 1);
     QCOMPARE(stood, QList<bool>{true});
