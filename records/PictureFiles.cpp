@@ -140,8 +140,9 @@ PictureChangeResult ChangePicture(const QString& animalName, int slot, const QSt
     QTemporaryFile temporary(TemporaryTemplate(folder));
     if (!temporary.open())
         return {PictureChange::Failed, previousFile, temporary.errorString()};
-    if (IsJpegFile(chosenFile)) {
-        // Stored as it came: its orientation tag and the camera's data stay with it.
+    if (IsJpegFile(chosenFile) || PictureFileFault(chosenFile) != PictureFault::None) {
+        // A JPEG is stored as it came: its orientation tag and the camera's data stay with it.
+        // (The chooser refuses a file that is no picture before it comes here.)
         QFile source(chosenFile);
         if (!source.open(QIODevice::ReadOnly))
             return {PictureChange::Failed, previousFile, source.errorString()};

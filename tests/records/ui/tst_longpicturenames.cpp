@@ -306,13 +306,17 @@ void tst_LongPictureNames::aLabelTooLongForTheFileNameSaysSo()
     herd.files->answer(herd.photo(QStringLiteral("a.jpg"), 10, 10));
     const QString label = repeated(QStringLiteral("é"), 40);
     herd.env.prompt().answerInput(label);
+    herd.env.prompt().answer(Prompt::Answer::Ok);
+    herd.env.prompt().answerInput(QStringLiteral("side"));
     click(w->cmdPicture);
     const QString file = PictureFileName(herd.name, 2, label);
     QVERIFY(QFile::encodeName(file).size() > 255);
-    QCOMPARE(herd.env.prompt().messages().last(),
-             "Pictures|The file name " + file +
-                 " is longer than the system allows (255 bytes). Choose a shorter label.\r\nThe picture was not added.");
-    QCOMPARE(pics(), QStringList{QFileInfo(herd.twinPicture).fileName()});
+    QCOMPARE(herd.env.prompt().messages(),
+             QStringList{"Enter label|The file name " + file +
+                         " is longer than the system allows (255 bytes). Choose a shorter label."});
+    // Asked again, the chosen picture kept: a shorter label adds it.
+    QCOMPARE(herd.files->asked.size(), 1);
+    QCOMPARE(pics(), (QStringList{QFileInfo(herd.twinPicture).fileName(), PictureFileName(herd.name, 2, QStringLiteral("side"))}));
 }
 
 QTEST_MAIN(tst_LongPictureNames)
