@@ -8,8 +8,9 @@
 //   bench_gui floor DIR     the start's statements on the bare file (the start's floor)
 //   bench_gui actions DIR   "All Records", the calendar, the editor's lists and its closing
 //   bench_gui tree DIR      choosing an animal on the Family Tree page, seven generations drawn
-//   bench_gui pictures DIR  choosing an animal with a 30-megapixel main picture on the Individual
-//                           page (the photos are written into DIR at the first run)
+//   bench_gui pictures DIR [jpeg|png|bmp]  choosing an animal with a camera's main picture on the
+//                           Individual page: a 30 MP JPEG, a 40 MP PNG or a 30 MP BMP (the pictures
+//                           are written into DIR at the first run)
 //   bench_gui descendants DIR [name]   the Descendants page of name (the most descendants found)
 //   bench_gui titles DIR [animals]     Separate Titles and Join on a herd of its own in DIR/titles
 //   bench_gui pauses DIR    the longest time without events during the start's fill, each list and page
@@ -497,8 +498,9 @@ void resetPeak()
         clear.write("5");
 }
 
-// A camera's photo of that many pixels with grain, so that it compresses as a real one does.
-bool writeCameraPhoto(const QString& path, int width, int height, int seed)
+// A camera's photo of that many pixels with grain, so that it compresses as a real one does,
+// written in that format.
+bool writeCameraPhoto(const QString& path, int width, int height, int seed, const QByteArray& format = "jpeg")
 {
     QImage image(width, height, QImage::Format_RGB32);
     quint32 state = 2463534242u + quint32(seed) * 7919u;
@@ -512,16 +514,19 @@ bool writeCameraPhoto(const QString& path, int width, int height, int seed)
             line[x] = qRgb(60 + seed * 20 + grain + (x / 40) % 60, 70 + grain + (y / 50) % 50, 50 + grain);
         }
     }
-    QImageWriter writer(path, "jpeg");
-    writer.setQuality(90);
+    QImageWriter writer(path, format);
+    if (format == "jpeg")
+        writer.setQuality(90);
     return writer.write(image);
 }
 
-// Choosing an animal whose main picture is a camera's photo (6708 x 4472, 30 megapixels) until the
-// Individual page has painted it, beside reading that photo once at the size of its large view
-// (QImageReader with setScaledSize, the floor). Eight animals with a photo each are chosen in turn,
-// so that no photo is still kept from its last showing. The memory is each choice's own peak.
-int pictures()
+// Choosing an animal whose main picture is a camera's photo (6708 x 4472, 30 megapixels, as a JPEG
+// or a BMP; 7746 x 5164, 40 megapixels, as a PNG) until the Individual page has painted it, beside
+// reading that photo once at the size of its large view (QImageReader with setScaledSize, the floor).
+// Animals with a photo each are chosen in turn (eight JPEGs; three of the larger files, which
+// already pass what is kept), so that no photo is still kept from its last showing. The memory is
+// each choice's own peak.
+int pictures(const QString& kind)
 {
     frmTree* main = startOnPage(QStringLiteral("Individual"));
     if (!main)
@@ -529,13 +534,24 @@ int pictures()
     const int entries = main->searchList->count();
     if (entries < 60)
         return 1;
-    constexpr int kAnimals = 8;
+    const QByteArray format = kind.toLatin1();
+    if (format != "jpeg" && format != "png" && format != "bmp")
+        return 1;
+    const int kAnimals = format == "jpeg" ? 8 : 3;
+    const QSize size = format == "png" ? QSize(7746, 5164) : QSize(6708, 4472);
     QStringList photos;
+    const QString folder = app().dataFolder + QStringLiteral("my pics/");
+    QDir().mkpath(folder);
     for (int k = 0; k < kAnimals; ++k) {
         const QString name = main->searchList->item(entries - 1 - k)->text();
-        const QString path = app().dataFolder + QStringLiteral("my pics/") + name + QStringLiteral("(0).jpg");
-        QDir().mkpath(app().dataFolder + QStringLiteral("my pics"));
-        if (!QFile::exists(path) && !writeCameraPhoto(path, 6708, 4472, k))
+        // Stored under the name the record reads, whatever its format (a file from before pictures
+        // were stored as JPEGs, or put there by hand); written aside so that each run can choose.
+        const QString path = folder + name + QStringLiteral("(0).jpg");
+        const QString made = folder + QStringLiteral(".bench-") + QString::fromLatin1(format) + QString::number(k);
+        if (!QFile::exists(made) && !writeCameraPhoto(made, size.width(), size.height(), k, format))
+            return 1;
+        QFile::remove(path);
+        if (!QFile::link(made, path))
             return 1;
         photos << path;
     }
@@ -570,7 +586,10 @@ int pictures()
         if (read.isNull())
             return 1;
     }
-    ratioRow("animal with 30 MP photo chosen", program, floor, 1.5);
+    const QString what = QStringLiteral("animal with %1 MP %2 chosen")
+                             .arg(qint64(size.width()) * size.height() / 1000000)
+                             .arg(QString::fromLatin1(format).toUpper());
+    ratioRow(what.toLatin1().constData(), program, floor, 1.5);
     std::printf("    large view %dx%d; memory per choice: peak median %.1f MiB (max %.1f), kept median %.1f MiB "
                 "(max %.1f); after %d choices %+.1f MiB; goal < 20 MiB a choice  %s\n",
                 view->width(), view->height(), median(peakMiB), *std::max_element(peakMiB.begin(), peakMiB.end()),
@@ -894,7 +913,7 @@ int main(int argc, char** argv)
     if (mode == QLatin1String("tree"))
         return tree();
     if (mode == QLatin1String("pictures"))
-        return pictures();
+        return pictures(argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("jpeg"));
     if (mode == QLatin1String("descendants"))
         return descendants(argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString());
     if (mode == QLatin1String("titles"))

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QMutex>
 #include <QNetworkInformation>
 #include <QNetworkInterface>
@@ -59,31 +58,6 @@ QRect TwipsToPixelRect(int left, int top, int width, int height)
     const double x = TwipsPerPixelX();
     const double y = TwipsPerPixelY();
     return QRect(TwipsToPixels(left, x), TwipsToPixels(top, y), TwipsToPixels(width, x), TwipsToPixels(height, y));
-}
-
-QImage LoadPicture(const QString& path)
-{
-    // A reader given no name warns on the console; an animal without a picture has none.
-    // A pipe would make the reader wait for ever, a device never ends.
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return {};
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    return reader.read();
-}
-
-QSize PictureSize(const QString& path)
-{
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return {};
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    QSize size = reader.size();
-    if (!size.isValid())
-        return LoadPicture(path).size();
-    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
-        size.transpose();
-    return size;
 }
 
 int PictureWidthHimetric(const QSize& pixels)

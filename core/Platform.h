@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ScreenPicture.h" // LoadPicture, PictureSize
+
 #include <QImage>
 #include <QList>
 #include <QRect>
@@ -19,10 +21,6 @@ int PixelsToTwips(double pixels, double twipsPerPixel);
 // A rectangle given in twips (left, top, width, height), in screen pixels.
 QRect TwipsToPixelRect(int left, int top, int width, int height);
 
-// Pictures. A picture is read upright (a camera's orientation tag is applied).
-QImage LoadPicture(const QString& path);
-// The picture's size in pixels without decoding it all; invalid when the file is no picture.
-QSize PictureSize(const QString& path);
 // A picture's width in hundredths of a millimetre, taking its pixels at 96 dpi.
 int PictureWidthHimetric(const QSize& pixels);
 // The size in twips that a picture control gets when a picture of that many pixels is fitted into

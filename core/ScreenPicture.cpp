@@ -2,6 +2,7 @@
 
 #include "core/Prompt.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -122,6 +123,27 @@ qint64 limitBytes()
     return mib > 0 ? qint64(mib) * 1024 * 1024 : std::numeric_limits<qint64>::max();
 }
 
+// Why a regular file of that many bytes that the reader refuses cannot be shown.
+PictureFault unreadableFault(const QString& path, qint64 bytes)
+{
+    if (bytes == 0)
+        return PictureFault::Empty;
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchContent);
+    if (!type.name().startsWith(QLatin1String("image/")))
+        return PictureFault::NotPicture;
+    // A file that begins as a picture of a kind the program reads is a damaged one; of another kind
+    // (WebP, TIFF, HEIC without their readers) it is a picture the program cannot read.
+    for (const QByteArray& known : QImageReader::supportedMimeTypes()) {
+        if (type.inherits(QString::fromLatin1(known)))
+            return PictureFault::Damaged;
+    }
+    return PictureFault::UnknownKind;
+}
+
+// Pictures in formats that are decoded whole whatever box they are for (all but JPEG) are kept at
+// up to this size, so that the thumbnail and the large view of one page are made from one decoding.
+const QSize kKeptWholeDecodeBox(2048, 2048);
+
 } // namespace
 
 ScreenPicture ReadPictureAt(const QString& path, const QSize& box, Qt::AspectRatioMode mode)
@@ -154,10 +176,7 @@ ScreenPicture ReadPictureAt(const QString& path, const QSize& box, Qt::AspectRat
     QImageReader reader(path);
     reader.setAutoTransform(true);
     if (stamp.size == 0 || !reader.canRead()) {
-        // A file that begins as a picture does, but cannot be read as one, is a damaged picture.
-        const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchContent);
-        out.fault = stamp.size > 0 && type.name().startsWith(QLatin1String("image/")) ? PictureFault::Damaged
-                                                                                      : PictureFault::NotPicture;
+        out.fault = unreadableFault(path, stamp.size);
         return out;
     }
     const QSize raw = reader.size();
@@ -167,7 +186,8 @@ ScreenPicture ReadPictureAt(const QString& path, const QSize& box, Qt::AspectRat
         // A format that tells its size only once read: read whole, within the reader's limit.
         decoded = reader.read();
         if (decoded.isNull()) {
-            out.fault = PictureFault::Damaged;
+            out.fault = reader.error() == QImageReader::UnsupportedFormatError ? unreadableFault(path, stamp.size)
+                                                                                : PictureFault::Damaged;
             return out;
         }
         out.own = decoded.size();
@@ -176,7 +196,12 @@ ScreenPicture ReadPictureAt(const QString& path, const QSize& box, Qt::AspectRat
         const QSize target = targetSize(out.own, box, mode);
         const QSize rawTarget = turned ? target.transposed() : target;
         QSize decode = rawTarget;
-        if (reader.format() == "jpeg") {
+        if (reader.format() != "jpeg") {
+            // Decoded whole in any case: made at a size that serves the page's larger boxes too.
+            const QSize keptSize = targetSize(raw, kKeptWholeDecodeBox, Qt::KeepAspectRatio);
+            if (covers(keptSize, rawTarget))
+                decode = keptSize;
+        } else {
             // libjpeg decodes at m/8 of each side: the smallest m that still covers the box, given
             // rounded down so that the reader picks that m itself.
             decode = raw;
@@ -199,7 +224,7 @@ ScreenPicture ReadPictureAt(const QString& path, const QSize& box, Qt::AspectRat
             reader.setScaledSize(decode);
         decoded = reader.read();
         if (decoded.isNull()) {
-            out.fault = reader.error() == QImageReader::UnsupportedFormatError ? PictureFault::NotPicture
+            out.fault = reader.error() == QImageReader::UnsupportedFormatError ? unreadableFault(path, stamp.size)
                                                                                 : PictureFault::Damaged;
             return out;
         }
@@ -219,31 +244,84 @@ ScreenPicture ShowPictureAt(const QString& path, const QSize& box, Qt::AspectRat
     return picture;
 }
 
-QString PictureFaultText(const QString& path, PictureFault fault)
+namespace {
+
+QString faultReason(PictureFault fault)
 {
-    QString why;
     switch (fault) {
     case PictureFault::None:
         return {};
     case PictureFault::NotFound:
-        why = QStringLiteral("the file is no longer there.");
-        break;
+        return QStringLiteral("the file is no longer there.");
+    case PictureFault::Empty:
+        return QStringLiteral("the file is empty.");
     case PictureFault::NotPicture:
-        why = QStringLiteral("the file is not a picture.");
-        break;
+        return QStringLiteral("the file is not a picture.");
+    case PictureFault::UnknownKind:
+        return QStringLiteral("it is a kind of picture Brevalon cannot read.");
     case PictureFault::Damaged:
-        why = QStringLiteral("the file is damaged.");
-        break;
+        return QStringLiteral("the file is damaged.");
     case PictureFault::TooLarge:
-        why = QStringLiteral("the picture is too large to show.");
-        break;
+        return QStringLiteral("the picture is too large to show.");
     }
-    return QStringLiteral("The picture ") + QDir::toNativeSeparators(path) + QStringLiteral(" cannot be shown: ") + why;
+    return {};
+}
+
+} // namespace
+
+QString PictureFaultText(const QString& path, PictureFault fault)
+{
+    if (fault == PictureFault::None)
+        return {};
+    return QStringLiteral("The picture ") + QDir::toNativeSeparators(path) + QStringLiteral(" cannot be shown: ") +
+           faultReason(fault);
 }
 
 QString PictureFaultCaption(const QString& path)
 {
     return QFileInfo(path).fileName() + QStringLiteral("\ncannot be shown");
+}
+
+namespace {
+
+QList<QPair<QString, PictureFault>>& pendingFaults()
+{
+    static QList<QPair<QString, PictureFault>> faults;
+    return faults;
+}
+
+bool& sayingQueued()
+{
+    static bool queued = false;
+    return queued;
+}
+
+} // namespace
+
+QString PictureFaultsText(const QList<QPair<QString, PictureFault>>& faults)
+{
+    if (faults.size() == 1)
+        return PictureFaultText(faults.first().first, faults.first().second);
+    QStringList lines{QStringLiteral("These pictures cannot be shown:")};
+    for (const auto& [path, fault] : faults) {
+        lines << QDir::toNativeSeparators(path) + QStringLiteral(": ") + faultReason(fault);
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+void SayPendingPictureFaults()
+{
+    QList<QPair<QString, PictureFault>> faults;
+    {
+        const QMutexLocker lock(&keptMutex());
+        faults.swap(pendingFaults());
+        sayingQueued() = false;
+    }
+    if (faults.isEmpty())
+        return;
+    // The windows filled meanwhile are drawn first: the box comes over a page that stands.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    MsgBox(PictureFaultsText(faults), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Pictures"));
 }
 
 void SayPictureFault(const QString& path, PictureFault fault)
@@ -254,13 +332,117 @@ void SayPictureFault(const QString& path, PictureFault fault)
     FileStamp stamp;
     if (!stampOf(path, stamp))
         return;
+    bool queue = false;
     {
         const QMutexLocker lock(&keptMutex());
         if (said().contains(stamp.text()))
             return;
         said().insert(stamp.text());
+        pendingFaults().append({path, fault});
+        queue = !sayingQueued();
+        sayingQueued() = true;
     }
-    MsgBox(PictureFaultText(path, fault), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Pictures"));
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application) {
+        SayPendingPictureFaults();
+        return;
+    }
+    if (queue)
+        QMetaObject::invokeMethod(application, [] { SayPendingPictureFaults(); }, Qt::QueuedConnection);
+}
+
+PictureFault PictureFileFault(const QString& path)
+{
+    FileStamp stamp;
+    if (path.isEmpty() || !stampOf(path, stamp))
+        return PictureFault::NotFound;
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    return stamp.size > 0 && reader.canRead() ? PictureFault::None : unreadableFault(path, stamp.size);
+}
+
+bool IsJpegFile(const QString& path)
+{
+    FileStamp stamp;
+    if (path.isEmpty() || !stampOf(path, stamp))
+        return false;
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    return reader.canRead() && reader.format() == "jpeg";
+}
+
+QImage ReadWholePicture(const QString& path, PictureFault* fault)
+{
+    const auto fail = [fault](PictureFault why) {
+        if (fault)
+            *fault = why;
+        return QImage();
+    };
+    const PictureFault before = PictureFileFault(path);
+    if (before != PictureFault::None)
+        return fail(before);
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    // Whole, as stored: within a limit of its own, above the one for pictures on screen.
+    constexpr qint64 kWholeBytes = qint64(1024) * 1024 * 1024;
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() * 4 > kWholeBytes)
+        return fail(PictureFault::TooLarge);
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(int(kWholeBytes / (1024 * 1024)));
+    QImage image = reader.read();
+    QImageReader::setAllocationLimit(limit);
+    if (image.isNull())
+        return fail(reader.error() == QImageReader::UnsupportedFormatError ? unreadableFault(path, 1)
+                                                                           : PictureFault::Damaged);
+    if (fault)
+        *fault = PictureFault::None;
+    return image;
+}
+
+QString PictureFilePatterns()
+{
+    QStringList patterns;
+    for (const QByteArray& format : QImageReader::supportedImageFormats()) {
+        // Every letter in both cases: a desktop's own dialog may match names exactly.
+        QString pattern = QStringLiteral("*.");
+        for (const QChar c : QString::fromLatin1(format).toLower())
+            pattern += c.isLetter() ? QLatin1Char('[') + c + c.toUpper() + QLatin1Char(']') : QString(c);
+        patterns << pattern;
+    }
+    patterns.removeDuplicates();
+    return patterns.join(QLatin1Char(' '));
+}
+
+QString PictureFileFilter()
+{
+    return QStringLiteral("Picture files (") + PictureFilePatterns() + QStringLiteral(");;All Files (*)");
+}
+
+QImage LoadPicture(const QString& path)
+{
+    // A reader given no name warns on the console; an animal without a picture has none.
+    // A pipe would make the reader wait for ever, a device never ends.
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return {};
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
+QSize PictureSize(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return {};
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QSize size = reader.size();
+    if (!size.isValid())
+        return LoadPicture(path).size();
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+        size.transpose();
+    return size;
 }
 
 void ForgetScreenPictures()
@@ -268,4 +450,6 @@ void ForgetScreenPictures()
     const QMutexLocker lock(&keptMutex());
     kept().clear();
     said().clear();
+    pendingFaults().clear();
+    sayingQueued() = false;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
+#include <QPair>
 #include <QSize>
 #include <QString>
 
@@ -9,8 +11,9 @@
 // is decoded at the reduced size (1/8, 2/8 ... of its sides) that still covers its box, so it
 // costs a few megabytes and shows at once.
 
-// Why a picture file cannot be shown.
-enum class PictureFault { None, NotFound, NotPicture, Damaged, TooLarge };
+// Why a picture file cannot be shown. UnknownKind: a picture of a kind (WebP, TIFF, HEIC ...) that
+// the program has no reader for.
+enum class PictureFault { None, NotFound, Empty, NotPicture, UnknownKind, Damaged, TooLarge };
 
 struct ScreenPicture {
     QImage image; // null when there is no file or it cannot be shown
@@ -29,10 +32,37 @@ ScreenPicture ReadPictureAt(const QString& path, const QSize& box, Qt::AspectRat
 ScreenPicture ShowPictureAt(const QString& path, const QSize& box, Qt::AspectRatioMode mode = Qt::KeepAspectRatio);
 
 // The user is told that the picture file cannot be shown and why, naming the file: once for each
-// file as it now stands on disk, however many boxes show it or however often.
+// file as it now stands on disk, however many boxes show it or however often. Never at once: a
+// window being built or filled would be left half made under the box (and may be closed by it), so
+// the faults met are gathered and said in one box when the program next waits for the user, after
+// the windows have been drawn. Without an application object they are said at once.
 void SayPictureFault(const QString& path, PictureFault fault);
-// The text of that box.
+// The text of that box, for one file.
 QString PictureFaultText(const QString& path, PictureFault fault);
+// The text of the box for the files given with their faults: PictureFaultText for one, a list for more.
+QString PictureFaultsText(const QList<QPair<QString, PictureFault>>& faults);
+// Says at once what SayPictureFault has gathered (done by itself when the program waits).
+void SayPendingPictureFaults();
+
+// Why a file that is there cannot be read as a picture, without decoding it; None when it can.
+PictureFault PictureFileFault(const QString& path);
+
+// A picture read whole and upright (a camera's orientation tag applied), for storing it in another
+// form; a null image when it cannot be read, fault saying why.
+QImage ReadWholePicture(const QString& path, PictureFault* fault = nullptr);
+// True when the file holds a JPEG picture, whatever its name says.
+bool IsJpegFile(const QString& path);
+
+// The file name patterns of the pictures the program reads, for a file dialog: every image format
+// it has a reader for, each in any letter case ("IMG_0042.JPG", "photo.Jpeg").
+QString PictureFilePatterns();
+// "Picture files (those patterns)", then all files.
+QString PictureFileFilter();
+
+// A picture read upright (a camera's orientation tag is applied), whole.
+QImage LoadPicture(const QString& path);
+// The picture's size in pixels, upright, without decoding it all; invalid when the file is no picture.
+QSize PictureSize(const QString& path);
 // The short text a picture box holds instead of the picture.
 QString PictureFaultCaption(const QString& path);
 

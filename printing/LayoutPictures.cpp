@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QTemporaryFile>
 
 static void initLayoutPictureResources()
@@ -48,18 +47,6 @@ void SeedLayoutPictures()
         return;
     seedFolder(QStringLiteral(":/images"), app().imagesFolder);
     seedFolder(QStringLiteral(":/Connectors"), app().appDataFolder + QStringLiteral("Connectors/"));
-}
-
-QString PictureFileFilter()
-{
-    QStringList patterns;
-    for (const QByteArray& format : QImageReader::supportedImageFormats()) {
-        const QString suffix = QString::fromLatin1(format).toLower();
-        // Both cases: a desktop's own dialog may match names exactly ("IMG_0042.JPG").
-        patterns << QStringLiteral("*.") + suffix << QStringLiteral("*.") + suffix.toUpper();
-    }
-    patterns.removeDuplicates();
-    return QStringLiteral("Picture files (") + patterns.join(QLatin1Char(' ')) + QStringLiteral(");;All Files (*)");
 }
 
 QString CopyIntoImagesFolder(const QString& chosenPath)

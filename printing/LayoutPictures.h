@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ScreenPicture.h" // PictureFileFilter
+
 #include <QString>
 
 // The pictures of the print layouts: backgrounds and logos in app().imagesFolder, connector pictures
@@ -13,9 +15,6 @@ inline const QString kBlankLogo = QStringLiteral("Blank Logo.gif");
 // folders, creating them; a file already there is kept.
 void SeedLayoutPictures();
 
-// The file dialog filter of the pictures the program reads: every image format it has a reader
-// for, then all files.
-QString PictureFileFilter();
 
 // Copies a chosen picture into the images folder under its own file name and returns that name.
 // A picture already in the folder is used as it is. When another file of that name is there, it is

@@ -5,13 +5,16 @@
 #include "core/Leftovers.h"
 #include "core/Errors.h"
 #include "core/Prompt.h"
+#include "core/ScreenPicture.h"
 #include "core/Utilities.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
+#include <QImageWriter>
+#include <QRegularExpression>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -77,25 +80,30 @@ bool IsValidPictureLabel(const QString& label)
     return true;
 }
 
-bool IsPictureFile(const QString& path)
-{
-    // A pipe would make the reader wait for ever.
-    if (!QFileInfo(path).isFile())
-        return false;
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    return reader.canRead();
-}
-
-QString PictureFileName(const QString& animalName, int slot, const QString& label, const QString& chosenFile)
+QString PictureFileName(const QString& animalName, int slot, const QString& label)
 {
     QString name = PictureNameStem(animalName) + QLatin1Char('(') + QString::number(slot) + QLatin1Char(')');
     if (!label.isEmpty())
         name += QStringLiteral(" [") + label + QLatin1Char(']');
-    const QString suffix = QFileInfo(chosenFile).suffix();
-    if (!suffix.isEmpty())
-        name += QLatin1Char('.') + suffix;
-    return name;
+    return name + QStringLiteral(".jpg");
+}
+
+QStringList SlotPictureFiles(const QString& animalName, int slot)
+{
+    const QString folder = PictureFolder();
+    static const QRegularExpression rest(QStringLiteral("^\\((\\d)\\)( \\[[^\\]]*\\])?\\.jpg$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QStringList files;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name)) {
+        const qsizetype n = PictureNameLength(name, animalName);
+        if (n < 0)
+            continue;
+        const QRegularExpressionMatch m = rest.match(name.mid(n));
+        if (m.hasMatch() && m.captured(1).toInt() == slot)
+            files << dir.filePath(name);
+    }
+    return files;
 }
 
 PictureChangeResult ChangePicture(const QString& animalName, int slot, const QString& chosenFile,
@@ -104,7 +112,7 @@ PictureChangeResult ChangePicture(const QString& animalName, int slot, const QSt
     if (!IsValidPictureLabel(label))
         return {PictureChange::BadLabel, previousFile, {}};
     const QString folder = PictureFolder();
-    const QString fileName = PictureFileName(animalName, slot, label, chosenFile);
+    const QString fileName = PictureFileName(animalName, slot, label);
     const QString destination = pathInFolder(folder, fileName);
     if (animalName.isEmpty() || slot < 0 || slot > 9 || destination.isEmpty())
         return {PictureChange::BadName, previousFile, {}};
@@ -118,15 +126,23 @@ PictureChangeResult ChangePicture(const QString& animalName, int slot, const QSt
     if (samePath(chosenFile, destination))
         return {PictureChange::Unchanged, destination, {}};
 
-    const bool ownFile = samePath(previousFile, destination);
+    // The slot's files as they are now: another window may have filed one since this one read them.
+    QStringList present = SlotPictureFiles(animalName, slot);
+    if (!previousFile.isEmpty() && QFileInfo(previousFile).isFile())
+        present << previousFile;
+    const bool ownFile = std::any_of(present.cbegin(), present.cend(),
+                                     [&](const QString& file) { return samePath(file, destination); });
     if (QFileInfo::exists(destination) && !ownFile)
         return {PictureChange::NameTaken, previousFile, {}};
-    if (ownFile) {
-        // Copied beside it first, then put in its place in one step: the old picture stays until the
-        // new one is complete.
-        QTemporaryFile temporary(TemporaryTemplate(folder));
-        if (!temporary.open())
-            return {PictureChange::Failed, previousFile, temporary.errorString()};
+
+    // Written beside it first, then put in its place in one step: the old picture stays until the
+    // new one is complete.
+    QTemporaryFile temporary(TemporaryTemplate(folder));
+    if (!temporary.open())
+        return {PictureChange::Failed, previousFile, temporary.errorString()};
+    if (IsJpegFile(chosenFile) || PictureFileFault(chosenFile) != PictureFault::None) {
+        // A JPEG is stored as it came: its orientation tag and the camera's data stay with it.
+        // (The chooser refuses a file that is no picture before it comes here.)
         QFile source(chosenFile);
         if (!source.open(QIODevice::ReadOnly))
             return {PictureChange::Failed, previousFile, source.errorString()};
@@ -137,18 +153,28 @@ PictureChangeResult ChangePicture(const QString& animalName, int slot, const QSt
             if (temporary.write(block) != block.size())
                 return {PictureChange::Failed, previousFile, temporary.errorString()};
         }
-        if (!temporary.flush())
-            return {PictureChange::Failed, previousFile, temporary.errorString()};
-        if (!renameOver(temporary.fileName(), destination))
-            return {PictureChange::Failed, previousFile, QString::fromLocal8Bit(std::strerror(errno))};
-        temporary.setAutoRemove(false);
-        return {PictureChange::Changed, destination, {}};
+    } else {
+        // Another kind is stored as a JPEG, upright, so that the reading rule finds it.
+        PictureFault fault = PictureFault::None;
+        const QImage picture = ReadWholePicture(chosenFile, &fault);
+        if (picture.isNull())
+            return {PictureChange::Failed, previousFile, PictureFaultText(chosenFile, fault)};
+        QImageWriter writer(&temporary, "jpeg");
+        writer.setQuality(92);
+        if (!writer.write(picture.hasAlphaChannel() ? picture.convertToFormat(QImage::Format_RGB32) : picture))
+            return {PictureChange::Failed, previousFile,
+                    writer.device()->errorString().isEmpty() ? writer.errorString() : writer.device()->errorString()};
     }
-    QFile source(chosenFile);
-    if (!source.copy(destination))
-        return {PictureChange::Failed, previousFile, source.errorString()};
-    if (!previousFile.isEmpty())
-        QFile::remove(previousFile);
+    if (!temporary.flush())
+        return {PictureChange::Failed, previousFile, temporary.errorString()};
+    if (!renameOver(temporary.fileName(), destination))
+        return {PictureChange::Failed, previousFile, QString::fromLocal8Bit(std::strerror(errno))};
+    temporary.setAutoRemove(false);
+    // One file for the slot.
+    for (const QString& file : present) {
+        if (!samePath(file, destination) && QFileInfo::exists(file))
+            QFile::remove(file);
+    }
     return {PictureChange::Changed, destination, {}};
 }
 

@@ -3,13 +3,14 @@
 #include "core/PictureRenames.h"
 
 #include <QString>
+#include <QStringList>
 
 class Animal;
 
 // An animal's pictures are files in dataFolder "my pics/", named by the animal's name as shown (a
 // long name by its stem, PictureNameStem), the slot in round brackets (0 the pedigree picture, 1 to
-// 8 the others), an optional blank and label in square brackets, and the extension of the file the
-// user chose: "Rex(3) [at the show].jpg".
+// 8 the others), an optional blank and label in square brackets, and ".jpg":
+// "Rex(3) [at the show].jpg". Every picture is stored as a JPEG, whatever kind the user chose.
 // The animal record finds them (only ".jpg" names, letter case ignored); these functions write them.
 // The folder is PictureFolder (core/PictureRenames.h).
 
@@ -20,16 +21,16 @@ bool IsValidPictureLabel(const QString& label);
 // The system's limit on a file name, in bytes.
 constexpr qsizetype kLongestPictureFileName = 255;
 
-// True when the file holds a picture that can be read, whatever its name says.
-bool IsPictureFile(const QString& path);
-
 // The file name for a picture of the animal: name(slot), " [label]" when the label is not empty, and
-// the chosen file's extension with its dot (none when it has none). A long name gives its stem
-// (PictureNameStem) in place of the whole name.
-QString PictureFileName(const QString& animalName, int slot, const QString& label, const QString& chosenFile);
+// ".jpg". A long name gives its stem (PictureNameStem) in place of the whole name.
+QString PictureFileName(const QString& animalName, int slot, const QString& label);
+
+// The files of the folder that hold the slot of the animal: its name (or stem), the slot, an optional
+// label and ".jpg", letter case ignored. Two windows filing one slot could once leave two.
+QStringList SlotPictureFiles(const QString& animalName, int slot);
 
 enum class PictureChange {
-    Changed,        // the slot now holds a copy of the chosen file
+    Changed,        // the slot now holds a copy of the chosen file (a JPEG made from it when it is another kind)
     Unchanged,      // the chosen file already is the slot's file under that name
     BadLabel,       // the label holds a character a file name must not hold: nothing done
     BadName,        // the animal's name cannot make a file name inside the folder: nothing done
@@ -44,9 +45,10 @@ struct PictureChangeResult {
     QString error; // why it failed
 };
 
-// Gives the slot of the animal a copy of chosenFile under the label; the folder is made when
-// missing. previousFile is the slot's present file (empty when none); it is deleted only after the
-// copy succeeded, unless it is the destination itself. The chosen file is never changed, except
+// Gives the slot of the animal a copy of chosenFile under the label, as a JPEG; the folder is made
+// when missing. previousFile (the file the caller showed for the slot, empty when none) and every
+// file the slot holds now are deleted only after the copy succeeded, unless one is the destination
+// itself, which the copy replaces. The chosen file is never changed, except
 // that it goes when it was the slot's own file and gets a new label (the slot keeps one file).
 PictureChangeResult ChangePicture(const QString& animalName, int slot, const QString& chosenFile,
                                   const QString& label, const QString& previousFile);

@@ -48,10 +48,15 @@ bool isPicture(const QString& path)
         return false;
     }
     // Read small: a camera's photo is a picture too, though it cannot be held whole.
-    if (!ReadPictureAt(path, QSize(64, 64)).image.isNull())
+    const ScreenPicture picture = ReadPictureAt(path, QSize(64, 64));
+    if (!picture.image.isNull())
         return true;
-    MsgBox(chosenName(path) + QStringLiteral(" is not a picture that can be shown.\r\n"
-                                             "Please choose a picture file (.bmp, .gif, .jpg or .png)."),
+    // The true reason: a picture too large to show, or of a kind the program cannot read, is no
+    // matter of choosing another kind of file.
+    const bool notPicture = picture.fault == PictureFault::NotPicture || picture.fault == PictureFault::None;
+    MsgBox(notPicture ? chosenName(path) + QStringLiteral(" is not a picture that can be shown.\r\n"
+                                                          "Please choose a picture file (.bmp, .gif, .jpg or .png).")
+                      : PictureFaultText(path, picture.fault),
            Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Choose Image"));
     return false;
 }

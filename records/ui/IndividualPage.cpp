@@ -1,6 +1,7 @@
 #include "records/ui/IndividualPage.h"
 
 #include "core/Animal.h"
+#include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/ControlPlaces.h"
 #include "core/Errors.h"
@@ -58,6 +59,8 @@ void reloadPage()
         ShowTreeTab(QStringLiteral("Individual"));
     } catch (const AppError&) {
     }
+    // The picture manager and the print designer show the files as they are now.
+    Q_EMIT appEvents().picturesChanged();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "core/Errors.h"
 #include "core/HeldAnimal.h"
 #include "core/Prompt.h"
+#include "core/ScreenPicture.h"
 #include "core/TextUtils.h"
 #include "core/Utilities.h"
 #include "core/ui/FileChooser.h"
@@ -88,6 +89,11 @@ frmPictures::frmPictures()
     connect(cmdPicture, &QPushButton::clicked, this, &frmPictures::cmdPicture_Click);
     connect(cmdDeletePic, &QPushButton::clicked, this, &frmPictures::cmdDeletePic_Click);
     connect(cmdSwap, &QPushButton::clicked, this, &frmPictures::cmdSwap_Click);
+    // A picture filed, removed or swapped in another window: the slots as they are now.
+    connect(&appEvents(), &AppEvents::picturesChanged, this, [this] {
+        ReadPictureSlots(m_animal);
+        optPicture_Click(selectedSlot);
+    });
 }
 
 void frmPictures::load()
@@ -250,8 +256,9 @@ QString ChooseAndChangePicture(QWidget* parent, const QString& animalName, int s
         copyFailed(e.description());
         return {};
     }
-    const QString chosen = fileChooser().openFile(parent, QStringLiteral("Choose picture"), PictureFolder(),
-                                                  QStringLiteral("Compatable picture files (*.jpg *.JPG)"));
+    const QString chosen =
+        fileChooser().openFile(parent, QStringLiteral("Choose picture"), PictureFolder(),
+                               QStringLiteral("Compatable picture files (") + PictureFilePatterns() + QLatin1Char(')'));
     if (chosen.isEmpty())
         return {};
     const QString notPicture = QStringLiteral("The file ") + QDir::toNativeSeparators(chosen) +
@@ -263,28 +270,43 @@ QString ChooseAndChangePicture(QWidget* parent, const QString& animalName, int s
         notAdded(e.description());
         return {};
     }
-    if (!IsPictureFile(chosen)) {
-        notAdded(notPicture);
+    if (const PictureFault fault = PictureFileFault(chosen); fault != PictureFault::None) {
+        notAdded(fault == PictureFault::NotPicture ? notPicture : PictureFaultText(chosen, fault));
         return {};
     }
-    const QString label = InputBox(kLabelPrompt, QStringLiteral("Enter label"));
-    const PictureChangeResult result = ChangePicture(animalName, slot, chosen, label, previousFile);
+    // A label the file name cannot hold is asked for again; the chosen picture stays chosen.
+    QString label;
+    PictureChangeResult result;
+    for (;;) {
+        label = InputBox(kLabelPrompt, QStringLiteral("Enter label"), label);
+        result = ChangePicture(animalName, slot, chosen, label, previousFile);
+        if (result.change == PictureChange::BadLabel) {
+            MsgBox(QStringLiteral("The label cannot hold any of the characters [ ] ( ) \\ / : * ? < > | \" or a line "
+                                  "break. Please enter another label."),
+                   Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Enter label"));
+            continue;
+        }
+        if (result.change == PictureChange::TooLong && !label.isEmpty()) {
+            MsgBox(QStringLiteral("The file name ") + PictureFileName(animalName, slot, label) +
+                       QStringLiteral(" is longer than the system allows (255 bytes). Choose a shorter label."),
+                   Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Enter label"));
+            continue;
+        }
+        break;
+    }
     switch (result.change) {
     case PictureChange::BadLabel:
-        MsgBox(QStringLiteral("The label cannot hold any of the characters [ ] ( ) \\ / : * ? < > | \" or a line break. "
-                              "The picture was not added."),
-               Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Enter label"));
+        return {};
+    case PictureChange::TooLong:
+        notAdded(QStringLiteral("The file name ") + PictureFileName(animalName, slot, label) +
+                 QStringLiteral(" is longer than the system allows (255 bytes)."));
         return {};
     case PictureChange::BadName:
         notAdded(QStringLiteral("The name ") + animalName + QStringLiteral(" cannot be used in a file name."));
         return {};
     case PictureChange::NameTaken:
         notAdded(QStringLiteral("Another picture in the my pics folder already has the name ") +
-                 PictureFileName(animalName, slot, label, chosen) + QLatin1Char('.'));
-        return {};
-    case PictureChange::TooLong:
-        notAdded(QStringLiteral("The file name ") + PictureFileName(animalName, slot, label, chosen) +
-                 QStringLiteral(" is longer than the system allows (255 bytes). Choose a shorter label."));
+                 PictureFileName(animalName, slot, label) + QLatin1Char('.'));
         return {};
     case PictureChange::Failed:
         copyFailed(result.error);

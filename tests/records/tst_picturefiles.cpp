@@ -1,11 +1,13 @@
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/Leftovers.h"
+#include "core/ScreenPicture.h"
 #include "records/PictureFiles.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTest>
 
 namespace {
@@ -145,16 +147,26 @@ void tst_PictureFiles::copyCutOffIsRemovedAtNextStart()
 void tst_PictureFiles::anotherPicturesNameIsNeverReplaced()
 {
     Pictures p;
-    // Another animal's file named like the destination ("rex" and "Rex" read as one name), and a
-    // stray file of this name while the slot holds another one.
-    const QString other = p.pic(QStringLiteral("Rex(1) [side].jpg"), "other");
-    const QString slotFile = p.pic(QStringLiteral("Rex(1).jpg"), "slot");
+    // Two files in one slot (two windows once filed one each): the new picture replaces both.
+    const QString labelled = p.pic(QStringLiteral("Rex(1) [side].jpg"), "other");
+    const QString slotFile = p.pic(QStringLiteral("rex(1).JPG"), "slot");
     const QString chosen = p.source(QStringLiteral("new.jpg"), "new");
-    const PictureChangeResult r = ChangePicture(QStringLiteral("Rex"), 1, chosen, QStringLiteral("side"), slotFile);
+    PictureChangeResult r = ChangePicture(QStringLiteral("Rex"), 1, chosen, QStringLiteral("side"), QString());
+    QCOMPARE(r.change, PictureChange::Changed);
+    QCOMPARE(r.path, labelled);
+    QCOMPARE(pics(), QStringList{"Rex(1) [side].jpg"});
+    QCOMPARE(read(labelled), QByteArray("new"));
+    QVERIFY(!QFileInfo::exists(slotFile));
+
+    // What is no picture file of the slot is never replaced: a folder of that name.
+    QVERIFY(QDir().mkpath(PictureFolder() + QStringLiteral("Rex(2).jpg")));
+    r = ChangePicture(QStringLiteral("Rex"), 2, chosen, QString(), QString());
     QCOMPARE(r.change, PictureChange::NameTaken);
-    QCOMPARE(r.path, slotFile);
+    QVERIFY(QFileInfo(PictureFolder() + QStringLiteral("Rex(2).jpg")).isDir());
+    // Nor another animal's picture whose name begins like this one's.
+    const QString other = p.pic(QStringLiteral("Rex(3) II(1).jpg"), "other");
+    QCOMPARE(ChangePicture(QStringLiteral("Rex"), 1, chosen, QString(), QString()).change, PictureChange::Changed);
     QCOMPARE(read(other), QByteArray("other"));
-    QCOMPARE(read(slotFile), QByteArray("slot"));
 }
 
 void tst_PictureFiles::labelsAndNamesThatCannotBeFileNames_data()
@@ -187,14 +199,24 @@ void tst_PictureFiles::labelsAndNamesThatCannotBeFileNames()
 void tst_PictureFiles::extensionsAndReading()
 {
     Pictures p;
-    // A ".png" keeps its extension and is never read; a ".JPG" keeps its and is read.
-    QCOMPARE(ChangePicture("Rex", 1, p.source("a.png", "png"), "", "").path, PictureFolder() + "Rex(1).png");
-    QCOMPARE(ChangePicture("Rex", 2, p.source("b.JPG", "jpg"), "", "").path, PictureFolder() + "Rex(2).JPG");
+    // Every picture is stored as a ".jpg" the record reads: a PNG as a JPEG made from it, a ".JPG"
+    // as it came.
+    QImage image(8, 4, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QVERIFY(QDir().mkpath(p.camera));
+    const QString png = p.camera + QStringLiteral("a.png");
+    QVERIFY(image.save(png, "PNG"));
+    const QString jpg = p.camera + QStringLiteral("b.JPG");
+    QVERIFY(image.save(jpg, "JPEG"));
+    QCOMPARE(ChangePicture("Rex", 1, png, "", "").path, PictureFolder() + "Rex(1).jpg");
+    QCOMPARE(ChangePicture("Rex", 2, jpg, "", "").path, PictureFolder() + "Rex(2).jpg");
+    QVERIFY(IsJpegFile(PictureFolder() + "Rex(1).jpg"));
+    QCOMPARE(read(PictureFolder() + "Rex(2).jpg"), read(jpg));
     Animal rex;
     rex.name = QStringLiteral("Rex");
     ReadPictureSlots(rex);
-    QCOMPARE(rex.picture_1, QString());
-    QCOMPARE(rex.picture_2, PictureFolder() + QStringLiteral("Rex(2).JPG"));
+    QCOMPARE(rex.picture_1, PictureFolder() + QStringLiteral("Rex(1).jpg"));
+    QCOMPARE(rex.picture_2, PictureFolder() + QStringLiteral("Rex(2).jpg"));
 }
 
 void tst_PictureFiles::swap_data()

@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -1078,10 +1079,19 @@ void tst_DesignerPanels::pictureDialogsListEveryPictureType()
         QVERIFY2(filter.startsWith(QStringLiteral("Picture files (")) && filter.endsWith(QStringLiteral(");;All Files (*)")),
                  qPrintable(filter));
         const QStringList patterns = filter.section(QLatin1Char('('), 1, 1).section(QLatin1Char(')'), 0, 0).split(QLatin1Char(' '));
-        for (const char* suffix : {"png", "PNG", "jpg", "JPG", "jpeg", "bmp", "gif"})
-            QVERIFY2(patterns.contains(QStringLiteral("*.") + QLatin1String(suffix)), qPrintable(filter));
-        for (const QByteArray& format : QImageReader::supportedImageFormats())
-            QVERIFY2(patterns.contains(QStringLiteral("*.") + QString::fromLatin1(format).toLower()), qPrintable(filter));
+        // A desktop's dialog may match names exactly: every kind in any letter case.
+        const auto listed = [&](const QString& name) {
+            return std::any_of(patterns.cbegin(), patterns.cend(), [&](const QString& p) {
+                return QRegularExpression::fromWildcard(p, Qt::CaseSensitive).match(name).hasMatch();
+            });
+        };
+        for (const char* name : {"a.png", "a.PNG", "a.jpg", "a.JPG", "a.jpeg", "a.Jpeg", "a.bmp", "a.gif"})
+            QVERIFY2(listed(QLatin1String(name)), qPrintable(filter));
+        for (const QByteArray& format : QImageReader::supportedImageFormats()) {
+            const QString suffix = QString::fromLatin1(format);
+            QVERIFY2(listed(QStringLiteral("a.") + suffix.toLower()) && listed(QStringLiteral("a.") + suffix.toUpper()),
+                     qPrintable(filter));
+        }
     }
     QVERIFY(m_env->prompt().shown.isEmpty());
 }

@@ -5,10 +5,13 @@
 #include "core/Database.h"
 #include "core/Platform.h"
 #include "core/User.h"
+#include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmTree.h"
 #include "records/AnimalEditor.h"
 #include "records/PictureFiles.h"
+#include "core/ScreenPicture.h"
 #include "records/ui/AnimalEditorCommands.h"
+#include "records/ui/IndividualPage.h"
 #include "records/ui/SelfFillingComboBox.h"
 #include "records/ui/frmAdd.h"
 #include "records/ui/frmPictures.h"
@@ -20,6 +23,9 @@
 #include <QDir>
 #include <QRandomGenerator>
 #include <QImage>
+#include <QImageWriter>
+#include <QMenu>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QSettings>
 #include <QSignalSpy>
@@ -182,6 +188,10 @@ private Q_SLOTS:
     void refusedLabelAndCancelledChoice();
     void failuresSaySo_data();
     void failuresSaySo();
+    void chooserListsEveryKind();
+    void everyKindStoredAsJpeg_data();
+    void everyKindStoredAsJpeg();
+    void twoWindowsOneSlot();
 
 private:
     QTemporaryDir m_settings;
@@ -232,7 +242,8 @@ void tst_frmPictures::changeRemoveAndSwap()
     herd.env.prompt().answerInput(QStringLiteral("front view"));
     click(w->cmdPicture);
     QCOMPARE(herd.files->asked,
-             QStringList{"open|Choose picture|" + PictureFolder() + "|Compatable picture files (*.jpg *.JPG)"});
+             QStringList{"open|Choose picture|" + PictureFolder() + "|Compatable picture files (" + PictureFilePatterns() +
+                         ")"});
     QCOMPARE(herd.env.prompt().shown.size(), 1);
     QCOMPARE(herd.env.prompt().shown[0].box.title, QStringLiteral("Enter label"));
     QCOMPARE(herd.env.prompt().shown[0].box.text, kLabelPrompt);
@@ -312,13 +323,28 @@ void tst_frmPictures::refusedLabelAndCancelledChoice()
     // No file chosen: nothing asked further, nothing changes.
     click(w->cmdPicture);
     QVERIFY(herd.env.prompt().shown.isEmpty());
-    // A label a file name cannot hold is refused.
+    // A label a file name cannot hold is asked for again, the typed text offered; the chosen
+    // picture stays chosen.
     herd.files->answer(herd.photo(QStringLiteral("a.jpg"), 50, 50));
+    herd.env.prompt().answerInput(QStringLiteral("best (2)"));
+    herd.env.prompt().answer(Prompt::Answer::Ok);
     herd.env.prompt().answerInput(QStringLiteral("best/worst"));
+    herd.env.prompt().answer(Prompt::Answer::Ok);
+    herd.env.prompt().answerInput(QStringLiteral("best"));
     click(w->cmdPicture);
-    QVERIFY(pics().isEmpty());
-    QCOMPARE(herd.env.prompt().shown.size(), 2);
-    QCOMPARE(herd.env.prompt().shown[1].box.title, QStringLiteral("Enter label"));
+    QCOMPARE(pics(), QStringList{"Rex(0) [best].jpg"});
+    QCOMPARE(herd.files->asked.size(), 2);
+    const auto& asked = herd.env.prompt().shown;
+    QCOMPARE(asked.size(), 5);
+    QVERIFY(asked[0].isInput && asked[2].isInput && asked[4].isInput);
+    QCOMPARE(asked[2].defaultText, QStringLiteral("best (2)"));
+    QCOMPARE(asked[4].defaultText, QStringLiteral("best/worst"));
+    QCOMPARE(asked[1].box.title, QStringLiteral("Enter label"));
+    QVERIFY(asked[1].box.text.endsWith(QLatin1String("Please enter another label.")));
+    QVERIFY(!herd.env.prompt().messages().join(QLatin1Char('\n')).contains(QLatin1String("not added")));
+    QVERIFY(QFile::remove(PictureFolder() + QStringLiteral("Rex(0) [best].jpg")));
+    w->optPicture[1]->setChecked(true);
+    w->optPicture[0]->setChecked(true);
     // A cancelled label prompt adds the picture without a label.
     herd.files->answer(herd.photo(QStringLiteral("b.jpg"), 50, 50));
     herd.env.prompt().cancelInput();
@@ -398,6 +424,157 @@ void tst_frmPictures::failuresSaySo()
     QCOMPARE(contents(PictureFolder() + QStringLiteral("Rex(0).jpg")), oldPicture);
     QCOMPARE(contents(chosen), before);
     QCOMPARE(w->txtPicture->text(), PictureFolder() + QStringLiteral("Rex(0).jpg"));
+}
+
+// The chooser lists every kind the program reads, whatever the letter case of its name.
+void tst_frmPictures::chooserListsEveryKind()
+{
+    Herd herd;
+    ShowPictureManager(QStringLiteral("Rex"));
+    click(frmPictures::loaded()->cmdPicture);
+    QCOMPARE(herd.files->asked.size(), 1);
+    const QString filter = herd.files->asked.first().section(QLatin1Char('|'), 3);
+    const QString first = filter.section(QStringLiteral(";;"), 0, 0);
+    const QStringList patterns =
+        first.mid(first.indexOf(QLatin1Char('(')) + 1).chopped(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // A desktop's dialog may match names exactly.
+    const auto listed = [&](const QString& name) {
+        return std::any_of(patterns.cbegin(), patterns.cend(), [&](const QString& p) {
+            return QRegularExpression::fromWildcard(p, Qt::CaseSensitive).match(name).hasMatch();
+        });
+    };
+    for (const char* name : {"IMG_0001.JPG", "photo.jpeg", "photo.JPEG", "photo.Jpeg", "screenshot.png", "Scan.PNG",
+                             "a.gif", "b.BMP", "c.jpg"})
+        QVERIFY2(listed(QLatin1String(name)), qPrintable(QLatin1String(name) + QLatin1Char('\n') + filter));
+    QVERIFY(!listed(QStringLiteral("notes.txt")));
+    QVERIFY(first.startsWith(QLatin1String("Compatable picture files (")));
+}
+
+void tst_frmPictures::everyKindStoredAsJpeg_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<bool>("turned");
+    QTest::newRow("camera's .JPG") << "IMG_0001.JPG" << QByteArray("jpeg") << false;
+    QTest::newRow(".jpeg held on its side") << "photo.jpeg" << QByteArray("jpeg") << true;
+    QTest::newRow(".png") << "screenshot.png" << QByteArray("png") << false;
+    QTest::newRow(".PNG") << "Scan.PNG" << QByteArray("png") << false;
+    QTest::newRow(".bmp") << "drawing.bmp" << QByteArray("bmp") << false;
+    QTest::newRow("a PNG named .jpg") << "odd.jpg" << QByteArray("png") << false;
+}
+
+// A picture of any kind the program reads is stored as "Rex(1) [side].jpg", a JPEG that the
+// record finds and every window shows; adding again with the same label replaces it.
+void tst_frmPictures::everyKindStoredAsJpeg()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, format);
+    QFETCH(bool, turned);
+    Herd herd;
+    // Wider than tall, the left quarter red; held on its side, a tag turns it upright.
+    QImage image(160, 80, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 40; ++x)
+            image.setPixel(x, y, qRgb(200, 0, 0));
+    const QString chosen = herd.camera + name;
+    QImageWriter writer(chosen, format);
+    if (turned)
+        writer.setTransformation(QImageIOHandler::TransformationRotate90);
+    QVERIFY(writer.write(image));
+    const QByteArray before = contents(chosen);
+
+    ShowPictureManager(QStringLiteral("Rex"));
+    frmPictures* w = frmPictures::loaded();
+    w->optPicture[1]->setChecked(true);
+    herd.files->answer(chosen);
+    herd.env.prompt().answerInput(QStringLiteral("side"));
+    click(w->cmdPicture);
+    QCOMPARE(pics(), QStringList{"Rex(1) [side].jpg"});
+    const QString stored = PictureFolder() + QStringLiteral("Rex(1) [side].jpg");
+    QVERIFY(IsJpegFile(stored));
+    if (format == "jpeg")
+        QCOMPARE(contents(stored), before); // stored as it came, its tag with it
+    QCOMPARE(contents(chosen), before);
+    // Upright and in its colours: the red quarter on the left, or on top when it was turned.
+    const ScreenPicture read = ReadPictureAt(stored, QSize(160, 160));
+    QCOMPARE(read.own, turned ? QSize(80, 160) : QSize(160, 80));
+    const QRgb red = turned ? read.image.pixel(40, 10) : read.image.pixel(10, 40);
+    const QRgb white = turned ? read.image.pixel(40, 150) : read.image.pixel(150, 40);
+    QVERIFY2(qRed(red) > 150 && qGreen(red) < 80 && qGreen(white) > 200, qPrintable(name));
+
+    // Found again: the record, the manager's preview and the Individual page.
+    Animal record;
+    QVERIFY(record.SetCurrentAnimal(QStringLiteral("Rex")));
+    QCOMPARE(record.picture_1, stored);
+    QCOMPARE(record.picLabel_1, QStringLiteral("side"));
+    QVERIFY(!w->imgPictureThumb->pixmap().isNull());
+    QCOMPARE(w->txtPicture->text(), stored);
+    QTRY_VERIFY(!frmTree::loaded()->fmeIndividual->imgCavy[2]->pixmap().isNull());
+
+    // The same label again replaces it: one file for the slot, nothing refused.
+    herd.files->answer(chosen);
+    herd.env.prompt().answerInput(QStringLiteral("side"));
+    click(w->cmdPicture);
+    QCOMPARE(pics(), QStringList{"Rex(1) [side].jpg"});
+    QVERIFY2(herd.env.prompt().messages().isEmpty(), qPrintable(herd.env.prompt().messages().join(QLatin1Char('\n'))));
+}
+
+// The Individual page and the picture manager both show Rex's empty slot 2; a picture filed in the
+// one and then in the other replaces the first: one file for the slot, and both windows show it.
+void tst_frmPictures::twoWindowsOneSlot()
+{
+    Herd herd;
+    frmTree* main = frmTree::loaded();
+    main->TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Individual")));
+    ShowPictureManager(QStringLiteral("Rex"));
+    frmPictures* w = frmPictures::loaded();
+    w->optPicture[2]->setChecked(true);
+    QVERIFY(w->txtPicture->text().isEmpty());
+
+    IndividualPage* page = main->fmeIndividual;
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    herd.files->answer(herd.photo(QStringLiteral("page.jpg"), 120, 60));
+    herd.env.prompt().answerInput(QStringLiteral("page"));
+    QTest::mouseClick(page->imgCavy[3], Qt::RightButton, {}, page->imgCavy[3]->rect().center());
+    QMenu* menu = page->mnuPictureOptions;
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->isVisible());
+    QAction* add = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->objectName() == QLatin1String("mnuAddPic"))
+            add = a;
+    QVERIFY(add);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(add).center());
+    QTRY_VERIFY(!menu->isVisible());
+    QCOMPARE(pics(), QStringList{"Rex(2) [page].jpg"});
+
+    // The manager, opened before, files its own picture for the slot.
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    herd.files->answer(herd.photo(QStringLiteral("manager.jpg"), 60, 120));
+    herd.env.prompt().cancelInput();
+    click(w->cmdPicture);
+    QCOMPARE(pics(), QStringList{"Rex(2).jpg"});
+    const QString stored = PictureFolder() + QStringLiteral("Rex(2).jpg");
+    QCOMPARE(w->txtPicture->text(), stored);
+    QCOMPARE(app().currentAnimal->picture_2, stored);
+    QTRY_VERIFY(!page->imgCavy[3]->pixmap().isNull());
+    QVERIFY(page->imgCavy[3]->height() > page->imgCavy[3]->width()); // the manager's tall picture
+
+    // And the other way round: the page files over what the manager filed.
+    herd.files->answer(herd.photo(QStringLiteral("page2.jpg"), 120, 60));
+    herd.env.prompt().answerInput(QStringLiteral("again"));
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QTest::mouseClick(page->imgCavy[3], Qt::RightButton, {}, page->imgCavy[3]->rect().center());
+    QTRY_VERIFY(menu->isVisible());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(add).center());
+    QTRY_VERIFY(!menu->isVisible());
+    QCOMPARE(pics(), QStringList{"Rex(2) [again].jpg"});
+    QCOMPARE(w->txtPicture->text(), PictureFolder() + QStringLiteral("Rex(2) [again].jpg"));
+    QVERIFY(herd.env.prompt().messages().isEmpty());
 }
 
 QTEST_MAIN(tst_frmPictures)

@@ -282,7 +282,7 @@ void tst_LongPictureNames::shortNamesAndFilesAlreadyStoredKeepTheirNames()
     // fitted is found and carried along by a rename.
     Herd herd(repeated(QStringLiteral("é"), 90)); // 181 bytes
     QCOMPARE(PictureNameStem(QStringLiteral("Rex")), QStringLiteral("Rex"));
-    QCOMPARE(PictureFileName(QStringLiteral("Rex"), 3, QStringLiteral("show"), QStringLiteral("/a/b.jpg")),
+    QCOMPARE(PictureFileName(QStringLiteral("Rex"), 3, QStringLiteral("show")),
              QStringLiteral("Rex(3) [show].jpg"));
     QCOMPARE(QFileInfo(herd.twinPicture).fileName(), herd.twin + QStringLiteral("(0).jpg"));
 
@@ -306,13 +306,17 @@ void tst_LongPictureNames::aLabelTooLongForTheFileNameSaysSo()
     herd.files->answer(herd.photo(QStringLiteral("a.jpg"), 10, 10));
     const QString label = repeated(QStringLiteral("é"), 40);
     herd.env.prompt().answerInput(label);
+    herd.env.prompt().answer(Prompt::Answer::Ok);
+    herd.env.prompt().answerInput(QStringLiteral("side"));
     click(w->cmdPicture);
-    const QString file = PictureFileName(herd.name, 2, label, QStringLiteral("a.jpg"));
+    const QString file = PictureFileName(herd.name, 2, label);
     QVERIFY(QFile::encodeName(file).size() > 255);
-    QCOMPARE(herd.env.prompt().messages().last(),
-             "Pictures|The file name " + file +
-                 " is longer than the system allows (255 bytes). Choose a shorter label.\r\nThe picture was not added.");
-    QCOMPARE(pics(), QStringList{QFileInfo(herd.twinPicture).fileName()});
+    QCOMPARE(herd.env.prompt().messages(),
+             QStringList{"Enter label|The file name " + file +
+                         " is longer than the system allows (255 bytes). Choose a shorter label."});
+    // Asked again, the chosen picture kept: a shorter label adds it.
+    QCOMPARE(herd.files->asked.size(), 1);
+    QCOMPARE(pics(), (QStringList{QFileInfo(herd.twinPicture).fileName(), PictureFileName(herd.name, 2, QStringLiteral("side"))}));
 }
 
 QTEST_MAIN(tst_LongPictureNames)
