@@ -1,6 +1,7 @@
 #include "exchange/PedigreeHtml.h"
 
 #include "core/Animal.h"
+#include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/Leftovers.h"
 #include "core/DataFile.h"
@@ -14,6 +15,7 @@
 #include "core/PictureRenames.h"
 #include "core/Platform.h"
 #include "core/Prompt.h"
+#include "core/Search.h"
 #include "core/TextFile.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
@@ -580,6 +582,8 @@ PedigreeImportResult ImportPedigreeText(const QString& plain)
         ++result.imported;
     }
     transaction.commit();
+    if (result.imported > 0)
+        appEvents().announceManyChanged(DataChangeCount());
     return result;
 }
 

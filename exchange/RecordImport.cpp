@@ -1,5 +1,7 @@
 #include "exchange/RecordImport.h"
 
+#include "core/AppEvents.h"
+#include "core/AppState.h"
 #include "core/ColumnUtilities.h"
 #include "core/DataFile.h"
 #include "core/Dates.h"
@@ -8,6 +10,7 @@
 #include "core/IntegrityCheck.h"
 #include "core/Logs.h"
 #include "core/Schema.h"
+#include "core/Search.h"
 #include "core/TextUtils.h"
 
 #include <QCollator>
@@ -469,6 +472,8 @@ ImportResult ImportAnimals(Database& source, Database& target, const QStringList
         }
     }
     transaction.commit();
+    if (&target == app().dbMain.get())
+        appEvents().announceManyChanged(DataChangeCount());
     result.unconvertedDates = copier.unconverted();
     result.sourceDateFormat = shortDateFormatOf(source);
     return result;

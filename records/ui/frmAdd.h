@@ -13,6 +13,7 @@
 #include <QVector>
 #include <QWidget>
 
+class Animal;
 class SelfFillingComboBox;
 
 // The animal editor: adds a record, edits one (the name included) or adds a new record from the
@@ -176,8 +177,14 @@ private:
     }
     QList<AnimalEdit> m_edits; // the writes since the window opened
 
+    // The fields the snapshot holds, in its order.
+    QList<QWidget*> fieldControls() const;
     // Every field's value, the name box's as given.
     QStringList fieldTexts(const QString& nameBoxText) const;
+    // Before the loaded record is saved over: reads it by id into stored, and every field the user
+    // has not changed since the load shows what is stored now. False, after saying so, when it was
+    // deleted meanwhile. Does nothing (stored stays empty) unless a loaded record is edited.
+    bool takeStoredRecord(Animal& stored);
     // Remembers the fields as shown now: the window holds no changes.
     void takeSnapshot();
     QStringList m_shown;       // the fields after the last load or save
