@@ -14,6 +14,7 @@
 #include "core/ui/PlatformUi.h"
 #include "core/ui/SearchLists.h"
 #include "core/ui/TreePage.h"
+#include "mainwindow/ui/HomePage.h"
 #include "mainwindow/SearchPreference.h"
 #include "mainwindow/ui/frmList.h"
 
@@ -345,8 +346,11 @@ void frmTree::followRenameOrDeletion(const QStringList& storedNames, qint64 chan
         }
     }
     // The page shown follows at once: the current animal as stored now, and the other animals it
-    // shows (ancestors, descendants, rows that name them) under their present names.
-    RunTabProcess(gone ? QString() : EncodeQuote(present));
+    // shows (ancestors, descendants, rows that name them) under their present names. The home page
+    // on view stays (its calendar follows by itself) unless the current animal itself went or was
+    // renamed.
+    if (gone || present != shown || !fmeMainInfo->isVisible())
+        RunTabProcess(gone ? QString() : EncodeQuote(present));
 }
 
 void frmTree::runValueSearch(const QList<AnimalEdit>* edits)

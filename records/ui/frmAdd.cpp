@@ -427,15 +427,6 @@ void frmAdd::load()
         cmdDelete->hide();
         setWindowTitle(kAddCaption);
         OptUpdate[0]->setChecked(true);
-        // A record added through the current animal must not carry the pictures of the one shown.
-        if (const auto& animal = app().currentAnimal) {
-            animal->picture.clear();
-            animal->picture_1.clear();
-            animal->picture_2.clear();
-            animal->picture_3.clear();
-            animal->picture_4.clear();
-            animal->picture_5.clear();
-        }
     }
 
     for (int n = 1; n <= 12; ++n) {

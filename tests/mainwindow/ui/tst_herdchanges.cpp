@@ -22,6 +22,7 @@
 #include "herd/ui/frmAddShow.h"
 #include "herd/ui/frmExpenditure.h"
 #include "mainwindow/TabPages.h"
+#include "mainwindow/ui/HomePage.h"
 #include "mainwindow/ui/frmList.h"
 #include "mainwindow/ui/frmTree.h"
 #include "pedigree/ui/FamilyTreePage.h"
@@ -48,6 +49,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTextBrowser>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -575,6 +577,26 @@ void tst_HerdChanges::windowsThatListAnimalsFollow_data()
     QTest::newRow("Descendants, deleted") << descendants
                                           << Act([](MainHerd& herd) { deleteElsewhere(herd.kit, QStringLiteral("Kit")); })
                                           << descendantNames << "  Mum,  Bella  >|";
+    QTest::newRow("main window, Run SQL")
+        << Act([](MainHerd& herd) { herd.showPage("Individual"); })
+        << Act([](MainHerd&) { runStatement(QStringLiteral("UPDATE tree SET name = 'Bella Rose' WHERE name = 'Bella'")); })
+        << Read([](MainHerd& herd) {
+               return herd.window->windowTitle() + QLatin1Char('/') + rows(herd.window->searchList).join(QLatin1Char(','));
+           })
+        << "Bella Rose/Bella Rose,Kit,Mum,Rex";
+    QTest::newRow("calendar, renamed")
+        << Act([](MainHerd& herd) {
+               app().dbMain->exec(QStringLiteral("INSERT INTO vaccinations (name, duedate, vaccination, done) VALUES "
+                                                 "('Mum', '2026-12-20', 'Wormer', 'n')"));
+               herd.window->menuItem(QStringLiteral("mnuCalendar"))->trigger();
+           })
+        << renameMum
+        << Read([](MainHerd& herd) {
+               const QString text = herd.window->fmeMainInfo->webLocal->toPlainText();
+               return QString::number(text.contains(QStringLiteral("Mummy"))) + QLatin1Char('/') +
+                      QString::number(text.contains(QStringLiteral("Mum ")));
+           })
+        << "1/0";
     QTest::newRow("printable list, renamed") << printList << renameMum << printed << "Bella,Kit,Mummy,Rex";
     QTest::newRow("printable list, deleted") << printList << deleteMum << printed << "Bella,Kit,Rex";
     QTest::newRow("printable list, Join Titles") << printList << joinTitles << printed << "Bella,CH Rex,Kit,Mum";
