@@ -1,6 +1,7 @@
 #include "breeding/Litter.h"
 
 #include "core/Animal.h"
+#include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/CurrentDatabase.h"
 #include "core/Database.h"
@@ -11,6 +12,7 @@
 #include "core/Numbers.h"
 #include "core/Prompt.h"
 #include "core/Schema.h"
+#include "core/Search.h"
 #include "core/TextUtils.h"
 
 #include <QHash>
@@ -172,9 +174,14 @@ LitterResult MakeLitterRecords(const LitterInput& in, const QString& litterName,
             }
         }
         if (done == toWrite.size() && !result.stopped) {
+            const qint64 changesBefore = DataChangeCount();
             litter.commit();
             result.created = done;
             written = true;
+            QStringList names;
+            for (const Young* y : toWrite)
+                names << EncodeQuote(y->name);
+            Q_EMIT appEvents().animalRenamedOrDeleted(names, changesBefore);
         }
     } catch (const AppError&) {
         written = false;

@@ -1,9 +1,11 @@
 #include "breeding/Sales.h"
 
+#include "core/AppEvents.h"
 #include "core/Database.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
 #include "core/HerdData.h"
+#include "core/Search.h"
 #include "core/TextUtils.h"
 
 #include <QSqlQuery>
@@ -33,6 +35,12 @@ QVariantList values(const SaleInput& s)
 void markSold(Database& db, const QString& offspring)
 {
     db.exec(QStringLiteral("UPDATE tree SET sold = -1 WHERE name = ?"), {EncodeQuote(offspring)});
+}
+
+// The sold animal's record changed: lists of current stock drop it.
+void announceSale(const SaleInput& s, qint64 changesBefore)
+{
+    Q_EMIT appEvents().animalRenamedOrDeleted({EncodeQuote(s.offspring)}, changesBefore);
 }
 
 // A stored date as the page shows it and its sort key; both say nothing for the no-date marker.
@@ -184,12 +192,14 @@ qint64 InsertSale(const SaleInput& s)
 {
     Database& db = HerdDatabase();
     const QVariantList params = values(s);
+    const qint64 changesBefore = DataChangeCount();
     Database::Transaction change(db);
     db.exec(QStringLiteral("INSERT INTO soldstock (") + kColumns + QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             params);
     const qint64 id = db.lastInsertId();
     markSold(db, s.offspring);
     change.commit();
+    announceSale(s, changesBefore);
     return id;
 }
 
@@ -198,6 +208,7 @@ void UpdateSale(qint64 id, const SaleInput& s)
     Database& db = HerdDatabase();
     QVariantList params = values(s);
     params << id;
+    const qint64 changesBefore = DataChangeCount();
     Database::Transaction change(db);
     const int rows = db.exec(QStringLiteral("UPDATE soldstock SET Dam = ?, Offspring = ?, DOB = ?, Breed = ?, "
                                             "Colour = ?, DateSold = ?, SoldTo = ?, Sire = ?, Address = ? WHERE ID = ?"),
@@ -206,6 +217,7 @@ void UpdateSale(qint64 id, const SaleInput& s)
         throw AppError(3021, QStringLiteral("The sale was not found in the data file. It may have been deleted."));
     markSold(db, s.offspring);
     change.commit();
+    announceSale(s, changesBefore);
 }
 
 void DeleteSale(qint64 id)

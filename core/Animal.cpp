@@ -240,6 +240,19 @@ bool Animal::LoadFirstByName(const QString& name)
     return true;
 }
 
+bool Animal::LoadById(qint64 id)
+{
+    if (id <= 0)
+        return false;
+    const QList<QSqlRecord> rows =
+        CurrentDatabase().query(QStringLiteral("SELECT * FROM ") + Schema::tree + QStringLiteral(" WHERE id = ?"), {id});
+    if (rows.isEmpty())
+        return false;
+    QString shown;
+    loadRow(rows.first(), shown);
+    return true;
+}
+
 void Animal::loadRow(const QSqlRecord& row, QString& currentAnimal)
 {
     QString stored;

@@ -90,6 +90,9 @@ public:
     // Loads the first row (lowest id) of that name, letter case ignored, and asks nothing: for
     // records read as a pointer moves (the hover card). No row: false, the record left as it was.
     bool LoadFirstByName(const QString& name);
+    // Loads the row with that id as it is stored now, and asks nothing. No row: false, the record
+    // left as it was. Throws AppError when the data file refuses the read.
+    bool LoadById(qint64 id);
     // Empties every field, the computed ones included.
     void clearFields();
 

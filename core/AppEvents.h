@@ -47,8 +47,11 @@ Q_SIGNALS:
     void userSettingsLoaded();
     // Removes the selected row of the main window's result list, if a row is selected.
     void removeSelectedSearchResult();
-    // An animal was renamed (its stored names, old and new) or deleted (its stored name), committed
-    // after the data file had made changesBefore changes: the main window's list and pages follow.
+    // The herd changed, committed after the data file had made changesBefore changes: an animal was
+    // renamed (its stored names, old and new), deleted or added, or its record changed (its stored
+    // name). No names: many animals may have changed (a bulk tool, a typed statement, an import),
+    // and a window that holds or lists animals reads them again. Every writer of animals sends it;
+    // every window that holds an animal or lists animals follows it.
     void animalRenamedOrDeleted(const QStringList& storedNames, qint64 changesBefore);
     // An animal's picture files changed: the print designer redraws its preview while it shows.
     void picturesChanged();
@@ -57,6 +60,9 @@ Q_SIGNALS:
     void restoreBackupFromArchive();
 
 public:
+    // Says that many animals may have changed: animalRenamedOrDeleted without names.
+    void announceManyChanged(qint64 changesBefore) { Q_EMIT animalRenamedOrDeleted({}, changesBefore); }
+
     // True when a window handles the signal; commands whose window is not there are disabled.
     template <class... Args>
     bool isConnected(void (AppEvents::*signal)(Args...)) const

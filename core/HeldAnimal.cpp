@@ -5,7 +5,9 @@
 #include "core/CurrentDatabase.h"
 #include "core/Database.h"
 #include "core/Errors.h"
+#include "core/Logs.h"
 #include "core/Prompt.h"
+#include "core/Schema.h"
 #include "core/TextUtils.h"
 
 #include <QSqlQuery>
@@ -96,4 +98,28 @@ void SayAnimalDeleted(const QString& shownName)
     MsgBox(shownName + QStringLiteral(" is no longer in this herd book: it was deleted while this window was open. "
                                       "Nothing was saved; choose another animal or close the window."),
            Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Not saved"));
+}
+
+bool TakeStoredRow(const QString& table, qint64 id, const QString& what)
+{
+    const Schema::Table* t = Schema::findTable(table);
+    if (!t)
+        return false; // no such table: a fault of the caller, nothing is written
+    try {
+        const QVariant found = CurrentDatabase().scalar(QStringLiteral("SELECT 1 FROM ") + Schema::quoted(t->name) +
+                                                            QStringLiteral(" WHERE ") +
+                                                            Schema::quoted(t->columns.first().name) +
+                                                            QStringLiteral(" = ?"),
+                                                        {id});
+        if (found.isValid())
+            return true;
+    } catch (const AppError& e) {
+        ReportError(e, QStringLiteral("Update error "), QStringLiteral("Error"));
+        return false;
+    }
+    MsgBox(QStringLiteral("This ") + what +
+               QStringLiteral(" is no longer in this herd book: it was deleted while this window was open. "
+                              "Nothing was saved."),
+           Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Not saved"));
+    return false;
 }

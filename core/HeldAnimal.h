@@ -41,3 +41,8 @@ bool RefreshCurrentAnimal();
 
 // The box that refuses a Save whose animal was deleted while the editor was open.
 void SayAnimalDeleted(const QString& shownName);
+
+// Before an Update of a row that the editor was opened on (table as the schema names it, the
+// row's own id): true when the row is still stored. False, after saying so with what the row is
+// ("treatment record"), when it was deleted meanwhile or the data file refused the read.
+bool TakeStoredRow(const QString& table, qint64 id, const QString& what);

@@ -1,5 +1,6 @@
 #include "exchange/FixData.h"
 
+#include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/ColumnUtilities.h"
 #include "core/CurrentDatabase.h"
@@ -62,6 +63,14 @@ FixOutcome done(const QString& text, int rows)
     FixOutcome out;
     out.text = text;
     out.rows = rows;
+    return out;
+}
+
+// A tool's committed change: every window that holds or lists animals reads them again.
+FixOutcome announced(FixOutcome out)
+{
+    if (out.done())
+        appEvents().announceManyChanged(DataChangeCount());
     return out;
 }
 
@@ -149,7 +158,7 @@ FixOutcome FindAndReplace(const QString& table, const QString& column, const QSt
                                      QStringLiteral(" = ? WHERE ") + condition,
                                  params);
         change.commit();
-        return done(QStringLiteral("Update successful"), rows);
+        return announced(done(QStringLiteral("Update successful"), rows));
     } catch (const AppError& e) {
         return failed(context, e);
     }
@@ -183,7 +192,7 @@ FixOutcome SetStatusOfAll(const StatusChoice& choice)
         const int rows =
             db.exec(QStringLiteral("UPDATE tree SET ") + quoted(choice.column) + QStringLiteral(" = ?"), {choice.value});
         change.commit();
-        return done(QStringLiteral("Update successful"), rows);
+        return announced(done(QStringLiteral("Update successful"), rows));
     } catch (const AppError& e) {
         return failed(context, e);
     }
@@ -200,7 +209,7 @@ FixOutcome CheckParentsSex()
         rows += db.exec(QStringLiteral("UPDATE tree SET sex = ? WHERE name IN (SELECT pd FROM tree WHERE pd IS NOT NULL)"),
                         {QStringLiteral("female")});
         change.commit();
-        return done(QStringLiteral("Operation Completed"), rows);
+        return announced(done(QStringLiteral("Operation Completed"), rows));
     } catch (const AppError& e) {
         return failed(QStringLiteral("Fix Sex Field Error "), e);
     }
@@ -256,9 +265,10 @@ FixOutcome MarkDuplicates(bool deleteThem)
         change.commit();
         if (counter == 0)
             return done(QStringLiteral("No duplicates found"), 0);
-        return done(deleteThem ? QString::number(counter) + QStringLiteral(" duplicate records have been deleted.")
-                               : DuplicatesNumberedText(counter),
-                    counter);
+        return announced(done(deleteThem ? QString::number(counter) +
+                                               QStringLiteral(" duplicate records have been deleted.")
+                                         : DuplicatesNumberedText(counter),
+                              counter));
     } catch (const AppError& e) {
         return failed(QStringLiteral("Find duplicates Error "), e);
     }
@@ -497,7 +507,7 @@ FixOutcome SupportStatement::keep()
         return out;
     }
     close();
-    return done(QStringLiteral("Operation completed"), 0);
+    return announced(done(QStringLiteral("Operation completed"), 0));
 }
 
 void SupportStatement::drop()
@@ -545,7 +555,8 @@ FixOutcome SwapCustomFieldPositions(int a, int b)
     const QString first = u->customName(a);
     u->setCustomName(a, u->customName(b));
     u->setCustomName(b, first);
-    return done(QStringLiteral("You must close this database and re-open it for this operation to complete."), 0);
+    return announced(
+        done(QStringLiteral("You must close this database and re-open it for this operation to complete."), 0));
 }
 
 FixOutcome RemoveCustomFieldAt(int position)
@@ -585,7 +596,7 @@ FixOutcome RemoveCustomFieldAt(int position)
         }
         return failed(QStringLiteral("Remove Custom Field Error "), e);
     }
-    return done(QStringLiteral("Field Removed"), 0);
+    return announced(done(QStringLiteral("Field Removed"), 0));
 }
 
 FixOutcome SaveTitleList(const QString& titles)
@@ -938,7 +949,7 @@ FixOutcome SeparateTitles(const QString& titleText)
         if (!kept.isEmpty())
             text += QStringLiteral("\r\n\r\n") + keptTitlesText(kept);
         text += PictureCarry::failedText(unmoved);
-        return done(text, rows);
+        return announced(done(text, rows));
     } catch (const AppError& e) {
         return failed(QStringLiteral("Separate Titles Error "), e);
     }
@@ -997,7 +1008,7 @@ FixOutcome JoinTitles()
                                   QStringLiteral("%1 animals kept their names and their prefixes because another "
                                                  "animal already has the joined name: "));
         text += PictureCarry::failedText(unmoved);
-        return done(text, rows);
+        return announced(done(text, rows));
     } catch (const AppError& e) {
         return failed(QStringLiteral("Join Titles Error "), e);
     }

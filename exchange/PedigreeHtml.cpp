@@ -1,13 +1,14 @@
 #include "exchange/PedigreeHtml.h"
 
 #include "core/Animal.h"
+#include "core/AppEvents.h"
 #include "core/AppState.h"
-#include "core/Leftovers.h"
-#include "core/DataFile.h"
 #include "core/Database.h"
+#include "core/DataFile.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
 #include "core/HeldAnimal.h"
+#include "core/Leftovers.h"
 #include "core/Lists.h"
 #include "core/Logs.h"
 #include "core/MakerSite.h"
@@ -16,6 +17,7 @@
 #include "core/Prompt.h"
 #include "core/QuoteColumns.h"
 #include "core/Schema.h"
+#include "core/Search.h"
 #include "core/TextFile.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
@@ -589,6 +591,8 @@ PedigreeImportResult ImportPedigreeText(const QString& plain)
         ++result.imported;
     }
     transaction.commit();
+    if (result.imported > 0)
+        appEvents().announceManyChanged(DataChangeCount());
     return result;
 }
 

@@ -1,14 +1,17 @@
 #include "exchange/RecordImport.h"
 
+#include "core/AppEvents.h"
+#include "core/AppState.h"
 #include "core/ColumnUtilities.h"
+#include "core/Database.h"
 #include "core/DataFile.h"
 #include "core/Dates.h"
-#include "core/Database.h"
 #include "core/Errors.h"
 #include "core/IntegrityCheck.h"
 #include "core/Logs.h"
 #include "core/QuoteColumns.h"
 #include "core/Schema.h"
+#include "core/Search.h"
 #include "core/TextUtils.h"
 
 #include <QCollator>
@@ -472,6 +475,8 @@ ImportResult ImportAnimals(Database& source, Database& target, const QStringList
         }
     }
     transaction.commit();
+    if (&target == app().dbMain.get())
+        appEvents().announceManyChanged(DataChangeCount());
     result.unconvertedDates = copier.unconverted();
     result.sourceDateFormat = shortDateFormatOf(source);
     return result;

@@ -238,8 +238,12 @@ bool SaveEditedAnimal(Animal& record, bool saveAsEdit, const QString& oldName, N
         }
     }
     // After the pictures, so that a page shown again finds them under the new name.
-    if (saved && saveAsEdit && !oldName.isEmpty() && EncodeQuote(oldName) != newName)
-        Q_EMIT appEvents().animalRenamedOrDeleted({EncodeQuote(oldName), newName}, changesBefore);
+    if (saved) {
+        QStringList names{newName};
+        if (saveAsEdit && !oldName.isEmpty() && EncodeQuote(oldName) != newName)
+            names.prepend(EncodeQuote(oldName));
+        Q_EMIT appEvents().animalRenamedOrDeleted(names, changesBefore);
+    }
     return saved;
 }
 

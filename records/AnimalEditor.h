@@ -75,7 +75,7 @@ enum class NameCarry {
 // carrying is reported here, one of the row by Animal::save. A rename carries the stored picture
 // names along; after the commit the picture files follow (core/PictureRenames.h: a crash in between
 // is finished at the next start); a file that cannot be renamed is reported and keeps its name.
-// True when written.
+// True when written; the change is then announced (AppEvents::animalRenamedOrDeleted).
 bool SaveEditedAnimal(Animal& record, bool saveAsEdit, const QString& oldName, NameCarry carry);
 
 // Renames the pictures of oldName in dataFolder "my pics/" (core/PictureRenames.h says which are

@@ -4,17 +4,18 @@
 #include "breeding/Mating.h"
 #include "core/AppState.h"
 #include "core/Errors.h"
+#include "core/HeldAnimal.h"
 #include "core/Lists.h"
 #include "core/Logs.h"
 #include "core/Numbers.h"
 #include "core/Prompt.h"
 #include "core/Schema.h"
-#include "core/User.h"
-#include "core/Utilities.h"
 #include "core/ui/HeldNames.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/MainView.h"
 #include "core/ui/PlatformUi.h"
+#include "core/User.h"
+#include "core/Utilities.h"
 #include "records/ui/SelfFillingComboBox.h"
 
 #include <QCoreApplication>
@@ -244,7 +245,8 @@ qint64 frmAddBreed::SaveBreedRecord()
 
 bool frmAddBreed::UpdateBreedRecord()
 {
-    if (findValidateBoxErrors())
+    if (!TakeStoredRow(Schema::breeding, txtID->text().trimmed().toLongLong(), QStringLiteral("mating record")) ||
+        findValidateBoxErrors())
         return false;
     const MatingInput in = input();
     try {

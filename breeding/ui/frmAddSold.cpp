@@ -5,6 +5,7 @@
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/Errors.h"
+#include "core/HeldAnimal.h"
 #include "core/HerdData.h"
 #include "core/Lists.h"
 #include "core/Logs.h"
@@ -12,13 +13,13 @@
 #include "core/Schema.h"
 #include "core/Search.h"
 #include "core/TextUtils.h"
-#include "core/User.h"
-#include "core/Utilities.h"
 #include "core/ui/HeldNames.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/MainView.h"
 #include "core/ui/PlatformUi.h"
 #include "core/ui/SearchLists.h"
+#include "core/User.h"
+#include "core/Utilities.h"
 #include "records/ui/SelfFillingComboBox.h"
 #include "records/ui/ShowAnimalOnForm.h"
 
@@ -241,7 +242,8 @@ void frmAddSold::cmdSave_Click()
 
 void frmAddSold::cmdUpdate_Click()
 {
-    if (findValidateBoxErrors())
+    if (!TakeStoredRow(Schema::soldstock, RecordId(txtID->text()), QStringLiteral("sale record")) ||
+        findValidateBoxErrors())
         return;
     const SaleInput s = boxes();
     try {

@@ -12,6 +12,7 @@
 #include "core/Prompt.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
+#include "core/ui/HeldNames.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/PlatformUi.h"
 #include "core/ui/TreePage.h"
@@ -128,6 +129,7 @@ frmCalculator::frmCalculator()
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
         cboCoefficient[i] = box;
+        HoldAnimalNamed(box);
     }
     optFatherCStock = named(new QCheckBox(QStringLiteral("List only Current Stock")),
                             QStringLiteral("optFatherCStock"), Frame1, 4950, 390, 2700, 315);
@@ -215,8 +217,17 @@ void frmCalculator::LoadInBreeding()
     for (int g = 4; g <= 10; ++g)
         cboGenerations->addItem(QString::number(g));
     cboGenerations->setCurrentText(QStringLiteral("6"));
-    if (const auto& current = app().currentAnimal; current && !current->name.isEmpty())
-        cboCoefficient[current->Sex == QLatin1String("male") ? 1 : 2]->setEditText(current->name);
+    // The current animal as stored now: a bulk change may have renamed it, or changed its sex.
+    if (const auto& current = app().currentAnimal; current && !current->name.isEmpty()) {
+        Animal present = *current;
+        try {
+            if (current->ID > 0 && !present.LoadById(current->ID))
+                present.name.clear(); // deleted meanwhile: no box names it
+        } catch (const AppError&) {
+        }
+        if (!present.name.isEmpty())
+            cboCoefficient[present.Sex == QLatin1String("male") ? 1 : 2]->setEditText(present.name);
+    }
     setGauge(0, kBlue);
 }
 
@@ -287,6 +298,11 @@ void frmCalculator::cmdCalculateCoef_Click()
                 QStringLiteral("Gen. from ") + u.Mother, QStringLiteral("Contribution %"),
                 QStringLiteral("Common Ancestor's own Inbreeding")},
                {0, 0.25, 0.11, 0.11, 0.1, 3});
+    // A box still naming an animal renamed meanwhile shows its present name; a deleted one is said.
+    if (!TakePresentNames({cboCoefficient[1], cboCoefficient[2]})) {
+        resetbuttons();
+        return;
+    }
     const QString male = cboCoefficient[1]->currentText();
     const QString female = cboCoefficient[2]->currentText();
     // "Unknown" is no animal: with neither box naming one there is nothing to work out.

@@ -4,17 +4,19 @@
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/Errors.h"
+#include "core/HeldAnimal.h"
 #include "core/HerdData.h"
 #include "core/Logs.h"
 #include "core/Platform.h"
+#include "core/Schema.h"
 #include "core/Search.h"
 #include "core/TextUtils.h"
-#include "core/Utilities.h"
 #include "core/ui/HeldNames.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/MainView.h"
 #include "core/ui/PlatformUi.h"
 #include "core/ui/SearchLists.h"
+#include "core/Utilities.h"
 #include "herd/Shows.h"
 #include "records/ui/SelfFillingComboBox.h"
 #include "records/ui/ShowAnimalOnForm.h"
@@ -191,7 +193,8 @@ void frmAddShow::cmdSave_Click()
 
 void frmAddShow::cmdUpdate_Click()
 {
-    if (findValidateBoxErrors())
+    if (!TakeStoredRow(Schema::shows, RecordId(txtID->text()), QStringLiteral("show result")) ||
+        findValidateBoxErrors())
         return;
     const ShowResult s = boxes();
     try {

@@ -5,17 +5,19 @@
 #include "core/ControlPlaces.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
+#include "core/HeldAnimal.h"
 #include "core/HerdData.h"
 #include "core/Lists.h"
 #include "core/Logs.h"
 #include "core/Platform.h"
+#include "core/Schema.h"
 #include "core/Search.h"
-#include "core/User.h"
-#include "core/Utilities.h"
 #include "core/ui/HeldNames.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/PlatformUi.h"
 #include "core/ui/SearchLists.h"
+#include "core/User.h"
+#include "core/Utilities.h"
 #include "herd/Finance.h"
 #include "records/ui/SelfFillingComboBox.h"
 
@@ -232,7 +234,7 @@ void frmExpenditure::cmdSave_Click()
 void frmExpenditure::cmdUpdate_Click()
 {
     FinanceEntry e;
-    if (!checked(e))
+    if (!TakeStoredRow(Schema::expenditure, RecordId(txtID->text()), QStringLiteral("finance record")) || !checked(e))
         return;
     try {
         UpdateFinance(RecordId(txtID->text()), e);

@@ -1,5 +1,6 @@
 #include "mainwindow/ui/HomePage.h"
 
+#include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/Clock.h"
 #include "core/Errors.h"
@@ -42,6 +43,11 @@ HomePage::HomePage(QWidget* parent) : TreePage(QStringLiteral("fmeMainInfo"), Ba
     PlaceControl(webLocal, QStringLiteral("webLocal"));
     connect(webLocal, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) { webLocal_anchorClicked(url); });
     printHandler = [this] { printShownPage(); };
+    // The calendar names animals: on view, it follows every change of the herd.
+    connect(&appEvents(), &AppEvents::animalRenamedOrDeleted, this, [this] {
+        if (isVisible() && !m_calendarPath.isEmpty() && webLocal->source() == QUrl::fromLocalFile(m_calendarPath))
+            FillCalendar();
+    });
 }
 
 void HomePage::navigate(const QString& path)

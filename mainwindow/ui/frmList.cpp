@@ -1,5 +1,6 @@
 #include "mainwindow/ui/frmList.h"
 
+#include "core/AppEvents.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/PlatformUi.h"
 #include "mainwindow/PrintableList.h"
@@ -49,6 +50,17 @@ frmList::frmList()
     lstPrint->header()->setSectionsMovable(true);
 
     connect(cmdListPrint, &QToolButton::clicked, this, &frmList::cmdListPrint_Click);
+    // Queued, as the main window's own following is: its search result is read again first.
+    connect(&appEvents(), &AppEvents::animalRenamedOrDeleted, this, &frmList::followHerdChange, Qt::QueuedConnection);
+}
+
+void frmList::followHerdChange()
+{
+    // The rows as the herd is now; the columns stay as the user arranged them.
+    const QByteArray columns = lstPrint->header()->saveState();
+    fillPrintList();
+    if (lstPrint->columnCount() > 0)
+        lstPrint->header()->restoreState(columns);
 }
 
 void frmList::load()

@@ -20,6 +20,8 @@ public:
 
     // Fills the list from the last search; an empty result (or none) leaves it hidden.
     void fillPrintList();
+    // After a change of the herd: the rows of the search as it is now, the columns as they were.
+    void followHerdChange();
     void AddResizeColumns();
     void showDirections();
     void cmdListPrint_Click();

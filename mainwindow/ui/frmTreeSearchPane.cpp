@@ -15,6 +15,7 @@
 #include "core/ui/SearchLists.h"
 #include "core/ui/TreePage.h"
 #include "core/ui/WindowKeys.h"
+#include "mainwindow/ui/HomePage.h"
 #include "mainwindow/SearchPreference.h"
 #include "mainwindow/ui/frmList.h"
 
@@ -326,11 +327,17 @@ void frmTree::followRenameOrDeletion(const QStringList& storedNames, qint64 chan
     QString present = shown;
     const bool gone = current && current->ID > 0 && !FollowHeldName(current->ID, present);
     const bool wasSelected = !searchListText().isEmpty();
+    const bool many = storedNames.isEmpty();
 
     // The entry of the current animal is selected again, under its present name; nothing is
     // selected once it is gone. The list's own signals stay quiet: the page follows below.
     {
-        RefreshAfterEdit({AnimalEdit{changesBefore, DataChangeCount(), storedNames, true}});
+        if (many) {
+            const QSignalBlocker block(searchList);
+            runValueSearch(nullptr); // which names changed is not known: the whole search again
+        } else {
+            RefreshAfterEdit({AnimalEdit{changesBefore, DataChangeCount(), storedNames, true}});
+        }
         const QSignalBlocker block(searchList);
         searchList->clearSelection();
         if (!gone && wasSelected && !present.isEmpty()) {
@@ -343,8 +350,12 @@ void frmTree::followRenameOrDeletion(const QStringList& storedNames, qint64 chan
             }
         }
     }
-    if (gone || present != shown)
-        RunTabProcess(gone ? QString() : EncodeQuote(present)); // the page shown follows at once
+    // The page shown follows at once: the current animal as stored now, and the other animals it
+    // shows (ancestors, descendants, rows that name them) under their present names. The home page
+    // on view stays (its calendar follows by itself) unless the current animal itself went or was
+    // renamed.
+    if (gone || present != shown || !fmeMainInfo->isVisible())
+        RunTabProcess(gone ? QString() : EncodeQuote(present));
 }
 
 void frmTree::runValueSearch(const QList<AnimalEdit>* edits)

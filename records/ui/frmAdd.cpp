@@ -397,15 +397,6 @@ void frmAdd::load()
         cmdDelete->hide();
         setWindowTitle(kAddCaption);
         OptUpdate[0]->setChecked(true);
-        // A record added through the current animal must not carry the pictures of the one shown.
-        if (const auto& animal = app().currentAnimal) {
-            animal->picture.clear();
-            animal->picture_1.clear();
-            animal->picture_2.clear();
-            animal->picture_3.clear();
-            animal->picture_4.clear();
-            animal->picture_5.clear();
-        }
     }
 
     for (int n = 1; n <= 12; ++n) {
@@ -422,17 +413,80 @@ void frmAdd::load()
     takeSnapshot();
 }
 
+namespace {
+
+QString fieldText(const QWidget* w)
+{
+    if (const auto* box = qobject_cast<const QComboBox*>(w))
+        return box->currentText();
+    if (const auto* line = qobject_cast<const QLineEdit*>(w))
+        return line->text();
+    if (const auto* check = qobject_cast<const QCheckBox*>(w))
+        return QString::number(check->checkState());
+    return QString();
+}
+
+void setFieldText(QWidget* w, const QString& text)
+{
+    if (auto* box = qobject_cast<QComboBox*>(w)) {
+        if (box->isEditable())
+            box->setEditText(text);
+        else
+            box->setCurrentIndex(box->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
+        line->setText(text);
+    } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
+        check->setCheckState(Qt::CheckState(text.toInt()));
+    }
+}
+
+} // namespace
+
+QList<QWidget*> frmAdd::fieldControls() const
+{
+    QList<QWidget*> controls{searchList, txtName,  txtCallName, cboPrefix,   cboSuffix,       txtCage,
+                             txtTag,     cboSex,   cboBreed,    cboColour,   txtDOB,          cboFather,
+                             cboMother,  txtDateSold, txtDateDeceased, chkSold, chkDeceased, chkBreeder,
+                             chkOwner,   chkLeased};
+    for (int n = 1; n <= 12; ++n)
+        controls << cboCustomField[n];
+    return controls;
+}
+
 QStringList frmAdd::fieldTexts(const QString& nameBoxText) const
 {
-    QStringList texts{nameBoxText, txtName->text(), txtCallName->text(), cboPrefix->currentText(),
-                      cboSuffix->currentText(), txtCage->text(), txtTag->text(), cboSex->currentText(),
-                      cboBreed->currentText(), cboColour->currentText(), txtDOB->text(), cboFather->currentText(),
-                      cboMother->currentText(), txtDateSold->text(), txtDateDeceased->text()};
-    for (const QCheckBox* box : {chkSold, chkDeceased, chkBreeder, chkOwner, chkLeased})
-        texts << QString::number(box->checkState());
-    for (int n = 1; n <= 12; ++n)
-        texts << cboCustomField[n]->currentText();
+    QStringList texts;
+    for (const QWidget* w : fieldControls())
+        texts << fieldText(w);
+    texts[0] = nameBoxText;
     return texts;
+}
+
+bool frmAdd::takeStoredRecord(Animal& stored)
+{
+    if (m_loadedId <= 0 || !OptUpdate[1]->isChecked())
+        return true;
+    try {
+        if (!stored.LoadById(m_loadedId)) {
+            SayAnimalDeleted(oldName);
+            return false;
+        }
+    } catch (const AppError&) {
+        return true; // no data file: the write itself says so
+    }
+    // What the user changed since the load stays; every other field shows what is stored now,
+    // which a bulk change or another window may have written meanwhile.
+    const QList<QWidget*> controls = fieldControls();
+    const QStringList typed = fieldTexts(searchList->currentText());
+    const QStringList loaded = m_shown;
+    ShowAnimalOnForm(this, stored);
+    for (int i = 0; i < controls.size(); ++i) {
+        if (typed.at(i) != loaded.value(i) && fieldText(controls.at(i)) != typed.at(i))
+            setFieldText(controls.at(i), typed.at(i));
+    }
+    if (txtName->text() == loaded.value(1))
+        txtName->setText(stored.name);
+    return true;
 }
 
 void frmAdd::takeSnapshot()
@@ -616,7 +670,8 @@ frmAdd::SaveResult frmAdd::SaveRecord(bool promptForSimilar)
 
     // Parents renamed elsewhere while the window was open are stored under their present names,
     // and so is the record itself.
-    if (!TakePresentNames({cboFather, cboMother}) || !takeLoadedAnimal())
+    Animal stored;
+    if (!TakePresentNames({cboFather, cboMother}) || !takeLoadedAnimal() || !takeStoredRecord(stored))
         return SaveResult::NotSaved;
 
     // A new text in the name box of a loaded record is a rename.
@@ -631,8 +686,9 @@ frmAdd::SaveResult frmAdd::SaveRecord(bool promptForSimilar)
         rename = true;
     }
 
-    // The record is built apart and becomes the current animal only when it is written.
-    Animal record = app().currentAnimal ? *app().currentAnimal : Animal();
+    // The record is built apart, on the stored one when it is edited: what the window does not
+    // show (its pictures) is its own, never the current animal's.
+    Animal record = stored.ID > 0 ? stored : Animal();
     record.name = !txtName->text().isEmpty() ? txtName->text() : searchList->currentText();
     record.dbName = EncodeQuote(record.name);
 
@@ -730,15 +786,12 @@ frmAdd::SaveResult frmAdd::SaveRecord(bool promptForSimilar)
         carry = NameCarry::CopyTreatments;
     saveAsEdit = !OptUpdate[0]->isChecked();
 
-    if (!app().currentAnimal)
-        app().currentAnimal = std::make_shared<Animal>();
-    Animal& current = *app().currentAnimal;
-    const Animal before = current;
-    current = record;
-    const bool saved = trackEdit({EncodeQuote(oldName), current.dbName}, carry == NameCarry::Rename,
-                                 [&] { return SaveEditedAnimal(current, saveAsEdit, oldName, carry); });
+    // The current animal is not replaced here: the main window reads it again when it follows the
+    // change, so that its pages never show one animal's record under another's.
+    const bool wasCurrent = app().currentAnimal && saveAsEdit && app().currentAnimal->ID == record.ID;
+    const bool saved = trackEdit({EncodeQuote(oldName), record.dbName}, carry == NameCarry::Rename,
+                                 [&] { return SaveEditedAnimal(record, saveAsEdit, oldName, carry); });
     if (!saved) {
-        current = before;
         txtDOB->setText(typedDates[0]);
         txtDateSold->setText(typedDates[1]);
         txtDateDeceased->setText(typedDates[2]);
@@ -754,7 +807,10 @@ frmAdd::SaveResult frmAdd::SaveRecord(bool promptForSimilar)
 
     // The animal to show at the close keeps up with its own rename (the Family Tree's subject).
     if (carry == NameCarry::Rename && CurrentAnimalOnClose == oldName)
-        CurrentAnimalOnClose = current.name;
+        CurrentAnimalOnClose = record.name;
+    // A new record, or the current animal itself, is the one the main window shows after the close.
+    if (CurrentAnimalOnClose.isEmpty() && (!saveAsEdit || wasCurrent))
+        CurrentAnimalOnClose = record.name;
     const bool asksForSimilar = promptForSimilar && windowTitle() == kAddCaption && !app().editMode;
     if (MainView* main = MainView::loaded()) {
         // When the window closes right after the save, its closing searches the main window's own
@@ -762,7 +818,7 @@ frmAdd::SaveResult frmAdd::SaveRecord(bool promptForSimilar)
         if (asksForSimilar)
             FillSearchList(main->window(), QStringLiteral("Breed"), cboBreed->currentText(), QString(), QString(), false, false);
         if (main->selectedTabKey() != QLatin1String("Family Tree"))
-            CurrentAnimalOnClose = current.name;
+            CurrentAnimalOnClose = record.name;
     }
 
     if (asksForSimilar &&
@@ -818,7 +874,10 @@ void frmAdd::MakeParent(const QString& relation)
                Prompt::Buttons::Ok, Prompt::Icon::Information, QStringLiteral("Found Duplicate"));
         return;
     }
-    if (!trackEdit({EncodeQuote(parent.name)}, false, [&] { return parent.save(false, QString(), true); }))
+    const qint64 changesBefore = DataChangeCount();
+    if (trackEdit({EncodeQuote(parent.name)}, false, [&] { return parent.save(false, QString(), true); }))
+        Q_EMIT appEvents().animalRenamedOrDeleted({EncodeQuote(parent.name)}, changesBefore);
+    else
         MsgBox(QStringLiteral("Parent record failed to save"), Prompt::Buttons::Ok, Prompt::Icon::Exclamation,
                QStringLiteral("Error"));
 }

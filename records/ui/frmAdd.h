@@ -13,12 +13,15 @@
 #include <QVector>
 #include <QWidget>
 
+class Animal;
 class SelfFillingComboBox;
 
 // The animal editor: adds a record, edits one (the name included) or adds a new record from the
 // details of the one loaded. app().editMode, set by the opener, chooses the mode at load. The
 // window has no record of its own: an animal picked in its name box is read into a local record
-// and copied into the controls; saving goes through app().currentAnimal.
+// and copied into the controls, and held by its id; saving writes over the record as stored then,
+// with the fields the user changed, and never replaces app().currentAnimal (the main window reads
+// it again when it follows the change).
 class frmAdd : public Form<QWidget, frmAdd> {
     Q_OBJECT
 public:
@@ -121,9 +124,10 @@ public:
         SavedClosing,  // written, and the window is being closed
         SavedKeptOpen, // written, and the window is emptied for another record like it
     };
-    // Checks the fields, copies them into the current animal and writes it; a rename carries the
-    // new name into every table and picture file, a record made from a loaded one gets its
-    // treatments. promptForSimilar allows the question about adding another record.
+    // Checks the fields, builds the record from them (on the stored one when a loaded record is
+    // edited) and writes it; a rename carries the new name into every table and picture file, a
+    // record made from a loaded one gets its treatments. promptForSimilar allows the question about
+    // adding another record.
     SaveResult SaveRecord(bool promptForSimilar);
     // True when the date box is empty, "Unknown" (both become "01/01/1925") or holds a date.
     bool ValidateDateBox(QLineEdit* box);
@@ -176,8 +180,14 @@ private:
     }
     QList<AnimalEdit> m_edits; // the writes since the window opened
 
+    // The fields the snapshot holds, in its order.
+    QList<QWidget*> fieldControls() const;
     // Every field's value, the name box's as given.
     QStringList fieldTexts(const QString& nameBoxText) const;
+    // Before the loaded record is saved over: reads it by id into stored, and every field the user
+    // has not changed since the load shows what is stored now. False, after saying so, when it was
+    // deleted meanwhile. Does nothing (stored stays empty) unless a loaded record is edited.
+    bool takeStoredRecord(Animal& stored);
     // Remembers the fields as shown now: the window holds no changes.
     void takeSnapshot();
     QStringList m_shown;       // the fields after the last load or save

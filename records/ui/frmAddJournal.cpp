@@ -7,9 +7,10 @@
 #include "core/HeldAnimal.h"
 #include "core/Logs.h"
 #include "core/Prompt.h"
+#include "core/Schema.h"
 #include "core/TextUtils.h"
-#include "core/Utilities.h"
 #include "core/ui/PlatformUi.h"
+#include "core/Utilities.h"
 #include "records/Journal.h"
 #include "records/ui/CaptionLayout.h"
 
@@ -165,7 +166,8 @@ bool frmAddJournal::takePresentName()
 
 void frmAddJournal::cmdUpdate_Click()
 {
-    if (!Validate() || !takePresentName())
+    if (!TakeStoredRow(Schema::journal, txtJournalID->text().toLongLong(), QStringLiteral("journal entry")) ||
+        !Validate() || !takePresentName())
         return;
     const QString dateText = txtJournalDate->text();
     const QString note = txtJournal->toPlainText();

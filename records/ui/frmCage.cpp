@@ -1,11 +1,13 @@
 #include "records/ui/frmCage.h"
 
+#include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/Errors.h"
 #include "core/Lists.h"
 #include "core/Logs.h"
 #include "core/Numbers.h"
 #include "core/Platform.h"
+#include "core/Prompt.h"
 #include "core/ui/PlatformUi.h"
 #include "core/ui/WindowKeys.h"
 #include "records/AnimalEditor.h"
@@ -19,6 +21,8 @@
 #include <algorithm>
 
 namespace {
+
+constexpr int kNoCurrentRecord = 3021; // GetFieldById: no row has the id
 
 } // namespace
 
@@ -73,6 +77,17 @@ frmCage::frmCage()
             lstCage_Click();
     });
     OpenRowsByKeys(lstCage, [this] { lstCage_Click(); });
+    // The lines follow every change of the herd: a deleted animal's line goes, a new cage shows.
+    connect(&appEvents(), &AppEvents::animalRenamedOrDeleted, this, [this] { FillCageList(shownOrder()); });
+}
+
+int frmCage::shownOrder() const
+{
+    for (int i = 0; i < optOrder.size(); ++i) {
+        if (optOrder[i]->isChecked())
+            return i;
+    }
+    return int(CageOrder::Cage);
 }
 
 void frmCage::fitOrderFrame()
@@ -145,7 +160,15 @@ void frmCage::lstCage_Click()
     try {
         name = GetFieldById(QStringLiteral("tree"), id->text(), QStringLiteral("name"));
     } catch (const AppError& e) {
-        ReportError(e, QStringLiteral("Cage list error "));
+        if (e.number() != kNoCurrentRecord) {
+            ReportError(e, QStringLiteral("Cage list error "));
+            return;
+        }
+        const QString line = lstCage->item(row)->text();
+        MsgBox(line.mid(line.indexOf(QLatin1Char('\t')) + 1) +
+                   QStringLiteral(" is no longer in this herd book: it was deleted while the list was open."),
+               Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Cage / Tag Numbers"));
+        FillCageList(shownOrder());
         return;
     }
     if (frmAdd::isLoaded() && !frmAdd::loaded()->ConfirmLoad())

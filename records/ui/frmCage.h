@@ -37,6 +37,8 @@ protected:
 
 private:
     void FillCageList(int order);
+    // The order whose option is chosen.
+    int shownOrder() const;
 
     bool m_centred = false;
 };

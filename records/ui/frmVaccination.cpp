@@ -8,14 +8,15 @@
 #include "core/Logs.h"
 #include "core/Numbers.h"
 #include "core/Prompt.h"
+#include "core/Schema.h"
 #include "core/TextUtils.h"
-#include "core/User.h"
-#include "core/Utilities.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/PlatformUi.h"
 #include "core/ui/SearchLists.h"
-#include "records/ui/CaptionLayout.h"
+#include "core/User.h"
+#include "core/Utilities.h"
 #include "records/Treatments.h"
+#include "records/ui/CaptionLayout.h"
 
 #include <cmath>
 
@@ -111,6 +112,7 @@ void frmVaccination::load()
 {
     const auto& animal = app().currentAnimal;
     m_animalName = animal ? animal->name : QString();
+    m_animalId = animal ? animal->ID : 0;
     m_editMode = app().editMode;
     if (!m_animalName.isEmpty())
         setWindowTitle(QStringLiteral("Add treatment for ") + m_animalName);
@@ -303,8 +305,15 @@ void frmVaccination::cmdSave_Click()
 
 void frmVaccination::cmdUpdate_Click()
 {
-    if (!Validate())
+    if (!TakeStoredRow(Schema::vaccinations, txtID->text().toLongLong(), QStringLiteral("treatment record")) ||
+        !Validate())
         return;
+    // The treatment belongs to the animal the window was opened for: gone, nothing is stored; renamed,
+    // the log names it as it is now.
+    if (m_animalId > 0 && !FollowHeldName(m_animalId, m_animalName)) {
+        SayAnimalDeleted(m_animalName);
+        return;
+    }
     const bool done = chkDone->isChecked();
     const QString treatment = cboVaccination->currentText().trimmed();
     try {

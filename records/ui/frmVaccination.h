@@ -68,6 +68,7 @@ private:
 
     bool m_editMode = false;
     QString m_animalName;
+    qint64 m_animalId = 0; // the animal the window was opened for, by its tree id
 };
 
 // The Health page's add button and the main window's Treatment command: the editor in add mode.

@@ -8,13 +8,14 @@
 #include "core/Logs.h"
 #include "core/Numbers.h"
 #include "core/Prompt.h"
+#include "core/Schema.h"
 #include "core/TextUtils.h"
-#include "core/User.h"
-#include "core/Utilities.h"
 #include "core/ui/MainView.h"
 #include "core/ui/PlatformUi.h"
-#include "records/Weights.h"
+#include "core/User.h"
+#include "core/Utilities.h"
 #include "records/ui/HealthPage.h"
+#include "records/Weights.h"
 
 namespace {
 // Whole pounds are read back as 16-bit numbers.
@@ -210,7 +211,8 @@ void frmWeight::cmdSave_Click()
 
 void frmWeight::cmdUpdate_Click()
 {
-    if (!Validate() || !takePresentName())
+    if (!TakeStoredRow(Schema::weights, txtWeightID->text().toLongLong(), QStringLiteral("weight record")) ||
+        !Validate() || !takePresentName())
         return;
     const QString weight = weightToStore();
     if (IsPoundsUnit(m_unit))

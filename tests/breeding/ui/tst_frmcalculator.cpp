@@ -188,6 +188,7 @@ void tst_frmCalculator::opensFromTheMenu()
 
     // An animal of another sex than exactly "male" goes into the female box.
     current->Sex = QStringLiteral("undefined");
+    app().dbMain->exec(QStringLiteral("UPDATE tree SET sex = 'undefined' WHERE id = ?"), {current->ID}); // read as stored
     frmCalculator* w = herd.open();
     QCOMPARE(w->cboCoefficient[1]->currentText(), QString());
     QCOMPARE(w->cboCoefficient[2]->currentText(), QStringLiteral("Rex"));

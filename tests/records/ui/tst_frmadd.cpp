@@ -170,8 +170,8 @@ void tst_frmAdd::addRecordOpensEmptyEditor()
     QVERIFY(!shown(w->txtDateSold) && !shown(w->txtDateDeceased) && !shown(w->txtID));
     // The lists are read when they drop down, not when the window opens.
     QCOMPARE(w->cboFather->count() + w->cboBreed->count() + w->searchList->count(), 0);
-    // The record about to be added carries no picture of the animal shown before.
-    QCOMPARE(app().currentAnimal->picture, QString());
+    // The record about to be added is built apart: the animal shown before is left as it is.
+    QCOMPARE(app().currentAnimal->picture, QStringLiteral("/pics/Ash(0).jpg"));
     QCOMPARE(app().currentAnimal->picture_6, QStringLiteral("/pics/Ash(6).jpg"));
 
     QVERIFY(w->recordSaved);
