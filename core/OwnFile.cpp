@@ -63,7 +63,7 @@ QSet<QString>& skippedFiles()
     return files;
 }
 
-// Once a run per file: a line in the error log and a box (on the program's own thread only).
+// Once a run per file: a line in the error log and a box, both on the program's own thread.
 void saySkipped(const QString& path, FileKind kind)
 {
     {
@@ -113,8 +113,8 @@ FileKind OpenRegularFile(QFile& file, const QString& path, QIODevice::OpenMode m
         flags |= O_CREAT;
         if (mode & QIODevice::Append)
             flags |= O_APPEND;
-        else if (mode & QIODevice::Truncate)
-            flags |= O_TRUNC;
+        else if ((mode & QIODevice::Truncate) || !(mode & QIODevice::ReadOnly))
+            flags |= O_TRUNC; // as QFile: writing alone starts the file afresh
     } else {
         flags |= O_RDONLY;
     }

@@ -251,6 +251,19 @@ void tst_UpdateWindows::unreachableSitesAreSaidOnlyWhenAsked()
         u.setVersionFile("<html><body>Sorry</body></html>");
     else if (kind != QLatin1String("missing"))
         Updates::pointWebsiteAt(socketAddress);
+    const QString unreachable = QStringLiteral("Program Update|Brevalon could not reach the update server at ") +
+                                VersionFileAddress() +
+                                QStringLiteral(", or it did not answer with a version number.\r\nCheck the "
+                                               "Internet connection and try again later.");
+    if (IsOnline()) { // Help > Check for Updates, as the user asks it
+        frmTree* w = frmTree::instance();
+        w->show();
+        w->menuItem(QStringLiteral("mnuChkUpdates"))->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(u.env.prompt().messages(), QStringList{unreachable}, 8000);
+        u.env.prompt().shown.clear();
+        frmTree::unload();
+        settle();
+    }
     int ticks = 0;
     QTimer ticker;
     connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
@@ -267,11 +280,7 @@ void tst_UpdateWindows::unreachableSitesAreSaidOnlyWhenAsked()
             QTest::qWait(200);
             QVERIFY(u.env.prompt().shown.isEmpty());
         } else {
-            QCOMPARE(u.env.prompt().messages(),
-                     QStringList{QStringLiteral("Program Update|Brevalon could not reach the update server at ") +
-                                 VersionFileAddress() +
-                                 QStringLiteral(", or it did not answer with a version number.\r\nCheck the "
-                                                "Internet connection and try again later.")});
+            QCOMPARE(u.env.prompt().messages(), QStringList{unreachable});
             u.env.prompt().shown.clear();
         }
     }
