@@ -9,6 +9,7 @@
 #include "core/IntegrityCheck.h"
 #include "core/Leftovers.h"
 #include "core/Logs.h"
+#include "core/OwnFile.h"
 #include "core/PictureRenames.h"
 #include "core/Prompt.h"
 #include "core/RecentList.h"
@@ -134,21 +135,22 @@ bool CreateDatabaseFile(const QString& fileName, const QString& folder)
             throw AppError(ErrorNumber::PathNotFound, QStringLiteral("Path not found"));
         const auto taken = [&path] { return QFileInfo(path).exists() || QFileInfo(path).isSymLink(); };
         const auto alreadyThere = [] { return AppError(ErrorNumber::FileAlreadyExists, QStringLiteral("File already exists")); };
-        // A folder that takes no file (no rights, no room) is said in the program's words.
-        const auto noAccess = [&path, &dir](const QString& why) {
-            const int err = errno;
-            const bool full = err == ENOSPC || err == EDQUOT || why.contains(QStringLiteral("disk is full"));
-            const bool noRights = err == EACCES || err == EPERM || err == EROFS || !QFileInfo(dir).isWritable() ||
-                                  why.contains(QStringLiteral("readonly"));
-            if (!full && !noRights)
+        // A folder that takes no file (no room, no rights, a failing drive) is said in the program's words.
+        const auto refused = [&path, &dir](WriteCause cause, const QString& why) {
+            if (cause == WriteCause::Other && !QFileInfo(dir).isWritable())
+                cause = WriteCause::NoRights;
+            if (cause == WriteCause::Other)
                 return AppError(ErrorNumber::PathFileAccess, QStringLiteral("Path/File access error: ") + why);
             return AppError(ErrorNumber::CannotWrite,
                             QStringLiteral("Brevalon could not make the new data file ") +
                                 QDir::toNativeSeparators(QFileInfo(path).fileName()) + QStringLiteral(" in the folder ") +
                                 QDir::toNativeSeparators(QDir(dir).absolutePath()) + QStringLiteral(":\r\n") +
-                                (full ? QStringLiteral("the disk is full, there is no room for it.")
-                                      : QStringLiteral("Brevalon has no rights to write there (the folder is "
-                                                       "read-only).")));
+                                (cause == WriteCause::NoRights
+                                     ? QStringLiteral("Brevalon has no rights to write there (the folder is read-only).")
+                                     : WriteCauseText(cause)));
+        };
+        const auto noAccess = [&refused, &path](const QString& why) {
+            return refused(WriteCauseOf(path, errno, why), why);
         };
         if (taken())
             throw alreadyThere();
@@ -158,16 +160,20 @@ bool CreateDatabaseFile(const QString& fileName, const QString& folder)
         if (!hidden.open())
             throw noAccess(hidden.errorString());
         hidden.close();
+        Database db;
         try {
-            Database db;
             if (!db.open(hidden.fileName()))
                 throw AppError(ErrorNumber::Database, db.lastError());
-            // Marks the file as ours and writes SQLite's header, so the new file is a database at once.
+            // Marks the file as ours and writes SQLite's header, so the new file is a database at once,
+            // and makes its tables: a file that could not take them all is never put in place.
             db.exec(QStringLiteral("PRAGMA application_id = %1").arg(Schema::kApplicationId));
+            CheckDatabase(db, false, false);
             db.close();
         } catch (const AppError& e) {
-            errno = 0;
-            const AppError named = noAccess(e.description());
+            const WriteCause cause = e.number() == ErrorNumber::CannotWrite
+                                         ? db.lastWriteCause()
+                                         : WriteCauseOfDatabaseText(e.description()).value_or(WriteCause::Other);
+            const AppError named = refused(cause, e.description());
             throw named.number() == ErrorNumber::CannotWrite ? named : e;
         }
         if (::link(QFile::encodeName(hidden.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
@@ -196,9 +202,10 @@ bool CreateDatabaseFile(const QString& fileName, const QString& folder)
 
 bool JournalPending(const QString& path)
 {
-    QFile journal(path + QStringLiteral("-journal"));
+    QFile journal;
     char first = 0;
-    if (journal.open(QIODevice::ReadOnly) && journal.read(&first, 1) == 1 && first != 0 &&
+    if (OpenRegularFile(journal, path + QStringLiteral("-journal"), QIODevice::ReadOnly) == FileKind::Regular &&
+        journal.read(&first, 1) == 1 && first != 0 &&
         QFileInfo(path).size() > 0)
         return true;
     return QFileInfo(path + QStringLiteral("-wal")).size() > 0;
@@ -241,11 +248,9 @@ constexpr int kClosedFilesKept = 20;
 
 QByteArray fingerprintOf(const QString& path)
 {
+    QFile file;
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (OpenRegularFile(file, path, QIODevice::ReadOnly) != FileKind::Regular || ::fstat(file.handle(), &st) != 0)
         return {};
     const QByteArray header = file.read(100);
     if (header.size() < 100)
@@ -266,10 +271,10 @@ QString closedFilesPath(const QString& programFolder)
 // Lines of "print<TAB>path", the latest first.
 QList<QByteArray> closedFiles(const QString& list)
 {
-    QFile f(list);
-    if (list.isEmpty() || !f.open(QIODevice::ReadOnly))
+    if (list.isEmpty())
         return {};
-    return f.readAll().split('\n');
+    const std::optional<QByteArray> text = ReadOwnFile(list);
+    return text ? text->split('\n') : QList<QByteArray>();
 }
 
 // A herd in doubt (damage met while it was open, or another program wrote into it) is noted with
@@ -290,6 +295,8 @@ void rememberClosed(const QString& programFolder, const QString& path, bool trus
             text += line + '\n';
     }
     // Only speed hangs on it: a list that cannot be written means the next open checks the file.
+    if (!OwnFileReplaceable(list))
+        return;
     SaveFile f(list);
     if (f.open() && f.write(text) == text.size())
         f.commit();
@@ -412,8 +419,8 @@ void refuseByShape(const QString& path, const QString& shownAs)
     CheckRegularFile(path, NotDataFileText(shownAs));
     if (st.st_size == 0)
         throw emptyError(shownAs);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (OpenRegularFile(file, path, QIODevice::ReadOnly) != FileKind::Regular)
         throw AppError(ErrorNumber::CannotOpen, QStringLiteral("This data file cannot be opened:\r\n") +
                                                     QDir::toNativeSeparators(shownAs) +
                                                     QStringLiteral("\r\n\r\nBrevalon may not read it there."));
@@ -520,6 +527,9 @@ void showOpenFailure(const AppError& e)
     case ErrorNumber::LockFailed:
         MsgBox(e.description(), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Data file in use"));
         break;
+    case ErrorNumber::CannotWrite:
+        MsgBox(e.description(), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Data file not opened"));
+        break;
     case ErrorNumber::NotDataFile:
     case ErrorNumber::CannotOpen:
     case ErrorNumber::FileNotFound:
@@ -603,7 +613,16 @@ bool OpenDataFile(const QString& path, std::unique_ptr<Database>& connection)
         });
         app().dataFileName = path;
         appEvents().dataFileOpened(path);
-        CheckDatabase(*connection, false, false);
+        try {
+            CheckDatabase(*connection, false, false);
+        } catch (const AppError& e) {
+            // A herd the disk would not let be brought up to date is not opened half made.
+            if (e.number() == ErrorNumber::CannotWrite) {
+                connection.reset();
+                app().dataFileName.clear();
+            }
+            throw;
+        }
         MakeMissingIndexes(*connection);
         FinishPictureRenames(path, connection.get());
         LoadUserSettings();

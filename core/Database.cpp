@@ -231,13 +231,13 @@ bool Database::stillAtPath() const
                             quint64(st.st_dev) == m_device && quint64(st.st_ino) == m_inode);
 }
 
-QString CannotWriteText(const QString& path, bool diskFull)
+QString CannotWriteText(const QString& path, WriteCause cause)
 {
     const QFileInfo file(path);
     return QStringLiteral("Brevalon could not write to the data file ") + QDir::toNativeSeparators(file.fileName()) +
            QStringLiteral(" in the folder ") + QDir::toNativeSeparators(file.absolutePath()) + QStringLiteral(":\r\n") +
-           (diskFull ? QStringLiteral("the disk is full, there is no room for the change.")
-                     : QStringLiteral("Brevalon has no rights to write there (the file or the folder is read-only).")) +
+           (cause == WriteCause::DiskFull ? QStringLiteral("the disk is full, there is no room for the change.")
+                                          : WriteCauseText(cause)) +
            QStringLiteral("\r\n\r\nNothing of this change was saved. Make room or give the rights, then save again.");
 }
 
@@ -300,14 +300,9 @@ bool Database::changedElsewhere()
 AppError Database::writeError(const AppError& e) const
 {
     if (stillAtPath()) {
-        const QString& text = e.description();
-        const bool full = text.contains(QStringLiteral("disk is full"), Qt::CaseInsensitive);
-        const bool noRights = text.contains(QStringLiteral("readonly database"), Qt::CaseInsensitive) ||
-                              text.contains(QStringLiteral("unable to open database file"), Qt::CaseInsensitive) ||
-                              text.contains(QStringLiteral("permission denied"), Qt::CaseInsensitive);
-        if (e.number() != ErrorNumber::Database || (!full && !noRights))
+        if (e.number() != ErrorNumber::Database || !WriteCauseOfDatabaseText(e.description()))
             return e;
-        return AppError(ErrorNumber::CannotWrite, CannotWriteText(m_path, full));
+        return AppError(ErrorNumber::CannotWrite, CannotWriteText(m_path, WriteCauseOf(m_path, 0, e.description())));
     }
     // SQLite refuses the write ("readonly database"); the user is told where the file was.
     return AppError(ErrorNumber::DataFileGone,
@@ -336,6 +331,7 @@ int Database::exec(const QString& sql, const QVariantList& params)
         afterWrite();
         const AppError refused = writeError(failed(e.description()));
         m_lastWriteError = refused.number();
+        m_lastWriteCause = WriteCauseOf(m_path, 0, e.description());
         throw refused;
     }
     afterWrite();
@@ -363,8 +359,10 @@ int Database::Prepared::exec(const QVariantList& params)
     const bool ran = m_query->exec();
     m_db.afterWrite();
     if (!ran) {
-        const AppError refused = m_db.writeError(m_db.failed(errorText(m_query->lastError())));
+        const QString text = errorText(m_query->lastError());
+        const AppError refused = m_db.writeError(m_db.failed(text));
         m_db.m_lastWriteError = refused.number();
+        m_db.m_lastWriteCause = WriteCauseOf(m_db.m_path, 0, text);
         throw refused;
     }
     return m_query->numRowsAffected();

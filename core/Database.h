@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/WriteFailure.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlRecord>
@@ -15,9 +17,9 @@ class QSqlError;
 class QSqlQuery;
 struct sqlite3;
 
-// "Brevalon could not write to the data file <name> in the folder <folder>: <no room / no rights>":
+// "Brevalon could not write to the data file <name> in the folder <folder>: <the cause>":
 // the words of a write the disk or the folder refused.
-QString CannotWriteText(const QString& path, bool diskFull);
+QString CannotWriteText(const QString& path, WriteCause cause);
 
 // One open SQLite data file on its own named connection.
 //
@@ -68,6 +70,8 @@ public:
     // transaction, or a whole transaction), 0 when none did: a window tells from it whether the user
     // has been told already (ErrorNumber::CannotWrite).
     int lastWriteError() const { return m_lastWriteError; }
+    // Why that write failed (the disk full, no rights ...), when it was ErrorNumber::CannotWrite.
+    WriteCause lastWriteCause() const { return m_lastWriteCause; }
     // True once a statement of this connection met damage in the file (SQLite found it malformed).
     bool damageMet() const { return m_damageMet; }
     // Called once, the first time a statement meets damage (the connection that holds the open herd
@@ -157,6 +161,7 @@ private:
     quint64 m_inode = 0;
     bool m_damageMet = false;
     int m_lastWriteError = 0;
+    WriteCause m_lastWriteCause = WriteCause::Other;
     std::function<void()> m_onDamage;
     QByteArray m_knownPrint;
     bool m_changedElsewhere = false;

@@ -12,3 +12,7 @@ public:
     virtual bool openFile(const QString& path);
     virtual bool openUrl(const QUrl& url);
 };
+
+// Opens folder in the desktop's file manager, as the user asked; when no program can, a box names
+// the folder so that the user can find it.
+void ShowFolder(const QString& folder, const QString& title);

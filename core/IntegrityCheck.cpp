@@ -6,6 +6,7 @@
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Logs.h"
+#include "core/OwnFile.h"
 #include "core/Prompt.h"
 #include "core/Schema.h"
 #include "core/Utilities.h"
@@ -37,7 +38,9 @@ QString errorLine(const QString& context, const AppError& e, const QString& sepa
     return context + QString::number(e.number()) + separator + e.description();
 }
 
-// One run of the check: every failure is logged and remembered, and the run goes on.
+// One run of the check: every failure is logged and remembered, and the run goes on, unless the
+// disk or the drive refused a write (no room, no rights, a failing drive): then nothing more is
+// tried and the whole run is undone.
 class CheckRun {
 public:
     explicit CheckRun(Database& db) : db(db) {}
@@ -45,18 +48,26 @@ public:
     template <class Step>
     bool step(Step&& run)
     {
+        if (writeRefused)
+            return false;
         try {
             run();
             return true;
         } catch (const AppError& e) {
             WriteErrorLog(errorLine(QStringLiteral("Error Number: "), e, QStringLiteral("  ")));
             failed = true;
+            if (e.number() == ErrorNumber::CannotWrite || e.number() == ErrorNumber::DataFileGone) {
+                writeRefused = true;
+                cause = db.lastWriteCause();
+            }
             return false;
         }
     }
 
     Database& db;
     bool failed = false;
+    bool writeRefused = false;
+    WriteCause cause = WriteCause::Other;
 };
 
 // One table's steps, kept whole: a table whose steps did not all succeed is left as it was. The
@@ -130,8 +141,8 @@ QString writeUnreadReport(Database& db, const QList<UnreadValue>& unread)
     for (const UnreadValue& v : unread)
         lines += v.table + QLatin1Char('\t') + v.id + QLatin1Char('\t') + v.column + QLatin1Char('\t') +
                  escaped(v.text) + QStringLiteral("\r\n");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(lines.toUtf8()) < 0) {
+    QFile file;
+    if (!OpenOwnFile(file, path, QIODevice::WriteOnly | QIODevice::Append) || file.write(lines.toUtf8()) < 0) {
         WriteErrorLog(QStringLiteral("Upgrade report error ") + path + QStringLiteral(" - ") + file.errorString());
         return {};
     }
@@ -340,6 +351,16 @@ void MakeMissingIndexes(Database& db)
     }
 }
 
+QString UpgradeRefusedText(const QString& path, WriteCause cause)
+{
+    const QFileInfo file(path);
+    return QStringLiteral("Brevalon could not bring the data file ") + QDir::toNativeSeparators(file.fileName()) +
+           QStringLiteral(" in the folder ") + QDir::toNativeSeparators(file.absolutePath()) +
+           QStringLiteral(" up to this version:\r\n") + WriteCauseText(cause) +
+           QStringLiteral("\r\n\r\nThe file is left as it was and has not been opened. Make room or give the rights, "
+                          "then open it again.");
+}
+
 void CheckDatabase(Database& db, bool force, bool showMsg)
 {
     const QString stamp = GetDatabaseVersion(db);
@@ -364,15 +385,20 @@ void CheckDatabase(Database& db, bool force, bool showMsg)
     }
 
     // The data steps.
-    if (NeedsAncestorFix(stamp))
+    if (NeedsAncestorFix(stamp) && !run.writeRefused)
         run.failed |= !ConvertAncestorFlags(db);
-    run.failed |= !FixSoldFlags(db);
+    if (!run.writeRefused)
+        run.failed |= !FixSoldFlags(db);
     run.step([&] { NameFirstPrintLayout(db, newHerd); });
     run.step([&] { MigrateJournal(db); });
     // Written also when a step failed: the failure is in the log once, and what a step leaves
     // behind (a column's type, a table), never the stamp, tells a later forced check what is done.
     run.step([&] { SetDatabaseVersion(db); });
     const bool kept = whole && run.step([&] { whole->commit(); });
+    if (run.writeRefused) {
+        whole.reset(); // undone whole: the file stays as it was
+        throw AppError(ErrorNumber::CannotWrite, UpgradeRefusedText(db.path(), run.cause));
+    }
 
     // The one message of an upgrade that could not read some values: where they are kept.
     if (kept && !unread.isEmpty()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/WriteFailure.h"
+
 #include <QString>
 
 class Database;
@@ -9,8 +11,11 @@ class Database;
 // before it changes anything (a step whose result is in place is skipped), so each failure it
 // writes to the error log is a real one; it then goes on, and the stamp is written at the end in
 // every case. Values a conversion cannot read are listed in a report in the data folder, named in
-// one message. With force and showMsg it ends with "Database Updated.".
+// one message. With force and showMsg it ends with "Database Updated.". When the disk or the drive
+// refuses a write (no room, no rights, a failing drive) the whole check is undone, the file left as
+// it was, and AppError ErrorNumber::CannotWrite is thrown with UpgradeRefusedText.
 void CheckDatabase(Database& db, bool force, bool showMsg);
+QString UpgradeRefusedText(const QString& path, WriteCause cause);
 // Makes the indexes the program reads through that a file of this version may still lack (they
 // came after it was made). A file that cannot take one is read without it; the log says why.
 void MakeMissingIndexes(Database& db);

@@ -3,7 +3,8 @@
 #include <QString>
 
 // The activity log "Save.txt" and the error log "Errors.txt" in the application-data folder.
-// Each line: short date, " ", time "hh:mmAP", " - ", message, CR LF. Failures are silent.
+// Each line: short date, " ", time "hh:mmAP", " - ", message, CR LF. Failures are silent, but a log
+// that is not a regular file (a pipe, a folder) is skipped and said once (core/OwnFile).
 void WriteSaveLog(const QString& message);
 void WriteErrorLog(const QString& message);
 void DeleteSaveLog();

@@ -1,11 +1,13 @@
 #include "core/MakerSite.h"
 
+#include "core/OwnFile.h"
+
 #include <QSettings>
 
 namespace {
 QString link(const QString& key, const QString& fallback)
 {
-    const QSettings settings(QStringLiteral("Brevalon"), QStringLiteral("Brevalon"));
+    const QSettings settings(ProgramSettingsPath(), QSettings::IniFormat);
     const QString value = settings.value(QStringLiteral("Links/") + key).toString().trimmed();
     return value.isEmpty() ? fallback : value;
 }

@@ -5,6 +5,7 @@
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Leftovers.h"
+#include "core/OwnFile.h"
 #include "core/Schema.h"
 #include "core/TextUtils.h"
 
@@ -39,10 +40,8 @@ QJsonObject toJson(const PictureRenamePlan& plan)
 
 QJsonArray readRecords()
 {
-    QFile file(PictureRenameRecordPath());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).array();
+    const std::optional<QByteArray> text = ReadOwnFile(PictureRenameRecordPath());
+    return text ? QJsonDocument::fromJson(*text).array() : QJsonArray();
 }
 
 // Written whole or not at all: a crash while writing leaves the previous record.
@@ -54,7 +53,7 @@ void writeRecords(const QJsonArray& records)
         return;
     }
     SaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(records).toJson()) < 0 || !file.commit())
+    if (!OwnFileReplaceable(path) || !file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(records).toJson()) < 0 || !file.commit())
         throw AppError(ErrorNumber::PathFileAccess,
                        QStringLiteral("The record of the picture renames cannot be written: ") + path);
 }

@@ -1,8 +1,8 @@
 #include "core/TextFile.h"
 
 #include "core/Leftovers.h"
+#include "core/OwnFile.h"
 
-#include <QFile>
 #include <QStringDecoder>
 
 namespace {
@@ -38,13 +38,10 @@ QString DecodeText(const QByteArray& bytes)
 
 std::optional<QString> ReadText(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = ReadOwnFile(path);
+    if (!bytes)
         return std::nullopt;
-    QString text = DecodeText(f.readAll());
-    if (f.error() != QFile::NoError)
-        return std::nullopt;
-    return text;
+    return DecodeText(*bytes);
 }
 
 std::optional<QStringList> ReadTextLines(const QString& path)
@@ -63,6 +60,8 @@ std::optional<QStringList> ReadTextLines(const QString& path)
 
 bool WriteTextLines(const QString& path, const QStringList& lines)
 {
+    if (!OwnFileReplaceable(path))
+        return false;
     SaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
@@ -78,9 +77,5 @@ bool WriteTextLines(const QString& path, const QStringList& lines)
 
 bool AppendTextLine(const QString& path, const QString& line)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-        return false;
-    const QByteArray data = line.toUtf8() + "\r\n";
-    return f.write(data) == data.size();
+    return AppendOwnFile(path, line.toUtf8() + "\r\n");
 }

@@ -5,7 +5,8 @@
 #include <optional>
 
 // Text files the program reads may be UTF-8 or Windows-1252 and may end lines with CR LF, LF or CR.
-// nullopt when the file cannot be read.
+// nullopt when the file cannot be read. These open through core/OwnFile: never waiting on a pipe,
+// skipping (and saying once) what is not a regular file.
 std::optional<QStringList> ReadTextLines(const QString& path);
 // The whole file as text (UTF-8 or Windows-1252, a UTF-8 mark dropped); nullopt when it cannot be read.
 std::optional<QString> ReadText(const QString& path);

@@ -1,5 +1,6 @@
 #include "exchange/Archive.h"
 
+#include "core/OwnFile.h"
 #include "core/TextUtils.h"
 #include "core/Utilities.h"
 
@@ -8,7 +9,7 @@
 
 ArchiveSettings ReadArchiveSettings()
 {
-    QSettings s(QStringLiteral("Brevalon"), QStringLiteral("Brevalon"));
+    QSettings s(ProgramSettingsPath(), QSettings::IniFormat);
     s.beginGroup(QStringLiteral("Archive"));
     ArchiveSettings a;
     a.server = s.value(QStringLiteral("server")).toString().trimmed();
@@ -20,7 +21,7 @@ ArchiveSettings ReadArchiveSettings()
 
 void WriteArchiveSettings(const ArchiveSettings& a)
 {
-    QSettings s(QStringLiteral("Brevalon"), QStringLiteral("Brevalon"));
+    QSettings s(ProgramSettingsPath(), QSettings::IniFormat);
     s.beginGroup(QStringLiteral("Archive"));
     s.setValue(QStringLiteral("server"), a.server.trimmed());
     s.setValue(QStringLiteral("user"), a.user);

@@ -35,6 +35,8 @@ const QString kCrLf = QStringLiteral("\r\n");
 struct CopyFailure {
     int number;
     QString description;
+    std::optional<WriteCause> cause = std::nullopt; // set when the copy could not be written
+    int err = 0;                                     // the system's error number of that write
 };
 
 int errorNumberFor(int err)
@@ -56,7 +58,8 @@ int errorNumberFor(int err)
 CopyFailure failureNow(const QString& what)
 {
     const int err = errno;
-    return {errorNumberFor(err), what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err))};
+    return {errorNumberFor(err), what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err)),
+            WriteCauseOf(what, err), err};
 }
 
 // A new hidden temporary file in folder (see core/Leftovers.h: a run cut short leaves it, and the
@@ -65,7 +68,9 @@ std::unique_ptr<QTemporaryFile> newTemporary(const QString& folder, std::optiona
 {
     auto out = std::make_unique<QTemporaryFile>(TemporaryTemplate(folder));
     if (!out->open()) {
-        failure = CopyFailure{ErrorNumber::PathFileAccess, out->errorString() + QStringLiteral(": ") + folder};
+        const int err = errno;
+        failure = CopyFailure{ErrorNumber::PathFileAccess, out->errorString() + QStringLiteral(": ") + folder,
+                              WriteCauseOf(folder, err), err};
         return nullptr;
     }
     return out;
@@ -119,7 +124,9 @@ std::unique_ptr<QTemporaryFile> byteCopyToTemporary(const QString& source, const
         if (got == 0)
             break;
         if (out->write(buffer.constData(), got) != got) {
-            failure = CopyFailure{errorNumberFor(ENOSPC), out->errorString() + QStringLiteral(": ") + folder};
+            const int err = errno;
+            failure = CopyFailure{errorNumberFor(err), out->errorString() + QStringLiteral(": ") + folder,
+                                  WriteCauseOf(folder, err), err};
             return nullptr;
         }
     }
@@ -158,7 +165,8 @@ std::unique_ptr<QTemporaryFile> onlineBackupToTemporary(Database& from, const QS
     sqlite3_close(to);
     if (rc != SQLITE_OK) {
         from.failed(why); // damage met in the open herd is told as any statement's is
-        failure = CopyFailure{ErrorNumber::Database, why + QStringLiteral(": ") + source};
+        failure = CopyFailure{ErrorNumber::Database, why + QStringLiteral(": ") + source,
+                              WriteCauseOfDatabaseText(why)};
         return nullptr;
     }
     if (!finishTemporary(*out, QFileInfo(source).permissions(), durable, failure, folder))
@@ -244,15 +252,25 @@ std::optional<CopyFailure> copyFile(const QString& source, const QString& target
     return putInPlace(*temporary, target);
 }
 
-// SQLite's words stay in the error log: the box names the file and says it could not be read.
+// SQLite's words stay in the error log: the box names the file and says it could not be read, or
+// why the copy could not be written.
+QString copyFailureText(const CopyFailure& failure, const QString& source)
+{
+    if (failure.cause && (*failure.cause != WriteCause::Other || failure.err != 0))
+        return QStringLiteral("The copy could not be written: ") +
+               (*failure.cause != WriteCause::Other
+                    ? WriteCauseText(*failure.cause)
+                    : QStringLiteral("the system refused it (") + QString::fromLocal8Bit(std::strerror(failure.err)) +
+                          QStringLiteral(")."));
+    return failure.number == ErrorNumber::Database ? QStringLiteral("The file ") + QDir::toNativeSeparators(source) +
+                                                         QStringLiteral(" could not be read as a data file.")
+                                                   : failure.description;
+}
+
 void showCopyFailure(const CopyFailure& failure, const QString& source)
 {
-    const QString text = failure.number == ErrorNumber::Database
-                             ? QStringLiteral("The file ") + QDir::toNativeSeparators(source) +
-                                   QStringLiteral(" could not be read as a data file.")
-                             : failure.description;
-    MsgBox(QString::number(failure.number) + kCrLf + text, Prompt::Buttons::Ok, Prompt::Icon::Critical,
-           QStringLiteral("Error #CF001"));
+    MsgBox(QString::number(failure.number) + kCrLf + copyFailureText(failure, source), Prompt::Buttons::Ok,
+           Prompt::Icon::Critical, QStringLiteral("Error #CF001"));
 }
 
 QString withSlash(const QString& folder)
@@ -381,6 +399,16 @@ QByteArray RestoreInstructions(const QDate& day)
     return (QLatin1Char('"') + lines.join(kCrLf) + QLatin1Char('"') + kCrLf).toUtf8();
 }
 
+QString CopyFileSaying(const QString& source, const QString& target)
+{
+    const std::optional<CopyFailure> failure = copyFile(source, target);
+    if (!failure)
+        return {};
+    WriteErrorLog(QStringLiteral("CopyFileConfirm ") + QString::number(failure->number) + QStringLiteral(" - ") +
+                  failure->description);
+    return copyFailureText(*failure, source);
+}
+
 bool CopyFileConfirm(const QString& source, const QString& target, bool ask)
 {
     const QFileInfo existing(target);
@@ -426,10 +454,7 @@ QString CopyHerdToNewFile(const QString& source, const QString& target)
     }
     WriteErrorLog(QStringLiteral("CopyHerdToNewFile ") + QString::number(failure->number) + QStringLiteral(" - ") +
                   failure->description);
-    return failure->number == ErrorNumber::Database
-               ? QStringLiteral("The file ") + QDir::toNativeSeparators(source) +
-                     QStringLiteral(" could not be read as a data file.")
-               : failure->description;
+    return copyFailureText(*failure, source);
 }
 
 void MakeFolderSafe(const QString& path)
@@ -457,10 +482,11 @@ bool backupEveryDataFile(QString& report)
     QStringList failed;
     for (const QString& name : filesIn(app().dataFolder, QStringLiteral("*.cav"))) {
         const QString target = FreeFilePath(day, BackupFileName(name, now));
-        if (CopyFileConfirm(app().dataFolder + name, target, false))
+        const QString why = CopyFileSaying(app().dataFolder + name, target);
+        if (why.isEmpty())
             report += name + kCrLf;
         else
-            failed << name;
+            failed << name + QStringLiteral(" - ") + why;
     }
     if (!failed.isEmpty()) {
         MsgBox(QStringLiteral("File copy unsuccsessful.") + kCrLf +
@@ -480,7 +506,7 @@ void offerBackupFolder(const QString& report)
                    QStringLiteral("Would you like to view the results?"),
                Prompt::Buttons::YesNo, Prompt::Icon::None, QStringLiteral("Backup successful"));
     if (answer == Prompt::Answer::Yes)
-        app().opener().openFolder(BackupFolder());
+        ShowFolder(BackupFolder(), QStringLiteral("Backup successful"));
 }
 
 } // namespace

@@ -27,6 +27,9 @@ QByteArray RestoreInstructions(const QDate& day);
 // (any other answer leaves it and gives true) and a failure is shown in a box; without ask an
 // existing target is replaced silently. False only when the copy failed; never throws.
 bool CopyFileConfirm(const QString& source, const QString& target, bool ask);
+// The same copy, never asking: empty text when it was made, else what went wrong in the program's
+// words (a refused write says its cause: no room, no rights, the drive failed, the file too large).
+QString CopyFileSaying(const QString& source, const QString& target);
 
 // Copies the data file source to target, a name that must be free, through SQLite as a backup is
 // copied: a herd in write-ahead-log mode comes whole, with what its log still holds. The copy is made

@@ -14,6 +14,7 @@
 #include "core/User.h"
 
 #include <QDateTime>
+#include <cerrno>
 #include <QDir>
 #include <QCursor>
 #include <QGuiApplication>
@@ -142,9 +143,15 @@ CsvFileResult writeFile(const QString& fileName, const QStringList& header, cons
     CsvFileResult result;
     result.fileName = fileName;
     SaveFile file(QDir(exportFolder).filePath(fileName));
+    // The cause of a write the disk refused, taken while errno still tells it.
+    const auto refused = [&file, &result] {
+        const WriteCause cause = WriteCauseOf(exportFolder, errno);
+        result.why = cause == WriteCause::Other ? file.errorString() : WriteCauseText(cause);
+        return AppError(ErrorNumber::PathFileAccess, file.errorString());
+    };
     try {
         if (!file.open(QIODevice::WriteOnly))
-            throw AppError(ErrorNumber::PathFileAccess, file.errorString());
+            throw refused();
         Line row;
         for (const QString& h : header)
             row.text(h);
@@ -162,12 +169,12 @@ CsvFileResult writeFile(const QString& fileName, const QStringList& header, cons
             }
             if (buffer.size() > (1 << 20)) {
                 if (file.write(buffer) != buffer.size())
-                    throw AppError(ErrorNumber::PathFileAccess, file.errorString());
+                    throw refused();
                 buffer.clear();
             }
         });
         if (file.write(buffer) != buffer.size() || !file.commit())
-            throw AppError(ErrorNumber::PathFileAccess, file.errorString());
+            throw refused();
     } catch (const AppError& e) {
         file.cancelWriting();
         WriteErrorLog(e.logText(errorText));
@@ -408,6 +415,7 @@ void ExportAllToCsv()
     const QList<std::function<CsvFileResult()>> steps{ExportAnimals,  ExportBreeding,     ExportSold,
                                                       ExportContacts, ExportVaccinations, ExportJournal};
     QStringList problems;
+    QStringList written;
     {
         WaitCursor wait;
         for (const auto& step : steps) {
@@ -418,17 +426,27 @@ void ExportAllToCsv()
                 WriteErrorLog(e.logText(QStringLiteral("Export Error ")));
                 r.ok = false;
             }
+            if (r.ok)
+                written << r.fileName;
             if (!r.ok)
                 problems << (r.fileName.isEmpty() ? QStringLiteral("A file") : r.fileName)
-                                + QStringLiteral(": not written, the earlier file is kept");
+                                + QStringLiteral(": not written, the earlier file is kept")
+                                + (r.why.isEmpty() ? QString() : QStringLiteral(" - ") + r.why);
             else if (r.leftOut > 0)
                 problems << r.fileName + QStringLiteral(": ") + QString::number(r.leftOut)
                                 + (r.leftOut == 1 ? QStringLiteral(" row left out") : QStringLiteral(" rows left out"));
         }
     }
+    // The user is told what was written and where, also when no file manager opens the folder.
+    const QString folder = QDir::toNativeSeparators(exportFolder);
+    QString text = written.isEmpty() ? QStringLiteral("No file could be written in the folder ") + folder + QLatin1Char('.')
+                                     : QStringLiteral("These files were written in the folder ") + folder +
+                                           QLatin1Char(':') + kCrLf + written.join(kCrLf);
     if (!problems.isEmpty())
-        MsgBox(QStringLiteral("The export is finished, but not everything could be written:") + kCrLf + kCrLf
-                   + problems.join(kCrLf) + kCrLf + kCrLf + QStringLiteral("Errors.txt names each problem."),
-               Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Export"));
+        text = QStringLiteral("The export is finished, but not everything could be written:") + kCrLf + kCrLf +
+               problems.join(kCrLf) + kCrLf + kCrLf + QStringLiteral("Errors.txt names each problem.") + kCrLf +
+               kCrLf + text;
+    MsgBox(text, Prompt::Buttons::Ok, problems.isEmpty() ? Prompt::Icon::Information : Prompt::Icon::Exclamation,
+           QStringLiteral("Export"));
     app().opener().openFolder(exportFolder);
 }

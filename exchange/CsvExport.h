@@ -33,6 +33,7 @@ struct CsvFileResult {
     int written = 0;
     int leftOut = 0;
     bool ok = true;
+    QString why; // when not ok: the cause of a refused write, in the program's words
 };
 
 // The six files, each written whole or not at all, in export order.

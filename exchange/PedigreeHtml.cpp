@@ -371,8 +371,14 @@ QString BuildPedigreeHtml()
 
 bool SavePedigreeHtml()
 {
-    if (!app().currentAnimal || app().currentAnimal->dbName.isEmpty() || !RefreshCurrentAnimal())
+    if (!app().currentAnimal || app().currentAnimal->dbName.isEmpty()) {
+        MsgBox(QStringLiteral("No animal is chosen. Choose an animal in the list first: the pedigree page is made "
+                              "for the animal chosen."),
+               Prompt::Buttons::Ok, Prompt::Icon::Information, QStringLiteral("Export HTML Pedigree"));
         return false;
+    }
+    if (!RefreshCurrentAnimal())
+        return false; // gone from the herd: said there
     const QString folder = app().dataFolder + QStringLiteral("html");
     const Prompt::Answer a = MsgBox(
         QStringLiteral("This file will saved in the folder - ") + QDir::toNativeSeparators(folder)

@@ -1,6 +1,7 @@
 #include "exchange/Update.h"
 
 #include "core/MakerSite.h"
+#include "core/OwnFile.h"
 #include "core/Utilities.h"
 
 #include "exchange/FtpTransfer.h"
@@ -44,6 +45,9 @@ QNetworkReply* requestVersionFile(QNetworkAccessManager& manager)
     request.setTransferTimeout(transferTimeouts().webSeconds * 1000);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply* reply = manager.get(request);
+    // The transfer timeout counts only a silence: a server that keeps sending a byte now and then
+    // is given up when the whole check has taken the web timeout.
+    QTimer::singleShot(transferTimeouts().webSeconds * 1000, reply, [reply] { reply->abort(); });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
         if (received > kMaxVersionFileBytes)
             reply->abort();
@@ -62,10 +66,7 @@ QString versionFileText(QNetworkReply* reply)
 
 QByteArray readAll(const QString& path, qint64 limit)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > limit)
-        return {};
-    return f.readAll();
+    return ReadOwnFile(path, limit).value_or(QByteArray());
 }
 
 QList<int> versionNumbers(const QString& version)
@@ -184,8 +185,6 @@ bool UpdateFileVerified(const QString& path, const QString& signaturePath)
     const QByteArray signature = readAll(signaturePath, kMaxUpdateSignatureBytes);
     if (signature.size() != crypto_sign_BYTES)
         return false;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxUpdateBytes)
-        return false;
-    return SignatureValid(f.readAll(), signature, UpdatePublicKey());
+    const std::optional<QByteArray> data = ReadOwnFile(path, kMaxUpdateBytes);
+    return data && SignatureValid(*data, signature, UpdatePublicKey());
 }

@@ -6,6 +6,8 @@
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Numbers.h"
+#include "core/OwnFile.h"
+#include "core/Prompt.h"
 #include "core/TextFile.h"
 #include "core/Utilities.h"
 
@@ -14,6 +16,7 @@
 #include <QLocale>
 #include <QSettings>
 #include <QSysInfo>
+#include <QUrl>
 
 #ifdef Q_OS_UNIX
 #include <pwd.h>
@@ -37,7 +40,7 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 QString settingText(const QString& key)
 {
-    QSettings settings(QStringLiteral("Brevalon"), QStringLiteral("Brevalon"));
+    QSettings settings(ProgramSettingsPath(), QSettings::IniFormat);
     return settings.value(key).toString().trimmed();
 }
 
@@ -123,10 +126,8 @@ void WriteHomePageIcons()
             throw AppError(ErrorNumber::FileNotFound, QStringLiteral("File not found: ") + source.fileName());
         const QByteArray bytes = source.readAll();
         const QString path = folder + QLatin1String(name);
-        QFile existing(path);
-        if (existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes)
-            continue;
-        existing.close();
+        if (ReadOwnFile(path) == bytes || !OwnFileReplaceable(path))
+            continue; // the page shows without an icon it cannot place
         SaveFile out(path);
         if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
             throw AppError(ErrorNumber::PathFileAccess, QStringLiteral("Path/File access error: ") + path);
@@ -136,6 +137,8 @@ void WriteHomePageIcons()
 void WriteHomePage(const QString& path, const QString& page)
 {
     EnsureFolder(HomePageFolder());
+    if (!OwnFileReplaceable(path))
+        return; // said once; the page is not shown
     if (!WriteTextLines(path, {page}))
         throw AppError(ErrorNumber::PathFileAccess, QStringLiteral("Path/File access error: ") + path);
 }
@@ -213,17 +216,25 @@ QString GetNewsLink()
                           "(requires Internet connection).</font></p>");
 }
 
-void FillNewsPage()
+QString FillNewsPage()
 {
-    try {
-        OpenWithShell(SocialMediaPageAddress());
-    } catch (...) {
-        // The browser simply does not open.
-    }
+    const QString address = SocialMediaPageAddress().trimmed();
+    if (address.isEmpty())
+        return QStringLiteral("no address of the news page is set.");
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return QStringLiteral("its address is not a web address: ") + address;
+    if (!app().opener().openUrl(url))
+        return QStringLiteral("no web browser could open ") + address + QLatin1Char('.');
+    return {};
 }
 
 void GetNews(bool online)
 {
-    if (online)
-        FillNewsPage();
+    const QString why = online ? FillNewsPage() : QStringLiteral("this computer is not connected to the Internet.");
+    if (!why.isEmpty())
+        MsgBox(QStringLiteral("Brevalon could not open the program news page: ") + why, Prompt::Buttons::Ok,
+               Prompt::Icon::Information, QStringLiteral("Program News"));
 }

@@ -48,9 +48,10 @@ QString NewsPageAddress();
 QString SocialMediaPageAddress();
 // The paragraph with the link to the news page.
 QString GetNewsLink();
-// Opens the maker's social-media page in the default browser; nothing when no address is set.
-void FillNewsPage();
-// Program News: opens the news only when the computer is online; says nothing otherwise.
+// Opens the maker's social-media page in the default browser; empty text when it did, else why not
+// (no address set, no web address, no browser).
+QString FillNewsPage();
+// Program News: opens the news when the computer is online; otherwise, or when it cannot, says why.
 void GetNews(bool online = IsOnline());
 
 // Every value taken from data, escaped for a page, quotes of both kinds included.

@@ -1,10 +1,12 @@
 #include "mainwindow/SearchPreference.h"
 
+#include "core/OwnFile.h"
+
 #include <QSettings>
 
 QString GetUserSearchPreference()
 {
-    QSettings settings(QStringLiteral("Brevalon"), QStringLiteral("Brevalon"));
+    QSettings settings(ProgramSettingsPath(), QSettings::IniFormat);
     if (settings.status() != QSettings::NoError)
         return QStringLiteral("Search");
     return settings.value(QStringLiteral("Options/Search Preference"), QStringLiteral("1")).toString();
@@ -12,7 +14,7 @@ QString GetUserSearchPreference()
 
 void WriteUserSearchPreference(bool recent)
 {
-    QSettings settings(QStringLiteral("Brevalon"), QStringLiteral("Brevalon"));
+    QSettings settings(ProgramSettingsPath(), QSettings::IniFormat);
     settings.setValue(QStringLiteral("Options/Search Preference"),
                       recent ? QStringLiteral("Recent") : QStringLiteral("Search"));
 }

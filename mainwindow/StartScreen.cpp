@@ -1,5 +1,6 @@
 #include "mainwindow/StartScreen.h"
 
+#include "core/OwnFile.h"
 #include "core/AppState.h"
 #include "core/DataFile.h"
 #include "core/DataFileLock.h"
@@ -67,7 +68,7 @@ const QString kDefaultDatabaseKey = QStringLiteral("Options/Default Database");
 
 QSettings userSettings()
 {
-    return QSettings(QStringLiteral("Brevalon"), QStringLiteral("Brevalon"));
+    return QSettings(ProgramSettingsPath(), QSettings::IniFormat);
 }
 } // namespace
 

@@ -437,8 +437,17 @@ void frmFtp::GetNetVersion(bool quiet, std::function<void(const QString&)> done)
 QString frmFtp::versionChecked(const QString& text, bool quiet)
 {
     const VersionFile file = ParseVersionFile(text);
-    if (file.version.isEmpty())
+    if (file.version.isEmpty()) {
+        // Asked for, it is answered; the check at start stays silent.
+        if (!quiet)
+            MsgBox(QStringLiteral("Brevalon could not reach the update server at ") + VersionFileAddress() +
+                       QStringLiteral(", or it did not answer with a version number.\r\nCheck the Internet "
+                                      "connection and try again later."),
+                   Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Program Update"));
+        if (!m_job)
+            UnloadForm(this);
         return {};
+    }
     if (IsNewerVersion(file.version, GetAppVersion())) {
         const QString notice = UpdateNotice(file);
         if (!quiet)

@@ -289,9 +289,11 @@ void frmImport::FindDatabaseFile()
             // The copy about to be replaced may be the one that is open.
             if (importDb && importDb->path() == copy)
                 importDb.reset();
-            ready = CopyFileConfirm(chosen, copy, false);
+            const QString why = CopyFileSaying(chosen, copy);
+            ready = why.isEmpty();
             if (!ready) {
-                MsgBox(QStringLiteral("The file could not be copied into the import folder:") + kCrLf + copy,
+                MsgBox(QStringLiteral("The file could not be copied into the import folder:") + kCrLf + copy + kCrLf +
+                           why,
                        Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Import"));
             } else if (csv) {
                 // A name an earlier conversion left in the folder gets " (2)", " (3)" ...

@@ -1,5 +1,6 @@
 #include "printing/ui/PrinterChooser.h"
 
+#include "core/OwnFile.h"
 #include "core/AppState.h"
 #include "core/Prompt.h"
 #include "core/TextUtils.h"
@@ -30,7 +31,7 @@ std::optional<PrinterChoice>& chosenPrinter()
 
 QString linkAddress(const QString& key)
 {
-    const QSettings settings(QStringLiteral("Brevalon"), QStringLiteral("Brevalon"));
+    const QSettings settings(ProgramSettingsPath(), QSettings::IniFormat);
     return settings.value(QStringLiteral("Links/") + key).toString().trimmed();
 }
 

@@ -169,6 +169,16 @@ void tst_Backup::backupCopiesEveryDataFileAndReports()
     env.prompt().answer(Prompt::Answer::Yes);
     QVERIFY(BackupDatabase(true));
     QCOMPARE(env.opener().calls, QStringList{"folder:" + app().dataFolder + "DataBk/"});
+
+    // Yes, and no file manager opens the folder: the box says where the backups are.
+    env.opener().opens = false;
+    env.prompt().shown.clear();
+    env.prompt().answer(Prompt::Answer::Yes);
+    QVERIFY(BackupDatabase(true));
+    QCOMPARE(env.prompt().messages().size(), 2);
+    QCOMPARE(env.prompt().messages().last(),
+             "Backup successful|No program on this computer could open the folder. The files are in:\r\n" +
+                 QDir::toNativeSeparators(app().dataFolder + "DataBk/"));
 }
 
 void tst_Backup::secondBackupInTheSameMinuteKeepsTheFirst()
@@ -236,7 +246,8 @@ void tst_Backup::silentBackupAndFailedBackup()
     const QStringList shown = env.prompt().messages();
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown.first().startsWith(QStringLiteral("Error|File copy unsuccsessful.")), qPrintable(shown.first()));
-    QVERIFY(shown.first().endsWith(QStringLiteral("These files were not backed up:\r\nHerd.cav")));
+    QVERIFY2(shown.first().contains(QStringLiteral("These files were not backed up:\r\nHerd.cav - ")),
+             qPrintable(shown.first()));
     QVERIFY(dataFileAnswers());
     QCOMPARE(app().dataFileName, herd);
 }

@@ -88,9 +88,14 @@ void tst_CsvExport::sixFilesWithHeadersAndRows()
 
     ExportAllToCsv();
 
-    // The folder opens once, and no question was asked on a first export.
+    // The folder opens once, no question was asked on a first export, and one box says what was
+    // written where (also when no file manager opens the folder).
     QCOMPARE(env.opener().calls, QStringList{QStringLiteral("folder:") + app().dataFolder + QStringLiteral("Export/")});
-    QVERIFY(env.prompt().shown.isEmpty());
+    QCOMPARE(env.prompt().messages(),
+             QStringList{QStringLiteral("Export|These files were written in the folder ") +
+                         QDir::toNativeSeparators(app().dataFolder + QStringLiteral("Export/")) +
+                         QStringLiteral(":\r\nRabbit.csv\r\nBreeding.csv\r\nSold.csv\r\nContacts.csv\r\n"
+                                        "Vaccinations.csv\r\nJournal.csv")});
 
     const QList<QByteArray> animals = lines(QStringLiteral("Rabbit.csv"));
     QCOMPARE(animals.size(), 4);

@@ -74,7 +74,7 @@ QStringList breeds()
 void failRenameTo(const QString& name)
 {
     db().exec(QStringLiteral("CREATE TRIGGER refuse_rename BEFORE UPDATE ON tree WHEN NEW.name = '%1' "
-                             "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END")
+                             "BEGIN SELECT RAISE(ABORT, 'write refused'); END")
                   .arg(name));
 }
 // Custom fields 1 to 12 named in the settings row and in memory ("Sire" like the father word; 5
@@ -265,14 +265,14 @@ void tst_FixData::replaceFailureLeavesFileAsItWas()
     AddAnimal(QStringLiteral("A"), {{"cage", "1"}});
     AddAnimal(QStringLiteral("B"), {{"cage", "1"}});
     db().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON tree WHEN OLD.name = 'B' "
-                             "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
+                             "BEGIN SELECT RAISE(ABORT, 'write refused'); END"));
     const FixOutcome out =
         FindAndReplace(QStringLiteral("tree"), QStringLiteral("Cage"), QStringLiteral("1"), QStringLiteral("2"));
     QCOMPARE(out.kind, FixOutcome::Kind::Failed);
     QCOMPARE(out.text, QStringLiteral("Find & Replace Error 3000"));
-    QCOMPARE(out.detail, QStringLiteral("disk I/O error"));
+    QCOMPARE(out.detail, QStringLiteral("write refused"));
     QCOMPARE(ColumnValues(QStringLiteral("SELECT cage FROM tree")), (QStringList{"1", "1"}));
-    QVERIFY(errorLog().contains(QStringLiteral("Find & Replace Error 3000 - disk I/O error")));
+    QVERIFY(errorLog().contains(QStringLiteral("Find & Replace Error 3000 - write refused")));
 }
 
 void tst_FixData::statusSetsEveryAnimal()
@@ -385,7 +385,7 @@ void tst_FixData::duplicatesFailureLeavesNamesAsTheyWere()
     QCOMPARE(out.kind, FixOutcome::Kind::Failed);
     QCOMPARE(ColumnValues(QStringLiteral("SELECT name FROM tree ORDER BY id")),
              (QStringList{"Bella", "bella", "Max", "Max"}));
-    QVERIFY(errorLog().contains(QStringLiteral("Find duplicates Error 3000 - disk I/O error")));
+    QVERIFY(errorLog().contains(QStringLiteral("Find duplicates Error 3000 - write refused")));
 }
 
 void tst_FixData::supportStatementRunsFirstOnly()
@@ -468,10 +468,10 @@ void tst_FixData::supportStatementFailureRollsBack()
     AddAnimal(QStringLiteral("A"), {{"cage", "1"}});
     AddAnimal(QStringLiteral("B"), {{"cage", "1"}});
     db().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON tree WHEN OLD.name = 'B' "
-                             "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
+                             "BEGIN SELECT RAISE(ABORT, 'write refused'); END"));
     SqlRunOutcome run = RunSupportStatement(QStringLiteral("UPDATE tree SET cage = '2'"));
     QCOMPARE(run.outcome.kind, FixOutcome::Kind::Failed);
-    QCOMPARE(run.outcome.text, QStringLiteral("disk I/O error"));
+    QCOMPARE(run.outcome.text, QStringLiteral("write refused"));
     QCOMPARE(ColumnValues(QStringLiteral("SELECT cage FROM tree")), (QStringList{"1", "1"}));
     run = RunSupportStatement(QStringLiteral("UPDATE tree SET cage = '3' WHERE name = 'A'"));
     QVERIFY(run.outcome.done());
@@ -725,7 +725,7 @@ void tst_FixData::separateAndJoinFailuresChangeNothing()
     out = JoinTitles();
     QCOMPARE(out.kind, FixOutcome::Kind::Failed);
     QCOMPARE(everyTable(), rows);
-    QVERIFY(errorLog().contains(QStringLiteral("Join Titles Error 3000 - disk I/O error")));
+    QVERIFY(errorLog().contains(QStringLiteral("Join Titles Error 3000 - write refused")));
 }
 
 // Join puts back what Separate took: the names and every link to them. A joined name another

@@ -283,6 +283,15 @@ void tst_PedigreeHtml::pageSkeletonAndSaving()
     AddAnimal(QStringLiteral("Max"), {{"sex", "male"}, {"pd", "Gran"}});
     AddAnimal(QStringLiteral("Daisy"), {{"sex", "female"}});
     AddAnimal(QStringLiteral("Gran"), {{"sex", "female"}});
+
+    // No animal chosen: it is said, and nothing is written.
+    app().currentAnimal.reset();
+    QVERIFY(!SavePedigreeHtml());
+    QCOMPARE(m_env->prompt().messages(),
+             QStringList{QStringLiteral("Export HTML Pedigree|No animal is chosen. Choose an animal in the list first: "
+                                        "the pedigree page is made for the animal chosen.")});
+    m_env->prompt().shown.clear();
+
     show(QStringLiteral("Tom$s Pride"));
 
     // Cancel in the notice writes nothing.

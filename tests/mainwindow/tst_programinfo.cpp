@@ -103,15 +103,28 @@ void tst_ProgramInfo::countsFollowTheSearchStatuses()
 void tst_ProgramInfo::newsOpensOnlyOnlineWithAnAddress()
 {
     TestEnv env;
+    const QString box = QStringLiteral("Program News|Brevalon could not open the program news page: ");
     GetNews(true); // no address set
     GetNews(false);
     QCOMPARE(env.opener().calls, QStringList{});
+    QCOMPARE(env.prompt().messages(),
+             (QStringList{box + QStringLiteral("no address of the news page is set."),
+                          box + QStringLiteral("this computer is not connected to the Internet.")}));
+    env.prompt().shown.clear();
 
     setAddresses(QStringLiteral("https://news.example/brevalon?a=1&b='2'"), QStringLiteral("https://social.example/brevalon"));
     GetNews(false);
     QCOMPARE(env.opener().calls, QStringList{});
     GetNews(true);
     QCOMPARE(env.opener().calls, QStringList{"url:https://social.example/brevalon"});
+    QCOMPARE(env.prompt().messages().size(), 1); // only the offline one: the page opened
+    env.prompt().shown.clear();
+
+    // No browser on the desktop: asked from the menu, it is said.
+    env.opener().opens = false;
+    GetNews(true);
+    QCOMPARE(env.prompt().messages(),
+             QStringList{box + QStringLiteral("no web browser could open https://social.example/brevalon.")});
 
     QVERIFY(GetNewsLink().startsWith(
         QStringLiteral("<p><a target='_self' href='https://news.example/brevalon?a=1&amp;b=&#39;2&#39;'>Click here</a>")));

@@ -11,6 +11,7 @@
 #include "support/Herd.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedFileChooser.h"
+#include "support/SmallDisk.h"
 #include "support/TestEnv.h"
 #include "support/TextFit.h"
 
@@ -276,11 +277,29 @@ void tst_frmImport::openStepFailuresChangeNothing()
     h.chooser.answer(h.rabbits);
     QTest::mouseClick(w->cmdOpen, Qt::LeftButton);
     QCOMPARE(h.env.prompt().messages(), QStringList{"Import|The file could not be copied into the import folder:\r\n" +
-                                                    app().dataFolder + "Import/Rabbits.bak"});
+                                                    app().dataFolder + "Import/Rabbits.bak\r\nThe copy could not be "
+                                                    "written: the system refused it (Is a directory)."});
     QCOMPARE(w->lstImport->count(), 0);
     QVERIFY(!w->cmdImport->isEnabled());
     QCOMPARE(w->cmdOpen->text(), QStringLiteral("(2) Open"));
     QVERIFY(w->cmdOpen->isEnabled());
+
+    // The import folder on a full disk: the box says so.
+    QVERIFY(QDir(app().dataFolder + "Import/Rabbits.bak").removeRecursively());
+    {
+        SmallDisk disk(app().dataFolder + "Import");
+        if (disk.mounted()) {
+            disk.fillLeaving(4096);
+            h.env.prompt().shown.clear();
+            h.chooser.answer(h.rabbits);
+            QTest::mouseClick(w->cmdOpen, Qt::LeftButton);
+            QCOMPARE(h.env.prompt().messages(),
+                     QStringList{"Import|The file could not be copied into the import folder:\r\n" + app().dataFolder +
+                                 "Import/Rabbits.bak\r\nThe copy could not be written: the disk is full, there is no "
+                                 "room for it."});
+            QVERIFY(!w->cmdImport->isEnabled());
+        }
+    }
 
     // A file that is no data file is refused before anything is copied, and the box says why.
     const QString notes = app().dataFolder + "notes.cav";

@@ -473,7 +473,7 @@ void tst_frmSQL::failureKeepsWindowUsable()
     AddAnimal(QStringLiteral("A"), {{"cage", "1"}});
     AddAnimal(QStringLiteral("B"), {{"cage", "1"}});
     app().dbMain->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON tree WHEN OLD.name = 'B' "
-                                      "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
+                                      "BEGIN SELECT RAISE(ABORT, 'write refused'); END"));
     frmSQL* w = herd.open();
     pick(w->cboTable, QStringLiteral("Animal Records"));
     pick(w->cboField, QStringLiteral("Cage"));
@@ -481,7 +481,7 @@ void tst_frmSQL::failureKeepsWindowUsable()
     typeInto(w->cboReplaceWith, QStringLiteral("2"));
     QTest::mouseClick(w->cmdGo, Qt::LeftButton);
     QCOMPARE(herd.env.prompt().messages(),
-             QStringList{"Find And Replace|Find & Replace Error 3000 - disk I/O error\r\n\r\nNothing was changed."});
+             QStringList{"Find And Replace|Find & Replace Error 3000 - write refused\r\n\r\nNothing was changed."});
     QCOMPARE(ColumnValues(QStringLiteral("SELECT cage FROM tree")), (QStringList{"1", "1"}));
 
     app().dbMain->exec(QStringLiteral("DROP TRIGGER refuse"));
@@ -607,11 +607,11 @@ void tst_frmSQL::titles()
     // A run that fails part-way changes nothing and the window goes on working.
     app().dbMain->exec(QStringLiteral("UPDATE tree SET ps = 'GR CH Bella' WHERE name = 'Kit'"));
     app().dbMain->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON tree WHEN NEW.name = 'Kit' "
-                                      "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
+                                      "BEGIN SELECT RAISE(ABORT, 'write refused'); END"));
     herd.env.prompt().shown.clear();
     QTest::mouseClick(w->cmdSeparate, Qt::LeftButton);
     QCOMPARE(herd.env.prompt().messages(),
-             QStringList{"Separate Titles|Separate Titles Error 3000 - disk I/O error\r\n\r\nNothing was changed."});
+             QStringList{"Separate Titles|Separate Titles Error 3000 - write refused\r\n\r\nNothing was changed."});
     QCOMPARE(ColumnValues(QStringLiteral("SELECT name FROM tree ORDER BY id")), (QStringList{"GR CH Bella", "Kit"}));
     app().dbMain->exec(QStringLiteral("DROP TRIGGER refuse"));
     herd.env.prompt().shown.clear();

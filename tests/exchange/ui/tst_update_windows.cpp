@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -128,8 +129,8 @@ private Q_SLOTS:
     void checkCommandsAreOn();
     void helpCheck_data();
     void helpCheck();
-    void unreachableSitesShowNothing_data();
-    void unreachableSitesShowNothing();
+    void unreachableSitesAreSaidOnlyWhenAsked_data();
+    void unreachableSitesAreSaidOnlyWhenAsked();
     void startScreenNotice();
     void startScreenChecksOnlyWhenAsked();
     void startScreenDownload();
@@ -156,7 +157,6 @@ void tst_UpdateWindows::helpCheck_data()
     QTest::newRow("same") << QByteArray("7.04.02") << "Program Update" << false;
     QTest::newRow("major 10") << QByteArray("10.01.00\n") << "Download Update" << true;
     QTest::newRow("older") << QByteArray("7.04.01") << "Program Update" << false;
-    QTest::newRow("html page") << QByteArray("<html><body>Sorry</body></html>") << "" << false;
 }
 
 // Help > Check For Updates shows every outcome; the result is the notice only when newer.
@@ -207,38 +207,84 @@ void tst_UpdateWindows::helpCheck()
     QVERIFY(u.env.prompt().shown.isEmpty());
 }
 
-void tst_UpdateWindows::unreachableSitesShowNothing_data()
+void tst_UpdateWindows::unreachableSitesAreSaidOnlyWhenAsked_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("404") << "missing";
     QTest::newRow("closed port") << "closed";
     QTest::newRow("never answers") << "silent";
+    QTest::newRow("one byte a second") << "slow";
+    QTest::newRow("html page") << "html";
 }
 
-// No version file, quiet or not: no box, an empty result within the timeout, and the windows
-// answering their events meanwhile.
-void tst_UpdateWindows::unreachableSitesShowNothing()
+// No version file: an empty result within the web timeout as a whole, the windows answering their
+// events meanwhile; asked for, one box says so; the quiet check at start shows none.
+void tst_UpdateWindows::unreachableSitesAreSaidOnlyWhenAsked()
 {
     QFETCH(QString, kind);
     Updates u;
     QTcpServer socket;
     QVERIFY(socket.listen(QHostAddress::LocalHost));
     const QString socketAddress = QStringLiteral("http://127.0.0.1:%1").arg(socket.serverPort());
+    // A server that sends a newer version's file, one byte a second: never silent long enough for
+    // the transfer timeout.
+    const QByteArray dribble("HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n7.04.03\r\nFixes that come too late..");
+    QList<QTcpSocket*> clients;
+    QTimer sender;
+    qsizetype sent = 0;
+    connect(&socket, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* c = socket.nextPendingConnection())
+            clients << c;
+    });
+    connect(&sender, &QTimer::timeout, [&] {
+        for (QTcpSocket* c : clients) {
+            if (c->state() == QAbstractSocket::ConnectedState && sent < dribble.size())
+                c->write(dribble.mid(sent, 1));
+        }
+        ++sent;
+    });
+    if (kind == QLatin1String("slow"))
+        sender.start(1000);
     if (kind == QLatin1String("closed"))
         socket.close();
-    if (kind != QLatin1String("missing"))
+    if (kind == QLatin1String("html"))
+        u.setVersionFile("<html><body>Sorry</body></html>");
+    else if (kind != QLatin1String("missing"))
         Updates::pointWebsiteAt(socketAddress);
+    const QString unreachable = QStringLiteral("Program Update|Brevalon could not reach the update server at ") +
+                                VersionFileAddress() +
+                                QStringLiteral(", or it did not answer with a version number.\r\nCheck the "
+                                               "Internet connection and try again later.");
+    if (IsOnline()) { // Help > Check for Updates, as the user asks it
+        frmTree* w = frmTree::instance();
+        w->show();
+        w->menuItem(QStringLiteral("mnuChkUpdates"))->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(u.env.prompt().messages(), QStringList{unreachable}, 8000);
+        u.env.prompt().shown.clear();
+        frmTree::unload();
+        settle();
+    }
     int ticks = 0;
     QTimer ticker;
     connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
     ticker.start(50);
-    QElapsedTimer clock;
-    clock.start();
-    QCOMPARE(checkVersion(false), QString());
-    QVERIFY(clock.elapsed() < 8000);
-    if (kind == QLatin1String("silent"))
-        QVERIFY(ticks > 10);
-    QVERIFY(u.env.prompt().shown.isEmpty());
+    for (const bool quiet : {false, true}) {
+        sent = 0;
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(checkVersion(quiet), QString());
+        QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
+        if (kind == QLatin1String("silent") || kind == QLatin1String("slow"))
+            QVERIFY(ticks > 10);
+        if (quiet) {
+            QTest::qWait(200);
+            QVERIFY(u.env.prompt().shown.isEmpty());
+        } else {
+            QCOMPARE(u.env.prompt().messages(), QStringList{unreachable});
+            u.env.prompt().shown.clear();
+        }
+    }
+    qDeleteAll(clients);
 }
 
 void tst_UpdateWindows::startScreenNotice()

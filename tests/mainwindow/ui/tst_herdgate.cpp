@@ -22,6 +22,7 @@
 #include "support/DataFiles.h"
 #include "support/FtpServer.h"
 #include "support/ScriptedFileChooser.h"
+#include "support/SmallDisk.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -32,7 +33,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -257,7 +260,8 @@ private Q_SLOTS:
     void restoredHerdIsNotCheckedASecondTime();
     void fullDiskOrNoRightsAreSaidInTheProgramsWords();
     void newHerdInAFolderThatTakesNoFile();
-    void saveOnAFullDiskKeepsWhatWasTyped();
+    void refusedSaveIsSaidOnceWithItsCause_data();
+    void refusedSaveIsSaidOnceWithItsCause();
 
 private:
     QTemporaryDir m_settings;
@@ -602,20 +606,53 @@ void tst_HerdGate::newHerdInAFolderThatTakesNoFile()
     QVERIFY(!app().dbMain);
 }
 
-void tst_HerdGate::saveOnAFullDiskKeepsWhatWasTyped()
+void tst_HerdGate::refusedSaveIsSaidOnceWithItsCause_data()
 {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("page cap") << "cap" << "the disk is full, there is no room for the change.";
+    QTest::newRow("full disk") << "tmpfs" << "the disk is full, there is no room for the change.";
+    QTest::newRow("file size limit") << "limit"
+                                     << "the file would grow larger than this computer lets Brevalon make a file.";
+}
+
+// Through SQLite's page cap, on a real full disk, or at the system's limit on a file's size (SQLite
+// says "disk I/O error"), the editor's Save says the cause in one box, and what was typed stays.
+void tst_HerdGate::refusedSaveIsSaidOnceWithItsCause()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, cause);
+    std::signal(SIGXFSZ, SIG_IGN);
     TestEnv env;
+    std::unique_ptr<SmallDisk> disk;
+    if (kind == QLatin1String("tmpfs")) {
+        disk = std::make_unique<SmallDisk>(env.home() + QStringLiteral("/small"), 4 << 20);
+        if (!disk->mounted())
+            QSKIP("no tmpfs can be mounted here");
+        app().dataFolder = env.home() + QStringLiteral("/small/");
+    }
     const QString path = NewDataFile(QStringLiteral("Herd"));
     CompleteSetup();
     frmNewUser::unload();
     settle();
-    // The disk fills as the record is written: the file may grow by no page.
     Database& db = *app().dbMain;
+    // Each new record needs a megabyte more than the disk or the limit allows.
     db.exec(QStringLiteral("CREATE TABLE ballast (x)"));
     db.exec(QStringLiteral("CREATE TRIGGER fill BEFORE INSERT ON tree BEGIN INSERT INTO ballast VALUES "
                            "(zeroblob(1000000)); END"));
-    db.exec(QStringLiteral("PRAGMA max_page_count = ") +
-            QString::number(db.scalar(QStringLiteral("PRAGMA page_count")).toLongLong()));
+    rlimit before {};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    if (kind == QLatin1String("cap")) {
+        db.exec(QStringLiteral("PRAGMA max_page_count = ") +
+                QString::number(db.scalar(QStringLiteral("PRAGMA page_count")).toLongLong()));
+    } else if (disk) {
+        disk->fillLeaving(0);
+    } else {
+        rlimit small = before;
+        small.rlim_cur = QFileInfo(path).size() + 4096;
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+    }
+    const auto restore = qScopeGuard([&before] { ::setrlimit(RLIMIT_FSIZE, &before); });
     env.prompt().shown.clear();
     ShowAddRecord();
     frmAdd* w = frmAdd::loaded();
@@ -626,15 +663,17 @@ void tst_HerdGate::saveOnAFullDiskKeepsWhatWasTyped()
 
     QCOMPARE(env.prompt().messages(),
              QStringList{QStringLiteral("Not saved|Brevalon could not write to the data file Herd.cav in the folder ") +
-                         QDir::toNativeSeparators(QFileInfo(path).absolutePath()) +
-                         QStringLiteral(":\r\nthe disk is full, there is no room for the change.\r\n\r\nNothing of this "
-                                        "change was saved. Make room or give the rights, then save again.")});
+                         QDir::toNativeSeparators(QFileInfo(path).absolutePath()) + QStringLiteral(":\r\n") + cause +
+                         QStringLiteral("\r\n\r\nNothing of this change was saved. Make room or give the rights, then "
+                                        "save again.")});
     QVERIFY(frmAdd::isLoaded() && w->isVisible());
     QCOMPARE(w->txtName->text(), QStringLiteral("Nettle"));
     QCOMPARE(w->txtCage->text(), QStringLiteral("12"));
     QVERIFY(!w->recordSaved);
     env.prompt().answer(Prompt::Answer::No);
     frmAdd::unload();
+    settle();
+    CloseDatabase();
 }
 
 QTEST_MAIN(tst_HerdGate)

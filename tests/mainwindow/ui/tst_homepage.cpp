@@ -218,10 +218,11 @@ void tst_HomePage::linksAreHandledByTheWindow()
     QCOMPARE(herd.env.opener().calls, QStringList{"url:https://news.example/brevalon"});
     QCOMPARE(web->source(), pageUrl("calendar.htm"));
 
-    // Program News with no address set does nothing, online or not.
+    // Program News with no address set opens nothing and says why, online or not.
     home->ShowProgramNews();
     QCOMPARE(herd.env.opener().calls.size(), 1);
-    QCOMPARE(herd.env.prompt().shown.size(), 0);
+    QCOMPARE(herd.env.prompt().shown.size(), 1);
+    QCOMPARE(herd.env.prompt().shown.first().box.title, QStringLiteral("Program News"));
 }
 
 void tst_HomePage::calendarShowsWeeksAndMore()

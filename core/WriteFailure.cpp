@@ -1,0 +1,93 @@
+#include "core/WriteFailure.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+WriteCause WriteCauseOfErrno(int err)
+{
+    switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+        return WriteCause::DiskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return WriteCause::NoRights;
+    case EIO:
+        return WriteCause::DriveFailed;
+    case EFBIG:
+        return WriteCause::TooLarge;
+    default:
+        return WriteCause::Other;
+    }
+}
+
+std::optional<WriteCause> WriteCauseOfDatabaseText(const QString& text)
+{
+    const auto has = [&text](const char* part) { return text.contains(QLatin1String(part), Qt::CaseInsensitive); };
+    if (has("disk is full"))
+        return WriteCause::DiskFull;
+    if (has("readonly database") || has("unable to open database file") || has("permission denied"))
+        return WriteCause::NoRights;
+    if (has("disk I/O error"))
+        return WriteCause::DriveFailed;
+    if (has("file too large"))
+        return WriteCause::TooLarge;
+    return std::nullopt;
+}
+
+namespace {
+// SQLite says "disk I/O error" also when the system's limit on a file's size stops a write.
+bool atSizeLimit(const QString& path)
+{
+    rlimit limit {};
+    struct stat st {};
+    if (path.isEmpty() || ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return false;
+    for (const QString& file : {path, path + QStringLiteral("-journal"), path + QStringLiteral("-wal")}) {
+        if (::stat(QFile::encodeName(file).constData(), &st) == 0 && rlim_t(st.st_size) + 65536 >= limit.rlim_cur)
+            return true;
+    }
+    return false;
+}
+
+// A disk with no room left, for a failure whose error number was lost on the way.
+bool noRoomLeft(const QString& path)
+{
+    struct statvfs fs {};
+    const QFileInfo place(path);
+    const QString folder = place.isDir() ? place.absoluteFilePath() : place.absolutePath();
+    return ::statvfs(QFile::encodeName(folder).constData(), &fs) == 0 && fs.f_bavail * fs.f_frsize < (1 << 16);
+}
+} // namespace
+
+WriteCause WriteCauseOf(const QString& path, int err, const QString& databaseText)
+{
+    WriteCause cause = err != 0 ? WriteCauseOfErrno(err) : WriteCauseOfDatabaseText(databaseText).value_or(WriteCause::Other);
+    if ((cause == WriteCause::DriveFailed || cause == WriteCause::Other) && atSizeLimit(path))
+        cause = WriteCause::TooLarge;
+    if (cause == WriteCause::Other && noRoomLeft(path))
+        cause = WriteCause::DiskFull;
+    return cause;
+}
+
+QString WriteCauseText(WriteCause cause)
+{
+    switch (cause) {
+    case WriteCause::DiskFull:
+        return QStringLiteral("the disk is full, there is no room for it.");
+    case WriteCause::NoRights:
+        return QStringLiteral("Brevalon has no rights to write there (the file or the folder is read-only).");
+    case WriteCause::DriveFailed:
+        return QStringLiteral("the drive failed to write it (a fault of the disk or of its connection).");
+    case WriteCause::TooLarge:
+        return QStringLiteral("the file would grow larger than this computer lets Brevalon make a file.");
+    case WriteCause::Other:
+        break;
+    }
+    return QStringLiteral("the system refused the write.");
+}

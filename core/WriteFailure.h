@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// Why a write failed, in the program's words: every failed write says its cause once.
+enum class WriteCause { DiskFull, NoRights, DriveFailed, TooLarge, Other };
+
+// From the system's error number of a failed write (errno).
+WriteCause WriteCauseOfErrno(int err);
+// From SQLite's text of a failed statement; nullopt when it tells of no failed write.
+std::optional<WriteCause> WriteCauseOfDatabaseText(const QString& text);
+// From a failed write to path: the system's error number, or SQLite's text when it is not set. A
+// file that has reached the largest size the system allows this program is TooLarge.
+WriteCause WriteCauseOf(const QString& path, int err, const QString& databaseText = {});
+// "the disk is full, there is no room for it." and the like, ending with a full stop.
+QString WriteCauseText(WriteCause cause);

@@ -1,0 +1,58 @@
+# Fails when a file is opened outside core/OwnFile and the few sources whose opens were looked at
+# one by one. A file the program keeps for itself (logs, notes, recent names, records, settings,
+# its pages) is opened only through core/OwnFile, which never waits on a pipe and skips what is not
+# a regular file; the settings only through ProgramSettingsPath().
+#   cmake -DSOURCE_DIR=<source tree> -P CheckOwnFiles.cmake
+cmake_policy(SET CMP0057 NEW)
+if(NOT SOURCE_DIR)
+  message(FATAL_ERROR "SOURCE_DIR not set")
+endif()
+
+# Each with what it opens: no file of the program's own, or one made or checked just before.
+set(reviewed
+  core/OwnFile.cpp           # the one home
+  core/DataFile.cpp          # the new herd's own copy, made by this call
+  core/DataFileLock.cpp      # the lock: O_RDWR | O_NOFOLLOW, never waits
+  core/Leftovers.h           # SaveFile: a new temporary file
+  core/Leftovers.cpp         # /proc/self/status
+  core/Animal.cpp            # removes a picture, opens nothing
+  exchange/PedigreeHtml.cpp  # the page a user chose, past CheckRegularFile
+  exchange/Backup.cpp        # the herd being backed up, through SQLite's lock
+  exchange/FtpTransfer.cpp   # the file a transfer sends or fetches
+  records/PictureFiles.cpp   # the picture a user chose
+  printing/LayoutPictures.cpp     # the logo or background a user chose
+  printing/ui/PrinterChooser.h    # the PDF a user named
+  printing/ui/PrinterChooser.cpp
+  mainwindow/ProgramInfo.cpp # pictures built into the program
+)
+
+set(raw_open "QFile [A-Za-z_]+\\(|QFile::open|[^A-Za-z_]::open\\(|fopen\\(|std::[io]?fstream|QSaveFile")
+set(settings "QSettings[ A-Za-z_]*\\(QStringLiteral\\(\"Brevalon\"\\)")
+
+set(found 0)
+file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
+foreach(f IN LISTS files)
+  if(f MATCHES "^(tests|bench|build)/")
+    continue()
+  endif()
+  file(STRINGS ${SOURCE_DIR}/${f} lines REGEX "${settings}")
+  foreach(line IN LISTS lines)
+    string(STRIP "${line}" line)
+    message("${f} opens the settings by name: ${line} (use ProgramSettingsPath())")
+    set(found 1)
+  endforeach()
+  if(f IN_LIST reviewed)
+    continue()
+  endif()
+  file(STRINGS ${SOURCE_DIR}/${f} lines REGEX "${raw_open}")
+  foreach(line IN LISTS lines)
+    string(STRIP "${line}" line)
+    message("${f} opens a file itself: ${line} (open through core/OwnFile)")
+    set(found 1)
+  endforeach()
+endforeach()
+
+if(found)
+  message(FATAL_ERROR "Files opened outside core/OwnFile")
+endif()
+message("Every file opened through core/OwnFile")
