@@ -189,7 +189,7 @@ void DescendantsPage::LoadDescendants()
         for (int r = 0; r < generations[g].size(); ++r) {
             QListWidgetItem* item = list->item(r);
             item->setData(SexRole, generations[g][r].sex);
-            item->setData(ParentRole, generations[g][r].parent);
+            item->setData(ParentRole, generations[g][r].parents);
         }
     }
     refreshDescendantTitles();
@@ -236,17 +236,37 @@ void DescendantsPage::lstDescendants_Click(int index)
         const QListWidgetItem* item = lstDescendants[index]->currentItem();
         if (!item)
             return;
-        const QString parent = item->data(ParentRole).toString();
-        QListWidget* above = lstDescendants[index - 1];
-        for (int r = 0; r < above->count(); ++r) {
-            if (EncodeQuote(above->item(r)->text()).contains(parent, Qt::CaseSensitive)) {
-                {
-                    const QSignalBlocker quiet(above);
-                    above->setCurrentRow(r);
+        // Generation by generation, the entries of every parent of the entries selected below.
+        QList<const QListWidgetItem*> selected{item};
+        for (int i = index; i >= 1 && !selected.isEmpty(); --i) {
+            QStringList parents;
+            for (const QListWidgetItem* child : std::as_const(selected)) {
+                for (const QString& parent : child->data(ParentRole).toStringList()) {
+                    if (!parents.contains(parent))
+                        parents.append(parent);
                 }
-                lstDescendants_Click(index - 1);
-                return;
             }
+            QListWidget* above = lstDescendants[i - 1];
+            QList<QListWidgetItem*> found;
+            for (const QString& parent : std::as_const(parents)) {
+                for (int r = 0; r < above->count(); ++r) {
+                    if (EncodeQuote(above->item(r)->text()).contains(parent, Qt::CaseSensitive)) {
+                        if (!found.contains(above->item(r)))
+                            found.append(above->item(r));
+                        break;
+                    }
+                }
+            }
+            const QSignalBlocker quiet(above);
+            if (!found.isEmpty()) {
+                above->setCurrentItem(found.first());
+                // Through the selection model: a single-selection list lets the user pick one
+                // entry, while the line shows both parents.
+                for (QListWidgetItem* entry : std::as_const(found))
+                    above->selectionModel()->select(above->model()->index(above->row(entry), 0),
+                                                    QItemSelectionModel::Select);
+            }
+            selected = QList<const QListWidgetItem*>(found.cbegin(), found.cend());
         }
     } catch (const AppError&) {
         lblDisplayParents->clear();
