@@ -10,6 +10,7 @@
 #include "core/Prompt.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
+#include "core/ui/CutTexts.h"
 #include "printing/ui/ListPrint.h"
 
 #include <QEvent>
@@ -32,11 +33,12 @@ QString userWord(QString User::*word)
     return app().currentUser ? DecodeQuote((*app().currentUser).*word) : QString();
 }
 
-// Rows one line high and as wide as the widest entry: the list takes every row's size from the
-// first (uniform sizes), so a list of thousands is laid out without measuring each entry.
-class WidestEntryDelegate : public QStyledItemDelegate {
+// Rows one line high and as wide as the widest entry (at most the list's width): the list takes
+// every row's size from the first (uniform sizes), so a list of thousands is laid out without
+// measuring each entry.
+class WidestEntryDelegate : public FitToViewDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using FitToViewDelegate::FitToViewDelegate;
 
     // Measures the longest entries of list (by characters, the widest among them) once per fill.
     void measure(const QListWidget* list, const QStringList& texts)
@@ -59,7 +61,7 @@ public:
     {
         const QSize own = QStyledItemDelegate::sizeHint(option, index);
         const int text = option.fontMetrics.horizontalAdvance(index.data().toString());
-        return {std::max(own.width(), own.width() - text + m_widest), own.height()};
+        return fitted({std::max(own.width(), own.width() - text + m_widest), own.height()}, option);
     }
 
 private:
@@ -79,6 +81,7 @@ DescendantsPage::DescendantsPage(QWidget* parent)
         lstDescendants[i] = new QListWidget(this);
         lstDescendants[i]->setUniformItemSizes(true);
         lstDescendants[i]->setItemDelegate(new WidestEntryDelegate(lstDescendants[i]));
+        CutTextsInMiddle(lstDescendants[i]);
         PlaceControl(lstDescendants[i], ControlName(QStringLiteral("lstDescendants"), i));
         lstDescendants[i]->viewport()->installEventFilter(this);
         // Selection changes by mouse and by keys both count as a click, and so does a click on the

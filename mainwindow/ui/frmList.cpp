@@ -1,5 +1,6 @@
 #include "mainwindow/ui/frmList.h"
 
+#include "core/ui/CutTexts.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/PlatformUi.h"
 #include "mainwindow/PrintableList.h"
@@ -43,6 +44,7 @@ frmList::frmList()
     lstPrint->setUniformRowHeights(true);
     lstPrint->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstPrint->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    CutTextsInMiddle(lstPrint);
     // A column dragged shut is a hidden column of the printout.
     lstPrint->header()->setMinimumSectionSize(0);
     lstPrint->header()->setStretchLastSection(false);

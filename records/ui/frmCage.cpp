@@ -5,6 +5,7 @@
 #include "core/Lists.h"
 #include "core/Logs.h"
 #include "core/Platform.h"
+#include "core/ui/CutTexts.h"
 #include "core/ui/PlatformUi.h"
 #include "records/AnimalEditor.h"
 #include "records/ui/SelfFillingComboBox.h"
@@ -63,6 +64,7 @@ frmCage::frmCage()
     lstCage = named(new QListWidget, QStringLiteral("lstCage"), this, 120, 1140, 4470, 5715);
     lstID = named(new QListWidget, QStringLiteral("lstID"), this, 120, 1140, 600, 600);
     lstID->hide();
+    CutTextsInMiddle(lstCage);
     lblTotal = named(new QLabel, QStringLiteral("lblTotal"), this, 120, 6960, 4470, 255);
     fitOrderFrame();
     // The old list box reports a click for every change of its selection, by mouse or by key.
