@@ -154,6 +154,7 @@ void frmVaccination::load()
         cmdDelete->hide();
         setFixedSize(TwipsToPixelRect(0, 0, kListWidth + 20 + kEditWidth, twipHeight).size());
     }
+    CentreOverMainWindow(this); // at the size this load gave the window
 }
 
 void frmVaccination::fillNames(bool currentOnly)
