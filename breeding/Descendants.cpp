@@ -49,7 +49,7 @@ public:
         if (!q.exec())
             throw app().dbMain->failed(q.lastError());
         while (q.next())
-            children.append({q.value(0).toString(), q.value(1).toString(), storedName});
+            children.append({q.value(0).toString(), q.value(1).toString(), {storedName}});
         finish(q);
         return children;
     }
@@ -98,13 +98,27 @@ void findDescendants(OffspringReader& reader, DescendantGeneration& from, Descen
     }
     const QHash<QString, DescendantGeneration> bySire = reader.readAll(sires, true);
     const QHash<QString, DescendantGeneration> byDam = reader.readAll(dams, false);
+    // Each animal once per generation: one reached again (through its other parent) names both.
+    QHash<QString, qsizetype> listed;
+    if (to) {
+        for (qsizetype i = 0; i < to->size(); ++i)
+            listed.insert(NoCaseKey(to->at(i).name), i);
+    }
     for (DescendantEntry& entry : from) {
         const auto& groups = entry.sex == QLatin1String("male") ? bySire : byDam;
         const auto children = groups.constFind(NoCaseKey(entry.name));
         const bool has = children != groups.cend() && !children->isEmpty();
         if (to && has) {
             for (DescendantEntry child : *children) {
-                child.parent = entry.name;
+                const QString key = NoCaseKey(child.name);
+                if (const auto known = listed.constFind(key); known != listed.cend()) {
+                    QStringList& parents = (*to)[*known].parents;
+                    if (!parents.contains(entry.name))
+                        parents.append(entry.name);
+                    continue;
+                }
+                listed.insert(key, to->size());
+                child.parents = {entry.name};
                 to->append(std::move(child));
             }
         }

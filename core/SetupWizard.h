@@ -31,6 +31,8 @@ struct SetupValues {
     QString organisation;  // txtOrganisation
     QString weightMeasure; // cboWeightMeasure
     bool autoUpdate = false; // chkAutoUpdate
+
+    friend bool operator==(const SetupValues&, const SetupValues&) = default;
 };
 
 // The boxes as the wizard's load fills them from the settings: the breeder, stud, pedigree corner

@@ -245,3 +245,16 @@ QString CutToFileNameBytes(const QString& text, qsizetype bytes)
     }
     return text.left(fits);
 }
+
+QString SuggestedFileName(const QString& title, qsizetype bytes)
+{
+    static const QString special = QStringLiteral("/\\:*?\"<>|");
+    QString name = title.trimmed();
+    for (QChar& c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || special.contains(c))
+            c = QLatin1Char('_');
+    }
+    if (name.startsWith(QLatin1Char('~')) || name.startsWith(QLatin1Char('.')))
+        name[0] = QLatin1Char('_');
+    return CutToFileNameBytes(name, bytes).trimmed();
+}

@@ -54,3 +54,7 @@ QString LikeContainsPattern(const QString& value);
 // characters), whose file-name form (QFile::encodeName) takes at most bytes bytes. File names are
 // limited in bytes, and a name outside ASCII takes two to four bytes a letter.
 QString CutToFileNameBytes(const QString& text, qsizetype bytes);
+// A title made a file name to suggest: trimmed, every character that a file chooser or a file
+// system reads specially (separators, wildcards, quotes, control characters, a leading "~" or ".")
+// as "_", then cut to bytes as CutToFileNameBytes does. Empty when nothing is left.
+QString SuggestedFileName(const QString& title, qsizetype bytes);

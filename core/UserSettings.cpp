@@ -91,19 +91,31 @@ void LoadUserSettings()
     appEvents().userSettingsLoaded();
 }
 
+namespace {
+
+const struct {
+    const char* box;
+    QString User::*value;
+} kRequiredSetup[] = {{"txtBreeder", &User::BreedName}, {"txtMale", &User::Male}, {"txtFemale", &User::Female},
+                      {"cboAnimal", &User::Animaltype}, {"cboWeightMeasure", &User::WeightMeasure}};
+
+} // namespace
+
+QStringList RequiredSetupBoxes()
+{
+    QStringList boxes;
+    for (const auto& required : kRequiredSetup)
+        boxes << QLatin1String(required.box);
+    return boxes;
+}
+
 QStringList MissingSetupBoxes(const User& user)
 {
     QStringList missing;
-    if (user.BreedName.isEmpty())
-        missing << QStringLiteral("txtBreeder");
-    if (user.Male.isEmpty())
-        missing << QStringLiteral("txtMale");
-    if (user.Female.isEmpty())
-        missing << QStringLiteral("txtFemale");
-    if (user.Animaltype.isEmpty())
-        missing << QStringLiteral("cboAnimal");
-    if (user.WeightMeasure.isEmpty())
-        missing << QStringLiteral("cboWeightMeasure");
+    for (const auto& required : kRequiredSetup) {
+        if ((user.*required.value).isEmpty())
+            missing << QLatin1String(required.box);
+    }
     return missing;
 }
 

@@ -23,4 +23,6 @@ void ReadUserSettings(User& user, const QSqlRecord& row);
 void CheckUserSetup();
 // The wizard's boxes of the essential settings that are empty, in the order the check names them:
 // "txtBreeder", "txtMale", "txtFemale", "cboAnimal", "cboWeightMeasure".
+// The set-up wizard's boxes the program needs filled, by control name; the wizard's red labels.
+QStringList RequiredSetupBoxes();
 QStringList MissingSetupBoxes(const User& user);

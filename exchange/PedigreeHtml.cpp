@@ -355,7 +355,8 @@ QString BuildPedigreeHtml()
             + QStringLiteral("</Font></H4></td>");
     page += pictureCell;
     page += BreederDetailsHtml();
-    if (g >= 3 && g <= 6)
+    // The table shows what the animal has: a young animal's parents and grandparents too.
+    if (g >= 1)
         page += QStringLiteral("<TABLE class=Pedigree width='100%' border=1 cellspacing='0'>") + headerRow(g)
                 + PedigreeRowsHtml(g);
     page += QStringLiteral("</TR></TBODY></TABLE><br>");

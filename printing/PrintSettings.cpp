@@ -108,8 +108,10 @@ void PrintSettings::updateRow(const QString& name, const QString& positions) con
 LayoutWriteResult PrintSettings::save(bool ask, const QString& name, LayoutDesignerState& designer) const
 {
     if (ask) {
-        const Prompt::Answer a = MsgBox(QStringLiteral("Do you want to save changes to the ") + name
-                                            + QStringLiteral(" layout?"),
+        // A layout without a stored name (a built-in one) is saved as a new layout.
+        const Prompt::Answer a = MsgBox(name.isEmpty() ? QStringLiteral("Do you want to save your changes as a new layout?")
+                                                       : QStringLiteral("Do you want to save changes to the ") + name
+                                                             + QStringLiteral(" layout?"),
                                         Prompt::Buttons::YesNo, Prompt::Icon::None, QStringLiteral("Save Layout"));
         if (a != Prompt::Answer::Yes) {
             designer.changedTemplate = false;

@@ -48,13 +48,13 @@ QList<QDate> ScheduleDates(const QDate& start, int step, const QDate& end)
     return dates;
 }
 
-void AddTreatments(const QList<NewTreatmentRow>& rows, bool done)
+void AddTreatments(const QList<NewTreatmentRow>& rows)
 {
     Database& d = db();
     Database::Transaction transaction(d);
     for (const NewTreatmentRow& row : rows) {
         d.exec(QStringLiteral("INSERT INTO vaccinations (duedate, name, vaccination, done) VALUES (?, ?, ?, ?)"),
-               {row.due.toString(Qt::ISODate), row.storedName, EncodeQuote(row.treatment), doneFlag(done)});
+               {row.due.toString(Qt::ISODate), row.storedName, EncodeQuote(row.treatment), doneFlag(row.done)});
     }
     transaction.commit();
 }

@@ -27,9 +27,10 @@ struct NewTreatmentRow {
     QDate due;
     QString storedName;
     QString treatment; // as it is to be stored, before EncodeQuote
+    bool done = false;
 };
 // Writes every row or, when one fails, none.
-void AddTreatments(const QList<NewTreatmentRow>& rows, bool done);
+void AddTreatments(const QList<NewTreatmentRow>& rows);
 void UpdateTreatment(qint64 id, const QDate& due, const QString& treatment, bool done);
 void DeleteTreatment(qint64 id);
 // Every treatment of the animal.

@@ -11,6 +11,7 @@
 #include "core/TextUtils.h"
 #include "core/User.h"
 #include "core/ui/WindowKeys.h"
+#include "core/ui/CutTexts.h"
 #include "printing/ui/ListPrint.h"
 
 #include <QEvent>
@@ -33,11 +34,12 @@ QString userWord(QString User::*word)
     return app().currentUser ? DecodeQuote((*app().currentUser).*word) : QString();
 }
 
-// Rows one line high and as wide as the widest entry: the list takes every row's size from the
-// first (uniform sizes), so a list of thousands is laid out without measuring each entry.
-class WidestEntryDelegate : public QStyledItemDelegate {
+// Rows one line high and as wide as the widest entry (at most the list's width): the list takes
+// every row's size from the first (uniform sizes), so a list of thousands is laid out without
+// measuring each entry.
+class WidestEntryDelegate : public FitToViewDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using FitToViewDelegate::FitToViewDelegate;
 
     // Measures the longest entries of list (by characters, the widest among them) once per fill.
     void measure(const QListWidget* list, const QStringList& texts)
@@ -60,7 +62,7 @@ public:
     {
         const QSize own = QStyledItemDelegate::sizeHint(option, index);
         const int text = option.fontMetrics.horizontalAdvance(index.data().toString());
-        return {std::max(own.width(), own.width() - text + m_widest), own.height()};
+        return fitted({std::max(own.width(), own.width() - text + m_widest), own.height()}, option);
     }
 
 private:
@@ -80,6 +82,7 @@ DescendantsPage::DescendantsPage(QWidget* parent)
         lstDescendants[i] = new QListWidget(this);
         lstDescendants[i]->setUniformItemSizes(true);
         lstDescendants[i]->setItemDelegate(new WidestEntryDelegate(lstDescendants[i]));
+        CutTextsInMiddle(lstDescendants[i]);
         PlaceControl(lstDescendants[i], ControlName(QStringLiteral("lstDescendants"), i));
         lstDescendants[i]->viewport()->installEventFilter(this);
         // Selection changes by mouse and by keys both count as a click, and so does a click on the
@@ -194,7 +197,7 @@ void DescendantsPage::LoadDescendants()
         for (int r = 0; r < generations[g].size(); ++r) {
             QListWidgetItem* item = list->item(r);
             item->setData(SexRole, generations[g][r].sex);
-            item->setData(ParentRole, generations[g][r].parent);
+            item->setData(ParentRole, generations[g][r].parents);
         }
     }
     refreshDescendantTitles();
@@ -241,17 +244,37 @@ void DescendantsPage::lstDescendants_Click(int index)
         const QListWidgetItem* item = lstDescendants[index]->currentItem();
         if (!item)
             return;
-        const QString parent = item->data(ParentRole).toString();
-        QListWidget* above = lstDescendants[index - 1];
-        for (int r = 0; r < above->count(); ++r) {
-            if (EncodeQuote(above->item(r)->text()).contains(parent, Qt::CaseSensitive)) {
-                {
-                    const QSignalBlocker quiet(above);
-                    above->setCurrentRow(r);
+        // Generation by generation, the entries of every parent of the entries selected below.
+        QList<const QListWidgetItem*> selected{item};
+        for (int i = index; i >= 1 && !selected.isEmpty(); --i) {
+            QStringList parents;
+            for (const QListWidgetItem* child : std::as_const(selected)) {
+                for (const QString& parent : child->data(ParentRole).toStringList()) {
+                    if (!parents.contains(parent))
+                        parents.append(parent);
                 }
-                lstDescendants_Click(index - 1);
-                return;
             }
+            QListWidget* above = lstDescendants[i - 1];
+            QList<QListWidgetItem*> found;
+            for (const QString& parent : std::as_const(parents)) {
+                for (int r = 0; r < above->count(); ++r) {
+                    if (EncodeQuote(above->item(r)->text()).contains(parent, Qt::CaseSensitive)) {
+                        if (!found.contains(above->item(r)))
+                            found.append(above->item(r));
+                        break;
+                    }
+                }
+            }
+            const QSignalBlocker quiet(above);
+            if (!found.isEmpty()) {
+                above->setCurrentItem(found.first());
+                // Through the selection model: a single-selection list lets the user pick one
+                // entry, while the line shows both parents.
+                for (QListWidgetItem* entry : std::as_const(found))
+                    above->selectionModel()->select(above->model()->index(above->row(entry), 0),
+                                                    QItemSelectionModel::Select);
+            }
+            selected = QList<const QListWidgetItem*>(found.cbegin(), found.cend());
         }
     } catch (const AppError&) {
         lblDisplayParents->clear();

@@ -11,7 +11,7 @@ class QToolButton;
 
 // The Descendants page: the animal in list 0, its children in list 1 and later generations after
 // them, in two rows of five lists. Each entry of lists 1 to 9 carries its stored sex and the stored
-// name of the parent it was found through (roles SexRole and ParentRole).
+// names of the parents it was found through (roles SexRole and ParentRole, a QStringList).
 class DescendantsPage : public TreePage {
     Q_OBJECT
 public:
@@ -25,7 +25,7 @@ public:
     void ClearDescendantLists();
     void refreshDescendantTitles();
     // The click on an entry of list index: the entry's name and parents (once after each mouse
-    // press), then the line of parents selected back to the subject.
+    // press), then every line of parents selected back to the subject.
     void lstDescendants_Click(int index);
     // The first five lists, 21 rows, printed as the columns of a list through the list printer.
     void cmdDescendant_Print_Click();

@@ -14,6 +14,9 @@ bool UnloadForm(QWidget* form);
 void UnloadAllForms();
 // Places the window in the middle of the screen's free area.
 void CentreOnScreen(QWidget* window);
+// Places an editor's window in the middle of the main window when that is shown (kept on the
+// screen's free area), else in the middle of the screen.
+void CentreOverMainWindow(QWidget* window);
 
 // A window of the program: one instance, created (and so loaded) on first use, destroyed when it
 // closes, so that the next use runs its load again.

@@ -1,6 +1,7 @@
 #include "core/ui/TreePage.h"
 
 #include "core/ControlPlaces.h"
+#include "core/ui/CutTexts.h"
 #include "core/ui/PlatformUi.h"
 
 #include <QTreeWidget>
@@ -81,6 +82,7 @@ QTreeWidget* NewListView(QWidget* parent, const QString& name, QTreeWidget* list
     list->setUniformRowHeights(true);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setHeaderLabels({QString()}); // the page names its columns
+    CutTextsInMiddle(list);
     PlaceControl(list, name);
     return list;
 }

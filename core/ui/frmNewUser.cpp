@@ -71,16 +71,20 @@ QPixmap sidePicture()
     return picture;
 }
 
+void makeRed(QLabel* label)
+{
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, Qt::red);
+    label->setPalette(pal);
+}
+
 QLabel* newLabel(const QString& name, const QString& text, QWidget* parent, bool red = false)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
-    if (red) {
-        QPalette pal = label->palette();
-        pal.setColor(QPalette::WindowText, Qt::red);
-        label->setPalette(pal);
-    }
+    if (red)
+        makeRed(label);
     return label;
 }
 
@@ -177,6 +181,12 @@ frmNewUser::frmNewUser()
     buildAnimalPage();
     buildCustomFieldPage();
     buildSavePage();
+    // Red labels name exactly the boxes the program needs (those the set-up check marks yellow).
+    const QStringList required = RequiredSetupBoxes();
+    for (QLabel* label : findChildren<QLabel*>()) {
+        if (label->buddy() && required.contains(label->buddy()->objectName()))
+            makeRed(label);
+    }
 
     lblPage = newLabel(QStringLiteral("lblPage"), QStringLiteral("Page 1 of 4"), this);
     lblRed = newLabel(QStringLiteral("lblRed"), QStringLiteral("* Red fields must be filled in"), this, true);
@@ -267,8 +277,9 @@ void frmNewUser::buildPersonalPage()
     txtOrganisation = newBox(QStringLiteral("txtOrganisation"), content);
 
     auto* grid = new QGridLayout();
-    const auto row = [&](const QString& name, const QString& caption, QWidget* box, bool red = false) {
-        QLabel* label = newLabel(name, caption, content, red);
+    const auto row = [&](const QString& name, const QString& caption, QWidget* box) {
+        QLabel* label = newLabel(name, caption, content);
+        label->setBuddy(box);
         const int r = grid->rowCount();
         grid->addWidget(label, r, 0);
         grid->addWidget(box, r, 1);
@@ -279,7 +290,7 @@ void frmNewUser::buildPersonalPage()
     row(QStringLiteral("lblStudNum"), QStringLiteral("Stud / Farm Number:"), txtStudNum);
     row(QStringLiteral("lblEmail"), QStringLiteral("E-mail Address:"), txtEmail);
     row(QStringLiteral("lblPhoneNum"), QStringLiteral("Phone Number:"), txtPhoneNum);
-    row(QStringLiteral("lblCountry"), QStringLiteral("Country:"), cboCountry, true)
+    row(QStringLiteral("lblCountry"), QStringLiteral("Country:"), cboCountry)
         ->setToolTip(QStringLiteral("Where do you live"));
     row(QStringLiteral("lblOrganisation"), QStringLiteral("Registration Association:"), txtOrganisation);
 
@@ -364,10 +375,11 @@ void frmNewUser::buildAnimalPage()
 
     auto* grid = new QGridLayout();
     grid->setColumnStretch(2, 1);
-    const auto row = [&](const QString& name, const QString& caption, QWidget* box, const QString& unit = {},
-                         bool red = false) {
+    const auto row = [&](const QString& name, const QString& caption, QWidget* box, const QString& unit = {}) {
         const int r = grid->rowCount();
-        grid->addWidget(newLabel(name, caption, content, red), r, 0);
+        QLabel* label = newLabel(name, caption, content);
+        label->setBuddy(box);
+        grid->addWidget(label, r, 0);
         if (unit.isEmpty()) {
             grid->addWidget(box, r, 1, 1, 2);
         } else {
@@ -375,12 +387,12 @@ void frmNewUser::buildAnimalPage()
             grid->addWidget(newLabel(name + QStringLiteral("Unit"), unit, content), r, 2);
         }
     };
-    row(QStringLiteral("lblAnimal"), QStringLiteral("Animal Type:"), cboAnimal, {}, true);
-    row(QStringLiteral("lblMale"), QStringLiteral("Male of species:"), txtMale, {}, true);
-    row(QStringLiteral("lblFemale"), QStringLiteral("Female of species:"), txtFemale, {}, true);
+    row(QStringLiteral("lblAnimal"), QStringLiteral("Animal Type:"), cboAnimal);
+    row(QStringLiteral("lblMale"), QStringLiteral("Male of species:"), txtMale);
+    row(QStringLiteral("lblFemale"), QStringLiteral("Female of species:"), txtFemale);
     row(QStringLiteral("lblFather"), QStringLiteral("Male parent:"), txtFather);
     row(QStringLiteral("lblMother"), QStringLiteral("Female parent:"), txtMother);
-    row(QStringLiteral("lblGestation"), QStringLiteral("Gestation Period:"), txtGestation, QStringLiteral("days"), true);
+    row(QStringLiteral("lblGestation"), QStringLiteral("Gestation Period:"), txtGestation, QStringLiteral("days"));
     row(QStringLiteral("lblNestBox"), QStringLiteral("Prepare bed / nest:"), txtNestBox,
         QStringLiteral("days after mating"));
     row(QStringLiteral("lblRebreed"), QStringLiteral("Mother can be rebred:"), txtRebreed,
@@ -393,8 +405,10 @@ void frmNewUser::buildAnimalPage()
     bold.setBold(true);
     heading->setFont(bold);
     auto* weight = new QHBoxLayout();
-    weight->addWidget(
-        newLabel(QStringLiteral("lblWeightMeasure"), QStringLiteral("I measure my animal's weight in"), content));
+    QLabel* weightLabel =
+        newLabel(QStringLiteral("lblWeightMeasure"), QStringLiteral("I measure my animal's weight in"), content);
+    weightLabel->setBuddy(cboWeightMeasure);
+    weight->addWidget(weightLabel);
     weight->addWidget(cboWeightMeasure, 1);
 
     QFrame* help = helpPanel(content, lblAnimalHelpTitle, QStringLiteral("lblAnimalHelpTitle"), lblAnimalHelp,
@@ -607,6 +621,7 @@ void frmNewUser::load()
 
     const User none;
     setBoxValues(SetupValuesFromUser(app().currentUser ? *app().currentUser : none));
+    m_loaded = boxValues();
     m_filling = false;
 }
 
@@ -778,7 +793,7 @@ void frmNewUser::MarkMissingBoxes(const QStringList& boxNames)
     }
 }
 
-void frmNewUser::cmdSave_Click()
+bool frmNewUser::saveSettings()
 {
     SetupValues values = boxValues();
     FillDefaultSettings(values);
@@ -788,8 +803,15 @@ void frmNewUser::cmdSave_Click()
     } catch (const AppError& e) {
         // Nothing was written; the boxes stay for another try.
         ReportError(e, QStringLiteral("Save Settings Error "));
-        return;
+        return false;
     }
+    return true;
+}
+
+void frmNewUser::cmdSave_Click()
+{
+    if (!saveSettings())
+        return;
     QCoreApplication::processEvents();
     m_saved = true;
     unload();
@@ -804,9 +826,25 @@ void frmNewUser::Discard()
 
 void frmNewUser::queryUnload(QCloseEvent* event, UnloadMode mode)
 {
-    Q_UNUSED(event);
     // Closed by the user or after Save; not when the program ends or its data file went away.
-    if (!app().firstRun || (mode != UnloadMode::User && !m_saved))
+    if (mode != UnloadMode::User && !m_saved)
+        return;
+    // The window's close box with something unsaved: changed boxes, or settings the program lacks.
+    const bool lacking = app().currentUser && !MissingSetupBoxes(*app().currentUser).isEmpty();
+    if (mode == UnloadMode::User && !m_saved && (lacking || !(boxValues() == m_loaded))) {
+        const Prompt::Answer answer =
+            MsgBox(QStringLiteral("Do you want to save your settings before closing the Program Setup Wizard?"),
+                   Prompt::Buttons::YesNoCancel, Prompt::Icon::Question, QStringLiteral("Program Setup Wizard"));
+        if (answer == Prompt::Answer::Cancel || (answer == Prompt::Answer::Yes && !saveSettings())) {
+            event->ignore();
+            return;
+        }
+        if (answer == Prompt::Answer::Yes) {
+            m_saved = true;
+            LoadUserSettings();
+        }
+    }
+    if (!app().firstRun || !m_saved)
         return;
     const QString animal = app().currentUser ? app().currentUser->Animaltype : QString();
     MsgBox(QStringLiteral("You can now start adding your data.") + kCrLf +

@@ -133,8 +133,11 @@ private:
     void setHelp(QWidget* box, QLabel* titleLabel, QLabel* textLabel, const QString& title, const QString& text);
     void showHelp(QObject* box);
     void cboCountry_Change();
+    // Writes the boxes' settings into the wizard's data file; false (told) when the file refused.
+    bool saveSettings();
 
     QHash<QObject*, Help> m_help;
+    SetupValues m_loaded; // the boxes as the load filled them
     QString m_fileName;
     bool m_filling = false;   // boxes being filled by the program: no warnings
     bool m_saved = false;

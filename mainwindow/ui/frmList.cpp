@@ -1,6 +1,7 @@
 #include "mainwindow/ui/frmList.h"
 
 #include "core/AppEvents.h"
+#include "core/ui/CutTexts.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/PlatformUi.h"
 #include "mainwindow/PrintableList.h"
@@ -44,6 +45,7 @@ frmList::frmList()
     lstPrint->setUniformRowHeights(true);
     lstPrint->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstPrint->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    CutTextsInMiddle(lstPrint);
     // A column dragged shut is a hidden column of the printout.
     lstPrint->header()->setMinimumSectionSize(0);
     lstPrint->header()->setStretchLastSection(false);

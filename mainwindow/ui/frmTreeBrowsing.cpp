@@ -183,7 +183,9 @@ void frmTree::lblLetter_Click(int index)
             lblResultsFound->setText(text);
         return;
     }
+    const QString wholeResult = lblSubjectAnimal->text(); // the summary keeps the whole result's count
     searchList->model()->removeRows(0, from);
+    lblSubjectAnimal->setText(wholeResult);
     lblResultsFound->setText(SearchPane::letterIndexText(letter, true));
 }
 

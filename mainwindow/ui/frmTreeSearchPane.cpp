@@ -19,6 +19,7 @@
 #include "mainwindow/SearchPreference.h"
 #include "mainwindow/ui/frmList.h"
 
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -234,6 +235,8 @@ void frmTree::connectSearchPane()
     connect(cboSearch, &QComboBox::editTextChanged, this, [this] { GetBreedChoices(cboSearch, cboBreed); });
     connect(cboSearch2, &QComboBox::editTextChanged, this, [this] { GetBreedChoices(cboSearch2, cboBreed2); });
     connect(cboBreed, &QComboBox::activated, this, [this] { cboBreed_Click(); });
+    // A typed value (a name) is searched with Enter; a value picked from the list searches at once.
+    connect(cboBreed->lineEdit(), &QLineEdit::returnPressed, this, [this] { cboBreed_Click(); });
     connect(cboBreed2, &QComboBox::editTextChanged, this, [this] { GetBreed2List(); });
     connect(static_cast<DropDownComboBox*>(cboBreed), &DropDownComboBox::dropDown, this, [this] { cboBreed_DropDown(); });
     connect(static_cast<DropDownComboBox*>(cboBreed2), &DropDownComboBox::dropDown, this, [this] { cboBreed2_DropDown(); });
@@ -258,6 +261,15 @@ void frmTree::connectSearchPane()
             searchList_Click();
     });
     connect(cmdReset, &QToolButton::clicked, this, [this] { cmdReset_Click(); });
+    // The count and the summary line say the rows shown, whatever emptied or refilled the list. Held
+    // by the count's label, made before the list and so gone before the list empties itself on close.
+    const auto recount = [this] {
+        if (!recentMode())
+            ShowResultsCount();
+    };
+    connect(searchList->model(), &QAbstractItemModel::rowsInserted, lblResultsFound, recount);
+    connect(searchList->model(), &QAbstractItemModel::rowsRemoved, lblResultsFound, recount);
+    connect(searchList->model(), &QAbstractItemModel::modelReset, lblResultsFound, recount);
     connect(searchList, &QListWidget::itemDoubleClicked, this, [this] { searchList_DblClick(); });
     new EventHook(searchList->viewport(), [this](QEvent* event) {
         const auto type = event->type();
@@ -414,6 +426,8 @@ void frmTree::GetBreedChoices(QComboBox* fieldBox, QComboBox* valueBox)
     searchList->clear();
     valueBox->setEditText(fieldBox->currentText() == QLatin1String("Status") ? kMyCurrentStock : kClickToSelect);
     AdvancedSearch(!fieldBox->currentText().isEmpty());
+    if (!recentMode())
+        ShowResultsCount(); // the summary names the value box's new text
 }
 
 void frmTree::AdvancedSearch(bool enable)

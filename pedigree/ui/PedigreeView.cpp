@@ -687,11 +687,11 @@ void pedigree::placeChart()
 void pedigree::updateCanvas()
 {
     // Only where something was or is painted: the whole area would repaint the background and every
-    // control over it.
-    const QRect area = chartCanvas->rect();
+    // control over it. Every shown rect is kept, also beyond the canvas: a chart drawn while the page
+    // was hidden (its canvas not sized yet) must still be wiped where it shows after a resize.
     QVector<QRect> painted;
     const auto add = [&](bool shown, const QRect& r) {
-        if (shown && r.intersects(area))
+        if (shown && !r.isEmpty())
             painted << r;
     };
     for (int b = 0; b < PedigreeChart::kBrackets; ++b)

@@ -248,11 +248,9 @@ std::unique_ptr<PrintOutput> OpenCurrentPrinter(QWidget* parent, const QString& 
         printer->setPageSize(CurrentPrinterPaper());
         return std::make_unique<PrintOutput>(nullptr, std::move(printer));
     }
-    QString base = suggestedName.trimmed();
-    base.replace(QLatin1Char('/'), QLatin1Char('_'));
     // An animal's name of 255 letters outside ASCII is more than the system's 255 bytes.
-    base = CutToFileNameBytes(base, 255 - 4);
-    if (base.isEmpty() || base.startsWith(QLatin1Char('.')))
+    QString base = SuggestedFileName(suggestedName, 255 - 4);
+    if (base.isEmpty())
         base = QStringLiteral("Printout");
     QString path = fileChooser().saveFile(parent, QStringLiteral("Save the printout as"),
                                           app().dataFolder + base + QStringLiteral(".pdf"),

@@ -371,7 +371,10 @@ void frmPrint::showMenuFrame(const QString& menuNumber)
 
 void frmPrint::Toolbar1_ButtonClick(const QString& key)
 {
-    changedTemplate = true;
+    // The buttons open a panel or run a command; what the panels change marks the layout changed.
+    // Only the positions editor changes the layout without a panel control.
+    if (key == QLatin1String("position"))
+        changedTemplate = true;
     static const QStringList keys{"templates", "save", "save_as", "html", "position", "print",
                                   "generations", "page", "font", "picture", "background", "fields"};
     switch (keys.indexOf(key)) {

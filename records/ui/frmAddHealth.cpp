@@ -26,6 +26,7 @@ frmAddHealth::frmAddHealth()
 
 void frmAddHealth::load()
 {
+    CentreOverMainWindow(this);
     const auto animal = app().currentAnimal;
     const bool chosen = animal && !animal->name.isEmpty();
     m_animalId = chosen ? animal->ID : 0;

@@ -58,6 +58,7 @@ frmAddJournal::frmAddJournal()
 
 void frmAddJournal::load()
 {
+    CentreOverMainWindow(this);
     const auto& animal = app().currentAnimal;
     m_animalId = animal ? animal->ID : 0;
     m_animalName = animal ? animal->name : QString();

@@ -43,6 +43,7 @@ frmAddNotes::frmAddNotes()
 
 void frmAddNotes::load()
 {
+    CentreOverMainWindow(this);
     const auto animal = app().currentAnimal;
     const bool chosen = animal && !animal->name.isEmpty();
     m_animalId = chosen ? animal->ID : 0;

@@ -8,6 +8,7 @@
 #include "core/Numbers.h"
 #include "core/Platform.h"
 #include "core/Prompt.h"
+#include "core/ui/CutTexts.h"
 #include "core/ui/PlatformUi.h"
 #include "core/ui/WindowKeys.h"
 #include "records/AnimalEditor.h"
@@ -69,6 +70,7 @@ frmCage::frmCage()
     lstCage = named(new QListWidget, QStringLiteral("lstCage"), this, 120, 1140, 4470, 5715);
     lstID = named(new QListWidget, QStringLiteral("lstID"), this, 120, 1140, 600, 600);
     lstID->hide();
+    CutTextsInMiddle(lstCage);
     lblTotal = named(new QLabel, QStringLiteral("lblTotal"), this, 120, 6960, 4470, 255);
     fitOrderFrame();
     // The old list box reports a click for every change of its selection, by mouse or by key.

@@ -156,6 +156,7 @@ void frmVaccination::load()
         cmdDelete->hide();
         setFixedSize(TwipsToPixelRect(0, 0, kListWidth + 20 + kEditWidth, twipHeight).size());
     }
+    CentreOverMainWindow(this); // at the size this load gave the window
 }
 
 void frmVaccination::fillNames(bool currentOnly)
@@ -266,7 +267,7 @@ void frmVaccination::cmdSave_Click()
     if (!Validate())
         return;
     const bool done = chkDone->isChecked();
-    const QString doneText = done ? QStringLiteral("y") : QStringLiteral("n");
+    const QDate today = app().clock().today();
     const QDate due = ParseShortDate(txtVacsDate->text());
     const auto step = scheduleStep();
     QList<QDate> dates{due};
@@ -284,15 +285,18 @@ void frmVaccination::cmdSave_Click()
     for (const QDate& d : dates) {
         // Typed dates are logged as typed, scheduled ones in the short date format.
         const QString dateText = step ? FormatShortDate(d) : txtVacsDate->text();
+        // "Done" speaks for the doses already due; later ones stay due and remind.
+        const bool rowDone = done && (!step || d <= today);
+        const QString doneText = rowDone ? QStringLiteral("y") : QStringLiteral("n");
         for (const HeldAnimal& animal : *animals) {
-            rows << NewTreatmentRow{d, animal.storedName, treatment};
+            rows << NewTreatmentRow{d, animal.storedName, treatment, rowDone};
             log << QStringLiteral("Save Treatment: ") + DecodeQuote(animal.storedName) +
                        QStringLiteral(" - DueDate - ") + dateText + QLatin1Char(' ') + EncodeQuote(treatment) +
                        QStringLiteral(" - Done: ") + doneText;
         }
     }
     try {
-        AddTreatments(rows, done);
+        AddTreatments(rows);
     } catch (const AppError& e) {
         ReportError(e, QStringLiteral("Save Treatment error "), QStringLiteral("Error"));
         return;

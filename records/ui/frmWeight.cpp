@@ -57,6 +57,7 @@ frmWeight::frmWeight()
 
 void frmWeight::load()
 {
+    CentreOverMainWindow(this);
     const auto& user = app().currentUser;
     const auto& animal = app().currentAnimal;
     m_unit = user ? user->WeightMeasure : QString();

@@ -59,25 +59,29 @@ private Q_SLOTS:
         AddAnimal(QStringLiteral("ByDam"), {{"pd", "O$Hara"}});
         const DescendantGeneration children = OffspringOf(QStringLiteral("O$Hara"), sex);
         QCOMPARE(names(children), QStringList{child});
-        QCOMPARE(children.first().parent, QStringLiteral("O$Hara"));
+        QCOMPARE(children.first().parents, QStringList{"O$Hara"});
     }
 
-    // A child of two descendants of one generation is listed once under each, and so are its own
-    // offspring; nothing is dropped as a duplicate.
-    void childOfTwoDescendantsIsListedTwice()
+    // A child of two descendants of one generation is listed once, naming both parents, and so are
+    // its own offspring: the counts are of animals, not of lines.
+    void childOfTwoDescendantsIsListedOnce()
     {
         AddAnimal(QStringLiteral("Root"), {{"sex", "male"}});
         AddAnimal(QStringLiteral("Ann"), {{"sex", "female"}, {"ps", "Root"}});
         AddAnimal(QStringLiteral("Bob"), {{"sex", "male"}, {"ps", "Root"}});
         AddAnimal(QStringLiteral("Gus"), {{"sex", "male"}, {"ps", "Bob"}, {"pd", "Ann"}});
-        AddAnimal(QStringLiteral("Ivy"), {{"sex", "female"}, {"ps", "Gus"}});
+        AddAnimal(QStringLiteral("Gay"), {{"sex", "female"}, {"ps", "Bob"}, {"pd", "Ann"}});
+        AddAnimal(QStringLiteral("Ivy"), {{"sex", "female"}, {"ps", "Gus"}, {"pd", "Gay"}});
+        AddAnimal(QStringLiteral("Jo"), {{"sex", "female"}, {"pd", "Ivy"}});
         const auto g = BuildDescendants(QStringLiteral("Root"), QStringLiteral("male"), nullptr);
         QCOMPARE(names(g[1]), (QStringList{"Ann >>", "Bob >>"}));
-        QCOMPARE(names(g[2]), (QStringList{"Gus >>", "Gus >>"}));
-        QCOMPARE(g[2][0].parent, QStringLiteral("Ann"));
-        QCOMPARE(g[2][1].parent, QStringLiteral("Bob"));
-        QCOMPARE(names(g[3]), (QStringList{"Ivy >|", "Ivy >|"}));
-        QVERIFY(g[4].isEmpty());
+        QCOMPARE(names(g[2]), (QStringList{"Gus >>", "Gay >>"}));
+        QCOMPARE(g[2][0].parents, (QStringList{"Ann", "Bob"}));
+        QCOMPARE(g[2][1].parents, (QStringList{"Ann", "Bob"}));
+        QCOMPARE(names(g[3]), (QStringList{"Ivy >>"}));
+        QCOMPARE(g[3][0].parents, (QStringList{"Gus", "Gay"}));
+        QCOMPARE(names(g[4]), (QStringList{"Jo >|"}));
+        QVERIFY(g[5].isEmpty());
         QCOMPARE(DescendantTitle(2, 2), QStringLiteral("Generation 2     (2 descendants)"));
         QCOMPARE(DescendantTitle(4, 0), QStringLiteral("Generation 4"));
     }
@@ -93,10 +97,9 @@ private Q_SLOTS:
         AddAnimal(QStringLiteral("Dot"), {{"sex", "female"}, {"ps", "Bob"}});
         const auto g = BuildDescendants(QStringLiteral("Root"), QStringLiteral("female"), nullptr);
         QCOMPARE(names(g[1]), (QStringList{"Ann >>", "Bob >>"}));
-        QCOMPARE(names(g[2]), (QStringList{"Cy >|", "Cy >|", "Dot >|"}));
-        QCOMPARE(g[2][0].parent, QStringLiteral("Ann"));
-        QCOMPARE(g[2][1].parent, QStringLiteral("Bob"));
-        QCOMPARE(g[2][2].parent, QStringLiteral("Bob"));
+        QCOMPARE(names(g[2]), (QStringList{"Cy >|", "Dot >|"}));
+        QCOMPARE(g[2][0].parents, (QStringList{"Ann", "Bob"}));
+        QCOMPARE(g[2][1].parents, QStringList{"Bob"});
     }
 
     // Ten generations below the subject: the ninth is marked as going on, the tenth is not listed.

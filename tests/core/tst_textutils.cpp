@@ -42,6 +42,8 @@ private Q_SLOTS:
     void sexWord();
     void cutToFileNameBytes_data();
     void cutToFileNameBytes();
+    void suggestedFileName_data();
+    void suggestedFileName();
 };
 
 void tst_TextUtils::quotes_data()
@@ -285,6 +287,28 @@ void tst_TextUtils::cutToFileNameBytes()
     QFETCH(int, bytes);
     QFETCH(QString, expected);
     QCOMPARE(CutToFileNameBytes(text, bytes), expected);
+}
+
+void tst_TextUtils::suggestedFileName_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("search summary") << "Search Result: 19 records found where Status is \"My Current Stock\""
+                                    << "Search Result_ 19 records found where Status is _My Current Stock_";
+    QTest::newRow("separators") << "Litters 2026/27 \\ A" << "Litters 2026_27 _ A";
+    QTest::newRow("wildcards and pipes") << "a*b?c<d>e|f" << "a_b_c_d_e_f";
+    QTest::newRow("control characters") << "a\tb\nc" << "a_b_c";
+    QTest::newRow("home and hidden") << "~Rex" << "_Rex";
+    QTest::newRow("leading dot") << "..x" << "_.x";
+    QTest::newRow("blanks only") << "   " << "";
+    QTest::newRow("plain") << "O'Hara - Pedigree" << "O'Hara - Pedigree";
+}
+
+void tst_TextUtils::suggestedFileName()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, expected);
+    QCOMPARE(SuggestedFileName(title, 251), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_TextUtils)

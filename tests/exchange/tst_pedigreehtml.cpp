@@ -313,7 +313,7 @@ void tst_PedigreeHtml::pageSkeletonAndSaving()
     const QString page = readAll(path);
     QVERIFY(page.endsWith(QStringLiteral("-->\r\n")));
 
-    // Grandparents only: no table, the skeleton byte for byte.
+    // Two known generations: the table has the parents and grandparents; the skeleton byte for byte.
     const QString details = QStringLiteral(" Tom's Pride <br>Sex: Buck<br>DOB: 07/03/2009<br>Breed: Rex<br>Colour: <br>"
                                            "Registration: T1");
     const QString plain = QStringLiteral("Tom$s Pride,,male,2009-3-7,Rex,Max,Daisy,,T1,,\r\nMax,,male,,,,Gran,,,,\r\n"
@@ -325,11 +325,27 @@ void tst_PedigreeHtml::pageSkeletonAndSaving()
                        "<Table width='100%'><tr><td align='top' width='33%'><H4><Font face = ''>")
         + details
         + QStringLiteral("</Font></H4></td> <td width='33%'></td><td align='top'><Font face ='Arial' size='2'>Compiled by: "
-                         "Ann Hara<br>\nHill Farm</Font></td></TR></TBODY></TABLE><br>Records in this pedigree can be "
+                         "Ann Hara<br>\nHill Farm</Font></td><TABLE class=Pedigree width='100%' border=1 "
+                         "cellspacing='0'><TBODY><TR><TH width='20%'><CENTER><P>Parents</P></CENTER><TH width='20%'>"
+                         "<CENTER><P>Grandparents</P></CENTER>")
+        + PedigreeRowsHtml(2)
+        + QStringLiteral("</TR></TBODY></TABLE><br>Records in this pedigree can be "
                          "imported automatically into Brevalon Animal Breeder Software - <a href='https://www.brevalon."
                          "example'>https://www.brevalon.example</a></table></body></html><!--t:::")
         + EncodeImportText(plain) + QStringLiteral("-->\r\n");
     QCOMPARE(page, expected);
+    const QString table = page.section(QStringLiteral("<TABLE class=Pedigree"), 1).section(QStringLiteral("</TABLE>"), 0, 0);
+    for (const char* ancestor : {"> Max <br>", "> Daisy <br>", "> Gran <br>"})
+        QVERIFY2(table.contains(QLatin1String(ancestor)), ancestor);
+    QCOMPARE(table.count(QStringLiteral("<TD ")), 6);
+
+    // One known generation: the parents' column alone.
+    AddAnimal(QStringLiteral("Rex"), {{"sex", "male"}});
+    AddAnimal(QStringLiteral("Pip"), {{"ps", "Rex"}});
+    show(QStringLiteral("Pip"));
+    QVERIFY(BuildPedigreeHtml().contains(QStringLiteral("<TBODY><TR><TH width='20%'><CENTER><P>Parents</P></CENTER><TR>"
+                                                        "<TD rowSpan=1 bgcolor=><align='left' align='top'><p><CENTER>"
+                                                        "<Font face = 'Arial' size='2 'color =#000000> Rex <br>")));
 
     // A name with markup shows as text; "/" and ".." keep the page inside html/.
     AddAnimal(QStringLiteral("<b>x</b>/../y"));

@@ -356,7 +356,7 @@ void tst_PrintSettings::saveUpdatesAsksAndFallsBackToCustom()
     prompt().answerInput(QStringLiteral("From built-in"));
     prompt().shown.clear();
     QVERIFY(s.save(true, QString(), designer).rebuildList);
-    QCOMPARE(prompt().shown.at(0).box.text, QStringLiteral("Do you want to save changes to the  layout?"));
+    QCOMPARE(prompt().shown.at(0).box.text, QStringLiteral("Do you want to save your changes as a new layout?"));
     QVERIFY(prompt().shown.at(1).isInput);
     QCOMPARE(rowNames(), (QStringList{QStringLiteral("Mine"), QStringLiteral("From built-in")}));
 

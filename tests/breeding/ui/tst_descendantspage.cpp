@@ -31,6 +31,15 @@ int selectedRow(const QListWidget* list)
     return items.isEmpty() ? -1 : list->row(items.first());
 }
 
+QList<int> selectedRows(const QListWidget* list)
+{
+    QList<int> rows;
+    for (const QListWidgetItem* item : list->selectedItems())
+        rows << list->row(item);
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
 void clickRow(QListWidget* list, int row)
 {
     list->scrollToItem(list->item(row));
@@ -76,22 +85,22 @@ private Q_SLOTS:
         QCOMPARE(page->lblDescendTitle[0]->text(), QStringLiteral("Subject"));
     }
 
-    // Three generations, one grandchild reached through both its parents.
+    // Three generations, one grandchild reached through both its parents: listed and counted once.
     void listsTitlesAndMarkers()
     {
         threeGenerations();
         QCOMPARE(texts(page->lstDescendants[1]), (QStringList{"  Ann  >>", "  Bob  >>", "  Cal  >|"}));
-        QCOMPARE(texts(page->lstDescendants[2]),
-                 (QStringList{"  Dee  >>", "  Ed  >|", "  Gus  >>", "  Gus  >>", "  Fay  >|"}));
-        QCOMPARE(texts(page->lstDescendants[3]), (QStringList{"  Hal  >|", "  Ivy  >|", "  Ivy  >|"}));
+        QCOMPARE(texts(page->lstDescendants[2]), (QStringList{"  Dee  >>", "  Ed  >|", "  Gus  >>", "  Fay  >|"}));
+        QCOMPARE(texts(page->lstDescendants[3]), (QStringList{"  Hal  >|", "  Ivy  >|"}));
         QCOMPARE(page->lblDescendTitle[1]->text(), QStringLiteral("Generation 1     (3 descendants)"));
-        QCOMPARE(page->lblDescendTitle[2]->text(), QStringLiteral("Generation 2     (5 descendants)"));
-        QCOMPARE(page->lblDescendTitle[3]->text(), QStringLiteral("Generation 3     (3 descendants)"));
+        QCOMPARE(page->lblDescendTitle[2]->text(), QStringLiteral("Generation 2     (4 descendants)"));
+        QCOMPARE(page->lblDescendTitle[3]->text(), QStringLiteral("Generation 3     (2 descendants)"));
         QCOMPARE(page->lblDescendTitle[4]->text(), QStringLiteral("Generation 4"));
-        QCOMPARE(page->lstDescendants[2]->item(3)->data(DescendantsPage::ParentRole).toString(), QStringLiteral("Bob"));
-        QCOMPARE(page->lstDescendants[2]->item(3)->data(DescendantsPage::SexRole).toString(), QStringLiteral("male"));
-        QCOMPARE(page->lstDescendants[1]->item(0)->data(DescendantsPage::ParentRole).toString(),
-                 QStringLiteral("O$Hara"));
+        QCOMPARE(page->lstDescendants[2]->item(2)->data(DescendantsPage::ParentRole).toStringList(),
+                 (QStringList{"Ann", "Bob"}));
+        QCOMPARE(page->lstDescendants[2]->item(2)->data(DescendantsPage::SexRole).toString(), QStringLiteral("male"));
+        QCOMPARE(page->lstDescendants[1]->item(0)->data(DescendantsPage::ParentRole).toStringList(),
+                 QStringList{"O$Hara"});
         QCOMPARE(page->lblDescendantHelp->text(), QStringLiteral("Click on later generation Rabbits to highlight ancestral line"));
         QCOMPARE(page->lblDescendantLegend->text(), QStringLiteral(">>  Bloodline continues\n>|   End of bloodline"));
         QCOMPARE(page->cmdDescendant_Print->toolTip(), QStringLiteral("Print descendant list"));
@@ -108,10 +117,15 @@ private Q_SLOTS:
         QCOMPARE(selectedRow(page->lstDescendants[0]), 0);
         QCOMPARE(page->lblDisplayParents->text(), QStringLiteral("Hal        [ Sire: Rex   x   Dam: Dee ]"));
 
-        QTest::keyClick(page->lstDescendants[3], Qt::Key_Down); // Ivy, through Gus
+        QTest::keyClick(page->lstDescendants[3], Qt::Key_Down); // Ivy, through Gus and both his parents
         QCOMPARE(selectedRow(page->lstDescendants[3]), 1);
-        QCOMPARE(selectedRow(page->lstDescendants[2]), 2);
+        QCOMPARE(selectedRows(page->lstDescendants[2]), QList<int>{2});
+        QCOMPARE(selectedRows(page->lstDescendants[1]), (QList<int>{0, 1}));
+        QCOMPARE(selectedRows(page->lstDescendants[0]), QList<int>{0});
         QCOMPARE(page->lblDisplayParents->text(), QStringLiteral("Hal        [ Sire: Rex   x   Dam: Dee ]"));
+
+        clickRow(page->lstDescendants[2], 0); // Dee: one line again
+        QCOMPARE(selectedRows(page->lstDescendants[1]), QList<int>{0});
 
         clickRow(page->lstDescendants[1], 1); // Bob
         QCOMPARE(page->lblDisplayParents->text(), QStringLiteral("Bob        [ Sire: O'Hara   x   Dam:  ]"));
@@ -142,7 +156,7 @@ private Q_SLOTS:
         for (int i = 1; i <= 22; ++i)
             AddAnimal(QStringLiteral("Kid%1").arg(i, 2, 10, QLatin1Char('0')), {{"sex", "female"}, {"pd", "Cal"}});
         page->LoadDescendants();
-        QCOMPARE(page->lstDescendants[2]->count(), 27);
+        QCOMPARE(page->lstDescendants[2]->count(), 26);
 
         ScriptedFileChooser& files = ScriptedFileChooser::install();
         const QString pdf = env->home() + QStringLiteral("/descendants.pdf");
@@ -163,8 +177,8 @@ private Q_SLOTS:
         QCOMPARE(printed.rows.size(), 21);
         QVERIFY(text.contains(QStringLiteral("Descendant Record")));
         QVERIFY(text.contains(QRegularExpression("O'Hara +Ann +>> +Dee +>> +Hal +>\\|")));
-        QVERIFY(text.contains(QRegularExpression("Kid16 +>\\|"))); // row 20 of list 2
-        QVERIFY(!text.contains(QStringLiteral("Kid17")));
+        QVERIFY(text.contains(QRegularExpression("Kid17 +>\\|"))); // row 20 of list 2
+        QVERIFY(!text.contains(QStringLiteral("Kid18")));
         QProcess info;
         info.start(QStringLiteral("pdfinfo"), {pdf});
         QVERIFY(info.waitForFinished());

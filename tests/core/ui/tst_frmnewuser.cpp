@@ -157,8 +157,18 @@ void tst_frmNewUser::windowAndPageFlow()
     QTest::mouseClick(w->cmdStartOver, Qt::LeftButton);
     QCOMPARE(shownPage(w), 1);
     QCOMPARE(w->lblPage->text(), QStringLiteral("Page 1 of 4"));
-    QCOMPARE(w->findChild<QLabel*>("lblCountry")->palette().color(QPalette::WindowText), QColor(Qt::red));
-    QVERIFY(w->findChild<QLabel*>("lblBreeder")->palette().color(QPalette::WindowText) != QColor(Qt::red));
+    // Red labels: exactly the boxes the set-up check requires (and marks yellow when empty).
+    QStringList red;
+    for (const QLabel* label : w->findChildren<QLabel*>()) {
+        if (label->buddy() && label->palette().color(QPalette::WindowText) == QColor(Qt::red))
+            red << label->buddy()->objectName();
+    }
+    red.sort();
+    QCOMPARE(red, (QStringList{"cboAnimal", "cboWeightMeasure", "txtBreeder", "txtFemale", "txtMale"}));
+    User empty;
+    QStringList missing = MissingSetupBoxes(empty);
+    missing.sort();
+    QCOMPARE(missing, red);
 }
 
 void tst_frmNewUser::helpTexts()
@@ -430,29 +440,59 @@ void tst_frmNewUser::setupCompletedWhenFirstRun()
     LoadUserSettings();
     env.prompt().shown.clear();
 
-    openWizard()->close(); // not first run: nothing
+    env.prompt().answer(Prompt::Answer::No);
+    openWizard()->close(); // not first run: the question alone
     settle();
-    QVERIFY(env.prompt().shown.isEmpty());
+    QCOMPARE(env.prompt().shown.size(), 1);
+    env.prompt().shown.clear();
 
+    // The close box with unsaved boxes asks first: Cancel keeps the wizard, No closes it without a
+    // word and writes nothing, Yes saves and then tells.
     app().firstRun = true;
     frmNewUser* w = openWizard();
     w->txtBreeder->setText("Jo");
-    w->close(); // the close box saves nothing but still tells
+    env.prompt().answer(Prompt::Answer::Cancel);
+    w->close();
     settle();
-    QCOMPARE(env.prompt().messages(), QStringList(kCompleted.arg("Rabbit")));
+    QVERIFY(frmNewUser::isLoaded() && w->isVisible());
+    QCOMPARE(env.prompt().shown.size(), 1);
+    const Prompt::Box question = env.prompt().shown.first().box;
+    QCOMPARE(question.buttons, Prompt::Buttons::YesNoCancel);
+    QCOMPARE(question.text, QStringLiteral("Do you want to save your settings before closing the Program Setup Wizard?"));
+    env.prompt().answer(Prompt::Answer::No);
+    w->close();
+    settle();
+    QVERIFY(!frmNewUser::isLoaded());
+    QCOMPARE(env.prompt().shown.size(), 2); // the questions only: no "Setup Completed"
     QCOMPARE(column("fldBreederName").toString(), QString());
 
     w = openWizard();
+    w->txtBreeder->setText("Jo");
+    env.prompt().answer(Prompt::Answer::Yes);
+    w->close();
+    settle();
+    QVERIFY(!frmNewUser::isLoaded());
+    QCOMPARE(column("fldBreederName").toString(), QStringLiteral("Jo"));
+    QCOMPARE(env.prompt().messages().mid(3), QStringList(kCompleted.arg("Rabbit")));
+    env.prompt().shown.clear();
+
+    w = openWizard();
     w->cboAnimal->setEditText("Cavy");
+    w->cboWeightMeasure->setEditText("grams");
     w->cmdSave->click();
     settle();
-    QCOMPARE(env.prompt().messages(), QStringList({kCompleted.arg("Rabbit"), kCompleted.arg("Cavy")}));
+    QCOMPARE(env.prompt().messages(), QStringList(kCompleted.arg("Cavy")));
 
     openWizard();
     appEvents().unloadAllWindows(); // the program ending: no message
     settle();
     QVERIFY(!frmNewUser::isLoaded());
-    QCOMPARE(env.prompt().shown.size(), 2);
+    QCOMPARE(env.prompt().shown.size(), 1);
+
+    // Closed unchanged once the herd has what it needs: nothing to ask.
+    openWizard()->close();
+    settle();
+    QCOMPARE(env.prompt().shown.size(), 1);
 }
 
 void tst_frmNewUser::checkMarksBoxesAndWizardFollowsFile()

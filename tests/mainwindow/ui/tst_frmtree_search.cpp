@@ -144,6 +144,7 @@ private Q_SLOTS:
     void secondCriterionNarrowsAsTyped();
     void secondValueNeedsFirstValue();
     void callNameEntryShowsItsAnimal();
+    void nameSearchRunsOnEnterAndCountsRowsShown();
     void valueBoxesListOnDropDown();
     void modeSwitchStoresPreference();
     void resetRestoresCriteria();
@@ -296,6 +297,50 @@ void tst_frmTreeSearch::callNameEntryShowsItsAnimal()
     // Other tabs show the same animal.
     w->TabStrip1->setCurrentIndex(1);
     QCOMPARE(w->windowTitle(), QStringLiteral("Bella - Journal"));
+}
+
+// The user picks "Name", types a name and presses Enter; each time the list is emptied or refilled
+// the count says the rows it shows.
+void tst_frmTreeSearch::nameSearchRunsOnEnterAndCountsRowsShown()
+{
+    Herd herd;
+    frmTree* w = frmTree::instance();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCOMPARE(w->searchList->count(), 3);
+    QVERIFY(w->lblResultsFound->text().startsWith(QStringLiteral("3 results.")));
+
+    w->cboSearch->setEditText(QStringLiteral("Name"));
+    QCOMPARE(w->searchList->count(), 0);
+    QCOMPARE(w->lblResultsFound->text(), QStringLiteral("No results found."));
+    QCOMPARE(w->lblSubjectAnimal->text(),
+             QStringLiteral("Search Result: 0 records found where Name is \"Click to select  > >\""));
+
+    const struct {
+        const char* typed;
+        QStringList shown;
+        const char* count;
+    } cases[] = {{"Oak", {}, "No results found."},
+                 {"Bella", {"Bella"}, "1 result."},
+                 {"Oak", {}, "No results found."}};
+    for (const auto& c : cases) {
+        w->cboBreed->lineEdit()->selectAll();
+        QTest::keyClicks(w->cboBreed->lineEdit(), QString::fromLatin1(c.typed));
+        QTest::keyClick(w->cboBreed->lineEdit(), Qt::Key_Return);
+        QCOMPARE(items(w->searchList), c.shown);
+        QVERIFY2(w->lblResultsFound->text().startsWith(QLatin1String(c.count)), qPrintable(w->lblResultsFound->text()));
+        QCOMPARE(w->lblSubjectAnimal->text(), QStringLiteral("Search Result: %1 records found where Name is \"%2\" "
+                                                            "(list my current stock)")
+                                                  .arg(c.shown.size())
+                                                  .arg(QLatin1String(c.typed)));
+    }
+
+    // Emptied by any road: the count follows.
+    choose(w->cboSearch, QStringLiteral("Status"));
+    choose(w->cboBreed, QStringLiteral("All Records"));
+    QCOMPARE(w->searchList->count(), 5);
+    w->searchList->clear();
+    QCOMPARE(w->lblResultsFound->text(), QStringLiteral("No results found."));
 }
 
 void tst_frmTreeSearch::valueBoxesListOnDropDown()

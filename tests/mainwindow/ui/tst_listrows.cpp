@@ -284,8 +284,16 @@ void tst_ListRows::everyListShowsTheBareRows()
     int total = 0;
     for (int g = 1; g <= 9; ++g) {
         QList<QStringList> next;
-        for (const QStringList& parent : std::as_const(generation))
-            next += children(parent[0], parent[1]);
+        // Each animal once in its generation, however many of its parents are listed above.
+        QSet<QString> seen;
+        for (const QStringList& parent : std::as_const(generation)) {
+            for (const QStringList& child : children(parent[0], parent[1])) {
+                if (!seen.contains(child[0].toLower())) {
+                    seen.insert(child[0].toLower());
+                    next << child;
+                }
+            }
+        }
         QStringList expected;
         for (const QStringList& child : std::as_const(next))
             expected << QStringLiteral("  ") + DecodeQuote(child[0]) +

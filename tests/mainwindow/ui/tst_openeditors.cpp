@@ -513,6 +513,8 @@ private Q_SLOTS:
     void mainWindowPagesFollowTheCurrentAnimal_data();
     void mainWindowPagesFollowTheCurrentAnimal();
     void familyTreeFollowsAParentRenamedFromTheChart();
+    void editorsOpenOverTheMainWindow_data();
+    void editorsOpenOverTheMainWindow();
 
 private:
     QTemporaryDir m_settings;
@@ -854,6 +856,39 @@ void tst_OpenEditors::familyTreeFollowsAParentRenamedFromTheChart()
     QCOMPARE(app().currentAnimal->name, QStringLiteral("Kit"));
     QCOMPARE(app().currentAnimal->PD, QStringLiteral("Bella Rose"));
     QVERIFY2(v->boxText(2).contains(QStringLiteral("Bella Rose")), qPrintable(v->boxText(2)));
+}
+
+void tst_OpenEditors::editorsOpenOverTheMainWindow_data()
+{
+    QTest::addColumn<QString>("editor");
+    for (const char* name : {"weight", "treatment", "journal", "notes", "health notes"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// The main window stands off the screen's middle: an editor opens in the middle of it.
+void tst_OpenEditors::editorsOpenOverTheMainWindow()
+{
+    QFETCH(QString, editor);
+    const auto e = std::find_if(editors().cbegin(), editors().cend(),
+                                [&](const Editor& each) { return editor == QLatin1String(each.name); });
+    QVERIFY(e != editors().cend());
+    Herd herd;
+    frmTree* main = frmTree::instance();
+    main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    const QRect area = main->screen()->availableGeometry();
+    main->setGeometry(area.left() + area.width() / 2, area.top() + 40, area.width() / 2 - 10, area.height() - 60);
+    QWidget* w = e->open(herd);
+    QVERIFY(w && w->isVisible());
+    const QRect frame = w->frameGeometry();
+    QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+    const QPoint centre = main->frameGeometry().center();
+    // Centred where the screen lets it (a frame not drawn yet is allowed a title bar's height).
+    QVERIFY2(std::abs(frame.center().y() - centre.y()) <= 20 || frame.top() <= area.top() + 40 || frame.bottom() >= area.bottom() - 10,
+             qPrintable(QStringLiteral("%1 against %2").arg(frame.center().y()).arg(centre.y())));
+    QVERIFY2(std::abs(frame.center().x() - centre.x()) <= 20 || frame.right() >= area.right() - 10,
+             qPrintable(QStringLiteral("%1 against %2").arg(frame.center().x()).arg(centre.x())));
+    QVERIFY(frame.center().x() > area.center().x()); // on the main window's side of the screen
 }
 
 QTEST_MAIN(tst_OpenEditors)

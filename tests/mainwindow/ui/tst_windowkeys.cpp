@@ -464,7 +464,9 @@ void tst_WindowKeys::everyWindowClosesOnEscape_data()
     QTest::newRow("printable list") << opener(shown<frmList>) << "" << "";
     QTest::newRow("help") << opener(shown<frmHelp>) << "" << "";
     QTest::newRow("pictures") << opener(shown<frmPictures>) << "" << "";
-    QTest::newRow("set-up wizard") << opener(shown<frmNewUser>) << "cmdNext(0)" << "";
+    QTest::newRow("set-up wizard") << opener(shown<frmNewUser>) << "cmdNext(0)"
+                                   << "Program Setup Wizard|Do you want to save your settings before closing the "
+                                      "Program Setup Wizard?";
 }
 
 void tst_WindowKeys::everyWindowClosesOnEscape()

@@ -11,9 +11,12 @@
 #include "support/DataFiles.h"
 #include "support/Herd.h"
 #include "support/TestEnv.h"
+#include "core/Database.h"
 
 #include <QCheckBox>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -72,6 +75,7 @@ private Q_SLOTS:
     void startsWithFiveGenerationsAndCards();
     void sevenThenDetailsKeepsSeven();
     void printButtonFollowsPreviewCommand();
+    void switchingDepthLeavesNoOldChart();
 
 private:
     QTemporaryDir m_settings;
@@ -142,6 +146,48 @@ void tst_FamilyTreePage::printButtonFollowsPreviewCommand()
     QCOMPARE(calls.size(), 1);
     QCOMPARE(herd.env.prompt().messages(),
              QStringList{"No Name|You must choose a name first before you can view a print preview."});
+}
+
+// What the window shows after each switch (its backing store) is the new chart alone, the same as
+// the page painted afresh; the first chart was drawn before the page was ever shown.
+void tst_FamilyTreePage::switchingDepthLeavesNoOldChart()
+{
+    Herd herd;
+    for (const char* name : {"Max", "Mia"})
+        app().dbMain->exec(QStringLiteral("UPDATE tree SET ps = ?, pd = ? WHERE name = ?"),
+                           {QStringLiteral("%1 Sire").arg(QLatin1String(name)),
+                            QStringLiteral("%1 Dam").arg(QLatin1String(name)), QString::fromLatin1(name)});
+    for (const char* name : {"Max Sire", "Max Dam", "Mia Sire", "Mia Dam"})
+        AddAnimal(QString::fromLatin1(name), {{"sex", "female"}});
+    // The window stands on the home page first; the user picks the animal, then the Family Tree.
+    frmTree* w = frmTree::instance();
+    w->resize(1024, 768);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->searchList->addItem(QStringLiteral("Star"));
+    w->searchList->setCurrentRow(0);
+    QTest::qWait(50);
+    w->TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Family Tree")));
+    QTest::qWait(50);
+    FamilyTreePage* page = w->fmeTree;
+    pedigree* v = page->pedigree1;
+    const auto shown = [&] {
+        QCoreApplication::processEvents();
+        // The chart's part of the window, left of the search pane's handle.
+        const QRect area = QRect(v->mapTo(w, QPoint()), v->size()) & w->rect().adjusted(0, 0, -60, 0);
+        QImage now = w->screen()->grabWindow(w->winId()).toImage().copy(area).convertToFormat(QImage::Format_RGB32);
+        QImage fresh = w->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+        // The scroll pad's frame edge is drawn a little differently when grabbed: left out.
+        const QRect pad = v->imgExplore->geometry().adjusted(-2, -2, 2, 2).translated(v->mapTo(w, QPoint()) - area.topLeft());
+        for (QImage* image : {&now, &fresh})
+            QPainter(image).fillRect(pad, Qt::black);
+        return now == fresh;
+    };
+    QVERIFY(shown());
+    for (int depth : {7, 4, 7, 4}) {
+        QTest::mouseClick(page->optGen[depth], Qt::LeftButton);
+        QVERIFY2(shown(), qPrintable(QStringLiteral("after switching to %1").arg(depth)));
+    }
 }
 
 QTEST_MAIN(tst_FamilyTreePage)

@@ -487,7 +487,7 @@ void tst_DesignerPanels::panelChangeAsksOnClosing()
     m_env->prompt().answer(Prompt::Answer::No);
     w->close();
     QCOMPARE(m_env->prompt().messages(),
-             QStringList{QStringLiteral("Save Layout|Do you want to save changes to the  layout?")});
+             QStringList{QStringLiteral("Save Layout|Do you want to save your changes as a new layout?")});
 }
 
 void tst_DesignerPanels::cancelledDialogsAskNothingOnClosing()
@@ -521,7 +521,7 @@ void tst_DesignerPanels::cancelledDialogsAskNothingOnClosing()
     m_env->prompt().answer(Prompt::Answer::No);
     w->close();
     QCOMPARE(m_env->prompt().messages(),
-             QStringList{QStringLiteral("Save Layout|Do you want to save changes to the  layout?")});
+             QStringList{QStringLiteral("Save Layout|Do you want to save your changes as a new layout?")});
 }
 
 void tst_DesignerPanels::panelsFitAt1024x768()
@@ -933,19 +933,19 @@ void tst_DesignerPanels::cancelledNameKeepsTheChange()
     frmPrint* w = open();
     QVERIFY(w);
     // The toolbar's Save on a built-in asks for a name; Cancel stores nothing and keeps the change.
+    w->mnuFontOptions->trigger();
+    clickBox(w->chkBodyBold);
     m_env->prompt().cancelInput();
     QAction* save = w->Toolbar1->findChild<QAction*>(QStringLiteral("Toolbar1_save"));
     QTest::mouseClick(w->Toolbar1->widgetForAction(save), Qt::LeftButton);
     QVERIFY(StoredLayoutNames().isEmpty());
     QVERIFY(w->changedTemplate);
-    w->mnuFontOptions->trigger();
-    clickBox(w->chkBodyBold);
     // Closing still asks; Yes asks for the name.
     m_env->prompt().shown.clear();
     m_env->prompt().answer(Prompt::Answer::Yes);
     m_env->prompt().answerInput(QStringLiteral("Bold body"));
     w->close();
-    QCOMPARE(m_env->prompt().messages().value(0), QStringLiteral("Save Layout|Do you want to save changes to the  layout?"));
+    QCOMPARE(m_env->prompt().messages().value(0), QStringLiteral("Save Layout|Do you want to save your changes as a new layout?"));
     QCOMPARE(m_env->prompt().shown.value(1).box.text, QStringLiteral("Please enter a name for your print settings?"));
     QCOMPARE(PrintSettings::load(QStringLiteral("Bold body"))->FontBold, 1);
 }

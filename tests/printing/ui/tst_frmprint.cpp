@@ -71,7 +71,7 @@ private Q_SLOTS:
     void zoomAndScroll();
     void menusAndToolbarShowOnePanel();
     void printsToPdfAndKeepsTheZoom();
-    void closingAsksOnlyAfterToolbarChanges();
+    void closingAsksOnlyAfterLayoutChanges();
     void reopenedDesignerDrawsWhatItsPanelsShow();
 
 private:
@@ -236,10 +236,9 @@ void tst_frmPrint::menusAndToolbarShowOnePanel()
     const QList<QPair<QString, int>> buttons = {
         {"generations", 1}, {"page", 2}, {"font", 3}, {"picture", 4}, {"background", 5}, {"fields", 6}, {"templates", 0}};
     for (const auto& [key, panel] : buttons) {
-        w->changedTemplate = false;
         clickToolbar(w, key);
         QCOMPARE(shownPanel(w), panel);
-        QVERIFY2(w->changedTemplate, qPrintable(key));
+        QVERIFY2(!w->changedTemplate, qPrintable(key)); // a panel opened changes nothing either
     }
 
     // Save As shows the templates panel and asks for a name; cancelling it stores nothing.
@@ -252,11 +251,11 @@ void tst_frmPrint::menusAndToolbarShowOnePanel()
     QVERIFY(m_env->prompt().shown.first().isInput);
     QCOMPARE(StoredLayoutNames(), QStringList{QStringLiteral("Custom")}); // the new herd's working layout
 
-    // Print marks the layout too, also when cancelled.
+    // Print changes no layout.
     w->changedTemplate = false;
     WhenModalShows([](QWidget* chooser) { QTest::keyClick(chooser, Qt::Key_Escape); });
     clickToolbar(w, QStringLiteral("print"));
-    QVERIFY(w->changedTemplate);
+    QVERIFY(!w->changedTemplate);
 
     for (const char* key : {"html", "position"})
         QVERIFY(w->Toolbar1->findChild<QAction*>(QStringLiteral("Toolbar1_") + QLatin1String(key))->isEnabled());
@@ -311,7 +310,7 @@ void tst_frmPrint::printsToPdfAndKeepsTheZoom()
     QCOMPARE(w->PreviewPicture->pixmap().toImage(), preview);
 }
 
-void tst_frmPrint::closingAsksOnlyAfterToolbarChanges()
+void tst_frmPrint::closingAsksOnlyAfterLayoutChanges()
 {
     // Opened and closed: no question.
     frmPrint* w = open();
@@ -332,17 +331,27 @@ void tst_frmPrint::closingAsksOnlyAfterToolbarChanges()
     QVERIFY(m_env->prompt().shown.isEmpty());
     QCOMPARE(positionMode, 0);
 
-    // A toolbar click and a redraw: the question; with a built-in chosen, Yes asks for a name.
+    // Every toolbar button that opens a panel, and a redraw: still no question.
+    w = open();
+    QVERIFY(w);
+    for (const char* key : {"templates", "generations", "page", "font", "picture", "background", "fields"})
+        clickToolbar(w, QString::fromLatin1(key));
+    QTest::mouseClick(w->imgZoomReset, Qt::LeftButton);
+    w->close();
+    QVERIFY(!frmPrint::isLoaded());
+    QVERIFY(m_env->prompt().shown.isEmpty());
+
+    // A change on a panel: the question; with a built-in chosen, Yes asks for a name.
     w = open();
     QVERIFY(w);
     clickToolbar(w, QStringLiteral("font"));
-    QTest::mouseClick(w->imgZoomReset, Qt::LeftButton);
+    w->chkBodyBold->click();
     m_env->prompt().answer(Prompt::Answer::Yes);
     m_env->prompt().answerInput(QStringLiteral("Show ring"));
     w->close();
     QVERIFY(!frmPrint::isLoaded());
     QCOMPARE(m_env->prompt().messages().value(0),
-             QStringLiteral("Save Layout|Do you want to save changes to the  layout?"));
+             QStringLiteral("Save Layout|Do you want to save your changes as a new layout?"));
     QCOMPARE(StoredLayoutNames(), (QStringList{QStringLiteral("Custom"), QStringLiteral("Show ring")}));
     const std::optional<PrintSettings> stored = PrintSettings::load(QStringLiteral("Show ring"));
     QVERIFY(stored);
@@ -357,8 +366,8 @@ void tst_frmPrint::closingAsksOnlyAfterToolbarChanges()
     QTest::mouseClick(w->lstPresets->viewport(), Qt::LeftButton, {},
                       w->lstPresets->visualItemRect(w->lstPresets->item(14)).center());
     QCOMPARE(w->getLayoutName(), QStringLiteral("Show ring"));
-    clickToolbar(w, QStringLiteral("generations"));
-    w->RefreshPreview();
+    clickToolbar(w, QStringLiteral("font"));
+    w->chkBodyBold->click();
     m_env->prompt().shown.clear();
     m_env->prompt().answer(Prompt::Answer::No);
     w->close();

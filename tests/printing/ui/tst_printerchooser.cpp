@@ -210,6 +210,14 @@ void tst_PrinterChooser::printListViewToPdf()
     QVERIFY(!PrintListView(job, &list));
     QCOMPARE(files.asked, QStringList{"save|Save the printout as|" + app().dataFolder + QString(83, QChar(0x99AC)) +
                                       ".pdf|PDF files (*.pdf)"});
+
+    // A title the file chooser would read as a pattern or a list of names is suggested cleaned.
+    files.asked.clear();
+    job.title = QStringLiteral("Search Result: 19 records found where Status is \"My Current Stock\"");
+    WhenModalShows([](QWidget* w) { QTest::mouseClick(qobject_cast<frmPrinterList*>(w)->cmdPrint, Qt::LeftButton); });
+    QVERIFY(!PrintListView(job, &list));
+    QCOMPARE(files.asked, QStringList{"save|Save the printout as|" + app().dataFolder +
+                                      "Search Result_ 19 records found where Status is _My Current Stock_.pdf|PDF files (*.pdf)"});
     job.title = QStringLiteral("Contacts");
 
     // A file name without extension gets ".pdf"; the column dragged shut is not printed.

@@ -544,7 +544,7 @@ void tst_frmAddSave::closingRefreshesTheMainList()
         rows << main->searchList->item(i)->text();
     QCOMPARE(rows, expected);
     QCOMPARE(main->searchListText(), EncodeQuote(shown));
-    QCOMPARE(main->lblResultsFound->text(), ResultsFoundText(int(entries.size()), value));
+    QCOMPARE(main->lblResultsFound->text(), ResultsFoundText(int(rows.size()), value)); // the rows shown
     QCOMPARE(resets.isEmpty(), entryByEntry);
 
     // A second closing starts from the list the first one left, entry by entry even though the

@@ -98,6 +98,7 @@ private Q_SLOTS:
     }
     void scheduleForTwoAnimals();
     void singleDateWhenNoStep();
+    void scheduleDoneOnlyUpToToday();
     void refusedInput_data();
     void refusedInput();
     void failedScheduleWritesNothing();
@@ -155,6 +156,30 @@ void tst_Treatments::singleDateWhenNoStep()
     QFile log(SaveLogPath());
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(QString::fromUtf8(log.readAll()).contains("Save Treatment: Bo - DueDate - 05/06/2026 Vet$s check - Done: y"));
+}
+
+// Today is 14/12/2026: "Done" marks the doses up to and including today, later ones stay due.
+void tst_Treatments::scheduleDoneOnlyUpToToday()
+{
+    Herd herd;
+    HealthPage* p = herd.page();
+    QVERIFY(p);
+    frmVaccination* w = herd.addEditor(p);
+    QVERIFY(w);
+    w->txtVacsDate->setText(QStringLiteral("30/11/2026"));
+    w->cboVaccination->setEditText(QStringLiteral("Wormer"));
+    w->txtVacSchedule->setText(QStringLiteral("7"));
+    w->txtVacsSchedulePeriod->setText(QStringLiteral("28/12/2026"));
+    w->chkDone->setChecked(true);
+    QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+    QCOMPARE(rows().mid(4), (QStringList{"2026-11-30 Bella Wormer y", "2026-12-07 Bella Wormer y",
+                                         "2026-12-14 Bella Wormer y", "2026-12-21 Bella Wormer n",
+                                         "2026-12-28 Bella Wormer n"}));
+    QFile log(SaveLogPath());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    QVERIFY(text.contains("DueDate - 14/12/2026 Wormer - Done: y"));
+    QVERIFY(text.contains("DueDate - 21/12/2026 Wormer - Done: n"));
 }
 
 void tst_Treatments::refusedInput_data()
