@@ -210,6 +210,7 @@ private Q_SLOTS:
     void windowsThatListAnimalsFollow();
     void resultListAfterSaleAndDeath();
     void editorSaveLeavesTheCurrentAnimalToTheMainWindow();
+    void deletedAncestorsBoxOpensNoBlankEditor();
 
 private:
     QTemporaryDir m_settings;
@@ -675,6 +676,23 @@ void tst_HerdChanges::editorSaveLeavesTheCurrentAnimalToTheMainWindow()
     frmCalculator* calc = frmCalculator::instance();
     calc->show();
     QCOMPARE(calc->cboCoefficient[2]->currentText(), QStringLiteral("Bella"));
+}
+
+// The dam's record deleted by a statement: her box empties, and a double-click on it opens no
+// blank editor.
+void tst_HerdChanges::deletedAncestorsBoxOpensNoBlankEditor()
+{
+    MainHerd herd;
+    herd.showPage("Family Tree");
+    runStatement(QStringLiteral("DELETE FROM tree WHERE name = 'Mum'"));
+    settle();
+    pedigree* v = herd.window->fmeTree->pedigree1;
+    QCOMPARE(v->boxText(2).trimmed(), QString());
+    herd.env.prompt().shown.clear();
+    QTest::mouseDClick(v->chartCanvas, Qt::LeftButton, {}, v->boxRect(2).center());
+    settle();
+    QVERIFY(!frmAdd::isLoaded());
+    QCOMPARE(herd.env.prompt().messages(), QStringList());
 }
 
 QTEST_MAIN(tst_HerdChanges)
