@@ -4,7 +4,10 @@
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmTree.h"
 
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QTest>
 #include <QTreeWidget>
@@ -87,4 +90,24 @@ inline bool ChooseFromResultOptions(frmTree* w, const QStringList& path)
         menu = chosen->menu();
     }
     return true;
+}
+
+// Types text into a box as a user does: what stood there is selected and deleted first.
+inline void TypeInto(QWidget* box, const QString& text)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(box))
+        box = combo->lineEdit();
+    if (auto* line = qobject_cast<QLineEdit*>(box))
+        line->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, text);
+}
+
+// The texts of a list's rows, top to bottom.
+inline QStringList ListTexts(const QListWidget* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
 }

@@ -79,16 +79,6 @@ void unloadWindows()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void type(QWidget* box, const QString& text)
-{
-    if (auto* combo = qobject_cast<QComboBox*>(box))
-        box = combo->lineEdit();
-    if (auto* line = qobject_cast<QLineEdit*>(box))
-        line->selectAll();
-    QTest::keyClick(box, Qt::Key_Delete);
-    QTest::keyClicks(box, text);
-}
-
 // The user clicks the box's arrow, which drops its list down, and picks the entry with the keys.
 void pick(QComboBox* box, const QString& text)
 {
@@ -104,14 +94,6 @@ void pick(QComboBox* box, const QString& text)
 QString one(const QString& sql)
 {
     return ColumnValues(sql).join(QLatin1Char('|'));
-}
-
-QStringList rows(const QListWidget* list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
 }
 
 // Lets the windows follow what was announced (the main window follows queued).
@@ -278,7 +260,7 @@ void tst_HerdChanges::editorSavesOverABulkChange()
     ShowEditCurrentRecord();
     frmAdd* editor = frmAdd::loaded();
     QVERIFY(editor && editor->isVisible());
-    type(editor->cboColour, QStringLiteral("Sable"));
+    TypeInto(editor->cboColour, QStringLiteral("Sable"));
 
     change();
     env.prompt().shown.clear();
@@ -474,7 +456,7 @@ void tst_HerdChanges::financeRowAfterSeparateTitles()
     frmExpenditure* w = frmExpenditure::loaded();
     QVERIFY(w);
     QCOMPARE(w->searchList->currentText(), QStringLiteral("Lily"));
-    type(w->txtExpenditure, QStringLiteral("Straw"));
+    TypeInto(w->txtExpenditure, QStringLiteral("Straw"));
     QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
     QCOMPARE(one(QStringLiteral("SELECT name || '|' || details FROM expenditure")), QStringLiteral("Lily|Straw"));
 }
@@ -493,7 +475,7 @@ void tst_HerdChanges::treatmentUpdateFollowsItsAnimal()
         ClickRow(herd.window->fmeHealth->lstVaccination, 0);
         frmVaccination* w = frmVaccination::loaded();
         QVERIFY(w);
-        type(w->cboVaccination, QStringLiteral("Myxo"));
+        TypeInto(w->cboVaccination, QStringLiteral("Myxo"));
         if (deleted)
             app().dbMain->exec(QStringLiteral("DELETE FROM tree WHERE name = 'Bella'"));
         else
@@ -530,7 +512,7 @@ void tst_HerdChanges::windowsThatListAnimalsFollow_data()
     const Act cageList = [](MainHerd&) { ShowCageList(); };
     const Read cageLines = [](MainHerd&) {
         frmCage* w = frmCage::loaded();
-        return rows(w->lstCage).join(QLatin1Char(',')) + QStringLiteral(" / ") + w->lblTotal->text();
+        return ListTexts(w->lstCage).join(QLatin1Char(',')) + QStringLiteral(" / ") + w->lblTotal->text();
     };
     const Act familyTree = [](MainHerd& herd) { herd.showPage("Family Tree"); };
     const Read chart = [](MainHerd& herd) {
@@ -547,7 +529,7 @@ void tst_HerdChanges::windowsThatListAnimalsFollow_data()
     const Read descendantNames = [](MainHerd& herd) {
         QStringList names;
         for (const QListWidget* list : herd.window->fmeDescendants->lstDescendants)
-            names << rows(list);
+            names << ListTexts(list);
         return names.join(QLatin1Char(','));
     };
     const Act printList = [](MainHerd&) { ShowPrintList(); };
@@ -582,7 +564,7 @@ void tst_HerdChanges::windowsThatListAnimalsFollow_data()
         << Act([](MainHerd& herd) { herd.showPage("Individual"); })
         << Act([](MainHerd&) { runStatement(QStringLiteral("UPDATE tree SET name = 'Bella Rose' WHERE name = 'Bella'")); })
         << Read([](MainHerd& herd) {
-               return herd.window->windowTitle() + QLatin1Char('/') + rows(herd.window->searchList).join(QLatin1Char(','));
+               return herd.window->windowTitle() + QLatin1Char('/') + ListTexts(herd.window->searchList).join(QLatin1Char(','));
            })
         << "Bella Rose/Bella Rose,Kit,Mum,Rex";
     QTest::newRow("calendar, renamed")
@@ -622,17 +604,17 @@ void tst_HerdChanges::resultListAfterSaleAndDeath()
 {
     MainHerd herd;
     QListWidget* list = herd.window->searchList;
-    QCOMPARE(rows(list), (QStringList{"Bella", "Kit", "Mum", "Rex"}));
+    QCOMPARE(ListTexts(list), (QStringList{"Bella", "Kit", "Mum", "Rex"}));
 
     frmAddSold* sale = ShowSaleEditor();
-    type(sale->searchList, QStringLiteral("Rex"));
-    type(sale->cboBreed, QStringLiteral("Lop"));
-    type(sale->cboColour, QStringLiteral("Agouti"));
-    type(sale->txtDateSold, QStringLiteral("01/05/2026"));
+    TypeInto(sale->searchList, QStringLiteral("Rex"));
+    TypeInto(sale->cboBreed, QStringLiteral("Lop"));
+    TypeInto(sale->cboColour, QStringLiteral("Agouti"));
+    TypeInto(sale->txtDateSold, QStringLiteral("01/05/2026"));
     QTest::mouseClick(sale->cmdSave, Qt::LeftButton);
     settle();
     QCOMPARE(one(QStringLiteral("SELECT sold FROM tree WHERE name = 'Rex'")), QStringLiteral("-1"));
-    QCOMPARE(rows(list), (QStringList{"Bella", "Kit", "Mum"}));
+    QCOMPARE(ListTexts(list), (QStringList{"Bella", "Kit", "Mum"}));
 
     herd.pick(QStringLiteral("Kit"));
     ShowEditCurrentRecord();
@@ -642,7 +624,7 @@ void tst_HerdChanges::resultListAfterSaleAndDeath()
     QTest::mouseClick(editor->cmdSave, Qt::LeftButton);
     settle();
     QCOMPARE(one(QStringLiteral("SELECT deceased FROM tree WHERE name = 'Kit'")), QStringLiteral("-1"));
-    QCOMPARE(rows(list), (QStringList{"Bella", "Mum"}));
+    QCOMPARE(ListTexts(list), (QStringList{"Bella", "Mum"}));
 }
 
 // A rename saved from the cage list while the Family Tree shows Bella: the chart keeps Bella with
@@ -653,12 +635,12 @@ void tst_HerdChanges::editorSaveLeavesTheCurrentAnimalToTheMainWindow()
     herd.showPage("Family Tree");
     ShowCageList();
     QListWidget* cages = frmCage::loaded()->lstCage;
-    QCOMPARE(rows(cages).value(1), QStringLiteral("07\tMum"));
+    QCOMPARE(ListTexts(cages).value(1), QStringLiteral("07\tMum"));
     QTest::mouseClick(cages->viewport(), Qt::LeftButton, {}, cages->visualItemRect(cages->item(1)).center());
     frmAdd* editor = frmAdd::loaded();
     QVERIFY(editor);
     QCOMPARE(editor->searchList->currentText(), QStringLiteral("Mum"));
-    type(editor->searchList, QStringLiteral("Mummy"));
+    TypeInto(editor->searchList, QStringLiteral("Mummy"));
     herd.env.prompt().answer(Prompt::Answer::Ok); // the rename's question
     QTest::mouseClick(editor->cmdSave, Qt::LeftButton);
     settle();

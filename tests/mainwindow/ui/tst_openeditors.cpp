@@ -80,16 +80,6 @@ void unloadWindows()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void type(QWidget* box, const QString& text)
-{
-    if (auto* combo = qobject_cast<QComboBox*>(box))
-        box = combo->lineEdit();
-    if (auto* line = qobject_cast<QLineEdit*>(box))
-        line->selectAll();
-    QTest::keyClick(box, Qt::Key_Delete);
-    QTest::keyClicks(box, text);
-}
-
 QString one(const QStringList& rows)
 {
     return rows.size() == 1 ? rows.first() : rows.join(QLatin1Char('|')) + QStringLiteral(" (") +
@@ -209,7 +199,7 @@ const QList<Editor>& editors()
          [](Herd&) {
              ShowWeightEditor();
              frmWeight* w = frmWeight::loaded();
-             type(w->txtWeight, QStringLiteral("2.5"));
+             TypeInto(w->txtWeight, QStringLiteral("2.5"));
              return w;
          },
          [](QWidget* w) { return static_cast<frmWeight*>(w)->cmdSave; },
@@ -219,8 +209,8 @@ const QList<Editor>& editors()
          [](Herd&) {
              ShowTreatmentEditor();
              auto* w = frmVaccination::loaded();
-             type(w->txtVacsDate, QStringLiteral("01/05/2026"));
-             type(w->cboVaccination, QStringLiteral("Wormer"));
+             TypeInto(w->txtVacsDate, QStringLiteral("01/05/2026"));
+             TypeInto(w->cboVaccination, QStringLiteral("Wormer"));
              return w;
          },
          [](QWidget* w) { return static_cast<frmVaccination*>(w)->cmdSave; },
@@ -230,10 +220,10 @@ const QList<Editor>& editors()
          [](Herd&) {
              ShowMatingEditor();
              auto* w = frmAddBreed::loaded();
-             type(w->cboBreed, QStringLiteral("Lop"));
-             type(w->cboFather, QStringLiteral("Rex"));
-             type(w->cboMother, QStringLiteral("Bella"));
-             type(w->txtMated, QStringLiteral("01/03/2026"));
+             TypeInto(w->cboBreed, QStringLiteral("Lop"));
+             TypeInto(w->cboFather, QStringLiteral("Rex"));
+             TypeInto(w->cboMother, QStringLiteral("Bella"));
+             TypeInto(w->txtMated, QStringLiteral("01/03/2026"));
              return w;
          },
          [](QWidget* w) { return static_cast<frmAddBreed*>(w)->cmdSave; },
@@ -243,11 +233,11 @@ const QList<Editor>& editors()
              herd.env.prompt().answerInput(QStringLiteral("Spring litter"));
              ShowMatingEditor();
              auto* w = frmAddBreed::loaded();
-             type(w->cboBreed, QStringLiteral("Lop"));
-             type(w->cboFather, QStringLiteral("Rex"));
-             type(w->cboMother, QStringLiteral("Bella"));
-             type(w->TxtBorn, QStringLiteral("01/04/2026"));
-             type(w->txtSowNum, QStringLiteral("1"));
+             TypeInto(w->cboBreed, QStringLiteral("Lop"));
+             TypeInto(w->cboFather, QStringLiteral("Rex"));
+             TypeInto(w->cboMother, QStringLiteral("Bella"));
+             TypeInto(w->TxtBorn, QStringLiteral("01/04/2026"));
+             TypeInto(w->txtSowNum, QStringLiteral("1"));
              return w;
          },
          [](QWidget* w) { return static_cast<frmAddBreed*>(w)->cmdMakeLitter; },
@@ -255,10 +245,10 @@ const QList<Editor>& editors()
         {"sale",
          [](Herd&) {
              frmAddSold* w = ShowSaleEditor();
-             type(w->searchList, QStringLiteral("Bella"));
-             type(w->cboBreed, QStringLiteral("Lop"));
-             type(w->cboColour, QStringLiteral("Agouti"));
-             type(w->txtDateSold, QStringLiteral("01/05/2026"));
+             TypeInto(w->searchList, QStringLiteral("Bella"));
+             TypeInto(w->cboBreed, QStringLiteral("Lop"));
+             TypeInto(w->cboColour, QStringLiteral("Agouti"));
+             TypeInto(w->txtDateSold, QStringLiteral("01/05/2026"));
              return w;
          },
          [](QWidget* w) { return static_cast<frmAddSold*>(w)->cmdSave; },
@@ -267,9 +257,9 @@ const QList<Editor>& editors()
          [](Herd&) {
              frmAddShow* w = frmAddShow::instance();
              w->show();
-             type(w->searchList, QStringLiteral("Bella"));
-             type(w->cboShow, QStringLiteral("Spring Fair"));
-             type(w->txtDate, QStringLiteral("01/05/2026"));
+             TypeInto(w->searchList, QStringLiteral("Bella"));
+             TypeInto(w->cboShow, QStringLiteral("Spring Fair"));
+             TypeInto(w->txtDate, QStringLiteral("01/05/2026"));
              return w;
          },
          [](QWidget* w) { return static_cast<frmAddShow*>(w)->cmdSave; },
@@ -279,8 +269,8 @@ const QList<Editor>& editors()
          [](Herd&) {
              frmExpenditure* w = frmExpenditure::instance();
              w->show();
-             type(w->txtExpenditure, QStringLiteral("Hay"));
-             type(w->txtAmount, QStringLiteral("5"));
+             TypeInto(w->txtExpenditure, QStringLiteral("Hay"));
+             TypeInto(w->txtAmount, QStringLiteral("5"));
              return w;
          },
          [](QWidget* w) { return static_cast<frmExpenditure*>(w)->cmdSave; },
@@ -301,7 +291,7 @@ const QList<Editor>& editors()
              app().editMode = false;
              frmAdd* w = frmAdd::instance();
              w->show();
-             type(w->txtName, QStringLiteral("Kit"));
+             TypeInto(w->txtName, QStringLiteral("Kit"));
              w->cboSex->setCurrentIndex(1);
              w->cboMother->setEditText(QStringLiteral("Bella")); // as a pick from the list sets it
              return w;
@@ -313,7 +303,7 @@ const QList<Editor>& editors()
              app().editMode = true;
              frmAdd* w = frmAdd::instance();
              w->show();
-             type(w->cboColour, QStringLiteral("Sable"));
+             TypeInto(w->cboColour, QStringLiteral("Sable"));
              return w;
          },
          [](QWidget* w) { return static_cast<frmAdd*>(w)->cmdSave; },
@@ -681,7 +671,7 @@ void tst_OpenEditors::typedNameRenamesFromThePresentName()
     app().editMode = true;
     frmAdd* w = frmAdd::instance();
     w->show();
-    type(w->searchList, QStringLiteral("Bella II"));
+    TypeInto(w->searchList, QStringLiteral("Bella II"));
     renameElsewhere(QStringLiteral("Bella"), QStringLiteral("Bella Rose"));
     herd.env.prompt().shown.clear();
     herd.env.prompt().answer(Prompt::Answer::Ok);
@@ -728,14 +718,6 @@ void clickTab(frmTree* w, const QString& key)
     QCOMPARE(w->selectedTabKey(), key);
 }
 
-QStringList rows(const QListWidget* list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
-    return texts;
-}
-
 QString selectedRow(const QListWidget* list)
 {
     const auto selected = list->selectedItems();
@@ -778,7 +760,7 @@ void tst_OpenEditors::mainWindowPagesFollowTheCurrentAnimal()
         frmAdd* editor = frmAdd::loaded();
         QVERIFY(editor && editor->isVisible());
         if (renamed) {
-            type(editor->searchList, QStringLiteral("Bella Rose"));
+            TypeInto(editor->searchList, QStringLiteral("Bella Rose"));
             herd.env.prompt().answer(Prompt::Answer::Ok); // "Are you sure you want to rename Bella to Bella Rose?"
             QTest::mouseClick(editor->cmdSave, Qt::LeftButton);
         } else {
@@ -801,8 +783,8 @@ void tst_OpenEditors::mainWindowPagesFollowTheCurrentAnimal()
     // The result list shows the present name, selected. After a deletion the animal is gone from
     // it: the editor's Delete moves on to the next entry, another window's leaves none selected.
     QListWidget* list = w->searchList;
-    QVERIFY2(!rows(list).contains(QStringLiteral("Bella")), qPrintable(rows(list).join(QLatin1Char('|'))));
-    QCOMPARE(rows(list).contains(QStringLiteral("Bella Rose")), renamed);
+    QVERIFY2(!ListTexts(list).contains(QStringLiteral("Bella")), qPrintable(ListTexts(list).join(QLatin1Char('|'))));
+    QCOMPARE(ListTexts(list).contains(QStringLiteral("Bella Rose")), renamed);
     const QString present = renamed ? QStringLiteral("Bella Rose") : inEditor ? QStringLiteral("Kit") : QString();
     QCOMPARE(selectedRow(list), present);
 
@@ -842,15 +824,15 @@ void tst_OpenEditors::familyTreeFollowsAParentRenamedFromTheChart()
     frmAdd* editor = frmAdd::loaded();
     QVERIFY(editor && editor->isVisible());
     QCOMPARE(editor->searchList->currentText(), QStringLiteral("Bella"));
-    type(editor->searchList, QStringLiteral("Bella Rose"));
+    TypeInto(editor->searchList, QStringLiteral("Bella Rose"));
     herd.env.prompt().answer(Prompt::Answer::Ok);
     QTest::mouseClick(editor->cmdSave, Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!frmAdd::isLoaded());
     QCoreApplication::processEvents();
 
-    QVERIFY(!rows(list).contains(QStringLiteral("Bella")));
-    QVERIFY(rows(list).contains(QStringLiteral("Bella Rose")));
+    QVERIFY(!ListTexts(list).contains(QStringLiteral("Bella")));
+    QVERIFY(ListTexts(list).contains(QStringLiteral("Bella Rose")));
     QCOMPARE(selectedRow(list), QStringLiteral("Kit"));
     clickTab(w, QStringLiteral("Family Tree"));
     QCOMPARE(app().currentAnimal->name, QStringLiteral("Kit"));
