@@ -134,10 +134,11 @@ qint64 AddWeighing(const QString& storedName, const QDate& date, const QString& 
     return d.lastInsertId();
 }
 
-void UpdateWeighing(qint64 id, const QDate& date, const QString& time, const QString& weight)
+void UpdateWeighing(qint64 id, const QDate& date, const QString& time, const QString& weight,
+                    const WrittenColumns& only)
 {
-    db().exec(QStringLiteral("UPDATE weights SET weightDate = ?, weightTime = ?, weight = ? WHERE id = ?"),
-              {date.toString(Qt::ISODate), EncodeQuote(time), weight, id});
+    UpdateRow(db(), Schema::weights, QStringLiteral("id"), id, {"weightDate", "weightTime", "weight"},
+              {date.toString(Qt::ISODate), EncodeQuote(time), weight}, only);
 }
 
 void DeleteWeighing(qint64 id)

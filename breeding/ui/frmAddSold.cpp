@@ -132,6 +132,15 @@ frmAddSold::frmAddSold()
     connect(searchList, &QComboBox::activated, this, [this] { searchList_Click(); });
     connect(cmdAddContact, &QPushButton::clicked, this, [this] { cmdAddContact_Click(); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    shownRow.addName(searchList, {"Offspring"});
+    shownRow.addName(cboFather, {"Sire"});
+    shownRow.addName(cboMother, {"Dam"});
+    shownRow.add(txtDOB, {"DOB"});
+    shownRow.add(cboBreed, {"Breed"});
+    shownRow.add(cboColour, {"Colour"});
+    shownRow.add(txtDateSold, {"DateSold"});
+    shownRow.add(cboBuyer, {"SoldTo"});
+    shownRow.add(txtPurchaseNotes, {"Address"});
     connect(cmdUpdate, &QPushButton::clicked, this, [this] { cmdUpdate_Click(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, [] { unload(); });
@@ -242,12 +251,13 @@ void frmAddSold::cmdSave_Click()
 
 void frmAddSold::cmdUpdate_Click()
 {
+    shownRow.noteTyped();
     if (!TakeStoredRow(Schema::soldstock, RecordId(txtID->text()), QStringLiteral("sale record")) ||
         findValidateBoxErrors())
         return;
     const SaleInput s = boxes();
     try {
-        UpdateSale(RecordId(txtID->text()), s);
+        UpdateSale(RecordId(txtID->text()), s, shownRow.columns());
     } catch (const AppError& e) {
         ReportError(e, QStringLiteral("Update Sold error "), QStringLiteral("Error"));
         return;
@@ -280,6 +290,10 @@ void frmAddSold::cmdAddContact_Click()
 
 void frmAddSold::searchList_Click()
 {
+    // The box leaving focus with the row's own animal in it "picks" that animal again: the row's
+    // values stay.
+    if (shownRow.unchanged(searchList))
+        return;
     const QString stored = SelectedAnimalName(searchList);
     if (stored.isEmpty())
         return;

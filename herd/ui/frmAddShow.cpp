@@ -113,6 +113,15 @@ frmAddShow::frmAddShow()
     HoldAnimalNamed(searchList);
     connect(searchList, &QComboBox::activated, this, [this] { searchList_Click(); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    shownRow.addName(searchList, {"name"});
+    shownRow.add(cboShow, {"show"});
+    shownRow.add(txtDate, {"showDate"});
+    shownRow.add(cboClass, {"class"});
+    shownRow.add(txtCompetitorNumber, {"competitorNum"});
+    shownRow.add(txtPlace, {"place"});
+    shownRow.add(txtPoints, {"points"});
+    shownRow.add(cboJudge, {"judge"});
+    shownRow.add(txtAwards, {"awards"});
     connect(cmdUpdate, &QPushButton::clicked, this, [this] { cmdUpdate_Click(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { unload(); });
@@ -193,12 +202,13 @@ void frmAddShow::cmdSave_Click()
 
 void frmAddShow::cmdUpdate_Click()
 {
+    shownRow.noteTyped();
     if (!TakeStoredRow(Schema::shows, RecordId(txtID->text()), QStringLiteral("show result")) ||
         findValidateBoxErrors())
         return;
     const ShowResult s = boxes();
     try {
-        UpdateShowResult(RecordId(txtID->text()), s);
+        UpdateShowResult(RecordId(txtID->text()), s, shownRow.columns());
     } catch (const AppError& e) {
         ReportError(e, QStringLiteral("Shows: Error updating show result "), QStringLiteral("Error"));
         return;
@@ -226,6 +236,10 @@ void frmAddShow::cmdDelete_Click()
 
 void frmAddShow::searchList_Click()
 {
+    // The box leaving focus with the row's own animal in it "picks" that animal again: the row's
+    // values stay.
+    if (shownRow.unchanged(searchList))
+        return;
     const QString stored = SelectedAnimalName(searchList);
     if (stored.isEmpty())
         return;

@@ -51,6 +51,10 @@ frmWeight::frmWeight()
         named(new QPushButton(QStringLiteral("Delete")), QStringLiteral("cmdDelete"), this, 3000, 1880, 1000, 375);
 
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    shownRow.add(txtWeightDate, {"weightDate"});
+    shownRow.add(txtWeightTime, {"weightTime"});
+    for (QLineEdit* box : {txtWeight, txtPounds, txtOunces})
+        shownRow.add(box, {"weight"});
     connect(cmdUpdate, &QPushButton::clicked, this, [this] { cmdUpdate_Click(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
 }
@@ -212,6 +216,7 @@ void frmWeight::cmdSave_Click()
 
 void frmWeight::cmdUpdate_Click()
 {
+    shownRow.noteTyped();
     if (!TakeStoredRow(Schema::weights, txtWeightID->text().toLongLong(), QStringLiteral("weight record")) ||
         !Validate() || !takePresentName())
         return;
@@ -220,7 +225,7 @@ void frmWeight::cmdUpdate_Click()
         txtWeight->setText(weight);
     try {
         UpdateWeighing(txtWeightID->text().toLongLong(), ParseShortDate(txtWeightDate->text()),
-                       txtWeightTime->text(), weight);
+                       txtWeightTime->text(), weight, shownRow.columns());
     } catch (const AppError& e) {
         ReportError(e, QStringLiteral("Update Weight error "), QStringLiteral("Error"));
         return;
