@@ -1,5 +1,6 @@
 #include "records/Weights.h"
 
+#include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/CurrentDatabase.h"
 #include "core/Database.h"
@@ -7,6 +8,7 @@
 #include "core/Errors.h"
 #include "core/Numbers.h"
 #include "core/Schema.h"
+#include "core/Search.h"
 #include "core/TextUtils.h"
 
 namespace {
@@ -180,6 +182,10 @@ void UpdateCustomWeight(const QString& storedName, const QString& weight, const 
     if (field.isEmpty())
         return;
     // The column comes from the fixed list of custom fields, never from the user's text.
-    db().exec(QStringLiteral("UPDATE tree SET ") + field + QStringLiteral(" = ? WHERE name = ?"),
-              {EncodeQuote(CustomWeightText(weight, unit)), storedName});
+    const qint64 changesBefore = DataChangeCount();
+    const int changed = db().exec(QStringLiteral("UPDATE tree SET ") + field + QStringLiteral(" = ? WHERE name = ?"),
+                                  {EncodeQuote(CustomWeightText(weight, unit)), storedName});
+    // Lists and charts that show custom fields show the new weight.
+    if (changed > 0)
+        Q_EMIT appEvents().animalRenamedOrDeleted({storedName}, changesBefore);
 }

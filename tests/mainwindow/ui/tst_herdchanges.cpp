@@ -692,6 +692,24 @@ void tst_HerdChanges::windowsThatListAnimalsFollow_data()
     QTest::newRow("printable list, renamed") << printList << renameMum << printed << "Bella,Kit,Mummy,Rex";
     QTest::newRow("printable list, deleted") << printList << deleteMum << printed << "Bella,Kit,Rex";
     QTest::newRow("printable list, Join Titles") << printList << joinTitles << printed << "Bella,CH Rex,Kit,Mum";
+    // A weighing saved in the weight editor is copied into the custom field named Weight.
+    QTest::newRow("printable list, weighed")
+        << Act([printList](MainHerd& herd) {
+               app().dbMain->exec(QStringLiteral("UPDATE rozozodu SET fldCustomName1 = 'Weight'"));
+               app().currentUser->CustomName1 = QStringLiteral("Weight");
+               app().currentUser->WeightMeasure = QStringLiteral("kilograms");
+               printList(herd);
+           })
+        << Act([](MainHerd& herd) {
+               herd.showPage("Health");
+               QTest::mouseClick(herd.window->fmeHealth->cmdAddWeight, Qt::LeftButton);
+               frmWeight* w = frmWeight::loaded();
+               QVERIFY(w);
+               TypeInto(w->txtWeight, QStringLiteral("3"));
+               QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+           })
+        << Read([](MainHerd&) { return ColumnTexts(frmList::loaded()->lstPrint, 7).join(QLatin1Char(',')); })
+        << "3 kilograms,,,";
 }
 
 void tst_HerdChanges::windowsThatListAnimalsFollow()
