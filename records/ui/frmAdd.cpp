@@ -999,7 +999,6 @@ void frmAdd::refreshMainWindow()
     m_edits.clear();
     if (CurrentAnimalOnClose.isEmpty())
         CurrentAnimalOnClose = currentAnimalName();
-    removeAnimalFromList(CurrentAnimalOnClose);
 
     // A name that no record has (nothing current, or the animal just deleted) is not put back.
     bool exists = false;
@@ -1007,10 +1006,16 @@ void frmAdd::refreshMainWindow()
         exists = NameExistsInTable(EncodeQuote(CurrentAnimalOnClose), QStringLiteral("tree"));
     } catch (const AppError&) {
     }
-    if (exists) {
-        PutSearchEntryFirst(main->resultList(), CurrentAnimalOnClose);
-        main->showAnimal(main->resultList()->item(0)->text());
+    {
+        // The entry moves to the top without the entry below it being shown on the way: the page
+        // is shown once, below.
+        const QSignalBlocker quiet(exists ? main->resultList() : nullptr);
+        removeAnimalFromList(CurrentAnimalOnClose);
+        if (exists)
+            PutSearchEntryFirst(main->resultList(), CurrentAnimalOnClose);
     }
+    if (exists)
+        main->showAnimal(main->resultList()->item(0)->text());
 
     if (pageToRefresh == QLatin1String("Births")) {
         if (auto* option = main->window()->findChild<QAbstractButton*>(QStringLiteral("optLitterSearch(1)"))) {

@@ -253,6 +253,7 @@ void frmWeight::cmdDelete_Click()
 
 void frmWeight::finish()
 {
+    m_pageFollows = true;
     UnloadForm(this);
     ShowTreeTab(QStringLiteral("Health"));
     app().editMode = false;
@@ -260,7 +261,7 @@ void frmWeight::finish()
 
 void frmWeight::queryUnload(QCloseEvent*, UnloadMode)
 {
-    if (MainView* main = MainView::loaded())
+    if (MainView* main = MainView::loaded(); main && !m_pageFollows)
         main->reloadWeights();
     app().editMode = false;
 }

@@ -63,6 +63,7 @@ private:
     qint64 m_animalId = 0;
     QString m_name;   // as shown
     bool m_editing = false;
+    bool m_pageFollows = false; // the Health page is shown again once the window has closed
     QString m_dbName; // as stored
 };
 

@@ -296,6 +296,8 @@ private Q_SLOTS:
     void resultListAfterSaleAndDeath();
     void editorSaveLeavesTheCurrentAnimalToTheMainWindow();
     void deletedAncestorsBoxOpensNoBlankEditor();
+    void editorCloseShowsThePageOnce_data();
+    void editorCloseShowsThePageOnce();
 
 private:
     QTemporaryDir m_settings;
@@ -802,6 +804,46 @@ void tst_HerdChanges::deletedAncestorsBoxOpensNoBlankEditor()
     settle();
     QVERIFY(!frmAdd::isLoaded());
     QCOMPARE(herd.env.prompt().messages(), QStringList());
+}
+
+// An editor that saves and closes while the Health page is shown: the page is shown again once,
+// not once by the editor and again as the main window follows the change.
+void tst_HerdChanges::editorCloseShowsThePageOnce_data()
+{
+    QTest::addColumn<std::function<void(MainHerd&)>>("save");
+    using Save = std::function<void(MainHerd&)>;
+    QTest::newRow("animal editor") << Save([](MainHerd& herd) {
+        herd.window->menuItem(QStringLiteral("mnuEdit"))->trigger(); // Edit Current Record
+        frmAdd* w = frmAdd::loaded();
+        QVERIFY(w);
+        TypeInto(w->cboColour, QStringLiteral("Sable"));
+        QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+    });
+    QTest::newRow("weight editor") << Save([](MainHerd& herd) {
+        QTest::mouseClick(herd.window->fmeHealth->cmdAddWeight, Qt::LeftButton);
+        frmWeight* w = frmWeight::loaded();
+        QVERIFY(w);
+        TypeInto(w->txtWeight, QStringLiteral("3"));
+        QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+    });
+}
+
+void tst_HerdChanges::editorCloseShowsThePageOnce()
+{
+    QFETCH(std::function<void(MainHerd&)>, save);
+    MainHerd herd;
+    herd.showPage("Health");
+    settle();
+    // The weights list is emptied as often as the page is shown.
+    QSignalSpy emptied(herd.window->fmeHealth->lstWeight->model(), &QAbstractItemModel::modelReset);
+    herd.showPage("Individual");
+    herd.showPage("Health");
+    const qsizetype oneShow = emptied.size();
+    QVERIFY(oneShow > 0);
+    emptied.clear();
+    save(herd);
+    settle();
+    QCOMPARE(emptied.size(), oneShow);
 }
 
 QTEST_MAIN(tst_HerdChanges)
