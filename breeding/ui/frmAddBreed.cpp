@@ -148,7 +148,6 @@ frmAddBreed::frmAddBreed()
     connect(txtMated, &QLineEdit::textChanged, this, [this] { CalcExtraInfo(); });
     connect(TxtBorn, &QLineEdit::textChanged, this, [this] { CalcExtraInfo(); });
     connect(chkMatingUnsuccessful, &QCheckBox::toggled, this, [this](bool on) { HideLitterOptions(on); });
-    connect(cmdSave, &QPushButton::clicked, this, &frmAddBreed::cmdSave_Click);
     shownRow.add(cboBreed, {"Breed"});
     shownRow.addName(cboFather, {"Boar"});
     shownRow.addName(cboMother, {"Sow"});
@@ -160,6 +159,8 @@ frmAddBreed::frmAddBreed()
     shownRow.add(txtUndefinedNum, {"numUndefined"});
     shownRow.add(txtColour, {"Colour"});
     shownRow.add(chkMatingUnsuccessful, {"Unsuccessful"});
+
+    connect(cmdSave, &QPushButton::clicked, this, &frmAddBreed::cmdSave_Click);
     connect(cmdUpdate, &QPushButton::clicked, this, &frmAddBreed::cmdUpdate_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &frmAddBreed::cmdDelete_Click);
     connect(cmdMakeLitter, &QPushButton::clicked, this, &frmAddBreed::cmdMakeLitter_Click);

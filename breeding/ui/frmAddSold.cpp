@@ -131,7 +131,6 @@ frmAddSold::frmAddSold()
         HoldAnimalNamed(box);
     connect(searchList, &QComboBox::activated, this, [this] { searchList_Click(); });
     connect(cmdAddContact, &QPushButton::clicked, this, [this] { cmdAddContact_Click(); });
-    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     shownRow.addName(searchList, {"Offspring"});
     shownRow.addName(cboFather, {"Sire"});
     shownRow.addName(cboMother, {"Dam"});
@@ -141,6 +140,8 @@ frmAddSold::frmAddSold()
     shownRow.add(txtDateSold, {"DateSold"});
     shownRow.add(cboBuyer, {"SoldTo"});
     shownRow.add(txtPurchaseNotes, {"Address"});
+
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdUpdate, &QPushButton::clicked, this, [this] { cmdUpdate_Click(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, [] { unload(); });

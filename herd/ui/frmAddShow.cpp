@@ -112,7 +112,6 @@ frmAddShow::frmAddShow()
     cmdDelete->setEnabled(false);
     HoldAnimalNamed(searchList);
     connect(searchList, &QComboBox::activated, this, [this] { searchList_Click(); });
-    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     shownRow.addName(searchList, {"name"});
     shownRow.add(cboShow, {"show"});
     shownRow.add(txtDate, {"showDate"});
@@ -122,6 +121,8 @@ frmAddShow::frmAddShow()
     shownRow.add(txtPoints, {"points"});
     shownRow.add(cboJudge, {"judge"});
     shownRow.add(txtAwards, {"awards"});
+
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdUpdate, &QPushButton::clicked, this, [this] { cmdUpdate_Click(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { unload(); });

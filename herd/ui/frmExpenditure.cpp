@@ -117,7 +117,6 @@ frmExpenditure::frmExpenditure()
         });
     }
     HoldAnimalNamed(searchList);
-    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     shownRow.addName(searchList, {"name"});
     shownRow.add(txtExpendDate, {"expense_date"});
     shownRow.add(txtExpenditure, {"details"});
@@ -125,6 +124,8 @@ frmExpenditure::frmExpenditure()
     // The sign of the stored amount says income or expense.
     for (QWidget* field : {static_cast<QWidget*>(txtAmount), static_cast<QWidget*>(optFinance[0])})
         shownRow.add(field, {"amount", "income"});
+
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdUpdate, &QPushButton::clicked, this, [this] { cmdUpdate_Click(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
 }

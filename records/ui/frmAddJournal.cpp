@@ -51,9 +51,10 @@ frmAddJournal::frmAddJournal()
     StartBoxAt(txtJournalDate, left, false);
     StartBoxAt(txtJournal, left, true);
 
-    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     shownRow.add(txtJournalDate, {"journalDate"});
     shownRow.add(txtJournal, {"journalNote"});
+
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdUpdate, &QPushButton::clicked, this, [this] { cmdUpdate_Click(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
 }

@@ -103,10 +103,11 @@ frmVaccination::frmVaccination()
     connect(optCurrentStock, &QCheckBox::toggled, this, [this] { optCurrentStock_Click(); });
     connect(cmdSelectAll, &QPushButton::clicked, this, [this] { cmdSelectAll_Click(); });
     connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
-    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     shownRow.add(txtVacsDate, {"duedate"});
     shownRow.add(cboVaccination, {"vaccination"});
     shownRow.add(chkDone, {"done"});
+
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdUpdate, &QPushButton::clicked, this, [this] { cmdUpdate_Click(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
 }

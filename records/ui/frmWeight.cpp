@@ -50,11 +50,12 @@ frmWeight::frmWeight()
     cmdDelete =
         named(new QPushButton(QStringLiteral("Delete")), QStringLiteral("cmdDelete"), this, 3000, 1880, 1000, 375);
 
-    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     shownRow.add(txtWeightDate, {"weightDate"});
     shownRow.add(txtWeightTime, {"weightTime"});
     for (QLineEdit* box : {txtWeight, txtPounds, txtOunces})
         shownRow.add(box, {"weight"});
+
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdUpdate, &QPushButton::clicked, this, [this] { cmdUpdate_Click(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
 }
