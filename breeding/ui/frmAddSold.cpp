@@ -291,9 +291,9 @@ void frmAddSold::cmdAddContact_Click()
 
 void frmAddSold::searchList_Click()
 {
-    // The box leaving focus with the row's own animal in it "picks" that animal again: the row's
+    // The box leaving focus with the sale's own animal in it "picks" that animal again: the sale's
     // values stay.
-    if (shownRow.unchanged(searchList))
+    if (editing() && shownRow.unchanged(searchList))
         return;
     const QString stored = SelectedAnimalName(searchList);
     if (stored.isEmpty())

@@ -237,9 +237,9 @@ void frmAddShow::cmdDelete_Click()
 
 void frmAddShow::searchList_Click()
 {
-    // The box leaving focus with the row's own animal in it "picks" that animal again: the row's
-    // values stay.
-    if (shownRow.unchanged(searchList))
+    // The box leaving focus with the result's own animal in it "picks" that animal again: the
+    // result's values stay.
+    if (cmdUpdate->isVisible() && shownRow.unchanged(searchList))
         return;
     const QString stored = SelectedAnimalName(searchList);
     if (stored.isEmpty())
