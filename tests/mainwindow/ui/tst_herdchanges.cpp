@@ -21,7 +21,11 @@
 #include "herd/ui/FinancePage.h"
 #include "herd/ui/ShowsPage.h"
 #include "herd/ui/frmAddShow.h"
+#include "herd/ui/ContactsPage.h"
+#include "herd/ui/RemindersPage.h"
+#include "herd/ui/frmContacts.h"
 #include "herd/ui/frmExpenditure.h"
+#include "herd/ui/frmReminder.h"
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/HomePage.h"
 #include "mainwindow/ui/frmList.h"
@@ -73,6 +77,8 @@ void unloadWindows()
     frmAddBreed::unload();
     frmAddSold::unload();
     frmAddShow::unload();
+    frmReminder::unload();
+    frmContacts::unload();
     frmExpenditure::unload();
     frmAdd::unload();
     frmNewUser::unload();
@@ -172,7 +178,8 @@ void runStatement(const QString& sql)
 }
 
 
-// One row of each table that a page lists for Bella; Bella is the current animal.
+// One row of each table that a page lists for Bella, a reminder and a contact; Bella is the
+// current animal.
 void addOneRowEach(MainHerd& herd)
 {
     Database& db = *app().dbMain;
@@ -189,6 +196,8 @@ void addOneRowEach(MainHerd& herd)
              {"DOB", "2026-03-01"}, {"DateSold", "2026-06-01"}, {"SoldTo", "Ann"}});
     db.exec(QStringLiteral("INSERT INTO shows (name, show, showDate, class, judge) VALUES ('Bella', 'Fair', "
                            "'2026-05-01', 'Adult', 'Mr Brown')"));
+    db.exec(QStringLiteral("INSERT INTO reminders (duedate, reminder, done) VALUES ('2026-12-20', 'Order hay', 'n')"));
+    db.exec(QStringLiteral("INSERT INTO contacts (name, category, phone) VALUES ('Ann', 'Vet', '111')"));
     herd.pick(QStringLiteral("Rex"));
     herd.pick(QStringLiteral("Bella"));
 }
@@ -240,10 +249,22 @@ const QList<RowEditor>& rowEditors()
              ClickRow(herd.window->fmeSoldStock->lstSold, 0);
              return frmAddSold::loaded();
          }},
-        {"show result", "shows", "show result", [](MainHerd& herd) -> QWidget* {
+        {"show result", "shows", "show result",
+         [](MainHerd& herd) -> QWidget* {
              herd.showPage("Shows");
              ClickRow(herd.window->fmeShows->lstShows, 0);
              return frmAddShow::loaded();
+         }},
+        {"reminder", "reminders", "reminder",
+         [](MainHerd& herd) -> QWidget* {
+             herd.showPage("Reminders");
+             ClickRow(herd.window->fmeReminders->lstReminders, 0);
+             return frmReminder::loaded();
+         }},
+        {"contact", "contacts", "contact", [](MainHerd& herd) -> QWidget* {
+             herd.showPage("Contacts");
+             ClickRow(herd.window->fmeContacts->lstContacts, 0);
+             return frmContacts::loaded();
          }}};
     return editors;
 }
@@ -522,6 +543,10 @@ void tst_HerdChanges::rowEditorKeepsChangesMadeMeanwhile_data()
                           << "SELECT SoldTo || '|' || Address FROM soldstock" << "Bob|Paid";
     QTest::newRow("show result") << statement("UPDATE shows SET judge = 'Mr Grey'") << "txtPlace" << "1st"
                                  << "SELECT judge || '|' || place FROM shows" << "Mr Grey|1st";
+    QTest::newRow("reminder") << replace("Reminders", "reminder", "Order hay", "Order straw") << "txtReminderDate"
+                              << may8 << "SELECT reminder || '|' || duedate FROM reminders" << "Order straw|2026-05-08";
+    QTest::newRow("contact") << replace("Contacts", "category", "Vet", "Vets") << "txtPhone" << "555"
+                             << "SELECT category || '|' || phone FROM contacts" << "Vets|555";
 }
 
 void tst_HerdChanges::rowEditorKeepsChangesMadeMeanwhile()
