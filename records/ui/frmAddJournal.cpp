@@ -177,7 +177,8 @@ void frmAddJournal::cmdUpdate_Click()
     const QString dateText = txtJournalDate->text();
     const QString note = txtJournal->toPlainText();
     const qint64 id = txtJournalID->text().toLongLong();
-    if (!write("Update Journal error ", [&] { UpdateJournalEntry(id, ParseShortDate(dateText), note, shownRow.columns()); }))
+    const WrittenColumns written = shownRow.columns();
+    if (!write("Update Journal error ", [&] { UpdateJournalEntry(id, ParseShortDate(dateText), note, written); }))
         return;
     WriteSaveLog(QStringLiteral("Save Journal: ") + m_animalName + QStringLiteral(", Date - ") + dateText +
                  QStringLiteral(" , Entry - ") + note);
