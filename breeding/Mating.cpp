@@ -165,16 +165,10 @@ qint64 InsertMating(const MatingInput& in, int gestation)
     return d.lastInsertId();
 }
 
-void UpdateMating(qint64 id, const MatingInput& in, int gestation)
+void UpdateMating(qint64 id, const MatingInput& in, int gestation, const WrittenColumns& only)
 {
-    QStringList assignments;
-    for (const QString& column : columnList())
-        assignments << column + QStringLiteral(" = ?");
-    QVariantList values = rowValues(in, gestation);
-    values << id;
-    const int changed = db().exec(QStringLiteral("UPDATE ") + Schema::breeding + QStringLiteral(" SET ") +
-                                      assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ID = ?"),
-                                  values);
+    const int changed =
+        UpdateRow(db(), Schema::breeding, QStringLiteral("ID"), id, columnList(), rowValues(in, gestation), only);
     if (changed == 0)
         throw AppError(3021, QStringLiteral("This mating is no longer in the data file."));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Dates.h"
+#include "core/RowUpdate.h"
 
 #include <QDate>
 #include <QString>
@@ -42,7 +43,7 @@ QDate MatingDueDate(const MatingInput& input, int gestation);
 // typed, the undefined count as a number (NULL when empty or no number), Unsuccessful 1 or 0.
 // Errors go to the caller (AppError).
 qint64 InsertMating(const MatingInput& input, int gestation);
-void UpdateMating(qint64 id, const MatingInput& input, int gestation);
+void UpdateMating(qint64 id, const MatingInput& input, int gestation, const WrittenColumns& only = std::nullopt);
 void DeleteMating(qint64 id);
 
 // The activity-log line of a saved ("Save Mating: ...") or updated mating.

@@ -5,6 +5,7 @@
 #include "core/Dates.h"
 #include "core/Errors.h"
 #include "core/HerdData.h"
+#include "core/Schema.h"
 #include "core/Search.h"
 #include "core/TextUtils.h"
 
@@ -203,16 +204,13 @@ qint64 InsertSale(const SaleInput& s)
     return id;
 }
 
-void UpdateSale(qint64 id, const SaleInput& s)
+void UpdateSale(qint64 id, const SaleInput& s, const WrittenColumns& only)
 {
     Database& db = HerdDatabase();
-    QVariantList params = values(s);
-    params << id;
     const qint64 changesBefore = DataChangeCount();
     Database::Transaction change(db);
-    const int rows = db.exec(QStringLiteral("UPDATE soldstock SET Dam = ?, Offspring = ?, DOB = ?, Breed = ?, "
-                                            "Colour = ?, DateSold = ?, SoldTo = ?, Sire = ?, Address = ? WHERE ID = ?"),
-                             params);
+    const int rows = UpdateRow(db, Schema::soldstock, QStringLiteral("ID"), id, kColumns.split(QStringLiteral(", ")),
+                               values(s), only);
     if (rows == 0)
         throw AppError(3021, QStringLiteral("The sale was not found in the data file. It may have been deleted."));
     markSold(db, s.offspring);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/RowUpdate.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -33,7 +35,7 @@ QString SaleErrors(SaleInput& input, const QString& dateFormatWord);
 qint64 InsertSale(const SaleInput& input);
 // Rewrites the sale with that id and marks the offspring sold, both or neither. Throws AppError
 // when no row has that id.
-void UpdateSale(qint64 id, const SaleInput& input);
+void UpdateSale(qint64 id, const SaleInput& input, const WrittenColumns& only = std::nullopt);
 void DeleteSale(qint64 id);
 // Appends the purchase to the notes of every contact named as the buyer (each keeps its own notes):
 // a line break, the date sold as typed, " - purchased ", the offspring, a line break, seven blanks

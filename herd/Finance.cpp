@@ -6,6 +6,7 @@
 #include "core/HerdData.h"
 #include "core/Lists.h"
 #include "core/Numbers.h"
+#include "core/Schema.h"
 #include "core/TextUtils.h"
 
 #include <QHash>
@@ -335,13 +336,10 @@ qint64 InsertFinance(const FinanceEntry& entry)
     return db.lastInsertId();
 }
 
-void UpdateFinance(qint64 id, const FinanceEntry& entry)
+void UpdateFinance(qint64 id, const FinanceEntry& entry, const WrittenColumns& only)
 {
-    QVariantList params = values(entry);
-    params << id;
-    HerdDatabase().exec(QStringLiteral("UPDATE expenditure SET name = ?, expense_date = ?, details = ?, amount = ?, "
-                                       "income = ?, category = ? WHERE id = ?"),
-                        params);
+    UpdateRow(HerdDatabase(), Schema::expenditure, QStringLiteral("id"), id,
+              {"name", "expense_date", "details", "amount", "income", "category"}, values(entry), only);
 }
 
 void DeleteFinance(qint64 id)

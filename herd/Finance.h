@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/RowUpdate.h"
+
 #include <QDate>
 #include <QList>
 #include <QLocale>
@@ -113,6 +115,6 @@ QString FinanceFirstProblems(const FinanceEntry& entry);
 QString FinanceSecondProblems(FinanceEntry& entry);
 
 qint64 InsertFinance(const FinanceEntry& entry);
-void UpdateFinance(qint64 id, const FinanceEntry& entry);
+void UpdateFinance(qint64 id, const FinanceEntry& entry, const WrittenColumns& only = std::nullopt);
 void DeleteFinance(qint64 id);
 QString FinanceSaveLogLine(const FinanceEntry& entry);

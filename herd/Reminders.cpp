@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/Dates.h"
 #include "core/HerdData.h"
+#include "core/Schema.h"
 #include "core/TextUtils.h"
 
 #include <QSqlQuery>
@@ -63,10 +64,10 @@ qint64 InsertReminder(const QDate& due, const QString& text, bool done)
     return db.lastInsertId();
 }
 
-void UpdateReminder(qint64 id, const QDate& due, const QString& text, bool done)
+void UpdateReminder(qint64 id, const QDate& due, const QString& text, bool done, const WrittenColumns& only)
 {
-    HerdDatabase().exec(QStringLiteral("UPDATE reminders SET reminder = ?, duedate = ?, done = ? WHERE id = ?"),
-                        {EncodeQuote(text), due.toString(Qt::ISODate), doneFlag(done), id});
+    UpdateRow(HerdDatabase(), Schema::reminders, QStringLiteral("id"), id, {"reminder", "duedate", "done"},
+              {EncodeQuote(text), due.toString(Qt::ISODate), doneFlag(done)}, only);
 }
 
 void DeleteReminder(qint64 id)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/RowUpdate.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -26,7 +28,8 @@ QList<ReminderLine> ReminderLines(bool last12Months, bool notCompleted, const QD
 QString ReminderProblems(const QString& text, const QString& dateText);
 
 qint64 InsertReminder(const QDate& due, const QString& text, bool done);
-void UpdateReminder(qint64 id, const QDate& due, const QString& text, bool done);
+void UpdateReminder(qint64 id, const QDate& due, const QString& text, bool done,
+                    const WrittenColumns& only = std::nullopt);
 void DeleteReminder(qint64 id);
 void DeleteAllReminders();
 

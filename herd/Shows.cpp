@@ -5,6 +5,7 @@
 #include "core/Errors.h"
 #include "core/HerdData.h"
 #include "core/Lists.h"
+#include "core/Schema.h"
 #include "core/TextUtils.h"
 
 #include <QHash>
@@ -125,13 +126,11 @@ qint64 InsertShowResult(const ShowResult& s)
     return db.lastInsertId();
 }
 
-void UpdateShowResult(qint64 id, const ShowResult& s)
+void UpdateShowResult(qint64 id, const ShowResult& s, const WrittenColumns& only)
 {
-    QVariantList params = values(s);
-    params << id;
-    HerdDatabase().exec(QStringLiteral("UPDATE shows SET name = ?, show = ?, showDate = ?, class = ?, "
-                                       "competitorNum = ?, place = ?, points = ?, judge = ?, awards = ? WHERE id = ?"),
-                        params);
+    UpdateRow(HerdDatabase(), Schema::shows, QStringLiteral("id"), id,
+              {"name", "show", "showDate", "class", "competitorNum", "place", "points", "judge", "awards"}, values(s),
+              only);
 }
 
 void DeleteShowResult(qint64 id)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/RowUpdate.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -52,6 +54,6 @@ ShowResult LoadShowResult(qint64 id);
 QString ShowProblems(const ShowResult& result, const QString& dateFormat);
 
 qint64 InsertShowResult(const ShowResult& result);
-void UpdateShowResult(qint64 id, const ShowResult& result);
+void UpdateShowResult(qint64 id, const ShowResult& result, const WrittenColumns& only = std::nullopt);
 void DeleteShowResult(qint64 id);
 QString ShowSaveLogLine(const ShowResult& result);

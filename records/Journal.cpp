@@ -5,6 +5,7 @@
 #include "core/Database.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
+#include "core/Schema.h"
 #include "core/TextUtils.h"
 
 namespace {
@@ -51,10 +52,10 @@ qint64 AddJournalEntry(qint64 animalId, const QDate& date, const QString& note)
     return d.lastInsertId();
 }
 
-void UpdateJournalEntry(qint64 entryId, const QDate& date, const QString& note)
+void UpdateJournalEntry(qint64 entryId, const QDate& date, const QString& note, const WrittenColumns& only)
 {
-    db().exec(QStringLiteral("UPDATE journal SET journalDate = ?, journalNote = ? WHERE id = ?"),
-              {date.toString(Qt::ISODate), EncodeQuote(note), entryId});
+    UpdateRow(db(), Schema::journal, QStringLiteral("id"), entryId, {"journalDate", "journalNote"},
+              {date.toString(Qt::ISODate), EncodeQuote(note)}, only);
 }
 
 void DeleteJournalEntry(qint64 entryId)

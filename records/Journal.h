@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/RowUpdate.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -20,5 +22,6 @@ QList<JournalEntry> JournalEntries(qint64 animalId);
 JournalEntry JournalEntryById(qint64 entryId);
 
 qint64 AddJournalEntry(qint64 animalId, const QDate& date, const QString& note);
-void UpdateJournalEntry(qint64 entryId, const QDate& date, const QString& note);
+void UpdateJournalEntry(qint64 entryId, const QDate& date, const QString& note,
+                        const WrittenColumns& only = std::nullopt);
 void DeleteJournalEntry(qint64 entryId);

@@ -5,6 +5,7 @@
 #include "core/Database.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
+#include "core/Schema.h"
 #include "core/TextUtils.h"
 
 namespace {
@@ -59,10 +60,10 @@ void AddTreatments(const QList<NewTreatmentRow>& rows)
     transaction.commit();
 }
 
-void UpdateTreatment(qint64 id, const QDate& due, const QString& treatment, bool done)
+void UpdateTreatment(qint64 id, const QDate& due, const QString& treatment, bool done, const WrittenColumns& only)
 {
-    db().exec(QStringLiteral("UPDATE vaccinations SET duedate = ?, vaccination = ?, done = ? WHERE id = ?"),
-              {due.toString(Qt::ISODate), EncodeQuote(treatment), doneFlag(done), id});
+    UpdateRow(db(), Schema::vaccinations, QStringLiteral("id"), id, {"duedate", "vaccination", "done"},
+              {due.toString(Qt::ISODate), EncodeQuote(treatment), doneFlag(done)}, only);
 }
 
 void DeleteTreatment(qint64 id)

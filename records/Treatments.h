@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/RowUpdate.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -31,7 +33,8 @@ struct NewTreatmentRow {
 };
 // Writes every row or, when one fails, none.
 void AddTreatments(const QList<NewTreatmentRow>& rows);
-void UpdateTreatment(qint64 id, const QDate& due, const QString& treatment, bool done);
+void UpdateTreatment(qint64 id, const QDate& due, const QString& treatment, bool done,
+                     const WrittenColumns& only = std::nullopt);
 void DeleteTreatment(qint64 id);
 // Every treatment of the animal.
 void DeleteAllTreatments(const QString& storedName);

@@ -1,5 +1,6 @@
 #include "records/Weights.h"
 
+#include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/CurrentDatabase.h"
 #include "core/Database.h"
@@ -7,6 +8,7 @@
 #include "core/Errors.h"
 #include "core/Numbers.h"
 #include "core/Schema.h"
+#include "core/Search.h"
 #include "core/TextUtils.h"
 
 namespace {
@@ -134,10 +136,11 @@ qint64 AddWeighing(const QString& storedName, const QDate& date, const QString& 
     return d.lastInsertId();
 }
 
-void UpdateWeighing(qint64 id, const QDate& date, const QString& time, const QString& weight)
+void UpdateWeighing(qint64 id, const QDate& date, const QString& time, const QString& weight,
+                    const WrittenColumns& only)
 {
-    db().exec(QStringLiteral("UPDATE weights SET weightDate = ?, weightTime = ?, weight = ? WHERE id = ?"),
-              {date.toString(Qt::ISODate), EncodeQuote(time), weight, id});
+    UpdateRow(db(), Schema::weights, QStringLiteral("id"), id, {"weightDate", "weightTime", "weight"},
+              {date.toString(Qt::ISODate), EncodeQuote(time), weight}, only);
 }
 
 void DeleteWeighing(qint64 id)
@@ -179,6 +182,10 @@ void UpdateCustomWeight(const QString& storedName, const QString& weight, const 
     if (field.isEmpty())
         return;
     // The column comes from the fixed list of custom fields, never from the user's text.
-    db().exec(QStringLiteral("UPDATE tree SET ") + field + QStringLiteral(" = ? WHERE name = ?"),
-              {EncodeQuote(CustomWeightText(weight, unit)), storedName});
+    const qint64 changesBefore = DataChangeCount();
+    const int changed = db().exec(QStringLiteral("UPDATE tree SET ") + field + QStringLiteral(" = ? WHERE name = ?"),
+                                  {EncodeQuote(CustomWeightText(weight, unit)), storedName});
+    // Lists and charts that show custom fields show the new weight.
+    if (changed > 0)
+        Q_EMIT appEvents().animalRenamedOrDeleted({storedName}, changesBefore);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/RowUpdate.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -46,7 +48,8 @@ QList<Weighing> Weighings(const QString& storedName);
 Weighing WeighingById(qint64 id);
 qint64 AddWeighing(const QString& storedName, const QDate& date, const QString& time, const QString& weight);
 // The row keeps its animal.
-void UpdateWeighing(qint64 id, const QDate& date, const QString& time, const QString& weight);
+void UpdateWeighing(qint64 id, const QDate& date, const QString& time, const QString& weight,
+                    const WrittenColumns& only = std::nullopt);
 void DeleteWeighing(qint64 id);
 
 // The stored weight of the animal's latest weighing: last by date, then by id; empty without one.

@@ -328,6 +328,7 @@ void BreedingPage::lstMating_MouseUp()
         const QVariant undefined = value("numUndefined");
         w->txtUndefinedNum->setText(undefined.isValid() && undefined.toDouble() != 0 ? undefined.toString() : QString());
         w->chkMatingUnsuccessful->setChecked(value("Unsuccessful").toInt() == 1);
+        w->shownRow.take();
     } catch (const AppError&) {
         WriteErrorLog(QStringLiteral("Breeding: Error displaying mating result for ") + item->text(1));
     }

@@ -240,6 +240,7 @@ void SoldStockPage::lstSold_MouseUp()
     editor->txtDateSold->setText(item->text(kDateSoldColumn));
     editor->cboBuyer->setEditText(stored.buyer);
     editor->txtPurchaseNotes->setText(stored.notes);
+    editor->shownRow.take();
 }
 
 void SoldStockPage::cmdAddSold_Click()

@@ -148,6 +148,18 @@ frmAddBreed::frmAddBreed()
     connect(txtMated, &QLineEdit::textChanged, this, [this] { CalcExtraInfo(); });
     connect(TxtBorn, &QLineEdit::textChanged, this, [this] { CalcExtraInfo(); });
     connect(chkMatingUnsuccessful, &QCheckBox::toggled, this, [this](bool on) { HideLitterOptions(on); });
+    shownRow.add(cboBreed, {"Breed"});
+    shownRow.addName(cboFather, {"Boar"});
+    shownRow.addName(cboMother, {"Sow"});
+    shownRow.add(txtMated, {"Mated", "Due"});
+    shownRow.add(TxtBorn, {"Born"});
+    shownRow.add(txtBoarNum, {"NumBoars"});
+    shownRow.add(txtSowNum, {"NumSows"});
+    shownRow.add(txtStillborn, {"Stillborn"});
+    shownRow.add(txtUndefinedNum, {"numUndefined"});
+    shownRow.add(txtColour, {"Colour"});
+    shownRow.add(chkMatingUnsuccessful, {"Unsuccessful"});
+
     connect(cmdSave, &QPushButton::clicked, this, &frmAddBreed::cmdSave_Click);
     connect(cmdUpdate, &QPushButton::clicked, this, &frmAddBreed::cmdUpdate_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &frmAddBreed::cmdDelete_Click);
@@ -245,12 +257,13 @@ qint64 frmAddBreed::SaveBreedRecord()
 
 bool frmAddBreed::UpdateBreedRecord()
 {
+    shownRow.noteTyped();
     if (!TakeStoredRow(Schema::breeding, txtID->text().trimmed().toLongLong(), QStringLiteral("mating record")) ||
         findValidateBoxErrors())
         return false;
     const MatingInput in = input();
     try {
-        UpdateMating(txtID->text().trimmed().toLongLong(), in, CurrentUserSettings().Gestation);
+        UpdateMating(txtID->text().trimmed().toLongLong(), in, CurrentUserSettings().Gestation, shownRow.columns());
     } catch (const AppError& e) {
         ReportError(e, QStringLiteral("Update Mating error "));
         return false;

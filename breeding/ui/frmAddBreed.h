@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/Form.h"
+#include "core/ui/ShownRow.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -86,6 +87,9 @@ public:
 
     // From this many young on, the writing shows its progress and can be stopped.
     static constexpr int kLitterWithProgress = 1000;
+
+    // The row the window was opened on, as its fields showed it: Update writes what the user changed.
+    ShownRow shownRow;
 
 protected:
     void load() override;

@@ -131,6 +131,16 @@ frmAddSold::frmAddSold()
         HoldAnimalNamed(box);
     connect(searchList, &QComboBox::activated, this, [this] { searchList_Click(); });
     connect(cmdAddContact, &QPushButton::clicked, this, [this] { cmdAddContact_Click(); });
+    shownRow.addName(searchList, {"Offspring"});
+    shownRow.addName(cboFather, {"Sire"});
+    shownRow.addName(cboMother, {"Dam"});
+    shownRow.add(txtDOB, {"DOB"});
+    shownRow.add(cboBreed, {"Breed"});
+    shownRow.add(cboColour, {"Colour"});
+    shownRow.add(txtDateSold, {"DateSold"});
+    shownRow.add(cboBuyer, {"SoldTo"});
+    shownRow.add(txtPurchaseNotes, {"Address"});
+
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdUpdate, &QPushButton::clicked, this, [this] { cmdUpdate_Click(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
@@ -242,12 +252,13 @@ void frmAddSold::cmdSave_Click()
 
 void frmAddSold::cmdUpdate_Click()
 {
+    shownRow.noteTyped();
     if (!TakeStoredRow(Schema::soldstock, RecordId(txtID->text()), QStringLiteral("sale record")) ||
         findValidateBoxErrors())
         return;
     const SaleInput s = boxes();
     try {
-        UpdateSale(RecordId(txtID->text()), s);
+        UpdateSale(RecordId(txtID->text()), s, shownRow.columns());
     } catch (const AppError& e) {
         ReportError(e, QStringLiteral("Update Sold error "), QStringLiteral("Error"));
         return;
@@ -280,6 +291,10 @@ void frmAddSold::cmdAddContact_Click()
 
 void frmAddSold::searchList_Click()
 {
+    // The box leaving focus with the sale's own animal in it "picks" that animal again: the sale's
+    // values stay.
+    if (editing() && shownRow.unchanged(searchList))
+        return;
     const QString stored = SelectedAnimalName(searchList);
     if (stored.isEmpty())
         return;

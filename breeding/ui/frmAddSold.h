@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/Form.h"
+#include "core/ui/ShownRow.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -57,6 +58,9 @@ public:
     void cmdUpdate_Click();
     void cmdDelete_Click();
     void cmdAddContact_Click();
+
+    // The row the window was opened on, as its fields showed it: Update writes what the user changed.
+    ShownRow shownRow;
 
 protected:
     void load() override;

@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 #include "core/HeldAnimal.h"
 #include "core/TextUtils.h"
+#include "core/ui/ShownRow.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -37,23 +38,6 @@ NameHold* holdOf(QWidget* box)
     return box ? box->findChild<NameHold*>(QStringLiteral("heldAnimal"), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-QString textOf(const QWidget* box)
-{
-    if (const auto* combo = qobject_cast<const QComboBox*>(box))
-        return combo->currentText();
-    if (const auto* line = qobject_cast<const QLineEdit*>(box))
-        return line->text();
-    return QString();
-}
-
-void setTextOf(QWidget* box, const QString& text)
-{
-    if (auto* combo = qobject_cast<QComboBox*>(box))
-        combo->setEditText(text);
-    else if (auto* line = qobject_cast<QLineEdit*>(box))
-        line->setText(text);
-}
-
 } // namespace
 
 void HoldAnimalNamed(QComboBox* box)
@@ -75,7 +59,7 @@ bool TakePresentNames(const QList<QWidget*>& boxes)
     QList<QPair<QWidget*, QString>> renamed;
     for (QWidget* box : boxes) {
         const NameHold* hold = holdOf(box);
-        if (!hold || hold->held().id <= 0 || textOf(box) != hold->text())
+        if (!hold || hold->held().id <= 0 || FieldText(box) != hold->text())
             continue;
         std::optional<QString> present;
         try {
@@ -91,6 +75,6 @@ bool TakePresentNames(const QList<QWidget*>& boxes)
             renamed.append({box, DecodeQuote(*present)});
     }
     for (const auto& [box, name] : renamed)
-        setTextOf(box, name);
+        SetFieldText(box, name);
     return true;
 }

@@ -262,6 +262,7 @@ void FinancePage::lstExpend_MouseUp()
     editor->cboCategory->setEditText(item->text(5));
     editor->txtExpenditure->setText(item->text(6));
     editor->keepStoredAmounts(line.amountValue, line.incomeValue);
+    editor->shownRow.take();
 }
 
 void FinancePage::cmdExpenditure_print_Click()

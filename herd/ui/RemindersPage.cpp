@@ -99,6 +99,7 @@ void RemindersPage::lstReminders_MouseUp()
     editor->show();
     editor->raise();
     editor->activateWindow();
+    editor->shownRow.take();
 }
 
 void RemindersPage::cmdaddReminder_Click()

@@ -235,6 +235,7 @@ void ShowsPage::lstShows_MouseUp()
     editor->txtPoints->setText(item->text(7));
     editor->cboJudge->setEditText(item->text(8));
     editor->txtAwards->setText(stored.awards); // whole, so that an update keeps it
+    editor->shownRow.take();
 }
 
 void ShowsPage::cmdAddShow_Click()

@@ -112,6 +112,16 @@ frmAddShow::frmAddShow()
     cmdDelete->setEnabled(false);
     HoldAnimalNamed(searchList);
     connect(searchList, &QComboBox::activated, this, [this] { searchList_Click(); });
+    shownRow.addName(searchList, {"name"});
+    shownRow.add(cboShow, {"show"});
+    shownRow.add(txtDate, {"showDate"});
+    shownRow.add(cboClass, {"class"});
+    shownRow.add(txtCompetitorNumber, {"competitorNum"});
+    shownRow.add(txtPlace, {"place"});
+    shownRow.add(txtPoints, {"points"});
+    shownRow.add(cboJudge, {"judge"});
+    shownRow.add(txtAwards, {"awards"});
+
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdUpdate, &QPushButton::clicked, this, [this] { cmdUpdate_Click(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
@@ -193,12 +203,13 @@ void frmAddShow::cmdSave_Click()
 
 void frmAddShow::cmdUpdate_Click()
 {
+    shownRow.noteTyped();
     if (!TakeStoredRow(Schema::shows, RecordId(txtID->text()), QStringLiteral("show result")) ||
         findValidateBoxErrors())
         return;
     const ShowResult s = boxes();
     try {
-        UpdateShowResult(RecordId(txtID->text()), s);
+        UpdateShowResult(RecordId(txtID->text()), s, shownRow.columns());
     } catch (const AppError& e) {
         ReportError(e, QStringLiteral("Shows: Error updating show result "), QStringLiteral("Error"));
         return;
@@ -226,6 +237,10 @@ void frmAddShow::cmdDelete_Click()
 
 void frmAddShow::searchList_Click()
 {
+    // The box leaving focus with the result's own animal in it "picks" that animal again: the
+    // result's values stay.
+    if (cmdUpdate->isVisible() && shownRow.unchanged(searchList))
+        return;
     const QString stored = SelectedAnimalName(searchList);
     if (stored.isEmpty())
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/Form.h"
+#include "core/ui/ShownRow.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -43,6 +44,9 @@ public:
     // An animal picked from the animal box: the main window shows it, and its name fills the box.
     void searchList_Click();
     void clearForm();
+
+    // The row the window was opened on, as its fields showed it: Update writes what the user changed.
+    ShownRow shownRow;
 
 protected:
     void load() override;

@@ -3,9 +3,11 @@
 #include "breeding/ui/HerdWidgets.h"
 #include "core/AppState.h"
 #include "core/Errors.h"
+#include "core/HeldAnimal.h"
 #include "core/HerdData.h"
 #include "core/Logs.h"
 #include "core/Platform.h"
+#include "core/Schema.h"
 #include "core/User.h"
 #include "core/Utilities.h"
 #include "core/ui/ListFill.h"
@@ -79,6 +81,17 @@ frmContacts::frmContacts()
     connect(txtID, &QLineEdit::textChanged, this,
             [this](const QString& id) { cmdDelete->setEnabled(!id.trimmed().isEmpty()); });
 
+    shownRow.add(txtName, {"name"});
+    shownRow.add(txtAddress, {"address"});
+    shownRow.add(txtCity, {"city"});
+    shownRow.add(txtState, {"state"});
+    shownRow.add(txtCountry, {"country"});
+    shownRow.add(txtPostcode, {"postcode"});
+    shownRow.add(txtPhone, {"phone"});
+    shownRow.add(txtEmail, {"email"});
+    shownRow.add(cboCategory, {"category"});
+    shownRow.add(txtNotes, {"notes"});
+
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdUpdate, &QPushButton::clicked, this, [this] { cmdUpdate_Click(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
@@ -111,6 +124,7 @@ void frmContacts::ShowContact(qint64 id, const Contact& c)
     txtPhone->setText(c.phone);
     txtEmail->setText(c.email);
     cboCategory->setEditText(c.category);
+    shownRow.take();
 }
 
 Contact frmContacts::boxes() const
@@ -154,11 +168,29 @@ void frmContacts::cmdSave_Click()
 
 void frmContacts::cmdUpdate_Click()
 {
-    if (!nameGiven())
+    shownRow.noteTyped();
+    const qint64 id = RecordId(txtID->text());
+    if (!TakeStoredRow(Schema::contacts, id, QStringLiteral("contact")) || !nameGiven())
         return;
-    const Contact c = boxes();
+    Contact c = boxes();
     try {
-        ReplaceContact(RecordId(txtID->text()), c);
+        // The fields the user left alone keep what is stored now.
+        const Contact stored = LoadContact(id);
+        const auto keep = [this](const QWidget* box, QString& value, const QString& storedValue) {
+            if (shownRow.unchanged(box))
+                value = storedValue;
+        };
+        keep(txtName, c.name, stored.name);
+        keep(txtAddress, c.address, stored.address);
+        keep(txtCity, c.city, stored.city);
+        keep(txtState, c.state, stored.state);
+        keep(txtCountry, c.country, stored.country);
+        keep(txtPostcode, c.postcode, stored.postcode);
+        keep(txtPhone, c.phone, stored.phone);
+        keep(txtEmail, c.email, stored.email);
+        keep(cboCategory, c.category, stored.category);
+        keep(txtNotes, c.notes, stored.notes);
+        ReplaceContact(id, c);
     } catch (const AppError& e) {
         ReportError(e, kContext, QStringLiteral("Error"));
         return;

@@ -117,6 +117,14 @@ frmExpenditure::frmExpenditure()
         });
     }
     HoldAnimalNamed(searchList);
+    shownRow.addName(searchList, {"name"});
+    shownRow.add(txtExpendDate, {"expense_date"});
+    shownRow.add(txtExpenditure, {"details"});
+    shownRow.add(cboCategory, {"category"});
+    // The sign of the stored amount says income or expense.
+    for (QWidget* field : {static_cast<QWidget*>(txtAmount), static_cast<QWidget*>(optFinance[0])})
+        shownRow.add(field, {"amount", "income"});
+
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdUpdate, &QPushButton::clicked, this, [this] { cmdUpdate_Click(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
@@ -233,11 +241,12 @@ void frmExpenditure::cmdSave_Click()
 
 void frmExpenditure::cmdUpdate_Click()
 {
+    shownRow.noteTyped();
     FinanceEntry e;
     if (!TakeStoredRow(Schema::expenditure, RecordId(txtID->text()), QStringLiteral("finance record")) || !checked(e))
         return;
     try {
-        UpdateFinance(RecordId(txtID->text()), e);
+        UpdateFinance(RecordId(txtID->text()), e, shownRow.columns());
     } catch (const AppError& error) {
         ReportError(error, QStringLiteral("Finance: Error updating income or expense "), QStringLiteral("Error"));
         return;

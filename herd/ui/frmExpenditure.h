@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/Form.h"
+#include "core/ui/ShownRow.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -48,6 +49,9 @@ public:
     // and the Income or Expense choice stay as they are now, Save and Update write these amounts
     // back unchanged (an older file's negative amount included) instead of the box's text.
     void keepStoredAmounts(double amount, double income);
+
+    // The row the window was opened on, as its fields showed it: Update writes what the user changed.
+    ShownRow shownRow;
 
 protected:
     void load() override;

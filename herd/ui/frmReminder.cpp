@@ -2,9 +2,11 @@
 
 #include "core/AppState.h"
 #include "core/Errors.h"
+#include "core/HeldAnimal.h"
 #include "core/HerdData.h"
 #include "core/Logs.h"
 #include "core/Platform.h"
+#include "core/Schema.h"
 #include "core/Utilities.h"
 #include "core/ui/PlatformUi.h"
 #include "herd/Reminders.h"
@@ -52,6 +54,10 @@ frmReminder::frmReminder()
         named(new QPushButton(QStringLiteral("Delete")), QStringLiteral("cmdDelete"), this, 5900, 1350, 1100, 360);
     for (QPushButton* b : {cmdSave, cmdUpdate, cmdDelete})
         b->hide();
+    shownRow.add(txtReminderDate, {"duedate"});
+    shownRow.add(txtReminder, {"reminder"});
+    shownRow.add(chkDone, {"done"});
+
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdUpdate, &QPushButton::clicked, this, [this] { cmdUpdate_Click(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
@@ -106,13 +112,14 @@ void frmReminder::cmdSave_Click()
 
 void frmReminder::cmdUpdate_Click()
 {
-    if (!Validate())
+    shownRow.noteTyped();
+    if (!TakeStoredRow(Schema::reminders, RecordId(txtReminderID->text()), QStringLiteral("reminder")) || !Validate())
         return;
     const QString date = txtReminderDate->text();
     const QString text = txtReminder->text();
     const bool done = chkDone->isChecked();
     try {
-        UpdateReminder(RecordId(txtReminderID->text()), TypedDate(date), text, done);
+        UpdateReminder(RecordId(txtReminderID->text()), TypedDate(date), text, done, shownRow.columns());
     } catch (const AppError& e) {
         ReportError(e, QStringLiteral("Reminders: Error updating reminder "), QStringLiteral("Error"));
         return;

@@ -70,7 +70,9 @@ frmTree::frmTree()
             TabStrip1_Click();
     });
 
-    // Queued: the window that saved may still be working on the current animal's record.
+    // Queued: the window that saved may still be working on the current animal's record. Noted at
+    // once, so that a page the saving window shows again meanwhile is not shown twice.
+    connect(&appEvents(), &AppEvents::animalRenamedOrDeleted, this, [this] { m_pageBehind = true; });
     connect(&appEvents(), &AppEvents::animalRenamedOrDeleted, this, &frmTree::followRenameOrDeletion,
             Qt::QueuedConnection);
 
@@ -235,6 +237,7 @@ void frmTree::ShowPage(TreePage* page, const QString& title)
     // The page shown again stays shown: hiding and showing its children (the Family Tree page has
     // hundreds) would cost more than filling it.
     hidePagesBut(centralWidget(), page);
+    m_pageBehind = false;
     QString failure;
     try {
         page->loadPage();

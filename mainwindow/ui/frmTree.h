@@ -306,6 +306,7 @@ private:
     int m_recentRowAtPress = -1;
 
     QVector<TreePage*> m_pages; // in tab order
+    bool m_pageBehind = false;  // the herd changed since the page was last shown
     QHash<QString, QWidget*> m_controls; // the laid-out controls by name
     TwipGeometry m_geometry;
     bool m_centred = false;

@@ -365,8 +365,8 @@ void frmTree::followRenameOrDeletion(const QStringList& storedNames, qint64 chan
     // The page shown follows at once: the current animal as stored now, and the other animals it
     // shows (ancestors, descendants, rows that name them) under their present names. The home page
     // on view stays (its calendar follows by itself) unless the current animal itself went or was
-    // renamed.
-    if (gone || present != shown || !fmeMainInfo->isVisible())
+    // renamed. A page shown again since the change (by the window that saved) is not shown twice.
+    if (gone || present != shown || (!fmeMainInfo->isVisible() && m_pageBehind))
         RunTabProcess(gone ? QString() : EncodeQuote(present));
 }
 

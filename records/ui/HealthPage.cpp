@@ -299,6 +299,7 @@ void HealthPage::lstVaccination_MouseUp()
     w->txtVacsDate->setText(item->text(1));
     w->cboVaccination->setEditText(item->text(2));
     w->chkDone->setChecked(item->text(3) == QLatin1String("/"));
+    w->shownRow.take();
 }
 
 void HealthPage::cmdDeleteAllVaccs_Click()
@@ -417,6 +418,7 @@ void HealthPage::lstWeight_MouseUp()
         w->txtPounds->setText((split.pounds != 0 ? sign : QString()) + QString::number(split.pounds));
         w->txtOunces->setText((split.ounces != 0 ? sign : QString()) + QString::number(split.ounces));
     }
+    w->shownRow.take();
 }
 
 void HealthPage::cmdPrintWeights_Click()

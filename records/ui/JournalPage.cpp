@@ -136,6 +136,7 @@ void JournalPage::lstJournal_DblClick()
     w->txtJournalID->setText(QString::number(entry.id));
     w->txtJournalDate->setText(FormatShortDate(entry.date));
     w->txtJournal->setPlainText(entry.note);
+    w->shownRow.take();
 }
 
 void JournalPage::txtJournal_GotFocus()

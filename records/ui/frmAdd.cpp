@@ -19,6 +19,7 @@
 #include "core/ui/MainView.h"
 #include "core/ui/PlatformUi.h"
 #include "core/ui/SearchLists.h"
+#include "core/ui/ShownRow.h"
 #include "core/ui/WindowKeys.h"
 #include "records/AnimalEditor.h"
 #include "records/ui/SelfFillingComboBox.h"
@@ -413,35 +414,6 @@ void frmAdd::load()
     takeSnapshot();
 }
 
-namespace {
-
-QString fieldText(const QWidget* w)
-{
-    if (const auto* box = qobject_cast<const QComboBox*>(w))
-        return box->currentText();
-    if (const auto* line = qobject_cast<const QLineEdit*>(w))
-        return line->text();
-    if (const auto* check = qobject_cast<const QCheckBox*>(w))
-        return QString::number(check->checkState());
-    return QString();
-}
-
-void setFieldText(QWidget* w, const QString& text)
-{
-    if (auto* box = qobject_cast<QComboBox*>(w)) {
-        if (box->isEditable())
-            box->setEditText(text);
-        else
-            box->setCurrentIndex(box->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive));
-    } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
-        line->setText(text);
-    } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
-        check->setCheckState(Qt::CheckState(text.toInt()));
-    }
-}
-
-} // namespace
-
 QList<QWidget*> frmAdd::fieldControls() const
 {
     QList<QWidget*> controls{searchList, txtName,  txtCallName, cboPrefix,   cboSuffix,       txtCage,
@@ -457,7 +429,7 @@ QStringList frmAdd::fieldTexts(const QString& nameBoxText) const
 {
     QStringList texts;
     for (const QWidget* w : fieldControls())
-        texts << fieldText(w);
+        texts << FieldText(w);
     texts[0] = nameBoxText;
     return texts;
 }
@@ -481,8 +453,8 @@ bool frmAdd::takeStoredRecord(Animal& stored)
     const QStringList loaded = m_shown;
     ShowAnimalOnForm(this, stored);
     for (int i = 0; i < controls.size(); ++i) {
-        if (typed.at(i) != loaded.value(i) && fieldText(controls.at(i)) != typed.at(i))
-            setFieldText(controls.at(i), typed.at(i));
+        if (typed.at(i) != loaded.value(i) && FieldText(controls.at(i)) != typed.at(i))
+            SetFieldText(controls.at(i), typed.at(i));
     }
     if (txtName->text() == loaded.value(1))
         txtName->setText(stored.name);
@@ -1027,7 +999,6 @@ void frmAdd::refreshMainWindow()
     m_edits.clear();
     if (CurrentAnimalOnClose.isEmpty())
         CurrentAnimalOnClose = currentAnimalName();
-    removeAnimalFromList(CurrentAnimalOnClose);
 
     // A name that no record has (nothing current, or the animal just deleted) is not put back.
     bool exists = false;
@@ -1035,10 +1006,16 @@ void frmAdd::refreshMainWindow()
         exists = NameExistsInTable(EncodeQuote(CurrentAnimalOnClose), QStringLiteral("tree"));
     } catch (const AppError&) {
     }
-    if (exists) {
-        PutSearchEntryFirst(main->resultList(), CurrentAnimalOnClose);
-        main->showAnimal(main->resultList()->item(0)->text());
+    {
+        // The entry moves to the top without the entry below it being shown on the way: the page
+        // is shown once, below.
+        const QSignalBlocker quiet(exists ? main->resultList() : nullptr);
+        removeAnimalFromList(CurrentAnimalOnClose);
+        if (exists)
+            PutSearchEntryFirst(main->resultList(), CurrentAnimalOnClose);
     }
+    if (exists)
+        main->showAnimal(main->resultList()->item(0)->text());
 
     if (pageToRefresh == QLatin1String("Births")) {
         if (auto* option = main->window()->findChild<QAbstractButton*>(QStringLiteral("optLitterSearch(1)"))) {

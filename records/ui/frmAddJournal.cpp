@@ -51,6 +51,9 @@ frmAddJournal::frmAddJournal()
     StartBoxAt(txtJournalDate, left, false);
     StartBoxAt(txtJournal, left, true);
 
+    shownRow.add(txtJournalDate, {"journalDate"});
+    shownRow.add(txtJournal, {"journalNote"});
+
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdUpdate, &QPushButton::clicked, this, [this] { cmdUpdate_Click(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
@@ -167,13 +170,15 @@ bool frmAddJournal::takePresentName()
 
 void frmAddJournal::cmdUpdate_Click()
 {
+    shownRow.noteTyped();
     if (!TakeStoredRow(Schema::journal, txtJournalID->text().toLongLong(), QStringLiteral("journal entry")) ||
         !Validate() || !takePresentName())
         return;
     const QString dateText = txtJournalDate->text();
     const QString note = txtJournal->toPlainText();
     const qint64 id = txtJournalID->text().toLongLong();
-    if (!write("Update Journal error ", [&] { UpdateJournalEntry(id, ParseShortDate(dateText), note); }))
+    const WrittenColumns written = shownRow.columns();
+    if (!write("Update Journal error ", [&] { UpdateJournalEntry(id, ParseShortDate(dateText), note, written); }))
         return;
     WriteSaveLog(QStringLiteral("Save Journal: ") + m_animalName + QStringLiteral(", Date - ") + dateText +
                  QStringLiteral(" , Entry - ") + note);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/Form.h"
+#include "core/ui/ShownRow.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +32,9 @@ public:
     void cmdSave_Click();
     void cmdUpdate_Click();
     void cmdDelete_Click();
+
+    // The row the window was opened on, as its fields showed it: Update writes what the user changed.
+    ShownRow shownRow;
 
 protected:
     void load() override;

@@ -103,6 +103,10 @@ frmVaccination::frmVaccination()
     connect(optCurrentStock, &QCheckBox::toggled, this, [this] { optCurrentStock_Click(); });
     connect(cmdSelectAll, &QPushButton::clicked, this, [this] { cmdSelectAll_Click(); });
     connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
+    shownRow.add(txtVacsDate, {"duedate"});
+    shownRow.add(cboVaccination, {"vaccination"});
+    shownRow.add(chkDone, {"done"});
+
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdUpdate, &QPushButton::clicked, this, [this] { cmdUpdate_Click(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
@@ -309,6 +313,7 @@ void frmVaccination::cmdSave_Click()
 
 void frmVaccination::cmdUpdate_Click()
 {
+    shownRow.noteTyped();
     if (!TakeStoredRow(Schema::vaccinations, txtID->text().toLongLong(), QStringLiteral("treatment record")) ||
         !Validate())
         return;
@@ -321,7 +326,8 @@ void frmVaccination::cmdUpdate_Click()
     const bool done = chkDone->isChecked();
     const QString treatment = cboVaccination->currentText().trimmed();
     try {
-        UpdateTreatment(txtID->text().toLongLong(), ParseShortDate(txtVacsDate->text()), treatment, done);
+        UpdateTreatment(txtID->text().toLongLong(), ParseShortDate(txtVacsDate->text()), treatment, done,
+                        shownRow.columns());
     } catch (const AppError& e) {
         ReportError(e, QStringLiteral("Update Treatment error "), QStringLiteral("Error"));
         return;

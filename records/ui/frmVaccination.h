@@ -2,6 +2,7 @@
 
 #include "core/HeldAnimal.h"
 #include "core/ui/Form.h"
+#include "core/ui/ShownRow.h"
 #include "records/ui/SelfFillingComboBox.h"
 
 #include <QCheckBox>
@@ -51,6 +52,9 @@ public:
     void cmdSave_Click();
     void cmdUpdate_Click();
     void cmdDelete_Click();
+
+    // The row the window was opened on, as its fields showed it: Update writes what the user changed.
+    ShownRow shownRow;
 
 protected:
     void load() override;

@@ -50,6 +50,11 @@ frmWeight::frmWeight()
     cmdDelete =
         named(new QPushButton(QStringLiteral("Delete")), QStringLiteral("cmdDelete"), this, 3000, 1880, 1000, 375);
 
+    shownRow.add(txtWeightDate, {"weightDate"});
+    shownRow.add(txtWeightTime, {"weightTime"});
+    for (QLineEdit* box : {txtWeight, txtPounds, txtOunces})
+        shownRow.add(box, {"weight"});
+
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdUpdate, &QPushButton::clicked, this, [this] { cmdUpdate_Click(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
@@ -212,6 +217,7 @@ void frmWeight::cmdSave_Click()
 
 void frmWeight::cmdUpdate_Click()
 {
+    shownRow.noteTyped();
     if (!TakeStoredRow(Schema::weights, txtWeightID->text().toLongLong(), QStringLiteral("weight record")) ||
         !Validate() || !takePresentName())
         return;
@@ -220,7 +226,7 @@ void frmWeight::cmdUpdate_Click()
         txtWeight->setText(weight);
     try {
         UpdateWeighing(txtWeightID->text().toLongLong(), ParseShortDate(txtWeightDate->text()),
-                       txtWeightTime->text(), weight);
+                       txtWeightTime->text(), weight, shownRow.columns());
     } catch (const AppError& e) {
         ReportError(e, QStringLiteral("Update Weight error "), QStringLiteral("Error"));
         return;
@@ -248,6 +254,7 @@ void frmWeight::cmdDelete_Click()
 
 void frmWeight::finish()
 {
+    m_pageFollows = true;
     UnloadForm(this);
     ShowTreeTab(QStringLiteral("Health"));
     app().editMode = false;
@@ -255,7 +262,7 @@ void frmWeight::finish()
 
 void frmWeight::queryUnload(QCloseEvent*, UnloadMode)
 {
-    if (MainView* main = MainView::loaded())
+    if (MainView* main = MainView::loaded(); main && !m_pageFollows)
         main->reloadWeights();
     app().editMode = false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/Form.h"
+#include "core/ui/ShownRow.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +39,9 @@ public:
     void cmdUpdate_Click();
     void cmdDelete_Click();
 
+    // The row the window was opened on, as its fields showed it: Update writes what the user changed.
+    ShownRow shownRow;
+
 protected:
     void load() override;
     void queryUnload(QCloseEvent* event, UnloadMode mode) override;
@@ -59,6 +63,7 @@ private:
     qint64 m_animalId = 0;
     QString m_name;   // as shown
     bool m_editing = false;
+    bool m_pageFollows = false; // the Health page is shown again once the window has closed
     QString m_dbName; // as stored
 };
 

@@ -188,11 +188,12 @@ void tst_SoldStock::correctAndDeleteFromTheList()
     QCOMPARE(editor->txtPurchaseNotes->text(), QStringLiteral("x"));
     QCOMPARE(editor->txtDateSold->text(), QStringLiteral("15/03/2026"));
 
-    // Save on an opened sale changes that sale: no second row, no second purchase note.
+    // Save on an opened sale changes that sale: no second row, no second purchase note. Only the
+    // colour is written: the birth date stays as stored.
     type(editor->cboColour, QStringLiteral("Blue"));
     QTest::mouseClick(editor->cmdSave, Qt::LeftButton);
     QVERIFY(!frmAddSold::isLoaded());
-    QCOMPARE(soldRows(), QStringLiteral("1|O$Hara|Rex|01/01/2012|Rex|Blue|2026-03-15|Ann , Hill Farm|Max|x\n"
+    QCOMPARE(soldRows(), QStringLiteral("1|O$Hara|Rex|2012-01-01|Rex|Blue|2026-03-15|Ann , Hill Farm|Max|x\n"
                                         "2|-|Bo|-|Lop|Red|2026-04-01|Cy|-|-"));
     QCOMPARE(herd.saveLog(), QStringList{"Save Sold: Rex , Date Sold - 15/03/2026' Sold To - Ann , Hill Farm"});
     QCOMPARE(TableRows(Herd::db(), QStringLiteral("contacts")), contacts);
@@ -206,7 +207,8 @@ void tst_SoldStock::correctAndDeleteFromTheList()
     type(editor->txtDateSold, QStringLiteral("2026-04-02"));
     QTest::mouseClick(editor->cmdUpdate, Qt::LeftButton);
     QVERIFY(!frmAddSold::isLoaded());
-    QCOMPARE(soldRows().section(QLatin1Char('\n'), 1), QStringLiteral("2||Recorder||Lop|Grey|2026-04-02|Cy||"));
+    // The parents and notes, empty before and after the pick, stay as stored (none).
+    QCOMPARE(soldRows().section(QLatin1Char('\n'), 1), QStringLiteral("2|-|Recorder||Lop|Grey|2026-04-02|Cy|-|-"));
     QCOMPARE(herd.saveLog().size(), 2);
 
     // Delete: No keeps it, Yes removes the row only.

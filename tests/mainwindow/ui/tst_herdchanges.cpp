@@ -9,6 +9,7 @@
 #include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/Database.h"
+#include "core/Dates.h"
 #include "core/Logs.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
@@ -20,7 +21,11 @@
 #include "herd/ui/FinancePage.h"
 #include "herd/ui/ShowsPage.h"
 #include "herd/ui/frmAddShow.h"
+#include "herd/ui/ContactsPage.h"
+#include "herd/ui/RemindersPage.h"
+#include "herd/ui/frmContacts.h"
 #include "herd/ui/frmExpenditure.h"
+#include "herd/ui/frmReminder.h"
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/HomePage.h"
 #include "mainwindow/ui/frmList.h"
@@ -72,6 +77,8 @@ void unloadWindows()
     frmAddBreed::unload();
     frmAddSold::unload();
     frmAddShow::unload();
+    frmReminder::unload();
+    frmContacts::unload();
     frmExpenditure::unload();
     frmAdd::unload();
     frmNewUser::unload();
@@ -170,6 +177,121 @@ void runStatement(const QString& sql)
     QVERIFY(RunSupportStatement(sql).outcome.done());
 }
 
+
+// One row of each table that a page lists for Bella, a reminder and a contact; Bella is the
+// current animal.
+void addOneRowEach(MainHerd& herd)
+{
+    Database& db = *app().dbMain;
+    db.exec(QStringLiteral("INSERT INTO expenditure (name, expense_date, amount, income, category, details) "
+                           "VALUES ('Bella', '2026-05-01', 5, 0, 'Feed', 'Hay')"));
+    db.exec(QStringLiteral("INSERT INTO vaccinations (name, duedate, vaccination, done) VALUES ('Bella', '2026-05-01', "
+                           "'Wormer', 'n')"));
+    db.exec(QStringLiteral("INSERT INTO weights (name, weightdate, weighttime, weight) VALUES ('Bella', '2026-05-01', "
+                           "'10:00', '2.5')"));
+    db.exec(QStringLiteral("INSERT INTO journal (nameId, journalDate, journalNote) VALUES (?, '2026-05-01', 'Weaned')"),
+            {herd.bella});
+    AddMating({{"Breed", "Lop"}, {"Boar", "Rex"}, {"Sow", "Bella"}, {"Mated", "2026-03-01"}, {"Colour", "Two agouti"}});
+    AddSale({{"Offspring", "Kit"}, {"Sire", "Rex"}, {"Dam", "Bella"}, {"Breed", "Lop"}, {"Colour", "Red"},
+             {"DOB", "2026-03-01"}, {"DateSold", "2026-06-01"}, {"SoldTo", "Ann"}});
+    db.exec(QStringLiteral("INSERT INTO shows (name, show, showDate, class, judge) VALUES ('Bella', 'Fair', "
+                           "'2026-05-01', 'Adult', 'Mr Brown')"));
+    db.exec(QStringLiteral("INSERT INTO reminders (duedate, reminder, done) VALUES ('2026-12-20', 'Order hay', 'n')"));
+    db.exec(QStringLiteral("INSERT INTO contacts (name, category, phone) VALUES ('Ann', 'Vet', '111')"));
+    herd.pick(QStringLiteral("Rex"));
+    herd.pick(QStringLiteral("Bella"));
+}
+
+// An editor opened by a click on its page's row.
+struct RowEditor {
+    const char* row;
+    QString table;
+    QString what; // as its refusal names the row
+    std::function<QWidget*(MainHerd&)> open;
+};
+
+const QList<RowEditor>& rowEditors()
+{
+    static const QList<RowEditor> editors{
+        {"finance", "expenditure", "finance record",
+         [](MainHerd& herd) -> QWidget* {
+             herd.showPage("Finance");
+             ClickRow(herd.window->fmeExpenditure->lstExpend, 0);
+             return frmExpenditure::loaded();
+         }},
+        {"treatment", "vaccinations", "treatment record",
+         [](MainHerd& herd) -> QWidget* {
+             herd.showPage("Health");
+             ClickRow(herd.window->fmeHealth->lstVaccination, 0);
+             return frmVaccination::loaded();
+         }},
+        {"weight", "weights", "weight record",
+         [](MainHerd& herd) -> QWidget* {
+             herd.showPage("Health");
+             ClickRow(herd.window->fmeHealth->lstWeight, 0);
+             return frmWeight::loaded();
+         }},
+        {"journal", "journal", "journal entry",
+         [](MainHerd& herd) -> QWidget* {
+             herd.showPage("Journal");
+             ClickRow(herd.window->fmeJournal->lstJournal, 0, true);
+             return frmAddJournal::loaded();
+         }},
+        {"mating", "Breeding", "mating record",
+         [](MainHerd& herd) -> QWidget* {
+             herd.showPage("Breeding");
+             ClickRow(herd.window->fmeBreeding->lstMating, 0);
+             return frmAddBreed::loaded();
+         }},
+        {"sale", "soldstock", "sale record",
+         [](MainHerd& herd) -> QWidget* {
+             herd.showPage("Sold Stock");
+             ClickRow(herd.window->fmeSoldStock->lstSold, 0);
+             return frmAddSold::loaded();
+         }},
+        {"show result", "shows", "show result",
+         [](MainHerd& herd) -> QWidget* {
+             herd.showPage("Shows");
+             ClickRow(herd.window->fmeShows->lstShows, 0);
+             return frmAddShow::loaded();
+         }},
+        {"reminder", "reminders", "reminder",
+         [](MainHerd& herd) -> QWidget* {
+             herd.showPage("Reminders");
+             ClickRow(herd.window->fmeReminders->lstReminders, 0);
+             return frmReminder::loaded();
+         }},
+        {"contact", "contacts", "contact", [](MainHerd& herd) -> QWidget* {
+             herd.showPage("Contacts");
+             ClickRow(herd.window->fmeContacts->lstContacts, 0);
+             return frmContacts::loaded();
+         }}};
+    return editors;
+}
+
+const RowEditor& rowEditor(const char* row)
+{
+    for (const RowEditor& e : rowEditors()) {
+        if (qstrcmp(e.row, row) == 0)
+            return e;
+    }
+    qFatal("no editor for the row %s", row);
+}
+
+// Fix Data > Find and Replace, as the user fills it in (no backup first).
+void replaceInFixData(MainHerd& herd, const char* table, const char* field, const char* what, const char* with)
+{
+    herd.env.prompt().answer(Prompt::Answer::No);
+    herd.window->menuItem(QStringLiteral("mnuReplace"))->trigger();
+    frmSQL* w = frmSQL::loaded();
+    QVERIFY(w);
+    pick(w->cboTable, QString::fromLatin1(table));
+    pick(w->cboField, QString::fromLatin1(field));
+    TypeInto(w->cboReplaceWhat, QString::fromLatin1(what));
+    TypeInto(w->cboReplaceWith, QString::fromLatin1(with));
+    QTest::mouseClick(w->cmdGo, Qt::LeftButton);
+    frmSQL::unload();
+}
 } // namespace
 
 class tst_HerdChanges : public QObject {
@@ -186,6 +308,8 @@ private Q_SLOTS:
     void fixDataToolsAnnounce();
     void rowEditorUpdatesReadTheirRow_data();
     void rowEditorUpdatesReadTheirRow();
+    void rowEditorKeepsChangesMadeMeanwhile_data();
+    void rowEditorKeepsChangesMadeMeanwhile();
     void financeRowAfterSeparateTitles();
     void treatmentUpdateFollowsItsAnimal();
     void windowsThatListAnimalsFollow_data();
@@ -193,6 +317,8 @@ private Q_SLOTS:
     void resultListAfterSaleAndDeath();
     void editorSaveLeavesTheCurrentAnimalToTheMainWindow();
     void deletedAncestorsBoxOpensNoBlankEditor();
+    void editorCloseShowsThePageOnce_data();
+    void editorCloseShowsThePageOnce();
 
 private:
     QTemporaryDir m_settings;
@@ -361,71 +487,20 @@ void tst_HerdChanges::fixDataToolsAnnounce()
 void tst_HerdChanges::rowEditorUpdatesReadTheirRow_data()
 {
     QTest::addColumn<QString>("table");
-    QTest::addColumn<std::function<QWidget*(MainHerd&)>>("open");
     QTest::addColumn<QString>("what");
-    using Open = std::function<QWidget*(MainHerd&)>;
-    QTest::newRow("finance") << "expenditure" << Open([](MainHerd& herd) -> QWidget* {
-        herd.showPage("Finance");
-        ClickRow(herd.window->fmeExpenditure->lstExpend, 0);
-        return frmExpenditure::loaded();
-    }) << "finance record";
-    QTest::newRow("treatment") << "vaccinations" << Open([](MainHerd& herd) -> QWidget* {
-        herd.showPage("Health");
-        ClickRow(herd.window->fmeHealth->lstVaccination, 0);
-        return frmVaccination::loaded();
-    }) << "treatment record";
-    QTest::newRow("weight") << "weights" << Open([](MainHerd& herd) -> QWidget* {
-        herd.showPage("Health");
-        ClickRow(herd.window->fmeHealth->lstWeight, 0);
-        return frmWeight::loaded();
-    }) << "weight record";
-    QTest::newRow("journal") << "journal" << Open([](MainHerd& herd) -> QWidget* {
-        herd.showPage("Journal");
-        ClickRow(herd.window->fmeJournal->lstJournal, 0, true);
-        return frmAddJournal::loaded();
-    }) << "journal entry";
-    QTest::newRow("mating") << "Breeding" << Open([](MainHerd& herd) -> QWidget* {
-        herd.showPage("Breeding");
-        ClickRow(herd.window->fmeBreeding->lstMating, 0);
-        return frmAddBreed::loaded();
-    }) << "mating record";
-    QTest::newRow("sale") << "soldstock" << Open([](MainHerd& herd) -> QWidget* {
-        herd.showPage("Sold Stock");
-        ClickRow(herd.window->fmeSoldStock->lstSold, 0);
-        return frmAddSold::loaded();
-    }) << "sale record";
-    QTest::newRow("show result") << "shows" << Open([](MainHerd& herd) -> QWidget* {
-        herd.showPage("Shows");
-        ClickRow(herd.window->fmeShows->lstShows, 0);
-        return frmAddShow::loaded();
-    }) << "show result";
+    for (const RowEditor& e : rowEditors())
+        QTest::newRow(e.row) << e.table << e.what;
 }
 
 void tst_HerdChanges::rowEditorUpdatesReadTheirRow()
 {
     QFETCH(QString, table);
-    QFETCH(std::function<QWidget*(MainHerd&)>, open);
     QFETCH(QString, what);
     MainHerd herd;
-    Database& db = *app().dbMain;
-    db.exec(QStringLiteral("INSERT INTO expenditure (name, expense_date, amount, income, category, details) "
-                           "VALUES ('Bella', '2026-05-01', 5, 0, 'Feed', 'Hay')"));
-    db.exec(QStringLiteral("INSERT INTO vaccinations (name, duedate, vaccination, done) VALUES ('Bella', '2026-05-01', "
-                           "'Wormer', 'n')"));
-    db.exec(QStringLiteral("INSERT INTO weights (name, weightdate, weighttime, weight) VALUES ('Bella', '2026-05-01', "
-                           "'10:00', '2.5')"));
-    db.exec(QStringLiteral("INSERT INTO journal (nameId, journalDate, journalNote) VALUES (?, '2026-05-01', 'Weaned')"),
-            {herd.bella});
-    AddMating({{"Boar", "Rex"}, {"Sow", "Bella"}, {"Mated", "2026-03-01"}});
-    AddSale({{"Offspring", "Kit"}, {"Sire", "Rex"}, {"Dam", "Bella"}, {"Breed", "Lop"}, {"Colour", "Red"},
-             {"DOB", "2026-03-01"}, {"DateSold", "2026-06-01"}, {"SoldTo", "Ann"}});
-    db.exec(QStringLiteral("INSERT INTO shows (name, show, showDate, class) VALUES ('Bella', 'Fair', '2026-05-01', "
-                           "'Adult')"));
-    herd.pick(QStringLiteral("Rex"));
-    herd.pick(QStringLiteral("Bella"));
-    QWidget* w = open(herd);
+    addOneRowEach(herd);
+    QWidget* w = rowEditor(QTest::currentDataTag()).open(herd);
     QVERIFY(w && w->isVisible());
-    db.exec(QStringLiteral("DELETE FROM ") + table);
+    app().dbMain->exec(QStringLiteral("DELETE FROM ") + table);
     herd.env.prompt().shown.clear();
     QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdUpdate")), Qt::LeftButton);
     QVERIFY(w->isVisible());
@@ -434,6 +509,67 @@ void tst_HerdChanges::rowEditorUpdatesReadTheirRow()
                          " is no longer in this herd book: it was deleted while this window was open. Nothing was "
                          "saved."});
     QCOMPARE(one(QStringLiteral("SELECT COUNT(*) FROM ") + table), QStringLiteral("0"));
+}
+
+// An editor open on a row while another column of it is changed elsewhere: its Update writes what
+// the user typed and keeps the other change.
+void tst_HerdChanges::rowEditorKeepsChangesMadeMeanwhile_data()
+{
+    QTest::addColumn<std::function<void(MainHerd&)>>("change");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("stored"); // the changed column | the typed one
+    using Change = std::function<void(MainHerd&)>;
+    const auto replace = [](const char* table, const char* field, const char* what, const char* with) {
+        return Change([=](MainHerd& herd) { replaceInFixData(herd, table, field, what, with); });
+    };
+    const auto statement = [](const char* sql) {
+        return Change([=](MainHerd&) { runStatement(QString::fromLatin1(sql)); });
+    };
+    const QString may8 = FormatShortDate(QDate(2026, 5, 8));
+    QTest::newRow("finance") << replace("Expenditure", "category", "Feed", "Fodder") << "txtExpenditure" << "Straw"
+                             << "SELECT category || '|' || details FROM expenditure" << "Fodder|Straw";
+    QTest::newRow("treatment") << replace("Vaccinations", "vaccination", "Wormer", "Dewormer") << "txtVacsDate" << may8
+                               << "SELECT vaccination || '|' || duedate FROM vaccinations" << "Dewormer|2026-05-08";
+    QTest::newRow("weight") << statement("UPDATE weights SET weightTime = '11:30'") << "txtWeight" << "3.1"
+                            << "SELECT weightTime || '|' || weight FROM weights" << "11:30|3.1";
+    QTest::newRow("journal") << statement("UPDATE journal SET journalNote = 'Weaned at 8 weeks'") << "txtJournalDate"
+                             << may8 << "SELECT journalNote || '|' || journalDate FROM journal"
+                             << "Weaned at 8 weeks|2026-05-08";
+    QTest::newRow("mating") << statement("UPDATE Breeding SET Colour = 'Two agouti, one black'") << "txtBoarNum" << "3"
+                            << "SELECT Colour || '|' || NumBoars FROM Breeding" << "Two agouti, one black|3";
+    QTest::newRow("sale") << statement("UPDATE soldstock SET SoldTo = 'Bob'") << "txtPurchaseNotes" << "Paid"
+                          << "SELECT SoldTo || '|' || Address FROM soldstock" << "Bob|Paid";
+    QTest::newRow("show result") << statement("UPDATE shows SET judge = 'Mr Grey'") << "txtPlace" << "1st"
+                                 << "SELECT judge || '|' || place FROM shows" << "Mr Grey|1st";
+    QTest::newRow("reminder") << replace("Reminders", "reminder", "Order hay", "Order straw") << "txtReminderDate"
+                              << may8 << "SELECT reminder || '|' || duedate FROM reminders" << "Order straw|2026-05-08";
+    QTest::newRow("contact") << replace("Contacts", "category", "Vet", "Vets") << "txtPhone" << "555"
+                             << "SELECT category || '|' || phone FROM contacts" << "Vets|555";
+}
+
+void tst_HerdChanges::rowEditorKeepsChangesMadeMeanwhile()
+{
+    QFETCH(std::function<void(MainHerd&)>, change);
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, query);
+    QFETCH(QString, stored);
+    MainHerd herd;
+    addOneRowEach(herd);
+    QWidget* w = rowEditor(QTest::currentDataTag()).open(herd);
+    QVERIFY(w && w->isVisible());
+    change(herd);
+    settle();
+    QVERIFY(w->isVisible());
+    QWidget* field = w->findChild<QWidget*>(box);
+    QVERIFY(field);
+    TypeInto(field, typed);
+    herd.env.prompt().shown.clear();
+    QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdUpdate")), Qt::LeftButton);
+    QVERIFY2(herd.env.prompt().shown.isEmpty(), qPrintable(herd.env.prompt().messages().join('\n')));
+    QCOMPARE(one(query), stored);
 }
 
 // A finance row listed for CH Lily: after Separate Titles the page reads its rows again, and the
@@ -583,6 +719,24 @@ void tst_HerdChanges::windowsThatListAnimalsFollow_data()
     QTest::newRow("printable list, renamed") << printList << renameMum << printed << "Bella,Kit,Mummy,Rex";
     QTest::newRow("printable list, deleted") << printList << deleteMum << printed << "Bella,Kit,Rex";
     QTest::newRow("printable list, Join Titles") << printList << joinTitles << printed << "Bella,CH Rex,Kit,Mum";
+    // A weighing saved in the weight editor is copied into the custom field named Weight.
+    QTest::newRow("printable list, weighed")
+        << Act([printList](MainHerd& herd) {
+               app().dbMain->exec(QStringLiteral("UPDATE rozozodu SET fldCustomName1 = 'Weight'"));
+               app().currentUser->CustomName1 = QStringLiteral("Weight");
+               app().currentUser->WeightMeasure = QStringLiteral("kilograms");
+               printList(herd);
+           })
+        << Act([](MainHerd& herd) {
+               herd.showPage("Health");
+               QTest::mouseClick(herd.window->fmeHealth->cmdAddWeight, Qt::LeftButton);
+               frmWeight* w = frmWeight::loaded();
+               QVERIFY(w);
+               TypeInto(w->txtWeight, QStringLiteral("3"));
+               QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+           })
+        << Read([](MainHerd&) { return ColumnTexts(frmList::loaded()->lstPrint, 7).join(QLatin1Char(',')); })
+        << "3 kilograms,,,";
 }
 
 void tst_HerdChanges::windowsThatListAnimalsFollow()
@@ -675,6 +829,46 @@ void tst_HerdChanges::deletedAncestorsBoxOpensNoBlankEditor()
     settle();
     QVERIFY(!frmAdd::isLoaded());
     QCOMPARE(herd.env.prompt().messages(), QStringList());
+}
+
+// An editor that saves and closes while the Health page is shown: the page is shown again once,
+// not once by the editor and again as the main window follows the change.
+void tst_HerdChanges::editorCloseShowsThePageOnce_data()
+{
+    QTest::addColumn<std::function<void(MainHerd&)>>("save");
+    using Save = std::function<void(MainHerd&)>;
+    QTest::newRow("animal editor") << Save([](MainHerd& herd) {
+        herd.window->menuItem(QStringLiteral("mnuEdit"))->trigger(); // Edit Current Record
+        frmAdd* w = frmAdd::loaded();
+        QVERIFY(w);
+        TypeInto(w->cboColour, QStringLiteral("Sable"));
+        QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+    });
+    QTest::newRow("weight editor") << Save([](MainHerd& herd) {
+        QTest::mouseClick(herd.window->fmeHealth->cmdAddWeight, Qt::LeftButton);
+        frmWeight* w = frmWeight::loaded();
+        QVERIFY(w);
+        TypeInto(w->txtWeight, QStringLiteral("3"));
+        QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+    });
+}
+
+void tst_HerdChanges::editorCloseShowsThePageOnce()
+{
+    QFETCH(std::function<void(MainHerd&)>, save);
+    MainHerd herd;
+    herd.showPage("Health");
+    settle();
+    // The weights list is emptied as often as the page is shown.
+    QSignalSpy emptied(herd.window->fmeHealth->lstWeight->model(), &QAbstractItemModel::modelReset);
+    herd.showPage("Individual");
+    herd.showPage("Health");
+    const qsizetype oneShow = emptied.size();
+    QVERIFY(oneShow > 0);
+    emptied.clear();
+    save(herd);
+    settle();
+    QCOMPARE(emptied.size(), oneShow);
 }
 
 QTEST_MAIN(tst_HerdChanges)

@@ -47,8 +47,10 @@ struct Herd {
         app().currentUser = user;
         app().dbMain->exec(QStringLiteral("UPDATE rozozodu SET fldCustomName1 = ?, fldCustomName2 = ?"),
                            {field1, field2});
-        AddAnimal(QStringLiteral("Bella"));
-        AddAnimal(QStringLiteral("Bo"));
+        // Current stock, as the main window's own search lists them.
+        const QVariantMap stock{{"owner", -1}, {"sold", 0}, {"deceased", 0}};
+        AddAnimal(QStringLiteral("Bella"), stock);
+        AddAnimal(QStringLiteral("Bo"), stock);
     }
     ~Herd() { unloadWindows(); }
 
