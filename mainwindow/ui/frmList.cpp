@@ -29,7 +29,7 @@ frmList::frmList()
     setWindowTitle(QStringLiteral("Print List"));
     // 1000 pixels wide: the window and its frame fit a screen 1024 pixels wide.
     resize(TwipsToPixelRect(0, 0, kWindowWidth, 10380).size());
-    // A smaller screen gets a smaller window; the columns take their shares of what is there.
+    // A smaller screen gets a smaller window; the columns share what is there.
     if (const QScreen* screen = this->screen())
         resize(size().boundedTo(screen->availableGeometry().size().shrunkBy(kFrameAllowance)));
 

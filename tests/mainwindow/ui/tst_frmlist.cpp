@@ -240,7 +240,7 @@ void tst_frmList::fitsASmallScreen()
     QVERIFY(area.contains(w->frameGeometry().topLeft()));
     QVERIFY(w->frameGeometry().right() <= area.right());
     QVERIFY(w->frameGeometry().bottom() <= area.bottom());
-    // The list takes the window's width, and its columns their shares of it.
+    // The list takes the window's width, and its columns fit within it.
     QCOMPARE(w->lstPrint->width(), w->width());
     int columns = 0;
     for (int c = 0; c < w->lstPrint->columnCount(); ++c)
