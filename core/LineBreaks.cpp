@@ -57,3 +57,22 @@ QStringList BreakToWidth(const QString& line, double room, const std::function<d
     pieces << line.mid(start);
     return pieces;
 }
+
+QString BreakLongWords(const QString& text, double room, const std::function<double(const QString&)>& width)
+{
+    const QChar breakHere(0x200B); // zero-width space
+    QString out;
+    out.reserve(text.size());
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && !text.at(end).isSpace() && text.at(end) != breakHere)
+            ++end;
+        const QString word = text.mid(start, end - start);
+        out += word.isEmpty() || width(word) <= room ? word : BreakToWidth(word, room, width).join(breakHere);
+        if (end < text.size())
+            out += text.at(end++);
+        start = end;
+    }
+    return out;
+}

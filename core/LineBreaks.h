@@ -12,6 +12,11 @@
 // fits, or a single letter, stays whole.
 QStringList BreakToWidth(const QString& line, double room, const std::function<double(const QString&)>& width);
 
+// The text with a place to break (a zero-width space) between the pieces of each word wider than
+// room (BreakToWidth), so that a box that wraps at blanks wraps such a word too rather than cut it
+// at its edge. Blanks, line ends and words that fit stay as they are.
+QString BreakLongWords(const QString& text, double room, const std::function<double(const QString&)>& width);
+
 // The positions in text after each whole letter (grapheme cluster), in order, the last being its
 // length: the places where a line may be cut inside a word.
 QList<qsizetype> LetterEnds(const QString& text);

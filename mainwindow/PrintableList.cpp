@@ -25,13 +25,6 @@ QStringList PrintableListCaptions()
     return captions;
 }
 
-const QList<double>& PrintableListWidths()
-{
-    static const QList<double> widths{0.0,      1.0 / 5,  1.0 / 20, 1.0 / 15, 1.0 / 8,  1.0 / 20, 1.0 / 20,
-                                      1.0 / 16, 1.0 / 16, 1.0 / 16, 1.0 / 16, 1.0 / 16, 1.0 / 16};
-    return widths;
-}
-
 QMap<int, QString> PrintableListRoomTexts()
 {
     QString sex;
@@ -41,31 +34,6 @@ QMap<int, QString> PrintableListRoomTexts()
             sex = word;
     }
     return {{2, sex}, {3, FormatShortDate(QDate(2026, 12, 28))}};
-}
-
-QList<int> PrintableListColumnWidths(int listWidth, const QList<int>& minimums)
-{
-    const QList<double>& shares = PrintableListWidths();
-    QList<int> widths;
-    int excess = 0;
-    int room = 0;
-    for (int c = 0; c < shares.size(); ++c) {
-        const int share = int(std::floor(listWidth * shares[c]));
-        const int minimum = shares[c] > 0 ? minimums.value(c) : 0; // a hidden column stays hidden
-        widths << std::max(share, minimum);
-        excess += std::max(0, minimum - share);
-        room += std::max(0, share - minimum);
-    }
-    if (excess == 0 || room == 0)
-        return widths;
-    const double taken = std::min(1.0, double(excess) / room);
-    for (int c = 0; c < shares.size(); ++c) {
-        const int minimum = shares[c] > 0 ? minimums.value(c) : 0;
-        if (widths[c] > minimum)
-            widths[c] -= int(std::ceil((widths[c] - minimum) * taken));
-        widths[c] = std::max(widths[c], minimum);
-    }
-    return widths;
 }
 
 QList<QStringList> PrintableListRows()

@@ -9,15 +9,9 @@
 // The 13 column captions: "ID", "Name", "Sex", "DOB", the colour word of the user's country,
 // "Identification", "Cage", then the user's names of custom fields 1 to 6 (also when empty).
 QStringList PrintableListCaptions();
-// Each column's width as a fraction of the list's width, by column: ID hidden (0).
-const QList<double>& PrintableListWidths();
 // Texts that columns keep room for besides their headings, by column: the longest sex word and
 // a date in the herd's short form with two-digit day and month.
 QMap<int, QString> PrintableListRoomTexts();
-// The widths of the columns in a list listWidth wide: each column its share, never less than its
-// minimum (by column); what the minimums add is taken from the columns with room above their own
-// minimum, in proportion to that room, as far as it goes.
-QList<int> PrintableListColumnWidths(int listWidth, const QList<int>& minimums);
 // One row per animal of the last search (SearchResultRows), in its order, texts by column: the
 // name and custom fields with stored apostrophes shown again, the sex in the user's words, the
 // date of birth in the short date format (empty when none).

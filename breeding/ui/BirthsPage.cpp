@@ -11,6 +11,7 @@
 #include "core/Prompt.h"
 #include "core/User.h"
 #include "core/Utilities.h"
+#include "core/ui/ListColumns.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/MainView.h"
 #include "core/ui/PlatformUi.h"
@@ -208,13 +209,9 @@ void BirthsPage::FillLitterPage(LitterQuery query)
     lstLitters->hide();
     lstLitters->clear();
     const User& u = CurrentUserSettings();
-    const int w = lstLitters->width();
     lstLitters->setColumnCount(7);
     lstLitters->setHeaderLabels({QStringLiteral("ID"), QStringLiteral("Birth Date"), u.Mother, u.Father,
                                  QStringLiteral("Offspring"), QStringLiteral("Sex"), QStringLiteral("Details")});
-    const int widths[] = {0, w / 10, w / 6, w / 6, w / 6, w / 10, w};
-    for (int c = 0; c < 7; ++c)
-        lstLitters->setColumnWidth(c, widths[c]);
     lstLitters->setColumnHidden(0, true);
 
     try {
@@ -227,6 +224,7 @@ void BirthsPage::FillLitterPage(LitterQuery query)
     for (const LitterListRow& r : std::as_const(m_rows))
         items.append(new LitterItem(&r));
     lstLitters->addTopLevelItems(items);
+    FitListColumns(lstLitters);
     StripeListView(lstLitters, QStringLiteral("buttonface"));
     lstLitters->show();
 }

@@ -14,6 +14,7 @@
 #include "core/Schema.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
+#include "core/ui/ListColumns.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/MainView.h"
 #include "core/ui/PlatformUi.h"
@@ -242,16 +243,12 @@ void BreedingPage::FillMatingPage(const MatingQuery& query)
     lstMating->hide();
     lstMating->clear();
     const User& u = CurrentUserSettings();
-    const int w = lstMating->width();
     lstMating->setColumnCount(kColumns);
     lstMating->setHeaderLabels({QStringLiteral("ID"), u.Father, u.Mother, QStringLiteral("Mated"),
                                 QStringLiteral("Nestbox"), QStringLiteral("Birth Date"), QStringLiteral("Wean"),
                                 QStringLiteral("Rebreed"), QStringLiteral("Results"), QStringLiteral("Notes"),
                                 QStringLiteral("sqlMated"), QStringLiteral("sqlNestbox"),
                                 QStringLiteral("sqlBirthDate"), QStringLiteral("sqlWean"), QStringLiteral("sqlRebreed")});
-    const int widths[] = {0, w / 6, w / 6, w / 14, w / 14, w / 10, w / 14, w / 14, w / 8};
-    for (int c = 0; c < 9; ++c)
-        lstMating->setColumnWidth(c, widths[c]);
     for (int c : {0, 10, 11, 12, 13, 14})
         lstMating->setColumnHidden(c, true);
 
@@ -267,6 +264,7 @@ void BreedingPage::FillMatingPage(const MatingQuery& query)
     for (const MatingListRow& r : std::as_const(m_rows))
         items.append(new MatingItem(&r));
     lstMating->addTopLevelItems(items);
+    FitListColumns(lstMating);
     if (m_sortColumn >= 0) {
         lstMating->sortItems(m_sortColumn, m_sortOrder);
         const int shown = m_sortColumn > kLastDateColumn + 2 ? m_sortColumn - kSortKeyOffset : m_sortColumn;

@@ -25,11 +25,8 @@ void SetListColumns(QTreeWidget* list, const QVector<ListColumn>& columns)
         titles << c.title;
     list->setColumnCount(int(columns.size()));
     list->setHeaderLabels(titles);
-    for (int i = 0; i < columns.size(); ++i) {
-        list->setColumnHidden(i, columns[i].width == 0);
-        if (columns[i].width > 0)
-            list->setColumnWidth(i, columns[i].width);
-    }
+    for (int i = 0; i < columns.size(); ++i)
+        list->setColumnHidden(i, !columns[i].shown);
 }
 
 QTreeWidgetItem* NewListRow(qint64 id, const QStringList& cells)

@@ -48,10 +48,11 @@ private:
 
 struct ListColumn {
     QString title;
-    int width; // pixels; 0 hides the column (ids and sort keys)
+    bool shown = true; // ids and sort keys are not
 };
 
-// Clears the list's rows and sets its columns afresh (a width the user dragged lasts until then).
+// Clears the list's rows and sets its columns afresh; once the rows are in, FitListColumns gives
+// the columns their widths (a width the user dragged lasts until then).
 void SetListColumns(QTreeWidget* list, const QVector<ListColumn>& columns);
 // One row for a list page: the id as its first cell, then the other cells. Pages add their rows in
 // one go (addTopLevelItems), which is far quicker than one by one for a long list.

@@ -12,6 +12,7 @@
 #include "core/Logs.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
+#include "core/ui/ListColumns.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/MainView.h"
 #include "core/ui/PlatformUi.h"
@@ -182,21 +183,18 @@ void SoldStockPage::Fill12MonthSoldList()
 void SoldStockPage::FillSoldPage(const QList<SaleLine>& lines)
 {
     lstSold->setUpdatesEnabled(false);
-    const int w = lstSold->width();
-    // A date column shows its whole date whatever the font.
-    const int date = qMax(w / 16, lstSold->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 8);
-    SetListColumns(lstSold, {{QStringLiteral("ID"), 0},
-                             {QStringLiteral("Name"), w / 7},
-                             {QStringLiteral("Father"), w / 7},
-                             {QStringLiteral("Mother"), w / 7},
-                             {QStringLiteral("DOB"), date},
-                             {QStringLiteral("Breed"), w / 12},
-                             {LocalWord(QStringLiteral("Colour")), w / 12},
-                             {QStringLiteral("Date Sold"), date},
-                             {QStringLiteral("Sold To"), w / 12},
-                             {QStringLiteral("Notes"), w},
-                             {QStringLiteral("sqlDOB"), 0},
-                             {QStringLiteral("sqlDateSold"), 0}});
+    SetListColumns(lstSold, {{QStringLiteral("ID"), false},
+                             {QStringLiteral("Name")},
+                             {QStringLiteral("Father")},
+                             {QStringLiteral("Mother")},
+                             {QStringLiteral("DOB")},
+                             {QStringLiteral("Breed")},
+                             {LocalWord(QStringLiteral("Colour"))},
+                             {QStringLiteral("Date Sold")},
+                             {QStringLiteral("Sold To")},
+                             {QStringLiteral("Notes")},
+                             {QStringLiteral("sqlDOB"), false},
+                             {QStringLiteral("sqlDateSold"), false}});
     QList<QTreeWidgetItem*> rows;
     rows.reserve(lines.size());
     for (const SaleLine& s : lines) {
@@ -206,6 +204,9 @@ void SoldStockPage::FillSoldPage(const QList<SaleLine>& lines)
         rows << row;
     }
     lstSold->addTopLevelItems(rows);
+    // A date column shows its whole date whatever the font.
+    const int date = CellTextWidth(lstSold, QStringLiteral("00/00/0000"));
+    FitListColumns(lstSold, {{4, date}, {7, date}});
     sorting->apply();
     StripeListView(lstSold, QStringLiteral("buttonface"));
     lstSold->setUpdatesEnabled(true);

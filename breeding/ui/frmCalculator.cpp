@@ -13,6 +13,7 @@
 #include "core/TextUtils.h"
 #include "core/User.h"
 #include "core/ui/HeldNames.h"
+#include "core/ui/ListColumns.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/PlatformUi.h"
 #include "core/ui/TreePage.h"
@@ -261,16 +262,13 @@ void frmCalculator::resetbuttons()
         b->setEnabled(true);
 }
 
-void frmCalculator::setColumns(const QStringList& headers, const QList<double>& shares)
+void frmCalculator::setColumns(const QStringList& headers, bool idColumn)
 {
     lstCoefficient->clear();
     lstCoefficient->setColumnCount(headers.size());
     lstCoefficient->setHeaderLabels(headers);
-    const int w = lstCoefficient->width();
-    for (int c = 0; c < shares.size(); ++c) {
-        lstCoefficient->setColumnHidden(c, shares[c] == 0);
-        lstCoefficient->setColumnWidth(c, int(w * shares[c]));
-    }
+    for (int c = 0; c < headers.size(); ++c)
+        lstCoefficient->setColumnHidden(c, idColumn && c == 0);
 }
 
 void frmCalculator::sortByCoefficient()
@@ -297,7 +295,7 @@ void frmCalculator::cmdCalculateCoef_Click()
     setColumns({QStringLiteral("id"), QStringLiteral("Common Ancestor"), QStringLiteral("Gen. from ") + u.Father,
                 QStringLiteral("Gen. from ") + u.Mother, QStringLiteral("Contribution %"),
                 QStringLiteral("Common Ancestor's own Inbreeding")},
-               {0, 0.25, 0.11, 0.11, 0.1, 3});
+               true);
     // A box still naming an animal renamed meanwhile shows its present name; a deleted one is said.
     if (!TakePresentNames({cboCoefficient[1], cboCoefficient[2]})) {
         resetbuttons();
@@ -329,6 +327,7 @@ void frmCalculator::cmdCalculateCoef_Click()
                 c = CalculateCoi(QString(), EncodeQuote(male), EncodeQuote(female), generations, true, callbacks);
             if (m_sortColumn >= 0)
                 lstCoefficient->sortItems(m_sortColumn, m_sortOrder);
+            FitListColumns(lstCoefficient);
             const QColor colour = c < 0.25 ? kBlue : kRed;
             setGauge(c, colour);
             QPalette pal = lblDescription->palette();
@@ -372,7 +371,7 @@ void frmCalculator::calculateCOI(bool mineOnly)
         cboCoefficient[i]->setEditText(QString());
     setColumns({QStringLiteral("Name"), QStringLiteral("Breed"), QStringLiteral("Sex"),
                 QStringLiteral("Inbreeding Coefficient")},
-               {0.3, 0.2, 0.1, 0.4});
+               false);
     m_sortColumn = 3;
     m_sortOrder = Qt::DescendingOrder;
 
@@ -408,6 +407,7 @@ void frmCalculator::calculateCOI(bool mineOnly)
     if (result == CoiRunResult::Completed) {
         lblDescription->setText(QStringLiteral("Operation completed"));
         sortByCoefficient();
+        FitListColumns(lstCoefficient);
     } else {
         // Nothing was kept: the list no longer tells what is stored.
         lstCoefficient->clear();
@@ -439,7 +439,7 @@ void frmCalculator::listStored(const QString& caption)
     }
     setColumns({QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Breed"), QStringLiteral("Sex"),
                 QStringLiteral("Inbreeding Coefficient")},
-               {0, 0.3, 0.2, 0.1, 0.4});
+               true);
     std::vector<StoredCoiRow> rows;
     try {
         ForEachStoredCoiRow(mine ? CoiScope::CurrentStock : CoiScope::AllAnimals, [&](const StoredCoiRow& r) {
@@ -463,6 +463,7 @@ void frmCalculator::listStored(const QString& caption)
         const StoredCoiRow& r = rows[size_t(order[i])];
         return listRow({r.name, r.name, r.breed, r.sexWord, r.coiText}, {{4, r.percent}});
     });
+    FitListColumns(lstCoefficient);
 }
 
 QElapsedTimer frmCalculator::beginStepping()

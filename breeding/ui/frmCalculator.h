@@ -65,7 +65,8 @@ protected:
 private:
     // Gauge: a share of the frame's width (0 to 1) in the colour given.
     void setGauge(double share, const QColor& colour);
-    void setColumns(const QStringList& headers, const QList<double>& shares);
+    // Empties the list and names its columns; the first is hidden when it holds ids.
+    void setColumns(const QStringList& headers, bool idColumn);
     void sortByCoefficient();
     // The sort the list is in (its column and order, shown in the header), without sorting it.
     void showSortedBy(int column, Qt::SortOrder order);

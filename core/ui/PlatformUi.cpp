@@ -3,6 +3,7 @@
 #include "core/Platform.h"
 #include "core/ScreenPicture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPixmap>
@@ -98,6 +99,14 @@ void FitToText(QWidget* control)
 {
     if (control)
         control->setGeometry(TextFitted(control, control->geometry()));
+}
+
+int WidthForTitle(const QString& title)
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(title) + 6 * metrics.height() + 48;
 }
 
 QString LabelLineBreaks(QString text)

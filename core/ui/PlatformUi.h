@@ -27,6 +27,9 @@ void SetFormTopmost(QWidget* window, bool onTop);
 QRect TextFitted(const QWidget* control, const QRect& place);
 // Gives a control the place it needs for its present text (see TextFitted).
 void FitToText(QWidget* control);
+// The width a window needs for its title to read whole in the title bar: the title in the title
+// bar's font (bold, as most window managers draw it) beside the bar's icon and buttons.
+int WidthForTitle(const QString& title);
 // The text as a label shows its lines: CR LF and a bare CR (the stored texts' line ends) become LF.
 QString LabelLineBreaks(QString text);
 

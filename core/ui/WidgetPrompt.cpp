@@ -1,5 +1,7 @@
 #include "core/ui/WidgetPrompt.h"
 
+#include "core/ui/PlatformUi.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -64,16 +66,6 @@ QList<QPair<QMessageBox::StandardButton, Prompt::Answer>> buttonsOf(Prompt::Butt
     return {{M::Ok, A::Ok}};
 }
 
-// The width a box needs for its title to read whole in the title bar: the title in the title
-// bar's font (bold, as most window managers draw it) beside the bar's icon and buttons.
-int widthForTitle(const QString& title)
-{
-    QFont font = QApplication::font("QMdiSubWindowTitleBar");
-    font.setBold(true);
-    const QFontMetrics metrics(font);
-    return metrics.horizontalAdvance(title) + 6 * metrics.height() + 48;
-}
-
 QMessageBox::Icon iconOf(Prompt::Icon i)
 {
     switch (i) {
@@ -105,7 +97,7 @@ Prompt::Answer WidgetPrompt::message(const Box& box)
     // A short text makes a narrow box, whose title the window manager would cut ("Find...ace"):
     // the box is made wide enough for its title.
     if (auto* grid = qobject_cast<QGridLayout*>(mb.layout()))
-        grid->addItem(new QSpacerItem(widthForTitle(box.title), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+        grid->addItem(new QSpacerItem(WidthForTitle(box.title), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
                       grid->rowCount(), 0, 1, grid->columnCount());
     const int def = box.defaultButton - 1;
     if (def >= 0 && def < buttons.size())

@@ -21,6 +21,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -81,6 +82,11 @@ frmFtp::frmFtp()
     txtMessage->setReadOnly(true);
     cmdRestore->setEnabled(false);
     cmdDelete->setEnabled(false);
+    m_designWidth = width();
+    for (QWidget* control : {static_cast<QWidget*>(lblDirections), static_cast<QWidget*>(lstRestore),
+                             static_cast<QWidget*>(cmdRestore), static_cast<QWidget*>(cmdDelete),
+                             static_cast<QWidget*>(cmdCancel), static_cast<QWidget*>(txtMessage)})
+        m_design.insert(control, control->geometry());
     tmrMessage = new QTimer(this);
     tmrMessage->setObjectName(QStringLiteral("tmrMessage"));
     tmrMessage->setInterval(300);
@@ -122,6 +128,41 @@ void frmFtp::queryUnload(QCloseEvent* event, UnloadMode mode)
         return;
     }
     abandonTransfer();
+}
+
+void frmFtp::changeEvent(QEvent* event)
+{
+    Form::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange)
+        widenForTitle();
+}
+
+void frmFtp::widenForTitle()
+{
+    int wanted = std::max(m_designWidth, WidthForTitle(windowTitle()));
+    if (const QScreen* screen = this->screen()) {
+        // The window's frame stays on the screen too.
+        const int frame = std::max(0, frameGeometry().width() - width());
+        wanted = std::min(wanted, screen->availableGeometry().width() - std::max(frame, 8));
+    }
+    if (wanted <= width())
+        return;
+    const int extra = wanted - m_designWidth;
+    setFixedWidth(wanted);
+    for (auto it = m_design.cbegin(); it != m_design.cend(); ++it) {
+        QRect place = it.value();
+        if (qobject_cast<QPushButton*>(it.key()))
+            place.translate(extra, 0);
+        else
+            place.setWidth(place.width() + extra);
+        it.key()->setGeometry(place);
+    }
+    // Kept on the screen where it grew past its right edge.
+    if (const QScreen* screen = this->screen(); screen && isVisible()) {
+        const QRect area = screen->availableGeometry();
+        if (frameGeometry().right() > area.right())
+            move(std::max(area.left(), x() - (frameGeometry().right() - area.right())), y());
+    }
 }
 
 void frmFtp::GetInetSettings()

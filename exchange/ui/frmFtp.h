@@ -5,6 +5,7 @@
 #include "exchange/FtpTransfer.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -75,8 +76,13 @@ public:
 protected:
     void load() override;
     void queryUnload(QCloseEvent* event, UnloadMode mode) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // Widens the window (up to the screen's width) until its title reads whole; the list, the
+    // directions and the messages take the width, the buttons keep to the right edge. It never
+    // narrows again while open, so the animated captions do not make it jump.
+    void widenForTitle();
     struct Job; // one transfer: its stop flag and outcome, shared with its worker thread
     // Asks for whatever the account lacks (over this window); false when the user cancels.
     bool ensureAccount();
@@ -103,6 +109,8 @@ private:
     QPointer<QThread> m_worker;
     bool m_restoreOn = false;
     bool m_deleteOn = false;
+    QHash<QWidget*, QRect> m_design; // the controls' places at the design width
+    int m_designWidth = 0;
 };
 
 // Asks for the online archive account: server, user name, password, archive name and the

@@ -7,6 +7,7 @@
 #include "core/Logs.h"
 #include "core/Platform.h"
 #include "core/ui/DropDownComboBox.h"
+#include "core/ui/ListColumns.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/PlatformUi.h"
 #include "herd/Contacts.h"
@@ -106,14 +107,13 @@ void ContactsPage::FillContactsPage(const QString& category)
         ReportError(e, QStringLiteral("Contacts: Error listing contacts "), QStringLiteral("Error"));
     }
     lstContacts->setUpdatesEnabled(false);
-    const int w = lstContacts->width();
-    SetListColumns(lstContacts, {{QStringLiteral("ID"), 0},
-                                 {QStringLiteral("Name"), w / 7},
-                                 {QStringLiteral("Address"), w / 5},
-                                 {QStringLiteral("Phone"), w / 14},
-                                 {QStringLiteral("Email"), w / 8},
-                                 {QStringLiteral("Category"), w / 8},
-                                 {QStringLiteral("Notes"), w}});
+    SetListColumns(lstContacts, {{QStringLiteral("ID"), false},
+                                 {QStringLiteral("Name")},
+                                 {QStringLiteral("Address")},
+                                 {QStringLiteral("Phone")},
+                                 {QStringLiteral("Email")},
+                                 {QStringLiteral("Category")},
+                                 {QStringLiteral("Notes")}});
     // The old rows are gone (SetListColumns): the lines they showed may go too.
     m_lines = std::move(lines);
     m_listed = category;
@@ -122,6 +122,7 @@ void ContactsPage::FillContactsPage(const QString& category)
     for (const ContactLine& c : std::as_const(m_lines))
         rows << new ContactRow(&c);
     lstContacts->addTopLevelItems(rows);
+    FitListColumns(lstContacts);
     sorting->apply();
     StripeListView(lstContacts, QStringLiteral("buttonface"));
     lstContacts->setUpdatesEnabled(true);

@@ -10,6 +10,7 @@
 #include "core/Logs.h"
 #include "core/Platform.h"
 #include "core/TextUtils.h"
+#include "core/ui/ListColumns.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/PlatformUi.h"
 #include "herd/Finance.h"
@@ -193,16 +194,14 @@ void FinancePage::LoadExpenditure()
         ReportError(e, QStringLiteral("Finance: Error listing income and expenses "), QStringLiteral("Error"));
     }
     lstExpend->setUpdatesEnabled(false);
-    const int w = lstExpend->width();
-    const auto part = [w](double share) { return int(w * share); };
-    SetListColumns(lstExpend, {{QStringLiteral("ID"), 0},
-                               {QStringLiteral("Date"), part(0.08)},
-                               {QStringLiteral("Name"), part(0.25)},
-                               {QStringLiteral("Income"), part(0.08)},
-                               {QStringLiteral("Expense"), part(0.08)},
-                               {QStringLiteral("Category"), part(0.08)},
-                               {QStringLiteral("Details"), w},
-                               {QStringLiteral("SQL Date"), 0}});
+    SetListColumns(lstExpend, {{QStringLiteral("ID"), false},
+                               {QStringLiteral("Date")},
+                               {QStringLiteral("Name")},
+                               {QStringLiteral("Income")},
+                               {QStringLiteral("Expense")},
+                               {QStringLiteral("Category")},
+                               {QStringLiteral("Details")},
+                               {QStringLiteral("SQL Date"), false}});
     // The old rows are gone (SetListColumns): the lines they showed may go too.
     m_lines = std::move(list.lines);
     QList<QTreeWidgetItem*> rows;
@@ -210,6 +209,7 @@ void FinancePage::LoadExpenditure()
     for (const FinanceLine& line : std::as_const(m_lines))
         rows << new FinanceItem(&line);
     lstExpend->addTopLevelItems(rows);
+    FitListColumns(lstExpend);
     sorting->apply();
     showTotals(list);
     StripeListView(lstExpend, QStringLiteral("buttonface"));

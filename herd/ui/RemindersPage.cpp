@@ -8,6 +8,7 @@
 #include "core/Platform.h"
 #include "core/User.h"
 #include "core/Utilities.h"
+#include "core/ui/ListColumns.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/PlatformUi.h"
 #include "herd/Reminders.h"
@@ -67,17 +68,17 @@ void RemindersPage::Loadreminders()
         ReportError(e, QStringLiteral("Reminders: Error listing reminders "), QStringLiteral("Error"));
     }
     lstReminders->setUpdatesEnabled(false);
-    const int w = lstReminders->width();
-    SetListColumns(lstReminders, {{QStringLiteral("ID"), 0},
-                                  {QStringLiteral("Date"), w / 12},
-                                  {QStringLiteral("Reminder"), w / 2},
-                                  {QStringLiteral("Done"), w / 12},
-                                  {QStringLiteral("SQL Date"), 0}});
+    SetListColumns(lstReminders, {{QStringLiteral("ID"), false},
+                                  {QStringLiteral("Date")},
+                                  {QStringLiteral("Reminder")},
+                                  {QStringLiteral("Done")},
+                                  {QStringLiteral("SQL Date"), false}});
     QList<QTreeWidgetItem*> rows;
     rows.reserve(lines.size());
     for (const ReminderLine& r : lines)
         rows << NewListRow(r.id, {r.date, r.text, r.done, r.sqlDate});
     lstReminders->addTopLevelItems(rows);
+    FitListColumns(lstReminders);
     sorting->apply();
     StripeListView(lstReminders, QStringLiteral("buttonface"));
     lstReminders->setUpdatesEnabled(true);

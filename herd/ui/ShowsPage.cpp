@@ -12,6 +12,7 @@
 #include "core/Platform.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
+#include "core/ui/ListColumns.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/PlatformUi.h"
 #include "herd/Shows.h"
@@ -181,25 +182,24 @@ void ShowsPage::Fill12MonthShowList()
 void ShowsPage::FillShowPage(const QList<ShowLine>& lines)
 {
     lstShows->setUpdatesEnabled(false);
-    const int w = lstShows->width();
-    const auto part = [w](double share) { return int(w * share); };
-    SetListColumns(lstShows, {{QStringLiteral("ID"), 0},
-                              {QStringLiteral("Name"), part(0.2)},
-                              {QStringLiteral("Show"), part(0.1)},
-                              {QStringLiteral("Date"), part(0.07)},
-                              {QStringLiteral("Class"), part(0.05)},
-                              {QStringLiteral("Entries"), part(0.05)},
-                              {QStringLiteral("Place"), part(0.05)},
-                              {QStringLiteral("Points"), part(0.05)},
-                              {QStringLiteral("Judge"), part(0.15)},
-                              {QStringLiteral("Awards (click to view)"), w},
-                              {QStringLiteral("SQL Date"), 0}});
+    SetListColumns(lstShows, {{QStringLiteral("ID"), false},
+                              {QStringLiteral("Name")},
+                              {QStringLiteral("Show")},
+                              {QStringLiteral("Date")},
+                              {QStringLiteral("Class")},
+                              {QStringLiteral("Entries")},
+                              {QStringLiteral("Place")},
+                              {QStringLiteral("Points")},
+                              {QStringLiteral("Judge")},
+                              {QStringLiteral("Awards (click to view)")},
+                              {QStringLiteral("SQL Date"), false}});
     QList<QTreeWidgetItem*> rows;
     rows.reserve(lines.size());
     for (const ShowLine& s : lines)
         rows << NewListRow(s.id, {s.name, s.show, s.date, s.className, s.entries, s.place, s.points, s.judge, s.awards,
                                   s.sqlDate});
     lstShows->addTopLevelItems(rows);
+    FitListColumns(lstShows);
     sorting->apply();
     StripeListView(lstShows, QStringLiteral("buttonface"));
     lstShows->setUpdatesEnabled(true);

@@ -2,6 +2,7 @@
 
 #include "core/AppEvents.h"
 #include "core/ui/CutTexts.h"
+#include "core/ui/ListColumns.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/PlatformUi.h"
 #include "mainwindow/PrintableList.h"
@@ -28,7 +29,7 @@ frmList::frmList()
     setWindowTitle(QStringLiteral("Print List"));
     // 1000 pixels wide: the window and its frame fit a screen 1024 pixels wide.
     resize(TwipsToPixelRect(0, 0, kWindowWidth, 10380).size());
-    // A smaller screen gets a smaller window; the columns take their shares of what is there.
+    // A smaller screen gets a smaller window; the columns share what is there.
     if (const QScreen* screen = this->screen())
         resize(size().boundedTo(screen->availableGeometry().size().shrunkBy(kFrameAllowance)));
 
@@ -92,19 +93,17 @@ void frmList::AddResizeColumns()
     const QStringList captions = PrintableListCaptions();
     lstPrint->setColumnCount(int(captions.size()));
     lstPrint->setHeaderLabels(captions);
-    // Whole headings, dates and sex words, in the fonts the list shows them in.
-    QHeaderView* header = lstPrint->header();
-    QList<int> minimums;
-    for (int c = 0; c < captions.size(); ++c)
-        minimums << (captions[c].isEmpty() ? 0 : header->sectionSizeHint(c));
-    const int textMargin = lstPrint->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lstPrint) + 1;
-    const QFontMetricsF metrics(lstPrint->font());
+    lstPrint->setColumnHidden(0, true); // the id
+}
+
+void frmList::fitColumns()
+{
+    // Whole dates and sex words, in the font the list shows them in.
+    QMap<int, int> minimums;
     const QMap<int, QString> room = PrintableListRoomTexts();
     for (auto it = room.begin(); it != room.end(); ++it)
-        minimums[it.key()] = std::max(minimums[it.key()], int(std::ceil(metrics.horizontalAdvance(it.value()))) + 2 * textMargin);
-    const QList<int> widths = PrintableListColumnWidths(lstPrint->width(), minimums);
-    for (int c = 0; c < captions.size(); ++c)
-        header->resizeSection(c, widths.value(c));
+        minimums[it.key()] = CellTextWidth(lstPrint, it.value());
+    FitListColumns(lstPrint, minimums);
 }
 
 void frmList::fillPrintList()
@@ -114,8 +113,10 @@ void frmList::fillPrintList()
     lstPrint->setColumnCount(0);
     AddResizeColumns();
     const QList<QStringList> rows = PrintableListRows();
-    if (rows.isEmpty())
+    if (rows.isEmpty()) {
+        fitColumns();
         return;
+    }
     QList<QTreeWidgetItem*> items;
     items.reserve(rows.size());
     for (const QStringList& row : rows) {
@@ -124,6 +125,7 @@ void frmList::fillPrintList()
         items << item;
     }
     lstPrint->addTopLevelItems(items);
+    fitColumns();
     StripeListView(lstPrint, QStringLiteral("buttonface"));
     lstPrint->show();
 }

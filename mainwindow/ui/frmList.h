@@ -23,6 +23,8 @@ public:
     // After a change of the herd: the rows of the search as it is now, the columns as they were.
     void followHerdChange();
     void AddResizeColumns();
+    // Widths for the columns as filled, dates and sex words whole.
+    void fitColumns();
     void showDirections();
     void cmdListPrint_Click();
 

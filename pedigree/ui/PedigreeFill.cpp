@@ -3,6 +3,7 @@
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/Errors.h"
+#include "core/LineBreaks.h"
 #include "core/Platform.h"
 #include "core/TextUtils.h"
 #include "core/ui/PlatformUi.h"
@@ -10,6 +11,8 @@
 #include "pedigree/DisplayOptions.h"
 #include "pedigree/PedigreeTexts.h"
 #include "pedigree/ui/PedigreeView.h"
+
+#include <QFontMetricsF>
 
 namespace {
 
@@ -68,7 +71,11 @@ void pedigree::fillFirstBox()
 
     ChartRect& r = m_chart.box(0);
     r.top = photo.top + photo.height + 100;
-    box->setText(WordWrap(text, kBoxWrap));
+    // A word wider than the box (a long name or tag) breaks inside it rather than run past its edge.
+    const QFontMetricsF metrics(box->font());
+    const double room = subjectTextPlace().width() - 2 * box->margin() - 1; // a pixel for rounding
+    box->setText(BreakLongWords(WordWrap(text, kBoxWrap), room,
+                                [&metrics](const QString& piece) { return metrics.horizontalAdvance(piece); }));
     sizeBox(0);
     m_chart.frame().height = photo.height + r.height + 1350;
 }

@@ -81,9 +81,8 @@ void PedigreeCanvas::paintEvent(QPaintEvent* event)
 void PedigreeSubjectFrame::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const int border = 5;
     painter.fillRect(rect(), palette().color(QPalette::Active, QPalette::Highlight));
-    painter.fillRect(rect().adjusted(border, border, -border, -border), kPanelColour);
+    painter.fillRect(rect().adjusted(kBorder, kBorder, -kBorder, -kBorder), kPanelColour);
 }
 
 pedigree::pedigree(QWidget* parent) : QWidget(parent)
@@ -634,7 +633,7 @@ void pedigree::sizeBox(int slot)
 {
     ChartRect& r = m_chart.box(slot);
     if (slot == 0) {
-        const int width = TwipsToPixels(r.width, TwipsPerPixelX());
+        const int width = subjectTextPlace().width();
         r.height = lblCavy0->text().isEmpty() ? 0 : twipsY(lblCavy0->heightForWidth(width));
         return;
     }
@@ -680,8 +679,19 @@ void pedigree::placeChart()
         return;
     imgPopup->setGeometry(pixels(m_chart.photo()));
     shpSubjectAnimal->setGeometry(pixels(m_chart.frame()));
-    lblCavy0->setGeometry(pixels(m_chart.box(0)));
+    lblCavy0->setGeometry(subjectTextPlace());
     updateCanvas();
+}
+
+QRect pedigree::subjectTextPlace() const
+{
+    QRect place = pixels(m_chart.box(0));
+    // Clear of the border by a pixel, so that no letter touches it.
+    const QRect panel = pixels(m_chart.frame()).adjusted(PedigreeSubjectFrame::kBorder + 1, 0,
+                                                         -(PedigreeSubjectFrame::kBorder + 1), 0);
+    place.setLeft(std::max(place.left(), panel.left()));
+    place.setRight(std::min(place.right(), panel.right()));
+    return place;
 }
 
 void pedigree::updateCanvas()

@@ -21,6 +21,7 @@ struct AncestorRow;
 class PedigreeSubjectFrame : public QWidget {
 public:
     explicit PedigreeSubjectFrame(QWidget* parent = nullptr) : QWidget(parent) {}
+    static constexpr int kBorder = 5; // pixels of the highlighted edge around the panel
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -144,6 +145,8 @@ private:
     void makeSevenGen();
     // Places every chart element from the geometry.
     void placeChart();
+    // The subject's text box in pixels: its place in the chart, kept inside the panel's border.
+    QRect subjectTextPlace() const;
     // Repaints the canvas where the chart was or is drawn.
     void updateCanvas();
     // The connector picture stretched to a bracket's size, at a device pixel ratio.

@@ -252,11 +252,11 @@ void HealthPage::Loadvaccinations()
 {
     SetRecordColumns(lstVaccination,
                      {QStringLiteral("ID"), QStringLiteral("Date"), QStringLiteral("Treatment"), QStringLiteral("Done"),
-                      QStringLiteral("SQL Date")},
-                     {0, 0.2, 0.7, 0.1, 0});
-    KeepDateWhole(lstVaccination, kDateColumn);
-    if (!hasAnimal())
+                      QStringLiteral("SQL Date")});
+    if (!hasAnimal()) {
+        FitRecordColumns(lstVaccination, kDateColumn);
         return;
+    }
     try {
         for (const Treatment& t : Treatments(app().currentAnimal->dbName)) {
             const QString iso = t.due.toString(Qt::ISODate);
@@ -267,6 +267,7 @@ void HealthPage::Loadvaccinations()
         }
     } catch (const AppError&) {
     }
+    FitRecordColumns(lstVaccination, kDateColumn);
     m_vaccinationSort.apply(lstVaccination);
     StripeListView(lstVaccination, QStringLiteral("buttonface"));
 }
@@ -345,15 +346,14 @@ void HealthPage::LoadWeights()
     const QString unit = app().currentUser ? app().currentUser->WeightMeasure : QString();
     lblWeightTitle->setText(QStringLiteral("Weight (") + unit + QStringLiteral(")"));
     FitToText(lblWeightTitle); // the unit's length decides its lines
-    const double third = 1.0 / 3;
     SetRecordColumns(lstWeight,
                      {QStringLiteral("ID"), QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("Weight"),
-                      QStringLiteral("sqlDate")},
-                     {0, third, third, third, 0});
-    KeepDateWhole(lstWeight, kDateColumn);
+                      QStringLiteral("sqlDate")});
     picChart->clearChart();
-    if (!hasAnimal())
+    if (!hasAnimal()) {
+        FitRecordColumns(lstWeight, kDateColumn);
         return;
+    }
     QList<Weighing> weighings;
     try {
         weighings = Weighings(app().currentAnimal->dbName);
@@ -365,6 +365,7 @@ void HealthPage::LoadWeights()
         }
     } catch (const AppError&) {
     }
+    FitRecordColumns(lstWeight, kDateColumn);
     m_weightSort.apply(lstWeight);
     StripeListView(lstWeight, QStringLiteral("buttonface"));
     try {

@@ -74,13 +74,12 @@ void JournalPage::loadJournal()
                                    QStringLiteral("'s life on this page.\r\nClick to view entries, double-click to edit."));
     txtJournal->clear();
     SetRecordColumns(lstJournal, {QStringLiteral("ID"), QStringLiteral("Date"), QStringLiteral("Entry"),
-                                  QStringLiteral("SQL Date")},
-                     {0, 0.2, 1.0, 0});
-    // Its share of the width, but never less than a whole date.
-    KeepDateWhole(lstJournal, kDateColumn);
+                                  QStringLiteral("SQL Date")});
     const auto& animal = app().currentAnimal;
-    if (!animal || animal->name.isEmpty())
+    if (!animal || animal->name.isEmpty()) {
+        FitRecordColumns(lstJournal, kDateColumn);
         return;
+    }
     try {
         for (const JournalEntry& e : JournalEntries(animal->ID)) {
             auto* item = AddRecordRow(lstJournal, e.id,
@@ -90,6 +89,7 @@ void JournalPage::loadJournal()
     } catch (const AppError&) {
         // the page shows what it read
     }
+    FitRecordColumns(lstJournal, kDateColumn);
     m_sort.apply(lstJournal);
     StripeListView(lstJournal, QStringLiteral("buttonface"));
 }

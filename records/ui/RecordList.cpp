@@ -1,9 +1,9 @@
 #include "records/ui/RecordList.h"
 
+#include "core/ui/ListColumns.h"
+
 #include <QHeaderView>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionViewItem>
 
 void RecordListView::scrollTo(const QModelIndex& index, ScrollHint hint)
 {
@@ -15,21 +15,12 @@ void RecordListView::scrollTo(const QModelIndex& index, ScrollHint hint)
 
 int DateColumnWidth(const QTreeWidget* list)
 {
-    // Measured as the list measures its cells: the list's font and the style's margins.
-    QStyleOptionViewItem option;
-    option.initFrom(list);
-    option.font = list->font();
-    option.fontMetrics = QFontMetrics(option.font);
-    option.features = QStyleOptionViewItem::HasDisplay;
-    option.text = QStringLiteral("00/00/0000");
-    return list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), list).width();
+    return CellTextWidth(list, QStringLiteral("00/00/0000"));
 }
 
-void KeepDateWhole(QTreeWidget* list, int column)
+void FitRecordColumns(QTreeWidget* list, int dateColumn)
 {
-    const int whole = DateColumnWidth(list);
-    if (list->header()->sectionSize(column) < whole)
-        list->header()->resizeSection(column, whole);
+    FitListColumns(list, {{dateColumn, DateColumnWidth(list)}});
 }
 
 bool RecordListItem::operator<(const QTreeWidgetItem& other) const
@@ -61,23 +52,17 @@ qint64 SelectedRecordId(const QTreeWidget* list)
     return item->text(0).toLongLong();
 }
 
-void SetRecordColumns(QTreeWidget* list, const QStringList& captions, const QList<double>& widths)
+void SetRecordColumns(QTreeWidget* list, const QStringList& captions)
 {
     list->clear();
     list->setColumnCount(captions.size());
     list->setHeaderLabels(captions);
     QHeaderView* header = list->header();
     header->setMinimumSectionSize(0);
-    header->setStretchLastSection(false);
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(false);
-    const int w = list->width();
-    for (int c = 0; c < captions.size(); ++c) {
-        const double f = c < widths.size() ? widths.at(c) : 0.0;
-        header->setSectionHidden(c, f <= 0);
-        if (f > 0)
-            header->resizeSection(c, int(f * w));
-    }
+    for (int c = 0; c < captions.size(); ++c)
+        header->setSectionHidden(c, c == 0 || c == captions.size() - 1);
 }
 
 void RecordListSort::columnClick(int column, int dateColumn, int isoColumn)

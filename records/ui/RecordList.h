@@ -21,8 +21,9 @@ public:
 
 // The width a cell of the list needs to show a whole date ("00/00/0000") in the list's font.
 int DateColumnWidth(const QTreeWidget* list);
-// Widens the list's date column to DateColumnWidth when its share of the list is narrower.
-void KeepDateWhole(QTreeWidget* list, int column);
+// Gives a care list's columns their widths once its rows are in (FitListColumns), the date
+// column never narrower than DateColumnWidth.
+void FitRecordColumns(QTreeWidget* list, int dateColumn);
 
 class RecordListItem : public QTreeWidgetItem {
 public:
@@ -35,10 +36,9 @@ RecordListItem* AddRecordRow(QTreeWidget* list, qint64 id, const QStringList& te
 // The id of the selected row, or 0.
 qint64 SelectedRecordId(const QTreeWidget* list);
 
-// Empties the list and gives it these columns; hidden ones have width 0 and print nothing. Widths
-// are fractions of the list's width; the last section does not stretch, so a column dragged shut
-// stays shut.
-void SetRecordColumns(QTreeWidget* list, const QStringList& captions, const QList<double>& widths);
+// Empties the list and gives it these columns, the first (the id) and the last (the ISO date)
+// hidden, which print nothing. A column dragged shut stays shut.
+void SetRecordColumns(QTreeWidget* list, const QStringList& captions);
 
 // The order a list page keeps while the main window is open: each heading click flips the order
 // (the list starts ascending, so the first click sorts descending); a click on the date heading

@@ -15,6 +15,7 @@
 #include "support/ModalDriver.h"
 #include "support/TestEnv.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -179,6 +180,8 @@ private Q_SLOTS:
     void failedListingsSaySo();
     void accountDialogOverItsWindow();
     void captionAnimation();
+    void archiveListTitleReadsWhole_data();
+    void archiveListTitleReadsWhole();
 };
 
 void tst_frmFtp::commandsAreOn()
@@ -580,6 +583,41 @@ void tst_frmFtp::captionAnimation()
     QCOMPARE(frmFtp::NextCaption(QStringLiteral("Downloading ...")), QStringLiteral("Downloading"));
     QCOMPARE(frmFtp::NextCaption(QStringLiteral("Deleting")), QStringLiteral("Deleting"));
     QCOMPARE(frmFtp::NextCaption(QStringLiteral("Restore Database")), QStringLiteral("Restore Database"));
+}
+
+void tst_frmFtp::archiveListTitleReadsWhole_data()
+{
+    QTest::addColumn<QString>("account");
+    QTest::newRow("short account name") << QStringLiteral("Jo Bloggs");
+    QTest::newRow("long account name") << QStringLiteral("Glenmorangie and Strathspey Valley Rabbitry Club");
+}
+
+// After an upload the archive list is captioned with the account's folder: its title bar holds the
+// whole caption (the title in the title bar's font, beside the bar's icon and three buttons), and the
+// window stays on a 1024 x 768 screen.
+void tst_frmFtp::archiveListTitleReadsWhole()
+{
+    QFETCH(QString, account);
+    Archive a;
+    WriteArchiveSettings({a.server.url(), QStringLiteral("jo"), account, {}});
+    frmTree* w = a.mainWindow();
+    w->resize(QSize(1024, 768) - QSize(8, 60));
+    w->menuItem(QStringLiteral("mnuArchive"))->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(titles(a.env.prompt()).contains(QStringLiteral("Upload Completed")), 20000);
+    QVERIFY(transferEnded());
+    frmFtp* ftp = frmFtp::loaded();
+    QVERIFY(ftp && ftp->isVisible());
+    const QString title = QStringLiteral("Archive List - ") + QString(account).replace(QLatin1Char(' '), QLatin1Char('_'));
+    QCOMPARE(ftp->windowTitle(), title);
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int need = metrics.horizontalAdvance(title) + 4 * metrics.height();
+    QVERIFY2(ftp->width() >= need, qPrintable(QStringLiteral("%1 px for a title of %2").arg(ftp->width()).arg(need)));
+    QVERIFY(ftp->frameGeometry().width() <= 1024);
+    // The controls follow the width: the buttons at the right edge, the list and messages wider.
+    QCOMPARE(ftp->width() - ftp->cmdCancel->geometry().right(), ftp->width() - ftp->txtMessage->geometry().right());
+    QVERIFY(ftp->lstRestore->geometry().right() < ftp->cmdRestore->x());
 }
 
 QTEST_MAIN(tst_frmFtp)

@@ -100,7 +100,6 @@ private Q_SLOTS:
     void printsAsArranged();
     void headingCountsThePrintedRows();
     void fitsASmallScreen();
-    void columnWidthsKeepTheirMinimums();
     void columnsHoldHeadingsAndDates_data();
     void columnsHoldHeadingsAndDates();
 
@@ -127,7 +126,8 @@ void tst_frmList::showsTheSearchResult()
                                                       "", "", "", ""}));
     QCOMPARE(row(w->lstPrint, 2).mid(1, 3), (QStringList{"O'Brien", "Buck", ""}));
     QCOMPARE(w->lstPrint->header()->sectionSize(0), 0); // the ID column is hidden
-    QVERIFY(w->lstPrint->header()->sectionSize(1) > w->lstPrint->header()->sectionSize(2));
+    // The names whole.
+    QVERIFY(w->lstPrint->header()->sectionSize(1) >= static_cast<QAbstractItemView*>(w->lstPrint)->sizeHintForColumn(1));
 
     // A second press shows the same window without filling it again.
     w->lstPrint->header()->resizeSection(2, 0);
@@ -240,37 +240,13 @@ void tst_frmList::fitsASmallScreen()
     QVERIFY(area.contains(w->frameGeometry().topLeft()));
     QVERIFY(w->frameGeometry().right() <= area.right());
     QVERIFY(w->frameGeometry().bottom() <= area.bottom());
-    // The list takes the window's width, and its columns their shares of it.
+    // The list takes the window's width, and its columns fit within it.
     QCOMPARE(w->lstPrint->width(), w->width());
     int columns = 0;
     for (int c = 0; c < w->lstPrint->columnCount(); ++c)
         columns += w->lstPrint->header()->sectionSize(c);
     QVERIFY(columns <= w->lstPrint->width());
     QVERIFY(CutOffTexts(w).isEmpty());
-}
-
-void tst_frmList::columnWidthsKeepTheirMinimums()
-{
-    const auto sum = [](const QList<int>& widths) { return std::accumulate(widths.begin(), widths.end(), 0); };
-    // Minimums under the shares: the shares as they are.
-    QCOMPARE(PrintableListColumnWidths(1000, QList<int>(13, 10)),
-             (QList<int>{0, 200, 50, 66, 125, 50, 50, 62, 62, 62, 62, 62, 62}));
-    // Two columns need more: they get it, from the columns with room, and the list still fits.
-    QList<int> minimums(13, 20);
-    minimums[3] = 80;
-    minimums[5] = 95;
-    minimums[0] = 500; // the hidden ID column stays hidden
-    const QList<int> widths = PrintableListColumnWidths(1000, minimums);
-    QCOMPARE(widths[0], 0);
-    QCOMPARE(widths[3], 80);
-    QCOMPARE(widths[5], 95);
-    for (int c = 1; c < 13; ++c)
-        QVERIFY(widths[c] >= minimums[c]);
-    QVERIFY(sum(widths) <= 1000);
-    QVERIFY(widths[1] < 200); // the name gave most
-    // Minimums beyond the list's width: each column its minimum, the list scrolls.
-    const QList<int> crowded = PrintableListColumnWidths(300, QList<int>(13, 40));
-    QCOMPARE(crowded, (QList<int>{0, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40}));
 }
 
 void tst_frmList::columnsHoldHeadingsAndDates_data()

@@ -1,4 +1,8 @@
 #include "app/UiHooks.h"
+#include "breeding/ui/BirthsPage.h"
+#include "breeding/ui/BreedingPage.h"
+#include "breeding/ui/SoldStockPage.h"
+#include "breeding/ui/frmCalculator.h"
 #include "core/AppState.h"
 #include "core/DataFile.h"
 #include "core/Database.h"
@@ -6,22 +10,32 @@
 #include "core/User.h"
 #include "core/ui/Form.h"
 #include "core/ui/frmNewUser.h"
+#include "herd/ui/ContactsPage.h"
+#include "herd/ui/FinancePage.h"
+#include "herd/ui/RemindersPage.h"
+#include "herd/ui/ShowsPage.h"
 #include "mainwindow/TabPages.h"
+#include "mainwindow/ui/frmList.h"
 #include "mainwindow/ui/frmOpenFile.h"
 #include "mainwindow/ui/frmSplash.h"
 #include "mainwindow/ui/frmTree.h"
+#include "records/ui/HealthPage.h"
+#include "records/ui/JournalPage.h"
 #include "records/ui/frmAdd.h"
 #include "records/ui/frmCage.h"
 #include "support/DataFiles.h"
 #include "support/TestEnv.h"
 #include "support/TextFit.h"
 
+#include <QHeaderView>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QToolButton>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTreeWidget>
+#include <functional>
 
 // What a user sees of the windows at the usual screen sizes: no text cut off by its control, the
 // main window on a small screen, no maximise button on a window that keeps its size.
@@ -79,7 +93,47 @@ QString listed(const QStringList& lines)
     return lines.join(QStringLiteral("\n  "));
 }
 
+// The cells of a list shown cut while the list has room to spare: room right of its last column,
+// or a column wider than its heading and its texts. Widths are the texts' in the list's font plus
+// the margins the list keeps on either side of a text.
+QStringList cutBesideSpareRoom(const QTreeView* list)
+{
+    const QHeaderView* header = list->header();
+    const QAbstractItemModel* model = list->model();
+    const QFontMetrics metrics(list->font());
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    QStringList cut;
+    QStringList spare;
+    int columns = 0;
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        const int width = header->sectionSize(c);
+        columns += width;
+        int need = header->sectionSizeHint(c);
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const QString text = model->index(r, c).data().toString();
+            const int textWidth = metrics.horizontalAdvance(text) + 2 * margin;
+            need = std::max(need, textWidth);
+            if (textWidth > width)
+                cut << QStringLiteral("\"%1\" cut to %2 of %3 px").arg(text).arg(width).arg(textWidth);
+        }
+        if (width > need + 2) // the text's advance and the cell's measure may round apart
+            spare << QStringLiteral("column \"%1\" is %2 px for %3").arg(model->headerData(c, Qt::Horizontal).toString())
+                         .arg(width).arg(need);
+    }
+    if (columns < list->viewport()->width() - 1)
+        spare << QStringLiteral("%1 px right of the last column").arg(list->viewport()->width() - columns);
+    cut.removeDuplicates();
+    return cut.isEmpty() || spare.isEmpty() ? QStringList() : spare + cut.mid(0, 3);
+}
+
+// A list of a window, filled by the window from the data file and shown.
+using ListOpener = std::function<QTreeView*(frmTree*)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(ListOpener)
 
 class tst_WindowFit : public QObject {
     Q_OBJECT
@@ -88,6 +142,8 @@ private Q_SLOTS:
     void cleanup()
     {
         UnloadAllForms();
+        frmCalculator::unload();
+        frmList::unload();
         settle();
     }
     void mainWindowTextsFit_data();
@@ -96,6 +152,8 @@ private Q_SLOTS:
     void recordsContainingCaptionsFit();
     void descendantsPageInView_data();
     void descendantsPageInView();
+    void listColumnsTakeTheRoomBeforeCutting_data();
+    void listColumnsTakeTheRoomBeforeCutting();
     void dialogTextsFit();
     void smallScreenKeepsMainWindowOnIt();
     void fixedSizeWindowsCannotBeMaximised();
@@ -205,6 +263,108 @@ void tst_WindowFit::descendantsPageInView()
                  qPrintable(QStringLiteral("(%1, %2) shows %3").arg(edge.x()).arg(edge.y())
                                 .arg(at ? at->objectName() : QStringLiteral("nothing"))));
     }
+}
+
+void tst_WindowFit::listColumnsTakeTheRoomBeforeCutting_data()
+{
+    QTest::addColumn<ListOpener>("open");
+    const auto page = [](const char* key, std::function<QTreeView*(frmTree*)> list) {
+        return ListOpener([key, list](frmTree* w) -> QTreeView* {
+            w->TabStrip1->setCurrentIndex(TabIndexOfKey(QLatin1String(key)));
+            return list(w);
+        });
+    };
+    QTest::newRow("Contacts") << page("Contacts", [](frmTree* w) { return w->fmeContacts->lstContacts; });
+    QTest::newRow("Finance") << page("Finance", [](frmTree* w) { return w->fmeExpenditure->lstExpend; });
+    QTest::newRow("Reminders") << page("Reminders", [](frmTree* w) {
+        w->fmeReminders->optReminder[1]->click(); // all reminders
+        return w->fmeReminders->lstReminders;
+    });
+    QTest::newRow("Shows") << page("Shows", [](frmTree* w) { return w->fmeShows->lstShows; });
+    QTest::newRow("Sold Stock") << page("Sold Stock", [](frmTree* w) { return w->fmeSoldStock->lstSold; });
+    QTest::newRow("Matings") << page("Breeding", [](frmTree* w) { return w->fmeBreeding->lstMating; });
+    QTest::newRow("Births") << page("Births", [](frmTree* w) { return w->fmeLitters->lstLitters; });
+    QTest::newRow("Journal") << page("Journal", [](frmTree* w) { return w->fmeJournal->lstJournal; });
+    QTest::newRow("Treatments") << page("Health", [](frmTree* w) { return w->fmeHealth->lstVaccination; });
+    QTest::newRow("Weights") << page("Health", [](frmTree* w) { return w->fmeHealth->lstWeight; });
+    QTest::newRow("Inbreeding calculator") << ListOpener([](frmTree*) -> QTreeView* {
+        frmCalculator* calculator = frmCalculator::instance();
+        calculator->show();
+        if (!QTest::qWaitForWindowExposed(calculator))
+            return nullptr;
+        QTest::mouseClick(calculator->cmdShow, Qt::LeftButton); // Show All
+        return calculator->lstCoefficient;
+    });
+    QTest::newRow("Printable list") << ListOpener([](frmTree* w) -> QTreeView* {
+        QTest::mouseClick(w->cmdPrintList, Qt::LeftButton);
+        frmList* list = frmList::loaded();
+        return list && QTest::qWaitForWindowExposed(list) ? list->lstPrint : nullptr;
+    });
+}
+
+// Every list with columns, at 1024 x 768 and filled with long values in several scripts, cuts a
+// text only when no column beside it has room to spare.
+void tst_WindowFit::listColumnsTakeTheRoomBeforeCutting()
+{
+    QFETCH(ListOpener, open);
+    TestEnv env;
+    rabbitHerd();
+    Database& db = *app().dbMain;
+    db.exec(QStringLiteral("DELETE FROM tree"));
+    const QString name = QStringLiteral("Jean McAllister of Glenmorangie");
+    // Litter mates, a contact and a buyer in several scripts, one name far longer than the rest.
+    const QStringList names{name, QStringLiteral("Ярослава Оксана Богданівна"), QStringLiteral("山田 花子 の 桜 ウサギ"),
+                            QStringLiteral("Καλλιόπη Ευανθία"), QStringLiteral("Bo"),
+                            QStringLiteral("2026-12-3 Hilltop Thistle_Hilltop Oak Glenmorangie Strathspey Male(1)")};
+    // A note longer than the list is wide.
+    const QString note = QStringLiteral("Wormed and weighed; ") + QStringLiteral("moved to the large run by the orchard, ").repeated(4) +
+                         QStringLiteral("أرنب هولندي قزم");
+    const QString phone = QStringLiteral("07700 900 123 ext. 4567");
+    for (const QString& n : names) {
+        db.exec(QStringLiteral("INSERT INTO tree (name, breed, sex, dob, pd, ps, owner, breeder, sold, deceased, coi) "
+                               "VALUES (?, 'Netherland Dwarf', 'male', '2026-03-01', ?, 'Bo', -1, -1, 0, 0, '6.25')"),
+                {n, n == name ? QString() : name});
+        db.exec(QStringLiteral("INSERT INTO contacts (name, address, city, phone, email, category, notes) "
+                               "VALUES (?, '12 High Street', 'Inverness', ?, 'jean@example.org', 'Buyer', ?)"),
+                {n, n == name ? phone : QStringLiteral("01"), n.size() > 10 ? QString() : QStringLiteral("Paid")});
+        db.exec(QStringLiteral("INSERT INTO expenditure (name, expense_date, details, amount, income, category) "
+                               "VALUES (?, '2026-11-20', ?, 12.5, 0, 'Feed and bedding')"), {name, n});
+        db.exec(QStringLiteral("INSERT INTO reminders (duedate, reminder, done) VALUES ('2026-12-20', ?, 'N')"),
+                {n + QStringLiteral(": ") + note});
+        db.exec(QStringLiteral("INSERT INTO shows (name, show, showDate, class, competitorNum, place, awards, judge, "
+                               "Points) VALUES (?, ?, '2026-11-20', 'Adult Buck', '1234', '1st', 'BOB', ?, '20')"),
+                {name, n, n});
+        db.exec(QStringLiteral("INSERT INTO soldstock (Offspring, Dam, Sire, DOB, Breed, Colour, DateSold, SoldTo, "
+                               "Address) VALUES (?, ?, ?, '01/03/2026', 'Netherland Dwarf', 'Black Otter', "
+                               "'20/11/2026', ?, '')"),
+                {name, n, n, n});
+        db.exec(QStringLiteral("INSERT INTO breeding (Breed, Boar, Sow, Mated, Due, Born, Colour) "
+                               "VALUES ('Netherland Dwarf', ?, ?, '2026-10-01', '2026-11-01', '2026-11-01', ?)"),
+                {name, n, n});
+        db.exec(QStringLiteral("INSERT INTO journal (nameId, journalDate, journalNote) "
+                               "VALUES ((SELECT id FROM tree WHERE name = ?), '2026-11-20', ?)"), {name, n + QStringLiteral(": ") + note});
+        db.exec(QStringLiteral("INSERT INTO vaccinations (duedate, name, vaccination, done) "
+                               "VALUES ('2026-11-20', ?, ?, 'N')"), {name, n + QStringLiteral(": ") + note});
+        db.exec(QStringLiteral("INSERT INTO weights (weightDate, weightTime, name, weight) "
+                               "VALUES ('2026-11-20', '10:00AM', ?, '1.25')"), {name});
+    }
+    frmTree::unload();
+    settle();
+    frmTree* w = frmTree::instance();
+    w->show();
+    w->resize(QSize(1024, 768) - QSize(8, 60));
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->searchList->clear();
+    w->searchList->addItem(name);
+    QTest::mouseClick(w->searchList->viewport(), Qt::LeftButton, {},
+                      w->searchList->visualItemRect(w->searchList->item(0)).center());
+    QTreeView* list = open(w);
+    QVERIFY(list);
+    QTRY_VERIFY(list->isVisible());
+    QTRY_VERIFY(list->model()->rowCount() >= 1);
+    QCoreApplication::processEvents();
+    const QStringList cut = cutBesideSpareRoom(list);
+    QVERIFY2(cut.isEmpty(), qPrintable(listed(cut)));
 }
 
 void tst_WindowFit::dialogTextsFit()

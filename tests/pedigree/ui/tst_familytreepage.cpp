@@ -14,6 +14,8 @@
 #include "core/Database.h"
 
 #include <QCheckBox>
+#include <QListWidget>
+#include <QRegularExpression>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -76,6 +78,8 @@ private Q_SLOTS:
     void sevenThenDetailsKeepsSeven();
     void printButtonFollowsPreviewCommand();
     void switchingDepthLeavesNoOldChart();
+    void subjectDetailsStayInTheirFrame_data();
+    void subjectDetailsStayInTheirFrame();
 
 private:
     QTemporaryDir m_settings;
@@ -188,6 +192,63 @@ void tst_FamilyTreePage::switchingDepthLeavesNoOldChart()
         QTest::mouseClick(page->optGen[depth], Qt::LeftButton);
         QVERIFY2(shown(), qPrintable(QStringLiteral("after switching to %1").arg(depth)));
     }
+}
+
+void tst_FamilyTreePage::subjectDetailsStayInTheirFrame_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("tag");
+    QTest::newRow("4, words longer than the box")
+        << 4 << QStringLiteral("GlenmorangieStrathspeyValleySupremeChampion Thistle Oak")
+        << QStringLiteral("UK2024ABCDEFGHIJ0001234567XYZ");
+    QTest::newRow("7, words longer than the box")
+        << 7 << QStringLiteral("GlenmorangieStrathspeyValleySupremeChampion Thistle Oak")
+        << QStringLiteral("UK2024ABCDEFGHIJ0001234567XYZ");
+    QTest::newRow("4, other scripts") << 4 << QStringLiteral("Богданівна-Ярославівна-Оксанівна 山田花子の桜ウサギの王様")
+                                      << QStringLiteral("UK-2024-1234");
+}
+
+// The subject's details at 1024 x 768 with long values: the text lies inside the panel's border, and
+// no word of it is wider than the text's place (where the label would cut it at the edge).
+void tst_FamilyTreePage::subjectDetailsStayInTheirFrame()
+{
+    QFETCH(int, depth);
+    QFETCH(QString, name);
+    QFETCH(QString, tag);
+    Herd herd;
+    AddAnimal(name, {{"sex", "male"}, {"ps", "Max"}, {"pd", "Mia"}, {"owner", -1}, {"dob", "2024-03-01"}, {"tag", tag},
+                     {"breed", QStringLiteral("Netherland Dwarf Standard Improved Bloodline")},
+                     {"colour", QStringLiteral("Black Otter with Silver Ticking and White Belly")}});
+    frmTree* w = frmTree::instance();
+    w->show();
+    w->resize(QSize(1024, 768) - QSize(8, 60));
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->searchList->clear();
+    w->searchList->addItem(name);
+    QTest::mouseClick(w->searchList->viewport(), Qt::LeftButton, {},
+                      w->searchList->visualItemRect(w->searchList->item(0)).center());
+    w->TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Family Tree")));
+    FamilyTreePage* page = w->fmeTree;
+    if (depth == 7)
+        QTest::mouseClick(page->optGen[7], Qt::LeftButton);
+    pedigree* v = page->pedigree1;
+    QLabel* text = v->lblCavy0;
+    QTRY_VERIFY(text->isVisible() && text->text().contains(tag.left(6)));
+
+    constexpr int border = 5; // the panel's highlighted edge
+    const QRect panel = v->shpSubjectAnimal->geometry().adjusted(border, border, -border, -border);
+    QVERIFY2(panel.contains(text->geometry()),
+             qPrintable(QStringLiteral("text at %1,%2 %3x%4 in a panel to x %5, y %6")
+                            .arg(text->x()).arg(text->y()).arg(text->width()).arg(text->height())
+                            .arg(panel.right()).arg(panel.bottom())));
+    const QFontMetrics metrics(text->font());
+    const int room = text->contentsRect().width();
+    static const QRegularExpression breaks(QStringLiteral("[\\s\\x{200B}]+"));
+    for (const QString& word : text->text().split(breaks, Qt::SkipEmptyParts))
+        QVERIFY2(metrics.horizontalAdvance(word) <= room,
+                 qPrintable(QStringLiteral("\"%1\" is %2 px in %3").arg(word).arg(metrics.horizontalAdvance(word)).arg(room)));
+    QVERIFY(text->height() >= text->heightForWidth(text->width()));
 }
 
 QTEST_MAIN(tst_FamilyTreePage)

@@ -518,7 +518,11 @@ void tst_PedigreeView::subjectPhotoAndFrame()
     QCOMPARE(c.box(0).top, c.photo().top + 100);
     QVERIFY(c.box(0).height > 0);
     QCOMPARE(c.frame().height, c.box(0).height + 1350);
-    QCOMPARE(chart.view->lblCavy0->geometry(), pixelsOf(c.box(0)));
+    // The text keeps a pixel clear of the panel's 5-pixel border.
+    QRect text = pixelsOf(c.box(0));
+    text.setLeft(std::max(text.left(), pixelsOf(c.frame()).left() + 6));
+    text.setRight(std::min(text.right(), pixelsOf(c.frame()).right() - 6));
+    QCOMPARE(chart.view->lblCavy0->geometry(), text);
 
     QDir().mkpath(app().dataFolder + QStringLiteral("my pics"));
     QImage tall(100, 200, QImage::Format_RGB32);
