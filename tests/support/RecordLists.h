@@ -111,3 +111,18 @@ inline QStringList ListTexts(const QListWidget* list)
         texts << list->item(i)->text();
     return texts;
 }
+
+// The main window as large as a 1024 x 768 screen lets it be (less its frame), with name alone in
+// its result list, clicked as a user picks it. False when the window does not show.
+inline bool ShowOnSmallScreenAndPick(frmTree* w, const QString& name)
+{
+    w->show();
+    w->resize(QSize(1024, 768) - QSize(8, 60));
+    if (!QTest::qWaitForWindowExposed(w))
+        return false;
+    w->searchList->clear();
+    w->searchList->addItem(name);
+    QTest::mouseClick(w->searchList->viewport(), Qt::LeftButton, {},
+                      w->searchList->visualItemRect(w->searchList->item(0)).center());
+    return true;
+}

@@ -24,6 +24,7 @@
 #include "records/ui/frmAdd.h"
 #include "records/ui/frmCage.h"
 #include "support/DataFiles.h"
+#include "support/RecordLists.h"
 #include "support/TestEnv.h"
 #include "support/TextFit.h"
 
@@ -204,13 +205,7 @@ void tst_WindowFit::recordsContainingCaptionsFit()
     frmTree::unload();
     settle();
     frmTree* w = frmTree::instance();
-    w->show();
-    w->resize(QSize(1024, 768) - QSize(8, 60));
-    QVERIFY(QTest::qWaitForWindowExposed(w));
-    w->searchList->clear();
-    w->searchList->addItem(name);
-    QTest::mouseClick(w->searchList->viewport(), Qt::LeftButton, {},
-                      w->searchList->visualItemRect(w->searchList->item(0)).center());
+    QVERIFY(ShowOnSmallScreenAndPick(w, name));
     w->TabStrip1->setCurrentIndex(TabIndexOfKey(key));
     QWidget* page = w->centralWidget()->findChild<QWidget*>(TabPages().at(TabIndexOfKey(key)).frame,
                                                             Qt::FindDirectChildrenOnly);
@@ -351,13 +346,7 @@ void tst_WindowFit::listColumnsTakeTheRoomBeforeCutting()
     frmTree::unload();
     settle();
     frmTree* w = frmTree::instance();
-    w->show();
-    w->resize(QSize(1024, 768) - QSize(8, 60));
-    QVERIFY(QTest::qWaitForWindowExposed(w));
-    w->searchList->clear();
-    w->searchList->addItem(name);
-    QTest::mouseClick(w->searchList->viewport(), Qt::LeftButton, {},
-                      w->searchList->visualItemRect(w->searchList->item(0)).center());
+    QVERIFY(ShowOnSmallScreenAndPick(w, name));
     QTreeView* list = open(w);
     QVERIFY(list);
     QTRY_VERIFY(list->isVisible());

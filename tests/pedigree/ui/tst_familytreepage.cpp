@@ -10,6 +10,7 @@
 #include "pedigree/ui/PedigreeView.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
+#include "support/RecordLists.h"
 #include "support/TestEnv.h"
 #include "core/Database.h"
 
@@ -221,13 +222,7 @@ void tst_FamilyTreePage::subjectDetailsStayInTheirFrame()
                      {"breed", QStringLiteral("Netherland Dwarf Standard Improved Bloodline")},
                      {"colour", QStringLiteral("Black Otter with Silver Ticking and White Belly")}});
     frmTree* w = frmTree::instance();
-    w->show();
-    w->resize(QSize(1024, 768) - QSize(8, 60));
-    QVERIFY(QTest::qWaitForWindowExposed(w));
-    w->searchList->clear();
-    w->searchList->addItem(name);
-    QTest::mouseClick(w->searchList->viewport(), Qt::LeftButton, {},
-                      w->searchList->visualItemRect(w->searchList->item(0)).center());
+    QVERIFY(ShowOnSmallScreenAndPick(w, name));
     w->TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Family Tree")));
     FamilyTreePage* page = w->fmeTree;
     if (depth == 7)
