@@ -323,6 +323,7 @@ QList<LitterListRow> LitterListRows(const LitterQuery& q)
             before.id = row.id;
             before.key = animal.key;
             before.cells = previous ? QStringList(6, kSeparator) : QStringList(6, QString());
+            before.separator = previous != nullptr;
             rows.append(std::move(before));
             animal.key = QStringLiteral("Blank") + QString::number(position);
             animal.cells[0] = row.date;

@@ -75,6 +75,7 @@ struct LitterListRow {
     qint64 id = 0;
     QString key;
     QStringList cells;
+    bool separator = false; // the row of full stops between two litters
 };
 
 // The animals of the query in order of birth, grouped into litters (a run of rows with the same

@@ -36,8 +36,18 @@ QString litterKey(const LitterListRow& r)
     return r.key;
 }
 
-// Sorted by text, letter case counting.
-using LitterItem = LineRow<LitterListRow, litterCell, QTreeWidgetItem, litterKey>;
+// Sorted by text, letter case counting. The full stops between litters take whatever room their
+// column has, so they ask none of it.
+class LitterItem : public LineRow<LitterListRow, litterCell, QTreeWidgetItem, litterKey> {
+public:
+    using LineRow::LineRow;
+    QVariant data(int column, int role) const override
+    {
+        if (role == Qt::SizeHintRole && line().separator && treeWidget())
+            return FillerCellSize(treeWidget());
+        return LineRow::data(column, role);
+    }
+};
 
 QString currentDbName()
 {

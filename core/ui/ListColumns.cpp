@@ -137,14 +137,28 @@ void FitListColumns(QTreeView* list, const QMap<int, int>& minimums)
     Fit(list, fit);
 }
 
-int CellTextWidth(const QAbstractItemView* list, const QString& text)
+namespace {
+
+// Measured as the list measures its cells.
+QSize CellTextSize(const QAbstractItemView* list, const QString& text)
 {
-    // Measured as the list measures its cells.
     QStyleOptionViewItem option;
     option.initFrom(list);
     option.font = list->font();
     option.fontMetrics = QFontMetrics(option.font);
     option.features = QStyleOptionViewItem::HasDisplay;
     option.text = text;
-    return list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), list).width();
+    return list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), list);
+}
+
+} // namespace
+
+int CellTextWidth(const QAbstractItemView* list, const QString& text)
+{
+    return CellTextSize(list, text).width();
+}
+
+QSize FillerCellSize(const QAbstractItemView* list)
+{
+    return {0, CellTextSize(list, QStringLiteral(".")).height()};
 }

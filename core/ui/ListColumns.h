@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSize>
 #include <QMap>
 #include <QString>
 
@@ -24,3 +25,7 @@ QList<int> FittedColumnWidths(const QList<int>& needs, const QList<int>& least, 
 
 // The width a cell of the list needs to show text whole: the list's font and the style's margins.
 int CellTextWidth(const QAbstractItemView* list, const QString& text);
+
+// What a cell that fills its column whatever its width (a line of full stops between groups)
+// answers for Qt::SizeHintRole: a text row's height and no width, so the fit gives it none.
+QSize FillerCellSize(const QAbstractItemView* list);

@@ -33,6 +33,7 @@
 #include <QMenuBar>
 #include <QToolButton>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
@@ -114,6 +115,8 @@ QStringList cutBesideSpareRoom(const QTreeView* list)
         int need = header->sectionSizeHint(c);
         for (int r = 0; r < model->rowCount(); ++r) {
             const QString text = model->index(r, c).data().toString();
+            if (!text.isEmpty() && text.count(QLatin1Char('.')) == text.size())
+                continue; // a line of full stops between groups fills whatever room it is given
             const int textWidth = metrics.horizontalAdvance(text) + 2 * margin;
             need = std::max(need, textWidth);
             if (textWidth > width)
@@ -278,7 +281,11 @@ void tst_WindowFit::listColumnsTakeTheRoomBeforeCutting_data()
     QTest::newRow("Shows") << page("Shows", [](frmTree* w) { return w->fmeShows->lstShows; });
     QTest::newRow("Sold Stock") << page("Sold Stock", [](frmTree* w) { return w->fmeSoldStock->lstSold; });
     QTest::newRow("Matings") << page("Breeding", [](frmTree* w) { return w->fmeBreeding->lstMating; });
-    QTest::newRow("Births") << page("Births", [](frmTree* w) { return w->fmeLitters->lstLitters; });
+    QTest::newRow("Births") << page("Births", [](frmTree* w) {
+        QRadioButton* lastYear = w->fmeLitters->optLitterSearch[1]; // two litters, full stops between them
+        QTest::mouseClick(lastYear, Qt::LeftButton, {}, lastYear->rect().center());
+        return w->fmeLitters->lstLitters;
+    });
     QTest::newRow("Journal") << page("Journal", [](frmTree* w) { return w->fmeJournal->lstJournal; });
     QTest::newRow("Treatments") << page("Health", [](frmTree* w) { return w->fmeHealth->lstVaccination; });
     QTest::newRow("Weights") << page("Health", [](frmTree* w) { return w->fmeHealth->lstWeight; });
