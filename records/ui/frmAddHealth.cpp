@@ -32,8 +32,9 @@ void frmAddHealth::load()
     m_animalId = chosen ? animal->ID : 0;
     m_animalName = chosen ? animal->name : QString();
     showName();
-    // The stored notes, never the page's placeholder: saving unchanged keeps the notes as they are.
+    // The stored notes, never the page's placeholder.
     txtHealth->setPlainText(chosen ? animal->Health : QString());
+    m_shownHealth = txtHealth->toPlainText();
 }
 
 void frmAddHealth::showName()
@@ -65,10 +66,13 @@ void frmAddHealth::cmdSave_Click()
         return;
     }
     showName();
-    Animal target;
-    target.ID = m_animalId;
-    target.name = m_animalName;
-    target.updateField(Animal::TextField::Health, txtHealth->toPlainText()); // reports its own failure
+    // Unedited, the notes are not written: a change made meanwhile by another window stays.
+    if (txtHealth->toPlainText() != m_shownHealth) {
+        Animal target;
+        target.ID = m_animalId;
+        target.name = m_animalName;
+        target.updateField(Animal::TextField::Health, txtHealth->toPlainText()); // reports its own failure
+    }
     UnloadForm(this);
     try {
         ShowTreeTab(QStringLiteral("Health"));

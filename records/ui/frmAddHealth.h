@@ -31,6 +31,7 @@ private:
 
     qint64 m_animalId = 0;
     QString m_animalName;
+    QString m_shownHealth; // as loaded: Save leaves the stored notes alone unless they were edited
 };
 
 // The health notes editor, shown modeless (the Health page's button and box, the result list's pop-up).

@@ -50,6 +50,7 @@ void frmAddNotes::load()
     m_animalName = chosen ? animal->name : QString();
     showName();
     txtNotes->setPlainText(chosen ? animal->Notes : QString());
+    m_shownNotes = txtNotes->toPlainText();
     showIndividualPage();
 }
 
@@ -83,7 +84,7 @@ void frmAddNotes::cmdSaveNotes_Click()
                                   "less than 1000 characters to fit everything in."),
                Prompt::Buttons::OkCancel, Prompt::Icon::Exclamation, QStringLiteral("Warning")) != Prompt::Answer::Ok)
         return;
-    if (m_animalId != 0) {
+    if (m_animalId != 0 && notes != m_shownNotes) {
         Animal target;
         target.ID = m_animalId;
         target.name = m_animalName;

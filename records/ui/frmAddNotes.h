@@ -33,6 +33,7 @@ private:
 
     qint64 m_animalId = 0;
     QString m_animalName;
+    QString m_shownNotes; // as loaded: Save leaves the stored notes alone unless they were edited
 };
 
 // The notes editor, shown modeless (the Individual page's button and the result list's pop-up).

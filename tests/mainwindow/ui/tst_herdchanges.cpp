@@ -47,10 +47,14 @@
 #include "support/RecordLists.h"
 #include "support/TestEnv.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -319,6 +323,8 @@ private Q_SLOTS:
     void deletedAncestorsBoxOpensNoBlankEditor();
     void editorCloseShowsThePageOnce_data();
     void editorCloseShowsThePageOnce();
+    void notesEditorsKeepChangesMadeMeanwhile_data();
+    void notesEditorsKeepChangesMadeMeanwhile();
 
 private:
     QTemporaryDir m_settings;
@@ -869,6 +875,54 @@ void tst_HerdChanges::editorCloseShowsThePageOnce()
     save(herd);
     settle();
     QCOMPARE(emptied.size(), oneShow);
+}
+
+// A notes editor is open on Bella's notes; a statement changes them meanwhile. Save with the box
+// as it was loaded keeps that change; Save after typing stores what was typed.
+void tst_HerdChanges::notesEditorsKeepChangesMadeMeanwhile_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("notes") << "Individual" << "cmdAddNotes" << "frmAddNotes" << "txtNotes" << "cmdSaveNotes" << "Notes";
+    QTest::newRow("health notes") << "Health" << "cmdAddHealth" << "frmAddHealth" << "txtHealth" << "cmdSave" << "health";
+}
+
+void tst_HerdChanges::notesEditorsKeepChangesMadeMeanwhile()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, open);
+    QFETCH(QString, window);
+    QFETCH(QString, box);
+    QFETCH(QString, save);
+    QFETCH(QString, column);
+    MainHerd herd;
+    app().dbMain->exec(QStringLiteral("UPDATE tree SET %1 = 'Best of breed' WHERE id = ?").arg(column), {herd.bella});
+    herd.pick(QStringLiteral("Rex"));
+    herd.pick(QStringLiteral("Bella"));
+    herd.showPage(page.toLatin1().constData());
+    const QString stored = QStringLiteral("SELECT %1 FROM tree WHERE id = %2").arg(column).arg(herd.bella);
+    for (const QString& typed : {QString(), QStringLiteral("Best in show")}) {
+        QAbstractButton* button = herd.window->findChild<QAbstractButton*>(open);
+        QVERIFY(button && button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QPointer<QWidget> editor;
+        QTRY_VERIFY((editor = QApplication::activeWindow()) && editor->objectName() == window);
+        auto* text = editor->findChild<QPlainTextEdit*>(box);
+        QCOMPARE(text->toPlainText(), one(stored));
+        runStatement(QStringLiteral("UPDATE tree SET %1 = 'Best of breed, twice' WHERE id = %2").arg(column).arg(herd.bella));
+        settle();
+        if (!typed.isEmpty()) {
+            QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(text, typed);
+        }
+        QTest::mouseClick(editor->findChild<QPushButton*>(save), Qt::LeftButton);
+        QTRY_VERIFY(!editor || !editor->isVisible());
+        QCOMPARE(one(stored), typed.isEmpty() ? QStringLiteral("Best of breed, twice") : typed);
+    }
 }
 
 QTEST_MAIN(tst_HerdChanges)
