@@ -9,6 +9,7 @@
 #include "core/Search.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
+#include "core/ui/CutTexts.h"
 #include "core/ui/DropDownComboBox.h"
 #include "core/ui/EventHook.h"
 #include "core/ui/PlatformUi.h"
@@ -209,9 +210,11 @@ void frmTree::buildSearchPane(QWidget* client)
     searchList = new QListWidget(fmeSearch);
     searchList->setUniformItemSizes(true); // long results lay out at once
     PlaceControl(searchList, QStringLiteral("searchList"));
+    CutTextsInMiddle(searchList);
 
     lstRecent = new QListWidget(fmeSearch);
     PlaceControl(lstRecent, QStringLiteral("lstRecent"));
+    CutTextsInMiddle(lstRecent);
     lstRecent->hide();
 
     buildBrowsing(client);
