@@ -188,6 +188,9 @@ void frmTree::buildSearchPane(QWidget* client)
     optContains[0]->setChecked(true);
     cboBreed2 = fieldBox(fmeSearch, QStringLiteral("cboBreed2"), QString(), QStringLiteral("Secondary Search Field"));
     AdvancedSearch(false); // no second field yet
+    // Either value box lists names when its field is one.
+    CutTextsInMiddle(cboBreed);
+    CutTextsInMiddle(cboBreed2);
 
     lblFilterTitle = paneLabel(fmeSearch, QStringLiteral("lblFilterTitle"), QStringLiteral("Filter"));
     optCurrentStock = new QCheckBox(fmeSearch);

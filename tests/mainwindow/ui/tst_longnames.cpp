@@ -7,7 +7,9 @@
 #include "exchange/ui/frmImport.h"
 #include "mainwindow/ui/frmList.h"
 #include "mainwindow/ui/frmTree.h"
+#include "records/ui/AnimalEditorCommands.h"
 #include "records/ui/HealthPage.h"
+#include "records/ui/frmAdd.h"
 #include "records/ui/frmCage.h"
 #include "records/ui/frmVaccination.h"
 #include "support/DataFiles.h"
@@ -41,6 +43,7 @@ QString offspring(int n)
 void unloadWindows()
 {
     frmImport::unload();
+    frmAdd::unload();
     frmVaccination::unload();
     frmCage::unload();
     frmList::unload();
@@ -70,11 +73,17 @@ QModelIndexList litterCells(const QAbstractItemView* view, int column)
     return out;
 }
 
-// A cell's text as the list cuts it at the width it gives the cell.
+// A cell's text as the list cuts it at the width it gives the cell, less what runs past the
+// list's right edge, out of sight.
 QString shownText(const QAbstractItemView* view, const QModelIndex& index)
 {
-    const int width = view->visualRect(index).width() - 8;
-    return view->fontMetrics().elidedText(index.data().toString(), view->textElideMode(), width);
+    const QRect cell = view->visualRect(index);
+    const QFontMetrics metrics = view->fontMetrics();
+    QString shown = metrics.elidedText(index.data().toString(), view->textElideMode(), cell.width() - 8);
+    const int room = view->viewport()->width() - cell.left() - 4;
+    while (!shown.isEmpty() && metrics.horizontalAdvance(shown) > room)
+        shown.chop(1);
+    return shown;
 }
 
 // The main window as large as a 1024 x 768 screen lets it be, its search pane open.
@@ -101,6 +110,13 @@ frmTree* searchForLitter()
     TypeInto(w->cboBreed, QStringLiteral("My Current Stock"));
     QTest::keyClick(w->cboBreed->lineEdit(), Qt::Key_Return);
     return w;
+}
+
+// The list a box drops down when the user clicks its arrow.
+QAbstractItemView* dropDown(QComboBox* box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 6, box->height() / 2));
+    return box->view();
 }
 
 using Opener = std::function<QAbstractItemView*(int& column, const QString& herdFile)>;
@@ -200,6 +216,20 @@ void tst_LongNames::litterMatesStayApart_data()
         QTest::mouseClick(w->fmeHealth->cmdAddVaccination, Qt::LeftButton);
         frmVaccination* editor = frmVaccination::loaded();
         return editor ? editor->searchList : nullptr;
+    });
+    QTest::newRow("search value box") << Opener([](int& column, const QString&) -> QAbstractItemView* {
+        column = 0;
+        frmTree* w = mainWindowOnSmallScreen();
+        if (!w)
+            return nullptr;
+        w->cboSearch->setEditText(QStringLiteral("Name"));
+        return dropDown(w->cboBreed);
+    });
+    QTest::newRow("editor's sire box") << Opener([](int& column, const QString&) -> QAbstractItemView* {
+        column = 0;
+        ShowAddRecord();
+        frmAdd* w = frmAdd::loaded();
+        return w ? dropDown(w->cboFather) : nullptr;
     });
     QTest::newRow("import list") << Opener([](int& column, const QString& herdFile) -> QAbstractItemView* {
         column = 0;
