@@ -3,6 +3,7 @@
 #include "core/ui/EventHook.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QHelpEvent>
 #include <QListView>
 #include <QStyle>
@@ -49,4 +50,10 @@ void CutTextsInMiddle(QAbstractItemView* view)
         QToolTip::showText(help->globalPos(), text, viewport, cell);
         return true;
     });
+}
+
+void CutTextsInMiddle(QComboBox* box)
+{
+    if (!dynamic_cast<FitToViewDelegate*>(box->itemDelegate()))
+        CutTextsInMiddle(box->view());
 }

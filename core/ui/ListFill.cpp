@@ -2,6 +2,7 @@
 
 #include "core/Errors.h"
 #include "core/Lists.h"
+#include "core/ui/CutTexts.h"
 #include "core/ui/NameListModel.h"
 
 #include <QAbstractItemView>
@@ -72,6 +73,7 @@ void FillAnimalNameCombo(QComboBox* box, const QString& firstItem)
     if (!firstItem.isEmpty())
         items.prepend(firstItem);
     SetComboItems(box, items);
+    CutTextsInMiddle(box);
 }
 
 void FillAnimalComboBySex(QComboBox* box, const QString& sex, const QString& extraClause)

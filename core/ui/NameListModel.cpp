@@ -1,6 +1,7 @@
 #include "core/ui/NameListModel.h"
 
 #include "core/TextUtils.h"
+#include "core/ui/CutTexts.h"
 
 #include <QComboBox>
 
@@ -12,6 +13,7 @@ NameListModel* NameListModel::of(QComboBox* box, int nameRole)
         return model;
     auto* model = new NameListModel(nameRole, box);
     box->setModel(model); // the box's own model goes with it
+    CutTextsInMiddle(box);
     return model;
 }
 

@@ -11,6 +11,7 @@
 #include "core/SecretStore.h"
 #include "core/Startup.h"
 #include "core/Utilities.h"
+#include "core/ui/CutTexts.h"
 #include "core/ui/PlatformUi.h"
 #include "exchange/Backup.h"
 #include "exchange/Update.h"
@@ -69,6 +70,7 @@ frmFtp::frmFtp()
     lblDirections = named(new QLabel(kDirections),
                           QStringLiteral("lblDirections"), this, 120, 120, 6135, 255);
     lstRestore = named(new QListWidget, QStringLiteral("lstRestore"), this, 120, 450, 4575, 2535);
+    CutTextsInMiddle(lstRestore);
     cmdRestore = named(new QPushButton(QStringLiteral("Restore")), QStringLiteral("cmdRestore"), this, 4860, 450,
                        1395, 375);
     cmdRestore->setToolTip(QStringLiteral("Copy the file to your computer"));

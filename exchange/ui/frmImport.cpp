@@ -9,6 +9,7 @@
 #include "core/Prompt.h"
 #include "core/TextUtils.h"
 #include "core/Utilities.h"
+#include "core/ui/CutTexts.h"
 #include "core/ui/FileChooser.h"
 #include "core/ui/MainView.h"
 #include "exchange/Backup.h"
@@ -126,6 +127,7 @@ frmImport::frmImport()
     lblStep3 = named(new QLabel(QStringLiteral("(3) Click names on list to select records"), this), "lblStep3");
     lstImport = named(new QListWidget(this), "lstImport");
     lstImport->setSelectionMode(QAbstractItemView::MultiSelection);
+    CutTextsInMiddle(lstImport);
     lstImport->setMinimumHeight(220);
     auto* selectButtons = new QHBoxLayout;
     cmdSelectAll = named(new QPushButton(QStringLiteral("Select All"), this), "cmdSelectAll");

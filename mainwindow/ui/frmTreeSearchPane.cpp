@@ -9,6 +9,7 @@
 #include "core/Search.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
+#include "core/ui/CutTexts.h"
 #include "core/ui/DropDownComboBox.h"
 #include "core/ui/EventHook.h"
 #include "core/ui/PlatformUi.h"
@@ -187,6 +188,9 @@ void frmTree::buildSearchPane(QWidget* client)
     optContains[0]->setChecked(true);
     cboBreed2 = fieldBox(fmeSearch, QStringLiteral("cboBreed2"), QString(), QStringLiteral("Secondary Search Field"));
     AdvancedSearch(false); // no second field yet
+    // Either value box lists names when its field is one.
+    CutTextsInMiddle(cboBreed);
+    CutTextsInMiddle(cboBreed2);
 
     lblFilterTitle = paneLabel(fmeSearch, QStringLiteral("lblFilterTitle"), QStringLiteral("Filter"));
     optCurrentStock = new QCheckBox(fmeSearch);
@@ -209,9 +213,11 @@ void frmTree::buildSearchPane(QWidget* client)
     searchList = new QListWidget(fmeSearch);
     searchList->setUniformItemSizes(true); // long results lay out at once
     PlaceControl(searchList, QStringLiteral("searchList"));
+    CutTextsInMiddle(searchList);
 
     lstRecent = new QListWidget(fmeSearch);
     PlaceControl(lstRecent, QStringLiteral("lstRecent"));
+    CutTextsInMiddle(lstRecent);
     lstRecent->hide();
 
     buildBrowsing(client);

@@ -4,6 +4,7 @@
 #include "core/AppState.h"
 #include "core/Prompt.h"
 #include "core/TextUtils.h"
+#include "core/ui/CutTexts.h"
 #include "core/ui/EventHook.h"
 #include "core/ui/FileChooser.h"
 #include "core/ui/WindowKeys.h"
@@ -102,6 +103,7 @@ frmPrinterList::frmPrinterList()
     lblPrintChoice->setObjectName(QStringLiteral("lblPrintChoice"));
     lstPrinters = new QListWidget(this);
     lstPrinters->setObjectName(QStringLiteral("lstPrinters"));
+    CutTextsInMiddle(lstPrinters);
     cmdPrint = new QPushButton(QStringLiteral("Print"), this);
     cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
     cmdPrint->setDefault(true);

@@ -6,6 +6,7 @@
 #include "core/Errors.h"
 #include "core/HeldAnimal.h"
 #include "core/Prompt.h"
+#include "core/ui/CutTexts.h"
 #include "core/ui/MainCommandHooks.h"
 #include "printing/BuiltInLayouts.h"
 #include "printing/CertificateFit.h"
@@ -219,6 +220,7 @@ void frmPrint::buildPanels(QWidget* host)
     }
     lstPresets = new QListWidget(fmePrintOption[0]);
     lstPresets->setObjectName(QStringLiteral("lstPresets"));
+    CutTextsInMiddle(lstPresets);
     fmePrintOption[0]->layout()->addWidget(lstPresets);
     // A new entry applies at once (mouse or keys); a click on the entry already chosen applies it again.
     connect(lstPresets, &QListWidget::currentRowChanged, this, [this](int row) {

@@ -10,6 +10,7 @@
 #include "core/Prompt.h"
 #include "core/Schema.h"
 #include "core/TextUtils.h"
+#include "core/ui/CutTexts.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/PlatformUi.h"
 #include "core/ui/SearchLists.h"
@@ -50,6 +51,7 @@ frmVaccination::frmVaccination()
     optCurrentStock->setToolTip(QStringLiteral("List only Current Stock"));
     optCurrentStock->setChecked(true);
     searchList = named(new QListWidget, QStringLiteral("searchList"), this, 0, 360, kListWidth, 6000);
+    CutTextsInMiddle(searchList);
     cmdSelectAll = named(new QPushButton(QStringLiteral("Select All")), QStringLiteral("cmdSelectAll"), this, 60,
                          6450, 1300, 375);
     cmdSelectAll->setToolTip(QStringLiteral("Select all records on the list for import"));

@@ -4,32 +4,47 @@
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/User.h"
+#include "exchange/ui/frmImport.h"
 #include "mainwindow/ui/frmList.h"
 #include "mainwindow/ui/frmTree.h"
+#include "records/ui/AnimalEditorCommands.h"
+#include "records/ui/HealthPage.h"
+#include "records/ui/frmAdd.h"
 #include "records/ui/frmCage.h"
+#include "records/ui/frmVaccination.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
 #include "support/RecordLists.h"
+#include "support/ScriptedFileChooser.h"
 #include "support/TestEnv.h"
 
+#include <QComboBox>
 #include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <functional>
 
 namespace {
 
+// Long enough to be cut in the main window's result list at 1024 x 768.
 QString offspring(int n)
 {
-    return QStringLiteral("2026-12-3 Hilltop Thistle_Hilltop Oak Male(%1)").arg(n);
+    return QStringLiteral("2026-12-3 Hilltop Thistle_Hilltop Oak Glenmorangie Strawberry Roan Male(%1)").arg(n);
 }
 
 void unloadWindows()
 {
+    frmImport::unload();
+    frmAdd::unload();
+    frmVaccination::unload();
     frmCage::unload();
     frmList::unload();
     frmTree::unload();
@@ -46,19 +61,65 @@ QString toolTipAt(QAbstractItemView* view, const QModelIndex& index)
     return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
-// The name cells of the first rows, as the list cuts them at the width it gives them.
-QStringList shownTexts(QAbstractItemView* view, int column, int rows)
+// The cells of the column that hold a litter mate's name, top row first.
+QModelIndexList litterCells(const QAbstractItemView* view, int column)
 {
-    QStringList out;
-    for (int r = 0; r < rows; ++r) {
+    QModelIndexList out;
+    for (int r = 0; r < view->model()->rowCount(); ++r) {
         const QModelIndex index = view->model()->index(r, column);
-        const int width = view->visualRect(index).width() - 8;
-        out << view->fontMetrics().elidedText(index.data().toString(), view->textElideMode(), width);
+        if (index.data().toString().contains(QLatin1String("2026-12-3 Hilltop")))
+            out << index;
     }
     return out;
 }
 
-using Opener = std::function<QAbstractItemView*(int& column)>;
+// A cell's text as the list cuts it at the width it gives the cell, less what runs past the
+// list's right edge, out of sight.
+QString shownText(const QAbstractItemView* view, const QModelIndex& index)
+{
+    const QRect cell = view->visualRect(index);
+    const QFontMetrics metrics = view->fontMetrics();
+    QString shown = metrics.elidedText(index.data().toString(), view->textElideMode(), cell.width() - 8);
+    const int room = view->viewport()->width() - cell.left() - 4;
+    while (!shown.isEmpty() && metrics.horizontalAdvance(shown) > room)
+        shown.chop(1);
+    return shown;
+}
+
+// The main window as large as a 1024 x 768 screen lets it be, its search pane open.
+frmTree* mainWindowOnSmallScreen()
+{
+    frmTree* w = frmTree::instance();
+    w->show();
+    w->resize(QSize(1024, 768) - QSize(8, 60));
+    if (!QTest::qWaitForWindowActive(w))
+        return nullptr;
+    w->ShowSearch();
+    if (!QTest::qWaitFor([w] { return w->searchPaneState() == SearchPane::State::Open; }))
+        return nullptr;
+    return w;
+}
+
+// The user lists the herd's current stock, the litter among it: "Status", "My Current Stock", Enter.
+frmTree* searchForLitter()
+{
+    frmTree* w = mainWindowOnSmallScreen();
+    if (!w)
+        return nullptr;
+    w->cboSearch->setEditText(QStringLiteral("Status"));
+    TypeInto(w->cboBreed, QStringLiteral("My Current Stock"));
+    QTest::keyClick(w->cboBreed->lineEdit(), Qt::Key_Return);
+    return w;
+}
+
+// The list a box drops down when the user clicks its arrow.
+QAbstractItemView* dropDown(QComboBox* box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 6, box->height() / 2));
+    return box->view();
+}
+
+using Opener = std::function<QAbstractItemView*(int& column, const QString& herdFile)>;
 
 } // namespace
 
@@ -96,12 +157,12 @@ void tst_LongNames::litterMatesStayApart_data()
         list->setColumnWidth(column, 140);
         return list;
     };
-    QTest::newRow("Births") << Opener([treeRows](int& column) -> QAbstractItemView* {
+    QTest::newRow("Births") << Opener([treeRows](int& column, const QString&) -> QAbstractItemView* {
         frmTree* w = ShowRecordPage(QStringLiteral("Births"), {QStringLiteral("Thistle")});
         column = 2;
         return w ? treeRows(w->fmeLitters->lstLitters, column) : nullptr;
     });
-    QTest::newRow("printable list") << Opener([](int& column) -> QAbstractItemView* {
+    QTest::newRow("printable list") << Opener([](int& column, const QString&) -> QAbstractItemView* {
         frmTree* main = frmTree::instance();
         main->show();
         QTest::mouseClick(main->cmdPrintList, Qt::LeftButton);
@@ -112,7 +173,7 @@ void tst_LongNames::litterMatesStayApart_data()
         w->lstPrint->setColumnWidth(column, 140); // the user narrows the name column
         return w->lstPrint;
     });
-    QTest::newRow("cage list") << Opener([](int& column) -> QAbstractItemView* {
+    QTest::newRow("cage list") << Opener([](int& column, const QString&) -> QAbstractItemView* {
         frmCage* w = frmCage::instance();
         w->show();
         column = 0;
@@ -122,7 +183,7 @@ void tst_LongNames::litterMatesStayApart_data()
         w->lstCage->setFixedWidth(160);
         return w->lstCage;
     });
-    QTest::newRow("Descendants") << Opener([](int& column) -> QAbstractItemView* {
+    QTest::newRow("Descendants") << Opener([](int& column, const QString&) -> QAbstractItemView* {
         column = 0;
         auto animal = std::make_shared<Animal>();
         if (!animal->SetCurrentAnimal(QStringLiteral("Thistle")))
@@ -131,13 +192,64 @@ void tst_LongNames::litterMatesStayApart_data()
         frmTree* w = ShowRecordPage(QStringLiteral("Descendants"), {QStringLiteral("Thistle")});
         return w ? w->fmeDescendants->lstDescendants[1] : nullptr;
     });
+    QTest::newRow("result list") << Opener([](int& column, const QString&) -> QAbstractItemView* {
+        column = 0;
+        frmTree* w = searchForLitter();
+        return w ? w->searchList : nullptr;
+    });
+    QTest::newRow("recent list") << Opener([](int& column, const QString&) -> QAbstractItemView* {
+        column = 0;
+        frmTree* w = searchForLitter();
+        if (!w || w->searchList->count() != 6)
+            return nullptr;
+        for (int r = 0; r < 6; ++r) // the user looks at each in turn
+            QTest::mouseClick(w->searchList->viewport(), Qt::LeftButton, {},
+                              w->searchList->visualItemRect(w->searchList->item(r)).center());
+        QTest::mouseClick(w->lblRecent, Qt::LeftButton);
+        return w->lstRecent;
+    });
+    QTest::newRow("treatment editor") << Opener([](int& column, const QString&) -> QAbstractItemView* {
+        column = 0;
+        frmTree* w = ShowRecordPage(QStringLiteral("Health"), {QStringLiteral("Thistle")});
+        if (!w)
+            return nullptr;
+        QTest::mouseClick(w->fmeHealth->cmdAddVaccination, Qt::LeftButton);
+        frmVaccination* editor = frmVaccination::loaded();
+        return editor ? editor->searchList : nullptr;
+    });
+    QTest::newRow("search value box") << Opener([](int& column, const QString&) -> QAbstractItemView* {
+        column = 0;
+        frmTree* w = mainWindowOnSmallScreen();
+        if (!w)
+            return nullptr;
+        w->cboSearch->setEditText(QStringLiteral("Name"));
+        return dropDown(w->cboBreed);
+    });
+    QTest::newRow("editor's sire box") << Opener([](int& column, const QString&) -> QAbstractItemView* {
+        column = 0;
+        ShowAddRecord();
+        frmAdd* w = frmAdd::loaded();
+        return w ? dropDown(w->cboFather) : nullptr;
+    });
+    QTest::newRow("import list") << Opener([](int& column, const QString& herdFile) -> QAbstractItemView* {
+        column = 0;
+        // The litter's herd is another breeder's file, imported into a herd of one's own.
+        NewDataFile(QStringLiteral("Home"));
+        CompleteSetup();
+        ScriptedFileChooser& chooser = ScriptedFileChooser::install();
+        frmImport* w = frmImport::instance();
+        w->show();
+        chooser.answer(herdFile);
+        QTest::mouseClick(w->cmdOpen, Qt::LeftButton);
+        return w->lstImport;
+    });
 }
 
 void tst_LongNames::litterMatesStayApart()
 {
     QFETCH(Opener, open);
     TestEnv env;
-    NewDataFile(QStringLiteral("Hilltop"));
+    const QString herdFile = NewDataFile(QStringLiteral("Hilltop"));
     unloadWindows();
     auto user = std::make_shared<User>();
     user->Animaltype = QStringLiteral("Rabbit");
@@ -147,16 +259,20 @@ void tst_LongNames::litterMatesStayApart()
     for (int n = 1; n <= 6; ++n)
         AddAnimal(offspring(n), {{"sex", "male"}, {"pd", "Thistle"}, {"owner", -1}, {"sold", 0}, {"deceased", 0}});
     int column = 0;
-    QAbstractItemView* view = open(column);
+    QAbstractItemView* view = open(column, herdFile);
     QVERIFY(view && view->isVisible());
-    QVERIFY(view->model()->rowCount() >= 6);
-    const QStringList shown = shownTexts(view, column, 6);
-    QVERIFY2(shown.first() != view->model()->index(0, column).data().toString(), "the name is not cut");
-    QCOMPARE(QSet<QString>(shown.cbegin(), shown.cend()).size(), 6);
-    for (int r = 0; r < 6; ++r)
-        QVERIFY2(shown[r].contains(QStringLiteral("Male(%1)").arg(r + 1)), qPrintable(shown[r]));
-    const QModelIndex third = view->model()->index(2, column);
-    QVERIFY(toolTipAt(view, third).contains(offspring(3)));
+    const QModelIndexList litter = litterCells(view, column);
+    QCOMPARE(litter.size(), 6);
+    QSet<QString> distinct;
+    for (const QModelIndex& index : litter) {
+        const QString name = index.data().toString();
+        const QString shown = shownText(view, index);
+        QVERIFY2(shown != name, qPrintable(QStringLiteral("not cut: ") + name));
+        QVERIFY2(shown.contains(name.section(QLatin1Char(' '), -1)), qPrintable(shown)); // "Male(3)"
+        distinct << shown;
+    }
+    QCOMPARE(distinct.size(), 6);
+    QVERIFY(toolTipAt(view, litter[2]).contains(litter[2].data().toString()));
 }
 
 QTEST_MAIN(tst_LongNames)
