@@ -32,6 +32,13 @@ qint64 AddAnimal(const QString& name, const QVariantMap& columns)
     return addRow(QStringLiteral("tree"), {QStringLiteral("name")}, {name}, columns);
 }
 
+qint64 AddStockAnimal(const QString& name, const QString& sex, const QVariantMap& more)
+{
+    QVariantMap columns{{"sex", sex}, {"owner", -1}, {"deceased", 0}, {"sold", 0}, {"breeder", -1}};
+    columns.insert(more);
+    return AddAnimal(name, columns);
+}
+
 qint64 AddMating(const QVariantMap& columns)
 {
     return addRow(QStringLiteral("Breeding"), {}, {}, columns);

@@ -7,6 +7,9 @@
 // by their names; returns its id. Fails the test when the insert fails.
 qint64 AddAnimal(const QString& name, const QVariantMap& columns = {});
 
+// An animal of the breeder's current stock, bred here, of that sex; more adds or overrides columns.
+qint64 AddStockAnimal(const QString& name, const QString& sex, const QVariantMap& more = {});
+
 // Adds a row to table Breeding with the columns by their names; returns its id. Fails the test when
 // the insert fails.
 qint64 AddMating(const QVariantMap& columns);

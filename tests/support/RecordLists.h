@@ -112,6 +112,18 @@ inline QStringList ListTexts(const QListWidget* list)
     return texts;
 }
 
+// A click on the result list's entry of that name, scrolled into view first; false when the list
+// has no such entry.
+inline bool PickInResultList(frmTree* w, const QString& name)
+{
+    const QList<QListWidgetItem*> found = w->searchList->findItems(name, Qt::MatchExactly);
+    if (found.isEmpty())
+        return false;
+    w->searchList->scrollToItem(found.first());
+    QTest::mouseClick(w->searchList->viewport(), Qt::LeftButton, {}, w->searchList->visualItemRect(found.first()).center());
+    return true;
+}
+
 // The main window as large as a 1024 x 768 screen lets it be (less its frame), with name alone in
 // its result list, clicked as a user picks it. False when the window does not show.
 inline bool ShowOnSmallScreenAndPick(frmTree* w, const QString& name)
@@ -122,7 +134,5 @@ inline bool ShowOnSmallScreenAndPick(frmTree* w, const QString& name)
         return false;
     w->searchList->clear();
     w->searchList->addItem(name);
-    QTest::mouseClick(w->searchList->viewport(), Qt::LeftButton, {},
-                      w->searchList->visualItemRect(w->searchList->item(0)).center());
-    return true;
+    return PickInResultList(w, name);
 }

@@ -38,21 +38,16 @@ struct Herd {
         NewDataFile(QStringLiteral("Rabbits"));
         unloadWindows();
         UseRabbitSettings();
-        const auto add = [](const char* name, const char* sex, const QVariantMap& more = {}) {
-            QVariantMap c{{"sex", sex}, {"owner", -1}, {"deceased", 0}, {"sold", 0}, {"breeder", -1}};
-            c.insert(more);
-            return AddAnimal(name, c);
-        };
-        add("Recorder", "male");
-        add("O$Hara", "female");
-        add("Eve", "female");
-        add("Rex", "male");
-        kit = add("Kit A", "male", {{"dob", "2026-03-01"}, {"ps", "Recorder"}, {"pd", "O$Hara"}});
-        add("Kit B", "female", {{"dob", "2026-03-01"}, {"ps", "Recorder"}, {"pd", "O$Hara"}});
-        add("Kit C", "male", {{"dob", "2026-03-01"}, {"ps", "Recorder"}, {"pd", "O$Hara"}});
-        add("Kit D", "male", {{"dob", "2026-08-01"}, {"ps", "Recorder"}, {"pd", "Eve"}});
-        add("Bought", "male", {{"dob", "2026-05-01"}, {"ps", "Recorder"}, {"pd", "Eve"}, {"breeder", 0}});
-        add("Old Kit", "male", {{"dob", "2020-05-01"}, {"ps", "Rex"}, {"pd", "O$Hara"}});
+        AddStockAnimal("Recorder", "male");
+        AddStockAnimal("O$Hara", "female");
+        AddStockAnimal("Eve", "female");
+        AddStockAnimal("Rex", "male");
+        kit = AddStockAnimal("Kit A", "male", {{"dob", "2026-03-01"}, {"ps", "Recorder"}, {"pd", "O$Hara"}});
+        AddStockAnimal("Kit B", "female", {{"dob", "2026-03-01"}, {"ps", "Recorder"}, {"pd", "O$Hara"}});
+        AddStockAnimal("Kit C", "male", {{"dob", "2026-03-01"}, {"ps", "Recorder"}, {"pd", "O$Hara"}});
+        AddStockAnimal("Kit D", "male", {{"dob", "2026-08-01"}, {"ps", "Recorder"}, {"pd", "Eve"}});
+        AddStockAnimal("Bought", "male", {{"dob", "2026-05-01"}, {"ps", "Recorder"}, {"pd", "Eve"}, {"breeder", 0}});
+        AddStockAnimal("Old Kit", "male", {{"dob", "2020-05-01"}, {"ps", "Rex"}, {"pd", "O$Hara"}});
         window = frmTree::instance();
         window->show();
         if (!QTest::qWaitForWindowExposed(window))

@@ -17,6 +17,7 @@
 #include "records/ui/frmAdd.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
+#include "support/RecordLists.h"
 #include "support/ModalDriver.h"
 #include "support/PdfText.h"
 #include "support/ScriptedFileChooser.h"
@@ -105,24 +106,16 @@ void tst_BreedingDates::pagesFollowTheHerd()
     UseRabbitSettings();
     app().currentUser->Country = country;
     QLocale::setDefault(desktop);
-    const auto stock = [](const char* name, const char* sex, const QVariantMap& more = {}) {
-        QVariantMap columns{{"sex", sex}, {"owner", -1}, {"deceased", 0}, {"sold", 0}, {"breeder", -1}};
-        columns.insert(more);
-        AddAnimal(name, columns);
-    };
-    stock("Rex", "male");
-    stock("Bella", "female");
-    stock("Kit", "female", {{"dob", "2013-02-10"}, {"ps", "Rex"}, {"pd", "Bella"}});
+    AddStockAnimal("Rex", "male");
+    AddStockAnimal("Bella", "female");
+    AddStockAnimal("Kit", "female", {{"dob", "2013-02-10"}, {"ps", "Rex"}, {"pd", "Bella"}});
     AddMating({{"Boar", "Rex"}, {"Sow", "Bella"}, {"Mated", "2013-01-10"}, {"Born", "2013-02-10"}, {"NumSows", "1"}});
     AddSale({{"Offspring", "Kit"}, {"Sire", "Rex"}, {"Dam", "Bella"}, {"DOB", "2013-02-10"}, {"DateSold", "2013-06-01"}});
 
     frmTree* main = frmTree::instance();
     main->show();
     QVERIFY(QTest::qWaitForWindowExposed(main));
-    const auto found = main->searchList->findItems("Rex", Qt::MatchExactly);
-    QVERIFY(!found.isEmpty());
-    QTest::mouseClick(main->searchList->viewport(), Qt::LeftButton, {},
-                      main->searchList->visualItemRect(found.first()).center());
+    QVERIFY(PickInResultList(main, QStringLiteral("Rex")));
     env.prompt().shown.clear();
 
     // The Breeding page: every date column.

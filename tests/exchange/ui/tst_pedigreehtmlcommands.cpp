@@ -10,6 +10,7 @@
 #include "printing/ui/frmPrint.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
+#include "support/RecordLists.h"
 #include "support/ScriptedFileChooser.h"
 #include "support/TestEnv.h"
 
@@ -89,10 +90,7 @@ struct Herd {
     }
     void select(frmTree* w, const QString& name)
     {
-        const QList<QListWidgetItem*> found = w->searchList->findItems(name, Qt::MatchExactly);
-        QVERIFY(!found.isEmpty());
-        QTest::mouseClick(w->searchList->viewport(), Qt::LeftButton, {},
-                          w->searchList->visualItemRect(found.first()).center());
+        QVERIFY(PickInResultList(w, name));
         QVERIFY(app().currentAnimal);
         QCOMPARE(app().currentAnimal->name, name);
     }

@@ -124,15 +124,10 @@ struct MainHerd {
         CompleteSetup();
         unloadWindows();
         UseRabbitSettings();
-        const auto add = [](const char* name, const char* sex, const QVariantMap& more = {}) {
-            QVariantMap c{{"sex", sex}, {"owner", -1}, {"deceased", 0}, {"sold", 0}, {"breeder", -1}};
-            c.insert(more);
-            return AddAnimal(QString::fromLatin1(name), c);
-        };
-        bella = add("Bella", "female", {{"ps", "Rex"}, {"pd", "Mum"}, {"dob", "2025-03-01"}});
-        rex = add("Rex", "male", {{"cage", "05"}});
-        mum = add("Mum", "female", {{"cage", "07"}});
-        kit = add("Kit", "male", {{"dob", "2026-03-01"}, {"ps", "Rex"}, {"pd", "Bella"}});
+        bella = AddStockAnimal("Bella", "female", {{"ps", "Rex"}, {"pd", "Mum"}, {"dob", "2025-03-01"}});
+        rex = AddStockAnimal("Rex", "male", {{"cage", "05"}});
+        mum = AddStockAnimal("Mum", "female", {{"cage", "07"}});
+        kit = AddStockAnimal("Kit", "male", {{"dob", "2026-03-01"}, {"ps", "Rex"}, {"pd", "Bella"}});
         window = frmTree::instance();
         window->show();
         if (!QTest::qWaitForWindowExposed(window))
@@ -145,13 +140,7 @@ struct MainHerd {
         };
     }
     ~MainHerd() { unloadWindows(); }
-    void pick(const QString& name)
-    {
-        QListWidget* list = window->searchList;
-        const auto found = list->findItems(name, Qt::MatchExactly);
-        if (!found.isEmpty())
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
-    }
+    void pick(const QString& name) { PickInResultList(window, name); }
     void showPage(const char* key) { window->TabStrip1->setCurrentIndex(TabIndexOfKey(QString::fromLatin1(key))); }
     TestEnv env;
     frmTree* window = nullptr;

@@ -391,23 +391,15 @@ struct MainHerd {
         CompleteSetup();
         unloadWindows();
         UseRabbitSettings();
-        const auto add = [](const char* name, const char* sex, const QVariantMap& more = {}) {
-            QVariantMap c{{"sex", sex}, {"owner", -1}, {"deceased", 0}, {"sold", 0}, {"breeder", -1}};
-            c.insert(more);
-            return AddAnimal(QString::fromLatin1(name), c);
-        };
-        add("Bella", "female", {{"ps", "Rex"}, {"pd", "Mum"}});
-        add("Rex", "male");
-        add("Mum", "female", {{"cage", "07"}});
-        add("Kit", "male", {{"dob", "2026-03-01"}, {"ps", "Rex"}, {"pd", "Bella"}});
+        AddStockAnimal("Bella", "female", {{"ps", "Rex"}, {"pd", "Mum"}});
+        AddStockAnimal("Rex", "male");
+        AddStockAnimal("Mum", "female", {{"cage", "07"}});
+        AddStockAnimal("Kit", "male", {{"dob", "2026-03-01"}, {"ps", "Rex"}, {"pd", "Bella"}});
         window = frmTree::instance();
         window->show();
         if (!QTest::qWaitForWindowExposed(window))
             qWarning("the main window was not shown");
-        const auto found = window->searchList->findItems(QStringLiteral("Bella"), Qt::MatchExactly);
-        if (!found.isEmpty())
-            QTest::mouseClick(window->searchList->viewport(), Qt::LeftButton, {},
-                              window->searchList->visualItemRect(found.first()).center());
+        PickInResultList(window, QStringLiteral("Bella"));
         env.prompt().shown.clear();
     }
     ~MainHerd() { unloadWindows(); }

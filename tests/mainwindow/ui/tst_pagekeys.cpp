@@ -31,6 +31,7 @@
 #include "records/ui/frmWeight.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
+#include "support/RecordLists.h"
 #include "support/TestEnv.h"
 
 #include <QAbstractItemView>
@@ -76,15 +77,10 @@ struct MainHerd {
         CompleteSetup();
         unloadWindows();
         UseRabbitSettings();
-        const auto add = [](const char* name, const char* sex, const QVariantMap& more = {}) {
-            QVariantMap c{{"sex", sex}, {"owner", -1}, {"deceased", 0}, {"sold", 0}, {"breeder", -1}};
-            c.insert(more);
-            return AddAnimal(QString::fromLatin1(name), c);
-        };
-        const qint64 bella = add("Bella", "female", {{"ps", "Rex"}, {"pd", "Mum"}});
-        add("Rex", "male");
-        add("Mum", "female", {{"cage", "07"}});
-        add("Kit", "male", {{"dob", "2026-03-01"}, {"ps", "Rex"}, {"pd", "Bella"}});
+        const qint64 bella = AddStockAnimal("Bella", "female", {{"ps", "Rex"}, {"pd", "Mum"}});
+        AddStockAnimal("Rex", "male");
+        AddStockAnimal("Mum", "female", {{"cage", "07"}});
+        AddStockAnimal("Kit", "male", {{"dob", "2026-03-01"}, {"ps", "Rex"}, {"pd", "Bella"}});
         Database& db = *app().dbMain;
         db.exec(QStringLiteral("INSERT INTO journal (nameId, journalDate, journalNote) VALUES (?, '2026-03-02', 'Weaned')"),
                 {QString::number(bella)});
@@ -104,10 +100,7 @@ struct MainHerd {
         window->show();
         if (!QTest::qWaitForWindowActive(window))
             qWarning("the main window did not become active");
-        const auto found = window->searchList->findItems(QStringLiteral("Bella"), Qt::MatchExactly);
-        if (!found.isEmpty())
-            QTest::mouseClick(window->searchList->viewport(), Qt::LeftButton, {},
-                              window->searchList->visualItemRect(found.first()).center());
+        PickInResultList(window, QStringLiteral("Bella"));
         env.prompt().shown.clear();
     }
     ~MainHerd() { unloadWindows(); }
