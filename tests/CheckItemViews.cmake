@@ -2,9 +2,7 @@
 # file, so that its long texts would be cut at the end, where litter mates differ. Lists made by
 # NewListView are handed over there. A list that shows no such texts is named below with its reason.
 #   cmake -DSOURCE_DIR=<source tree> -P CheckItemViews.cmake
-if(NOT SOURCE_DIR)
-  message(FATAL_ERROR "SOURCE_DIR not set")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/ProgramSources.cmake)
 
 # file|list: why its texts need not be cut in the middle
 set(exempt
@@ -19,11 +17,7 @@ foreach(entry IN LISTS exempt)
 endforeach()
 
 set(found 0)
-file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
-foreach(f IN LISTS files)
-  if(f MATCHES "^(tests|bench|build)/")
-    continue()
-  endif()
+foreach(f IN LISTS program_sources)
   file(STRINGS ${SOURCE_DIR}/${f} lines REGEX "${made}")
   if(NOT lines)
     continue()

@@ -4,9 +4,7 @@
 # a regular file; the settings only through ProgramSettingsPath().
 #   cmake -DSOURCE_DIR=<source tree> -P CheckOwnFiles.cmake
 cmake_policy(SET CMP0057 NEW)
-if(NOT SOURCE_DIR)
-  message(FATAL_ERROR "SOURCE_DIR not set")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/ProgramSources.cmake)
 
 # Each with what it opens: no file of the program's own, or one made or checked just before.
 set(reviewed
@@ -30,11 +28,7 @@ set(raw_open "QFile [A-Za-z_]+\\(|QFile::open|[^A-Za-z_]::open\\(|fopen\\(|std::
 set(settings "QSettings[ A-Za-z_]*\\(QStringLiteral\\(\"Brevalon\"\\)")
 
 set(found 0)
-file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
-foreach(f IN LISTS files)
-  if(f MATCHES "^(tests|bench|build)/")
-    continue()
-  endif()
+foreach(f IN LISTS program_sources)
   file(STRINGS ${SOURCE_DIR}/${f} lines REGEX "${settings}")
   foreach(line IN LISTS lines)
     string(STRIP "${line}" line)

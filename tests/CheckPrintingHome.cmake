@@ -5,9 +5,7 @@
 # - a QPainter is begun on a paged device only in the three painters of printing/;
 # - nothing prints itself (a widget's or a document's print()), which would bypass all of that.
 #   cmake -DSOURCE_DIR=<source tree> -P CheckPrintingHome.cmake
-if(NOT SOURCE_DIR)
-  message(FATAL_ERROR "SOURCE_DIR not set")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/ProgramSources.cmake)
 
 # By file name without its extension: a header goes with its source.
 set(devices "printing/ui/PrinterChooser" "printing/ui/ListPrint")
@@ -15,11 +13,7 @@ set(painters "printing/PrintTarget" "printing/ListPrinter" "printing/DocumentPri
 set(device_words "QPrinter([^A-Za-z_]|$)|QPdfWriter|QPrintDialog|QPrintPreview")
 
 set(found 0)
-file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
-foreach(f IN LISTS files)
-  if(f MATCHES "^(tests|bench|build)/")
-    continue()
-  endif()
+foreach(f IN LISTS program_sources)
   string(REGEX REPLACE "\\.(h|cpp)$" "" stem ${f})
   file(STRINGS ${SOURCE_DIR}/${f} lines REGEX "${device_words}")
   list(FILTER lines EXCLUDE REGEX "^[ \t]*//")
