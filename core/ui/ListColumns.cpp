@@ -40,10 +40,26 @@ int ShownRoom(const QTreeView* list)
     return std::max(0, room);
 }
 
+// A column's need is read from its first rows only: a list of 20,000 rows is not held up measuring
+// them all (the view's own measure takes a thousand), and these are the rows the user sees first. A
+// longer text further down is cut in the middle, its whole text in its tool tip.
+constexpr int kMeasuredRows = 200;
+
+int TextsNeed(const QTreeView* list, int column)
+{
+    const QAbstractItemModel* model = list->model();
+    const int rows = std::min(model->rowCount(list->rootIndex()), kMeasuredRows);
+    int need = 0;
+    for (int r = 0; r < rows; ++r)
+        need = std::max(need, list->sizeHintForIndex(model->index(r, column, list->rootIndex())).width());
+    return need;
+}
+
 void Fit(QTreeView* list, ColumnFit* fit)
 {
     QHeaderView* header = list->header();
     const int count = header->count();
+    list->doItemsLayout(); // the rows laid out first, as the view's own measure does
     QList<int> needs;
     QList<int> least;
     for (int c = 0; c < count; ++c) {
@@ -55,7 +71,7 @@ void Fit(QTreeView* list, ColumnFit* fit)
         const int heading = std::max(1, header->sectionSizeHint(c));
         const int floor = std::max(heading, fit->minimums.value(c));
         least << floor;
-        needs << std::max(floor, static_cast<const QAbstractItemView*>(list)->sizeHintForColumn(c));
+        needs << std::max(floor, TextsNeed(list, c));
     }
     const QList<int> widths = FittedColumnWidths(needs, least, ShownRoom(list));
     fit->fitting = true;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QList>
-#include <QSize>
 #include <QMap>
+#include <QSize>
 #include <QString>
 
 class QAbstractItemView;
@@ -10,9 +10,9 @@ class QTreeView;
 
 // Where a report-style list's columns get their widths: nowhere else.
 //
-// Each shown column is as wide as its heading and its widest text, and never narrower than its
-// least width (minimums, by column). When they all fit, the room left goes to the last shown
-// column. When they do not, the columns whose texts fit an even share of the room keep their
+// Each shown column is as wide as its heading and its widest text (of its first 200 rows), and
+// never narrower than its least width (minimums, by column). When they all fit, the room left goes
+// to the last shown column. When they do not, the columns whose texts fit an even share of the room keep their
 // widths and the others share what is left (their long texts cut in the middle), never narrower
 // than their headings and least widths: the list scrolls sideways only when those do not fit.
 // Hidden columns stay hidden. The list is fitted again when its width changes, unless the user has
