@@ -669,6 +669,7 @@ void DeleteCurrentAnimal()
                Prompt::Buttons::YesNo, Prompt::Icon::None, QStringLiteral("Delete Record?"));
     if (answer != Prompt::Answer::Yes)
         return;
-    animal->Delete();
-    appEvents().removeSelectedSearchResult();
+    // An animal that is still in the herd stays in the list.
+    if (animal->Delete())
+        appEvents().removeSelectedSearchResult();
 }

@@ -37,6 +37,9 @@ std::optional<WriteCause> WriteCauseOfDatabaseText(const QString& text)
         return WriteCause::DriveFailed;
     if (has("file too large"))
         return WriteCause::TooLarge;
+    // Another connection holds the file: its write transaction, or its reading while this one commits.
+    if (has("database is locked") || has("database table is locked"))
+        return WriteCause::HerdHeld;
     return std::nullopt;
 }
 
@@ -86,8 +89,25 @@ QString WriteCauseText(WriteCause cause)
         return QStringLiteral("the drive failed to write it (a fault of the disk or of its connection).");
     case WriteCause::TooLarge:
         return QStringLiteral("the file would grow larger than this computer lets Brevalon make a file.");
+    case WriteCause::HerdHeld:
+        return QStringLiteral("another program is using this herd book; close it and try again.");
     case WriteCause::Other:
         break;
     }
     return QStringLiteral("the system refused the write.");
+}
+
+QString WriteCauseAdvice(WriteCause cause, const QString& again)
+{
+    return cause == WriteCause::HerdHeld ? QString()
+                                         : QStringLiteral(" Make room or give the rights, then ") + again +
+                                               QLatin1Char('.');
+}
+
+QString WriteFailureText(const QString& path, int err, const QString& errorString)
+{
+    const WriteCause cause = WriteCauseOf(path, err);
+    if (cause != WriteCause::Other || errorString.isEmpty())
+        return WriteCauseText(cause);
+    return errorString.endsWith(QLatin1Char('.')) ? errorString : errorString + QLatin1Char('.');
 }
