@@ -524,9 +524,9 @@ void showOpenFailure(const AppError& e)
         MsgBox(e.description(), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Empty data file"));
         break;
     case ErrorNumber::FileInUse:
-    case ErrorNumber::LockFailed:
         MsgBox(e.description(), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Data file in use"));
         break;
+    case ErrorNumber::LockFailed: // no other program holds it: the lock file could not be written
     case ErrorNumber::CannotWrite:
         MsgBox(e.description(), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Data file not opened"));
         break;

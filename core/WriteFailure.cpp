@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -104,10 +105,21 @@ QString WriteCauseAdvice(WriteCause cause, const QString& again)
                                                QLatin1Char('.');
 }
 
-QString WriteFailureText(const QString& path, int err, const QString& errorString)
+int ErrnoOfText(const QString& text)
 {
-    const WriteCause cause = WriteCauseOf(path, err);
-    if (cause != WriteCause::Other || errorString.isEmpty())
-        return WriteCauseText(cause);
-    return errorString.endsWith(QLatin1Char('.')) ? errorString : errorString + QLatin1Char('.');
+    for (const int err : {ENOSPC, EDQUOT, EIO, EROFS, EACCES, EPERM, EFBIG}) {
+        const QString words = QString::fromLocal8Bit(std::strerror(err));
+        if (text == words || text.startsWith(words + QLatin1Char(':')) || text.endsWith(QLatin1Char('(') + words + QLatin1Char(')')))
+            return err;
+    }
+    return 0;
 }
+
+QString WriteFailureText(const QString& path, int err, const QString& systemText)
+{
+    const WriteCause cause = WriteCauseOf(path, err != 0 ? err : ErrnoOfText(systemText));
+    if (cause != WriteCause::Other || systemText.isEmpty())
+        return WriteCauseText(cause);
+    return systemText.endsWith(QLatin1Char('.')) ? systemText : systemText + QLatin1Char('.');
+}
+

@@ -18,6 +18,11 @@ QString WriteCauseText(WriteCause cause);
 // What the user can do about it: "Make room or give the rights, then <again>." or, for a herd
 // another program holds, nothing more than the cause says.
 QString WriteCauseAdvice(WriteCause cause, const QString& again);
-// A failed write of path as a box says it: the cause in the program's words, or the system's own
-// text (errorString) only when the cause is none of those known.
-QString WriteFailureText(const QString& path, int err, const QString& errorString = {});
+// The error number that a system text names (strerror's words, as QFileDevice::errorString() and
+// Qt's copy give them, alone or before ": <file>"); 0 when it names none.
+int ErrnoOfText(const QString& text);
+// A failed write to path as a box says it: the cause in the program's words. err is the system's
+// error number, or 0 to read it from systemText; the system's text is said only when the cause is
+// none of those known.
+QString WriteFailureText(const QString& path, int err, const QString& systemText = {});
+

@@ -7,6 +7,7 @@
 #include "core/Prompt.h"
 #include "core/ScreenPicture.h"
 #include "core/Utilities.h"
+#include "core/WriteFailure.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -137,9 +139,13 @@ PictureChangeResult ChangePicture(const QString& animalName, int slot, const QSt
 
     // Written beside it first, then put in its place in one step: the old picture stays until the
     // new one is complete.
-    QTemporaryFile temporary(TemporaryTemplate(folder));
+    SaveFile temporary(destination);
+    // A write that fails is said by its cause in the program's words.
+    const auto writeFailed = [&](int err, const QString& systemText) {
+        return PictureChangeResult{PictureChange::Failed, previousFile, WriteFailureText(folder, err, systemText)};
+    };
     if (!temporary.open())
-        return {PictureChange::Failed, previousFile, temporary.errorString()};
+        return writeFailed(0, temporary.errorString());
     if (IsJpegFile(chosenFile) || PictureFileFault(chosenFile) != PictureFault::None) {
         // A JPEG is stored as it came: its orientation tag and the camera's data stay with it.
         // (The chooser refuses a file that is no picture before it comes here.)
@@ -151,7 +157,7 @@ PictureChangeResult ChangePicture(const QString& animalName, int slot, const QSt
             if (block.isEmpty() && source.error() != QFileDevice::NoError)
                 return {PictureChange::Failed, previousFile, source.errorString()};
             if (temporary.write(block) != block.size())
-                return {PictureChange::Failed, previousFile, temporary.errorString()};
+                return writeFailed(0, temporary.errorString());
         }
     } else {
         // Another kind is stored as a JPEG, upright, so that the reading rule finds it.
@@ -162,13 +168,13 @@ PictureChangeResult ChangePicture(const QString& animalName, int slot, const QSt
         QImageWriter writer(&temporary, "jpeg");
         writer.setQuality(92);
         if (!writer.write(picture.hasAlphaChannel() ? picture.convertToFormat(QImage::Format_RGB32) : picture))
-            return {PictureChange::Failed, previousFile,
-                    writer.device()->errorString().isEmpty() ? writer.errorString() : writer.device()->errorString()};
+            return writeFailed(0, temporary.errorString());
     }
+    // On the disk before it takes the old picture's place.
     if (!temporary.flush())
-        return {PictureChange::Failed, previousFile, temporary.errorString()};
-    if (!renameOver(temporary.fileName(), destination))
-        return {PictureChange::Failed, previousFile, QString::fromLocal8Bit(std::strerror(errno))};
+        return writeFailed(0, temporary.errorString());
+    if (::fdatasync(temporary.handle()) != 0 || !renameOver(temporary.fileName(), destination))
+        return writeFailed(errno, {});
     temporary.setAutoRemove(false);
     // One file for the slot.
     for (const QString& file : present) {
