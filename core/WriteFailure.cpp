@@ -67,11 +67,24 @@ bool noRoomLeft(const QString& path)
     const QString folder = place.isDir() ? place.absoluteFilePath() : place.absolutePath();
     return ::statvfs(QFile::encodeName(folder).constData(), &fs) == 0 && fs.f_bavail * fs.f_frsize < (1 << 16);
 }
+
+
+// A disk that became read-only while in use (a drive that the system stopped writing to after a
+// fault, a stick whose switch was moved) fails writes to files open before.
+bool onReadOnlyDisk(const QString& path)
+{
+    struct statvfs fs {};
+    const QFileInfo place(path);
+    const QString folder = place.isDir() ? place.absoluteFilePath() : place.absolutePath();
+    return ::statvfs(QFile::encodeName(folder).constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
+}
 } // namespace
 
 WriteCause WriteCauseOf(const QString& path, int err, const QString& databaseText)
 {
     WriteCause cause = err != 0 ? WriteCauseOfErrno(err) : WriteCauseOfDatabaseText(databaseText).value_or(WriteCause::Other);
+    if ((cause == WriteCause::DriveFailed || cause == WriteCause::Other) && onReadOnlyDisk(path))
+        return WriteCause::NoRights;
     if ((cause == WriteCause::DriveFailed || cause == WriteCause::Other) && atSizeLimit(path))
         cause = WriteCause::TooLarge;
     if (cause == WriteCause::Other && noRoomLeft(path))

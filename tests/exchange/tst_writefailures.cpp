@@ -4,6 +4,7 @@
 #include "core/DataFileLock.h"
 #include "core/Database.h"
 #include "core/WriteFailure.h"
+#include "exchange/Backup.h"
 #include "exchange/PedigreeHtml.h"
 #include "printing/LayoutPictures.h"
 #include "records/PictureFiles.h"
@@ -15,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTest>
 #include <functional>
@@ -26,7 +28,7 @@ namespace {
 enum class Fault { DriveFailsEio, DriveFailsEnospc, FullDisk, ReadOnly };
 
 // The writers that put a file of the user's into a folder, each under its folder.
-enum class Writer { PedigreePage, Picture, CertificateLogo, LockFile };
+enum class Writer { PedigreePage, Picture, CertificateLogo, LockFile, CopyToFolder };
 
 QByteArray bytesOf(const QString& path)
 {
@@ -111,7 +113,8 @@ void tst_WriteFailures::causeSaidOnceAndEarlierFileKept_data()
     const QList<std::pair<const char*, Writer>> writers{{"pedigree page", Writer::PedigreePage},
                                                         {"picture", Writer::Picture},
                                                         {"certificate logo", Writer::CertificateLogo},
-                                                        {"lock file at opening", Writer::LockFile}};
+                                                        {"lock file at opening", Writer::LockFile},
+                                                        {"copy to folder", Writer::CopyToFolder}};
     const QList<std::pair<const char*, Fault>> faults{{"drive fails (EIO)", Fault::DriveFailsEio},
                                                       {"drive fails (ENOSPC)", Fault::DriveFailsEnospc},
                                                       {"full disk", Fault::FullDisk},
@@ -145,6 +148,7 @@ void tst_WriteFailures::causeSaidOnceAndEarlierFileKept()
     const QString folder = writer == Writer::PedigreePage      ? app().dataFolder + QStringLiteral("html/")
                            : writer == Writer::Picture         ? PictureFolder()
                            : writer == Writer::CertificateLogo ? app().imagesFolder
+                           : writer == Writer::CopyToFolder    ? env.home() + QStringLiteral("/stick/")
                                                                : env.home() + QStringLiteral("/herds/");
     FaultyFolder disk(fault, folder);
     if (!disk.skipped().isEmpty())
@@ -215,13 +219,34 @@ void tst_WriteFailures::causeSaidOnceAndEarlierFileKept()
                         QStringLiteral(" The file has not been opened.");
         break;
     }
+    case Writer::CopyToFolder: {
+        // A copy made there before stays; the new one says why it is not whole, file by file.
+        earlier = folder + QStringLiteral("Brevalon copy from last year/Rabbits.cav");
+        QDir().mkpath(QFileInfo(earlier).absolutePath());
+        QVERIFY(QFile::copy(app().dataFolder + QStringLiteral("Rabbits.cav"), earlier));
+        CompleteSetup(); // opened again after the copy without a question
+        write = [&] {
+            QVERIFY(!CopyDataToFolder(folder));
+            QVERIFY(app().dbMain); // open again after the copy
+        };
+        break;
+    }
     }
     const QByteArray before = bytesOf(earlier);
     env.prompt().shown.clear();
     disk.arm(100);
     write();
     disk.disarm();
-    QCOMPARE(env.prompt().messages() + told, expected);
+    if (writer == Writer::CopyToFolder) {
+        // One box; every line that names a file or folder gives the cause in the program's words.
+        const QStringList boxes = env.prompt().messages();
+        QVERIFY2(boxes.size() == 1 && boxes.first().startsWith(QStringLiteral("Copy Failed|")) &&
+                     boxes.first().contains(cause) && !boxes.first().contains(QStringLiteral("Input/output")) &&
+                     !boxes.first().contains(QStringLiteral("No space")),
+                 qPrintable(boxes.join(QStringLiteral("\n---\n"))));
+    } else {
+        QCOMPARE(env.prompt().messages() + told, expected);
+    }
     QCOMPARE(bytesOf(earlier), before);
 }
 

@@ -24,14 +24,42 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <optional>
+#include <sys/mount.h>
 
 namespace {
 
-// How the herd refuses a write: the disk it is on is full, its drive fails, or another program
-// holds it with a write of its own.
-enum class Refusal { FullDisk, FailingDrive, Held };
+// How the herd refuses a write: the disk it is on is full, its drive fails, it turned read-only
+// while the herd was open, or another program holds it with a write of its own.
+enum class Refusal { FullDisk, FailingDrive, ReadOnlyDisk, Held };
+
+// The folder's disk turned read-only under what is open there: a read-only mount of the folder laid
+// over it, so that whatever is opened there from now on is read-only (the files open before keep
+// their own way to the disk).
+class TurnedReadOnly {
+public:
+    explicit TurnedReadOnly(const QString& folder) : m_folder(QFile::encodeName(folder))
+    {
+        m_made = ::mount(m_folder.constData(), m_folder.constData(), nullptr, MS_BIND, nullptr) == 0;
+        if (m_made && ::mount(nullptr, m_folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+            ::umount2(m_folder.constData(), MNT_DETACH);
+            m_made = false;
+        }
+    }
+    ~TurnedReadOnly()
+    {
+        if (m_made)
+            ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+    bool made() const { return m_made; }
+
+private:
+    QByteArray m_folder;
+    bool m_made = false;
+};
 
 const QString kHeld = QStringLiteral("another program is using this herd book; close it and try again.");
+const QString kNoRights =
+    QStringLiteral("Brevalon has no rights to write there (the file or the folder is read-only).");
 const QString kDriveFailed =
     QStringLiteral("the drive failed to write it (a fault of the disk or of its connection).");
 
@@ -82,16 +110,22 @@ struct RefusedHerd {
         case Refusal::FailingDrive:
             drive.emplace(folder, 0, EIO);
             break;
+        case Refusal::ReadOnlyDisk:
+            readOnly.emplace(folder);
+            break;
         case Refusal::Held:
             held.emplace(path);
             QVERIFY(held->held());
             break;
         }
     }
+    // False where no read-only mount can be made (not root).
+    bool refused() const { return how != Refusal::ReadOnlyDisk || (readOnly && readOnly->made()); }
     void allow()
     {
         drive.reset();
         held.reset();
+        readOnly.reset();
         if (disk)
             QFile::remove(folder + QStringLiteral(".ballast"));
     }
@@ -100,6 +134,7 @@ struct RefusedHerd {
     {
         const QString cause = how == Refusal::FullDisk       ? QStringLiteral("the disk is full, there is no room for the change.")
                               : how == Refusal::FailingDrive ? kDriveFailed
+                              : how == Refusal::ReadOnlyDisk ? kNoRights
                                                              : kHeld;
         return QStringLiteral("Not saved|Brevalon could not write to the data file Rabbits.cav in the folder ") +
                QDir::toNativeSeparators(QDir(folder).absolutePath()) + QStringLiteral(":\r\n") + cause +
@@ -121,6 +156,7 @@ struct RefusedHerd {
     std::optional<SmallDisk> disk;
     std::optional<FailingDrive> drive;
     std::optional<HeldHerd> held;
+    std::optional<TurnedReadOnly> readOnly;
     frmTree* window = nullptr;
 };
 
@@ -129,6 +165,7 @@ void addRefusals()
     QTest::addColumn<Refusal>("how");
     QTest::newRow("full disk") << Refusal::FullDisk;
     QTest::newRow("failing drive") << Refusal::FailingDrive;
+    QTest::newRow("disk turned read-only") << Refusal::ReadOnlyDisk;
     QTest::newRow("held by another program") << Refusal::Held;
 }
 
@@ -159,6 +196,7 @@ private Q_SLOTS:
     void failedDeleteKeepsTheAnimalListed();
     void repairSaysUpdatedOnlyWhenItWas_data() { addRefusals(); }
     void repairSaysUpdatedOnlyWhenItWas();
+    void backupOnADiskTurnedReadOnlyKeepsTheHerdOpen();
 
 private:
     QTemporaryDir m_settings;
@@ -174,6 +212,8 @@ void tst_RefusedHerdWrites::editorSaysAFailedSaveOnce()
     QTest::keyClicks(w->txtName, QStringLiteral("Nettle"));
     w->cboSex->setCurrentIndex(w->cboSex->findText(QStringLiteral("Doe")));
     herd.refuse();
+    if (!herd.refused())
+        QSKIP("no read-only mount can be made here");
     QTest::mouseClick(w->cmdSave, Qt::LeftButton);
 
     QCOMPARE(herd.env.prompt().messages(), QStringList{herd.notSaved()});
@@ -194,6 +234,8 @@ void tst_RefusedHerdWrites::showingAnAnimalSaysNothingOfItsFigure()
 {
     REFUSED_HERD(herd);
     herd.refuse();
+    if (!herd.refused())
+        QSKIP("no read-only mount can be made here");
     QVERIFY(PickInResultList(herd.window, QStringLiteral("Bella")));
     QCOMPARE(herd.env.prompt().messages(), QStringList());
     const QStringList lines = herd.errorLogLines();
@@ -214,6 +256,8 @@ void tst_RefusedHerdWrites::failedDeleteKeepsTheAnimalListed()
     QVERIFY(PickInResultList(herd.window, QStringLiteral("Bella")));
     herd.env.prompt().shown.clear();
     herd.refuse();
+    if (!herd.refused())
+        QSKIP("no read-only mount can be made here");
     herd.env.prompt().answer(Prompt::Answer::Yes);
     herd.window->menuItem(QStringLiteral("mnuDelete"))->trigger();
 
@@ -231,6 +275,8 @@ void tst_RefusedHerdWrites::repairSaysUpdatedOnlyWhenItWas()
     REFUSED_HERD(herd);
     app().dbMain->exec(QStringLiteral("UPDATE rozozodu SET fldVersion = '7.04.01'"));
     herd.refuse();
+    if (!herd.refused())
+        QSKIP("no read-only mount can be made here");
     herd.window->menuItem(QStringLiteral("mnuUpdateDatabase"))->trigger();
     QString refused = herd.notSaved();
     refused.replace(QStringLiteral("could not write to"), QStringLiteral("could not repair"));
@@ -245,6 +291,22 @@ void tst_RefusedHerdWrites::repairSaysUpdatedOnlyWhenItWas()
     herd.window->menuItem(QStringLiteral("mnuUpdateDatabase"))->trigger();
     QCOMPARE(herd.env.prompt().messages(), QStringList{"Brevalon|Database Updated."});
     QCOMPARE(ColumnValues(QStringLiteral("SELECT fldVersion FROM rozozodu")), QStringList{"7.04.02"});
+}
+
+// Backup onto the herd's own disk, turned read-only while the herd was open: the cause once, and
+// the herd, closed for the copy, is open again.
+void tst_RefusedHerdWrites::backupOnADiskTurnedReadOnlyKeepsTheHerdOpen()
+{
+    RefusedHerd herd(Refusal::ReadOnlyDisk);
+    QVERIFY(herd.made());
+    herd.refuse();
+    if (!herd.refused())
+        QSKIP("no read-only mount can be made here");
+    herd.window->menuItem(QStringLiteral("mnuDefaultBackupFolder"))->trigger();
+    const QStringList boxes = herd.env.prompt().messages();
+    QVERIFY2(boxes.size() == 1 && boxes.first().contains(kNoRights), qPrintable(boxes.join(QStringLiteral("\n---\n"))));
+    QVERIFY(app().dbMain && app().dbMain->isOpen());
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT COUNT(*) FROM tree")), QStringList{"3"});
 }
 
 QTEST_MAIN(tst_RefusedHerdWrites)
