@@ -490,8 +490,12 @@ bool backupEveryDataFile(QString& report)
     try {
         EnsureFolder(day);
     } catch (const AppError& e) {
-        MsgBox(problem + e.description(), Prompt::Buttons::Ok, Prompt::Icon::Critical, QStringLiteral("Error"));
-        return false;
+        // A disk that refuses the folder is said once, by its cause; anything else in the way is
+        // said by each file that cannot be copied there.
+        if (e.number() == ErrorNumber::CannotWrite) {
+            MsgBox(problem + e.description(), Prompt::Buttons::Ok, Prompt::Icon::Critical, QStringLiteral("Error"));
+            return false;
+        }
     }
     // Copies an earlier backup left unfinished go before this one lists anything.
     const QDir backups(BackupFolder());
