@@ -120,13 +120,8 @@ void tst_WriteFailures::causeSaidOnceAndEarlierFileKept_data()
                                                       {"full disk", Fault::FullDisk},
                                                       {"read-only folder", Fault::ReadOnly}};
     for (const auto& [writerName, writer] : writers) {
-        for (const auto& [faultName, fault] : faults) {
-            // The lock file's one short line is written where the failing drive's library does not
-            // yet reach it.
-            if (writer == Writer::LockFile && (fault == Fault::DriveFailsEio || fault == Fault::DriveFailsEnospc))
-                continue;
+        for (const auto& [faultName, fault] : faults)
             QTest::addRow("%s, %s", writerName, faultName) << writer << fault;
-        }
     }
 }
 
@@ -234,7 +229,7 @@ void tst_WriteFailures::causeSaidOnceAndEarlierFileKept()
     }
     const QByteArray before = bytesOf(earlier);
     env.prompt().shown.clear();
-    disk.arm(100);
+    disk.arm(writer == Writer::LockFile ? 0 : 100); // the lock file holds one short line
     write();
     disk.disarm();
     if (writer == Writer::CopyToFolder) {
