@@ -289,8 +289,8 @@ void frmPrint::cmdChangeBk_Click()
     cboBackground->setEditText(name);
     const QString destination = app().imagesFolder + name;
     if (!QFile::exists(destination)) {
-        EnsureFolder(app().imagesFolder);
-        if (QFile::copy(chosen, destination))
+        // A copy that fails says why in its own box.
+        if (!CopyIntoImagesFolder(chosen).isEmpty())
             MsgBox(QStringLiteral("Your picture choice has been copied to your 'images' folder:") + QLatin1Char('\r')
                        + destination,
                    Prompt::Buttons::Ok, Prompt::Icon::Information, QStringLiteral("File Copied"));
