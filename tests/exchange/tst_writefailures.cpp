@@ -5,6 +5,7 @@
 #include "core/Database.h"
 #include "core/WriteFailure.h"
 #include "exchange/Backup.h"
+#include "exchange/CsvExport.h"
 #include "exchange/PedigreeHtml.h"
 #include "printing/LayoutPictures.h"
 #include "records/PictureFiles.h"
@@ -28,7 +29,7 @@ namespace {
 enum class Fault { DriveFailsEio, DriveFailsEnospc, FullDisk, ReadOnly };
 
 // The writers that put a file of the user's into a folder, each under its folder.
-enum class Writer { PedigreePage, Picture, CertificateLogo, LockFile, CopyToFolder };
+enum class Writer { PedigreePage, Picture, CertificateLogo, LockFile, CopyToFolder, CsvExport };
 
 QByteArray bytesOf(const QString& path)
 {
@@ -114,7 +115,8 @@ void tst_WriteFailures::causeSaidOnceAndEarlierFileKept_data()
                                                         {"picture", Writer::Picture},
                                                         {"certificate logo", Writer::CertificateLogo},
                                                         {"lock file at opening", Writer::LockFile},
-                                                        {"copy to folder", Writer::CopyToFolder}};
+                                                        {"copy to folder", Writer::CopyToFolder},
+                                                        {"CSV export", Writer::CsvExport}};
     const QList<std::pair<const char*, Fault>> faults{{"drive fails (EIO)", Fault::DriveFailsEio},
                                                       {"drive fails (ENOSPC)", Fault::DriveFailsEnospc},
                                                       {"full disk", Fault::FullDisk},
@@ -144,6 +146,7 @@ void tst_WriteFailures::causeSaidOnceAndEarlierFileKept()
                            : writer == Writer::Picture         ? PictureFolder()
                            : writer == Writer::CertificateLogo ? app().imagesFolder
                            : writer == Writer::CopyToFolder    ? env.home() + QStringLiteral("/stick/")
+                           : writer == Writer::CsvExport       ? app().dataFolder + QStringLiteral("Export/")
                                                                : env.home() + QStringLiteral("/herds/");
     FaultyFolder disk(fault, folder);
     if (!disk.skipped().isEmpty())
@@ -212,6 +215,20 @@ void tst_WriteFailures::causeSaidOnceAndEarlierFileKept()
                                    "this data file:\r\n") +
                         QDir::toNativeSeparators(earlier) + QStringLiteral("\r\n\r\n") + why +
                         QStringLiteral(" The file has not been opened.");
+        break;
+    }
+    case Writer::CsvExport: {
+        QCOMPARE(MakeExportFolder(), folder);
+        earlier = folder + AnimalsFileName();
+        QFile old(earlier);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("the earlier export\r\n") > 0);
+        old.close();
+        write = [&] {
+            const CsvFileResult result = ExportAnimals();
+            QVERIFY(!result.ok);
+            told << QStringLiteral("CSV|") + result.why;
+        };
+        expected << QStringLiteral("CSV|") + cause;
         break;
     }
     case Writer::CopyToFolder: {
