@@ -96,9 +96,6 @@ public:
     // Empties every field, the computed ones included.
     void clearFields();
 
-    // The full path of the first picture file whose name begins with key (letter case ignored),
-    // normally the name and the slot in brackets, "Bo(1)"; "" when there is none.
-    QString getPictureFileName(const QString& key) const;
     // The file of the picture slot (0 to 9) of the animal in PictureFolder; empty when none.
     QString getSlotPicture(int slot) const;
     // The label in square brackets of a picture's file name; "[]" gives "". Throws AppError

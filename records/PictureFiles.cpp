@@ -57,16 +57,6 @@ bool renameOver(const QString& source, const QString& target)
     return std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
 }
 
-// The path with the slot digit that follows the animal's name (or its stem) in its file name set to slot.
-QString withSlot(const QString& path, const QString& animalName, int slot)
-{
-    const qsizetype nameStart = path.lastIndexOf(QLatin1Char('/')) + 1;
-    const qsizetype nameLength = PictureNameLength(path.mid(nameStart), animalName);
-    QString out = path;
-    out[nameStart + nameLength + 1] = QChar(ushort('0' + slot));
-    return out;
-}
-
 } // namespace
 
 bool IsValidPictureLabel(const QString& label)
@@ -80,28 +70,13 @@ bool IsValidPictureLabel(const QString& label)
     return true;
 }
 
-QString PictureFileName(const QString& animalName, int slot, const QString& label)
-{
-    QString name = PictureNameStem(animalName) + QLatin1Char('(') + QString::number(slot) + QLatin1Char(')');
-    if (!label.isEmpty())
-        name += QStringLiteral(" [") + label + QLatin1Char(']');
-    return name + QStringLiteral(".jpg");
-}
-
 QStringList SlotPictureFiles(const QString& animalName, int slot)
 {
     const QString folder = PictureFolder();
-    static const QRegularExpression rest(QStringLiteral("^\\((\\d)\\)( \\[[^\\]]*\\])?\\.jpg$"),
-                                         QRegularExpression::CaseInsensitiveOption);
     QStringList files;
-    const QDir dir(folder);
-    for (const QString& name : dir.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name)) {
-        const qsizetype n = PictureNameLength(name, animalName);
-        if (n < 0)
-            continue;
-        const QRegularExpressionMatch m = rest.match(name.mid(n));
-        if (m.hasMatch() && m.captured(1).toInt() == slot)
-            files << dir.filePath(name);
+    for (const QString& name : AnimalPictureFiles(folder, animalName)) {
+        if (PictureSlot(animalName, name) == slot)
+            files << folder + name;
     }
     return files;
 }
@@ -185,12 +160,8 @@ bool RemovePicture(const QString& path)
 
 int PictureSlot(const QString& animalName, const QString& path)
 {
-    const QString file = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    const qsizetype n = PictureNameLength(file, animalName);
-    if (n < 0 || file.size() < n + 3 || file.at(n + 2) != QLatin1Char(')'))
-        return -1;
-    const QChar digit = file.at(n + 1);
-    return digit >= QLatin1Char('0') && digit <= QLatin1Char('9') ? digit.unicode() - '0' : -1;
+    const std::optional<PictureFileParts> parts = ReadPictureFileName(path, animalName);
+    return parts ? parts->slot : -1;
 }
 
 bool SwapPictures(const QString& animalName, const QString& picturePath, const QString& mainPicture)
@@ -219,10 +190,10 @@ bool SwapPictures(const QString& animalName, const QString& picturePath, const Q
             return true;
         }
     }
-    RenameFile(picturePath, withSlot(picturePath, animalName, 0));
+    RenameFile(picturePath, PictureFileNameWithSlot(picturePath, animalName, 0));
     if (parked.isEmpty())
         return true;
-    const QString target = withSlot(mainPicture, animalName, k);
+    const QString target = PictureFileNameWithSlot(mainPicture, animalName, k);
     if (!QFileInfo::exists(target) && QFile::rename(parked, target))
         return true;
     if (!QFileInfo::exists(mainPicture) && QFile::rename(parked, mainPicture))
@@ -234,14 +205,10 @@ bool SwapPictures(const QString& animalName, const QString& picturePath, const Q
 
 void ReadPictureSlots(Animal& animal)
 {
+    const std::array<QString, 10> files = FiledPictures(animal.name);
     for (int slot = 0; slot <= 9; ++slot) {
-        const QString path = animal.getSlotPicture(slot);
+        const QString& path = files[std::size_t(slot)];
         animal.pictureField(slot) = path;
-        QString label;
-        try {
-            label = path.isEmpty() ? QString() : Animal::getPictureLabel(path);
-        } catch (const AppError&) {
-        }
-        animal.picLabelField(slot) = label;
+        animal.picLabelField(slot) = PictureFileLabel(path).value_or(QString());
     }
 }

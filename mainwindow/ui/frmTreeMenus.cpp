@@ -2,6 +2,7 @@
 #include "mainwindow/ui/frmTree.h"
 
 #include "core/Animal.h"
+#include "core/PictureRenames.h"
 #include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/DataFile.h"
@@ -484,7 +485,7 @@ void frmTree::mnuPersonal_folder_Click()
 
 void frmTree::mnuMyPics_Click()
 {
-    openProgramFolder(app().dataFolder + QStringLiteral("my pics"));
+    openProgramFolder(PictureFolder());
 }
 
 void frmTree::mnu_HTML_Click()

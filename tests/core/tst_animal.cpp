@@ -402,7 +402,7 @@ void tst_Animal::pictureFiles()
     const Animal bob = load(QStringLiteral("Bob"));
     QCOMPARE(bob.picture_1, m_pics + QStringLiteral("Bob(1).jpg"));
     QCOMPARE(bob.picture_5, m_pics + QStringLiteral("Bob(5).jpg"));
-    QCOMPARE(bob.getPictureFileName(QStringLiteral("bob(5)")), m_pics + QStringLiteral("Bob(5).jpg"));
+    QCOMPARE(bob.getSlotPicture(5), m_pics + QStringLiteral("Bob(5).jpg"));
 }
 
 void tst_Animal::pictureLabel_data()
