@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <algorithm>
@@ -55,6 +56,18 @@ bool samePath(const QString& a, const QString& b)
 bool renameOver(const QString& source, const QString& target)
 {
     return std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
+}
+
+// A JPEG holds no transparency: what shows through is white, as on paper, not black.
+QImage onWhite(const QImage& picture)
+{
+    if (!picture.hasAlphaChannel())
+        return picture;
+    QImage flat(picture.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, picture);
+    return flat;
 }
 
 } // namespace
@@ -111,8 +124,8 @@ PictureChangeResult ChangePicture(const QString& animalName, int slot, const QSt
         return {PictureChange::NameTaken, previousFile, {}};
 
     // Written beside it first, then put in its place in one step: the old picture stays until the
-    // new one is complete.
-    QTemporaryFile temporary(TemporaryTemplate(folder));
+    // new one is complete. It gets the permissions of the program's other files.
+    SaveFile temporary(destination);
     if (!temporary.open())
         return {PictureChange::Failed, previousFile, temporary.errorString()};
     if (IsJpegFile(chosenFile) || PictureFileFault(chosenFile) != PictureFault::None) {
@@ -136,15 +149,12 @@ PictureChangeResult ChangePicture(const QString& animalName, int slot, const QSt
             return {PictureChange::Failed, previousFile, PictureFaultText(chosenFile, fault)};
         QImageWriter writer(&temporary, "jpeg");
         writer.setQuality(92);
-        if (!writer.write(picture.hasAlphaChannel() ? picture.convertToFormat(QImage::Format_RGB32) : picture))
+        if (!writer.write(onWhite(picture)))
             return {PictureChange::Failed, previousFile,
                     writer.device()->errorString().isEmpty() ? writer.errorString() : writer.device()->errorString()};
     }
-    if (!temporary.flush())
+    if (!temporary.commit())
         return {PictureChange::Failed, previousFile, temporary.errorString()};
-    if (!renameOver(temporary.fileName(), destination))
-        return {PictureChange::Failed, previousFile, QString::fromLocal8Bit(std::strerror(errno))};
-    temporary.setAutoRemove(false);
     // One file for the slot.
     for (const QString& file : present) {
         if (!samePath(file, destination) && QFileInfo::exists(file))
