@@ -1078,8 +1078,11 @@ void tst_DesignerPanels::pictureDialogsListEveryPictureType()
         const QString filter = asked.section(QLatin1Char('|'), 3);
         QVERIFY2(filter.startsWith(QStringLiteral("Picture files (")) && filter.endsWith(QStringLiteral(");;All Files (*)")),
                  qPrintable(filter));
-        const QStringList patterns = filter.section(QLatin1Char('('), 1, 1).section(QLatin1Char(')'), 0, 0).split(QLatin1Char(' '));
-        // A desktop's dialog may match names exactly: every kind in any letter case.
+        // The line reads as a person writes it; the chooser matches it in any letter case, as a
+        // desktop's dialog that matches names exactly gets it.
+        QVERIFY2(filter.contains(QStringLiteral(" *.png ")) && !filter.contains(QLatin1Char('[')), qPrintable(filter));
+        const QStringList patterns =
+            AnyCaseFilter(filter).section(QLatin1Char('('), 1, 1).section(QLatin1Char(')'), 0, 0).split(QLatin1Char(' '));
         const auto listed = [&](const QString& name) {
             return std::any_of(patterns.cbegin(), patterns.cend(), [&](const QString& p) {
                 return QRegularExpression::fromWildcard(p, Qt::CaseSensitive).match(name).hasMatch();

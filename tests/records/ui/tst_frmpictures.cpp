@@ -435,9 +435,12 @@ void tst_frmPictures::chooserListsEveryKind()
     QCOMPARE(herd.files->asked.size(), 1);
     const QString filter = herd.files->asked.first().section(QLatin1Char('|'), 3);
     const QString first = filter.section(QStringLiteral(";;"), 0, 0);
+    // The line as a person writes it; matched in any letter case, also by a desktop's dialog that
+    // matches names exactly.
+    QVERIFY2(first.contains(QStringLiteral(" *.jpeg *.jpg ")) && !first.contains(QLatin1Char('[')), qPrintable(first));
+    const QString anyCase = AnyCaseFilter(first);
     const QStringList patterns =
-        first.mid(first.indexOf(QLatin1Char('(')) + 1).chopped(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    // A desktop's dialog may match names exactly.
+        anyCase.mid(anyCase.indexOf(QLatin1Char('(')) + 1).chopped(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const auto listed = [&](const QString& name) {
         return std::any_of(patterns.cbegin(), patterns.cend(), [&](const QString& p) {
             return QRegularExpression::fromWildcard(p, Qt::CaseSensitive).match(name).hasMatch();
