@@ -764,6 +764,36 @@ void tst_DesignerPanels::backgrounds()
     files.answer(copied);
     clickBox(w->cmdChangeBk);
     QCOMPARE(m_env->prompt().shown.size(), 1);
+
+    // Another picture of that name asks before it replaces the one there, as a logo does: No keeps
+    // the old picture and the background chosen before; Yes replaces it.
+    const QString other = m_env->home() + QStringLiteral("/other/Show hall.jpg");
+    QDir().mkpath(QFileInfo(other).absolutePath());
+    QImage red(60, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(other));
+    w->cboBackground->setEditText(QStringLiteral("Meadow.jpg"));
+    const QByteArray old = [&] {
+        QFile f(copied);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    m_env->prompt().shown.clear();
+    m_env->prompt().answer(Prompt::Answer::No);
+    files.answer(other);
+    clickBox(w->cmdChangeBk);
+    QCOMPARE(m_env->prompt().messages(),
+             QStringList{"Replace Picture|A picture named Show hall.jpg is already in your 'images' folder.\r\n"
+                         "Do you want to replace it?"});
+    QCOMPARE(w->cboBackground->currentText(), QStringLiteral("Meadow.jpg"));
+    QFile kept(copied);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), old);
+    kept.close();
+    m_env->prompt().answer(Prompt::Answer::Yes);
+    files.answer(other);
+    clickBox(w->cmdChangeBk);
+    QCOMPARE(w->cboBackground->currentText(), QStringLiteral("Show hall.jpg"));
+    QCOMPARE(QImage(copied).pixelColor(30, 20).red() > 200, true);
 }
 
 void tst_DesignerPanels::layoutListAndBuiltIns()
