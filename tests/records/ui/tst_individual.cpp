@@ -137,6 +137,7 @@ private Q_SLOTS:
     void largeViewFitsAndOpensWhatItShows();
     void notesWrapAtTheWindowWidth();
     void pictureMenuAddsDeletesAndSwaps();
+    void veryWidePictureStaysClickable();
     void notesEditorSavesWithWarning();
     void notesEditorKeepsItsAnimal();
 
@@ -295,6 +296,27 @@ void tst_Individual::pictureMenuAddsDeletesAndSwaps()
     QCOMPARE(int(herd.env.prompt().shown.size()), boxes);
     QVERIFY(p->imgCavy[4]->pixmap().isNull());
     QVERIFY(p->imgCavy[4]->isVisible());
+}
+
+// A panorama of 30,000 x 800 pixels fitted into a thumbnail would be a line 2 pixels high: the
+// thumbnail keeps its box, so that a click shows it and a right click offers its menu.
+void tst_Individual::veryWidePictureStaysClickable()
+{
+    Herd herd;
+    QImage panorama(30000, 800, QImage::Format_Grayscale8);
+    panorama.fill(Qt::gray);
+    QVERIFY(panorama.save(PictureFolder() + QStringLiteral("Bella(1) [field].jpg"), "JPG"));
+    IndividualPage* p = herd.page();
+    QVERIFY(p);
+    QLabel* thumb = p->imgCavy[2];
+    QCOMPARE(thumb->size(), QSize(px(1005), px(1005)));
+    QVERIFY(!thumb->pixmap().isNull());
+
+    leftClick(thumb);
+    QCOMPARE(p->lblPicLabel->text(), QStringLiteral("field"));
+    QVERIFY(p->imgCavy[0]->isVisible());
+    pictureMenu(p, 2, QStringLiteral("Delete"));
+    QVERIFY(pics().isEmpty());
 }
 
 void tst_Individual::notesEditorSavesWithWarning()
