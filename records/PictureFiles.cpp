@@ -116,7 +116,9 @@ PictureChangeResult ChangePicture(const QString& animalName, int slot, const QSt
 
     // The slot's files as they are now: another window may have filed one since this one read them.
     QStringList present = SlotPictureFiles(animalName, slot);
-    if (!previousFile.isEmpty() && QFileInfo(previousFile).isFile())
+    // The file the caller showed goes too, when it is this slot's by the rule: never another animal's.
+    if (!previousFile.isEmpty() && QFileInfo(previousFile).isFile() && PictureSlot(animalName, previousFile) == slot &&
+        !present.contains(previousFile))
         present << previousFile;
     const bool ownFile = std::any_of(present.cbegin(), present.cend(),
                                      [&](const QString& file) { return samePath(file, destination); });
