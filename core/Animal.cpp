@@ -520,8 +520,12 @@ void Animal::DeletePictures()
     if (name.isEmpty())
         return;
     const QString folder = PictureFolder();
-    for (const QString& file : AnimalPictureFiles(folder, name)) {
+    GetFileList(folder, PictureFilePattern());
+    const QStringList files = app().fileList;
+    for (const QString& file : files) {
         // Bella(1)(0).jpg is Bella(1)'s, never Bella's.
+        if (file.isEmpty() || !PictureBelongsTo(file, name))
+            continue;
         const Prompt::Answer answer =
             MsgBox(QStringLiteral("Do you want to delete the picture ") + file +
                        QStringLiteral(" from the Brevalon 'My Pics' folder?") + kCrLf +

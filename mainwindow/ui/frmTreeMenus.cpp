@@ -26,6 +26,7 @@
 #include "pedigree/ui/FamilyTreePage.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QMenu>
@@ -485,7 +486,7 @@ void frmTree::mnuPersonal_folder_Click()
 
 void frmTree::mnuMyPics_Click()
 {
-    openProgramFolder(PictureFolder());
+    openProgramFolder(QDir::cleanPath(PictureFolder()));
 }
 
 void frmTree::mnu_HTML_Click()

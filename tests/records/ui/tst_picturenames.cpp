@@ -20,6 +20,7 @@
 #include "records/ui/frmPictures.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
+#include "support/PictureMenu.h"
 #include "support/RecordLists.h"
 #include "support/ScriptedFileChooser.h"
 #include "support/TestEnv.h"
@@ -155,22 +156,6 @@ struct Twins {
     QString camera;
 };
 
-// Right-clicks the thumbnail and picks the item of the pop-up menu, as a user does.
-void pictureMenu(IndividualPage* p, int thumbnail, const QString& item)
-{
-    QTest::mouseClick(p->imgCavy[thumbnail], Qt::RightButton, {}, p->imgCavy[thumbnail]->rect().center());
-    QMenu* menu = p->mnuPictureOptions;
-    QVERIFY(menu);
-    QTRY_VERIFY(menu->isVisible());
-    QAction* action = nullptr;
-    for (QAction* a : menu->actions())
-        if (a->text() == item)
-            action = a;
-    QVERIFY2(action, qPrintable(item));
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-    QTRY_VERIFY(!menu->isVisible());
-}
-
 void click(QWidget* w)
 {
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, w->height() / 2));
@@ -240,18 +225,18 @@ void tst_PictureNames::eachPlaceTakesOnlyItsAnimalsFiles_data()
         IndividualPage* p = t.individualPage();
         t.files->answer(t.photo());
         t.env.prompt().answerInput(QString());
-        pictureMenu(p, 2, QStringLiteral("Add / Change"));
+        PickPictureMenuItem(p, 2, QStringLiteral("Add / Change"));
         return t.env.prompt().messages().join(QLatin1Char('|'));
     }) << "" << kBellasSlot1White;
 
     QTest::newRow("Individual page Delete") << Place([](Twins& t) {
-        pictureMenu(t.individualPage(), 2, QStringLiteral("Delete"));
+        PickPictureMenuItem(t.individualPage(), 2, QStringLiteral("Delete"));
         return t.env.prompt().messages().join(QLatin1Char('|'));
     }) << "" << kBellasSlot1Gone;
 
     QTest::newRow("Individual page Swap") << Place([](Twins& t) {
         IndividualPage* p = t.individualPage();
-        pictureMenu(p, 2, QStringLiteral("Swap with pedigree picture"));
+        PickPictureMenuItem(p, 2, QStringLiteral("Swap with pedigree picture"));
         return colourOf(p->imgCavy[1]);
     }) << "green" << kBellasSwapped;
 
