@@ -3,9 +3,84 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
+#include <algorithm>
 #include <memory>
+
+namespace {
+
+// One laid-out line of the document, in the document's units.
+struct Line {
+    double top = 0;
+    double bottom = 0;
+    bool title = false; // all of its text bold: a title that belongs with the line after it
+};
+
+bool allBold(const QTextBlock& block, const QTextLine& line)
+{
+    const int from = block.position() + line.textStart();
+    const int to = from + line.textLength();
+    bool any = false;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const int start = std::max(from, fragment.position());
+        const int end = std::min(to, fragment.position() + fragment.length());
+        if (start >= end)
+            continue;
+        const QString text = fragment.text().mid(start - fragment.position(), end - start);
+        if (text.trimmed().isEmpty() || text.trimmed() == QChar(QChar::ObjectReplacementCharacter))
+            continue;
+        if (fragment.charFormat().fontWeight() < QFont::Bold)
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+QVector<Line> linesOf(QTextDocument& document)
+{
+    QVector<Line> lines;
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* text = block.layout();
+        if (!text || !block.isVisible())
+            continue;
+        const QRectF at = layout->blockBoundingRect(block);
+        for (int i = 0; i < text->lineCount(); ++i) {
+            const QTextLine line = text->lineAt(i);
+            const double top = at.top() - text->boundingRect().top() + line.y();
+            lines << Line{top, top + line.height(), allBold(block, line)};
+        }
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.top < b.top; });
+    return lines;
+}
+
+// Where the page that starts at top ends: before the first line that would run past its foot, and
+// before a title that would stand last on it with what it heads on the next page.
+double pageEnd(const QVector<Line>& lines, double top, double room)
+{
+    double end = top + room;
+    for (const Line& line : lines)
+        if (line.top > top && line.top < end && line.bottom > end)
+            end = line.top;
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        const Line& line = lines[i];
+        if (line.bottom > end || line.top <= top)
+            continue;
+        // The last line that ends on this page: when it is a title and a line follows it on the
+        // next page, the title goes there too.
+        if (line.title && i + 1 < lines.size() && lines[i + 1].top >= end - 0.5)
+            end = line.top;
+        break;
+    }
+    return end;
+}
+
+} // namespace
 
 bool PrintDocumentOn(QPagedPaintDevice& device, const QTextDocument& document)
 {
@@ -15,31 +90,41 @@ bool PrintDocumentOn(QPagedPaintDevice& device, const QTextDocument& document)
     // Laid out in the screen's units and scaled onto the device, so that sizes given in pixels
     // print at the size the page shows.
     constexpr double kScreenDpi = 96.0;
+    constexpr double kMargin = kScreenDpi / 2; // half an inch round the text of every page
     const double sx = device.logicalDpiX() / kScreenDpi;
     const double sy = device.logicalDpiY() / kScreenDpi;
     // A copy beside the original, so that its pictures come from where the page shows them from.
+    // Laid out as one long page and cut into pages here, so that no line is cut through and no
+    // title stands alone at a page's foot.
     const std::unique_ptr<QTextDocument> pages(document.clone(document.parent()));
     QTextFrameFormat frame = pages->rootFrame()->frameFormat();
-    frame.setMargin(kScreenDpi / 2); // half an inch round the text of every page
+    frame.setMargin(kMargin);
     pages->rootFrame()->setFrameFormat(frame);
     const QSizeF page(device.width() / sx, device.height() / sy);
-    pages->setPageSize(page);
+    pages->setPageSize(QSizeF(page.width(), -1));
+    const double room = page.height() - 2 * kMargin;
+    const QVector<Line> lines = linesOf(*pages);
+    const double foot = pages->size().height() - kMargin;
     painter.scale(sx, sy);
-    const int count = pages->pageCount();
     bool ok = true;
-    for (int i = 0; i < count && ok; ++i) {
+    double top = kMargin;
+    for (int i = 0; ok && (i == 0 || top < foot - 0.5); ++i) {
         if (i > 0 && !device.newPage()) {
             ok = false;
             break;
         }
+        double end = pageEnd(lines, top, room);
+        if (end <= top + 0.5)
+            end = top + room; // a line taller than a page is cut where the page ends
         painter.save();
-        painter.translate(0, -i * page.height());
+        painter.translate(0, kMargin - top);
         QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = QRectF(QPointF(0, i * page.height()), page);
+        context.clip = QRectF(0, i == 0 ? 0 : top, page.width(), end - (i == 0 ? 0 : top));
         context.palette.setColor(QPalette::Text, Qt::black);
         painter.setClipRect(context.clip);
         pages->documentLayout()->draw(&painter, context);
         painter.restore();
+        top = end;
     }
     painter.end();
     return ok;
