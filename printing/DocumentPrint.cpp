@@ -118,10 +118,13 @@ bool PrintDocumentOn(QPagedPaintDevice& device, const QTextDocument& document)
             end = top + room; // a line taller than a page is cut where the page ends
         painter.save();
         painter.translate(0, kMargin - top);
+        const double from = i == 0 ? 0 : top;
+        painter.setClipRect(QRectF(0, from, page.width(), end - from));
+        // The lines to draw: those of this page only. A line that touches the page's edge from
+        // the next would be drawn, clipped: its text would still be in the file.
         QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = QRectF(0, i == 0 ? 0 : top, page.width(), end - (i == 0 ? 0 : top));
+        context.clip = QRectF(0, from + 0.5, page.width(), end - from - 1);
         context.palette.setColor(QPalette::Text, Qt::black);
-        painter.setClipRect(context.clip);
         pages->documentLayout()->draw(&painter, context);
         painter.restore();
         top = end;
