@@ -392,12 +392,18 @@ void printDocument(PageWriter& out, const ListPrintJob& job)
     const QVector<int> rights = columnRights(xs, pageRight, out.textWidth(QStringLiteral("W")));
     QStringList captions;
     QStringList offPaper;
+    int unnamedOff = 0;
     for (int c = 0; c < list.columns.size(); ++c) {
         captions << list.columns[c].caption;
-        if (list.columns[c].width > 0 && xs[c] < 0)
-            offPaper << (list.columns[c].caption.trimmed().isEmpty() ? QStringLiteral("(no heading)")
-                                                                      : list.columns[c].caption.trimmed());
+        if (list.columns[c].width > 0 && xs[c] < 0) {
+            if (list.columns[c].caption.trimmed().isEmpty())
+                ++unnamedOff;
+            else
+                offPaper << list.columns[c].caption.trimmed();
+        }
     }
+    if (unnamedOff > 0)
+        offPaper << (unnamedOff == 1 ? QStringLiteral("1 without a heading") : QStringLiteral("%1 without a heading").arg(unnamedOff));
     printCells(out, xs, rights, captions);
     out.rule(kListLeft, out.pageWidth() - kRuleRightGap, out.y());
     out.setFont(job.fontSize, false, false);
