@@ -52,6 +52,36 @@ bool overlap(const PdfWord& a, const PdfWord& b)
     return a.page == b.page && a.x < b.right - 1 && b.x < a.right - 1 && a.y < b.bottom - 1 && b.y < a.bottom - 1;
 }
 
+// The page as the designer builds it for a built-in layout, its stored positions too when asked.
+void buildForLayout(CertificatePage& page, int index, bool withPositions)
+{
+    const PrintSettings settings = BuiltInLayout(index);
+    page.inputs.generationChoice = settings.generationChoice;
+    page.inputs.options.setFieldChoices(settings.FieldChoices);
+    if (BuiltInLayoutWrap(index) >= 0)
+        page.inputs.options.wrapWidth = BuiltInLayoutWrap(index);
+    if (withPositions)
+        page.inputs.objectPositions = settings.objectPositions;
+    page.build(true);
+}
+
+// Prints the page into pdf on paper of that size; the fit as measured for the printed paper.
+CertificateFit printToPdf(PedigreePageParameters& p, CertificatePage& page, const QString& pdf, int paper)
+{
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+        PagedTarget target(writer);
+        p.target = &target;
+        p.page = &page;
+        p.setPrinterOrientation = [&](QPageLayout::Orientation o) { writer.setPageOrientation(o); };
+        PrintPedigreePage(p);
+    }
+    p.target = nullptr;
+    p.setPrinterOrientation = nullptr;
+    return FitCertificateTexts(p, PdfPageSize(pdf) * 20);
+}
+
 } // namespace
 
 class tst_CertificateFit : public QObject {
@@ -163,33 +193,17 @@ void tst_CertificateFit::textsAreWholeOrCutWithAWarning()
 
     // The page as the designer builds it for the layout, with a free text line typed on it.
     const int index = BuiltInLayoutIndex(layout);
-    const PrintSettings settings = BuiltInLayout(index);
     CertificatePage page;
-    page.inputs.generationChoice = settings.generationChoice;
-    page.inputs.options.setFieldChoices(settings.FieldChoices);
-    if (BuiltInLayoutWrap(index) >= 0)
-        page.inputs.options.wrapWidth = BuiltInLayoutWrap(index);
-    page.build(true);
+    buildForLayout(page, index, false);
     CertificatePage::setText(page.item(PageItemKind::BreedCertificate), freeText);
 
     const QString pdf = m_env->home() + QStringLiteral("/certificate.pdf");
-    PedigreePageParameters p = PageParametersFromLayout(settings);
+    PedigreePageParameters p = PageParametersFromLayout(BuiltInLayout(index));
     if (half)
         p.orientation = 2;
     p.showNotes = longest ? 1 : 0;
-    {
-        QPdfWriter writer(pdf);
-        writer.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
-        PagedTarget target(writer);
-        p.target = &target;
-        p.page = &page;
-        p.setPrinterOrientation = [&](QPageLayout::Orientation o) { writer.setPageOrientation(o); };
-        PrintPedigreePage(p);
-    }
-    p.target = nullptr;
-    p.setPrinterOrientation = nullptr;
+    const CertificateFit fit = printToPdf(p, page, pdf, paper);
     const QSizeF paperTwips = PdfPageSize(pdf) * 20;
-    const CertificateFit fit = FitCertificateTexts(p, paperTwips);
     const QList<PdfWord> printed = PdfWords(pdf);
 
     // On the paper, and no word over another.
@@ -269,34 +283,17 @@ void tst_CertificateFit::subjectBoxKeepsItsWordsWhole()
         m_herdOf = 2;
     }
     const int index = BuiltInLayoutIndex(layout);
-    const PrintSettings settings = BuiltInLayout(index);
     CertificatePage page;
-    page.inputs.generationChoice = settings.generationChoice;
-    page.inputs.options.setFieldChoices(settings.FieldChoices);
-    if (BuiltInLayoutWrap(index) >= 0)
-        page.inputs.options.wrapWidth = BuiltInLayoutWrap(index);
-    page.inputs.objectPositions = settings.objectPositions;
-    page.build(true);
+    buildForLayout(page, index, true);
     const QString text = page.box(0).text;
     QVERIFY2(text.contains(QLatin1String("27/10/2024")) && text.contains(QLatin1String("Netherland")), qPrintable(text));
 
-    PedigreePageParameters p = PageParametersFromLayout(settings);
+    PedigreePageParameters p = PageParametersFromLayout(BuiltInLayout(index));
     p.scaleX = p.scaleY = PageScaleForMargin(QString::number(edge));
     if (subjectSize > 0)
         p.subject.size = subjectSize;
     const QString pdf = m_env->home() + QStringLiteral("/subject.pdf");
-    {
-        QPdfWriter writer(pdf);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        PagedTarget target(writer);
-        p.target = &target;
-        p.page = &page;
-        p.setPrinterOrientation = [&](QPageLayout::Orientation o) { writer.setPageOrientation(o); };
-        PrintPedigreePage(p);
-    }
-    p.target = nullptr;
-    p.setPrinterOrientation = nullptr;
-    const CertificateFit fit = FitCertificateTexts(p, PdfPageSize(pdf) * 20);
+    const CertificateFit fit = printToPdf(p, page, pdf, QPageSize::A4);
     int subjectIndex = -1;
     for (int i = 0; i < page.items().size(); ++i)
         if (page.items()[i].kind == PageItemKind::Box && page.items()[i].index == 0)
