@@ -60,22 +60,33 @@ QVector<Line> linesOf(QTextDocument& document)
 }
 
 // Where the page that starts at top ends: before the first line that would run past its foot, and
-// before a title that would stand last on it with what it heads on the next page.
+// before a title that would stand last on it with what it heads on the next page. Lines side by
+// side (cells of a table) may overlap in height: the end moves up until no line runs across it.
 double pageEnd(const QVector<Line>& lines, double top, double room)
 {
     double end = top + room;
-    for (const Line& line : lines)
-        if (line.top > top && line.top < end && line.bottom > end)
-            end = line.top;
-    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-        const Line& line = lines[i];
-        if (line.bottom > end || line.top <= top)
-            continue;
-        // The last line that ends on this page: when it is a title and a line follows it on the
-        // next page, the title goes there too.
-        if (line.title && i + 1 < lines.size() && lines[i + 1].top >= end - 0.5)
-            end = line.top;
-        break;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const Line& line : lines) {
+            if (line.top > top && line.top < end && line.bottom > end) {
+                end = line.top;
+                moved = true;
+            }
+        }
+        // The last line that ends on this page: a title, with a line after it on the next page,
+        // goes there too.
+        const Line* last = nullptr;
+        bool more = false;
+        for (const Line& line : lines) {
+            if (line.top >= end)
+                more = true;
+            else if (line.top > top && line.bottom <= end && (!last || line.bottom >= last->bottom))
+                last = &line;
+        }
+        if (last && last->title && more) {
+            end = last->top;
+            moved = true;
+        }
     }
     return end;
 }
@@ -102,7 +113,7 @@ bool PrintDocumentOn(QPagedPaintDevice& device, const QTextDocument& document)
     pages->rootFrame()->setFrameFormat(frame);
     const QSizeF page(device.width() / sx, device.height() / sy);
     pages->setPageSize(QSizeF(page.width(), -1));
-    const double room = page.height() - 2 * kMargin;
+    const double room = std::max(page.height() - 2 * kMargin, 1.0);
     const QVector<Line> lines = linesOf(*pages);
     const double foot = pages->size().height() - kMargin;
     painter.scale(sx, sy);
