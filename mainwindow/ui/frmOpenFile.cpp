@@ -67,6 +67,7 @@ frmOpenFile::frmOpenFile()
     InitStartScreenResources();
     InitMainWindowResources(); // the download picture
     setObjectName(QStringLiteral("frmOpenFile"));
+    KeepAcrossHerds(this); // the start screen is the door to every herd
     setProperty("ownKeys", true); // Escape never closes it, and Enter has no one button to press
     setWindowTitle(QStringLiteral("Open Database File"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -738,7 +739,8 @@ void frmOpenFile::mnuOpen_Click()
 
 void frmOpenFile::mnuClose_Click()
 {
-    CloseDatabase();
+    if (!CloseHerd())
+        return;
     // The main window never stays up without an open data file.
     appEvents().unloadMainWindow();
     LoadFiles();
@@ -762,7 +764,8 @@ void frmOpenFile::mnuDelete_Click()
     if (MsgBox(QStringLiteral("Are you sure you want to delete ") + path + QStringLiteral("?"),
                Prompt::Buttons::OkCancel, Prompt::Icon::None, QStringLiteral("Delete File")) != Prompt::Answer::Ok)
         return;
-    CloseDatabase();
+    if (!CloseHerd())
+        return;
     appEvents().unloadMainWindow();
     if (!DeleteDataFile(path)) {
         deleteError();

@@ -1,0 +1,321 @@
+#include "app/UiHooks.h"
+#include "breeding/ui/frmAddBreed.h"
+#include "breeding/ui/frmAddSold.h"
+#include "core/Animal.h"
+#include "core/AppEvents.h"
+#include "core/AppState.h"
+#include "core/DataFile.h"
+#include "core/Database.h"
+#include "exchange/ui/frmSQL.h"
+#include "herd/ui/frmAddShow.h"
+#include "herd/ui/frmContacts.h"
+#include "herd/ui/frmExpenditure.h"
+#include "herd/ui/frmReminder.h"
+#include "mainwindow/ui/frmList.h"
+#include "mainwindow/ui/frmOpenFile.h"
+#include "mainwindow/ui/frmTree.h"
+#include "records/ui/AnimalEditorCommands.h"
+#include "records/ui/frmAdd.h"
+#include "records/ui/frmAddHealth.h"
+#include "records/ui/frmAddJournal.h"
+#include "records/ui/frmAddNotes.h"
+#include "records/ui/frmCage.h"
+#include "records/ui/frmPictures.h"
+#include "records/ui/frmVaccination.h"
+#include "records/ui/frmWeight.h"
+#include "support/DataFiles.h"
+#include "support/Herd.h"
+#include "support/RecordLists.h"
+#include "support/TestEnv.h"
+
+#include <QAction>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <functional>
+
+// Every window belongs to the herd it was opened on: opening another herd, or closing the herd,
+// first closes it, asking about what was typed; nothing of one herd lands in the other.
+
+namespace {
+
+struct Window {
+    const char* name;
+    // Opens the window on Bella, typing into it as a user does; the window.
+    std::function<QWidget*()> open;
+    bool typed; // the user typed into it: the question comes
+};
+
+void typeNotes(QWidget* box, const QString& text)
+{
+    QTest::keyClicks(box, text);
+}
+
+const QList<Window>& windows()
+{
+    static const QList<Window> list{
+        {"weight", [] { ShowWeightEditor(); TypeInto(frmWeight::loaded()->txtWeight, QStringLiteral("3.3")); return frmWeight::loaded(); }, true},
+        {"treatment",
+         [] {
+             ShowTreatmentEditor();
+             TypeInto(frmVaccination::loaded()->cboVaccination, QStringLiteral("Wormer"));
+             return frmVaccination::loaded();
+         },
+         true},
+        {"notes", [] { ShowNotesEditor(); typeNotes(frmAddNotes::loaded()->txtNotes, QStringLiteral("Calm")); return frmAddNotes::loaded(); }, true},
+        {"health notes", [] { ShowHealthEditor(); typeNotes(frmAddHealth::loaded()->txtHealth, QStringLiteral("Sneezes")); return frmAddHealth::loaded(); }, true},
+        {"journal", [] { ShowJournalEditor(); typeNotes(frmAddJournal::loaded()->txtJournal, QStringLiteral("Weaned")); return frmAddJournal::loaded(); }, true},
+        {"finance",
+         [] {
+             frmExpenditure* w = frmExpenditure::instance();
+             w->show();
+             TypeInto(w->txtExpenditure, QStringLiteral("Hay"));
+             return w;
+         },
+         true},
+        {"reminder",
+         [] {
+             frmReminder* w = frmReminder::instance();
+             w->show();
+             TypeInto(w->txtReminder, QStringLiteral("Worm the does"));
+             return w;
+         },
+         true},
+        {"contact",
+         [] {
+             frmContacts* w = frmContacts::instance();
+             w->show();
+             TypeInto(w->txtName, QStringLiteral("Ann"));
+             return w;
+         },
+         true},
+        {"show",
+         [] {
+             frmAddShow* w = frmAddShow::instance();
+             w->show();
+             TypeInto(w->cboShow, QStringLiteral("Spring Fair"));
+             return w;
+         },
+         true},
+        {"sale", [] { frmAddSold* w = ShowSaleEditor(); TypeInto(w->txtDateSold, QStringLiteral("01/05/2026")); return w; }, true},
+        {"mating with its Make Individual Records",
+         [] {
+             ShowMatingEditor();
+             frmAddBreed* w = frmAddBreed::loaded();
+             TypeInto(w->txtSowNum, QStringLiteral("2"));
+             return w;
+         },
+         true},
+        {"animal editor",
+         [] {
+             ShowEditCurrentRecord();
+             TypeInto(frmAdd::loaded()->cboColour, QStringLiteral("Sable"));
+             return frmAdd::loaded();
+         },
+         true},
+        {"weight, nothing typed", [] { ShowWeightEditor(); return frmWeight::loaded(); }, false},
+        {"picture manager", [] { ShowPictureManager(QStringLiteral("Bella")); return frmPictures::loaded(); }, false},
+        {"cage list", [] { ShowCageList(); return frmCage::loaded(); }, false},
+        {"printable list", [] { ShowPrintList(); return frmList::loaded(); }, false},
+        {"Run SQL", [] { ShowRepairWindow(); return frmSQL::loaded(); }, false},
+    };
+    return list;
+}
+
+enum class Switch { OpenAnother, Close };
+
+// Two herds whose animals have the same ids: Bella (Rabbits) and Pip (Cavies) are both number 1.
+struct TwoHerds {
+    TwoHerds()
+    {
+        cavies = NewDataFile(QStringLiteral("Cavies"));
+        AddStockAnimal("Pip", "female");
+        app().dbMain->exec(QStringLiteral("INSERT INTO weights (name, weight) VALUES ('Pip', '0.9')"));
+        CompleteSetup();
+        CloseDatabase();
+        rabbits = NewDataFile(QStringLiteral("Rabbits"));
+        UseRabbitSettings();
+        CompleteSetup();
+        AddStockAnimal("Bella", "female");
+        AddStockAnimal("Rex", "male");
+        app().dbMain->exec(QStringLiteral("INSERT INTO weights (name, weight) VALUES ('Bella', '2.1')"));
+        main = frmTree::instance();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        QVERIFY(PickInResultList(main, QStringLiteral("Bella")));
+        env.prompt().shown.clear();
+    }
+    ~TwoHerds()
+    {
+        UnloadAllForms();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CloseDatabase();
+    }
+    // What both files hold, read from the disk.
+    QStringList contents() { return DataFileContents(rabbits) + DataFileContents(cavies); }
+
+    // Database > Open, then on the start screen a click on the Cavies tile, or the Rabbits tile's
+    // pop-up menu and its Close.
+    void leave(Switch how)
+    {
+        main->findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger();
+        frmOpenFile* screen = frmOpenFile::loaded();
+        QVERIFY(screen);
+        const QString tile = how == Switch::OpenAnother ? QStringLiteral("Cavies") : QStringLiteral("Rabbits");
+        int k = 1;
+        while (k <= screen->tileCount() && screen->lblFolder[k]->text() != tile)
+            ++k;
+        QVERIFY(k <= screen->tileCount());
+        if (how == Switch::OpenAnother) {
+            QTest::mouseClick(screen->lblFolder[k], Qt::LeftButton);
+        } else {
+            QTest::mouseClick(screen->lblFolder[k], Qt::RightButton);
+            screen->mnuClose->trigger();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    TestEnv env;
+    QString cavies;
+    QString rabbits;
+    frmTree* main = nullptr;
+};
+
+const QString kQuestion = QStringLiteral("Save changes?|Do you want to save changes to this record?");
+
+} // namespace
+
+class tst_HerdSwitch : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { InstallUiHooks(); }
+    void windowsCloseBeforeTheHerdIsLeft_data();
+    void windowsCloseBeforeTheHerdIsLeft();
+    void cancelKeepsTheHerdAndTheText_data();
+    void cancelKeepsTheHerdAndTheText();
+    void yesSavesIntoTheHerdItWasOpenedOn();
+    void plainCloseLeavesNoEditorBehind();
+    void queuedRefillOfAHerdLeftIsDropped();
+};
+
+void tst_HerdSwitch::windowsCloseBeforeTheHerdIsLeft_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<int>("how");
+    for (int i = 0; i < windows().size(); ++i) {
+        QTest::addRow("%s, another herd opened", windows()[i].name) << i << int(Switch::OpenAnother);
+        QTest::addRow("%s, the herd closed", windows()[i].name) << i << int(Switch::Close);
+    }
+}
+
+// What was typed is dropped on No: neither herd changes, and the window is gone.
+void tst_HerdSwitch::windowsCloseBeforeTheHerdIsLeft()
+{
+    QFETCH(int, window);
+    QFETCH(int, how);
+    TwoHerds herds;
+    const Window& row = windows()[window];
+    QWidget* w = row.open();
+    QVERIFY(w && w->isVisible());
+    const QStringList before = herds.contents();
+    QPointer<QWidget> opened(w);
+    herds.env.prompt().shown.clear();
+    herds.env.prompt().answer(Prompt::Answer::No);
+
+    herds.leave(Switch(how));
+
+    QVERIFY2(!opened || !opened->isVisible(), "the window stayed open");
+    QCOMPARE(herds.env.prompt().messages().contains(kQuestion), row.typed);
+    if (Switch(how) == Switch::OpenAnother)
+        QCOMPARE(app().dataFileName, herds.cavies);
+    else
+        QVERIFY(!app().dbMain);
+    CloseDatabase();
+    QCOMPARE(herds.contents(), before);
+}
+
+void tst_HerdSwitch::cancelKeepsTheHerdAndTheText_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::newRow("another herd opened") << int(Switch::OpenAnother);
+    QTest::newRow("the herd closed") << int(Switch::Close);
+}
+
+// Cancel cancels the switch: the herd stays open, the editor keeps its text, nothing is written.
+void tst_HerdSwitch::cancelKeepsTheHerdAndTheText()
+{
+    QFETCH(int, how);
+    TwoHerds herds;
+    ShowNotesEditor();
+    typeNotes(frmAddNotes::loaded()->txtNotes, QStringLiteral("Calm"));
+    const QStringList before = herds.contents();
+    herds.env.prompt().answer(Prompt::Answer::Cancel);
+
+    herds.leave(Switch(how));
+
+    QCOMPARE(herds.env.prompt().messages(), QStringList{kQuestion});
+    QVERIFY(app().dbMain);
+    QCOMPARE(app().dataFileName, herds.rabbits);
+    QVERIFY(frmAddNotes::isLoaded());
+    QCOMPARE(frmAddNotes::loaded()->txtNotes->toPlainText(), QStringLiteral("Calm"));
+    QCOMPARE(herds.contents(), before);
+    // The herd still answers: a save goes into it.
+    QTest::mouseClick(frmAddNotes::loaded()->cmdSaveNotes, Qt::LeftButton);
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT notes FROM tree WHERE id = 1")), QStringList{"Calm"});
+}
+
+// Yes stores the weighing for Bella in the Rabbits herd, before the Cavies open; Pip keeps 0.9.
+void tst_HerdSwitch::yesSavesIntoTheHerdItWasOpenedOn()
+{
+    TwoHerds herds;
+    ShowWeightEditor();
+    TypeInto(frmWeight::loaded()->txtWeight, QStringLiteral("3.3"));
+    herds.env.prompt().answer(Prompt::Answer::Yes);
+
+    herds.leave(Switch::OpenAnother);
+
+    QVERIFY(!frmWeight::isLoaded());
+    QCOMPARE(app().dataFileName, herds.cavies);
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name || ' ' || weight FROM weights ORDER BY id")),
+             QStringList{"Pip 0.9"});
+    CloseDatabase();
+    QVERIFY(OpenDataFile(herds.rabbits, app().dbMain));
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name || ' ' || weight FROM weights ORDER BY id")),
+             (QStringList{"Bella 2.1", "Bella 3.3"}));
+}
+
+// A plain Close with no other herd: the notes editor asks rather than dropping the text, and no
+// editor is left to meet a closed herd.
+void tst_HerdSwitch::plainCloseLeavesNoEditorBehind()
+{
+    TwoHerds herds;
+    ShowNotesEditor();
+    typeNotes(frmAddNotes::loaded()->txtNotes, QStringLiteral("Calm"));
+    herds.env.prompt().answer(Prompt::Answer::Yes);
+
+    herds.leave(Switch::Close);
+
+    QVERIFY(!app().dbMain);
+    QVERIFY(!frmAddNotes::isLoaded());
+    QCOMPARE(herds.env.prompt().messages(), QStringList{kQuestion});
+    QVERIFY(OpenDataFile(herds.rabbits, app().dbMain));
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT notes FROM tree WHERE id = 1")), QStringList{"Calm"});
+}
+
+// A change announced just before the herd is left reaches the printable list after it: the list
+// reads nothing from the herd opened meanwhile.
+void tst_HerdSwitch::queuedRefillOfAHerdLeftIsDropped()
+{
+    TwoHerds herds;
+    ShowPrintList();
+    QPointer<frmList> list(frmList::loaded());
+    const int rows = list->lstPrint->topLevelItemCount();
+    appEvents().announceManyChanged(0);
+    QVERIFY(LeaveHerd());
+    QVERIFY(OpenDataFile(herds.cavies, app().dbMain));
+    QCoreApplication::processEvents(); // the queued refill
+    if (list)
+        QCOMPARE(list->lstPrint->topLevelItemCount(), rows);
+}
+
+QTEST_MAIN(tst_HerdSwitch)
+#include "tst_herdswitch.moc"
