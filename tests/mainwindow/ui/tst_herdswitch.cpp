@@ -11,10 +11,12 @@
 #include "herd/ui/frmContacts.h"
 #include "herd/ui/frmExpenditure.h"
 #include "herd/ui/frmReminder.h"
+#include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmList.h"
 #include "mainwindow/ui/frmOpenFile.h"
 #include "mainwindow/ui/frmTree.h"
 #include "records/ui/AnimalEditorCommands.h"
+#include "records/ui/HealthPage.h"
 #include "records/ui/frmAdd.h"
 #include "records/ui/frmAddHealth.h"
 #include "records/ui/frmAddJournal.h"
@@ -54,6 +56,15 @@ const QList<Window>& windows()
 {
     static const QList<Window> list{
         {"weight", [] { ShowWeightEditor(); TypeInto(frmWeight::loaded()->txtWeight, QStringLiteral("3.3")); return frmWeight::loaded(); }, true},
+        {"weighing opened from the Health page", // Update would write onto Pip's weighing, the same id
+         [] {
+             frmTree* main = frmTree::loaded();
+             main->TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Health")));
+             ClickRow(main->fmeHealth->lstWeight, 0);
+             TypeInto(frmWeight::loaded()->txtWeight, QStringLiteral("3.3"));
+             return frmWeight::loaded();
+         },
+         true},
         {"treatment",
          [] {
              ShowTreatmentEditor();
@@ -129,7 +140,7 @@ struct TwoHerds {
     {
         cavies = NewDataFile(QStringLiteral("Cavies"));
         AddStockAnimal("Pip", "female");
-        app().dbMain->exec(QStringLiteral("INSERT INTO weights (name, weight) VALUES ('Pip', '0.9')"));
+        app().dbMain->exec(QStringLiteral("INSERT INTO weights (weightDate, name, weight) VALUES ('2026-12-01', 'Pip', '0.9')"));
         CompleteSetup();
         CloseDatabase();
         rabbits = NewDataFile(QStringLiteral("Rabbits"));
@@ -137,7 +148,7 @@ struct TwoHerds {
         CompleteSetup();
         AddStockAnimal("Bella", "female");
         AddStockAnimal("Rex", "male");
-        app().dbMain->exec(QStringLiteral("INSERT INTO weights (name, weight) VALUES ('Bella', '2.1')"));
+        app().dbMain->exec(QStringLiteral("INSERT INTO weights (weightDate, name, weight) VALUES ('2026-12-01', 'Bella', '2.1')"));
         main = frmTree::instance();
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main));
