@@ -15,6 +15,8 @@
 #include "mainwindow/ui/frmList.h"
 #include "mainwindow/ui/frmOpenFile.h"
 #include "mainwindow/ui/frmTree.h"
+#include "printing/ui/PrinterChooser.h"
+#include "printing/ui/frmPrint.h"
 #include "records/ui/AnimalEditorCommands.h"
 #include "records/ui/HealthPage.h"
 #include "records/ui/frmAdd.h"
@@ -28,9 +30,11 @@
 #include "support/DataFiles.h"
 #include "support/Herd.h"
 #include "support/RecordLists.h"
+#include "support/ScriptedFileChooser.h"
 #include "support/TestEnv.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <functional>
@@ -128,6 +132,13 @@ const QList<Window>& windows()
         {"cage list", [] { ShowCageList(); return frmCage::loaded(); }, false},
         {"printable list", [] { ShowPrintList(); return frmList::loaded(); }, false},
         {"Run SQL", [] { ShowRepairWindow(); return frmSQL::loaded(); }, false},
+        {"print designer",
+         [] {
+             readSystemPrinters = [] { return SystemPrinters{}; };
+             ShowPrintDesigner();
+             return frmPrint::loaded();
+         },
+         false},
     };
     return list;
 }
@@ -203,6 +214,8 @@ private Q_SLOTS:
     void windowsCloseBeforeTheHerdIsLeft();
     void cancelKeepsTheHerdAndTheText_data();
     void cancelKeepsTheHerdAndTheText();
+    void otherDoorsAskFirst_data();
+    void otherDoorsAskFirst();
     void yesSavesIntoTheHerdItWasOpenedOn();
     void plainCloseLeavesNoEditorBehind();
     void queuedRefillOfAHerdLeftIsDropped();
@@ -272,6 +285,62 @@ void tst_HerdSwitch::cancelKeepsTheHerdAndTheText()
     // The herd still answers: a save goes into it.
     QTest::mouseClick(frmAddNotes::loaded()->cmdSaveNotes, Qt::LeftButton);
     QCOMPARE(ColumnValues(QStringLiteral("SELECT notes FROM tree WHERE id = 1")), QStringList{"Calm"});
+}
+
+void tst_HerdSwitch::otherDoorsAskFirst_data()
+{
+    QTest::addColumn<QString>("door");
+    QTest::addColumn<int>("answer");
+    for (const char* door : {"New herd", "Restore over the open herd"}) {
+        QTest::addRow("%s, No", door) << QString::fromLatin1(door) << int(Prompt::Answer::No);
+        QTest::addRow("%s, Cancel", door) << QString::fromLatin1(door) << int(Prompt::Answer::Cancel);
+    }
+}
+
+// Database > New and Restore from drive (the Cavies file restored over the open Rabbits) ask about
+// the notes typed for Bella before the herd goes: No drops them and the door goes on; Cancel keeps
+// the herd, the text, and makes no file.
+void tst_HerdSwitch::otherDoorsAskFirst()
+{
+    QFETCH(QString, door);
+    QFETCH(int, answer);
+    TwoHerds herds;
+    ScriptedFileChooser& files = ScriptedFileChooser::install();
+    ShowNotesEditor();
+    typeNotes(frmAddNotes::loaded()->txtNotes, QStringLiteral("Calm"));
+    const QStringList caviesBefore = DataFileContents(herds.cavies);
+    const QString goats = app().dataFolder + QStringLiteral("Goats.cav");
+    herds.env.prompt().passOver = [](const Prompt::Box& box) { return box.title != QLatin1String("Save changes?"); };
+    if (door == QLatin1String("New herd")) {
+        herds.env.prompt().answerInput(QStringLiteral("Goats"));
+        herds.env.prompt().answer(Prompt::Answer(answer));
+        herds.main->findChild<QAction*>(QStringLiteral("mnuNewDatabase"))->trigger();
+    } else {
+        files.answer(herds.cavies);  // the backup
+        files.answer(herds.rabbits); // the file it replaces
+        herds.env.prompt().answer(Prompt::Answer(answer));
+        herds.main->findChild<QAction*>(QStringLiteral("mnuRestoreFromHD"))->trigger();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QCOMPARE(herds.env.prompt().messages(), QStringList{kQuestion});
+    if (Prompt::Answer(answer) == Prompt::Answer::Cancel) {
+        QCOMPARE(app().dataFileName, herds.rabbits);
+        QVERIFY(app().dbMain);
+        QVERIFY(frmAddNotes::isLoaded());
+        QCOMPARE(frmAddNotes::loaded()->txtNotes->toPlainText(), QStringLiteral("Calm"));
+        QVERIFY(!QFileInfo::exists(goats));
+        QCOMPARE(ColumnValues(QStringLiteral("SELECT name FROM tree ORDER BY id")), (QStringList{"Bella", "Rex"}));
+    } else {
+        QVERIFY(!frmAddNotes::isLoaded());
+        QCOMPARE(app().dataFileName, door == QLatin1String("New herd") ? goats : herds.rabbits);
+        CloseDatabase();
+        QVERIFY(OpenDataFile(herds.rabbits, app().dbMain));
+        QCOMPARE(ColumnValues(QStringLiteral("SELECT count(*) FROM tree WHERE notes = 'Calm'")), QStringList{"0"});
+    }
+    CloseDatabase();
+    QCOMPARE(DataFileContents(herds.cavies), caviesBefore);
+    setFileChooser(nullptr);
 }
 
 // Yes stores the weighing for Bella in the Rabbits herd, before the Cavies open; Pip keeps 0.9.
