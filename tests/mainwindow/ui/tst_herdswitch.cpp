@@ -219,6 +219,7 @@ private Q_SLOTS:
     void yesSavesIntoTheHerdItWasOpenedOn();
     void plainCloseLeavesNoEditorBehind();
     void queuedRefillOfAHerdLeftIsDropped();
+    void runningStatementStopsWithItsHerd();
 };
 
 void tst_HerdSwitch::windowsCloseBeforeTheHerdIsLeft_data()
@@ -395,6 +396,38 @@ void tst_HerdSwitch::queuedRefillOfAHerdLeftIsDropped()
     QCoreApplication::processEvents(); // the queued refill
     if (list)
         QCOMPARE(list->lstPrint->topLevelItemCount(), rows);
+}
+
+// A statement still running when another herd is opened is stopped with the window: it changes
+// neither herd.
+void tst_HerdSwitch::runningStatementStopsWithItsHerd()
+{
+    TwoHerds herds;
+    herds.env.prompt().answer(Prompt::Answer::No); // no backup first
+    herds.main->findChild<QAction*>(QStringLiteral("mnuReplace"))->trigger();
+    frmSQL* w = frmSQL::loaded();
+    QVERIFY(w);
+    for (int i = 0; i < w->tabstripSQL->count(); ++i) {
+        if (w->tabstripSQL->tabText(i) == QLatin1String("Run SQL"))
+            QTest::mouseClick(w->tabstripSQL, Qt::LeftButton, {}, w->tabstripSQL->tabRect(i).center());
+    }
+    QTest::keyClicks(w->txtSQL, QStringLiteral("UPDATE tree SET cage = (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
+                                               "SELECT x + 1 FROM c) SELECT max(x) FROM c)"));
+    herds.env.prompt().answer(Prompt::Answer::No); // no backup first
+    QTest::mouseClick(w->cmdSQL, Qt::LeftButton);
+    QVERIFY(w->runningSql());
+    QTest::qWait(200);
+    herds.env.prompt().shown.clear();
+
+    herds.leave(Switch::OpenAnother);
+
+    QVERIFY(!frmSQL::isLoaded());
+    QCOMPARE(app().dataFileName, herds.cavies);
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name || ':' || ifnull(cage, '') FROM tree")), QStringList{"Pip:"});
+    CloseDatabase();
+    QVERIFY(OpenDataFile(herds.rabbits, app().dbMain));
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name || ':' || ifnull(cage, '') FROM tree ORDER BY id")),
+             (QStringList{"Bella:", "Rex:"}));
 }
 
 QTEST_MAIN(tst_HerdSwitch)
