@@ -217,6 +217,7 @@ private Q_SLOTS:
     void otherDoorsAskFirst_data();
     void otherDoorsAskFirst();
     void yesSavesIntoTheHerdItWasOpenedOn();
+    void aRefusedSaveKeepsTheHerd();
     void plainCloseLeavesNoEditorBehind();
     void queuedRefillOfAHerdLeftIsDropped();
     void runningStatementStopsWithItsHerd();
@@ -362,6 +363,26 @@ void tst_HerdSwitch::yesSavesIntoTheHerdItWasOpenedOn()
     QVERIFY(OpenDataFile(herds.rabbits, app().dbMain));
     QCOMPARE(ColumnValues(QStringLiteral("SELECT name || ' ' || weight FROM weights ORDER BY id")),
              (QStringList{"Bella 2.1", "Bella 3.3"}));
+}
+
+// Yes on a weighing the editor refuses: its own box says why, and the editor and the herd stay.
+void tst_HerdSwitch::aRefusedSaveKeepsTheHerd()
+{
+    TwoHerds herds;
+    ShowWeightEditor();
+    TypeInto(frmWeight::loaded()->txtWeight, QStringLiteral("heavy"));
+    herds.env.prompt().answer(Prompt::Answer::Yes);
+
+    herds.leave(Switch::OpenAnother);
+
+    const QStringList said = herds.env.prompt().messages();
+    QCOMPARE(said.size(), 2);
+    QCOMPARE(said.first(), kQuestion);
+    QVERIFY(frmWeight::isLoaded());
+    QCOMPARE(frmWeight::loaded()->txtWeight->text(), QStringLiteral("heavy"));
+    QCOMPARE(app().dataFileName, herds.rabbits);
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name || ' ' || weight FROM weights ORDER BY id")),
+             QStringList{"Bella 2.1"});
 }
 
 // A plain Close with no other herd: the notes editor asks rather than dropping the text, and no
