@@ -685,6 +685,7 @@ bool LeaveHerd()
     const std::function<bool()>& closeWindows = appEvents().closeHerdWindows;
     if (closeWindows && !closeWindows())
         return false;
+    app().currentAnimal.reset(); // an animal of the herd left
     ++herdStamp;
     Q_EMIT appEvents().herdLeft();
     return true;

@@ -99,8 +99,8 @@ QString NotDataFileText(const QString& path);
 void CloseDatabase();
 // Before the open herd is left (another herd opens, it closes, a restore replaces it): every window
 // that holds its records or ids closes, an editor with typed text asking first. False when the
-// user cancelled: the herd stays open and nothing has changed. OpenDataFile runs it itself when
-// the file it opens is another herd.
+// user cancelled: the herd stays open and nothing has changed. Else the current animal is
+// forgotten with the herd. OpenDataFile runs it itself when the file it opens is another herd.
 bool LeaveHerd();
 // Leaves the herd (LeaveHerd), then closes it. False when the user cancelled.
 bool CloseHerd();

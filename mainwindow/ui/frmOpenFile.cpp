@@ -4,6 +4,7 @@
 #include "core/ui/MainCommandHooks.h"
 #include "core/ui/PlatformUi.h"
 #include "core/AppEvents.h"
+#include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/DataFile.h"
 #include "core/Errors.h"
@@ -30,6 +31,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
+#include <utility>
 #include <algorithm>
 
 namespace {
@@ -668,11 +670,15 @@ void frmOpenFile::imgFolder_Click(int k)
     const QString path = tilePath(k);
     if (path.isEmpty())
         return;
-    app().currentAnimal.reset();
+    // The current animal goes with the open; an open cancelled or refused leaves the herd as it was.
+    const quint64 herd = HerdStamp();
+    const std::shared_ptr<Animal> current = std::exchange(app().currentAnimal, nullptr);
     setTileCursor(k, Qt::WaitCursor);
     ShowMessage(QStringLiteral("Opening Database ..."));
     if (openFile(path, QStringLiteral("Error #IMC001")))
         return;
+    if (HerdStillOpen(herd))
+        app().currentAnimal = current;
     // The screen stays usable: the tile's pointer and the tip come back.
     setTileCursor(k, Qt::PointingHandCursor);
     DisplayCurrentTip();

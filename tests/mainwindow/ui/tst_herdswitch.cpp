@@ -281,6 +281,8 @@ void tst_HerdSwitch::cancelKeepsTheHerdAndTheText()
     QCOMPARE(herds.env.prompt().messages(), QStringList{kQuestion});
     QVERIFY(app().dbMain);
     QCOMPARE(app().dataFileName, herds.rabbits);
+    QVERIFY(app().currentAnimal);
+    QCOMPARE(app().currentAnimal->name, QStringLiteral("Bella"));
     QVERIFY(frmAddNotes::isLoaded());
     QCOMPARE(frmAddNotes::loaded()->txtNotes->toPlainText(), QStringLiteral("Calm"));
     QCOMPARE(herds.contents(), before);
