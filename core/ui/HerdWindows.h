@@ -14,8 +14,8 @@ bool KeptAcrossHerds(const QWidget* window);
 // Closes every window that belongs to the open herd. A window whose boxes the user changed since
 // first touching it, and that has a button to store them (its default button), asks "Do you want
 // to save changes to this record?" (Yes, No, Cancel) first: Yes presses that button, as Enter
-// does; No drops what was typed. False, with nothing closed, when the user cancelled, and when a
-// save did not happen (its window says why and stays).
+// does; No drops what was typed. False when the user cancelled (nothing closed then), and when a
+// save did not happen (its window says why and stays, with the herd).
 bool CloseHerdWindows();
 
 // True when the user changed the window's boxes since first touching it (a key or a click in it).
