@@ -27,6 +27,7 @@
 #include "records/ui/frmPictures.h"
 #include "records/ui/frmVaccination.h"
 #include "records/ui/frmWeight.h"
+#include "records/ui/mdiWeight.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
 #include "support/RecordLists.h"
@@ -130,6 +131,14 @@ const QList<Window>& windows()
         {"weight, nothing typed", [] { ShowWeightEditor(); return frmWeight::loaded(); }, false},
         {"picture manager", [] { ShowPictureManager(QStringLiteral("Bella")); return frmPictures::loaded(); }, false},
         {"cage list", [] { ShowCageList(); return frmCage::loaded(); }, false},
+        {"litter's weight graphs",
+         [] {
+             frmTree* main = frmTree::loaded();
+             main->TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Health")));
+             QTest::mouseClick(main->fmeHealth->cmdShowWeightGraph, Qt::LeftButton);
+             return mdiWeight::loaded();
+         },
+         false},
         {"printable list", [] { ShowPrintList(); return frmList::loaded(); }, false},
         {"Run SQL", [] { ShowRepairWindow(); return frmSQL::loaded(); }, false},
         {"print designer",
@@ -157,8 +166,8 @@ struct TwoHerds {
         rabbits = NewDataFile(QStringLiteral("Rabbits"));
         UseRabbitSettings();
         CompleteSetup();
-        AddStockAnimal("Bella", "female");
-        AddStockAnimal("Rex", "male");
+        AddStockAnimal("Bella", "female", {{"dob", "2026-03-01"}});
+        AddStockAnimal("Rex", "male", {{"dob", "2026-03-01"}});
         app().dbMain->exec(QStringLiteral("INSERT INTO weights (weightDate, name, weight) VALUES ('2026-12-01', 'Bella', '2.1')"));
         main = frmTree::instance();
         main->show();
