@@ -1,4 +1,7 @@
 #include "app/UiHooks.h"
+#include "breeding/ui/frmAddSold.h"
+#include "records/ui/SelfFillingComboBox.h"
+#include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/Logs.h"
@@ -14,6 +17,7 @@
 #include "support/RecordLists.h"
 #include "support/TestEnv.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -65,6 +69,7 @@ const QString kDriveFailed =
 
 void unloadWindows()
 {
+    frmAddSold::unload();
     frmAdd::unload();
     frmTree::unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -197,6 +202,7 @@ private Q_SLOTS:
     void repairSaysUpdatedOnlyWhenItWas_data() { addRefusals(); }
     void repairSaysUpdatedOnlyWhenItWas();
     void backupOnADiskTurnedReadOnlyKeepsTheHerdOpen();
+    void choosingInTheSaleEditorWhileHeldSaysNothing();
 
 private:
     QTemporaryDir m_settings;
@@ -307,6 +313,33 @@ void tst_RefusedHerdWrites::backupOnADiskTurnedReadOnlyKeepsTheHerdOpen()
     QVERIFY2(boxes.size() == 1 && boxes.first().contains(kNoRights), qPrintable(boxes.join(QStringLiteral("\n---\n"))));
     QVERIFY(app().dbMain && app().dbMain->isOpen());
     QCOMPARE(ColumnValues(QStringLiteral("SELECT COUNT(*) FROM tree")), QStringList{"3"});
+}
+
+// Choosing an animal in the sale editor shows it, and so refreshes its figure: with the herd held by
+// another program that is no box either.
+void tst_RefusedHerdWrites::choosingInTheSaleEditorWhileHeldSaysNothing()
+{
+    RefusedHerd herd(Refusal::Held);
+    QVERIFY(herd.made());
+    herd.window->menuItem(QStringLiteral("mnuSold"))->trigger();
+    frmAddSold* sale = frmAddSold::loaded();
+    QVERIFY(sale && QTest::qWaitForWindowExposed(sale));
+    // The main window back on the page that shows the chosen animal with its figure.
+    herd.window->TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Individual")));
+    herd.env.prompt().shown.clear();
+    herd.refuse();
+    // Chosen from the box's list, as a click does.
+    SelfFillingComboBox* box = sale->searchList;
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    QTRY_VERIFY(list->isVisible() && box->findText(QStringLiteral("Bella")) >= 0);
+    const QModelIndex bella = list->model()->index(box->findText(QStringLiteral("Bella")), 0);
+    list->scrollTo(bella);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(bella).center());
+    QTRY_COMPARE(app().currentAnimal ? app().currentAnimal->name : QString(), QStringLiteral("Bella"));
+    QVERIFY2(herd.env.prompt().messages().isEmpty(), qPrintable(herd.env.prompt().messages().join('\n')));
+    QCOMPARE(sale->cboFather->currentText(), QStringLiteral("Rex"));
+    QCOMPARE(herd.errorLogLines().filter(QStringLiteral("Save COI Error")).size(), 1);
 }
 
 QTEST_MAIN(tst_RefusedHerdWrites)
