@@ -22,6 +22,7 @@
 #include "core/TextUtils.h"
 #include "core/User.h"
 #include "core/Utilities.h"
+#include "core/WriteFailure.h"
 #include "exchange/Backup.h"
 #include "pedigree/Ancestors.h"
 #include "printing/CertificatePage.h"
@@ -401,7 +402,7 @@ bool SavePedigreeHtml()
     if (!written) {
         WriteErrorLog(QStringLiteral("SavePedigreeHtml ") + file.errorString());
         MsgBox(QStringLiteral("The pedigree page could not be written:\r\n") + QDir::toNativeSeparators(path)
-                   + kCrLf + file.errorString(),
+                   + kCrLf + WriteFailureText(htmlFolder, 0, file.errorString()),
                Prompt::Buttons::Ok, Prompt::Icon::Critical, QStringLiteral("Error"));
         return false;
     }

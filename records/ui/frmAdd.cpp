@@ -902,16 +902,19 @@ void frmAdd::cmdDelete_Click()
         if (MsgBox(QStringLiteral("Are you sure you want to permanently remove ") + name +
                        QStringLiteral(" from the database?"),
                    Prompt::Buttons::YesNo, Prompt::Icon::None, QStringLiteral("Delete Record?")) == Prompt::Answer::Yes) {
-            trackEdit({EncodeQuote(name)}, false, [&] {
+            const bool deleted = trackEdit({EncodeQuote(name)}, false, [&] {
                 Animal doomed;
                 doomed.ID = id;
                 doomed.name = name;
-                doomed.Delete();
+                if (!doomed.Delete())
+                    return false;
                 // The main window's selected row is that animal only when it is the current one.
                 if (app().currentAnimal && app().currentAnimal->ID == id)
                     appEvents().removeSelectedSearchResult();
                 return true;
             });
+            if (!deleted)
+                return; // said already; the record is still there and the window shows it
         }
     }
     recordSaved = true;
