@@ -1,6 +1,7 @@
 #include "mainwindow/ui/frmHelp.h"
 
 #include "core/AppState.h"
+#include "core/ui/OwnFileBrowser.h"
 #include "mainwindow/MainMenus.h"
 
 #include <QGuiApplication>
@@ -14,7 +15,7 @@ frmHelp::frmHelp()
     setWindowTitle(QStringLiteral("Brevalon Help"));
     setWindowFlags(Qt::Window);
 
-    webHelp = new QTextBrowser(this);
+    webHelp = new OwnFileBrowser(this);
     webHelp->setObjectName(QStringLiteral("webHelp"));
     webHelp->setOpenLinks(false); // every link goes through webHelp_AnchorClicked
     connect(webHelp, &QTextBrowser::anchorClicked, this, &frmHelp::webHelp_AnchorClicked);
