@@ -1,6 +1,7 @@
 #include "mainwindow/ui/frmHelp.h"
 
 #include "core/AppState.h"
+#include "core/DesktopOpener.h"
 #include "core/ui/OwnFileBrowser.h"
 #include "mainwindow/MainMenus.h"
 
@@ -40,7 +41,7 @@ void frmHelp::webHelp_AnchorClicked(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto")) {
-        app().opener().openUrl(url);
+        OpenWebPageForUser(url.toString(), kProgramTitle, true);
         return;
     }
     // A place in the page itself; anything else (files, other schemes) is not followed.

@@ -1,5 +1,6 @@
 #include "printing/ui/PrinterChooser.h"
 
+#include "core/DesktopOpener.h"
 #include "core/OwnFile.h"
 #include "core/Leftovers.h"
 #include "core/WriteFailure.h"
@@ -42,10 +43,7 @@ QString linkAddress(const QString& key)
 // Web pages only: a setting must not open a local program or file.
 void openWebLink(const QString& address)
 {
-    const QUrl url(address);
-    const QString scheme = url.scheme().toLower();
-    if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
-        app().opener().openUrl(url);
+    OpenWebPageForUser(address);
 }
 
 QLabel* linkLabel(QWidget* parent, const QString& name, const QString& caption, const QString& tip,
