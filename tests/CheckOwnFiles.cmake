@@ -2,7 +2,7 @@
 # one by one. A file the program keeps for itself (logs, notes, recent names, records, settings,
 # its pages) is opened only through core/OwnFile, which never waits on a pipe and skips what is not
 # a regular file; the settings only through ProgramSettingsPath(). The same holds for what a viewer
-# or a renderer reads by itself (a page's pictures, a connector): a plain QTextBrowser, an
+# or a renderer reads by itself (a page's pictures, a connector): a plain QTextBrowser, a
 # QSvgRenderer or QMovie given a file, or an image reader fails it outside the homes that read
 # through core/OwnFile or look at the file first.
 #   cmake -DSOURCE_DIR=<source tree> -P CheckOwnFiles.cmake
