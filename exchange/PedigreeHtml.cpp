@@ -6,6 +6,7 @@
 #include "core/Database.h"
 #include "core/DataFile.h"
 #include "core/Dates.h"
+#include "core/DesktopOpener.h"
 #include "core/Errors.h"
 #include "core/HeldAnimal.h"
 #include "core/Leftovers.h"
@@ -406,7 +407,7 @@ bool SavePedigreeHtml()
                Prompt::Buttons::Ok, Prompt::Icon::Critical, QStringLiteral("Error"));
         return false;
     }
-    app().opener().openFile(path);
+    OpenFileForUser(path);
     return true;
 }
 
