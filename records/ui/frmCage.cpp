@@ -180,8 +180,7 @@ void frmCage::lstCage_Click()
     frmAdd* editor = frmAdd::instance();
     editor->show();
     editor->activateWindow();
-    editor->searchList->setEditText(name);
-    editor->searchList_Click();
+    editor->editAnimal(name);
 }
 
 void ShowCageList()
