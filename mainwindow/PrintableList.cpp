@@ -1,12 +1,17 @@
 #include "mainwindow/PrintableList.h"
 
 #include "core/AppState.h"
+#include "core/CurrentDatabase.h"
+#include "core/Database.h"
 #include "core/Dates.h"
+#include "core/NameRows.h"
 #include "core/Search.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
 #include <cmath>
@@ -36,24 +41,86 @@ QMap<int, QString> PrintableListRoomTexts()
     return {{2, sex}, {3, FormatShortDate(QDate(2026, 12, 28))}};
 }
 
+namespace {
+
+// The words of the stored sexes and dates met so far: a herd has few of each, and a list of the
+// whole herd reads and writes each once.
+struct ShownWords {
+    QHash<QString, QString> sexes;
+    QHash<QString, QString> dates;
+};
+
+// One row of the list from the stored values, value(i) in the order of kColumns.
+template <class Value>
+QStringList printableRow(Value&& value, ShownWords& words)
+{
+    const QVariant dob = value(3);
+    const QString stored = dob.toString();
+    auto date = words.dates.find(stored);
+    if (date == words.dates.end()) {
+        const QDate born = dob.isNull() ? QDate() : ReadDate(dob);
+        date = words.dates.insert(stored, born.isValid() ? FormatShortDate(born) : stored);
+    }
+    const QString sexStored = value(2).toString();
+    auto sex = words.sexes.find(sexStored);
+    if (sex == words.sexes.end())
+        sex = words.sexes.insert(sexStored, GetSexWord(sexStored));
+    QStringList row{value(0).toString(),
+                    DecodeQuote(value(1).toString()),
+                    *sex,
+                    *date,
+                    value(4).toString(),
+                    value(5).toString(),
+                    value(6).toString()};
+    for (int k = 1; k <= 6; ++k)
+        row << DecodeQuote(value(6 + k).toString());
+    return row;
+}
+
+const char* const kColumns = "ID, name, Sex, DOB, Colour, Tag, Cage, CustomField1, CustomField2, CustomField3, "
+                             "CustomField4, CustomField5, CustomField6";
+
+} // namespace
+
 QList<QStringList> PrintableListRows()
 {
     QList<QStringList> rows;
+    ShownWords words;
     for (const QSqlRecord& record : SearchResultRows()) {
-        auto text = [&](const char* column) { return record.value(QLatin1String(column)).toString(); };
-        const QVariant dob = record.value(QStringLiteral("DOB"));
-        const QDate born = dob.isNull() ? QDate() : ReadDate(dob);
-        QStringList row{text("ID"),
-                        DecodeQuote(text("name")),
-                        GetSexWord(text("Sex")),
-                        born.isValid() ? FormatShortDate(born) : text("DOB"),
-                        text("Colour"),
-                        text("Tag"),
-                        text("Cage")};
-        for (int k = 1; k <= 6; ++k)
-            row << DecodeQuote(record.value(QStringLiteral("CustomField%1").arg(k)).toString());
-        rows << row;
+        static const QStringList names = QString::fromLatin1(kColumns).split(QStringLiteral(", "));
+        rows << printableRow([&](int i) { return record.value(names.at(i)); }, words);
     }
+    return rows;
+}
+
+QList<QStringList> PrintableListRowsOf(const SearchRowsStatement& search, const QStringList& storedNames)
+{
+    QList<QStringList> rows;
+    if (search.sql.isEmpty())
+        return rows;
+    // The search's own statement, flattened by SQLite: its conditions and order stay, the name
+    // index finds the animals asked for.
+    QString sql = QStringLiteral("SELECT ") + QLatin1String(kColumns) + QStringLiteral(" FROM (") + search.sql +
+                  QLatin1Char(')');
+    QVariantList params = search.params;
+    if (!storedNames.isEmpty()) {
+        QStringList marks;
+        for (const QString& name : storedNames) {
+            marks << QStringLiteral("?");
+            params << name;
+        }
+        sql += QStringLiteral(" WHERE name IN (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    // Read through SQLite's own interface: a list of the whole herd makes no QVariant per value.
+    ShownWords words;
+    ForEachRawRow(CurrentDatabase(), sql, params, [&](sqlite3_stmt* row) {
+        rows << printableRow(
+            [&](int i) {
+                const QByteArrayView text = ColumnText(row, i);
+                return text.isNull() && i == 3 ? QVariant() : QVariant(QString::fromUtf8(text));
+            },
+            words);
+    });
     return rows;
 }
 

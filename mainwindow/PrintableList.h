@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Search.h"
+
 #include <QList>
 #include <QMap>
 #include <QStringList>
@@ -16,6 +18,10 @@ QMap<int, QString> PrintableListRoomTexts();
 // name and custom fields with stored apostrophes shown again, the sex in the user's words, the
 // date of birth in the short date format (empty when none).
 QList<QStringList> PrintableListRows();
+// The same rows read afresh by the search's statement (LastSearchRowsStatement when the list was
+// filled), only the columns the list shows; with storedNames, only the animals of those names
+// (letter case aside), still in the search's order. Throws AppError when the statement fails.
+QList<QStringList> PrintableListRowsOf(const SearchRowsStatement& search, const QStringList& storedNames = {});
 
 // The printout's title: the search's description with its count of records made the count of rows
 // printed (the search may have been made before animals were sold or removed); any other caption

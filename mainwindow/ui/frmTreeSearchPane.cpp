@@ -362,13 +362,8 @@ void frmTree::followRenameOrDeletion(const QStringList& storedNames, qint64 chan
         const QSignalBlocker block(searchList);
         searchList->clearSelection();
         if (!gone && wasSelected && !present.isEmpty()) {
-            const QString stored = EncodeQuote(present);
-            for (int row = 0; row < searchList->count(); ++row) {
-                if (AnimalNameOf(searchList->item(row)) == stored) {
-                    searchList->setCurrentRow(row);
-                    break;
-                }
-            }
+            if (const int row = FindSearchEntry(searchList, EncodeQuote(present)); row >= 0)
+                searchList->setCurrentRow(row);
         }
     }
     // The page shown follows at once: the current animal as stored now, and the other animals it
