@@ -84,7 +84,7 @@ double bareFloor(const QString& path, const QString& storedName)
     const std::string list = "SELECT name FROM (" + rows + ")" + byName;
     const std::string printable = "SELECT ID, name, Sex, DOB, Colour, Tag, Cage, CustomField1, CustomField2, "
                                   "CustomField3, CustomField4, CustomField5, CustomField6 FROM (" + rows + ")" + byName;
-    const std::string cage = std::string("SELECT id, cage, name, tag, cage FROM tree WHERE cage <> ' '") +
+    const std::string cage = std::string("SELECT id, cage, name, tag FROM tree WHERE cage <> ' '") +
                              (storedName.isEmpty() ? "" : " AND name IN (?)") + " ORDER BY cage, id";
     std::vector<std::string> cageParams;
     if (!storedName.isEmpty())

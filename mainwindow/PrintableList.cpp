@@ -11,8 +11,6 @@
 
 #include <QHash>
 #include <QRegularExpression>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <algorithm>
 #include <cmath>
 
@@ -50,30 +48,26 @@ struct ShownWords {
     QHash<QString, QString> dates;
 };
 
-// One row of the list from the stored values, value(i) in the order of kColumns.
-template <class Value>
-QStringList printableRow(Value&& value, ShownWords& words)
+// One row of the list from the stored texts, text(i) in the order of kColumns; a NULL date of
+// birth as an empty text.
+template <class Text>
+QStringList printableRow(Text&& text, ShownWords& words)
 {
-    const QVariant dob = value(3);
-    const QString stored = dob.toString();
+    const QString stored = text(3);
     auto date = words.dates.find(stored);
     if (date == words.dates.end()) {
-        const QDate born = dob.isNull() ? QDate() : ReadDate(dob);
+        const QDate born = stored.isEmpty() ? QDate() : ReadDate(QVariant(stored));
         date = words.dates.insert(stored, born.isValid() ? FormatShortDate(born) : stored);
     }
-    const QString sexStored = value(2).toString();
+    const QString sexStored = text(2);
     auto sex = words.sexes.find(sexStored);
     if (sex == words.sexes.end())
         sex = words.sexes.insert(sexStored, GetSexWord(sexStored));
-    QStringList row{value(0).toString(),
-                    DecodeQuote(value(1).toString()),
-                    *sex,
-                    *date,
-                    value(4).toString(),
-                    value(5).toString(),
-                    value(6).toString()};
+    QStringList row;
+    row.reserve(13);
+    row << text(0) << DecodeQuote(text(1)) << *sex << *date << text(4) << text(5) << text(6);
     for (int k = 1; k <= 6; ++k)
-        row << DecodeQuote(value(6 + k).toString());
+        row << DecodeQuote(text(6 + k));
     return row;
 }
 
@@ -81,17 +75,6 @@ const char* const kColumns = "ID, name, Sex, DOB, Colour, Tag, Cage, CustomField
                              "CustomField4, CustomField5, CustomField6";
 
 } // namespace
-
-QList<QStringList> PrintableListRows()
-{
-    QList<QStringList> rows;
-    ShownWords words;
-    for (const QSqlRecord& record : SearchResultRows()) {
-        static const QStringList names = QString::fromLatin1(kColumns).split(QStringLiteral(", "));
-        rows << printableRow([&](int i) { return record.value(names.at(i)); }, words);
-    }
-    return rows;
-}
 
 QList<QStringList> PrintableListRowsOf(const SearchRowsStatement& search, const QStringList& storedNames)
 {
@@ -114,12 +97,7 @@ QList<QStringList> PrintableListRowsOf(const SearchRowsStatement& search, const 
     // Read through SQLite's own interface: a list of the whole herd makes no QVariant per value.
     ShownWords words;
     ForEachRawRow(CurrentDatabase(), sql, params, [&](sqlite3_stmt* row) {
-        rows << printableRow(
-            [&](int i) {
-                const QByteArrayView text = ColumnText(row, i);
-                return text.isNull() && i == 3 ? QVariant() : QVariant(QString::fromUtf8(text));
-            },
-            words);
+        rows << printableRow([&](int i) { return QString::fromUtf8(ColumnText(row, i)); }, words);
     });
     return rows;
 }

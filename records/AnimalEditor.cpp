@@ -302,28 +302,24 @@ QList<CageListRow> CageListRows(CageOrder order, const QStringList& storedNames)
     const QString name = quotedColumn(t, QStringLiteral("name"));
     QString where;
     QString orderBy;
-    QString key = QStringLiteral("''");
     switch (order) {
     case CageOrder::Cage:
         where = cage;
         orderBy = cage + QStringLiteral(", ");
-        key = cage;
         break;
     case CageOrder::Tag:
         where = tag;
         orderBy = tag + QStringLiteral(", ");
-        key = tag;
         break;
     case CageOrder::All:
         break;
     case CageOrder::Names:
         where = cage;
         orderBy = name + QStringLiteral(", ");
-        key = name;
         break;
     }
     QString sql = QStringLiteral("SELECT ") + id + QStringLiteral(", ") + cage + QStringLiteral(", ") + name +
-                  QStringLiteral(", ") + tag + QStringLiteral(", ") + key + QStringLiteral(" FROM ") + quotedTable(t);
+                  QStringLiteral(", ") + tag + QStringLiteral(" FROM ") + quotedTable(t);
     QStringList conditions;
     if (!where.isEmpty())
         conditions << where + QStringLiteral(" <> ' '");
@@ -343,10 +339,16 @@ QList<CageListRow> CageListRows(CageOrder order, const QStringList& storedNames)
     LoadTitleList(app().currentUser ? app().currentUser->Prefix : QString());
     QList<CageListRow> rows;
     // Read through SQLite's own interface: a list of the whole herd makes no QVariant per value.
-    ForEachRawRow(CurrentDatabase(), sql, params, [&rows](sqlite3_stmt* r) {
+    ForEachRawRow(CurrentDatabase(), sql, params, [&rows, order](sqlite3_stmt* r) {
         const auto text = [r](int column) { return QString::fromUtf8(ColumnText(r, column)); };
+        const QString cageText = text(1);
         const QString stored = text(2);
-        rows.append({CageLine(text(1), stored, text(3)), ColumnText(r, 0).toLongLong(), stored, text(4)});
+        const QString tagText = text(3);
+        const QString sortKey = order == CageOrder::Cage ? cageText
+                                : order == CageOrder::Tag ? tagText
+                                : order == CageOrder::Names ? stored
+                                                            : QString();
+        rows.append({CageLine(cageText, stored, tagText), ColumnText(r, 0).toLongLong(), stored, sortKey});
     });
     return rows;
 }
