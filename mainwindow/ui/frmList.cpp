@@ -63,6 +63,8 @@ frmList::frmList()
 
 void frmList::followHerdChange(const QStringList& storedNames)
 {
+    if (!herdStillOpen())
+        return; // a change announced before the herd was left: its rows go with the window
     // The animals named are read again, in their places; many changes read the whole search
     // again, the columns staying as the user arranged them.
     if (!storedNames.isEmpty() && lstPrint->topLevelItemCount() > 0 && followAnimals(storedNames))
