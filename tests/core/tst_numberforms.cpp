@@ -22,6 +22,7 @@ private Q_SLOTS:
     void places();
     void storedAndTyped_data() { places_data(); }
     void storedAndTyped();
+    void typedReader();
 };
 
 
@@ -110,6 +111,78 @@ void tst_NumberForms::storedAndTyped()
     QCOMPARE(ReadNumber(QStringLiteral("93.5")), std::optional<double>(93.5));
     if (point == QLatin1String(","))
         QCOMPARE(ReadNumber(QStringLiteral("93,5")), std::optional<double>(93.5));
+}
+
+// The one reader of typed numbers, by desktop: what it reads and what it refuses.
+void tst_NumberForms::typedReader()
+{
+    const QString arabic = QString::fromUtf8("١٢٣٫٥");  // 123.5 in Arabic-Indic digits and mark
+    const QString persian = QString::fromUtf8("۱۲");    // Eastern Arabic-Indic 12
+    const NumberBox weight{QStringLiteral("Weight"), 0, 1e9, 4};
+    const NumberBox count{QStringLiteral("Males"), 0, 32767, 0};
+    const NumberBox signedBox{QStringLiteral("Offset"), -100, 100, 2};
+    struct Case {
+        const char* desktop;
+        QString typed;
+        const NumberBox& box;
+        std::optional<double> read; // nothing: refused
+    };
+    const std::optional<double> refused;
+    const QList<Case> cases{
+        {"en_GB", "1,234.5", weight, 1234.5},
+        {"en_GB", "1.5", weight, 1.5},
+        {"en_GB", " 12 ", count, 12},
+        {"en_GB", ".5", weight, 0.5},
+        {"en_GB", "12.", weight, 12},
+        {"en_GB", "2.0", count, 2},
+        {"en_GB", "1,5", weight, refused},      // a grouping mark out of place
+        {"en_GB", "12 50", weight, refused},    // a blank that is not the desktop's grouping mark
+        {"en_GB", "1 5", count, refused},
+        {"en_GB", "1e9", weight, refused},
+        {"en_GB", "-3", count, refused},         // no sign where the box takes none
+        {"en_GB", "-3", signedBox, -3},
+        {"en_GB", "+3", count, 3},
+        {"en_GB", "3 kits", count, refused},
+        {"en_GB", "2.6", count, refused},        // a count takes no decimals
+        {"en_GB", "1.23456", weight, refused},
+        {"en_GB", "99999999999", count, refused},
+        {"en_GB", "32767", count, 32767},
+        {"en_GB", "1..5", weight, refused},
+        {"en_GB", "1.2.3", weight, refused},
+        {"en_GB", ",5", weight, refused},
+        {"en_GB", ".", weight, refused},
+        {"en_GB", "-", signedBox, refused},
+        {"en_GB", "inf", weight, refused},
+        {"en_GB", arabic, weight, 123.5},
+        {"en_GB", persian, count, 12},
+        {"de_DE", "1,5", weight, 1.5},
+        {"de_DE", "1.5", weight, 1.5},           // "." is read as well
+        {"de_DE", "1.500", weight, 1500},        // ... unless it groups
+        {"de_DE", "1.500,25", weight, 1500.25},
+        {"de_DE", "2,6", count, refused},
+        {"de_DE", "1,2,3", weight, refused},
+        {"de_DE", "1.5,2", weight, refused},
+        {"ar_EG", arabic, weight, 123.5},
+        {"ar_EG", QString::fromUtf8("٣"), count, 3},
+        {"ar_EG", QString::fromUtf8("١٬٢٣٤"), weight, 1234},
+        {"ar_EG", QString::fromUtf8("\u061C-٣"), signedBox, -3},
+        {"ar_EG", "1.5", weight, 1.5},
+        {"fr_FR", QString::fromUtf8("12\u202F500"), weight, 12500},
+        {"fr_FR", "12 500", weight, 12500},     // a plain blank where the desktop groups with a blank
+    };
+    for (const Case& c : cases) {
+        const TypedNumber n = ReadTypedNumber(c.typed, c.box, QLocale(QString::fromLatin1(c.desktop)));
+        const QString label = QStringLiteral("%1 \"%2\"").arg(QLatin1String(c.desktop), c.typed);
+        QVERIFY2(n.value == c.read, qPrintable(label));
+        QVERIFY2(n.problem.isEmpty() == c.read.has_value(), qPrintable(label + n.problem));
+    }
+    const TypedNumber empty = ReadTypedNumber(QStringLiteral("  "), count, QLocale(QStringLiteral("en_GB")));
+    QVERIFY(empty.empty && !empty.value);
+    QCOMPARE(empty.problem, QStringLiteral("The box \"Males\" takes a whole number from 0 to 32,767."));
+    QCOMPARE(ReadTypedNumber(QStringLiteral("x"), weight, QLocale(QStringLiteral("de_DE"))).problem,
+             QStringLiteral("The box \"Weight\" takes a number from 0 to 1.000.000.000 with at most 4 decimals."));
+    QCOMPARE(ReadTypedNumber(QStringLiteral("x"), count, QLocale(QStringLiteral("ar_EG"))).problem,
+             QString::fromUtf8("The box \"Males\" takes a whole number from ٠ to ٣٢٬٧٦٧."));
 }
 
 QTEST_MAIN(tst_NumberForms)
