@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+struct sqlite3_stmt;
+
 class AppError;
 class FileLock;
 class QSqlError;
@@ -135,7 +137,8 @@ public:
 
     private:
         Database& m_db;
-        std::unique_ptr<QSqlQuery> m_query;
+        // SQLite's own statement: a row costs no QVariant copy nor a QSqlError.
+        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> m_statement;
     };
 
 private:
