@@ -294,7 +294,7 @@ QString NumberBoxTakes(const NumberBox& box, const QLocale& locale)
     const auto bound = [&](double v) { return locale.toString(v, 'f', QLocale::FloatingPointShortest); };
     QString what = box.decimals > 0 ? QStringLiteral("a number") : QStringLiteral("a whole number");
     what += QStringLiteral(" from ") + bound(box.least) + QStringLiteral(" to ") + bound(box.most);
-    if (box.decimals > 0)
+    if (box.decimals > 0 && box.decimals < kAnyDecimals)
         what += QStringLiteral(" with at most ") + locale.toString(box.decimals) +
                 (box.decimals == 1 ? QStringLiteral(" decimal") : QStringLiteral(" decimals"));
     return QStringLiteral("The box \"") + box.name + QStringLiteral("\" takes ") + what + QLatin1Char('.');
@@ -312,7 +312,7 @@ TypedNumber ReadTypedNumber(const QString& text, const NumberBox& box, const QLo
         return refuse();
     }
     const auto plain = plainForm(text, locale);
-    if (!plain || plain->decimals > box.decimals)
+    if (!plain || (plain->decimals > box.decimals && box.decimals < kAnyDecimals))
         return refuse();
     bool ok = false;
     const double value = QLocale::c().toDouble(plain->text, &ok);

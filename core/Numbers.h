@@ -21,7 +21,9 @@ double OuncesToPounds(const QVariant& ounces);
 std::optional<double> ReadNumber(const QVariant& value);
 
 // What a box whose text becomes a number takes: its name as the user sees it, the least and the
-// most it takes (where the number is stored), and how many decimals (0: whole numbers).
+// most it takes (where the number is stored), and how many decimals (0: whole numbers; kAnyDecimals:
+// as many as typed, where the stored form rounds them by its own rule).
+constexpr int kAnyDecimals = 15;
 struct NumberBox {
     QString name;
     double least = 0;
