@@ -91,7 +91,8 @@ QString NumberText(double value)
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     if (value == 0)
         value = 0; // no "-0"
-    return locale.toString(value, 'g', QLocale::FloatingPointShortest);
+    // 'f': the shortest digits that read back, never an exponent ("1000000", not "1E+06").
+    return locale.toString(value, 'f', QLocale::FloatingPointShortest);
 }
 
 namespace {

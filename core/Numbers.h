@@ -53,7 +53,7 @@ QString NumberBoxTakes(const NumberBox& box, const QLocale& locale = QLocale());
 // when the text is not one.
 std::optional<double> ReadStoredNumber(const QString& text);
 // A number for the eye, alike on every page, chart and printout: the machine's locale separator,
-// no grouping, no trailing zeros, never "-0".
+// no grouping, no trailing zeros, no exponent, never "-0".
 QString NumberText(double value);
 // A number already written plainly ("12.5", "-3", ".5") in the locale's digits, decimal separator
 // and minus sign, so a text made by rule (a percentage) reads in the same script as NumberText.

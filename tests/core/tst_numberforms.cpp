@@ -69,6 +69,8 @@ void tst_NumberForms::places()
         {"number text", NumberText(80.2), "80.2"},
         {"number text of a thousand and more", NumberText(1234.5), "1234.5"},
         {"no minus zero", NumberText(-0.0), "0"},
+        {"a million, no exponent", NumberText(1000000), "1000000"},
+        {"a weight of a million", WeightDisplayText(QStringLiteral("1000000"), QStringLiteral("grams")), "1000000"},
         {"weight in the list", WeightDisplayText(QStringLiteral("88.5"), QStringLiteral("kilograms")), "88.5"},
         {"weight of three decimals", WeightDisplayText(QStringLiteral("2.125"), QStringLiteral("grams")), "2.125"},
         {"weight that is no number", WeightDisplayText(QStringLiteral("heavy"), QStringLiteral("grams")), "heavy"},
