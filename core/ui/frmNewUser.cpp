@@ -796,6 +796,10 @@ void frmNewUser::MarkMissingBoxes(const QStringList& boxNames)
 bool frmNewUser::saveSettings()
 {
     SetupValues values = boxValues();
+    if (const QString problems = DayCountProblems(values); !problems.isEmpty()) {
+        MsgBox(problems, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Error"));
+        return false;
+    }
     FillDefaultSettings(values);
     setBoxValues(values);
     try {
