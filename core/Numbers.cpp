@@ -322,3 +322,9 @@ TypedNumber ReadTypedNumber(const QString& text, const NumberBox& box, const QLo
     out.value = value == 0 ? 0.0 : value; // no "-0"
     return out;
 }
+
+std::optional<int> ReadYear(const QString& text)
+{
+    const TypedNumber n = ReadTypedNumber(text, NumberBox{QStringLiteral("Year"), 1, 9998, 0});
+    return n.value ? std::optional<int>(int(*n.value)) : std::nullopt;
+}

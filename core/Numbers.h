@@ -45,6 +45,8 @@ struct TypedNumber {
 // decimals than it keeps) is refused. Where "." is the desktop's grouping mark, "1.500" is 1500 and
 // "1.5" is 1.5.
 TypedNumber ReadTypedNumber(const QString& text, const NumberBox& box, const QLocale& locale = QLocale());
+// A year chosen or typed in a box ("2026" in the desktop's digits), 1 to 9998; nothing else.
+std::optional<int> ReadYear(const QString& text);
 // The box's message: "The box "Males" takes a whole number from 0 to 32,767." in the desktop's
 // digits.
 QString NumberBoxTakes(const NumberBox& box, const QLocale& locale = QLocale());

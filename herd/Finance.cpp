@@ -67,10 +67,10 @@ const QStringList& FiscalYearEnds()
 
 QDate FinancialStartDate(const QString& yearEnd, const QString& yearText)
 {
-    bool ok = false;
-    const int year = yearText.trimmed().toInt(&ok);
-    if (!ok)
+    const std::optional<int> read = ReadYear(yearText);
+    if (!read)
         return {};
+    const int year = *read;
     for (const YearEnd& e : kYearEnds) {
         if (yearEnd == QLatin1String(e.label))
             return QDate(year + e.yearOffset, e.month, e.day);
