@@ -25,9 +25,14 @@
 #include <algorithm>
 #include <deque>
 
+NumberBox LitterCountBox(const QString& boxName)
+{
+    return NumberBox{boxName, 0, kMaxLitterCount, 0};
+}
+
 TypedNumber ReadLitterCount(const QString& text, const QString& boxName)
 {
-    TypedNumber n = ReadTypedNumber(text, NumberBox{boxName, 0, kMaxLitterCount, 0});
+    TypedNumber n = ReadTypedNumber(text, LitterCountBox(boxName));
     if (n.empty) {
         n.value = 0;
         n.problem.clear();

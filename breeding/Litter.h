@@ -28,6 +28,7 @@ constexpr int kMaxLitterCount = 32767;
 // kMaxLitterCount in the desktop's digits; an empty box is 0. The mating's check and the litter
 // read it alike.
 TypedNumber ReadLitterCount(const QString& text, const QString& boxName);
+NumberBox LitterCountBox(const QString& boxName);
 // The count ReadLitterCount reads; 0 for an empty box or one it refuses.
 int LitterCount(const QString& text);
 

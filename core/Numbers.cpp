@@ -323,8 +323,13 @@ TypedNumber ReadTypedNumber(const QString& text, const NumberBox& box, const QLo
     return out;
 }
 
+NumberBox YearBox()
+{
+    return NumberBox{QStringLiteral("Year"), 1, 9998, 0};
+}
+
 std::optional<int> ReadYear(const QString& text)
 {
-    const TypedNumber n = ReadTypedNumber(text, NumberBox{QStringLiteral("Year"), 1, 9998, 0});
+    const TypedNumber n = ReadTypedNumber(text, YearBox());
     return n.value ? std::optional<int>(int(*n.value)) : std::nullopt;
 }

@@ -47,6 +47,7 @@ struct TypedNumber {
 TypedNumber ReadTypedNumber(const QString& text, const NumberBox& box, const QLocale& locale = QLocale());
 // A year chosen or typed in a box ("2026" in the desktop's digits), 1 to 9998; nothing else.
 std::optional<int> ReadYear(const QString& text);
+NumberBox YearBox();
 // The box's message: "The box "Males" takes a whole number from 0 to 32,767." in the desktop's
 // digits.
 QString NumberBoxTakes(const NumberBox& box, const QLocale& locale = QLocale());

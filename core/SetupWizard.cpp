@@ -85,9 +85,14 @@ QList<std::pair<const QString*, QString>> dayBoxes(const SetupValues& v)
 }
 } // namespace
 
+NumberBox DayCountBox(const QString& boxName)
+{
+    return NumberBox{boxName, 0, kMaxDays, 0};
+}
+
 std::optional<int> DayCount(const QString& text, const QString& boxName)
 {
-    const TypedNumber n = ReadTypedNumber(text, NumberBox{boxName, 0, kMaxDays, 0});
+    const TypedNumber n = ReadTypedNumber(text, DayCountBox(boxName));
     return n.value ? std::optional<int>(int(*n.value)) : std::nullopt;
 }
 
@@ -95,7 +100,7 @@ QString DayCountProblems(const SetupValues& v)
 {
     QString message;
     for (const auto& [text, box] : dayBoxes(v)) {
-        const TypedNumber n = ReadTypedNumber(*text, NumberBox{box, 0, kMaxDays, 0});
+        const TypedNumber n = ReadTypedNumber(*text, DayCountBox(box));
         if (!n.value && !n.empty)
             message += n.problem + kCrLf;
     }

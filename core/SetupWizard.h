@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Numbers.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -50,6 +52,8 @@ std::optional<int> DayCount(const QString& text, const QString& boxName = QStrin
 // Each non-empty day-count box that does not read, as the reader says it (naming the box), CR LF
 // ended; empty when the five can be saved. An empty box takes its default.
 QString DayCountProblems(const SetupValues& values);
+// A day-count box by the words beside it ("Gestation Period"): 0 to 32767 whole days.
+NumberBox DayCountBox(const QString& boxName);
 
 // Before a save: empty species and parent words become "Animal", "male", "female", "Father",
 // "Mother"; a gestation that DayCount refuses becomes "71" and the other four day counts "0"; a

@@ -253,16 +253,22 @@ std::optional<QDate> CalcDOB(int years, int months, int weeks, const QDate& toda
     return today.addDays(-days);
 }
 
+QList<NumberBox> AgeBoxes()
+{
+    constexpr double high = std::numeric_limits<qint16>::max();
+    return {NumberBox{QStringLiteral("Years"), 0, std::floor(high / 365), 0},
+            NumberBox{QStringLiteral("Months"), 0, std::floor(high / 30), 0},
+            NumberBox{QStringLiteral("Weeks"), 0, std::floor(high / 7), 0}};
+}
+
 AgeEstimate EstimateDOB(const QString& years, const QString& months, const QString& weeks, const QDate& today)
 {
     constexpr double high = std::numeric_limits<qint16>::max();
-    const std::pair<const QString*, NumberBox> boxes[] = {
-        {&years, NumberBox{QStringLiteral("Years"), 0, std::floor(high / 365), 0}},
-        {&months, NumberBox{QStringLiteral("Months"), 0, std::floor(high / 30), 0}},
-        {&weeks, NumberBox{QStringLiteral("Weeks"), 0, std::floor(high / 7), 0}}};
+    const QString* texts[] = {&years, &months, &weeks};
+    const QList<NumberBox> boxes = AgeBoxes();
     int parts[3] = {};
     for (int i = 0; i < 3; ++i) {
-        const TypedNumber n = ReadTypedNumber(*boxes[i].first, boxes[i].second);
+        const TypedNumber n = ReadTypedNumber(*texts[i], boxes.at(i));
         if (!n.value && !n.empty)
             return {std::nullopt, n.problem};
         parts[i] = int(n.value.value_or(0));

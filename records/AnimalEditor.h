@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Numbers.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -95,6 +97,8 @@ struct AgeEstimate {
     std::optional<QDate> dob;
     QString problem;
 };
+// The three boxes: years, months and weeks, each up to the 16-bit day count on its own.
+QList<NumberBox> AgeBoxes();
 AgeEstimate EstimateDOB(const QString& years, const QString& months, const QString& weeks, const QDate& today);
 
 // ---- Cage and tag list -------------------------------------------------------------------------

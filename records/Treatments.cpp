@@ -40,6 +40,11 @@ QList<Treatment> Treatments(const QString& storedName)
     return out;
 }
 
+NumberBox ScheduleStepBox()
+{
+    return NumberBox{QStringLiteral("Schedule every"), 1, kMaxScheduleStep, 0};
+}
+
 QList<QDate> ScheduleDates(const QDate& start, int step, const QDate& end)
 {
     QList<QDate> dates;

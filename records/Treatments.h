@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Numbers.h"
 #include "core/RowUpdate.h"
 
 #include <QDate>
@@ -36,6 +37,8 @@ void AddTreatments(const QList<NewTreatmentRow>& rows);
 
 // The longest step of a schedule, in days (the old whole numbers' limit).
 constexpr int kMaxScheduleStep = 32767;
+// The schedule's step box: whole days, 1 to kMaxScheduleStep.
+NumberBox ScheduleStepBox();
 // A schedule of more doses than this is asked about before it is written.
 constexpr int kScheduleDosesAsked = 1000;
 

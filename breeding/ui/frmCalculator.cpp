@@ -340,8 +340,7 @@ void frmCalculator::cmdCalculateCoef_Click()
 
 std::optional<int> frmCalculator::typedGenerations(bool say)
 {
-    const TypedNumber n =
-        ReadTypedNumber(cboGenerations->currentText(), NumberBox{QStringLiteral("Search Generations"), 1, 32767, 0});
+    const TypedNumber n = ReadTypedNumber(cboGenerations->currentText(), GenerationsBox());
     if (!n.value) {
         if (say)
             MsgBox(n.problem, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Search Generations"));

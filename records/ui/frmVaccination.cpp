@@ -232,7 +232,7 @@ void frmVaccination::ChooseSelect(bool selectValue)
 
 TypedNumber frmVaccination::scheduleStep() const
 {
-    return ReadTypedNumber(txtVacSchedule->text(), NumberBox{QStringLiteral("Schedule every"), 1, kMaxScheduleStep, 0});
+    return ReadTypedNumber(txtVacSchedule->text(), ScheduleStepBox());
 }
 
 bool frmVaccination::Validate()

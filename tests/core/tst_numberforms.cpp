@@ -1,13 +1,18 @@
+#include "breeding/Litter.h"
 #include "breeding/StoredCoi.h"
+#include "core/SetupWizard.h"
 #include "core/Numbers.h"
 #include "herd/Finance.h"
 #include "mainwindow/ProgramInfo.h"
 #include "mainwindow/StartScreen.h"
+#include "records/AnimalEditor.h"
 #include "records/Coefficient.h"
+#include "records/Treatments.h"
 #include "records/WeightChart.h"
 #include "records/Weights.h"
 
 #include <QLocale>
+#include <cmath>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -23,6 +28,8 @@ private Q_SLOTS:
     void storedAndTyped_data() { places_data(); }
     void storedAndTyped();
     void typedReader();
+    void everyBox_data();
+    void everyBox();
 };
 
 
@@ -185,6 +192,66 @@ void tst_NumberForms::typedReader()
              QStringLiteral("The box \"Weight\" takes a number from 0 to 1.000.000.000 with at most 4 decimals."));
     QCOMPARE(ReadTypedNumber(QStringLiteral("x"), count, QLocale(QStringLiteral("ar_EG"))).problem,
              QString::fromUtf8("The box \"Males\" takes a whole number from ٠ to ٣٢٬٧٦٧."));
+}
+
+// Every box whose text becomes a number, as its window reads it, on three desktops: a text is read
+// alike in all of them, and taken where the box's range and decimals allow it, else refused with a
+// message naming the box.
+void tst_NumberForms::everyBox_data()
+{
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("read"); // NaN: no number in this desktop's form
+    const double none = std::nan("");
+    const QString arabic = QString::fromUtf8("١٢");
+    for (const char* desktop : {"en_GB", "de_DE", "ar_EG"}) {
+        const bool germanComma = QLatin1String(desktop) == QLatin1String("de_DE");
+        const auto row = [&](const char* name, const QString& typed, double read) {
+            QTest::addRow("%s %s", desktop, name) << QString::fromLatin1(desktop) << typed << read;
+        };
+        row("1,5", "1,5", germanComma ? 1.5 : none);
+        row("1.5", "1.5", 1.5);
+        row("-3", "-3", -3);
+        row("1e9", "1e9", none);
+        row("blanks around", " 12 ", 12);
+        row("Arabic-Indic", arabic, 12);
+        row("99999999999", "99999999999", 99999999999.0);
+        row("empty", "", none);
+    }
+}
+
+void tst_NumberForms::everyBox()
+{
+    QFETCH(QString, desktop);
+    QFETCH(QString, typed);
+    QFETCH(double, read);
+    const QLocale before;
+    QLocale::setDefault(QLocale(desktop));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    QList<NumberBox> boxes{LitterCountBox("Bucks"), ScheduleStepBox(), AmountBox(), WeightBox(), PoundsBox(),
+                           OuncesBox(), GenerationsBox(), DayCountBox("Gestation Period"), YearBox()};
+    boxes << AgeBoxes();
+    for (const NumberBox& box : boxes) {
+        const TypedNumber n = ReadTypedNumber(typed, box);
+        const bool whole = read == std::floor(read);
+        const bool takes = !std::isnan(read) && read >= box.least && read <= box.most && (whole || box.decimals > 0);
+        const QString label = box.name + ": \"" + typed + "\"";
+        QVERIFY2(n.value.has_value() == takes, qPrintable(label));
+        if (takes) {
+            QCOMPARE(*n.value, read);
+        } else {
+            QVERIFY2(n.problem.startsWith("The box \"" + box.name + "\" takes "), qPrintable(label + n.problem));
+            QCOMPARE(n.empty, typed.isEmpty());
+        }
+    }
+    // The boxes with a reader of their own read alike.
+    QCOMPARE(LitterCount(typed), read >= 0 && read <= 32767 && read == std::floor(read) ? int(read) : 0);
+    QCOMPARE(ReadYear(typed).has_value(), read >= 1 && read <= 9998 && read == std::floor(read));
+    QCOMPARE(DayCount(typed).has_value(), read >= 0 && read <= 32767 && read == std::floor(read));
+    const std::optional<double> money = ParseMoney(typed);
+    QCOMPARE(money.has_value(), !std::isnan(read));
+    const bool ageTakes = read >= 0 && read <= 89 && read == std::floor(read);
+    QCOMPARE(EstimateDOB(typed, "0", "0", QDate(2026, 12, 14)).dob.has_value(), ageTakes || typed.isEmpty());
 }
 
 QTEST_MAIN(tst_NumberForms)
