@@ -1,8 +1,11 @@
+#include "breeding/Descendants.h"
 #include "breeding/Litter.h"
 #include "breeding/StoredCoi.h"
+#include "core/Search.h"
 #include "core/SetupWizard.h"
 #include "core/Numbers.h"
 #include "herd/Finance.h"
+#include "mainwindow/PrintableList.h"
 #include "mainwindow/ProgramInfo.h"
 #include "mainwindow/StartScreen.h"
 #include "records/AnimalEditor.h"
@@ -88,6 +91,11 @@ void tst_NumberForms::places()
         {"money", PlainNumberText(12.5), "12.5"},
         {"inbreeding of one digit", CoiPercentText(0.0625) + QLatin1Char('%'), "6.25%"},
         {"stored inbreeding below one", StoredCoiText(QStringLiteral(".5")), "00.5%"},
+        {"search caption", SubjectAnimalText({12, "Name", "Bella"}).left(31), "Search Result: 12 records found"},
+        {"results found", ResultsFoundText(12, QString()).left(10), "12 results"},
+        {"printed list's title", PrintableListTitle(SubjectAnimalText({12, "Name", "Bella"}), 7).left(30),
+         "Search Result: 7 records found"},
+        {"descendants' generation", DescendantTitle(3, 12), "Generation 3     (12 descendants)"},
         {"pounds and ounces of two digits", WeightDisplayText(QStringLiteral("12.75"), QStringLiteral("pounds")),
          "12 lb 12 oz"},
         {"a count", CountText(33000), "33000"},
