@@ -36,6 +36,7 @@ frmSplash::frmSplash()
 {
     InitStartScreenResources();
     setObjectName(QStringLiteral("frmSplash"));
+    KeepAcrossHerds(this); // holds nothing of a herd
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -109,8 +110,8 @@ void frmSplash::GetRandomPicture()
 {
     if (app().dataFolder.isEmpty())
         return;
-    const QString folder = app().dataFolder + QStringLiteral("my pics/");
-    GetFileList(folder, QStringLiteral("*.jpg"));
+    const QString folder = PictureFolder();
+    GetFileList(folder, PictureFilePattern());
     QStringList names = app().fileList;
     names.removeAll(QString());
     if (names.isEmpty())

@@ -583,8 +583,9 @@ void frmPrint::mnuPrint_Click()
 
 void frmPrint::tmrDelayPreview_Timer()
 {
-    RefreshPreview();
     tmrDelayPreview->stop();
+    if (herdStillOpen())
+        RefreshPreview();
 }
 
 void frmPrint::mnuZoomIn_Click()
@@ -623,7 +624,9 @@ void frmPrint::queryUnload(QCloseEvent* event, UnloadMode)
     event->accept();
     tmrDelayPreview->stop();
     AsignPrintValues();
-    if (!printSaved && changedTemplate)
+    // The layout is the herd's: it is saved only into the herd it was loaded from, which the
+    // designer's closing before the herd is left makes sure of.
+    if (!printSaved && changedTemplate && herdStillOpen())
         app().currentPrintSettings->save(true, getLayoutName(), layoutState);
     KillHiddenForms();
     positionMode = 0;
