@@ -341,6 +341,32 @@ int Database::exec(const QString& sql, const QVariantList& params)
     return q->numRowsAffected();
 }
 
+int BindSqliteValue(sqlite3_stmt* st, int position, const QVariant& v)
+{
+    switch (v.isNull() && v.typeId() != QMetaType::QString ? QMetaType::UnknownType : v.typeId()) {
+    case QMetaType::UnknownType:
+        return sqlite3_bind_null(st, position);
+    case QMetaType::Bool:
+        return sqlite3_bind_int(st, position, v.toBool() ? -1 : 0);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return sqlite3_bind_int64(st, position, v.toLongLong());
+    case QMetaType::Double:
+        return sqlite3_bind_double(st, position, v.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = v.toByteArray();
+        return sqlite3_bind_blob(st, position, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QByteArray text = v.toString().toUtf8();
+        return sqlite3_bind_text(st, position, text.isNull() ? "" : text.constData(), int(text.size()),
+                                 SQLITE_TRANSIENT);
+    }
+    }
+}
+
 Database::Prepared::Prepared(Database& db, const QString& sql) : m_db(db), m_statement(nullptr, sqlite3_finalize)
 {
     sqlite3* h = db.handle();
@@ -362,37 +388,8 @@ int Database::Prepared::exec(const QVariantList& params)
     sqlite3_stmt* st = m_statement.get();
     sqlite3* h = sqlite3_db_handle(st);
     sqlite3_reset(st);
-    // Bound as exec() binds them: a text as text (a null one as ""), a flag as -1 or 0.
     for (int i = 0; i < params.size(); ++i) {
-        const QVariant& v = params[i];
-        int rc = SQLITE_OK;
-        switch (v.isNull() && v.typeId() != QMetaType::QString ? QMetaType::UnknownType : v.typeId()) {
-        case QMetaType::UnknownType:
-            rc = sqlite3_bind_null(st, i + 1);
-            break;
-        case QMetaType::Bool:
-            rc = sqlite3_bind_int(st, i + 1, v.toBool() ? -1 : 0);
-            break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-            rc = sqlite3_bind_int64(st, i + 1, v.toLongLong());
-            break;
-        case QMetaType::Double:
-            rc = sqlite3_bind_double(st, i + 1, v.toDouble());
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray bytes = v.toByteArray();
-            rc = sqlite3_bind_blob(st, i + 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QByteArray text = v.toString().toUtf8();
-            rc = sqlite3_bind_text(st, i + 1, text.isNull() ? "" : text.constData(), int(text.size()),
-                                   SQLITE_TRANSIENT);
-        }
-        }
+        const int rc = BindSqliteValue(st, i + 1, params[i]);
         if (rc != SQLITE_OK)
             throw m_db.failed(QString::fromUtf8(sqlite3_errmsg(h)));
     }

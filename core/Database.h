@@ -23,6 +23,11 @@ struct sqlite3;
 // the words of a write the disk or the folder refused.
 QString CannotWriteText(const QString& path, WriteCause cause);
 
+// Binds v to the statement's parameter at position (from 1) as Database binds values: a text as
+// text (a null one as ""), a flag as -1 or 0, a number as a number, bytes as a blob, nothing as
+// NULL. SQLite's result code.
+int BindSqliteValue(sqlite3_stmt* statement, int position, const QVariant& v);
+
 // One open SQLite data file on its own named connection.
 //
 // Statements take every value as a bound parameter ("?" placeholders, in order). Binding rules:

@@ -6,7 +6,6 @@
 #include "support/TestEnv.h"
 
 #include <QElapsedTimer>
-#include <QScopeGuard>
 #include <QTest>
 #include <memory>
 
@@ -100,9 +99,7 @@ void tst_Litter::counts()
     QFETCH(QString, desktop);
     QFETCH(QString, text);
     QFETCH(int, count);
-    const QLocale before;
-    QLocale::setDefault(QLocale(desktop));
-    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    const DesktopLocale desktopLocale(desktop);
     QCOMPARE(LitterCount(text), std::max(count, 0));
     const QString problem = ReadLitterCount(text, "Bucks").problem;
     QCOMPARE(problem.isEmpty(), count >= 0);

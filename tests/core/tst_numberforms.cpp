@@ -13,6 +13,7 @@
 #include "records/Treatments.h"
 #include "records/WeightChart.h"
 #include "records/Weights.h"
+#include "support/TestEnv.h"
 
 #include <QLocale>
 #include <cmath>
@@ -51,9 +52,7 @@ void tst_NumberForms::places()
     QFETCH(QString, desktop);
     QFETCH(QString, point);
     QFETCH(QString, digits);
-    const QLocale before;
-    QLocale::setDefault(QLocale(desktop));
-    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    const DesktopLocale desktopLocale(desktop);
     // One script on a page: the digits around the separator are the desktop's too.
     auto local = [&](QString text) {
         text.replace(QLatin1Char('.'), point);
@@ -116,9 +115,7 @@ void tst_NumberForms::storedAndTyped()
     QFETCH(QString, point);
     QFETCH(QString, digits);
     Q_UNUSED(digits);
-    const QLocale before;
-    QLocale::setDefault(QLocale(desktop));
-    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    const DesktopLocale desktopLocale(desktop);
     // Stored: the plain form only, so "1.125" is never a thousand.
     QCOMPARE(ReadStoredNumber(QStringLiteral("1.125")), std::optional<double>(1.125));
     QCOMPARE(ReadStoredNumber(QStringLiteral(" 80.2 ")), std::optional<double>(80.2));
@@ -233,9 +230,7 @@ void tst_NumberForms::everyBox()
     QFETCH(QString, desktop);
     QFETCH(QString, typed);
     QFETCH(double, read);
-    const QLocale before;
-    QLocale::setDefault(QLocale(desktop));
-    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    const DesktopLocale desktopLocale(desktop);
     QList<NumberBox> boxes{LitterCountBox("Bucks"), ScheduleStepBox(), AmountBox(), WeightBox(), PoundsBox(),
                            OuncesBox(), GenerationsBox(), DayCountBox("Gestation Period"), YearBox()};
     boxes << AgeBoxes();

@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -539,9 +538,7 @@ void tst_frmAddBreed::countsReadOnce()
     QFETCH(QString, desktop);
     QFETCH(QString, males);
     QFETCH(int, young);
-    const QLocale before;
-    QLocale::setDefault(QLocale(desktop));
-    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    const DesktopLocale desktopLocale(desktop);
     Herd herd;
     frmAddBreed* w = newBirth(males, "");
     QVERIFY(w);

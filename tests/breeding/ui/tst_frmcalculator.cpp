@@ -25,7 +25,6 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -241,9 +240,7 @@ void tst_frmCalculator::testMatingAndOneAnimal()
 void tst_frmCalculator::generationsInDesktopDigits()
 {
     Herd herd; // its desktop is en_GB, made Arabic here
-    const QLocale before;
-    QLocale::setDefault(QLocale(QStringLiteral("ar_EG")));
-    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    const DesktopLocale desktopLocale(QStringLiteral("ar_EG"));
     frmCalculator* w = herd.open();
     QCOMPARE(w->cboGenerations->itemText(0), QString::fromUtf8("٤"));
     QCOMPARE(w->cboGenerations->currentText(), QString::fromUtf8("٦"));

@@ -7,7 +7,6 @@
 
 #include <QLocale>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTest>
 
 // Numbers a page shows itself (its buttons, slots and page counts) are in the desktop's digits, as
@@ -22,9 +21,7 @@ void tst_DesktopDigits::pagesShowOneScript()
 {
     TestEnv env;
     NewDataFile(QStringLiteral("Rabbits"));
-    const QLocale before;
-    QLocale::setDefault(QLocale(QStringLiteral("ar_EG")));
-    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    const DesktopLocale desktopLocale(QStringLiteral("ar_EG"));
 
     FamilyTreePage tree;
     QCOMPARE(tree.optGen[4]->text(), QString::fromUtf8("٤"));

@@ -30,7 +30,6 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QScopeGuard>
 #include <QTest>
 
 #include <csignal>
@@ -227,9 +226,7 @@ void tst_frmPictures::openedFromTheEditor()
 void tst_frmPictures::slotNumbersInTheDesktopsDigits()
 {
     Herd herd;
-    const QLocale before;
-    QLocale::setDefault(QLocale(QStringLiteral("ar_EG")));
-    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    const DesktopLocale desktopLocale(QStringLiteral("ar_EG"));
     ShowPictureManager(app().currentAnimal->name);
     frmPictures* w = frmPictures::loaded();
     QVERIFY(w);

@@ -468,8 +468,7 @@ void tst_Weights::numbersInTheDesktopsForm()
 void tst_Weights::poundsInArabicDigits()
 {
     Herd herd(QStringLiteral("pounds & ounces"));
-    QLocale::setDefault(QLocale(QStringLiteral("ar_EG")));
-    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); });
+    const DesktopLocale desktopLocale(QStringLiteral("ar_EG"));
     app().dbMain->exec(QStringLiteral("INSERT INTO weights (weightDate, weightTime, name, weight) VALUES "
                                       "('2026-01-01', '08:00', 'Bella', '3.75')"));
     HealthPage* p = herd.page();
