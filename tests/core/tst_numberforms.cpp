@@ -17,7 +17,6 @@
 
 #include <QLocale>
 #include <cmath>
-#include <QScopeGuard>
 #include <QTest>
 
 // Every place that shows a number shows it in the desktop's one form (German: "12,25", US:
