@@ -174,12 +174,12 @@ void frmAddBreed::load()
     lblMother->setText(QStringLiteral("* ") + u.Mother);
     lblMales->setText(u.Male + QStringLiteral("s"));
     lblFemales->setText(u.Female + QStringLiteral("s"));
-    ShowMode();
+    ShowMode(app().editMode);
 }
 
-void frmAddBreed::ShowMode()
+void frmAddBreed::ShowMode(bool edit)
 {
-    const bool edit = app().editMode;
+    m_edit = edit;
     setWindowTitle(edit ? QStringLiteral("Edit Mating") : QStringLiteral("Add Mating"));
     cmdSave->setVisible(!edit);
     cmdUpdate->setVisible(edit);
@@ -361,7 +361,7 @@ void frmAddBreed::cmdMakeLitter_Click()
     in.males = txtBoarNum->text();
     in.females = txtSowNum->text();
     in.undefined = txtUndefinedNum->text();
-    if (app().editMode) {
+    if (m_edit) {
         if (!UpdateBreedRecord())
             return;
     } else {
@@ -370,8 +370,7 @@ void frmAddBreed::cmdMakeLitter_Click()
             return;
         // The mating is stored now: a further click or Update changes this row instead of adding one.
         txtID->setText(QString::number(id));
-        app().editMode = true;
-        ShowMode();
+        ShowMode(true);
     }
     const QString litter =
         InputBox(QStringLiteral("Please enter a temporary name for the litter or click OK to use this one -"),
