@@ -10,6 +10,7 @@
 #include "core/Dates.h"
 #include "core/Errors.h"
 #include "core/Logs.h"
+#include "core/Numbers.h"
 #include "core/Prompt.h"
 #include "core/Schema.h"
 #include "core/TextUtils.h"
@@ -375,9 +376,9 @@ void FillYears(QComboBox* box)
         const QSignalBlocker block(box);
         box->clear();
         for (int y = year - 10; y <= year + 10; ++y)
-            box->addItem(QString::number(y));
+            box->addItem(CountText(y));
         box->setCurrentIndex(-1);
     }
     // Showing this year counts as a change of the box.
-    box->setCurrentIndex(box->findText(QString::number(year)));
+    box->setCurrentIndex(box->findText(CountText(year)));
 }

@@ -345,6 +345,7 @@ void frmAdd::buildEstimateFrame()
         txtAge << age;
         labels << label(fmeEstimate, names.at(i), captions.at(i), 465 + i * 750, 150, 330);
         connect(age, &QLineEdit::textChanged, this, [this, i] { txtAge_Change(i); });
+        connect(age, &QLineEdit::editingFinished, this, &frmAdd::txtAge_Left);
     }
     Label5 = labels.at(0);
     lblMonths = labels.at(1);
@@ -909,9 +910,21 @@ void frmAdd::txtAge_Change(int index)
         changed->setText(QStringLiteral("0")); // which comes back here with the new text
         return;
     }
-    const std::optional<QDate> dob =
+    const AgeEstimate estimate =
         EstimateDOB(txtAge[0]->text(), txtAge[1]->text(), txtAge[2]->text(), app().clock().today());
-    txtDOB->setText(dob ? FormatShortDate(*dob) : QString());
+    txtDOB->setText(estimate.dob ? FormatShortDate(*estimate.dob) : QString());
+}
+
+void frmAdd::txtAge_Left()
+{
+    // Said once the user leaves the box, not at each key ("-" on the way to "-3" is not yet wrong).
+    const AgeEstimate estimate =
+        EstimateDOB(txtAge[0]->text(), txtAge[1]->text(), txtAge[2]->text(), app().clock().today());
+    if (!estimate.problem.isEmpty() && !m_ageProblemShown) {
+        m_ageProblemShown = true;
+        MsgBox(estimate.problem, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Estimate"));
+        m_ageProblemShown = false;
+    }
 }
 
 void frmAdd::cmdAddPhoto_Click()

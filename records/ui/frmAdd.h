@@ -142,6 +142,7 @@ public:
     void cmdEstimate_Click();
     // Any change of an age box writes the estimated date of birth.
     void txtAge_Change(int index);
+    void txtAge_Left();
     // Opens the picture manager for the record loaded for editing, else for the current animal.
     void cmdAddPhoto_Click();
 
@@ -204,4 +205,5 @@ private:
     qint64 m_loadedId = 0;     // the record loaded for editing (oldName), by its tree id; 0 when none
     bool m_unloading = false;
     bool m_centred = false;
+    bool m_ageProblemShown = false; // the age box's message is open: leaving the box again says nothing
 };
