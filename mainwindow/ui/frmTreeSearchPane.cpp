@@ -9,6 +9,7 @@
 #include "core/Search.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
+#include "core/ui/FocusInSight.h"
 #include "core/ui/CutTexts.h"
 #include "core/ui/DropDownComboBox.h"
 #include "core/ui/EventHook.h"
@@ -544,6 +545,8 @@ void frmTree::HideSearch()
     m_paneState = SearchPane::State::Hidden;
     tmrSearchPane->start();
     imgPin->hide();
+    SetOutOfSight(fmeSearch, true, {cmdSearchBtn, cmdSearchButton}); // only the strip and "<" show
+    coverPages(false);
 }
 
 void frmTree::ShowSearch()
@@ -581,7 +584,16 @@ void frmTree::slideTick()
     if (left <= m_slideTarget) {
         m_slide->stop();
         m_paneState = SearchPane::State::Open;
+        SetOutOfSight(fmeSearch, false);
+        coverPages(true);
     }
+}
+
+void frmTree::coverPages(bool covered)
+{
+    // The open pane lies over the pages' right side.
+    for (TreePage* page : centralWidget()->findChildren<TreePage*>(QString(), Qt::FindDirectChildrenOnly))
+        SetCoveredBy(page, covered ? fmeSearch : nullptr);
 }
 
 void frmTree::imgPin_Click()
@@ -598,6 +610,8 @@ void frmTree::cmdCloseSearch_Click()
     pane.left = MainLayout::searchPaneClosedLeft(windowTwips().outerWidth);
     setTwips(QStringLiteral("fmeSearch"), pane);
     m_paneState = SearchPane::State::Closed;
+    SetOutOfSight(fmeSearch, true);
+    coverPages(false);
 }
 
 void frmTree::tmrSearchPane_Timer()
