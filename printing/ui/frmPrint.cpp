@@ -373,10 +373,8 @@ void frmPrint::showMenuFrame(const QString& menuNumber)
 
 void frmPrint::Toolbar1_ButtonClick(const QString& key)
 {
-    // The buttons open a panel or run a command; what the panels change marks the layout changed.
-    // Only the positions editor changes the layout without a panel control.
-    if (key == QLatin1String("position"))
-        changedTemplate = true;
+    // The buttons open a panel or run a command; what the panels change marks the layout changed,
+    // as does what the position page moves, hides or retypes (its own handlers).
     static const QStringList keys{"templates", "save", "save_as", "html", "position", "print",
                                   "generations", "page", "font", "picture", "background", "fields"};
     switch (keys.indexOf(key)) {
@@ -623,6 +621,9 @@ void frmPrint::queryUnload(QCloseEvent* event, UnloadMode)
     event->accept();
     tmrDelayPreview->stop();
     AsignPrintValues();
+    // What the position page changed is on the page the layout would store, sent back or not.
+    if (const frmCertificate* positions = frmCertificate::loaded(); positions && positions->changedByHand())
+        changedTemplate = true;
     if (!printSaved && changedTemplate)
         app().currentPrintSettings->save(true, getLayoutName(), layoutState);
     KillHiddenForms();
