@@ -1,5 +1,6 @@
 #include "breeding/ui/BreedingPage.h"
 
+#include "core/ui/CutTexts.h"
 #include "breeding/MatingList.h"
 #include "breeding/ui/HerdWidgets.h"
 #include "breeding/ui/frmAddBreed.h"
@@ -166,7 +167,7 @@ void BreedingPage::LoadBreeds()
 
 void BreedingPage::optSearch_Click(int index)
 {
-    optSearch[1]->setText(QStringLiteral("Name"));
+    SetNameCaption(optSearch[1], QStringLiteral("Name"), QString());
     cboYear->hide();
     cboMate->hide();
     lstMating->clear();
@@ -216,7 +217,7 @@ void BreedingPage::FillMateList()
 {
     if (!optSearch[3]->isChecked())
         return;
-    optSearch[1]->setText(QStringLiteral("Records containing ") + searchListText());
+    SetNameCaption(optSearch[1], QStringLiteral("Records containing "), searchListText());
     cboMate->show();
     MatingQuery q;
     q.filter = MatingFilter::WithMate;
@@ -231,7 +232,7 @@ void BreedingPage::FillNameLists()
         optSearch[1]->setChecked(true); // its click handling reloads the page, which comes back here
         return;
     }
-    optSearch[1]->setText(QStringLiteral("Records containing ") + searchListText());
+    SetNameCaption(optSearch[1], QStringLiteral("Records containing "), searchListText());
     MatingQuery q;
     q.filter = MatingFilter::Name;
     q.animal = currentDbName();

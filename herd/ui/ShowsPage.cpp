@@ -1,5 +1,6 @@
 #include "herd/ui/ShowsPage.h"
 
+#include "core/ui/CutTexts.h"
 #include "breeding/ui/BreedingPage.h"
 #include "breeding/ui/HerdWidgets.h"
 #include "core/Animal.h"
@@ -82,9 +83,9 @@ void ShowsPage::selectOption(int index)
     m_busy = busy;
 }
 
-void ShowsPage::setNameCaption(const QString& caption)
+void ShowsPage::setNameCaption(const QString& caption, const QString& name)
 {
-    optShow[0]->setText(caption);
+    SetNameCaption(optShow[0], caption, name);
     m_options.layOut();
 }
 
@@ -143,7 +144,7 @@ void ShowsPage::FillShowNameLists()
 {
     selectOption(0);
     const QString selected = searchListText();
-    setNameCaption(QStringLiteral("Records containing ") + selected);
+    setNameCaption(QStringLiteral("Records containing "), selected);
     if (selected.contains(QLatin1String("record"))) {
         optShow_Click(2);
         return;

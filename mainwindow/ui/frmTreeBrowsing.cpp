@@ -2,6 +2,7 @@
 // the result list, each ending in the list's click handling.
 #include "mainwindow/ui/frmTree.h"
 
+#include "core/ui/CutTexts.h"
 #include "core/ui/EventHook.h"
 #include "core/ui/SearchLists.h"
 #include "core/ui/TreePage.h"
@@ -183,9 +184,10 @@ void frmTree::lblLetter_Click(int index)
             lblResultsFound->setText(text);
         return;
     }
-    const QString wholeResult = lblSubjectAnimal->text(); // the summary keeps the whole result's count
-    searchList->model()->removeRows(0, from);
-    lblSubjectAnimal->setText(wholeResult);
+    {
+        const KeepNameCaption wholeResult(lblSubjectAnimal); // the summary keeps the whole result's count
+        searchList->model()->removeRows(0, from);
+    }
     lblResultsFound->setText(SearchPane::letterIndexText(letter, true));
 }
 

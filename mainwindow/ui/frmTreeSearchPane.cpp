@@ -486,7 +486,13 @@ void frmTree::ShowResultsCount()
     summary.field2 = cboSearch2->currentText();
     summary.value2 = cboBreed2->currentText();
     summary.contains = optContains[1]->isChecked();
-    lblSubjectAnimal->setText(SubjectAnimalText(summary));
+    // The searched value (a name) is cut in the middle where the heading has no room.
+    const QString heading = SubjectAnimalText(summary);
+    const qsizetype at = heading.indexOf(QLatin1Char('"')) + 1;
+    if (at > 0 && heading.mid(at, summary.value1.size()) == summary.value1)
+        SetNameCaption(lblSubjectAnimal, heading.left(at), summary.value1, heading.mid(at + summary.value1.size()));
+    else
+        SetNameCaption(lblSubjectAnimal, heading, QString());
 }
 
 void frmTree::cmdPrintList_Click()

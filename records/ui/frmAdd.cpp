@@ -1,5 +1,6 @@
 #include "records/ui/frmAdd.h"
 
+#include "core/ui/CutTexts.h"
 #include "core/Animal.h"
 #include "core/AppEvents.h"
 #include "core/AppState.h"
@@ -546,7 +547,7 @@ void frmAdd::OptUpdate_Click(int index)
         txtName->hide();
         cmdDelete->show();
         setWindowTitle(kEditCaption);
-        lblAddTitle->setText(currentAnimalName());
+        SetNameCaption(lblAddTitle, QString(), currentAnimalName());
     } else {
         saveAsEdit = false;
         app().editMode = false;
@@ -567,7 +568,7 @@ void frmAdd::searchList_Click()
     Animal animal;
     animal.SetCurrentAnimal(text);
     txtName->setText(animal.name);
-    lblAddTitle->setText(animal.name);
+    SetNameCaption(lblAddTitle, QString(), animal.name);
     oldName = animal.name;
     m_loadedId = animal.name.isEmpty() ? 0 : animal.ID;
     ShowAnimalOnForm(this, animal);
@@ -950,8 +951,8 @@ bool frmAdd::takeLoadedAnimal()
         if (txtName->text() == oldName)
             txtName->setText(name);
     }
-    if (lblAddTitle->text() == oldName)
-        lblAddTitle->setText(name);
+    if (WholeText(lblAddTitle) == oldName)
+        SetNameCaption(lblAddTitle, QString(), name);
     if (CurrentAnimalOnClose == oldName)
         CurrentAnimalOnClose = name;
     oldName = name;
