@@ -95,3 +95,9 @@ void SetCoveredBy(QWidget* container, const QWidget* cover)
     }
     handFocusOn(container);
 }
+
+Qt::FocusPolicy FocusPolicyInSight(const QWidget* control)
+{
+    return control->property(kOutOfSightFor).toInt() ? Qt::FocusPolicy(control->property(kPolicyInSight).toInt())
+                                                     : control->focusPolicy();
+}

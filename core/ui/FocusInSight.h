@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <Qt>
 
 class QWidget;
 
@@ -15,3 +16,6 @@ void SetOutOfSight(QWidget* container, bool out, const QList<QWidget*>& seen = {
 // Marks the controls inside container whose middle lies under cover as out of sight, and the others
 // back in sight as far as cover goes; a null cover covers nothing.
 void SetCoveredBy(QWidget* container, const QWidget* cover);
+
+// The focus policy control has in sight (its present one unless it is out of sight now).
+Qt::FocusPolicy FocusPolicyInSight(const QWidget* control);
