@@ -141,7 +141,7 @@ void BirthsPage::optLitterSearch_Click(int index)
 {
     cboLitterYears->hide();
     cboLitterMate->hide();
-    SetNameCaption(optLitterSearch[0], QStringLiteral("Parent"), QString());
+    SetNameCaption(optLitterSearch[0], QStringLiteral("Parent"), QString(), QString(), CaptionRoom::ToNext);
     switch (index) {
     case 0:
         LoadLitters();
@@ -193,7 +193,7 @@ void BirthsPage::FillLitterMateList()
 {
     if (!optLitterSearch[3]->isChecked())
         return;
-    SetNameCaption(optLitterSearch[0], QStringLiteral("Parent is "), searchListText());
+    SetNameCaption(optLitterSearch[0], QStringLiteral("Parent is "), searchListText(), QString(), CaptionRoom::ToNext);
     LitterQuery q;
     q.filter = LitterFilter::WithMate;
     q.animal = currentDbName();
@@ -207,7 +207,7 @@ void BirthsPage::FillLitterNameLists()
         optLitterSearch[0]->setChecked(true); // its click handling reloads the page, which comes back here
         return;
     }
-    SetNameCaption(optLitterSearch[0], QStringLiteral("Parent is "), searchListText());
+    SetNameCaption(optLitterSearch[0], QStringLiteral("Parent is "), searchListText(), QString(), CaptionRoom::ToNext);
     LitterQuery q;
     q.filter = LitterFilter::Parent;
     q.animal = currentDbName();

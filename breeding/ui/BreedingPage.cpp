@@ -167,7 +167,7 @@ void BreedingPage::LoadBreeds()
 
 void BreedingPage::optSearch_Click(int index)
 {
-    SetNameCaption(optSearch[1], QStringLiteral("Name"), QString());
+    SetNameCaption(optSearch[1], QStringLiteral("Name"), QString(), QString(), CaptionRoom::ToNext);
     cboYear->hide();
     cboMate->hide();
     lstMating->clear();
@@ -217,7 +217,7 @@ void BreedingPage::FillMateList()
 {
     if (!optSearch[3]->isChecked())
         return;
-    SetNameCaption(optSearch[1], QStringLiteral("Records containing "), searchListText());
+    SetNameCaption(optSearch[1], QStringLiteral("Records containing "), searchListText(), QString(), CaptionRoom::ToNext);
     cboMate->show();
     MatingQuery q;
     q.filter = MatingFilter::WithMate;
@@ -232,7 +232,7 @@ void BreedingPage::FillNameLists()
         optSearch[1]->setChecked(true); // its click handling reloads the page, which comes back here
         return;
     }
-    SetNameCaption(optSearch[1], QStringLiteral("Records containing "), searchListText());
+    SetNameCaption(optSearch[1], QStringLiteral("Records containing "), searchListText(), QString(), CaptionRoom::ToNext);
     MatingQuery q;
     q.filter = MatingFilter::Name;
     q.animal = currentDbName();

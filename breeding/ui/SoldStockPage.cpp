@@ -109,7 +109,7 @@ void SoldStockPage::LoadSold()
         m_busy = busy;
     }
     lstSold->clear();
-    SetNameCaption(optSoldSearch[1], QStringLiteral("Name"), QString());
+    SetNameCaption(optSoldSearch[1], QStringLiteral("Name"), QString(), QString(), CaptionRoom::ToNext);
     cboYearSold->hide();
     if (!searchListText().isEmpty()) {
         FillSoldNameLists();
@@ -122,7 +122,7 @@ void SoldStockPage::LoadSold()
 void SoldStockPage::optSoldSearch_Click(int index)
 {
     cboYearSold->hide();
-    SetNameCaption(optSoldSearch[1], QStringLiteral("Name"), QString());
+    SetNameCaption(optSoldSearch[1], QStringLiteral("Name"), QString(), QString(), CaptionRoom::ToNext);
     switch (index) {
     case 0:
         cboYearSold->show();
@@ -143,7 +143,7 @@ void SoldStockPage::optSoldSearch_Click(int index)
 void SoldStockPage::FillSoldNameLists()
 {
     selectOption(1);
-    SetNameCaption(optSoldSearch[1], QStringLiteral("Records containing "), DecodeQuote(searchListText()));
+    SetNameCaption(optSoldSearch[1], QStringLiteral("Records containing "), DecodeQuote(searchListText()), QString(), CaptionRoom::ToNext);
     if (!animalSelected()) {
         selectOption(2);
         optSoldSearch_Click(2);

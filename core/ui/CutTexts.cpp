@@ -70,6 +70,9 @@ constexpr char kPrefix[] = "captionPrefix";
 constexpr char kName[] = "captionName";
 constexpr char kSuffix[] = "captionSuffix";
 constexpr char kOwnToolTip[] = "captionOwnToolTip";
+constexpr char kRoom[] = "captionRoom";
+constexpr char kKeepClear[] = "captionKeepClear";
+constexpr int kEdgeMargin = 8; // pixels kept clear of the parent's right edge
 
 // The width a control gives its text.
 int textRoom(const QWidget* control)
@@ -100,18 +103,44 @@ QString fitted(const QFontMetrics& metrics, int room, const QString& prefix, con
     return metrics.elidedText(whole, Qt::ElideMiddle, room);
 }
 
+// The width the control may take (see CaptionRoom).
+int controlRoom(const QWidget* control)
+{
+    const auto room = CaptionRoom(control->property(kRoom).toInt());
+    const QWidget* parent = control->parentWidget();
+    if (room == CaptionRoom::Own || !parent)
+        return control->width();
+    int right = parent->width() - kEdgeMargin - control->property(kKeepClear).toInt();
+    if (room == CaptionRoom::ToNext) {
+        const QRect at = control->geometry();
+        for (const QObject* child : parent->children()) {
+            const auto* other = qobject_cast<const QWidget*>(child);
+            if (!other || other == control || other->isHidden() || other->isWindow())
+                continue;
+            const QRect g = other->geometry();
+            if (g.left() > at.left() && g.top() < at.bottom() && g.bottom() > at.top())
+                right = std::min(right, g.left() - kEdgeMargin);
+        }
+    }
+    return std::max(control->width(), right - control->x());
+}
+
 void showCaption(QWidget* control)
 {
     const QString prefix = control->property(kPrefix).toString();
     const QString name = control->property(kName).toString();
     const QString suffix = control->property(kSuffix).toString();
-    const QString shown = fitted(control->fontMetrics(), textRoom(control), prefix, name, suffix);
+    const int room = controlRoom(control);
+    const QString shown = fitted(control->fontMetrics(), room - (control->width() - textRoom(control)), prefix, name, suffix);
     const QString whole = prefix + name + suffix;
     if (auto* label = qobject_cast<QLabel*>(control))
         label->setText(shown);
     else if (auto* button = qobject_cast<QAbstractButton*>(control))
         button->setText(shown);
     control->setToolTip(shown == whole ? control->property(kOwnToolTip).toString() : whole);
+    // An option grows to read what it shows, as the page's layout grows it.
+    if (const int need = std::min(control->sizeHint().width(), room); need > control->width())
+        control->resize(need, control->height());
 }
 
 QRect titleLabelRect(const QMdiSubWindow* window)
@@ -142,8 +171,11 @@ void showTitle(QMdiSubWindow* window)
 
 } // namespace
 
-void SetNameCaption(QWidget* control, const QString& prefix, const QString& name, const QString& suffix)
+void SetNameCaption(QWidget* control, const QString& prefix, const QString& name, const QString& suffix,
+                    CaptionRoom room, int keepClear)
 {
+    control->setProperty(kRoom, int(room));
+    control->setProperty(kKeepClear, keepClear);
     if (!control->property(kOwnToolTip).isValid()) {
         control->setProperty(kOwnToolTip, control->toolTip());
         new EventHook(control, [control](QEvent* event) {
@@ -161,7 +193,7 @@ void SetNameCaption(QWidget* control, const QString& prefix, const QString& name
 
 QString WholeText(const QWidget* control)
 {
-    if (HoldsNameCaption(control))
+    if (control->property(kOwnToolTip).isValid())
         return control->property(kPrefix).toString() + control->property(kName).toString() +
                control->property(kSuffix).toString();
     if (const auto* label = qobject_cast<const QLabel*>(control))
@@ -173,7 +205,7 @@ QString WholeText(const QWidget* control)
 
 bool HoldsNameCaption(const QWidget* control)
 {
-    return control->property(kOwnToolTip).isValid();
+    return control->property(kOwnToolTip).isValid() && CaptionRoom(control->property(kRoom).toInt()) == CaptionRoom::Own;
 }
 
 KeepNameCaption::KeepNameCaption(QWidget* control)
@@ -184,7 +216,9 @@ KeepNameCaption::KeepNameCaption(QWidget* control)
 
 KeepNameCaption::~KeepNameCaption()
 {
-    SetNameCaption(m_control, m_prefix, m_name, m_suffix);
+    SetNameCaption(m_control, m_prefix, m_name, m_suffix,
+                   CaptionRoom(m_control->property(kRoom).toInt()),
+                   m_control->property(kKeepClear).toInt());
 }
 
 void SetNameTitle(QMdiSubWindow* window, const QString& name)

@@ -169,13 +169,14 @@ void FinancePage::fillfinancialYears()
 
 void FinancePage::LoadExpenditure()
 {
-    SetNameCaption(optViewExpend[0], QStringLiteral("Name"), QString());
+    SetNameCaption(optViewExpend[0], QStringLiteral("Name"), QString(), QString(), CaptionRoom::ToEdge);
     FinanceView view = FinanceView::AllAnimals;
     QDate start;
     if (optViewExpend[0]->isChecked()) {
         view = FinanceView::Name;
         const QString selected = appEvents().searchListText ? appEvents().searchListText() : QString();
-        SetNameCaption(optViewExpend[0], QStringLiteral("Records containing "), DecodeQuote(selected));
+        SetNameCaption(optViewExpend[0], QStringLiteral("Records containing "), DecodeQuote(selected), QString(),
+                       CaptionRoom::ToEdge, m_viewRow.widthAfter(optViewExpend[0]));
     } else if (optViewExpend[2]->isChecked()) {
         view = FinanceView::FiscalYear;
         start = FinancialStartDate(cboFinanceYear->currentText(), cboExpYear->currentText());

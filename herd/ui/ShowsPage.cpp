@@ -85,7 +85,8 @@ void ShowsPage::selectOption(int index)
 
 void ShowsPage::setNameCaption(const QString& caption, const QString& name)
 {
-    SetNameCaption(optShow[0], caption, name);
+    // The caption grows as far as the options after it leave room.
+    SetNameCaption(optShow[0], caption, name, QString(), CaptionRoom::ToEdge, m_options.widthAfter(optShow[0]));
     m_options.layOut();
 }
 

@@ -131,9 +131,10 @@ QAbstractItemView* dropDown(QComboBox* box)
 
 using Opener = std::function<QAbstractItemView*(int& column, const QString& herdFile)>;
 
-// A caption as the user sees it: its pixels, and the tool tip the pointer resting on it shows.
+// A caption as the user sees it: its pixels, its text, and the tool tip the pointer resting on it shows.
 struct SeenCaption {
     QImage pixels;
+    QString text;
     QString toolTip;
 };
 // The caption that names litter mate n (1 to 6), shown the way a user gets there.
@@ -143,7 +144,12 @@ SeenCaption seen(QWidget* control)
 {
     if (!control || !control->isVisible())
         return {};
-    return {control->grab().toImage(), control->toolTip()};
+    QString text;
+    if (const auto* label = qobject_cast<const QLabel*>(control))
+        text = label->text();
+    else if (const auto* button = qobject_cast<const QAbstractButton*>(control))
+        text = button->text();
+    return {control->grab().toImage(), text, control->toolTip()};
 }
 
 // The main window on a small screen, showing that tab's page for litter mate n.
@@ -165,7 +171,8 @@ SeenCaption titleBar(QMdiSubWindow* sub)
     QToolTip::hideText();
     QHelpEvent help(QEvent::ToolTip, at, sub->mapToGlobal(at));
     QCoreApplication::sendEvent(sub, &help);
-    return {sub->grab(QRect(0, 0, sub->width(), height)).toImage(), QToolTip::isVisible() ? QToolTip::text() : QString()};
+    return {sub->grab(QRect(0, 0, sub->width(), height)).toImage(), sub->windowTitle(),
+            QToolTip::isVisible() ? QToolTip::text() : QString()};
 }
 
 } // namespace
@@ -326,8 +333,8 @@ void tst_LongNames::litterMatesStayApart()
 }
 
 // Every caption, heading and title that names an animal outside a list keeps the litter mates
-// apart as the lists do: in the font it is painted in, the name is cut in the middle, so the six
-// captions look different, and the whole text is the tool tip.
+// apart as the lists do: in the font it is painted in, a name without room is cut in the middle, so
+// the six captions look different, and the whole name reads on the caption or in its tool tip.
 void tst_LongNames::litterMatesCaptionsStayApart_data()
 {
     QTest::addColumn<CaptionOf>("caption");
@@ -354,25 +361,32 @@ void tst_LongNames::litterMatesCaptionsStayApart_data()
         QTest::keyClick(w->cboBreed->lineEdit(), Qt::Key_Return);
         return seen(w->lblSubjectAnimal);
     });
-    QTest::newRow("Breeding") << CaptionOf([](int n) {
-        frmTree* w = pageFor(QStringLiteral("Breeding"), n);
-        return seen(w ? w->fmeBreeding->optSearch[1] : nullptr);
-    });
-    QTest::newRow("Births") << CaptionOf([](int n) {
-        frmTree* w = pageFor(QStringLiteral("Births"), n);
-        return seen(w ? w->fmeLitters->optLitterSearch[0] : nullptr);
-    });
-    QTest::newRow("Sold Stock") << CaptionOf([](int n) {
-        frmTree* w = pageFor(QStringLiteral("Sold Stock"), n);
-        return seen(w ? w->fmeSoldStock->optSoldSearch[1] : nullptr);
-    });
-    QTest::newRow("Shows") << CaptionOf([](int n) {
-        frmTree* w = pageFor(QStringLiteral("Shows"), n);
-        return seen(w ? w->fmeShows->optShow[0] : nullptr);
-    });
-    QTest::newRow("Finance") << CaptionOf([](int n) {
-        frmTree* w = pageFor(QStringLiteral("Finance"), n);
-        return seen(w ? w->fmeExpenditure->optViewExpend[0] : nullptr);
+    // A page's name option, on the page of that tab.
+    const auto option = [](const char* tab, std::function<QWidget*(frmTree*)> control) {
+        return CaptionOf([tab, control](int n) {
+            frmTree* w = pageFor(QString::fromLatin1(tab), n);
+            return seen(w ? control(w) : nullptr);
+        });
+    };
+    QTest::newRow("Breeding") << option("Breeding", [](frmTree* w) { return w->fmeBreeding->optSearch[1]; });
+    QTest::newRow("Births") << option("Births", [](frmTree* w) { return w->fmeLitters->optLitterSearch[0]; });
+    QTest::newRow("Sold Stock") << option("Sold Stock", [](frmTree* w) { return w->fmeSoldStock->optSoldSearch[1]; });
+    QTest::newRow("Shows") << option("Shows", [](frmTree* w) { return w->fmeShows->optShow[0]; });
+    QTest::newRow("Finance") << option("Finance", [](frmTree* w) { return w->fmeExpenditure->optViewExpend[0]; });
+    QTest::newRow("Descendants' parents line") << CaptionOf([](int n) {
+        auto thistle = std::make_shared<Animal>();
+        thistle->SetCurrentAnimal(QStringLiteral("Thistle"));
+        app().currentAnimal = thistle;
+        frmTree* w = ShowRecordPage(QStringLiteral("Descendants"), {QStringLiteral("Thistle")});
+        if (!w)
+            return SeenCaption{};
+        w->resize(QSize(1024, 768) - QSize(8, 60));
+        QListWidget* kits = w->fmeDescendants->lstDescendants[1];
+        const QList<QListWidgetItem*> found = kits->findItems(offspring(n), Qt::MatchContains);
+        if (found.size() != 1)
+            return SeenCaption{};
+        QTest::mouseClick(kits->viewport(), Qt::LeftButton, {}, kits->visualItemRect(found.first()).center());
+        return seen(w->fmeDescendants->lblDisplayParents);
     });
     QTest::newRow("weight graphs") << CaptionOf([](int n) {
         if (n == 1) { // Compare with litter, once: a window for each litter mate
@@ -406,7 +420,7 @@ void tst_LongNames::litterMatesCaptionsStayApart()
     for (int n = 1; n <= 6; ++n) {
         const SeenCaption c = caption(n);
         QVERIFY2(!c.pixels.isNull(), qPrintable(QString::number(n)));
-        QVERIFY2(c.toolTip.contains(offspring(n)), qPrintable(c.toolTip));
+        QVERIFY2(c.text.contains(offspring(n)) || c.toolTip.contains(offspring(n)), qPrintable(c.text + " / " + c.toolTip));
         for (const QImage& other : std::as_const(shown))
             QVERIFY2(c.pixels != other, qPrintable(QStringLiteral("looks like another: ") + offspring(n)));
         shown << c.pixels;
