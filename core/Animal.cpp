@@ -135,22 +135,6 @@ AppError noRowError()
                     QStringLiteral("The record was not found in the data file. It may have been deleted."));
 }
 
-// The full path of the first picture of the listing whose name begins with key; "" when none does.
-QString pictureIn(const QString& folder, const FileListing& pictures, const QString& key)
-{
-    const QString file = pictures.firstStartingWith(key);
-    return file.isEmpty() ? QString() : folder + file;
-}
-
-// The slot's file under the animal's whole name, else under the stem of a long name.
-QString slotPictureIn(const QString& folder, const FileListing& pictures, const QString& animalName, int slot)
-{
-    const QString slotText = QLatin1Char('(') + QString::number(slot) + QLatin1Char(')');
-    const QString whole = pictureIn(folder, pictures, animalName + slotText);
-    const QString stem = PictureNameStem(animalName);
-    return whole.isEmpty() && stem != animalName ? pictureIn(folder, pictures, stem + slotText) : whole;
-}
-
 // The usual report: number and description in a critical box, then the error-log line.
 
 } // namespace
@@ -297,11 +281,9 @@ void Animal::loadRow(const QSqlRecord& row, QString& currentAnimal)
     TitleName = trimBlanks(DecodeQuote(Prefix + QLatin1Char(' ') + name + QLatin1Char(' ') + Suffix));
     Age = GetAgeText();
     Title = GetTitle(name);
-    // One listing of the picture folder for every slot.
-    const QString folder = PictureFolder();
-    const std::shared_ptr<const FileListing> pictures = KeptFileList(folder, QStringLiteral("*.jpg"));
+    const std::array<QString, 10> pictures = FiledPictures(name);
     for (int slot = 0; slot <= 9; ++slot)
-        pictureField(slot) = slotPictureIn(folder, *pictures, name, slot);
+        pictureField(slot) = pictures[std::size_t(slot)];
     for (int slot = 0; slot <= 9; ++slot) {
         // A picture without a label keeps the label the field had.
         if (const std::optional<QString> label = pictureLabelOf(pictureField(slot)))
@@ -538,10 +520,10 @@ void Animal::DeletePictures()
     if (name.isEmpty())
         return;
     const QString folder = PictureFolder();
-    GetFileList(folder, QStringLiteral("*.jpg"));
+    GetFileList(folder, PictureFilePattern());
     const QStringList files = app().fileList;
     for (const QString& file : files) {
-        // Bella(UK)(0).jpg is Bella(UK)'s, never Bella's.
+        // Bella(1)(0).jpg is Bella(1)'s, never Bella's.
         if (file.isEmpty() || !PictureBelongsTo(file, name))
             continue;
         const Prompt::Answer answer =
@@ -669,29 +651,14 @@ QString Animal::GetTitle(const QString& animalName)
     return {};
 }
 
-QString Animal::getPictureFileName(const QString& key) const
-{
-    const QString folder = PictureFolder();
-    return pictureIn(folder, *KeptFileList(folder, QStringLiteral("*.jpg")), key);
-}
-
 QString Animal::getSlotPicture(int slot) const
 {
-    const QString folder = PictureFolder();
-    return name.isEmpty() ? QString() : slotPictureIn(folder, *KeptFileList(folder, QStringLiteral("*.jpg")), name, slot);
+    return FiledPicture(name, slot);
 }
 
 std::optional<QString> Animal::pictureLabelOf(const QString& fileName)
 {
-    // Read from the file's own name, so that brackets in a folder name are never taken for a label.
-    const QString name = fileName.mid(fileName.lastIndexOf(QLatin1Char('/')) + 1);
-    const qsizetype open = name.indexOf(QLatin1Char('['));
-    const qsizetype close = name.indexOf(QLatin1Char(']'));
-    const qsizetype start = open < 0 ? 0 : open + 1;
-    const qsizetype length = close - start; // no "]" gives -1 - start
-    if (close < 0 || length < 0)
-        return std::nullopt;
-    return name.mid(start, length);
+    return PictureFileLabel(fileName);
 }
 
 QString Animal::getPictureLabel(const QString& fileName)

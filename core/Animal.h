@@ -96,13 +96,10 @@ public:
     // Empties every field, the computed ones included.
     void clearFields();
 
-    // The full path of the first picture file whose name begins with key (letter case ignored),
-    // normally the name and the slot in brackets, "Bo(1)"; "" when there is none.
-    QString getPictureFileName(const QString& key) const;
     // The file of the picture slot (0 to 9) of the animal in PictureFolder; empty when none.
     QString getSlotPicture(int slot) const;
-    // The label in square brackets of a picture's file name; "[]" gives "". Throws AppError
-    // (invalid argument) when the name has no label.
+    // The label of a picture's file name, read after its slot (core/PictureRenames.h); "[]" gives "".
+    // Throws AppError (invalid argument) when the name has no label.
     static QString getPictureLabel(const QString& fileName);
     // The same label, or none when the name has none (an animal's load reads ten, mostly absent).
     static std::optional<QString> pictureLabelOf(const QString& fileName);

@@ -6,6 +6,7 @@
 #include "core/Errors.h"
 #include "core/Leftovers.h"
 #include "core/OwnFile.h"
+#include "core/Platform.h"
 #include "core/Schema.h"
 #include "core/TextUtils.h"
 
@@ -16,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 namespace {
 
@@ -112,7 +114,17 @@ bool plainFileName(const QString& name)
 
 QString PictureFolder()
 {
-    return app().dataFolder + QStringLiteral("my pics/");
+    return PictureFolderIn(app().dataFolder);
+}
+
+QString PictureFolderIn(const QString& dataFolder)
+{
+    return dataFolder + QStringLiteral("my pics/");
+}
+
+QString PictureFilePattern()
+{
+    return QStringLiteral("*.jpg");
 }
 
 QString PictureNameStem(const QString& animalName)
@@ -126,38 +138,87 @@ QString PictureNameStem(const QString& animalName)
     return CutToFileNameBytes(animalName, kLongestStem - 1 - mark.size()) + QLatin1Char('~') + mark;
 }
 
+QString PictureFileName(const QString& animalName, int slot, const QString& label)
+{
+    QString name = PictureNameStem(animalName) + QLatin1Char('(') + QString::number(slot) + QLatin1Char(')');
+    if (!label.isEmpty())
+        name += QStringLiteral(" [") + label + QLatin1Char(']');
+    return name + QStringLiteral(".jpg");
+}
+
 namespace {
 
-// The length of start when fileName starts with it (letter case ignored) and "(" digits ")".
-qsizetype slotAfter(const QString& fileName, const QString& start)
+// What follows the animal's part of a picture file name: "(" slot ")", an optional " [label]", ".jpg".
+const QRegularExpression& slotAndLabel()
+{
+    static const QRegularExpression rest(QStringLiteral("\\A\\((\\d)\\)(?: \\[([^\\[\\]]*)\\])?\\.jpg\\z"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return rest;
+}
+
+std::optional<PictureFileParts> partsAfter(const QString& fileName, const QString& start)
 {
     if (start.isEmpty() || fileName.size() <= start.size() ||
-        fileName.left(start.size()).compare(start, Qt::CaseInsensitive) != 0)
-        return -1;
-    qsizetype i = start.size();
-    if (fileName.at(i) != QLatin1Char('('))
-        return -1;
-    const qsizetype digitsFrom = ++i;
-    while (i < fileName.size() && fileName.at(i) >= QLatin1Char('0') && fileName.at(i) <= QLatin1Char('9'))
-        ++i;
-    return i > digitsFrom && i < fileName.size() && fileName.at(i) == QLatin1Char(')') ? start.size() : -1;
+        QStringView(fileName).left(start.size()).compare(start, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    const QRegularExpressionMatch m = slotAndLabel().match(fileName.mid(start.size()));
+    if (!m.hasMatch())
+        return std::nullopt;
+    PictureFileParts parts;
+    parts.nameLength = start.size();
+    parts.slot = m.capturedView(1).at(0).unicode() - '0';
+    if (m.capturedStart(2) >= 0)
+        parts.label = m.captured(2);
+    return parts;
+}
+
+QString fileNameOf(const QString& path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 } // namespace
 
-qsizetype PictureNameLength(const QString& fileName, const QString& animalName)
+std::optional<PictureFileParts> ReadPictureFileName(const QString& path, const QString& animalName)
 {
+    const QString fileName = fileNameOf(path);
     // Files named whole before long names were cut stay the animal's.
-    const qsizetype whole = slotAfter(fileName, animalName);
-    if (whole >= 0)
+    if (std::optional<PictureFileParts> whole = partsAfter(fileName, animalName))
         return whole;
     const QString stem = PictureNameStem(animalName);
-    return stem == animalName ? -1 : slotAfter(fileName, stem);
+    return stem == animalName ? std::nullopt : partsAfter(fileName, stem);
+}
+
+std::optional<QString> PictureFileLabel(const QString& path)
+{
+    // Read from the end: the label part is the last thing before ".jpg", after the slot.
+    static const QRegularExpression tail(QStringLiteral("\\((\\d)\\) \\[([^\\[\\]]*)\\]\\.jpg\\z"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = tail.match(fileNameOf(path));
+    if (!m.hasMatch() || m.capturedStart(0) == 0)
+        return std::nullopt;
+    return m.captured(2);
+}
+
+QString PictureFileNameWithSlot(const QString& path, const QString& animalName, int slot)
+{
+    const std::optional<PictureFileParts> parts = ReadPictureFileName(path, animalName);
+    if (!parts || slot < 0 || slot > 9)
+        return path;
+    QString out = path;
+    out[path.size() - fileNameOf(path).size() + parts->nameLength + 1] = QChar(ushort('0' + slot));
+    return out;
+}
+
+qsizetype PictureNameLength(const QString& fileName, const QString& animalName)
+{
+    const std::optional<PictureFileParts> parts = ReadPictureFileName(fileName, animalName);
+    return parts ? parts->nameLength : -1;
 }
 
 bool PictureBelongsTo(const QString& fileName, const QString& animalName)
 {
-    return PictureNameLength(fileName, animalName) >= 0;
+    return ReadPictureFileName(fileName, animalName).has_value();
 }
 
 QStringList AnimalPictureFiles(const QString& folder, const QString& animalName)
@@ -171,6 +232,40 @@ QStringList AnimalPictureFiles(const QString& folder, const QString& animalName)
             owned << name;
     }
     return owned;
+}
+
+std::array<QString, 10> FiledPictures(const QString& animalName)
+{
+    std::array<QString, 10> files;
+    if (animalName.isEmpty())
+        return files;
+    const QString folder = PictureFolder();
+    // The listing is kept while the folder stays unchanged: a pedigree looks pictures up many times a second.
+    const std::shared_ptr<const FileListing> listing = KeptFileList(folder, PictureFilePattern());
+    // Under the whole name first, else under the stem of a long name; in each, the first listed.
+    std::array<QString, 10> stemmed;
+    const QString stem = PictureNameStem(animalName);
+    for (const QString& name : listing->names()) {
+        if (!name.startsWith(animalName, Qt::CaseInsensitive) && !name.startsWith(stem, Qt::CaseInsensitive))
+            continue;
+        if (const std::optional<PictureFileParts> parts = ReadPictureFileName(name, animalName)) {
+            const bool whole = parts->nameLength == animalName.size() &&
+                               QStringView(name).left(parts->nameLength).compare(animalName, Qt::CaseInsensitive) == 0;
+            QString& file = (whole ? files : stemmed)[std::size_t(parts->slot)];
+            if (file.isEmpty())
+                file = folder + name;
+        }
+    }
+    for (std::size_t slot = 0; slot < files.size(); ++slot) {
+        if (files[slot].isEmpty())
+            files[slot] = stemmed[slot];
+    }
+    return files;
+}
+
+QString FiledPicture(const QString& animalName, int slot)
+{
+    return slot < 0 || slot > 9 ? QString() : FiledPictures(animalName)[std::size_t(slot)];
 }
 
 PictureRenamePlan PlanPictureRenames(const QString& oldName, const QString& newName)

@@ -3,17 +3,27 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <array>
+#include <optional>
 
 class Database;
 
-// The pictures of an animal in "my pics/" and their renaming when the animal is renamed.
+// The pictures of an animal in "my pics/", the one home of their file names: every place that
+// names, lists, shows, renames, copies, moves or deletes a picture file goes through these.
 //
-// A picture belongs to an animal when its file name is the animal's name or, for a long name, its
-// stem (letter case ignored), then "(", one or more digits and ")": "Bella(UK)(0).jpg" is
-// Bella(UK)'s slot 0, not Bella's.
+// A picture file belongs to one animal and one slot by one rule: the animal's name whole (letter
+// case ignored; a long name by its stem, PictureNameStem), "(" the slot as one digit ")", an
+// optional blank and label in square brackets, and ".jpg" (any letter case): "Rex(3) [at the
+// show].jpg". A label holds no square bracket, so no file belongs to two animals: "Bella(1)(0).jpg"
+// is Bella(1)'s pedigree picture, never Bella's slot 1, and "Rex [UK](0).jpg" is Rex [UK]'s slot 0
+// without a label. A file that matches no animal whole is left alone.
 
 // The folder of every animal's pictures: dataFolder "my pics/".
 QString PictureFolder();
+// The same folder below another data folder (a backup's, a copy's).
+QString PictureFolderIn(const QString& dataFolder);
+// The file name pattern of the pictures the rule reads.
+QString PictureFilePattern();
 
 // The start of the file names of an animal's pictures. A name whose bytes leave room for the slot,
 // a label and the extension within the system's 255 bytes is used whole, as it always was; a
@@ -21,13 +31,37 @@ QString PictureFolder();
 // case as the data file compares names), so that two long names sharing their start name
 // different files.
 QString PictureNameStem(const QString& animalName);
-// The length of the animal's part at the start of the picture file name (its name whole, or the
-// stem of a long name), followed by "(" digits ")"; -1 when the file is not the animal's.
+// The file name for a picture of the animal: its name (or stem), "(" slot ")", " [label]" when the
+// label is not empty, and ".jpg".
+QString PictureFileName(const QString& animalName, int slot, const QString& label);
+
+// What a picture file name says by the rule.
+struct PictureFileParts {
+    qsizetype nameLength = -1;     // the animal's part at the start (its name whole, or its stem)
+    int slot = -1;                 // 0 to 9
+    std::optional<QString> label;  // none without a label part; "[]" gives ""
+};
+// The parts of fileName (a path is read by its file name) when it is a picture of animalName.
+std::optional<PictureFileParts> ReadPictureFileName(const QString& fileName, const QString& animalName);
+// The label of a picture file name by the rule, whoever's it is: the text in the square brackets
+// right before ".jpg" after "(" slot ")"; none when there is no label part.
+std::optional<QString> PictureFileLabel(const QString& fileName);
+// The file name with the slot after the animal's name set to slot (label and extension kept); the
+// name unchanged when it is not the animal's picture.
+QString PictureFileNameWithSlot(const QString& fileName, const QString& animalName, int slot);
+
+// The length of the animal's part at the start of the picture file name; -1 when the file is not
+// the animal's by the rule.
 qsizetype PictureNameLength(const QString& fileName, const QString& animalName);
 // True when the picture file name belongs to animalName (the folder is PictureFolder).
 bool PictureBelongsTo(const QString& fileName, const QString& animalName);
 // The names (no folder) of the files of folder that belong to animalName, in listing order.
 QStringList AnimalPictureFiles(const QString& folder, const QString& animalName);
+// The full paths of the files of slots 0 to 9 of the animal in PictureFolder (the first listed
+// where a slot has two); empty where a slot has none.
+std::array<QString, 10> FiledPictures(const QString& animalName);
+// The full path of the file of one slot; empty when none.
+QString FiledPicture(const QString& animalName, int slot);
 
 // The renames that carry an animal's pictures over to its new name: each file of the old name
 // gets the new name's stem in front of its "(" (slot, label and extension kept).

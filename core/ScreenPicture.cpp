@@ -403,14 +403,10 @@ QImage ReadWholePicture(const QString& path, PictureFault* fault)
 
 QString PictureFilePatterns()
 {
+    // As a person writes them; the chooser matches them in any letter case (AnyCaseFilter).
     QStringList patterns;
-    for (const QByteArray& format : QImageReader::supportedImageFormats()) {
-        // Every letter in both cases: a desktop's own dialog may match names exactly.
-        QString pattern = QStringLiteral("*.");
-        for (const QChar c : QString::fromLatin1(format).toLower())
-            pattern += c.isLetter() ? QLatin1Char('[') + c + c.toUpper() + QLatin1Char(']') : QString(c);
-        patterns << pattern;
-    }
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format).toLower();
     patterns.removeDuplicates();
     return patterns.join(QLatin1Char(' '));
 }

@@ -54,7 +54,8 @@ QImage ReadWholePicture(const QString& path, PictureFault* fault = nullptr);
 bool IsJpegFile(const QString& path);
 
 // The file name patterns of the pictures the program reads, for a file dialog: every image format
-// it has a reader for, each in any letter case ("IMG_0042.JPG", "photo.Jpeg").
+// it has a reader for, as a person writes it ("*.bmp *.gif *.jpeg *.jpg ..."); the chooser matches
+// them in any letter case ("IMG_0042.JPG", "photo.Jpeg").
 QString PictureFilePatterns();
 // "Picture files (those patterns)", then all files.
 QString PictureFileFilter();

@@ -10,6 +10,7 @@
 #include "core/Logs.h"
 #include "core/Platform.h"
 #include "core/Prompt.h"
+#include "core/PictureRenames.h"
 #include "core/TextUtils.h"
 #include "core/Utilities.h"
 
@@ -548,7 +549,8 @@ bool CopyDataFolder(const QString& destFolder, const QString& srcFolder, bool fu
     };
     try {
         EnsureFolder(dest);
-        for (const QString& folder : {dest, dest + QStringLiteral("my pics"), dest + QStringLiteral("images")})
+        const QString pictures = PictureFolderIn(QString());
+        for (const QString& folder : {dest, dest + pictures, dest + QStringLiteral("images")})
             RemoveLeftovers(folder);
         for (const QString& name : filesIn(src, QStringLiteral("*.cav"))) {
             const QFileInfo there(dest + name);
@@ -557,8 +559,8 @@ bool CopyDataFolder(const QString& destFolder, const QString& srcFolder, bool fu
             if (!CopyFileConfirm(src + name, dest + name, false))
                 failed << name;
         }
-        EnsureFolder(dest + QStringLiteral("my pics"));
-        copyAll(src + QStringLiteral("my pics/"), dest + QStringLiteral("my pics/"), QStringLiteral("my pics/"));
+        EnsureFolder(dest + pictures);
+        copyAll(src + pictures, dest + pictures, pictures);
         if (fullCopy) {
             EnsureFolder(dest + QStringLiteral("images"));
             const QString images = app().imagesFolder.isEmpty() ? app().appDataFolder + QStringLiteral("images/")

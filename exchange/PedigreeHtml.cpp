@@ -290,13 +290,11 @@ QString AncestorDetailsHtml(int slot)
     }
 
     if (slot > 0) {
+        // The file filed for the ancestor: named by its name as shown, apostrophes as typed.
         const QString stored = text(r, "name");
-        const QString myPics = app().dataFolder + QStringLiteral("my pics");
-        QString source = myPics + QLatin1Char('/') + stored + QStringLiteral("(0).jpg");
-        if (!QFileInfo::exists(source)) // a long name's picture is filed under its stem
-            source = myPics + QLatin1Char('/') + PictureNameStem(stored) + QStringLiteral("(0).jpg");
+        const QString source = FiledPicture(DecodeQuote(stored), 0);
         const QString file = PedigreePictureFileName(stored);
-        if (insideFolder(source, myPics)) {
+        if (!source.isEmpty() && insideFolder(source, PictureFolder())) {
             if (const std::optional<QSizeF> size = placePicture(source, file, slot <= 3 ? 200 : 100))
                 details = pictureLink(file, *size) + QStringLiteral("<br>") + details;
         }

@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QRectF>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -47,6 +48,15 @@ QStringList captionLines(const QString& caption)
     return lines;
 }
 
+// The line without the blanks that end it.
+QString visibleText(const QString& line)
+{
+    qsizetype end = line.size();
+    while (end > 0 && line.at(end - 1).isSpace())
+        --end;
+    return line.left(end);
+}
+
 // The size and weight of one label's lines, measured as on paper: a dot of the measuring device is
 // a twip.
 class LabelText {
@@ -82,13 +92,28 @@ public:
     {
         return lines <= 0 ? 0 : (lines - 1) * m_regular.lineSpacing() + m_regular.height();
     }
-    // Each line broken again where it is wider than room.
-    QStringList broken(const QStringList& lines, double room) const
+    // Each line broken again where it is wider than room; with wholeWords at blanks only, a word
+    // wider than room standing alone on its line.
+    QStringList broken(const QStringList& lines, double room, bool wholeWords = false) const
     {
+        static const QRegularExpression pieces(QStringLiteral("\\s*\\S+\\s*"));
         QStringList out;
         for (int i = 0; i < lines.size(); ++i) {
             const auto measure = [this, i](const QString& t) { return width(t, i); };
-            out << BreakToWidth(lines[i], room, measure);
+            if (!wholeWords) {
+                out << BreakToWidth(lines[i], room, measure);
+                continue;
+            }
+            QString line;
+            for (auto it = pieces.globalMatch(lines[i]); it.hasNext();) {
+                const QString piece = it.next().captured();
+                if (!line.isEmpty() && measure(visibleText(line + piece)) > room) {
+                    out << line;
+                    line.clear();
+                }
+                line += piece;
+            }
+            out << (line.isEmpty() ? lines[i] : line);
         }
         return out;
     }
@@ -121,10 +146,7 @@ struct Label {
 // The line without the blanks that end it: they print nothing.
 QString visiblePart(const QString& line)
 {
-    qsizetype end = line.size();
-    while (end > 0 && line.at(end - 1).isSpace())
-        --end;
-    return line.left(end);
+    return visibleText(line);
 }
 
 // Lines up to the last one that prints something: blank lines after it take no room.
@@ -281,8 +303,8 @@ QStringList ownLines(const QString& caption)
     return captionLines(caption);
 }
 
-// The text with the page's own breaks taken out, broken again as wide as the room beside it is,
-// over the height the lines then take.
+// The text with the page's own breaks taken out, broken again at blanks as wide as the room beside
+// it is, over the height the lines then take; a word wider than that room stands alone on its line.
 QStringList linesAcross(const LabelText& text, const QString& caption, const Place& place, double* brokenAt = nullptr)
 {
     const QStringList lines = captionLines(QString(caption).replace(kSoftBreak, QStringLiteral(" ")));
@@ -300,7 +322,7 @@ QStringList linesAcross(const LabelText& text, const QString& caption, const Pla
         for (const QString& word : lines[i].split(QLatin1Char(' '), Qt::SkipEmptyParts))
             if (const double w = text.width(word, i); w <= width)
                 wholeWord = std::max(wholeWord, w);
-    QStringList broken = text.broken(lines, width);
+    QStringList broken = text.broken(lines, width, true);
     for (;;) {
         const double narrower = std::max(wholeWord, widthFor(text.height(linesThatShow(broken))));
         if (narrower >= width - 0.5) {
@@ -309,13 +331,14 @@ QStringList linesAcross(const LabelText& text, const QString& caption, const Pla
             return broken;
         }
         width = narrower;
-        broken = text.broken(lines, width);
+        broken = text.broken(lines, width, true);
     }
 }
 
 // Sets the text smaller in steps of half a point until its lines stand clear, first as the page
-// breaks them (when ownFirst), then broken again across the room; at the smallest size the lines
-// that do not stand clear are left out, and the last one kept ends in "…" when text was left out.
+// breaks them (when ownFirst), then broken again across the room at blanks only: a word is set
+// smaller rather than broken. At the smallest size the lines that do not stand clear are left out,
+// a word wider than its room is cut, and the last line kept ends in "…" when text was left out.
 FittedLabel fitText(LabelText& text, const QString& caption, const Place& place, bool ownFirst, int& ellipses)
 {
     const double nominal = text.nominal();

@@ -39,6 +39,7 @@ public:
     }
 
     int pageWidth() const { return m_pageWidth; }
+    int pageHeight() const { return m_pageHeight; }
     int y() const { return m_y; }
     void setY(int y) { m_y = y; }
 
@@ -63,6 +64,11 @@ public:
             return 0;
         }
         return y;
+    }
+    void newPage()
+    {
+        m_device.newPage();
+        m_y = 0;
     }
     // Prints text with its top at (x, y) without moving on.
     void drawAt(int x, int y, const QString& text)
@@ -97,22 +103,25 @@ private:
     int m_y = 0;
 };
 
-// The wrapped text, one printed line per line of the wrap, at x.
+// The wrapped text, one printed line per line of the wrap, at x. Every line break of the text
+// (CR LF, LF or CR) starts a new line, as the page shows it.
 void printWrapped(PageWriter& out, const QString& text, int wrapWidth, int x)
 {
-    QString rest = WordWrap(text, wrapWidth);
-    while (rest.size() >= 2) {
-        const qsizetype end = rest.indexOf(kCrLf);
-        if (end < 0)
-            throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("Invalid procedure call or argument"));
-        QString line = rest.left(end);
-        line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        // A line the paper cannot hold at this font is broken again, so that no text runs off
-        // the page's edge.
-        const auto width = [&out](const QString& t) { return double(out.textWidth(t)); };
-        for (const QString& piece : BreakToWidth(line, out.pageWidth() - x, width))
-            out.printLine(x, piece);
-        rest.remove(0, end + 2);
+    QString paragraphs = text;
+    paragraphs.replace(kCrLf, QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const auto width = [&out](const QString& t) { return double(out.textWidth(t)); };
+    for (const QString& paragraph : paragraphs.split(QLatin1Char('\n'))) {
+        QString rest = WordWrap(paragraph, wrapWidth);
+        while (rest.size() >= 2) {
+            const qsizetype end = rest.indexOf(kCrLf);
+            if (end < 0)
+                throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("Invalid procedure call or argument"));
+            // A line the paper cannot hold at this font is broken again, so that no text runs off
+            // the page's edge.
+            for (const QString& piece : BreakToWidth(rest.left(end), out.pageWidth() - x, width))
+                out.printLine(x, piece);
+            rest.remove(0, end + 2);
+        }
     }
 }
 
@@ -136,8 +145,11 @@ QVector<int> columnPositions(const PrintList& list, int pageWidth)
 }
 
 // Moves printed columns right, in their order across the paper, until each is clear of the one
-// before it by that one's heading (in bold) and room text and the gap between columns.
-void keepRoom(PageWriter& out, const PrintList& list, const QMap<int, QString>& room, int fontSize, QVector<int>& xs)
+// before it by that one's heading (in bold) and room text and the gap between columns. No column
+// that starts on the paper is pushed off it: where the paper cannot give every column its room,
+// the widest needs are held down alike and those columns wrap.
+void keepRoom(PageWriter& out, const PrintList& list, const QMap<int, QString>& room, int fontSize, int pageRight,
+              QVector<int>& xs)
 {
     QVector<int> order;
     for (int c = 0; c < xs.size(); ++c)
@@ -148,11 +160,36 @@ void keepRoom(PageWriter& out, const PrintList& list, const QMap<int, QString>& 
     out.setFont(fontSize, true, false);
     for (int c : order)
         needs[c] = out.textWidth(list.columns[c].caption) + kColumnGap;
+    const int narrowest = out.textWidth(QStringLiteral("W"));
     out.setFont(fontSize, false, false);
     for (int c : order)
         needs[c] = std::max(needs[c], out.textWidth(room.value(c)) + kColumnGap);
-    for (int i = 1; i < order.size(); ++i)
-        xs[order[i]] = std::max(xs[order[i]], xs[order[i - 1]] + needs[order[i - 1]]);
+    const auto pushed = [&](int cap) {
+        QVector<int> moved = xs;
+        for (int i = 1; i < order.size(); ++i)
+            moved[order[i]] = std::max(moved[order[i]], moved[order[i - 1]] + std::min(needs[order[i - 1]], cap));
+        return moved;
+    };
+    // Every column that starts on the paper keeps its own room there, or at least a letter's.
+    const auto fits = [&](const QVector<int>& moved, int cap) {
+        for (int c : std::as_const(order))
+            if (xs[c] < pageRight && moved[c] + std::max(narrowest, std::min(needs[c], cap) - kColumnGap) > pageRight)
+                return false;
+        return true;
+    };
+    int cap = *std::max_element(needs.begin(), needs.end());
+    if (!fits(pushed(cap), cap)) {
+        int low = narrowest + kColumnGap;
+        while (low < cap) {
+            const int mid = (low + cap + 1) / 2;
+            if (fits(pushed(mid), mid))
+                low = mid;
+            else
+                cap = mid - 1;
+        }
+        cap = low;
+    }
+    xs = pushed(cap);
 }
 
 // The longest line of each column's cells, or its longest word (run of letters without a blank),
@@ -218,7 +255,8 @@ void keepWordsWhole(PageWriter& out, const PrintList& list, int fontSize, int pa
 
 // The right edge of each printed column's text: a gap before the next column across the paper, the
 // last one at the paper's right margin. A column that starts past that margin is not printed (a
-// column dragged off the page); one that starts too close to the one before it moves right.
+// column dragged off the page); one that starts too close to the one before it moves right, and is
+// not printed when that leaves it no room on the paper.
 QVector<int> columnRights(QVector<int>& xs, int pageRight, int narrowest)
 {
     QVector<int> order;
@@ -231,6 +269,8 @@ QVector<int> columnRights(QVector<int>& xs, int pageRight, int narrowest)
     std::stable_sort(order.begin(), order.end(), [&xs](int a, int b) { return xs[a] < xs[b]; });
     for (int i = 1; i < order.size(); ++i)
         xs[order[i]] = std::max(xs[order[i]], xs[order[i - 1]] + narrowest + kColumnGap);
+    while (order.size() > 1 && xs[order.last()] + narrowest > pageRight)
+        xs[order.takeLast()] = -1;
     QVector<int> rights(xs.size(), -1);
     for (int i = 0; i < order.size(); ++i)
         rights[order[i]] = i + 1 < order.size() ? xs[order[i + 1]] - kColumnGap : std::max(pageRight, xs[order[i]] + narrowest);
@@ -263,8 +303,9 @@ QStringList cellLines(const PageWriter& out, const QString& text, int room)
 }
 
 // One row of cells: each printed column's text at its x, wrapped within its column, all starting
-// on the same line; the next row starts under the row's longest cell. A row that runs past the
-// bottom of the page goes on at the top of the next.
+// on the same line; the next row starts under the row's longest cell. A row that fits on a page
+// is never split: it starts on the next page when the rest of this one cannot hold it. A row taller
+// than a page runs on over the next, its first line printed again at the top as a heading.
 void printCells(PageWriter& out, const QVector<int>& xs, const QVector<int>& rights, const QStringList& texts)
 {
     QVector<QStringList> lines(xs.size());
@@ -279,11 +320,22 @@ void printCells(PageWriter& out, const QVector<int>& xs, const QVector<int>& rig
     }
     if (!any)
         return;
-    for (qsizetype n = 0; n < std::max<qsizetype>(count, 1); ++n) {
-        const int y0 = out.fit(out.y());
+    count = std::max<qsizetype>(count, 1);
+    const auto printLineOf = [&](qsizetype n, int y) {
         for (int c = 0; c < xs.size(); ++c)
             if (xs[c] >= 0 && n < lines[c].size())
-                out.drawAt(xs[c], y0, lines[c][n]);
+                out.drawAt(xs[c], y, lines[c][n]);
+    };
+    const qint64 height = qint64(count) * out.lineHeight();
+    if (out.y() > 0 && out.y() + height > out.pageHeight() && height <= out.pageHeight())
+        out.newPage();
+    for (qsizetype n = 0; n < count; ++n) {
+        int y0 = out.fit(out.y());
+        if (n > 0 && y0 < out.y()) {
+            printLineOf(0, y0);
+            y0 += out.lineHeight();
+        }
+        printLineOf(n, y0);
         out.setY(y0 + out.lineHeight());
     }
 }
@@ -331,20 +383,42 @@ void printDocument(PageWriter& out, const ListPrintJob& job)
         return;
 
     const PrintList& list = *job.list;
+    const int pageRight = out.pageWidth() - kListLeft;
     QVector<int> xs = columnPositions(list, out.pageWidth());
     if (job.columnRoom)
-        keepRoom(out, list, *job.columnRoom, job.fontSize, xs);
-    keepWordsWhole(out, list, job.fontSize, out.pageWidth() - kListLeft, xs);
+        keepRoom(out, list, *job.columnRoom, job.fontSize, pageRight, xs);
+    keepWordsWhole(out, list, job.fontSize, pageRight, xs);
     out.setFont(job.fontSize, true, false);
-    const QVector<int> rights = columnRights(xs, out.pageWidth() - kListLeft, out.textWidth(QStringLiteral("W")));
+    const QVector<int> rights = columnRights(xs, pageRight, out.textWidth(QStringLiteral("W")));
     QStringList captions;
-    for (const PrintColumn& column : list.columns)
-        captions << column.caption;
+    QStringList offPaper;
+    int unnamedOff = 0;
+    for (int c = 0; c < list.columns.size(); ++c) {
+        captions << list.columns[c].caption;
+        if (list.columns[c].width > 0 && xs[c] < 0) {
+            if (list.columns[c].caption.trimmed().isEmpty())
+                ++unnamedOff;
+            else
+                offPaper << list.columns[c].caption.trimmed();
+        }
+    }
+    if (unnamedOff > 0)
+        offPaper << (unnamedOff == 1 ? QStringLiteral("1 without a heading") : QStringLiteral("%1 without a heading").arg(unnamedOff));
     printCells(out, xs, rights, captions);
     out.rule(kListLeft, out.pageWidth() - kRuleRightGap, out.y());
     out.setFont(job.fontSize, false, false);
     for (const QStringList& row : list.rows)
         printCells(out, xs, rights, row);
+    QString foot = job.footText;
+    if (!offPaper.isEmpty()) {
+        if (!foot.isEmpty())
+            foot += kCrLf;
+        foot += QStringLiteral("Columns past the paper's edge, not printed: ") + offPaper.join(QStringLiteral(", "));
+    }
+    if (!foot.isEmpty()) {
+        out.printLine(0, QString());
+        printWrapped(out, foot, job.wrapWidth, kListLeft);
+    }
 }
 
 } // namespace

@@ -44,6 +44,7 @@ struct ListPrintJob {
     QString prefaceText;           // printed after the heading block when not empty
     QString bodyText;              // when not empty, printed (at 1000 twips) in place of the list
     std::optional<PrintList> list; // not read when a body text is given
+    QString footText;              // printed under the list's rows, wrapped as the preface
     // Set, no printed column is narrower than its heading or than the text given here for it, by
     // column (a date in the herd's form): a column too close to the one before it on the paper
     // moves right, and those after it with it. Unset, the columns stand where the screen has them.
@@ -64,6 +65,8 @@ QString ListTitleLine(const QString& title, bool omitAnimalName, const QString& 
 // program's QPrinter): sets the orientation, paints every page and ends the document. The stud
 // name comes from app().currentUser, the animal's name from app().currentAnimal, the date from
 // app().clock(). A new page starts when the next line does not fit; the heading is not repeated.
+// A row that fits on a page is kept whole on one; a list's column that cannot be printed is named
+// under the rows.
 // False when the device cannot be painted on (a file that cannot be written).
 bool PrintListOn(QPagedPaintDevice& device, const ListPrintJob& job);
 

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <algorithm>
@@ -57,14 +58,16 @@ bool renameOver(const QString& source, const QString& target)
     return std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
 }
 
-// The path with the slot digit that follows the animal's name (or its stem) in its file name set to slot.
-QString withSlot(const QString& path, const QString& animalName, int slot)
+// A JPEG holds no transparency: what shows through is white, as on paper, not black.
+QImage onWhite(const QImage& picture)
 {
-    const qsizetype nameStart = path.lastIndexOf(QLatin1Char('/')) + 1;
-    const qsizetype nameLength = PictureNameLength(path.mid(nameStart), animalName);
-    QString out = path;
-    out[nameStart + nameLength + 1] = QChar(ushort('0' + slot));
-    return out;
+    if (!picture.hasAlphaChannel())
+        return picture;
+    QImage flat(picture.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, picture);
+    return flat;
 }
 
 } // namespace
@@ -80,28 +83,13 @@ bool IsValidPictureLabel(const QString& label)
     return true;
 }
 
-QString PictureFileName(const QString& animalName, int slot, const QString& label)
-{
-    QString name = PictureNameStem(animalName) + QLatin1Char('(') + QString::number(slot) + QLatin1Char(')');
-    if (!label.isEmpty())
-        name += QStringLiteral(" [") + label + QLatin1Char(']');
-    return name + QStringLiteral(".jpg");
-}
-
 QStringList SlotPictureFiles(const QString& animalName, int slot)
 {
     const QString folder = PictureFolder();
-    static const QRegularExpression rest(QStringLiteral("^\\((\\d)\\)( \\[[^\\]]*\\])?\\.jpg$"),
-                                         QRegularExpression::CaseInsensitiveOption);
     QStringList files;
-    const QDir dir(folder);
-    for (const QString& name : dir.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name)) {
-        const qsizetype n = PictureNameLength(name, animalName);
-        if (n < 0)
-            continue;
-        const QRegularExpressionMatch m = rest.match(name.mid(n));
-        if (m.hasMatch() && m.captured(1).toInt() == slot)
-            files << dir.filePath(name);
+    for (const QString& name : AnimalPictureFiles(folder, animalName)) {
+        if (PictureSlot(animalName, name) == slot)
+            files << folder + name;
     }
     return files;
 }
@@ -128,7 +116,9 @@ PictureChangeResult ChangePicture(const QString& animalName, int slot, const QSt
 
     // The slot's files as they are now: another window may have filed one since this one read them.
     QStringList present = SlotPictureFiles(animalName, slot);
-    if (!previousFile.isEmpty() && QFileInfo(previousFile).isFile())
+    // The file the caller showed goes too, when it is this slot's by the rule: never another animal's.
+    if (!previousFile.isEmpty() && QFileInfo(previousFile).isFile() && PictureSlot(animalName, previousFile) == slot &&
+        !present.contains(previousFile))
         present << previousFile;
     const bool ownFile = std::any_of(present.cbegin(), present.cend(),
                                      [&](const QString& file) { return samePath(file, destination); });
@@ -136,8 +126,8 @@ PictureChangeResult ChangePicture(const QString& animalName, int slot, const QSt
         return {PictureChange::NameTaken, previousFile, {}};
 
     // Written beside it first, then put in its place in one step: the old picture stays until the
-    // new one is complete.
-    QTemporaryFile temporary(TemporaryTemplate(folder));
+    // new one is complete. It gets the permissions of the program's other files.
+    SaveFile temporary(destination);
     if (!temporary.open())
         return {PictureChange::Failed, previousFile, temporary.errorString()};
     if (IsJpegFile(chosenFile) || PictureFileFault(chosenFile) != PictureFault::None) {
@@ -161,15 +151,12 @@ PictureChangeResult ChangePicture(const QString& animalName, int slot, const QSt
             return {PictureChange::Failed, previousFile, PictureFaultText(chosenFile, fault)};
         QImageWriter writer(&temporary, "jpeg");
         writer.setQuality(92);
-        if (!writer.write(picture.hasAlphaChannel() ? picture.convertToFormat(QImage::Format_RGB32) : picture))
+        if (!writer.write(onWhite(picture)))
             return {PictureChange::Failed, previousFile,
                     writer.device()->errorString().isEmpty() ? writer.errorString() : writer.device()->errorString()};
     }
-    if (!temporary.flush())
+    if (!temporary.commit())
         return {PictureChange::Failed, previousFile, temporary.errorString()};
-    if (!renameOver(temporary.fileName(), destination))
-        return {PictureChange::Failed, previousFile, QString::fromLocal8Bit(std::strerror(errno))};
-    temporary.setAutoRemove(false);
     // One file for the slot.
     for (const QString& file : present) {
         if (!samePath(file, destination) && QFileInfo::exists(file))
@@ -185,12 +172,8 @@ bool RemovePicture(const QString& path)
 
 int PictureSlot(const QString& animalName, const QString& path)
 {
-    const QString file = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    const qsizetype n = PictureNameLength(file, animalName);
-    if (n < 0 || file.size() < n + 3 || file.at(n + 2) != QLatin1Char(')'))
-        return -1;
-    const QChar digit = file.at(n + 1);
-    return digit >= QLatin1Char('0') && digit <= QLatin1Char('9') ? digit.unicode() - '0' : -1;
+    const std::optional<PictureFileParts> parts = ReadPictureFileName(path, animalName);
+    return parts ? parts->slot : -1;
 }
 
 bool SwapPictures(const QString& animalName, const QString& picturePath, const QString& mainPicture)
@@ -219,10 +202,10 @@ bool SwapPictures(const QString& animalName, const QString& picturePath, const Q
             return true;
         }
     }
-    RenameFile(picturePath, withSlot(picturePath, animalName, 0));
+    RenameFile(picturePath, PictureFileNameWithSlot(picturePath, animalName, 0));
     if (parked.isEmpty())
         return true;
-    const QString target = withSlot(mainPicture, animalName, k);
+    const QString target = PictureFileNameWithSlot(mainPicture, animalName, k);
     if (!QFileInfo::exists(target) && QFile::rename(parked, target))
         return true;
     if (!QFileInfo::exists(mainPicture) && QFile::rename(parked, mainPicture))
@@ -234,14 +217,10 @@ bool SwapPictures(const QString& animalName, const QString& picturePath, const Q
 
 void ReadPictureSlots(Animal& animal)
 {
+    const std::array<QString, 10> files = FiledPictures(animal.name);
     for (int slot = 0; slot <= 9; ++slot) {
-        const QString path = animal.getSlotPicture(slot);
+        const QString& path = files[std::size_t(slot)];
         animal.pictureField(slot) = path;
-        QString label;
-        try {
-            label = path.isEmpty() ? QString() : Animal::getPictureLabel(path);
-        } catch (const AppError&) {
-        }
-        animal.picLabelField(slot) = label;
+        animal.picLabelField(slot) = PictureFileLabel(path).value_or(QString());
     }
 }

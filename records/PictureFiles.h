@@ -7,12 +7,9 @@
 
 class Animal;
 
-// An animal's pictures are files in dataFolder "my pics/", named by the animal's name as shown (a
-// long name by its stem, PictureNameStem), the slot in round brackets (0 the pedigree picture, 1 to
-// 8 the others), an optional blank and label in square brackets, and ".jpg":
-// "Rex(3) [at the show].jpg". Every picture is stored as a JPEG, whatever kind the user chose.
-// The animal record finds them (only ".jpg" names, letter case ignored); these functions write them.
-// The folder is PictureFolder (core/PictureRenames.h).
+// An animal's pictures are files in PictureFolder, named and read by the one rule of
+// core/PictureRenames.h (slot 0 the pedigree picture, 1 to 8 the others). Every picture is stored
+// as a JPEG, whatever kind the user chose; these functions write them.
 
 // The characters a label may not hold (besides control characters), as the label prompt names them.
 inline const QString kPictureLabelForbidden = QStringLiteral("[]()\\/:*?<>|\"");
@@ -21,12 +18,7 @@ bool IsValidPictureLabel(const QString& label);
 // The system's limit on a file name, in bytes.
 constexpr qsizetype kLongestPictureFileName = 255;
 
-// The file name for a picture of the animal: name(slot), " [label]" when the label is not empty, and
-// ".jpg". A long name gives its stem (PictureNameStem) in place of the whole name.
-QString PictureFileName(const QString& animalName, int slot, const QString& label);
-
-// The files of the folder that hold the slot of the animal: its name (or stem), the slot, an optional
-// label and ".jpg", letter case ignored. Two windows filing one slot could once leave two.
+// The files of the folder that hold the slot of the animal by the rule. Two windows filing one slot could once leave two.
 QStringList SlotPictureFiles(const QString& animalName, int slot);
 
 enum class PictureChange {
@@ -56,8 +48,7 @@ PictureChangeResult ChangePicture(const QString& animalName, int slot, const QSt
 // Deletes a picture file; false for an empty path or a file that could not be deleted.
 bool RemovePicture(const QString& path);
 
-// The slot in brackets right after the animal's name at the start of the file's name; -1 when the
-// file's name does not start with the name and a slot (letter case ignored).
+// The slot of the animal's picture file; -1 when the file is not the animal's by the rule.
 int PictureSlot(const QString& animalName, const QString& path);
 
 // Swaps the slot of the picture at picturePath with the pedigree picture mainPicture (slot 0):

@@ -302,6 +302,15 @@ PrintList DescendantsPage::printList() const
     return list;
 }
 
+int DescendantsPage::entriesNotPrinted() const
+{
+    int count = 0;
+    for (int i = 0; i < lstDescendants.size(); ++i)
+        if (lstDescendants[i])
+            count += i < kPrintedLists ? std::max(0, lstDescendants[i]->count() - kPrintedRows) : lstDescendants[i]->count();
+    return count;
+}
+
 void DescendantsPage::cmdDescendant_Print_Click()
 {
     ListPrintJob job;
@@ -312,5 +321,12 @@ void DescendantsPage::cmdDescendant_Print_Click()
     job.fontSize = kPrintFontSize;
     job.omitAnimalName = false;
     job.list = printList();
+    // The printout keeps its size: what it leaves out is counted under it.
+    if (const int left = entriesNotPrinted(); left > 0)
+        job.footText = QStringLiteral("%1 more not printed: the printout holds the first %2 of each of the first %3 "
+                                      "generations.")
+                           .arg(left)
+                           .arg(kPrintedRows)
+                           .arg(kPrintedLists);
     PrintListView(job);
 }

@@ -31,6 +31,8 @@ public:
     void cmdDescendant_Print_Click();
     // The list cmdDescendant_Print prints.
     PrintList printList() const;
+    // Entries of the lists that the printout leaves out.
+    int entriesNotPrinted() const;
 
     QVector<QListWidget*> lstDescendants; // 0 to 9
     QVector<QLabel*> lblDescendTitle;     // 0 to 9

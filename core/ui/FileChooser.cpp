@@ -4,7 +4,23 @@
 
 QString FileChooser::openFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(parent, title, folder, filter);
+    // The dialog shows each kind's name, not the patterns it matches by.
+    return QFileDialog::getOpenFileName(parent, title, folder, AnyCaseFilter(filter), nullptr,
+                                        QFileDialog::HideNameFilterDetails);
+}
+
+QString AnyCaseFilter(const QString& filter)
+{
+    QString out;
+    int depth = 0;
+    for (const QChar c : filter) {
+        depth += c == QLatin1Char('(') ? 1 : c == QLatin1Char(')') ? -1 : 0;
+        if (depth > 0 && c.isLetter() && c.toLower() != c.toUpper())
+            out += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
+        else
+            out += c;
+    }
+    return out;
 }
 
 QString FileChooser::saveFile(QWidget* parent, const QString& title, const QString& suggested, const QString& filter)

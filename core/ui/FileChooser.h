@@ -21,5 +21,9 @@ public:
 };
 
 FileChooser& fileChooser();
+
+// The filter with every letter of its patterns in both cases ("*.jpg" as "*.[jJ][pP][gG]"): a
+// desktop's own dialog matches names exactly, and a camera names its photos "IMG_0042.JPG".
+QString AnyCaseFilter(const QString& filter);
 // Replaces the program's chooser; returns the previous one.
 std::unique_ptr<FileChooser> setFileChooser(std::unique_ptr<FileChooser> chooser);

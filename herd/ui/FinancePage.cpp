@@ -278,6 +278,6 @@ void FinancePage::cmdExpenditure_print_Click()
     job.orientation = QPageLayout::Landscape;
     job.wrapWidth = 200;
     job.fontSize = 8;
-    job.prefaceText = lblExpendInfo->text() + QStringLiteral("\r\n");
+    job.prefaceText = QStringLiteral("\r\n") + lblExpendInfo->text();
     PrintListPage(job, lstExpend);
 }

@@ -109,8 +109,8 @@ void frmSplash::GetRandomPicture()
 {
     if (app().dataFolder.isEmpty())
         return;
-    const QString folder = app().dataFolder + QStringLiteral("my pics/");
-    GetFileList(folder, QStringLiteral("*.jpg"));
+    const QString folder = PictureFolder();
+    GetFileList(folder, PictureFilePattern());
     QStringList names = app().fileList;
     names.removeAll(QString());
     if (names.isEmpty())

@@ -2,6 +2,7 @@
 #include "mainwindow/ui/frmTree.h"
 
 #include "core/Animal.h"
+#include "core/PictureRenames.h"
 #include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/DataFile.h"
@@ -25,6 +26,7 @@
 #include "pedigree/ui/FamilyTreePage.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QMenu>
@@ -484,7 +486,7 @@ void frmTree::mnuPersonal_folder_Click()
 
 void frmTree::mnuMyPics_Click()
 {
-    openProgramFolder(app().dataFolder + QStringLiteral("my pics"));
+    openProgramFolder(QDir::cleanPath(PictureFolder()));
 }
 
 void frmTree::mnu_HTML_Click()

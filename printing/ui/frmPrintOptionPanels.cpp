@@ -284,17 +284,18 @@ void frmPrint::cmdChangeBk_Click()
     const QString chosen = fileChooser().openFile(this, QStringLiteral("Choose Image"), app().imagesFolder, PictureFileFilter());
     if (chosen.isEmpty() || !isPicture(chosen))
         return;
+    // Another picture of that name in the folder is replaced only when the user agrees, as for a logo.
+    const QString destination = app().imagesFolder + chosenName(chosen);
+    const bool alreadyThere = QFileInfo(destination).canonicalFilePath() == QFileInfo(chosen).canonicalFilePath();
+    const QString name = CopyIntoImagesFolder(chosen);
+    if (name.isEmpty())
+        return;
     changedTemplate = true;
-    const QString name = chosenName(chosen);
     cboBackground->setEditText(name);
-    const QString destination = app().imagesFolder + name;
-    if (!QFile::exists(destination)) {
-        EnsureFolder(app().imagesFolder);
-        if (QFile::copy(chosen, destination))
-            MsgBox(QStringLiteral("Your picture choice has been copied to your 'images' folder:") + QLatin1Char('\r')
-                       + destination,
-                   Prompt::Buttons::Ok, Prompt::Icon::Information, QStringLiteral("File Copied"));
-    }
+    if (!alreadyThere)
+        MsgBox(QStringLiteral("Your picture choice has been copied to your 'images' folder:") + QLatin1Char('\r')
+                   + destination,
+               Prompt::Buttons::Ok, Prompt::Icon::Information, QStringLiteral("File Copied"));
     RefreshPreview();
 }
 

@@ -217,9 +217,16 @@ void IndividualPage::getThumbnail(int index, const QString& fileName)
 {
     QLabel* thumb = imgCavy[index];
     int maximum = twipsWide(imgCavy[kThumbnailModel]);
+    const QSize box = imgCavy[kThumbnailModel]->size();
     if (!FitPictureToImage(thumb, fileName, maximum, true)) {
         // An empty slot, or a file that is no picture, is a blank box to put a picture in.
-        thumb->resize(imgCavy[kThumbnailModel]->size());
+        thumb->resize(box);
+    } else if (thumb->width() < box.width() / 4 || thumb->height() < box.height() / 4) {
+        // A very wide or tall picture would leave a line too thin to click: the box keeps its
+        // size and shows the picture in its middle.
+        thumb->setScaledContents(false);
+        thumb->setAlignment(Qt::AlignCenter);
+        thumb->resize(box);
     }
     m_thumbSizes[index] = thumb->size();
     thumb->show();

@@ -402,7 +402,16 @@ void tst_Animal::pictureFiles()
     const Animal bob = load(QStringLiteral("Bob"));
     QCOMPARE(bob.picture_1, m_pics + QStringLiteral("Bob(1).jpg"));
     QCOMPARE(bob.picture_5, m_pics + QStringLiteral("Bob(5).jpg"));
-    QCOMPARE(bob.getPictureFileName(QStringLiteral("bob(5)")), m_pics + QStringLiteral("Bob(5).jpg"));
+    QCOMPARE(bob.getSlotPicture(5), m_pics + QStringLiteral("Bob(5).jpg"));
+
+    // Rex [UK]'s pedigree picture, without a label, and none of Rex's.
+    touch(QStringLiteral("Rex [UK](0).jpg"));
+    AddAnimal(QStringLiteral("Rex [UK]"));
+    AddAnimal(QStringLiteral("Rex"));
+    const Animal uk = load(QStringLiteral("Rex [UK]"));
+    QCOMPARE(uk.picture, m_pics + QStringLiteral("Rex [UK](0).jpg"));
+    QCOMPARE(uk.picLabel, QString());
+    QCOMPARE(load(QStringLiteral("Rex")).picture, QString());
 }
 
 void tst_Animal::pictureLabel_data()
@@ -417,6 +426,10 @@ void tst_Animal::pictureLabel_data()
     QTest::newRow("closing before opening") << "/p/Bella(0) ]x[.jpg" << QString();
     QTest::newRow("brackets in the folder") << "/home/[me]/my pics/Bella(0).jpg" << QString();
     QTest::newRow("folder and file brackets") << "/home/[me]/my pics/Bella(0) [Top].jpg" << "Top";
+    // The label is read after the slot: brackets in the animal's name are no label.
+    QTest::newRow("brackets in the name") << "/p/my pics/Rex [UK](0).jpg" << QString();
+    QTest::newRow("name and label brackets") << "/p/my pics/Rex [UK](0) [head].jpg" << "head";
+    QTest::newRow("label before the slot") << "/p/my pics/Rex [UK](0)(1).jpg" << QString();
 }
 
 void tst_Animal::pictureLabel()

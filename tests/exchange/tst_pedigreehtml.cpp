@@ -2,6 +2,7 @@
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/PictureRenames.h"
+#include "core/ScreenPicture.h"
 #include "core/User.h"
 #include "exchange/PedigreeHtml.h"
 #include "printing/PrintSettings.h"
@@ -87,6 +88,7 @@ private Q_SLOTS:
     void generationsAndCells();
     void pageSkeletonAndSaving();
     void picturesChampionsAndWords();
+    void ancestorPicturesAreTheFiledOnes();
     void importAddsNewAnimalsOnly();
     void importFaults();
     void importReadsBackDoubleQuotes();
@@ -397,6 +399,29 @@ void tst_PedigreeHtml::picturesChampionsAndWords()
     // The next page without champions has no note.
     show(QStringLiteral("S3"));
     QVERIFY(!BuildPedigreeHtml().contains(QStringLiteral("Champions are shown in red")));
+}
+
+// Each ancestor's picture is the file filed for it: named by the name as shown (an apostrophe as
+// typed, though stored as "$"), with or without a label; another animal's file never stands in.
+void tst_PedigreeHtml::ancestorPicturesAreTheFiledOnes()
+{
+    AddAnimal(QStringLiteral("Kit"), {{"ps", "O$Brien"}, {"pd", "Bella"}});
+    AddAnimal(QStringLiteral("O$Brien"), {{"ps", "Bella(1)"}});
+    AddAnimal(QStringLiteral("Bella"));
+    AddAnimal(QStringLiteral("Bella(1)"));
+    const QString pics = PictureFolder();
+    savePicture(pics + QStringLiteral("O'Brien(0).jpg"), QSize(60, 40));
+    savePicture(pics + QStringLiteral("Bella(0) [head].jpg"), QSize(40, 80));
+    savePicture(pics + QStringLiteral("Bella(1)(0).jpg"), QSize(90, 60));
+    show(QStringLiteral("Kit"));
+
+    const QString page = BuildPedigreeHtml();
+    const QString folder = app().dataFolder + QStringLiteral("html/Kit_files/");
+    QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
+             (QStringList{"Bella(0).jpg", "Bella(1)(0).jpg", "O$Brien(0).jpg"}));
+    QCOMPARE(PictureSize(folder + QStringLiteral("Bella(0).jpg")), QSize(40, 80));
+    QVERIFY(page.contains(QStringLiteral("src='Kit_files/O$Brien(0).jpg'></a><br> O'Brien <br>")));
+    QVERIFY(page.contains(QStringLiteral("src='Kit_files/Bella(1)(0).jpg'></a><br> Bella(1) <br>")));
 }
 
 void tst_PedigreeHtml::importAddsNewAnimalsOnly()

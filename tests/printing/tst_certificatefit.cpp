@@ -52,6 +52,36 @@ bool overlap(const PdfWord& a, const PdfWord& b)
     return a.page == b.page && a.x < b.right - 1 && b.x < a.right - 1 && a.y < b.bottom - 1 && b.y < a.bottom - 1;
 }
 
+// The page as the designer builds it for a built-in layout, its stored positions too when asked.
+void buildForLayout(CertificatePage& page, int index, bool withPositions)
+{
+    const PrintSettings settings = BuiltInLayout(index);
+    page.inputs.generationChoice = settings.generationChoice;
+    page.inputs.options.setFieldChoices(settings.FieldChoices);
+    if (BuiltInLayoutWrap(index) >= 0)
+        page.inputs.options.wrapWidth = BuiltInLayoutWrap(index);
+    if (withPositions)
+        page.inputs.objectPositions = settings.objectPositions;
+    page.build(true);
+}
+
+// Prints the page into pdf on paper of that size; the fit as measured for the printed paper.
+CertificateFit printToPdf(PedigreePageParameters& p, CertificatePage& page, const QString& pdf, int paper)
+{
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+        PagedTarget target(writer);
+        p.target = &target;
+        p.page = &page;
+        p.setPrinterOrientation = [&](QPageLayout::Orientation o) { writer.setPageOrientation(o); };
+        PrintPedigreePage(p);
+    }
+    p.target = nullptr;
+    p.setPrinterOrientation = nullptr;
+    return FitCertificateTexts(p, PdfPageSize(pdf) * 20);
+}
+
 } // namespace
 
 class tst_CertificateFit : public QObject {
@@ -61,6 +91,8 @@ private Q_SLOTS:
     void cleanupTestCase() { m_env.reset(); }
     void textsAreWholeOrCutWithAWarning_data();
     void textsAreWholeOrCutWithAWarning();
+    void subjectBoxKeepsItsWordsWhole_data();
+    void subjectBoxKeepsItsWordsWhole();
 
 private:
     // The herd of the rows with ordinary or longest texts, made once for all rows of its kind.
@@ -161,33 +193,17 @@ void tst_CertificateFit::textsAreWholeOrCutWithAWarning()
 
     // The page as the designer builds it for the layout, with a free text line typed on it.
     const int index = BuiltInLayoutIndex(layout);
-    const PrintSettings settings = BuiltInLayout(index);
     CertificatePage page;
-    page.inputs.generationChoice = settings.generationChoice;
-    page.inputs.options.setFieldChoices(settings.FieldChoices);
-    if (BuiltInLayoutWrap(index) >= 0)
-        page.inputs.options.wrapWidth = BuiltInLayoutWrap(index);
-    page.build(true);
+    buildForLayout(page, index, false);
     CertificatePage::setText(page.item(PageItemKind::BreedCertificate), freeText);
 
     const QString pdf = m_env->home() + QStringLiteral("/certificate.pdf");
-    PedigreePageParameters p = PageParametersFromLayout(settings);
+    PedigreePageParameters p = PageParametersFromLayout(BuiltInLayout(index));
     if (half)
         p.orientation = 2;
     p.showNotes = longest ? 1 : 0;
-    {
-        QPdfWriter writer(pdf);
-        writer.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
-        PagedTarget target(writer);
-        p.target = &target;
-        p.page = &page;
-        p.setPrinterOrientation = [&](QPageLayout::Orientation o) { writer.setPageOrientation(o); };
-        PrintPedigreePage(p);
-    }
-    p.target = nullptr;
-    p.setPrinterOrientation = nullptr;
+    const CertificateFit fit = printToPdf(p, page, pdf, paper);
     const QSizeF paperTwips = PdfPageSize(pdf) * 20;
-    const CertificateFit fit = FitCertificateTexts(p, paperTwips);
     const QList<PdfWord> printed = PdfWords(pdf);
 
     // On the paper, and no word over another.
@@ -228,6 +244,78 @@ void tst_CertificateFit::textsAreWholeOrCutWithAWarning()
     QCOMPARE(printedLetters, textLetters - fit.leftOut);
     if (!longest && !half)
         QVERIFY2(fit.leftOut == 0, qPrintable(fit.cutParts.join(QLatin1Char(','))));
+}
+
+void tst_CertificateFit::subjectBoxKeepsItsWordsWhole_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<int>("edge");
+    QTest::addColumn<double>("subjectSize"); // points as chosen; 0: the layout's
+    for (const QString& name : BuiltInLayoutNames())
+        for (int edge : {0, 5, 15, 25})
+            QTest::addRow("%s, blank edge %d %%", qPrintable(name), edge) << name << edge << 0.0;
+    // 9.3 pt on paper, where "Hillside" once broke inside the word while a smaller size held it whole.
+    QTest::addRow("Default, subject at 9.3 pt on paper") << QStringLiteral("Default") << 5 << 12.1;
+}
+
+// The subject's box beside the connector to its parents, on every layout and blank edge: each of
+// its words prints whole (the box set smaller first), or the box is cut at a word and the cut is
+// counted for the warning.
+void tst_CertificateFit::subjectBoxKeepsItsWordsWhole()
+{
+    QFETCH(QString, layout);
+    QFETCH(int, edge);
+    QFETCH(double, subjectSize);
+    if (m_herdOf != 2) {
+        NewDataFile(QStringLiteral("Subject"));
+        auto u = std::make_shared<User>();
+        u->Animaltype = QStringLiteral("Rabbit");
+        u->Stud = QStringLiteral("Hillside Stud");
+        u->Country = QStringLiteral("United Kingdom");
+        app().currentUser = u;
+        for (int slot = 1; slot <= 6; ++slot)
+            AddAnimal(QStringLiteral("Duke G S%1").arg(slot), {{"sex", slot % 2 ? "male" : "female"}});
+        AddAnimal(QStringLiteral("Hillside Bella"), {{"sex", "female"}, {"ps", "Duke G S1"}, {"pd", "Duke G S2"},
+                                                     {"DOB", "2024-10-27"}, {"breed", "Netherland Dwarf"},
+                                                     {"colour", "Broken Fawn"}, {"tag", "HB7"}});
+        app().currentAnimal = std::make_shared<Animal>();
+        QVERIFY(app().currentAnimal->SetCurrentAnimal(QStringLiteral("Hillside Bella")));
+        m_herdOf = 2;
+    }
+    const int index = BuiltInLayoutIndex(layout);
+    CertificatePage page;
+    buildForLayout(page, index, true);
+    const QString text = page.box(0).text;
+    QVERIFY2(text.contains(QLatin1String("27/10/2024")) && text.contains(QLatin1String("Netherland")), qPrintable(text));
+
+    PedigreePageParameters p = PageParametersFromLayout(BuiltInLayout(index));
+    p.scaleX = p.scaleY = PageScaleForMargin(QString::number(edge));
+    if (subjectSize > 0)
+        p.subject.size = subjectSize;
+    const QString pdf = m_env->home() + QStringLiteral("/subject.pdf");
+    const CertificateFit fit = printToPdf(p, page, pdf, QPageSize::A4);
+    int subjectIndex = -1;
+    for (int i = 0; i < page.items().size(); ++i)
+        if (page.items()[i].kind == PageItemKind::Box && page.items()[i].index == 0)
+            subjectIndex = i;
+    const FittedLabel fitted = fit.labels.value(subjectIndex);
+    const QStringList shown = fitted.lines.join(QLatin1Char(' ')).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QSet<QString> printed;
+    for (const PdfWord& w : PdfWords(pdf))
+        printed.insert(w.text);
+    const QStringList words = QString(text).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '))
+                                  .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList broken;
+    for (const QString& word : words)
+        if (!shown.contains(word) || !printed.contains(word))
+            broken << word;
+    if (fitted.leftOut > 0) {
+        QVERIFY(fit.cutParts.join(QLatin1Char(',')).contains(QLatin1String("Hillside Bella")));
+        QVERIFY(fitted.lines.isEmpty() || fitted.lines.join(QString()).contains(kEllipsis));
+        return;
+    }
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char(',')) + QStringLiteral(" in ") + fitted.lines.join(QLatin1Char('|'))
+                                          + QStringLiteral(" at %1").arg(fitted.sizeShare)));
 }
 
 QTEST_MAIN(tst_CertificateFit)

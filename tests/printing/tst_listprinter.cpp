@@ -81,6 +81,11 @@ private Q_SLOTS:
     void bodyTextReplacesTheList();
     void longListRunsOverPages();
     void cellsWrapWithinTheirColumns();
+    void rowsStayWholeOnOnePage();
+    void rowTallerThanAPageRepeatsItsFirstLine();
+    void bodyTextKeepsEveryLineBreak_data();
+    void bodyTextKeepsEveryLineBreak();
+    void longHeadingKeepsTheLaterColumns();
     void fitTextToPrintWidth();
 };
 
@@ -155,8 +160,11 @@ void tst_ListPrinter::columnsFollowTheScreen()
     QCOMPARE(at(QStringLiteral("Buck")), at(QStringLiteral("Sex")));
     QVERIFY(qAbs(at(QStringLiteral("Cage")) - 0.45 * kLandscapeWidth) < 20);
     QVERIFY(qAbs(at(QStringLiteral("C7")) - 0.45 * kLandscapeWidth) < 20);
-    // A column moved past the list's right edge falls off the paper.
-    QCOMPARE(at(QStringLiteral("Gone")), -1.0);
+    // A column moved past the list's right edge falls off the paper, and a line under the rows
+    // names it.
+    QVERIFY(!findWord(words, QStringLiteral("x")));
+    QVERIFY(findWord(words, QStringLiteral("Gone")) && findWord(words, QStringLiteral("Gone"))->y > findWord(words, QStringLiteral("Buck"))->y);
+    QVERIFY(PdfText(pdf).simplified().endsWith(QLatin1String("Columns past the paper's edge, not printed: Gone")));
     // Cells of one row share a line; the row is under the headers.
     const PdfWord* buck = findWord(words, QStringLiteral("Buck"));
     const PdfWord* cage = findWord(words, QStringLiteral("C7"));
@@ -304,6 +312,111 @@ void tst_ListPrinter::cellsWrapWithinTheirColumns()
     for (const QString& word : details.split(QLatin1Char(' ')))
         QVERIFY2(findWord(words, word), qPrintable(word));
     QVERIFY(findWord(words, QStringLiteral("Château")));
+}
+
+// Rows of three lines each over several pages: every row's lines on one page, one under the other.
+void tst_ListPrinter::rowsStayWholeOnOnePage()
+{
+    Printout out;
+    PrintList list{1000, {{QStringLiteral("Name"), 500, 0}, {QStringLiteral("Notes"), 500, 500}}, {}};
+    for (int i = 0; i < 70; ++i)
+        list.rows << QStringList{QStringLiteral("Bramble%1").arg(i),
+                                 QStringLiteral("top%1\nmiddle%1\r\nfoot%1").arg(i)};
+    const QString pdf = out.print(listJob(list));
+    QVERIFY(PdfPageCount(pdf) >= 2);
+    const QList<PdfWord> words = PdfWords(pdf);
+    for (int i = 0; i < 70; ++i) {
+        const PdfWord* name = findWord(words, QStringLiteral("Bramble%1").arg(i));
+        const PdfWord* top = findWord(words, QStringLiteral("top%1").arg(i));
+        const PdfWord* middle = findWord(words, QStringLiteral("middle%1").arg(i));
+        const PdfWord* foot = findWord(words, QStringLiteral("foot%1").arg(i));
+        QVERIFY(name && top && middle && foot);
+        QVERIFY2(name->page == foot->page && top->page == foot->page && middle->page == foot->page,
+                 qPrintable(QStringLiteral("row %1 split").arg(i)));
+        QVERIFY(qAbs(name->y - top->y) < 5 && top->y < middle->y && middle->y < foot->y);
+    }
+}
+
+// A cell of 150 lines runs over the next page, which starts with the row's first line again.
+void tst_ListPrinter::rowTallerThanAPageRepeatsItsFirstLine()
+{
+    Printout out;
+    QStringList lines;
+    for (int i = 0; i < 150; ++i)
+        lines << QStringLiteral("line%1").arg(i);
+    PrintList list{1000, {{QStringLiteral("Name"), 500, 0}, {QStringLiteral("Notes"), 500, 500}},
+                   {{QStringLiteral("Hillside"), lines.join(QLatin1Char('\n'))}, {QStringLiteral("Bramble"), QStringLiteral("after")}}};
+    const QString pdf = out.print(listJob(list));
+    const QList<PdfWord> words = PdfWords(pdf);
+    QVERIFY(PdfPageCount(pdf) >= 2);
+    QList<PdfWord> second;
+    for (const PdfWord& w : words)
+        if (w.page == 2)
+            second << w;
+    std::sort(second.begin(), second.end(), [](const PdfWord& a, const PdfWord& b) { return a.y < b.y || (a.y == b.y && a.x < b.x); });
+    QVERIFY(second.size() > 3);
+    QCOMPARE(second[0].text, QStringLiteral("Hillside"));
+    QCOMPARE(second[1].text, QStringLiteral("line0"));
+    QVERIFY(second[2].text.startsWith(QLatin1String("line")) && second[2].text != QLatin1String("line0"));
+    for (int i = 0; i < 150; ++i)
+        QVERIFY(findWord(words, lines[i]));
+    QVERIFY(findWord(words, QStringLiteral("after")));
+}
+
+void tst_ListPrinter::bodyTextKeepsEveryLineBreak_data()
+{
+    QTest::addColumn<QString>("lineBreak");
+    QTest::newRow("LF") << QStringLiteral("\n");
+    QTest::newRow("CR LF") << QStringLiteral("\r\n");
+    QTest::newRow("CR") << QStringLiteral("\r");
+}
+
+// A note of five short lines prints as five lines at the body's left edge, an empty line kept.
+void tst_ListPrinter::bodyTextKeepsEveryLineBreak()
+{
+    QFETCH(QString, lineBreak);
+    Printout out;
+    ListPrintJob job;
+    job.title = QStringLiteral("Health Notes");
+    job.fontSize = 10;
+    job.bodyText = QStringList{QStringLiteral("Coughing"), QStringLiteral("batch 44A"), QString(), QStringLiteral("15/04/2026"),
+                               QStringLiteral("Wormed")}
+                       .join(lineBreak);
+    const QList<PdfWord> words = PdfWords(out.print(job));
+    const QStringList firsts{QStringLiteral("Coughing"), QStringLiteral("batch"), QStringLiteral("15/04/2026"), QStringLiteral("Wormed")};
+    QList<double> ys;
+    for (const QString& first : firsts) {
+        const PdfWord* w = findWord(words, first);
+        QVERIFY2(w, qPrintable(first));
+        QVERIFY2(qAbs(w->x - 1000) < 20, qPrintable(first));
+        ys << w->y;
+    }
+    const double line = ys[1] - ys[0];
+    QVERIFY(line > 100);
+    QVERIFY(qAbs(ys[2] - ys[1] - 2 * line) < 5); // the empty line
+    QVERIFY(qAbs(ys[3] - ys[2] - line) < 5);
+}
+
+// A custom field heading of 300 letters with room kept for the headings: the columns after it still
+// print on the paper, their headings and cells whole.
+void tst_ListPrinter::longHeadingKeepsTheLaterColumns()
+{
+    Printout out;
+    const QString heading = QStringLiteral("Remarks ").repeated(38).left(300);
+    PrintList list{1000,
+                   {{QStringLiteral("Name"), 200, 0}, {heading, 200, 200}, {QStringLiteral("Cage"), 200, 400},
+                    {QStringLiteral("Colour"), 200, 600}, {QStringLiteral("Weight"), 200, 800}},
+                   {{QStringLiteral("Bella"), QStringLiteral("calm"), QStringLiteral("C7"), QStringLiteral("Agouti"), QStringLiteral("950")}}};
+    ListPrintJob job = listJob(list);
+    job.columnRoom = QMap<int, QString>{{0, QStringLiteral("27/10/2024")}};
+    const QString pdf = out.print(job);
+    const QList<PdfWord> words = PdfWords(pdf);
+    for (const QString& text : {"Cage", "Colour", "Weight", "C7", "Agouti", "950", "calm"}) {
+        const PdfWord* w = findWord(words, text);
+        QVERIFY2(w, qPrintable(text));
+        QVERIFY2(w->right <= kLandscapeWidth, qPrintable(text));
+    }
+    QVERIFY(!PdfText(pdf).contains(QLatin1String("not printed")));
 }
 
 void tst_ListPrinter::fitTextToPrintWidth()

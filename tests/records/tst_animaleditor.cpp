@@ -337,12 +337,14 @@ void tst_AnimalEditor::picturesBelongByNameAndDigits()
     NewDataFile();
     const qint64 bella = AddAnimal(QStringLiteral("Bella"));
     AddAnimal(QStringLiteral("Bella(UK)"));
-    for (const QString& file : {QStringLiteral("Bella(0).jpg"), QStringLiteral("bella(12) [show].jpg"),
+    // A slot is one digit: "(12)" is no slot of Bella's.
+    for (const QString& file : {QStringLiteral("Bella(0).jpg"), QStringLiteral("bella(7) [show].jpg"),
                                 QStringLiteral("Bella(UK)(0).jpg"), QStringLiteral("Bella(UK)(1).jpg"),
-                                QStringLiteral("Bella().jpg"), QStringLiteral("Bella(1x).jpg")})
+                                QStringLiteral("Bella().jpg"), QStringLiteral("Bella(1x).jpg"),
+                                QStringLiteral("Bella(12) [show].jpg")})
         touch(file);
     QCOMPARE(AnimalPictureFiles(picturesFolder(), QStringLiteral("Bella")),
-             (QStringList{"Bella(0).jpg", "bella(12) [show].jpg"}));
+             (QStringList{"Bella(0).jpg", "bella(7) [show].jpg"}));
     QCOMPARE(AnimalPictureFiles(picturesFolder(), QStringLiteral("Bella(UK)")),
              (QStringList{"Bella(UK)(0).jpg", "Bella(UK)(1).jpg"}));
 
@@ -352,8 +354,8 @@ void tst_AnimalEditor::picturesBelongByNameAndDigits()
     QVERIFY(record.SetCurrentAnimal(QStringLiteral("Bella")));
     record.name = QStringLiteral("Belle");
     QVERIFY(SaveEditedAnimal(record, true, QStringLiteral("Bella"), NameCarry::Rename));
-    QCOMPARE(pictures(), (QStringList{"Bella().jpg", "Bella(1x).jpg", "Bella(UK)(0).jpg", "Bella(UK)(1).jpg",
-                                      "Belle(0).jpg", "Belle(12) [show].jpg"}));
+    QCOMPARE(pictures(), (QStringList{"Bella().jpg", "Bella(12) [show].jpg", "Bella(1x).jpg", "Bella(UK)(0).jpg",
+                                      "Bella(UK)(1).jpg", "Belle(0).jpg", "Belle(7) [show].jpg"}));
     QCOMPARE(ColumnValues("SELECT picture FROM tree WHERE id = " + QString::number(bella)),
              QStringList{picturesFolder() + QStringLiteral("Belle(0).jpg")});
     QVERIFY(!QFile::exists(PictureRenameRecordPath()));
@@ -364,7 +366,8 @@ void tst_AnimalEditor::picturesBelongByNameAndDigits()
     QVERIFY(record.SetCurrentAnimal(QStringLiteral("Belle")));
     record.Delete();
     QCOMPARE(env.prompt().shown.size(), 2);
-    QCOMPARE(pictures(), (QStringList{"Bella().jpg", "Bella(1x).jpg", "Bella(UK)(0).jpg", "Bella(UK)(1).jpg"}));
+    QCOMPARE(pictures(), (QStringList{"Bella().jpg", "Bella(12) [show].jpg", "Bella(1x).jpg", "Bella(UK)(0).jpg",
+                                      "Bella(UK)(1).jpg"}));
 }
 
 void tst_AnimalEditor::renameCutOffByACrashIsFinished()

@@ -253,9 +253,11 @@ void tst_frmList::columnsHoldHeadingsAndDates_data()
 {
     QTest::addColumn<int>("filledAt");  // the window's width when the list was filled; 0 as opened
     QTest::addColumn<int>("printedAt"); // its width when printed; 0 unchanged
-    QTest::newRow("as opened on the test screen") << 0 << 0;
-    QTest::newRow("1000 wide, on a 1024 screen") << 1000 << 0;
-    QTest::newRow("widened to 1800 before printing") << 0 << 1800;
+    QTest::addColumn<bool>("longHeading"); // the first custom field named with 300 letters
+    QTest::newRow("as opened on the test screen") << 0 << 0 << false;
+    QTest::newRow("1000 wide, on a 1024 screen") << 1000 << 0 << false;
+    QTest::newRow("widened to 1800 before printing") << 0 << 1800 << false;
+    QTest::newRow("a custom field heading of 300 letters") << 0 << 0 << true;
 }
 
 // Every heading, date and sex word reads whole on the screen, and on paper none runs into the next
@@ -264,8 +266,11 @@ void tst_frmList::columnsHoldHeadingsAndDates()
 {
     QFETCH(int, filledAt);
     QFETCH(int, printedAt);
+    QFETCH(bool, longHeading);
     Herd herd;
     app().currentUser->CustomName2 = QStringLiteral("Registration");
+    if (longHeading)
+        app().currentUser->CustomName1 = QStringLiteral("Ear tattoo ").repeated(28).left(300);
     ScriptedFileChooser& files = ScriptedFileChooser::install();
     frmList* w = herd.openList();
     QVERIFY(w);
@@ -278,7 +283,7 @@ void tst_frmList::columnsHoldHeadingsAndDates()
     int columns = 0;
     for (int c = 1; c < list->columnCount(); ++c) {
         columns += header->sectionSize(c);
-        if (!list->headerItem()->text(c).isEmpty())
+        if (!list->headerItem()->text(c).isEmpty() && !longHeading)
             QVERIFY2(header->sectionSize(c) >= header->sectionSizeHint(c),
                      qPrintable(list->headerItem()->text(c) + QStringLiteral(" %1 < %2").arg(header->sectionSize(c)).arg(header->sectionSizeHint(c))));
     }
@@ -286,7 +291,7 @@ void tst_frmList::columnsHoldHeadingsAndDates()
     for (int c : {2, 3}) // the sex words and the dates
         QVERIFY2(header->sectionSize(c) >= view->sizeHintForColumn(c),
                  qPrintable(QStringLiteral("%1: %2 < %3").arg(c).arg(header->sectionSize(c)).arg(view->sizeHintForColumn(c))));
-    QVERIFY(columns <= list->viewport()->width() + 1);
+    QVERIFY(columns <= list->viewport()->width() + 1 || longHeading); // a screen cannot show 300 letters whole
 
     if (printedAt > 0)
         w->resize(printedAt, w->height());
@@ -301,8 +306,16 @@ void tst_frmList::columnsHoldHeadingsAndDates()
     QStringList printed;
     for (const PdfWord& word : words)
         printed << word.text;
-    for (const char* whole : {"Identification", "Registration", "05/11/2024", "01/03/2025", "Colour", "undefined"})
-        QVERIFY2(printed.contains(QLatin1String(whole)), qPrintable(printed.join(QLatin1Char(' '))));
+    for (const char* whole : {"Identification", "Registration", "05/11/2024", "01/03/2025", "Colour", "undefined", "B's"})
+        QVERIFY2(printed.contains(QLatin1String(whole)) || (longHeading && printed.contains(whole + QStringLiteral(","))),
+                 qPrintable(printed.join(QLatin1Char(' '))));
+    // On the paper, every word; a column that the list's width leaves past the paper's edge (the
+    // 300 letters widen their column on the screen) is named under the rows.
+    const double paperWidth = PdfPageSize(pdf).width() * 20;
+    for (const PdfWord& word : words)
+        QVERIFY2(word.right <= paperWidth, qPrintable(word.text));
+    const QString text = PdfText(pdf).simplified();
+    QCOMPARE(text.contains(QLatin1String("Columns past the paper's edge, not printed: Registration")), longHeading);
     // Words of one line keep apart.
     for (int i = 0; i < words.size(); ++i) {
         for (int j = i + 1; j < words.size(); ++j) {

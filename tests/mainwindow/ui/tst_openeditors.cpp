@@ -31,6 +31,7 @@
 #include "records/ui/frmWeight.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
+#include "support/PictureMenu.h"
 #include "support/RecordLists.h"
 #include "support/ScriptedFileChooser.h"
 #include "support/TestEnv.h"
@@ -174,22 +175,6 @@ void store(const Editor& e, QWidget* w)
         e.act(w);
     else
         QTest::mouseClick(e.save(w), Qt::LeftButton);
-}
-
-// Right-clicks the thumbnail and picks the item of the pop-up menu, as a user does.
-void pictureMenu(IndividualPage* p, int thumbnail, const QString& item)
-{
-    QTest::mouseClick(p->imgCavy[thumbnail], Qt::RightButton, {}, p->imgCavy[thumbnail]->rect().center());
-    QMenu* menu = p->mnuPictureOptions;
-    QVERIFY(menu);
-    QTRY_VERIFY(menu->isVisible());
-    QAction* action = nullptr;
-    for (QAction* a : menu->actions())
-        if (a->text() == item)
-            action = a;
-    QVERIFY2(action, qPrintable(item));
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-    QTRY_VERIFY(!menu->isVisible());
 }
 
 const QList<Editor>& editors()
@@ -343,7 +328,7 @@ const QList<Editor>& editors()
              return main ? main->fmeIndividual : nullptr;
          },
          {}, "", picturedAnimals, {}, "",
-         [](QWidget* w) { pictureMenu(static_cast<IndividualPage*>(w), 1, QStringLiteral("Add / Change")); }},
+         [](QWidget* w) { PickPictureMenuItem(static_cast<IndividualPage*>(w), 1, QStringLiteral("Add / Change")); }},
         {"pedigree web page", // the export of the animal the main window shows
          [](Herd&) -> QWidget* {
              return ShowRecordPage(QStringLiteral("Individual"), {QStringLiteral("Bella"), QStringLiteral("Rex")});
@@ -696,7 +681,7 @@ void tst_OpenEditors::individualPagePicturesFollowARename()
     renameElsewhere(QStringLiteral("Bella"), QStringLiteral("Bella Rose"));
     QCOMPARE(QDir(PictureFolder()).entryList(QDir::Files, QDir::Name),
              (QStringList{"Bella Rose(0) [head].jpg", "Bella Rose(3) [side].jpg"}));
-    pictureMenu(main->fmeIndividual, 4, item);
+    PickPictureMenuItem(main->fmeIndividual, 4, item);
     QCOMPARE(QDir(PictureFolder()).entryList(QDir::Files, QDir::Name), files);
     QCOMPARE(herd.env.prompt().messages(), QStringList{});
 }

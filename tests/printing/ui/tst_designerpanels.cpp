@@ -764,6 +764,36 @@ void tst_DesignerPanels::backgrounds()
     files.answer(copied);
     clickBox(w->cmdChangeBk);
     QCOMPARE(m_env->prompt().shown.size(), 1);
+
+    // Another picture of that name asks before it replaces the one there, as a logo does: No keeps
+    // the old picture and the background chosen before; Yes replaces it.
+    const QString other = m_env->home() + QStringLiteral("/other/Show hall.jpg");
+    QDir().mkpath(QFileInfo(other).absolutePath());
+    QImage red(60, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(other));
+    w->cboBackground->setEditText(QStringLiteral("Meadow.jpg"));
+    const QByteArray old = [&] {
+        QFile f(copied);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    m_env->prompt().shown.clear();
+    m_env->prompt().answer(Prompt::Answer::No);
+    files.answer(other);
+    clickBox(w->cmdChangeBk);
+    QCOMPARE(m_env->prompt().messages(),
+             QStringList{"Replace Picture|A picture named Show hall.jpg is already in your 'images' folder.\r\n"
+                         "Do you want to replace it?"});
+    QCOMPARE(w->cboBackground->currentText(), QStringLiteral("Meadow.jpg"));
+    QFile kept(copied);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), old);
+    kept.close();
+    m_env->prompt().answer(Prompt::Answer::Yes);
+    files.answer(other);
+    clickBox(w->cmdChangeBk);
+    QCOMPARE(w->cboBackground->currentText(), QStringLiteral("Show hall.jpg"));
+    QCOMPARE(QImage(copied).pixelColor(30, 20).red() > 200, true);
 }
 
 void tst_DesignerPanels::layoutListAndBuiltIns()
@@ -1078,8 +1108,11 @@ void tst_DesignerPanels::pictureDialogsListEveryPictureType()
         const QString filter = asked.section(QLatin1Char('|'), 3);
         QVERIFY2(filter.startsWith(QStringLiteral("Picture files (")) && filter.endsWith(QStringLiteral(");;All Files (*)")),
                  qPrintable(filter));
-        const QStringList patterns = filter.section(QLatin1Char('('), 1, 1).section(QLatin1Char(')'), 0, 0).split(QLatin1Char(' '));
-        // A desktop's dialog may match names exactly: every kind in any letter case.
+        // The line reads as a person writes it; the chooser matches it in any letter case, as a
+        // desktop's dialog that matches names exactly gets it.
+        QVERIFY2(filter.contains(QStringLiteral(" *.png ")) && !filter.contains(QLatin1Char('[')), qPrintable(filter));
+        const QStringList patterns =
+            AnyCaseFilter(filter).section(QLatin1Char('('), 1, 1).section(QLatin1Char(')'), 0, 0).split(QLatin1Char(' '));
         const auto listed = [&](const QString& name) {
             return std::any_of(patterns.cbegin(), patterns.cend(), [&](const QString& p) {
                 return QRegularExpression::fromWildcard(p, Qt::CaseSensitive).match(name).hasMatch();

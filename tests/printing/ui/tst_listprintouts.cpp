@@ -10,7 +10,13 @@
 #include "herd/ui/ShowsPage.h"
 #include "mainwindow/ui/frmList.h"
 #include "mainwindow/ui/frmTree.h"
+#include "core/Animal.h"
+#include "core/Database.h"
+#include "core/ui/MainCommandHooks.h"
+#include "mainwindow/Calendar.h"
+#include "mainwindow/ui/HomePage.h"
 #include "printing/ui/PrinterChooser.h"
+#include "printing/ui/frmPrint.h"
 #include "records/ui/HealthPage.h"
 #include "records/ui/JournalPage.h"
 #include "support/DataFiles.h"
@@ -25,6 +31,10 @@
 #include <QHeaderView>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTextBrowser>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,14 +42,16 @@
 #include <QTreeWidget>
 #include <functional>
 
-// Every printout of the list printer, each from its own button, with cells far longer than their
-// columns: every word of every printed cell is in the PDF, whole, on the paper.
+// Every printout of the program, each from its own button or link, with one row, a page of rows,
+// one more, 130 rows and cells far longer than their columns: every word of every printed cell is
+// in the PDF, whole, on the paper, clear of every other word; a list row stands whole on one page;
+// a day's title is never alone at a page's foot; what a printout leaves out it says.
 namespace {
 
-// A word that no other word contains: "k3x0y12" (column, row, word).
+// A word that no other word contains: "k3x000y12" (column, row, word); as wide for every row.
 QString token(int column, int row, int k)
 {
-    return QStringLiteral("k%1x%2y%3").arg(column).arg(row).arg(k);
+    return QStringLiteral("k%1x%2y%3").arg(column).arg(row, 3, 10, QLatin1Char('0')).arg(k);
 }
 
 QString tokens(int column, int row, int count)
@@ -50,9 +62,17 @@ QString tokens(int column, int row, int count)
     return out.join(QLatin1Char(' '));
 }
 
-// Fills a list as a user may see it: its shown columns sharing its width, the first row's cells
-// 40 words long, the others a few words; returns the words of the shown columns.
-QStringList fillList(QTreeWidget* list)
+// Words of a cell: three, or 30 in every fourth row when cells wrap.
+int wordsIn(int row, bool wrapped)
+{
+    return wrapped && row % 4 == 0 ? 30 : 3;
+}
+
+// What a printout was filled with: the words of each printed row.
+using Rows = QList<QStringList>;
+
+// Fills a list as a user may see it: its shown columns sharing its width, rows of tokens.
+Rows fillList(QTreeWidget* list, int rows, bool wrapped)
 {
     list->clear();
     QHeaderView* header = list->header();
@@ -62,31 +82,172 @@ QStringList fillList(QTreeWidget* list)
             shown << c;
     for (int c : std::as_const(shown))
         header->resizeSection(c, std::max(60, list->width() / int(shown.size())));
-    QStringList expected;
-    for (int row = 0; row < 3; ++row) {
+    Rows expected;
+    QList<QTreeWidgetItem*> items;
+    for (int row = 0; row < rows; ++row) {
         QStringList cells;
         for (int c = 0; c < list->columnCount(); ++c)
-            cells << tokens(c, row, row == 0 ? 40 : 3);
-        list->addTopLevelItem(new QTreeWidgetItem(cells));
+            cells << tokens(c, row, wordsIn(row, wrapped));
+        items << new QTreeWidgetItem(cells);
+        QStringList words;
         for (int c : std::as_const(shown))
-            expected += tokens(c, row, row == 0 ? 40 : 3).split(QLatin1Char(' '));
+            words += tokens(c, row, wordsIn(row, wrapped)).split(QLatin1Char(' '));
+        expected << words;
     }
+    list->addTopLevelItems(items);
     return expected;
 }
 
-// A free text with one line of 600 characters and a few short ones.
-QStringList fillText(QPlainTextEdit* box)
+// A free text of rows lines, every fourth one 80 words long when cells wrap.
+Rows fillText(QPlainTextEdit* box, int rows, bool wrapped)
 {
-    const QString text = tokens(0, 0, 80) + QStringLiteral("\n") + tokens(0, 1, 3) + QStringLiteral("\n\n") + tokens(0, 2, 5);
-    box->setPlainText(text);
-    return text.simplified().split(QLatin1Char(' '));
+    QStringList lines;
+    Rows expected;
+    for (int row = 0; row < rows; ++row) {
+        lines << tokens(0, row, wrapped && row % 4 == 0 ? 80 : 3);
+        expected << lines.last().split(QLatin1Char(' '));
+    }
+    box->setPlainText(lines.join(QLatin1Char('\n')));
+    return expected;
 }
 
+enum class Kind { List, Text, Calendar, Page, Certificate };
+
 struct Printout {
-    // Fills what the page prints and gives its words; the button prints it.
-    std::function<QStringList(frmTree*)> fill;
-    std::function<QAbstractButton*(frmTree*)> button;
+    QString name;
+    QString tab;
+    Kind kind;
+    // Fills what the page prints and gives its printed rows' words; print starts the printout.
+    std::function<Rows(frmTree*, int rows, bool wrapped)> fill;
+    std::function<void(frmTree*)> print;
 };
+
+void click(QAbstractButton* button)
+{
+    QVERIFY(button && button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Clicks the link of the home page that reads text.
+void clickLink(QTextBrowser* web, const QString& text)
+{
+    const QTextCursor found = web->document()->find(text);
+    QVERIFY(!found.isNull());
+    QTextCursor at(web->document());
+    at.setPosition(found.selectionStart() + 2);
+    web->verticalScrollBar()->setValue(0);
+    QTest::mouseClick(web->viewport(), Qt::LeftButton, {}, web->cursorRect(at).center());
+}
+
+const QList<Printout>& printouts()
+{
+    static const QList<Printout> all{
+        {"Contacts", "Contacts", Kind::List,
+         [](frmTree* w, int n, bool wrap) { return fillList(w->fmeContacts->lstContacts, n, wrap); },
+         [](frmTree* w) { click(w->fmeContacts->cmdPrintContacts); }},
+        {"Shows", "Shows", Kind::List, [](frmTree* w, int n, bool wrap) { return fillList(w->fmeShows->lstShows, n, wrap); },
+         [](frmTree* w) { click(w->fmeShows->cmdPrintShow); }},
+        {"Finance", "Finance", Kind::List,
+         [](frmTree* w, int n, bool wrap) { return fillList(w->fmeExpenditure->lstExpend, n, wrap); },
+         [](frmTree* w) { click(w->fmeExpenditure->cmdExpenditure_print); }},
+        {"Sold Stock", "Sold Stock", Kind::List,
+         [](frmTree* w, int n, bool wrap) { return fillList(w->fmeSoldStock->lstSold, n, wrap); },
+         [](frmTree* w) { click(w->fmeSoldStock->cmdPrintSold); }},
+        {"Matings", "Breeding", Kind::List,
+         [](frmTree* w, int n, bool wrap) { return fillList(w->fmeBreeding->lstMating, n, wrap); },
+         [](frmTree* w) { click(w->fmeBreeding->cmdMatingPrint); }},
+        {"Weights", "Health", Kind::List,
+         [](frmTree* w, int n, bool wrap) { return fillList(w->fmeHealth->lstWeight, n, wrap); },
+         [](frmTree* w) { click(w->fmeHealth->cmdPrintWeights); }},
+        {"Treatments", "Health", Kind::List,
+         [](frmTree* w, int n, bool wrap) { return fillList(w->fmeHealth->lstVaccination, n, wrap); },
+         [](frmTree* w) { click(w->fmeHealth->cmdTreatmentPrint); }},
+        {"Health notes", "Health", Kind::Text,
+         [](frmTree* w, int n, bool wrap) { return fillText(w->fmeHealth->txtHealth, n, wrap); },
+         [](frmTree* w) { click(w->fmeHealth->cmdHealth_Print); }},
+        {"Journal", "Journal", Kind::Text,
+         [](frmTree* w, int n, bool wrap) { return fillText(w->fmeJournal->txtJournal, n, wrap); },
+         [](frmTree* w) { click(w->fmeJournal->cmdJournal_Print); }},
+        {"Descendants", "Descendants", Kind::List,
+         [](frmTree* w, int n, bool wrap) {
+             // Five generations of n entries; the printout holds 21 of each.
+             Rows expected(std::min(n, 21));
+             for (int i = 0; i < 5; ++i) {
+                 QListWidget* list = w->fmeDescendants->lstDescendants[i];
+                 list->clear();
+                 for (int row = 0; row < n; ++row) {
+                     const QString name = tokens(i, row, wrap && row % 4 == 0 ? 8 : 3);
+                     list->addItem(QStringLiteral("  ") + name + QStringLiteral("  >|"));
+                     if (row < 21)
+                         expected[row] += name.split(QLatin1Char(' '));
+                 }
+             }
+             return expected;
+         },
+         [](frmTree* w) { click(w->fmeDescendants->cmdDescendant_Print); }},
+        {"Inbreeding", "Individual", Kind::List,
+         [](frmTree*, int n, bool wrap) {
+             frmCalculator* c = frmCalculator::instance();
+             c->show();
+             return fillList(c->lstCoefficient, n, wrap);
+         },
+         [](frmTree*) { click(frmCalculator::loaded()->cmdPrintInbreeding); }},
+        {"Printable list", "Individual", Kind::List,
+         [](frmTree* w, int n, bool wrap) {
+             if (!frmList::loaded())
+                 QTest::mouseClick(w->cmdPrintList, Qt::LeftButton);
+             frmList* list = frmList::loaded();
+             return list ? fillList(list->lstPrint, n, wrap) : Rows();
+         },
+         [](frmTree*) { click(frmList::loaded()->cmdListPrint); }},
+        {"Calendar", "Individual", Kind::Calendar,
+         [](frmTree* w, int n, bool wrap) {
+             // Five reminders a day from tomorrow on.
+             app().dbMain->exec(QStringLiteral("DELETE FROM reminders"));
+             Rows expected;
+             for (int row = 0; row < n; ++row) {
+                 const QString text = tokens(0, row, wrap && row % 4 == 0 ? 40 : 3);
+                 app().dbMain->exec(QStringLiteral("INSERT INTO reminders (reminder, duedate, done) VALUES (?, ?, 'n')"),
+                                    {text, app().clock().today().addDays(1 + row / 5).toString(Qt::ISODate)});
+                 expected << text.split(QLatin1Char(' '));
+             }
+             w->fmeMainInfo->FillCalendar();
+             WaitForCalendarPage();
+             return expected;
+         },
+         [](frmTree* w) { clickLink(w->fmeMainInfo->webLocal, QStringLiteral("Print this page")); }},
+        {"Program information", "Individual", Kind::Page,
+         [](frmTree* w, int, bool) {
+             w->fmeMainInfo->ShowDatabaseInfo();
+             return Rows();
+         },
+         [](frmTree* w) { clickLink(w->fmeMainInfo->webLocal, QStringLiteral("Print this page")); }},
+        {"Certificate", "Individual", Kind::Certificate,
+         [](frmTree*, int n, bool wrap) {
+             // The notes' lines, shown on the certificate.
+             QStringList lines;
+             for (int row = 0; row < n; ++row)
+                 lines << tokens(0, row, wrap && row % 4 == 0 ? 40 : 3);
+             app().dbMain->exec(QStringLiteral("UPDATE tree SET notes = ?"), {lines.join(QStringLiteral("\r\n"))});
+             Rows expected;
+             for (const QString& line : std::as_const(lines))
+                 expected << line.split(QLatin1Char(' '));
+             app().currentAnimal->SetCurrentAnimal(app().currentAnimal->name);
+             frmPrint::unload();
+             mainCommandHooks().showPrintDesigner();
+             frmPrint* p = frmPrint::loaded();
+             QSignalSpy drawn(p, &frmPrint::previewDrawn);
+             drawn.wait(2000);
+             p->mnuAddRemoveFields->trigger();
+             QTest::mouseClick(p->chkShowNotes, Qt::LeftButton, {}, QPoint(8, p->chkShowNotes->height() / 2));
+             return expected;
+         },
+         [](frmTree*) { frmPrint::loaded()->mnuPrint->trigger(); }},
+    };
+    return all;
+}
+
+enum Size { OneRow, OnePage, OneMore, Many, Wrapped };
 
 } // namespace
 
@@ -101,36 +262,56 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        frmPrint::unload();
         frmList::unload();
         frmCalculator::unload();
         frmTree::unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         setFileChooser(nullptr);
+        m_env.reset();
     }
-    void everyWordOfEveryCellIsPrinted_data();
-    void everyWordOfEveryCellIsPrinted();
+    void everyPrintoutAtEverySize_data();
+    void everyPrintoutAtEverySize();
 
 private:
+    // Fills and prints the printout with rows rows into a new PDF; its path.
+    QString print(const Printout& printout, frmTree* w, int rows, bool wrapped, Rows* filled);
+
     QTemporaryDir m_settings;
+    std::unique_ptr<TestEnv> m_env;
+    int m_count = 0;
 };
 
-void tst_ListPrintouts::everyWordOfEveryCellIsPrinted_data()
+void tst_ListPrintouts::everyPrintoutAtEverySize_data()
 {
-    QTest::addColumn<QString>("tab");
     QTest::addColumn<int>("which");
-    const QStringList rows{"Contacts", "Shows", "Finance", "Sold Stock", "Breeding", "Health", "Health", "Health",
-                           "Journal", "Descendants", "Inbreeding", "Printable list"};
-    const QStringList names{"Contacts", "Shows", "Finance", "Sold Stock", "Matings", "Weights", "Treatments",
-                            "Health notes", "Journal", "Descendants", "Inbreeding", "Printable list"};
-    for (int i = 0; i < rows.size(); ++i)
-        QTest::newRow(qPrintable(names[i])) << rows[i] << i;
+    QTest::addColumn<int>("size");
+    const char* const sizes[] = {"1 row", "one page of rows", "one row more", "130 rows", "wrapped cells"};
+    for (int i = 0; i < printouts().size(); ++i)
+        for (int size = OneRow; size <= Wrapped; ++size)
+            if (printouts()[i].kind != Kind::Page || size == OneRow) // a page without rows prints once
+                QTest::addRow("%s, %s", qPrintable(printouts()[i].name), sizes[size]) << i << size;
 }
 
-void tst_ListPrintouts::everyWordOfEveryCellIsPrinted()
+QString tst_ListPrintouts::print(const Printout& printout, frmTree* w, int rows, bool wrapped, Rows* filled)
 {
-    QFETCH(QString, tab);
+    *filled = printout.fill(w, rows, wrapped);
+    const QString pdf = m_env->home() + QStringLiteral("/printout%1.pdf").arg(++m_count);
+    ScriptedFileChooser::install().answer(pdf);
+    WhenModalShows([](QWidget* chooser) {
+        QTest::mouseClick(qobject_cast<frmPrinterList*>(chooser)->cmdPrint, Qt::LeftButton);
+    });
+    printout.print(w);
+    return pdf;
+}
+
+void tst_ListPrintouts::everyPrintoutAtEverySize()
+{
     QFETCH(int, which);
-    TestEnv env;
+    QFETCH(int, size);
+    const Printout& printout = printouts().at(which);
+    m_env = std::make_unique<TestEnv>();
+    TestEnv& env = *m_env;
     NewDataFile(QStringLiteral("Rabbits"));
     auto user = std::make_shared<User>();
     user->Animaltype = QStringLiteral("Rabbit");
@@ -147,106 +328,150 @@ void tst_ListPrintouts::everyWordOfEveryCellIsPrinted()
     user->Country = QStringLiteral("United Kingdom");
     app().currentUser = user;
     AddAnimal(name, {{"owner", -1}, {"sex", "female"}});
-    // The pages' question about the column sizes is answered OK.
-    env.prompt().passOver = [](const Prompt::Box& box) { return box.title == QLatin1String("Adjust Columns"); };
-
-    const QList<Printout> printouts{
-        {[](frmTree* w) { return fillList(w->fmeContacts->lstContacts); },
-         [](frmTree* w) { return w->fmeContacts->cmdPrintContacts; }},
-        {[](frmTree* w) { return fillList(w->fmeShows->lstShows); }, [](frmTree* w) { return w->fmeShows->cmdPrintShow; }},
-        {[](frmTree* w) { return fillList(w->fmeExpenditure->lstExpend); },
-         [](frmTree* w) { return w->fmeExpenditure->cmdExpenditure_print; }},
-        {[](frmTree* w) { return fillList(w->fmeSoldStock->lstSold); },
-         [](frmTree* w) { return w->fmeSoldStock->cmdPrintSold; }},
-        {[](frmTree* w) { return fillList(w->fmeBreeding->lstMating); },
-         [](frmTree* w) { return w->fmeBreeding->cmdMatingPrint; }},
-        {[](frmTree* w) { return fillList(w->fmeHealth->lstWeight); },
-         [](frmTree* w) { return w->fmeHealth->cmdPrintWeights; }},
-        {[](frmTree* w) { return fillList(w->fmeHealth->lstVaccination); },
-         [](frmTree* w) { return w->fmeHealth->cmdTreatmentPrint; }},
-        {[](frmTree* w) { return fillText(w->fmeHealth->txtHealth); },
-         [](frmTree* w) { return w->fmeHealth->cmdHealth_Print; }},
-        {[](frmTree* w) { return fillText(w->fmeJournal->txtJournal); },
-         [](frmTree* w) { return w->fmeJournal->cmdJournal_Print; }},
-        {[](frmTree* w) {
-             // Five generations, the 21 rows the printout holds, names of six words.
-             QStringList expected;
-             for (int i = 0; i < 5; ++i) {
-                 QListWidget* list = w->fmeDescendants->lstDescendants[i];
-                 list->clear();
-                 for (int row = 0; row < 21; ++row) {
-                     list->addItem(QStringLiteral("  ") + tokens(i, row, 6) + QStringLiteral("  >|"));
-                     expected += tokens(i, row, 6).split(QLatin1Char(' '));
-                 }
-             }
-             return expected;
-         },
-         [](frmTree* w) { return w->fmeDescendants->cmdDescendant_Print; }},
-        {[](frmTree*) {
-             frmCalculator* c = frmCalculator::instance();
-             c->show();
-             return fillList(c->lstCoefficient);
-         },
-         [](frmTree*) { return frmCalculator::loaded()->cmdPrintInbreeding; }},
-        {[](frmTree* w) {
-             QTest::mouseClick(w->cmdPrintList, Qt::LeftButton);
-             frmList* list = frmList::loaded();
-             return list ? fillList(list->lstPrint) : QStringList();
-         },
-         [](frmTree*) { return frmList::loaded()->cmdListPrint; }},
+    app().currentAnimal = std::make_shared<Animal>();
+    QVERIFY(app().currentAnimal->SetCurrentAnimal(name));
+    // The pages' question about the column sizes is answered OK, as is a certificate's word
+    // about what it leaves out.
+    int warnings = 0;
+    env.prompt().passOver = [&warnings](const Prompt::Box& box) {
+        warnings += box.title == QLatin1String("Print") ? 1 : 0;
+        return box.title == QLatin1String("Adjust Columns") || box.title == QLatin1String("Print");
     };
-
-    frmTree* w = ShowRecordPage(tab == QLatin1String("Inbreeding") || tab == QLatin1String("Printable list") ? QStringLiteral("Individual") : tab,
-                                {name});
+    frmTree* w = ShowRecordPage(printout.tab, {name});
     QVERIFY(w);
-    const Printout& printout = printouts.at(which);
-    QStringList expected = printout.fill(w);
-    expected += user->Stud.split(QLatin1Char(' '));
-    QVERIFY(expected.size() > 20);
-    QAbstractButton* button = printout.button(w);
-    QVERIFY(button && button->isEnabled());
 
-    const QString pdf = env.home() + QStringLiteral("/printout.pdf");
-    ScriptedFileChooser::install().answer(pdf);
-    WhenModalShows([](QWidget* chooser) {
-        QTest::mouseClick(qobject_cast<frmPrinterList*>(chooser)->cmdPrint, Qt::LeftButton);
-    });
-    QTest::mouseClick(button, Qt::LeftButton);
+    // A page of rows: as many as the first page holds of 130.
+    const auto rowsOnFirstPage = [](const QString& pdf, const Rows& rows) {
+        const QList<PdfWord> words = PdfWords(pdf);
+        QHash<QString, int> pageOf;
+        for (const PdfWord& word : words)
+            pageOf.insert(word.text, word.page);
+        // Rows in any order: a list page may sort them.
+        return int(std::count_if(rows.begin(), rows.end(), [&](const QStringList& row) {
+            return std::all_of(row.begin(), row.end(), [&](const QString& t) { return pageOf.value(t) == 1; });
+        }));
+    };
+    int rows = size == OneRow ? 1 : size == Wrapped ? 60 : 130;
+    Rows filled;
+    if (size == OnePage || size == OneMore) {
+        const QString measured = print(printout, w, 130, false, &filled);
+        QVERIFY(QFile::exists(measured));
+        rows = rowsOnFirstPage(measured, filled) + (size == OneMore ? 1 : 0);
+        QVERIFY(rows > 1 || printout.kind == Kind::Certificate);
+        rows = std::max(rows, 1);
+    }
+    const QString pdf = print(printout, w, rows, size == Wrapped, &filled);
     QVERIFY(QFile::exists(pdf));
 
     const QList<PdfWord> words = PdfWords(pdf);
     const QSizeF paper = PdfPageSize(pdf) * 20;
-    QSet<QString> printed;
+    const int pages = PdfPageCount(pdf);
+    QHash<QString, const PdfWord*> printed;
     QStringList off;
     for (const PdfWord& word : words) {
-        printed.insert(word.text);
+        printed.insert(word.text, &word);
         if (word.x < 0 || word.right > paper.width() || word.y < 0 || word.bottom > paper.height())
             off << word.text;
     }
     QVERIFY2(off.isEmpty(), qPrintable(off.join(QLatin1Char(' '))));
-    QStringList over;
     // pdftotext boxes a word by its face's whole height, which for the stud line's slanted bold
     // face reaches a twentieth of a line beyond the line's own height: lines closer than that
     // are over each other.
     const auto slack = [](const PdfWord& a, const PdfWord& b) {
         return std::max(1.0, 0.1 * std::min(a.bottom - a.y, b.bottom - b.y));
     };
+    QStringList over;
     for (int i = 0; i < words.size(); ++i)
-        for (int j = i + 1; j < words.size(); ++j)
-            if (words[i].page == words[j].page && words[i].x < words[j].right - 1 && words[j].x < words[i].right - 1
+        for (int j = i + 1; j < words.size() && words[j].page == words[i].page; ++j)
+            if (words[i].x < words[j].right - 1 && words[j].x < words[i].right - 1
                 && words[i].y < words[j].bottom - slack(words[i], words[j])
                 && words[j].y < words[i].bottom - slack(words[i], words[j]))
                 over << words[i].text + QStringLiteral(" / ") + words[j].text;
-    QVERIFY2(over.isEmpty(), qPrintable(over.join(QLatin1Char(','))));
+    QVERIFY2(over.isEmpty(), qPrintable(over.mid(0, 10).join(QLatin1Char(','))));
+
+    // Only the certificate leaves words out, and only after a word before printing.
+    const bool warned = warnings > 0;
     QStringList missing;
-    for (const QString& word : expected)
-        if (!printed.contains(word))
-            missing << word;
-    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
+    for (const QStringList& row : filled)
+        for (const QString& word : row)
+            if (!printed.contains(word))
+                missing << word;
+    QVERIFY2(missing.isEmpty() || (printout.kind == Kind::Certificate && warned),
+             qPrintable(missing.mid(0, 20).join(QLatin1Char(' '))));
+    if (printout.kind == Kind::List || printout.kind == Kind::Text)
+        for (const QString& word : user->Stud.split(QLatin1Char(' ')))
+            QVERIFY2(printed.contains(word), qPrintable(word));
     // A title line that names the animal names it whole.
     if (std::any_of(named.begin() + 1, named.end(), [&](const QString& word) { return printed.contains(word); }))
         for (const QString& word : named)
             QVERIFY2(printed.contains(word), qPrintable(word));
+
+    switch (printout.kind) {
+    case Kind::List:
+        // A row stands whole on one page, its lines in order.
+        for (const QStringList& row : filled)
+            for (const QString& word : row)
+                QVERIFY2(printed.value(word)->page == printed.value(row.first())->page,
+                         qPrintable(word + QStringLiteral(" is not on the page of ") + row.first()));
+        break;
+    case Kind::Text: {
+        // Every line of the note starts a printed line at the body's left edge, below the line before.
+        const PdfWord* first = printed.value(filled.first().first());
+        for (int r = 1; r < filled.size(); ++r) {
+            const PdfWord* start = printed.value(filled[r].first());
+            const PdfWord* before = printed.value(filled[r - 1].last());
+            QVERIFY2(qAbs(start->x - first->x) < 20, qPrintable(filled[r].first()));
+            QVERIFY2(start->page > before->page || start->y > before->y + 1, qPrintable(filled[r].first()));
+        }
+        break;
+    }
+    case Kind::Calendar: {
+        // Every day's title has a line under it on its page.
+        static const QRegularExpression day(QStringLiteral("^(Monday|Tuesday|Wednesday|Thursday|Friday|Saturday|Sunday)$"));
+        for (const PdfWord& title : words) {
+            if (!day.match(title.text).hasMatch() || title.y < 3000 && title.page == 1)
+                continue;
+            const bool under = std::any_of(words.begin(), words.end(), [&](const PdfWord& w) {
+                return w.page == title.page && w.y > title.bottom - 1;
+            });
+            QVERIFY2(under, qPrintable(QStringLiteral("a title alone at the foot of page %1").arg(title.page)));
+        }
+        break;
+    }
+    case Kind::Certificate:
+        QCOMPARE(pages, 1);
+        QVERIFY(printed.contains(QStringLiteral("Notes")));
+        break;
+    case Kind::Page:
+        QVERIFY(printed.contains(QStringLiteral("Information")));
+        break;
+    }
+    if (printout.kind == Kind::List || printout.kind == Kind::Text) {
+        if (size == OneRow || size == OnePage)
+            QCOMPARE(pages, 1);
+        if (size == OneMore && printout.name != QLatin1String("Descendants"))
+            QCOMPARE(pages, 2);
+    }
+    // The finance totals: their line break before them, the column headings right under them.
+    if (printout.name == QLatin1String("Finance")) {
+        const PdfWord* income = printed.value(QStringLiteral("Income:"));
+        const PdfWord* balance = printed.value(QStringLiteral("Balance:"));
+        const PdfWord* date = printed.value(QStringLiteral("14/12/2026"));
+        const PdfWord* heading = printed.value(QStringLiteral("Date"));
+        QVERIFY(income && balance && date && heading);
+        const double line = (balance->y - income->y) / 2;
+        QVERIFY(line > 0);
+        QVERIFY2(heading->y - balance->y < 1.5 * line, qPrintable(QString::number((heading->y - balance->y) / line)));
+        QVERIFY(income->y - date->y > 2.5 * line);
+    }
+    // The Descendants printout keeps its 21 rows and counts what it leaves out.
+    if (printout.name == QLatin1String("Descendants")) {
+        const QString text = PdfText(pdf).simplified();
+        const int left = 5 * std::max(0, rows - 21);
+        QVERIFY2(left == 0 ? !text.contains(QLatin1String("not printed"))
+                           : text.contains(QStringLiteral("%1 more not printed").arg(left)),
+                 qPrintable(text.right(200)));
+    }
 }
 
 QTEST_MAIN(tst_ListPrintouts)

@@ -435,9 +435,12 @@ void tst_frmPictures::chooserListsEveryKind()
     QCOMPARE(herd.files->asked.size(), 1);
     const QString filter = herd.files->asked.first().section(QLatin1Char('|'), 3);
     const QString first = filter.section(QStringLiteral(";;"), 0, 0);
+    // The line as a person writes it; matched in any letter case, also by a desktop's dialog that
+    // matches names exactly.
+    QVERIFY2(first.contains(QStringLiteral(" *.jpeg *.jpg ")) && !first.contains(QLatin1Char('[')), qPrintable(first));
+    const QString anyCase = AnyCaseFilter(first);
     const QStringList patterns =
-        first.mid(first.indexOf(QLatin1Char('(')) + 1).chopped(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    // A desktop's dialog may match names exactly.
+        anyCase.mid(anyCase.indexOf(QLatin1Char('(')) + 1).chopped(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const auto listed = [&](const QString& name) {
         return std::any_of(patterns.cbegin(), patterns.cend(), [&](const QString& p) {
             return QRegularExpression::fromWildcard(p, Qt::CaseSensitive).match(name).hasMatch();
@@ -455,12 +458,14 @@ void tst_frmPictures::everyKindStoredAsJpeg_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("format");
     QTest::addColumn<bool>("turned");
-    QTest::newRow("camera's .JPG") << "IMG_0001.JPG" << QByteArray("jpeg") << false;
-    QTest::newRow(".jpeg held on its side") << "photo.jpeg" << QByteArray("jpeg") << true;
-    QTest::newRow(".png") << "screenshot.png" << QByteArray("png") << false;
-    QTest::newRow(".PNG") << "Scan.PNG" << QByteArray("png") << false;
-    QTest::newRow(".bmp") << "drawing.bmp" << QByteArray("bmp") << false;
-    QTest::newRow("a PNG named .jpg") << "odd.jpg" << QByteArray("png") << false;
+    QTest::addColumn<bool>("cutOut"); // all but the red quarter transparent
+    QTest::newRow("camera's .JPG") << "IMG_0001.JPG" << QByteArray("jpeg") << false << false;
+    QTest::newRow(".jpeg held on its side") << "photo.jpeg" << QByteArray("jpeg") << true << false;
+    QTest::newRow(".png") << "screenshot.png" << QByteArray("png") << false << false;
+    QTest::newRow(".PNG") << "Scan.PNG" << QByteArray("png") << false << false;
+    QTest::newRow(".bmp") << "drawing.bmp" << QByteArray("bmp") << false << false;
+    QTest::newRow("a PNG named .jpg") << "odd.jpg" << QByteArray("png") << false << false;
+    QTest::newRow("a cut-out .png") << "cutout.png" << QByteArray("png") << false << true;
 }
 
 // A picture of any kind the program reads is stored as "Rex(1) [side].jpg", a JPEG that the
@@ -470,10 +475,12 @@ void tst_frmPictures::everyKindStoredAsJpeg()
     QFETCH(QString, name);
     QFETCH(QByteArray, format);
     QFETCH(bool, turned);
+    QFETCH(bool, cutOut);
     Herd herd;
-    // Wider than tall, the left quarter red; held on its side, a tag turns it upright.
-    QImage image(160, 80, QImage::Format_RGB32);
-    image.fill(Qt::white);
+    // Wider than tall, the left quarter red; held on its side, a tag turns it upright. A cut-out's
+    // transparent part is stored white, as it shows on paper.
+    QImage image(160, 80, cutOut ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    image.fill(cutOut ? QColor(Qt::transparent) : QColor(Qt::white));
     for (int y = 0; y < 80; ++y)
         for (int x = 0; x < 40; ++x)
             image.setPixel(x, y, qRgb(200, 0, 0));
@@ -501,7 +508,12 @@ void tst_frmPictures::everyKindStoredAsJpeg()
     QCOMPARE(read.own, turned ? QSize(80, 160) : QSize(160, 80));
     const QRgb red = turned ? read.image.pixel(40, 10) : read.image.pixel(10, 40);
     const QRgb white = turned ? read.image.pixel(40, 150) : read.image.pixel(150, 40);
-    QVERIFY2(qRed(red) > 150 && qGreen(red) < 80 && qGreen(white) > 200, qPrintable(name));
+    QVERIFY2(qRed(red) > 150 && qGreen(red) < 80 && qGreen(white) > 200 && qBlue(white) > 200, qPrintable(name));
+    // Filed with the permissions of any other file the program makes, not only for its owner.
+    QFile made(PictureFolder() + QStringLiteral("made"));
+    QVERIFY(made.open(QIODevice::WriteOnly));
+    QCOMPARE(QFileInfo(stored).permissions(), made.permissions());
+    made.remove();
 
     // Found again: the record, the manager's preview and the Individual page.
     Animal record;

@@ -14,6 +14,7 @@
 #include "records/ui/frmAddNotes.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
+#include "support/PictureMenu.h"
 #include "support/RecordLists.h"
 #include "support/ScriptedFileChooser.h"
 #include "support/TestEnv.h"
@@ -107,22 +108,6 @@ void leftClick(QWidget* w)
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
 }
 
-// Right-clicks the thumbnail and picks the item of the pop-up menu, as a user does.
-void pictureMenu(IndividualPage* p, int thumbnail, const QString& item)
-{
-    QTest::mouseClick(p->imgCavy[thumbnail], Qt::RightButton, {}, p->imgCavy[thumbnail]->rect().center());
-    QMenu* menu = p->mnuPictureOptions;
-    QVERIFY(menu);
-    QTRY_VERIFY(menu->isVisible());
-    QAction* action = nullptr;
-    for (QAction* a : menu->actions())
-        if (a->text() == item)
-            action = a;
-    QVERIFY2(action, qPrintable(item));
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-    QTRY_VERIFY(!menu->isVisible());
-}
-
 } // namespace
 
 class tst_Individual : public QObject {
@@ -137,6 +122,7 @@ private Q_SLOTS:
     void largeViewFitsAndOpensWhatItShows();
     void notesWrapAtTheWindowWidth();
     void pictureMenuAddsDeletesAndSwaps();
+    void veryWidePictureStaysClickable();
     void notesEditorSavesWithWarning();
     void notesEditorKeepsItsAnimal();
 
@@ -272,29 +258,50 @@ void tst_Individual::pictureMenuAddsDeletesAndSwaps()
     const QString chosen = Herd::photo(herd.camera + QStringLiteral("IMG_7.jpg"), 100, 200);
     herd.files->answer(chosen);
     herd.env.prompt().answerInput(QStringLiteral("side"));
-    pictureMenu(p, 4, QStringLiteral("Add / Change"));
+    PickPictureMenuItem(p, 4, QStringLiteral("Add / Change"));
     QCOMPARE(pics(), (QStringList{"Bella(0) [head].jpg", "Bella(3) [side].jpg"}));
     QVERIFY(QFile::exists(chosen));
     QVERIFY(!p->imgCavy[4]->pixmap().isNull());
     QCOMPARE(app().currentAnimal->picLabel_3, QStringLiteral("side"));
 
     // "Delete" on a blank thumbnail changes nothing.
-    pictureMenu(p, 6, QStringLiteral("Delete"));
+    PickPictureMenuItem(p, 6, QStringLiteral("Delete"));
     QCOMPARE(pics().size(), 2);
 
     // Swap: labels go with their pictures; the page reloads with the new pedigree picture.
-    pictureMenu(p, 4, QStringLiteral("Swap with pedigree picture"));
+    PickPictureMenuItem(p, 4, QStringLiteral("Swap with pedigree picture"));
     QCOMPARE(pics(), (QStringList{"Bella(0) [side].jpg", "Bella(3) [head].jpg"}));
     QCOMPARE(p->lblPicLabel->text(), QStringLiteral("side"));
     QVERIFY(p->imgCavy[1]->height() > p->imgCavy[1]->width());
 
     // "Delete" removes the slot's file without a question.
     const int boxes = int(herd.env.prompt().shown.size());
-    pictureMenu(p, 4, QStringLiteral("Delete"));
+    PickPictureMenuItem(p, 4, QStringLiteral("Delete"));
     QCOMPARE(pics(), QStringList{"Bella(0) [side].jpg"});
     QCOMPARE(int(herd.env.prompt().shown.size()), boxes);
     QVERIFY(p->imgCavy[4]->pixmap().isNull());
     QVERIFY(p->imgCavy[4]->isVisible());
+}
+
+// A panorama of 30,000 x 800 pixels fitted into a thumbnail would be a line 2 pixels high: the
+// thumbnail keeps its box, so that a click shows it and a right click offers its menu.
+void tst_Individual::veryWidePictureStaysClickable()
+{
+    Herd herd;
+    QImage panorama(30000, 800, QImage::Format_Grayscale8);
+    panorama.fill(Qt::gray);
+    QVERIFY(panorama.save(PictureFolder() + QStringLiteral("Bella(1) [field].jpg"), "JPG"));
+    IndividualPage* p = herd.page();
+    QVERIFY(p);
+    QLabel* thumb = p->imgCavy[2];
+    QCOMPARE(thumb->size(), QSize(px(1005), px(1005)));
+    QVERIFY(!thumb->pixmap().isNull());
+
+    leftClick(thumb);
+    QCOMPARE(p->lblPicLabel->text(), QStringLiteral("field"));
+    QVERIFY(p->imgCavy[0]->isVisible());
+    PickPictureMenuItem(p, 2, QStringLiteral("Delete"));
+    QVERIFY(pics().isEmpty());
 }
 
 void tst_Individual::notesEditorSavesWithWarning()

@@ -14,6 +14,7 @@
 #include "records/ui/frmPictures.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
+#include "support/PictureMenu.h"
 #include "support/RecordLists.h"
 #include "support/ScriptedFileChooser.h"
 #include "support/TestEnv.h"
@@ -63,22 +64,6 @@ QByteArray contents(const QString& path)
 void click(QWidget* w)
 {
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, w->height() / 2));
-}
-
-// Right-clicks the thumbnail and picks the item of the pop-up menu, as a user does.
-void pictureMenu(IndividualPage* p, int thumbnail, const QString& item)
-{
-    QTest::mouseClick(p->imgCavy[thumbnail], Qt::RightButton, {}, p->imgCavy[thumbnail]->rect().center());
-    QMenu* menu = p->mnuPictureOptions;
-    QVERIFY(menu);
-    QTRY_VERIFY(menu->isVisible());
-    QAction* action = nullptr;
-    for (QAction* a : menu->actions())
-        if (a->text() == item)
-            action = a;
-    QVERIFY2(action, qPrintable(item));
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-    QTRY_VERIFY(!menu->isVisible());
 }
 
 // The slots of the animal as a freshly loaded record finds them.
@@ -222,11 +207,11 @@ void tst_LongPictureNames::everyDoorFilesAndFindsTheAnimalsOwn()
         QCOMPARE(app().currentAnimal->name, herd.name);
         herd.files->answer(head);
         herd.env.prompt().answerInput(QStringLiteral("head"));
-        pictureMenu(p, 1, QStringLiteral("Add / Change"));
+        PickPictureMenuItem(p, 1, QStringLiteral("Add / Change"));
         herd.files->answer(side);
         herd.env.prompt().answerInput(QStringLiteral("side"));
-        pictureMenu(p, 4, QStringLiteral("Add / Change"));
-        pictureMenu(p, 4, QStringLiteral("Swap with pedigree picture"));
+        PickPictureMenuItem(p, 4, QStringLiteral("Add / Change"));
+        PickPictureMenuItem(p, 4, QStringLiteral("Swap with pedigree picture"));
         QVERIFY(!p->imgCavy[4]->pixmap().isNull());
     }
 
