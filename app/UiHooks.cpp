@@ -17,6 +17,7 @@
 #include "exchange/ui/frmFtp.h"
 #include "exchange/ui/frmImport.h"
 #include "exchange/ui/frmSQL.h"
+#include "mainwindow/Calendar.h"
 #include "mainwindow/StartScreen.h"
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/HomePage.h"
@@ -137,6 +138,7 @@ void InstallUiHooks()
         if (frmNewUser::isLoaded() && frmNewUser::loaded()->dataFileName() != path)
             frmNewUser::loaded()->Discard();
     });
+    QObject::connect(&ev, &AppEvents::herdLeft, &ev, [] { GiveUpCalendarPages(); });
     QObject::connect(&ev, &AppEvents::showSetupWizard, &ev, [](const QStringList& missingBoxes) {
         if (frmNewUser::isLoaded() && frmNewUser::loaded()->dataFileName() != app().dataFileName)
             frmNewUser::loaded()->Discard();

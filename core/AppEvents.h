@@ -14,6 +14,10 @@ public:
     // The name the main window's result list shows selected, "" when none (or no main window).
     // The windows install the reader; without one it is "".
     std::function<QString()> searchListText;
+    // Closes every window that holds the open herd's records or ids, as the herd is about to be
+    // left (another opens, it closes, a restore replaces it); false when one stays open because the
+    // user cancelled: the herd then stays as it is. The windows install it; without one it is true.
+    std::function<bool()> closeHerdWindows;
 
 Q_SIGNALS:
     // The recent list changed and the main window's recent-names box must show it (loads the window).
@@ -43,6 +47,9 @@ Q_SIGNALS:
     // A data file has just become the open file (path as app().dataFileName holds it); windows that
     // belong to the previous file close.
     void dataFileOpened(const QString& path);
+    // The open herd was left and its windows are closed: work started on it (a page for the
+    // calendar writer, a queued refill) and not yet done is given up.
+    void herdLeft();
     // currentUser was loaded afresh (a file opened, the set-up wizard saved): windows show its words.
     void userSettingsLoaded();
     // Removes the selected row of the main window's result list, if a row is selected.

@@ -91,6 +91,10 @@ void CreateNewDatabase()
             appEvents().showStartScreen();
             return;
         }
+        // The open herd's windows go before a file is made: a user who cancels keeps the herd and
+        // finds no new file.
+        if (!LeaveHerd())
+            return;
         // dataFileName changes only when the new file opens: the open file keeps its own name.
         QString fileName = name + kExtension;
         while (!CreateDatabaseFile(fileName)) {
@@ -592,6 +596,24 @@ std::unique_ptr<Database> OpenDatabaseReadOnly(const QString& path)
     return openDataFileConnection(path, true);
 }
 
+namespace {
+
+quint64 herdStamp = 1;
+
+// True when path names the herd the program has open (or had open until a close of a moment).
+bool isOpenHerd(const QString& path)
+{
+    const QString open = app().dataFileName;
+    if (open.isEmpty())
+        return false;
+    if (QFileInfo(open).absoluteFilePath() == QFileInfo(path).absoluteFilePath())
+        return true;
+    const QString canonical = QFileInfo(open).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(path).canonicalFilePath();
+}
+
+} // namespace
+
 bool OpenDataFile(const QString& path, std::unique_ptr<Database>& connection)
 {
     lastOpenFailureShown = false;
@@ -599,7 +621,14 @@ bool OpenDataFile(const QString& path, std::unique_ptr<Database>& connection)
     if (path.isEmpty() || path == QStringLiteral("1"))
         return false;
     try {
-        connection = OpenDatabaseWithPassword(path); // the previous connection closes here
+        std::unique_ptr<Database> opened = OpenDatabaseWithPassword(path);
+        // Another herd: the windows of the one open close first (its editors may still save into
+        // it), and a user who cancels keeps it.
+        if (!isOpenHerd(path) && !LeaveHerd()) {
+            lastOpenFailureShown = true; // nothing more to say
+            return false;
+        }
+        connection = std::move(opened); // the previous connection closes here
         // Damage a statement meets later in the run is told once, when the work in hand has ended.
         connection->onDamage([path] {
             QTimer::singleShot(0, [path] {
@@ -649,6 +678,35 @@ QString OpenFailureMessage(const QString& opening)
 QString NotDataFileText(const QString& path)
 {
     return QStringLiteral("The file ") + QDir::toNativeSeparators(path) + QStringLiteral(" is not a Brevalon data file.");
+}
+
+bool LeaveHerd()
+{
+    const std::function<bool()>& closeWindows = appEvents().closeHerdWindows;
+    if (closeWindows && !closeWindows())
+        return false;
+    app().currentAnimal.reset(); // an animal of the herd left
+    ++herdStamp;
+    Q_EMIT appEvents().herdLeft();
+    return true;
+}
+
+bool CloseHerd()
+{
+    if (!LeaveHerd())
+        return false;
+    CloseDatabase();
+    return true;
+}
+
+quint64 HerdStamp()
+{
+    return herdStamp;
+}
+
+bool HerdStillOpen(quint64 stamp)
+{
+    return stamp == herdStamp && app().dbMain;
 }
 
 void CloseDatabase()

@@ -93,8 +93,22 @@ QString OpenFailureMessage(const QString& opening);
 // backup cut short included), named as the user chose it.
 QString NotDataFileText(const QString& path);
 
-// Closes the open data file, if any. Never deletes the file or SQLite's own side files.
+// Closes the open data file, if any. Never deletes the file or SQLite's own side files. The
+// windows stay: a close of a moment (a copy of the herd) goes through here; a herd that is left
+// goes through CloseHerd.
 void CloseDatabase();
+// Before the open herd is left (another herd opens, it closes, a restore replaces it): every window
+// that holds its records or ids closes, an editor with typed text asking first. False when the
+// user cancelled: the herd stays open and nothing has changed. Else the current animal is
+// forgotten with the herd. OpenDataFile runs it itself when the file it opens is another herd.
+bool LeaveHerd();
+// Leaves the herd (LeaveHerd), then closes it. False when the user cancelled.
+bool CloseHerd();
+// The open herd's stamp, changed whenever a herd is left: work started on one herd (a queued
+// refill, a timer) keeps it and acts only while HerdStillOpen.
+quint64 HerdStamp();
+// True while the herd that had the stamp is the one open.
+bool HerdStillOpen(quint64 stamp);
 // Closes a connection to a data file and notes, in the program's data folder, how the file stands
 // on disk, so that opening it again unchanged skips the check of its pages.
 void CloseDataFileConnection(Database& db, const QString& programFolder);

@@ -614,6 +614,9 @@ bool RestoreBackupFile(const QString& backup, const QString& target)
                       QStringLiteral("Nothing was replaced.")))
         return false;
     const QString inUse = app().dbMain ? app().dataFileName : QString();
+    // A restore over the open herd leaves it: its windows go first, and a user who cancels keeps it.
+    if (!inUse.isEmpty() && samePath(inUse, target) && !LeaveHerd())
+        return false;
     closeDataFile();
     const QFileInfo info(target);
     // A herd another copy of the program or another computer holds is not replaced under it.

@@ -689,6 +689,11 @@ std::optional<QString> WriteCalendarPageLater(const QStringList& items, qsizetyp
     return path;
 }
 
+void GiveUpCalendarPages()
+{
+    nextPageTurn(HomePageFolder() + QStringLiteral("calendar.htm"));
+}
+
 void WaitForCalendarPage()
 {
     calendarWriter().waitForDone();

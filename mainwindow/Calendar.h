@@ -78,6 +78,9 @@ std::optional<QString> WriteCalendarPage(const QStringList& items);
 // today), so the herd may be closed or its settings changed meanwhile. The page handed over last
 // wins: one handed over earlier, or made obsolete by a WriteCalendarPage after it, is given up.
 std::optional<QString> WriteCalendarPageLater(const QStringList& items, qsizetype sortedUntil = -1);
+// Gives up the pages handed to WriteCalendarPageLater and not yet written: the herd they show
+// was left.
+void GiveUpCalendarPages();
 // Waits until the page files handed to WriteCalendarPageLater are written or given up.
 void WaitForCalendarPage();
 // While held, the writer waits before each page it begins (tests: what the window does meanwhile).

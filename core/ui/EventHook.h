@@ -32,6 +32,9 @@ private:
 inline void ShowFocusFrame(QFrame* control)
 {
     new EventHook(control, [control](QEvent* event) {
+        // A control losing the focus as it is destroyed is no frame any more (its window going).
+        if (!qobject_cast<QFrame*>(static_cast<QObject*>(control)))
+            return false;
         if (event->type() == QEvent::FocusIn) {
             control->setProperty("shapeWithoutFocus", int(control->frameShape()));
             control->setProperty("lineWithoutFocus", control->lineWidth());

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/DataFile.h"
+#include "core/ui/HerdWindows.h"
+
 #include <QCloseEvent>
 #include <QPointer>
 #include <QVariant>
@@ -19,7 +22,8 @@ void CentreOnScreen(QWidget* window);
 void CentreOverMainWindow(QWidget* window);
 
 // A window of the program: one instance, created (and so loaded) on first use, destroyed when it
-// closes, so that the next use runs its load again.
+// closes, so that the next use runs its load again. It belongs to the herd open when it loaded and
+// closes before that herd is left, unless marked KeepAcrossHerds (core/ui/HerdWindows.h).
 template <class Base, class Derived>
 class Form : public Base {
 public:
@@ -44,6 +48,7 @@ protected:
     {
         this->setAttribute(Qt::WA_DeleteOnClose);
         this->setProperty("brevalonForm", true);
+        InstallHerdWindows();
     }
     ~Form() override
     {
@@ -53,6 +58,10 @@ protected:
 
     // The window's load: fills it for the current data file.
     virtual void load() {}
+
+    // True while the herd open when the window was made is still the open one: queued and timed
+    // work of the window acts only then.
+    bool herdStillOpen() const { return HerdStillOpen(m_herd); }
 
     // The close request; ignore the event to keep the window open.
     virtual void queryUnload(QCloseEvent* event, UnloadMode mode)
@@ -73,5 +82,6 @@ protected:
     }
 
 private:
+    const quint64 m_herd = HerdStamp();
     static inline QPointer<Derived> s_instance;
 };

@@ -170,6 +170,7 @@ void SetupComboBox::focusInEvent(QFocusEvent* event)
 frmNewUser::frmNewUser()
 {
     setObjectName(QStringLiteral("frmNewUser"));
+    KeepAcrossHerds(this); // discarded when another file opens (app/UiHooks), as the wizard always was
     setWindowTitle(QStringLiteral("Program Setup Wizard"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);

@@ -64,6 +64,7 @@ bool isOpenDataFile(const QString& target)
 frmFtp::frmFtp()
 {
     setObjectName(QStringLiteral("frmFtp"));
+    KeepAcrossHerds(this); // transfers work on copies, never on the open herd
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(TwipsToPixelRect(0, 0, 6375, 5085).size());
 

@@ -11,6 +11,7 @@ frmHelp::frmHelp()
 {
     InitMainWindowResources();
     setObjectName(QStringLiteral("frmHelp"));
+    KeepAcrossHerds(this); // holds nothing of a herd
     setWindowTitle(QStringLiteral("Brevalon Help"));
     setWindowFlags(Qt::Window);
 

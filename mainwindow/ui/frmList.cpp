@@ -59,6 +59,8 @@ frmList::frmList()
 
 void frmList::followHerdChange()
 {
+    if (!herdStillOpen())
+        return; // a change announced before the herd was left: its rows go with the window
     // The rows as the herd is now; the columns stay as the user arranged them.
     const QByteArray columns = lstPrint->header()->saveState();
     fillPrintList();

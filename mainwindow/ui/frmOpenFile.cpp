@@ -4,6 +4,7 @@
 #include "core/ui/MainCommandHooks.h"
 #include "core/ui/PlatformUi.h"
 #include "core/AppEvents.h"
+#include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/DataFile.h"
 #include "core/Errors.h"
@@ -30,6 +31,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
+#include <utility>
 #include <algorithm>
 
 namespace {
@@ -67,6 +69,7 @@ frmOpenFile::frmOpenFile()
     InitStartScreenResources();
     InitMainWindowResources(); // the download picture
     setObjectName(QStringLiteral("frmOpenFile"));
+    KeepAcrossHerds(this); // the start screen is the door to every herd
     setProperty("ownKeys", true); // Escape never closes it, and Enter has no one button to press
     setWindowTitle(QStringLiteral("Open Database File"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -671,11 +674,15 @@ void frmOpenFile::imgFolder_Click(int k)
     const QString path = tilePath(k);
     if (path.isEmpty())
         return;
-    app().currentAnimal.reset();
+    // The current animal goes with the open; an open cancelled or refused leaves the herd as it was.
+    const quint64 herd = HerdStamp();
+    const std::shared_ptr<Animal> current = std::exchange(app().currentAnimal, nullptr);
     setTileCursor(k, Qt::WaitCursor);
     ShowMessage(QStringLiteral("Opening Database ..."));
     if (openFile(path, QStringLiteral("Error #IMC001")))
         return;
+    if (HerdStillOpen(herd))
+        app().currentAnimal = current;
     // The screen stays usable: the tile's pointer and the tip come back.
     setTileCursor(k, Qt::PointingHandCursor);
     DisplayCurrentTip();
@@ -742,7 +749,8 @@ void frmOpenFile::mnuOpen_Click()
 
 void frmOpenFile::mnuClose_Click()
 {
-    CloseDatabase();
+    if (!CloseHerd())
+        return;
     // The main window never stays up without an open data file.
     appEvents().unloadMainWindow();
     LoadFiles();
@@ -766,7 +774,8 @@ void frmOpenFile::mnuDelete_Click()
     if (MsgBox(QStringLiteral("Are you sure you want to delete ") + path + QStringLiteral("?"),
                Prompt::Buttons::OkCancel, Prompt::Icon::None, QStringLiteral("Delete File")) != Prompt::Answer::Ok)
         return;
-    CloseDatabase();
+    if (!CloseHerd())
+        return;
     appEvents().unloadMainWindow();
     if (!DeleteDataFile(path)) {
         deleteError();

@@ -36,6 +36,7 @@ frmSplash::frmSplash()
 {
     InitStartScreenResources();
     setObjectName(QStringLiteral("frmSplash"));
+    KeepAcrossHerds(this); // holds nothing of a herd
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);

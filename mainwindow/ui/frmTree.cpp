@@ -38,6 +38,7 @@
 frmTree::frmTree()
 {
     setObjectName(QStringLiteral("frmTree"));
+    KeepAcrossHerds(this); // every door that changes the herd loads the main window afresh
     setProperty("ownKeys", true); // Escape never closes it, and Enter has no one button to press
     setWindowTitle(QStringLiteral("Brevalon"));
     QFont small = font();

@@ -96,6 +96,7 @@ void ForgetCurrentPrinter()
 frmPrinterList::frmPrinterList()
 {
     setObjectName(QStringLiteral("frmPrinterList"));
+    KeepAcrossHerds(this); // the printers are the program's, not a herd's
     setWindowTitle(QStringLiteral("Print"));
     setModal(true);
 

@@ -581,8 +581,9 @@ void frmPrint::mnuPrint_Click()
 
 void frmPrint::tmrDelayPreview_Timer()
 {
-    RefreshPreview();
     tmrDelayPreview->stop();
+    if (herdStillOpen())
+        RefreshPreview();
 }
 
 void frmPrint::mnuZoomIn_Click()
@@ -624,7 +625,9 @@ void frmPrint::queryUnload(QCloseEvent* event, UnloadMode)
     // What the position page changed is on the page the layout would store, sent back or not.
     if (const frmCertificate* positions = frmCertificate::loaded(); positions && positions->changedByHand())
         changedTemplate = true;
-    if (!printSaved && changedTemplate)
+    // The layout is the herd's: it is saved only into the herd it was loaded from, which the
+    // designer's closing before the herd is left makes sure of.
+    if (!printSaved && changedTemplate && herdStillOpen())
         app().currentPrintSettings->save(true, getLayoutName(), layoutState);
     KillHiddenForms();
     positionMode = 0;

@@ -970,7 +970,7 @@ void frmAdd::unloadWindow()
 void frmAdd::queryUnload(QCloseEvent* event, UnloadMode mode)
 {
     m_unloading = true;
-    if (!recordSaved &&
+    if (!recordSaved && !property("dropTypedText").toBool() && // answered already as the herd was left
         MsgBox(QStringLiteral("Do you want to save changes to this record?"), Prompt::Buttons::YesNo,
                Prompt::Icon::None, QStringLiteral("Save changes?")) == Prompt::Answer::Yes) {
         // A save that did not happen keeps the user's input on screen. The program's own closing

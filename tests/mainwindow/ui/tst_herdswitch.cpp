@@ -1,0 +1,466 @@
+#include "app/UiHooks.h"
+#include "breeding/ui/frmAddBreed.h"
+#include "breeding/ui/frmAddSold.h"
+#include "core/Animal.h"
+#include "core/AppEvents.h"
+#include "core/AppState.h"
+#include "core/DataFile.h"
+#include "core/Database.h"
+#include "exchange/ui/frmSQL.h"
+#include "herd/ui/frmAddShow.h"
+#include "herd/ui/frmContacts.h"
+#include "herd/ui/frmExpenditure.h"
+#include "herd/ui/frmReminder.h"
+#include "mainwindow/TabPages.h"
+#include "mainwindow/ui/frmList.h"
+#include "mainwindow/ui/frmOpenFile.h"
+#include "mainwindow/ui/frmTree.h"
+#include "printing/ui/PrinterChooser.h"
+#include "printing/ui/frmPrint.h"
+#include "records/ui/AnimalEditorCommands.h"
+#include "records/ui/HealthPage.h"
+#include "records/ui/frmAdd.h"
+#include "records/ui/frmAddHealth.h"
+#include "records/ui/frmAddJournal.h"
+#include "records/ui/frmAddNotes.h"
+#include "records/ui/frmCage.h"
+#include "records/ui/frmPictures.h"
+#include "records/ui/frmVaccination.h"
+#include "records/ui/frmWeight.h"
+#include "records/ui/mdiWeight.h"
+#include "support/DataFiles.h"
+#include "support/Herd.h"
+#include "support/RecordLists.h"
+#include "support/ScriptedFileChooser.h"
+#include "support/TestEnv.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <functional>
+
+// Every window belongs to the herd it was opened on: opening another herd, or closing the herd,
+// first closes it, asking about what was typed; nothing of one herd lands in the other.
+
+namespace {
+
+struct Window {
+    const char* name;
+    // Opens the window on Bella, typing into it as a user does; the window.
+    std::function<QWidget*()> open;
+    bool typed; // the user typed into it: the question comes
+};
+
+void typeNotes(QWidget* box, const QString& text)
+{
+    QTest::keyClicks(box, text);
+}
+
+const QList<Window>& windows()
+{
+    static const QList<Window> list{
+        {"weight", [] { ShowWeightEditor(); TypeInto(frmWeight::loaded()->txtWeight, QStringLiteral("3.3")); return frmWeight::loaded(); }, true},
+        {"weighing opened from the Health page", // Update would write onto Pip's weighing, the same id
+         [] {
+             frmTree* main = frmTree::loaded();
+             main->TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Health")));
+             ClickRow(main->fmeHealth->lstWeight, 0);
+             TypeInto(frmWeight::loaded()->txtWeight, QStringLiteral("3.3"));
+             return frmWeight::loaded();
+         },
+         true},
+        {"treatment",
+         [] {
+             ShowTreatmentEditor();
+             TypeInto(frmVaccination::loaded()->cboVaccination, QStringLiteral("Wormer"));
+             return frmVaccination::loaded();
+         },
+         true},
+        {"notes", [] { ShowNotesEditor(); typeNotes(frmAddNotes::loaded()->txtNotes, QStringLiteral("Calm")); return frmAddNotes::loaded(); }, true},
+        {"health notes", [] { ShowHealthEditor(); typeNotes(frmAddHealth::loaded()->txtHealth, QStringLiteral("Sneezes")); return frmAddHealth::loaded(); }, true},
+        {"journal", [] { ShowJournalEditor(); typeNotes(frmAddJournal::loaded()->txtJournal, QStringLiteral("Weaned")); return frmAddJournal::loaded(); }, true},
+        {"finance",
+         [] {
+             frmExpenditure* w = frmExpenditure::instance();
+             w->show();
+             TypeInto(w->txtExpenditure, QStringLiteral("Hay"));
+             return w;
+         },
+         true},
+        {"reminder",
+         [] {
+             frmReminder* w = frmReminder::instance();
+             w->show();
+             TypeInto(w->txtReminder, QStringLiteral("Worm the does"));
+             return w;
+         },
+         true},
+        {"contact",
+         [] {
+             frmContacts* w = frmContacts::instance();
+             w->show();
+             TypeInto(w->txtName, QStringLiteral("Ann"));
+             return w;
+         },
+         true},
+        {"show",
+         [] {
+             frmAddShow* w = frmAddShow::instance();
+             w->show();
+             TypeInto(w->cboShow, QStringLiteral("Spring Fair"));
+             return w;
+         },
+         true},
+        {"sale", [] { frmAddSold* w = ShowSaleEditor(); TypeInto(w->txtDateSold, QStringLiteral("01/05/2026")); return w; }, true},
+        {"mating with its Make Individual Records",
+         [] {
+             ShowMatingEditor();
+             frmAddBreed* w = frmAddBreed::loaded();
+             TypeInto(w->txtSowNum, QStringLiteral("2"));
+             return w;
+         },
+         true},
+        {"animal editor",
+         [] {
+             ShowEditCurrentRecord();
+             TypeInto(frmAdd::loaded()->cboColour, QStringLiteral("Sable"));
+             return frmAdd::loaded();
+         },
+         true},
+        {"weight, nothing typed", [] { ShowWeightEditor(); return frmWeight::loaded(); }, false},
+        {"picture manager", [] { ShowPictureManager(QStringLiteral("Bella")); return frmPictures::loaded(); }, false},
+        {"cage list", [] { ShowCageList(); return frmCage::loaded(); }, false},
+        {"litter's weight graphs",
+         [] {
+             frmTree* main = frmTree::loaded();
+             main->TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Health")));
+             QTest::mouseClick(main->fmeHealth->cmdShowWeightGraph, Qt::LeftButton);
+             return mdiWeight::loaded();
+         },
+         false},
+        {"printable list", [] { ShowPrintList(); return frmList::loaded(); }, false},
+        {"Run SQL", [] { ShowRepairWindow(); return frmSQL::loaded(); }, false},
+        {"print designer",
+         [] {
+             readSystemPrinters = [] { return SystemPrinters{}; };
+             ShowPrintDesigner();
+             return frmPrint::loaded();
+         },
+         false},
+    };
+    return list;
+}
+
+enum class Switch { OpenAnother, Close };
+
+// Two herds whose animals have the same ids: Bella (Rabbits) and Pip (Cavies) are both number 1.
+struct TwoHerds {
+    TwoHerds()
+    {
+        cavies = NewDataFile(QStringLiteral("Cavies"));
+        AddStockAnimal("Pip", "female");
+        app().dbMain->exec(QStringLiteral("INSERT INTO weights (weightDate, name, weight) VALUES ('2026-12-01', 'Pip', '0.9')"));
+        CompleteSetup();
+        CloseDatabase();
+        rabbits = NewDataFile(QStringLiteral("Rabbits"));
+        UseRabbitSettings();
+        CompleteSetup();
+        AddStockAnimal("Bella", "female", {{"dob", "2026-03-01"}});
+        AddStockAnimal("Rex", "male", {{"dob", "2026-03-01"}});
+        app().dbMain->exec(QStringLiteral("INSERT INTO weights (weightDate, name, weight) VALUES ('2026-12-01', 'Bella', '2.1')"));
+        main = frmTree::instance();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        QVERIFY(PickInResultList(main, QStringLiteral("Bella")));
+        env.prompt().shown.clear();
+    }
+    ~TwoHerds()
+    {
+        UnloadAllForms();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CloseDatabase();
+    }
+    // What both files hold, read from the disk.
+    QStringList contents() { return DataFileContents(rabbits) + DataFileContents(cavies); }
+
+    // Database > Open, then on the start screen a click on the Cavies tile, or the Rabbits tile's
+    // pop-up menu and its Close.
+    void leave(Switch how)
+    {
+        main->findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger();
+        frmOpenFile* screen = frmOpenFile::loaded();
+        QVERIFY(screen);
+        const QString tile = how == Switch::OpenAnother ? QStringLiteral("Cavies") : QStringLiteral("Rabbits");
+        int k = 1;
+        while (k <= screen->tileCount() && screen->lblFolder[k]->text() != tile)
+            ++k;
+        QVERIFY(k <= screen->tileCount());
+        if (how == Switch::OpenAnother) {
+            QTest::mouseClick(screen->lblFolder[k], Qt::LeftButton);
+        } else {
+            QTest::mouseClick(screen->lblFolder[k], Qt::RightButton);
+            screen->mnuClose->trigger();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    TestEnv env;
+    QString cavies;
+    QString rabbits;
+    frmTree* main = nullptr;
+};
+
+const QString kQuestion = QStringLiteral("Save changes?|Do you want to save changes to this record?");
+
+} // namespace
+
+class tst_HerdSwitch : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { InstallUiHooks(); }
+    void windowsCloseBeforeTheHerdIsLeft_data();
+    void windowsCloseBeforeTheHerdIsLeft();
+    void cancelKeepsTheHerdAndTheText_data();
+    void cancelKeepsTheHerdAndTheText();
+    void otherDoorsAskFirst_data();
+    void otherDoorsAskFirst();
+    void yesSavesIntoTheHerdItWasOpenedOn();
+    void aRefusedSaveKeepsTheHerd();
+    void plainCloseLeavesNoEditorBehind();
+    void queuedRefillOfAHerdLeftIsDropped();
+    void runningStatementStopsWithItsHerd();
+};
+
+void tst_HerdSwitch::windowsCloseBeforeTheHerdIsLeft_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<int>("how");
+    for (int i = 0; i < windows().size(); ++i) {
+        QTest::addRow("%s, another herd opened", windows()[i].name) << i << int(Switch::OpenAnother);
+        QTest::addRow("%s, the herd closed", windows()[i].name) << i << int(Switch::Close);
+    }
+}
+
+// What was typed is dropped on No: neither herd changes, and the window is gone.
+void tst_HerdSwitch::windowsCloseBeforeTheHerdIsLeft()
+{
+    QFETCH(int, window);
+    QFETCH(int, how);
+    TwoHerds herds;
+    const Window& row = windows()[window];
+    QWidget* w = row.open();
+    QVERIFY(w && w->isVisible());
+    const QStringList before = herds.contents();
+    QPointer<QWidget> opened(w);
+    herds.env.prompt().shown.clear();
+    herds.env.prompt().answer(Prompt::Answer::No);
+
+    herds.leave(Switch(how));
+
+    QVERIFY2(!opened || !opened->isVisible(), "the window stayed open");
+    QCOMPARE(herds.env.prompt().messages().contains(kQuestion), row.typed);
+    if (Switch(how) == Switch::OpenAnother)
+        QCOMPARE(app().dataFileName, herds.cavies);
+    else
+        QVERIFY(!app().dbMain);
+    CloseDatabase();
+    QCOMPARE(herds.contents(), before);
+}
+
+void tst_HerdSwitch::cancelKeepsTheHerdAndTheText_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::newRow("another herd opened") << int(Switch::OpenAnother);
+    QTest::newRow("the herd closed") << int(Switch::Close);
+}
+
+// Cancel cancels the switch: the herd stays open, the editor keeps its text, nothing is written.
+void tst_HerdSwitch::cancelKeepsTheHerdAndTheText()
+{
+    QFETCH(int, how);
+    TwoHerds herds;
+    ShowNotesEditor();
+    typeNotes(frmAddNotes::loaded()->txtNotes, QStringLiteral("Calm"));
+    const QStringList before = herds.contents();
+    herds.env.prompt().answer(Prompt::Answer::Cancel);
+
+    herds.leave(Switch(how));
+
+    QCOMPARE(herds.env.prompt().messages(), QStringList{kQuestion});
+    QVERIFY(app().dbMain);
+    QCOMPARE(app().dataFileName, herds.rabbits);
+    QVERIFY(app().currentAnimal);
+    QCOMPARE(app().currentAnimal->name, QStringLiteral("Bella"));
+    QVERIFY(frmAddNotes::isLoaded());
+    QCOMPARE(frmAddNotes::loaded()->txtNotes->toPlainText(), QStringLiteral("Calm"));
+    QCOMPARE(herds.contents(), before);
+    // The herd still answers: a save goes into it.
+    QTest::mouseClick(frmAddNotes::loaded()->cmdSaveNotes, Qt::LeftButton);
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT notes FROM tree WHERE id = 1")), QStringList{"Calm"});
+}
+
+void tst_HerdSwitch::otherDoorsAskFirst_data()
+{
+    QTest::addColumn<QString>("door");
+    QTest::addColumn<int>("answer");
+    for (const char* door : {"New herd", "Restore over the open herd"}) {
+        QTest::addRow("%s, No", door) << QString::fromLatin1(door) << int(Prompt::Answer::No);
+        QTest::addRow("%s, Cancel", door) << QString::fromLatin1(door) << int(Prompt::Answer::Cancel);
+    }
+}
+
+// Database > New and Restore from drive (the Cavies file restored over the open Rabbits) ask about
+// the notes typed for Bella before the herd goes: No drops them and the door goes on; Cancel keeps
+// the herd, the text, and makes no file.
+void tst_HerdSwitch::otherDoorsAskFirst()
+{
+    QFETCH(QString, door);
+    QFETCH(int, answer);
+    TwoHerds herds;
+    ScriptedFileChooser& files = ScriptedFileChooser::install();
+    ShowNotesEditor();
+    typeNotes(frmAddNotes::loaded()->txtNotes, QStringLiteral("Calm"));
+    const QStringList caviesBefore = DataFileContents(herds.cavies);
+    const QString goats = app().dataFolder + QStringLiteral("Goats.cav");
+    herds.env.prompt().passOver = [](const Prompt::Box& box) { return box.title != QLatin1String("Save changes?"); };
+    if (door == QLatin1String("New herd")) {
+        herds.env.prompt().answerInput(QStringLiteral("Goats"));
+        herds.env.prompt().answer(Prompt::Answer(answer));
+        herds.main->findChild<QAction*>(QStringLiteral("mnuNewDatabase"))->trigger();
+    } else {
+        files.answer(herds.cavies);  // the backup
+        files.answer(herds.rabbits); // the file it replaces
+        herds.env.prompt().answer(Prompt::Answer(answer));
+        herds.main->findChild<QAction*>(QStringLiteral("mnuRestoreFromHD"))->trigger();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QCOMPARE(herds.env.prompt().messages(), QStringList{kQuestion});
+    if (Prompt::Answer(answer) == Prompt::Answer::Cancel) {
+        QCOMPARE(app().dataFileName, herds.rabbits);
+        QVERIFY(app().dbMain);
+        QVERIFY(frmAddNotes::isLoaded());
+        QCOMPARE(frmAddNotes::loaded()->txtNotes->toPlainText(), QStringLiteral("Calm"));
+        QVERIFY(!QFileInfo::exists(goats));
+        QCOMPARE(ColumnValues(QStringLiteral("SELECT name FROM tree ORDER BY id")), (QStringList{"Bella", "Rex"}));
+    } else {
+        QVERIFY(!frmAddNotes::isLoaded());
+        QCOMPARE(app().dataFileName, door == QLatin1String("New herd") ? goats : herds.rabbits);
+        CloseDatabase();
+        QVERIFY(OpenDataFile(herds.rabbits, app().dbMain));
+        QCOMPARE(ColumnValues(QStringLiteral("SELECT count(*) FROM tree WHERE notes = 'Calm'")), QStringList{"0"});
+    }
+    CloseDatabase();
+    QCOMPARE(DataFileContents(herds.cavies), caviesBefore);
+    setFileChooser(nullptr);
+}
+
+// Yes stores the weighing for Bella in the Rabbits herd, before the Cavies open; Pip keeps 0.9.
+void tst_HerdSwitch::yesSavesIntoTheHerdItWasOpenedOn()
+{
+    TwoHerds herds;
+    ShowWeightEditor();
+    TypeInto(frmWeight::loaded()->txtWeight, QStringLiteral("3.3"));
+    herds.env.prompt().answer(Prompt::Answer::Yes);
+
+    herds.leave(Switch::OpenAnother);
+
+    QVERIFY(!frmWeight::isLoaded());
+    QCOMPARE(app().dataFileName, herds.cavies);
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name || ' ' || weight FROM weights ORDER BY id")),
+             QStringList{"Pip 0.9"});
+    CloseDatabase();
+    QVERIFY(OpenDataFile(herds.rabbits, app().dbMain));
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name || ' ' || weight FROM weights ORDER BY id")),
+             (QStringList{"Bella 2.1", "Bella 3.3"}));
+}
+
+// Yes on a weighing the editor refuses: its own box says why, and the editor and the herd stay.
+void tst_HerdSwitch::aRefusedSaveKeepsTheHerd()
+{
+    TwoHerds herds;
+    ShowWeightEditor();
+    TypeInto(frmWeight::loaded()->txtWeight, QStringLiteral("heavy"));
+    herds.env.prompt().answer(Prompt::Answer::Yes);
+
+    herds.leave(Switch::OpenAnother);
+
+    const QStringList said = herds.env.prompt().messages();
+    QCOMPARE(said.size(), 2);
+    QCOMPARE(said.first(), kQuestion);
+    QVERIFY(frmWeight::isLoaded());
+    QCOMPARE(frmWeight::loaded()->txtWeight->text(), QStringLiteral("heavy"));
+    QCOMPARE(app().dataFileName, herds.rabbits);
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name || ' ' || weight FROM weights ORDER BY id")),
+             QStringList{"Bella 2.1"});
+}
+
+// A plain Close with no other herd: the notes editor asks rather than dropping the text, and no
+// editor is left to meet a closed herd.
+void tst_HerdSwitch::plainCloseLeavesNoEditorBehind()
+{
+    TwoHerds herds;
+    ShowNotesEditor();
+    typeNotes(frmAddNotes::loaded()->txtNotes, QStringLiteral("Calm"));
+    herds.env.prompt().answer(Prompt::Answer::Yes);
+
+    herds.leave(Switch::Close);
+
+    QVERIFY(!app().dbMain);
+    QVERIFY(!frmAddNotes::isLoaded());
+    QCOMPARE(herds.env.prompt().messages(), QStringList{kQuestion});
+    QVERIFY(OpenDataFile(herds.rabbits, app().dbMain));
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT notes FROM tree WHERE id = 1")), QStringList{"Calm"});
+}
+
+// A change announced just before the herd is left reaches the printable list after it: the list
+// reads nothing from the herd opened meanwhile.
+void tst_HerdSwitch::queuedRefillOfAHerdLeftIsDropped()
+{
+    TwoHerds herds;
+    ShowPrintList();
+    QPointer<frmList> list(frmList::loaded());
+    const int rows = list->lstPrint->topLevelItemCount();
+    appEvents().announceManyChanged(0);
+    QVERIFY(LeaveHerd());
+    QVERIFY(OpenDataFile(herds.cavies, app().dbMain));
+    QCoreApplication::processEvents(); // the queued refill
+    if (list)
+        QCOMPARE(list->lstPrint->topLevelItemCount(), rows);
+}
+
+// A statement still running when another herd is opened is stopped with the window: it changes
+// neither herd.
+void tst_HerdSwitch::runningStatementStopsWithItsHerd()
+{
+    TwoHerds herds;
+    herds.env.prompt().answer(Prompt::Answer::No); // no backup first
+    herds.main->findChild<QAction*>(QStringLiteral("mnuReplace"))->trigger();
+    frmSQL* w = frmSQL::loaded();
+    QVERIFY(w);
+    for (int i = 0; i < w->tabstripSQL->count(); ++i) {
+        if (w->tabstripSQL->tabText(i) == QLatin1String("Run SQL"))
+            QTest::mouseClick(w->tabstripSQL, Qt::LeftButton, {}, w->tabstripSQL->tabRect(i).center());
+    }
+    QTest::keyClicks(w->txtSQL, QStringLiteral("UPDATE tree SET cage = (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
+                                               "SELECT x + 1 FROM c) SELECT max(x) FROM c)"));
+    herds.env.prompt().answer(Prompt::Answer::No); // no backup first
+    QTest::mouseClick(w->cmdSQL, Qt::LeftButton);
+    QVERIFY(w->runningSql());
+    QTest::qWait(200);
+    herds.env.prompt().shown.clear();
+
+    herds.leave(Switch::OpenAnother);
+
+    QVERIFY(!frmSQL::isLoaded());
+    QCOMPARE(app().dataFileName, herds.cavies);
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name || ':' || ifnull(cage, '') FROM tree")), QStringList{"Pip:"});
+    CloseDatabase();
+    QVERIFY(OpenDataFile(herds.rabbits, app().dbMain));
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name || ':' || ifnull(cage, '') FROM tree ORDER BY id")),
+             (QStringList{"Bella:", "Rex:"}));
+}
+
+QTEST_MAIN(tst_HerdSwitch)
+#include "tst_herdswitch.moc"
