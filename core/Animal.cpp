@@ -497,7 +497,7 @@ void Animal::UpdateSoldStock()
     }
 }
 
-void Animal::Delete()
+bool Animal::Delete()
 {
     try {
         const QString sql = QStringLiteral("DELETE FROM ") + Schema::quoted(Schema::tree) + QStringLiteral(" WHERE ") +
@@ -509,8 +509,10 @@ void Animal::Delete()
         DeletePictures();
         if (removed > 0)
             Q_EMIT appEvents().animalRenamedOrDeleted({EncodeQuote(name)}, changesBefore);
+        return true;
     } catch (const AppError& e) {
         ReportError(e, QStringLiteral("Delete Animal Error "));
+        return false;
     }
 }
 

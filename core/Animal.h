@@ -124,8 +124,9 @@ public:
     // a loaded record's Age gives it, without loading the record and its pictures.
     static QString AgeOfRow(const class QSqlRecord& row);
     // Removes the row with this record's ID, logs the deletion when a row went, and offers the
-    // animal's picture files for deletion. Failures are reported.
-    void Delete();
+    // animal's picture files for deletion. Failures are reported; false when the row could not be
+    // removed (it stays, and so do its pictures).
+    bool Delete();
     // Asks, file by file, whether to delete each picture of the animal (core/PictureRenames.h:
     // its name, then "(" digits ")"). The first failure is reported and ends the round.
     void DeletePictures();

@@ -27,6 +27,8 @@ public:
                                         // SearchResultRows() (core/Search.h) on first use
     QString rsSearchSql;                // the statement that reads rsSearch; empty once read
     QVariantList rsSearchParams;
+    QString rsSearchRowsSql;            // the same statement, kept after reading (lists that follow changes)
+    QVariantList rsSearchRowsParams;
     QString dataFileName;
     QString dbPassword;                 // kept for the open routine's signature; files carry no password
     QString imagesFolder;

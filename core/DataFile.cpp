@@ -528,9 +528,9 @@ void showOpenFailure(const AppError& e)
         MsgBox(e.description(), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Empty data file"));
         break;
     case ErrorNumber::FileInUse:
-    case ErrorNumber::LockFailed:
         MsgBox(e.description(), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Data file in use"));
         break;
+    case ErrorNumber::LockFailed: // no other program holds it: the lock file could not be written
     case ErrorNumber::CannotWrite:
         MsgBox(e.description(), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Data file not opened"));
         break;
@@ -727,6 +727,7 @@ void DeleteCurrentAnimal()
                Prompt::Buttons::YesNo, Prompt::Icon::None, QStringLiteral("Delete Record?"));
     if (answer != Prompt::Answer::Yes)
         return;
-    animal->Delete();
-    appEvents().removeSelectedSearchResult();
+    // An animal that is still in the herd stays in the list.
+    if (animal->Delete())
+        appEvents().removeSelectedSearchResult();
 }

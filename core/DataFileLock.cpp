@@ -1,5 +1,7 @@
 #include "core/DataFileLock.h"
 
+#include "core/WriteFailure.h"
+
 #include "core/Errors.h"
 
 #include <QCoreApplication>
@@ -189,7 +191,8 @@ std::shared_ptr<FileLock> LockDataFile(const QString& path)
     const QString why = lock->permissionDenied()
                             ? QStringLiteral("The folder of the data file cannot be written to.")
                             : QStringLiteral("The lock file ") + QDir::toNativeSeparators(lockPath) +
-                                  QStringLiteral(" cannot be made (") + lock->failure() + QStringLiteral(").");
+                                  QStringLiteral(" cannot be made: ") +
+                                  WriteFailureText(lockPath, 0, lock->failure());
     throw AppError(ErrorNumber::LockFailed,
                    QStringLiteral("Brevalon cannot make sure that no other program writes to this data file:\r\n") +
                        file + QStringLiteral("\r\n\r\n") + why + QStringLiteral(" The file has not been opened."));

@@ -238,7 +238,7 @@ QString CannotWriteText(const QString& path, WriteCause cause)
            QStringLiteral(" in the folder ") + QDir::toNativeSeparators(file.absolutePath()) + QStringLiteral(":\r\n") +
            (cause == WriteCause::DiskFull ? QStringLiteral("the disk is full, there is no room for the change.")
                                           : WriteCauseText(cause)) +
-           QStringLiteral("\r\n\r\nNothing of this change was saved. Make room or give the rights, then save again.");
+           QStringLiteral("\r\n\r\nNothing of this change was saved.") + WriteCauseAdvice(cause, QStringLiteral("save again"));
 }
 
 namespace {
@@ -446,11 +446,17 @@ Database::Transaction::~Transaction()
 {
     if (m_done)
         return;
+    // A full disk or a failing drive makes SQLite roll the whole transaction back itself: there is
+    // nothing left to undo then. The undoing is no change of its own either: the failure that
+    // brought it here stays the one the change is known by.
     try {
-        m_db.exec(QStringLiteral("ROLLBACK TO ") + m_name);
-        m_db.exec(QStringLiteral("RELEASE ") + m_name);
-    } catch (const AppError&) {
+        if (!sqlite3_get_autocommit(m_db.handle())) {
+            run(m_db.connection(), QStringLiteral("ROLLBACK TO ") + m_name, {});
+            run(m_db.connection(), QStringLiteral("RELEASE ") + m_name, {});
+        }
+    } catch (const AppError& e) {
         // The connection is gone or broken; SQLite has then ended the transaction itself.
+        m_db.failed(e.description());
     }
     if (m_db.m_savepoints > 0 && --m_db.m_savepoints == 0)
         m_db.afterWrite();

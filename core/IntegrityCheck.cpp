@@ -357,8 +357,8 @@ QString UpgradeRefusedText(const QString& path, WriteCause cause)
     return QStringLiteral("Brevalon could not bring the data file ") + QDir::toNativeSeparators(file.fileName()) +
            QStringLiteral(" in the folder ") + QDir::toNativeSeparators(file.absolutePath()) +
            QStringLiteral(" up to this version:\r\n") + WriteCauseText(cause) +
-           QStringLiteral("\r\n\r\nThe file is left as it was and has not been opened. Make room or give the rights, "
-                          "then open it again.");
+           QStringLiteral("\r\n\r\nThe file is left as it was and has not been opened.") +
+           WriteCauseAdvice(cause, QStringLiteral("open it again"));
 }
 
 void CheckDatabase(Database& db, bool force, bool showMsg)
@@ -397,7 +397,17 @@ void CheckDatabase(Database& db, bool force, bool showMsg)
     const bool kept = whole && run.step([&] { whole->commit(); });
     if (run.writeRefused) {
         whole.reset(); // undone whole: the file stays as it was
-        throw AppError(ErrorNumber::CannotWrite, UpgradeRefusedText(db.path(), run.cause));
+        if (!showMsg)
+            throw AppError(ErrorNumber::CannotWrite, UpgradeRefusedText(db.path(), run.cause));
+        // The user's own repair of the open herd: the herd stays open as it was.
+        const QFileInfo file(db.path());
+        MsgBox(QStringLiteral("Brevalon could not repair the data file ") + QDir::toNativeSeparators(file.fileName()) +
+                   QStringLiteral(" in the folder ") + QDir::toNativeSeparators(file.absolutePath()) +
+                   QStringLiteral(":\r\n") + WriteCauseText(run.cause) +
+                   QStringLiteral("\r\n\r\nThe file is left as it was.") +
+                   WriteCauseAdvice(run.cause, QStringLiteral("repair it again")),
+               Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Not saved"));
+        return;
     }
 
     // The one message of an upgrade that could not read some values: where they are kept.
@@ -413,6 +423,12 @@ void CheckDatabase(Database& db, bool force, bool showMsg)
         MsgBox(text, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Database upgrade"));
     }
 
-    if (force && showMsg)
+    if (!force || !showMsg)
+        return;
+    if (kept && !run.failed)
         MsgBox(QStringLiteral("Database Updated."));
+    else
+        MsgBox(QStringLiteral("The data file could not be repaired in full: some of its steps failed and left their "
+                              "part as it was. The error log holds the details."),
+               Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Not saved"));
 }

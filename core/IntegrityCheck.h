@@ -11,9 +11,11 @@ class Database;
 // before it changes anything (a step whose result is in place is skipped), so each failure it
 // writes to the error log is a real one; it then goes on, and the stamp is written at the end in
 // every case. Values a conversion cannot read are listed in a report in the data folder, named in
-// one message. With force and showMsg it ends with "Database Updated.". When the disk or the drive
-// refuses a write (no room, no rights, a failing drive) the whole check is undone, the file left as
-// it was, and AppError ErrorNumber::CannotWrite is thrown with UpgradeRefusedText.
+// one message. With force and showMsg (the user's repair) it ends with "Database Updated." when
+// every step succeeded, and otherwise says that it did not. When the disk or the drive refuses a
+// write (no room, no rights, a failing drive, another program holding the herd) the whole check is
+// undone, the file left as it was, and AppError ErrorNumber::CannotWrite is thrown with
+// UpgradeRefusedText; with showMsg the cause is said in a box instead.
 void CheckDatabase(Database& db, bool force, bool showMsg);
 QString UpgradeRefusedText(const QString& path, WriteCause cause);
 // Makes the indexes the program reads through that a file of this version may still lack (they

@@ -144,7 +144,8 @@ bool SaveFile::open(QIODevice::OpenMode mode)
 {
     Q_UNUSED(mode);
     m_failed = false;
-    return QTemporaryFile::open(QIODevice::ReadWrite);
+    // Every write reaches writeData at once, so none fails unseen inside a buffer.
+    return QTemporaryFile::open(QIODevice::ReadWrite | QIODevice::Unbuffered);
 }
 
 bool SaveFile::commit()
@@ -169,6 +170,21 @@ bool SaveFile::commit()
     }
     setAutoRemove(false);
     return true;
+}
+
+qint64 SaveFile::writeData(const char* data, qint64 len)
+{
+    // A write cut short is tried again for the rest: the failure that stops it then tells why.
+    qint64 done = 0;
+    while (done < len) {
+        const qint64 written = QTemporaryFile::writeData(data + done, len - done);
+        if (written <= 0) {
+            m_failed = true;
+            return done > 0 ? done : -1;
+        }
+        done += written;
+    }
+    return done;
 }
 
 void SaveFile::cancelWriting()

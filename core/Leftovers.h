@@ -38,8 +38,13 @@ public:
     ~SaveFile() override;
     // Opens the temporary file for writing; the mode is accepted for QSaveFile's form and ignored.
     bool open(QIODevice::OpenMode mode = QIODevice::WriteOnly) override;
+    // False, with errorString() telling why, when a write, the flush or the rename failed: a write
+    // that failed or was cut short is never committed, even when its caller did not look.
     bool commit();
     void cancelWriting();
+
+protected:
+    qint64 writeData(const char* data, qint64 len) override;
 
 private:
     QString m_target;

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QFileInfo>
 #include <QSettings>
+#include <QSvgRenderer>
 #include <QThread>
 #include <cerrno>
 #include <fcntl.h>
@@ -166,6 +167,13 @@ bool AppendOwnFile(const QString& path, const QByteArray& bytes)
     QFile file;
     return OpenOwnFile(file, path, QIODevice::WriteOnly | QIODevice::Append) && file.write(bytes) == bytes.size() &&
            file.flush();
+}
+
+bool LoadOwnSvg(QSvgRenderer& renderer, const QString& path)
+{
+    constexpr qint64 kLargestPicture = 16 << 20;
+    const std::optional<QByteArray> bytes = ReadOwnFile(path, kLargestPicture);
+    return bytes && renderer.load(*bytes) && renderer.isValid();
 }
 
 bool OwnFileReplaceable(const QString& path)

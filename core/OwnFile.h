@@ -29,6 +29,11 @@ bool AppendOwnFile(const QString& path, const QByteArray& bytes);
 // True when path may be written whole (nothing there, or a regular file); otherwise said and false.
 bool OwnFileReplaceable(const QString& path);
 
+// A picture the program reads for itself through a renderer (a connector), read through
+// ReadOwnFile: a pipe in its place is skipped, never waited on. False when nothing was loaded.
+class QSvgRenderer;
+bool LoadOwnSvg(QSvgRenderer& renderer, const QString& path);
+
 // The user's settings file, as QSettings(path, QSettings::IniFormat) takes it. When the file there is
 // not a regular file it is said, and a path that never opens is given: the settings then hold only
 // this run's values.

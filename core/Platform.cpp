@@ -1,6 +1,7 @@
 #include "core/Platform.h"
 
 #include "core/AppState.h"
+#include "core/DesktopOpener.h"
 #include "core/Errors.h"
 #include "core/Numbers.h"
 
@@ -295,28 +296,22 @@ bool IsOnline()
 
 void OpenWithShell(const QString& target)
 {
-    if (target.trimmed().isEmpty())
-        return;
-    const QUrl url(target, QUrl::StrictMode);
+    const QUrl url(target.trimmed(), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
-        if (!url.host().isEmpty())
-            app().opener().openUrl(url);
-        return;
-    }
     QString path = target;
-    if (scheme == QLatin1String("file")) {
-        if (!url.isValid())
-            return;
+    if (scheme == QLatin1String("file") && url.isValid())
         path = url.toLocalFile();
-    }
+    else if (!scheme.isEmpty() && scheme.size() > 1) // a drive letter is no scheme
+        return void(OpenWebPageForUser(target));
+    if (path.trimmed().isEmpty())
+        return void(OpenWebPageForUser(path));
     QFileInfo info(path);
     if (info.isRelative())
         info.setFile(QDir(QCoreApplication::applicationDirPath()).filePath(path));
     if (info.isDir())
-        app().opener().openFolder(info.absoluteFilePath());
-    else if (info.isFile())
-        app().opener().openFile(info.absoluteFilePath());
+        OpenFolderForUser(info.absoluteFilePath());
+    else
+        OpenFileForUser(info.absoluteFilePath());
 }
 
 QString GetRegionalSetting(int locale, int infoType)

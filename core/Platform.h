@@ -78,8 +78,8 @@ bool IsConnected(int& flags);
 bool IsOnline();
 
 // Opens a web address (http or https only), a local file or a local folder with the desktop's
-// default program through app().opener(). Anything else, and empty text, is ignored; a relative
-// path is taken from the program's folder. Failures are not reported.
+// default program through app().opener(); a relative path is taken from the program's folder.
+// The user asked for it: empty text, anything else, or nothing to open it with is said in a box.
 void OpenWithShell(const QString& target);
 
 // Locale information: locale 0 (or 0x400) the user's default locale, 0x800 the system's; type 6

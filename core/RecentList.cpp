@@ -2,6 +2,11 @@
 
 #include "core/AppEvents.h"
 #include "core/AppState.h"
+#include "core/CurrentDatabase.h"
+#include "core/Database.h"
+#include "core/Errors.h"
+#include "core/Schema.h"
+#include "core/TextUtils.h"
 #include "core/TextFile.h"
 #include "core/Utilities.h"
 
@@ -45,6 +50,48 @@ void RemoveFromRecentList(const QString& name)
             entry.clear();
     }
     ShowRecentList();
+}
+
+namespace {
+// The stored name of the animal called name, letter case aside; "" when none has it.
+QString presentStoredName(const QString& name)
+{
+    return CurrentDatabase()
+        .scalar(QStringLiteral("SELECT name FROM ") + Schema::quoted(Schema::tree) +
+                    QStringLiteral(" WHERE name = ? ORDER BY id LIMIT 1"),
+                {EncodeQuote(name)})
+        .toString();
+}
+} // namespace
+
+QString PresentAnimalName(const QString& name)
+{
+    if (name.isEmpty())
+        return {};
+    try {
+        return DecodeQuote(presentStoredName(name));
+    } catch (const AppError&) {
+        return {};
+    }
+}
+
+bool FollowRecentNames(const QStringList& storedNames)
+{
+    bool changed = false;
+    try {
+        for (QString& entry : names()) {
+            if (entry.isEmpty() || (!storedNames.isEmpty() && !storedNames.contains(EncodeQuote(entry), Qt::CaseInsensitive)))
+                continue;
+            const QString present = DecodeQuote(presentStoredName(entry));
+            if (present != entry) {
+                entry = present;
+                changed = true;
+            }
+        }
+    } catch (const AppError&) {
+        // No data file: there is nothing to follow.
+    }
+    return changed;
 }
 
 void LoadRecentFile()

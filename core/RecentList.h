@@ -9,6 +9,13 @@ void AddToRecentList(const QString& name);
 void ClearRecentList();
 // Blanks every entry equal to name; the gap stays where it was.
 void RemoveFromRecentList(const QString& name);
+// After a change of the herd (the stored names it touched; none when many animals may have
+// changed): an entry whose animal is gone is blanked, one whose name changed only in letter case
+// takes the name as stored now. True when an entry changed.
+bool FollowRecentNames(const QStringList& storedNames);
+// The name of the animal called name (letter case aside) as it is stored now, shown form; "" when
+// no animal of the open herd has it, or no data file is open.
+QString PresentAnimalName(const QString& name);
 // Reads the list of the current data file; a file without a list starts with an empty one.
 void LoadRecentFile();
 // Writes the list of the current data file, 20 lines.

@@ -271,6 +271,8 @@ std::optional<SearchRows> RunSearchRows(const SearchCriteria& criteria)
     app().rsSearch.clear();
     app().rsSearchSql = statement.runs ? statement.rowsSql() : QString();
     app().rsSearchParams = statement.runs ? statement.params : QVariantList();
+    app().rsSearchRowsSql = app().rsSearchSql;
+    app().rsSearchRowsParams = app().rsSearchParams;
     return result;
 }
 
@@ -353,6 +355,25 @@ void SetSearchResultRows(const SearchCriteria& criteria)
     app().rsSearch.clear();
     app().rsSearchSql = statement.runs ? statement.rowsSql() : QString();
     app().rsSearchParams = statement.runs ? statement.params : QVariantList();
+    app().rsSearchRowsSql = app().rsSearchSql;
+    app().rsSearchRowsParams = app().rsSearchParams;
+}
+
+SearchRowsStatement LastSearchRowsStatement()
+{
+    return {app().rsSearchRowsSql, app().rsSearchRowsParams};
+}
+
+bool SameNames(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    const auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (fold(a[i].unicode()) != fold(b[i].unicode()))
+            return false;
+    }
+    return true;
 }
 
 int CompareNames(const QString& a, const QString& b)

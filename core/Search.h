@@ -117,6 +117,17 @@ bool SearchSelectsAnyRow(const SearchCriteria& criteria);
 void SetSearchResultRows(const SearchCriteria& criteria);
 // The order of the list: names compared as the data file compares them (UTF-8, A to Z folded).
 int CompareNames(const QString& a, const QString& b);
+// The same comparison's equality, without the order: letter case of A to Z aside.
+bool SameNames(const QString& a, const QString& b);
+
+// The statement that reads the last search's rows (every column, in name order), kept after
+// SearchResultRows read them: a list that shows them reads its own part again after a change.
+// Empty sql when no search ran, or its statement could not run.
+struct SearchRowsStatement {
+    QString sql;
+    QVariantList params;
+};
+SearchRowsStatement LastSearchRowsStatement();
 
 // What a value box lists for the text of its field box.
 struct ValueSource {

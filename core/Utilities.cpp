@@ -1,5 +1,7 @@
 #include "core/Utilities.h"
 
+#include "core/WriteFailure.h"
+
 #include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/Database.h"
@@ -10,6 +12,7 @@
 #include "core/TextUtils.h"
 
 #include <QDir>
+#include <cerrno>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
@@ -35,8 +38,16 @@ void EnsureFolder(const QString& path)
         return;
     if (info.exists())
         throw AppError(ErrorNumber::PathFileAccess, QStringLiteral("Path/File access error: ") + path);
-    if (!QDir().mkpath(path))
+    errno = 0;
+    if (!QDir().mkpath(path)) {
+        // A disk that refuses it (full, read-only, failing) is said by its cause.
+        const int err = errno;
+        if (WriteCauseOfErrno(err) != WriteCause::Other)
+            throw AppError(ErrorNumber::CannotWrite, QStringLiteral("The folder ") + QDir::toNativeSeparators(path) +
+                                                         QStringLiteral(" could not be made:\r\n") +
+                                                         WriteFailureText(path, err));
         throw AppError(ErrorNumber::PathNotFound, QStringLiteral("Path not found: ") + path);
+    }
 }
 
 QString FileNameFromPath(const QString& path, const QString& newExtension)

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -37,6 +38,9 @@ std::optional<WriteCause> WriteCauseOfDatabaseText(const QString& text)
         return WriteCause::DriveFailed;
     if (has("file too large"))
         return WriteCause::TooLarge;
+    // Another connection holds the file: its write transaction, or its reading while this one commits.
+    if (has("database is locked") || has("database table is locked"))
+        return WriteCause::HerdHeld;
     return std::nullopt;
 }
 
@@ -63,11 +67,24 @@ bool noRoomLeft(const QString& path)
     const QString folder = place.isDir() ? place.absoluteFilePath() : place.absolutePath();
     return ::statvfs(QFile::encodeName(folder).constData(), &fs) == 0 && fs.f_bavail * fs.f_frsize < (1 << 16);
 }
+
+
+// A disk that became read-only while in use (a drive that the system stopped writing to after a
+// fault, a stick whose switch was moved) fails writes to files open before.
+bool onReadOnlyDisk(const QString& path)
+{
+    struct statvfs fs {};
+    const QFileInfo place(path);
+    const QString folder = place.isDir() ? place.absoluteFilePath() : place.absolutePath();
+    return ::statvfs(QFile::encodeName(folder).constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
+}
 } // namespace
 
 WriteCause WriteCauseOf(const QString& path, int err, const QString& databaseText)
 {
     WriteCause cause = err != 0 ? WriteCauseOfErrno(err) : WriteCauseOfDatabaseText(databaseText).value_or(WriteCause::Other);
+    if ((cause == WriteCause::DriveFailed || cause == WriteCause::Other) && onReadOnlyDisk(path))
+        return WriteCause::NoRights;
     if ((cause == WriteCause::DriveFailed || cause == WriteCause::Other) && atSizeLimit(path))
         cause = WriteCause::TooLarge;
     if (cause == WriteCause::Other && noRoomLeft(path))
@@ -86,8 +103,36 @@ QString WriteCauseText(WriteCause cause)
         return QStringLiteral("the drive failed to write it (a fault of the disk or of its connection).");
     case WriteCause::TooLarge:
         return QStringLiteral("the file would grow larger than this computer lets Brevalon make a file.");
+    case WriteCause::HerdHeld:
+        return QStringLiteral("another program is using this herd book; close it and try again.");
     case WriteCause::Other:
         break;
     }
     return QStringLiteral("the system refused the write.");
 }
+
+QString WriteCauseAdvice(WriteCause cause, const QString& again)
+{
+    return cause == WriteCause::HerdHeld ? QString()
+                                         : QStringLiteral(" Make room or give the rights, then ") + again +
+                                               QLatin1Char('.');
+}
+
+int ErrnoOfText(const QString& text)
+{
+    for (const int err : {ENOSPC, EDQUOT, EIO, EROFS, EACCES, EPERM, EFBIG}) {
+        const QString words = QString::fromLocal8Bit(std::strerror(err));
+        if (text == words || text.startsWith(words + QLatin1Char(':')) || text.endsWith(QLatin1Char('(') + words + QLatin1Char(')')))
+            return err;
+    }
+    return 0;
+}
+
+QString WriteFailureText(const QString& path, int err, const QString& systemText)
+{
+    const WriteCause cause = WriteCauseOf(path, err != 0 ? err : ErrnoOfText(systemText));
+    if (cause != WriteCause::Other || systemText.isEmpty())
+        return WriteCauseText(cause);
+    return systemText.endsWith(QLatin1Char('.')) ? systemText : systemText + QLatin1Char('.');
+}
+

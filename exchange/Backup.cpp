@@ -13,6 +13,7 @@
 #include "core/PictureRenames.h"
 #include "core/TextUtils.h"
 #include "core/Utilities.h"
+#include "core/WriteFailure.h"
 
 #include <QDir>
 #include <QFile>
@@ -300,10 +301,18 @@ QString monthText(const QDate& day, const QString& format)
 
 // The data file closed for a copy, to be opened again after it; empty when none was open.
 QString closedDataFile;
+std::shared_ptr<FileLock> closedLock; // the closed herd's lock, held until it is open again
 
 void closeDataFile()
 {
     closedDataFile = app().dbMain ? app().dataFileName : QString();
+    // The herd stays locked while it is closed for the copy: no other program takes it meanwhile,
+    // and opening it again needs no new lock file (a disk that became read-only takes none).
+    try {
+        closedLock = closedDataFile.isEmpty() ? nullptr : LockDataFile(closedDataFile);
+    } catch (const AppError&) {
+        closedLock.reset();
+    }
     CloseDatabase();
 }
 
@@ -313,6 +322,8 @@ bool reopenDataFile()
 {
     const QString path = closedDataFile;
     closedDataFile.clear();
+    const std::shared_ptr<FileLock> lock = std::move(closedLock);
+    closedLock.reset();
     if (path.isEmpty() || app().dbMain)
         return true;
     if (OpenDataFile(path, app().dbMain))
@@ -475,7 +486,18 @@ bool backupEveryDataFile(QString& report)
 {
     const QDateTime now = app().clock().now();
     const QString day = BackupDayFolder(now.date());
-    MakeFolderSafe(day);
+    const QString problem = QStringLiteral("File copy unsuccsessful.") + kCrLf +
+                            QStringLiteral("A problem has occurred with the backup process.") + kCrLf + kCrLf;
+    try {
+        EnsureFolder(day);
+    } catch (const AppError& e) {
+        // A disk that refuses the folder is said once, by its cause; anything else in the way is
+        // said by each file that cannot be copied there.
+        if (e.number() == ErrorNumber::CannotWrite) {
+            MsgBox(problem + e.description(), Prompt::Buttons::Ok, Prompt::Icon::Critical, QStringLiteral("Error"));
+            return false;
+        }
+    }
     // Copies an earlier backup left unfinished go before this one lists anything.
     const QDir backups(BackupFolder());
     for (const QString& folder : backups.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
@@ -490,9 +512,7 @@ bool backupEveryDataFile(QString& report)
             failed << name + QStringLiteral(" - ") + why;
     }
     if (!failed.isEmpty()) {
-        MsgBox(QStringLiteral("File copy unsuccsessful.") + kCrLf +
-                   QStringLiteral("A problem has occurred with the backup process.") + kCrLf + kCrLf +
-                   QStringLiteral("These files were not backed up:") + kCrLf + failed.join(kCrLf),
+        MsgBox(problem + QStringLiteral("These files were not backed up:") + kCrLf + failed.join(kCrLf),
                Prompt::Buttons::Ok, Prompt::Icon::Critical, QStringLiteral("Error"));
         return false;
     }
@@ -541,11 +561,15 @@ bool CopyDataFolder(const QString& destFolder, const QString& srcFolder, bool fu
     const QString src = withSlash(srcFolder);
     QStringList failed;
     QString problem;
-    const auto copyAll = [&failed](const QString& from, const QString& to, const QString& label) {
-        for (const QString& name : filesIn(from, QStringLiteral("*.*"))) {
-            if (!CopyFileConfirm(from + name, to + name, false))
-                failed << label + name;
-        }
+    // Each file that could not be copied, with why.
+    const auto copyOne = [&failed](const QString& from, const QString& to, const QString& shown) {
+        const QString why = CopyFileSaying(from, to);
+        if (!why.isEmpty())
+            failed << shown + QStringLiteral(" - ") + why;
+    };
+    const auto copyAll = [&copyOne](const QString& from, const QString& to, const QString& label) {
+        for (const QString& name : filesIn(from, QStringLiteral("*.*")))
+            copyOne(from + name, to + name, label + name);
     };
     try {
         EnsureFolder(dest);
@@ -556,8 +580,7 @@ bool CopyDataFolder(const QString& destFolder, const QString& srcFolder, bool fu
             const QFileInfo there(dest + name);
             if (!fullCopy && (there.exists() || there.isSymLink()))
                 continue; // a data file already there stays as it is
-            if (!CopyFileConfirm(src + name, dest + name, false))
-                failed << name;
+            copyOne(src + name, dest + name, name);
         }
         EnsureFolder(dest + pictures);
         copyAll(src + pictures, dest + pictures, pictures);
@@ -568,11 +591,16 @@ bool CopyDataFolder(const QString& destFolder, const QString& srcFolder, bool fu
             copyAll(images, dest + QStringLiteral("images/"), QStringLiteral("images/"));
             SaveFile readMe(dest + QStringLiteral("READ ME - HOW TO RESTORE.txt"));
             if (!readMe.open(QIODevice::WriteOnly) || readMe.write(RestoreInstructions(app().clock().today())) < 0 ||
-                !readMe.commit())
-                throw AppError(ErrorNumber::PathFileAccess, readMe.errorString() + QStringLiteral(": ") + dest);
+                !readMe.commit()) {
+                WriteErrorLog(QStringLiteral("CopyDataFolder ") + readMe.errorString() + QStringLiteral(": ") + dest);
+                failed << QStringLiteral("READ ME - HOW TO RESTORE.txt - The copy could not be written: ") +
+                              WriteFailureText(dest, 0, readMe.errorString());
+            }
         }
     } catch (const AppError& e) {
-        problem = QString::number(e.number()) + QStringLiteral(" - ") + e.description();
+        // A folder that cannot be made: its cause in words where the system gave one.
+        problem = e.number() == ErrorNumber::CannotWrite ? e.description()
+                                                         : QString::number(e.number()) + QStringLiteral(" - ") + e.description();
         WriteErrorLog(QStringLiteral("CopyDataFolder ") + problem);
     }
     const bool ok = problem.isEmpty() && failed.isEmpty();

@@ -145,8 +145,7 @@ CsvFileResult writeFile(const QString& fileName, const QStringList& header, cons
     SaveFile file(QDir(exportFolder).filePath(fileName));
     // The cause of a write the disk refused, taken while errno still tells it.
     const auto refused = [&file, &result] {
-        const WriteCause cause = WriteCauseOf(exportFolder, errno);
-        result.why = cause == WriteCause::Other ? file.errorString() : WriteCauseText(cause);
+        result.why = WriteFailureText(exportFolder, errno, file.errorString());
         return AppError(ErrorNumber::PathFileAccess, file.errorString());
     };
     try {

@@ -6,6 +6,7 @@
 #include "core/Database.h"
 #include "core/DataFile.h"
 #include "core/Dates.h"
+#include "core/DesktopOpener.h"
 #include "core/Errors.h"
 #include "core/HeldAnimal.h"
 #include "core/Leftovers.h"
@@ -22,6 +23,7 @@
 #include "core/TextUtils.h"
 #include "core/User.h"
 #include "core/Utilities.h"
+#include "core/WriteFailure.h"
 #include "exchange/Backup.h"
 #include "pedigree/Ancestors.h"
 #include "printing/CertificatePage.h"
@@ -401,11 +403,11 @@ bool SavePedigreeHtml()
     if (!written) {
         WriteErrorLog(QStringLiteral("SavePedigreeHtml ") + file.errorString());
         MsgBox(QStringLiteral("The pedigree page could not be written:\r\n") + QDir::toNativeSeparators(path)
-                   + kCrLf + file.errorString(),
+                   + kCrLf + WriteFailureText(htmlFolder, 0, file.errorString()),
                Prompt::Buttons::Ok, Prompt::Icon::Critical, QStringLiteral("Error"));
         return false;
     }
-    app().opener().openFile(path);
+    OpenFileForUser(path);
     return true;
 }
 

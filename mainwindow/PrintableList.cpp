@@ -1,13 +1,16 @@
 #include "mainwindow/PrintableList.h"
 
 #include "core/AppState.h"
+#include "core/CurrentDatabase.h"
+#include "core/Database.h"
 #include "core/Dates.h"
+#include "core/NameRows.h"
 #include "core/Search.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
 
+#include <QHash>
 #include <QRegularExpression>
-#include <QSqlRecord>
 #include <algorithm>
 #include <cmath>
 
@@ -36,24 +39,66 @@ QMap<int, QString> PrintableListRoomTexts()
     return {{2, sex}, {3, FormatShortDate(QDate(2026, 12, 28))}};
 }
 
-QList<QStringList> PrintableListRows()
+namespace {
+
+// The words of the stored sexes and dates met so far: a herd has few of each, and a list of the
+// whole herd reads and writes each once.
+struct ShownWords {
+    QHash<QString, QString> sexes;
+    QHash<QString, QString> dates;
+};
+
+// One row of the list from the stored texts, text(i) in the order of kColumns; a NULL date of
+// birth as an empty text.
+template <class Text>
+QStringList printableRow(Text&& text, ShownWords& words)
+{
+    const QString stored = text(3);
+    auto date = words.dates.find(stored);
+    if (date == words.dates.end()) {
+        const QDate born = stored.isEmpty() ? QDate() : ReadDate(QVariant(stored));
+        date = words.dates.insert(stored, born.isValid() ? FormatShortDate(born) : stored);
+    }
+    const QString sexStored = text(2);
+    auto sex = words.sexes.find(sexStored);
+    if (sex == words.sexes.end())
+        sex = words.sexes.insert(sexStored, GetSexWord(sexStored));
+    QStringList row;
+    row.reserve(13);
+    row << text(0) << DecodeQuote(text(1)) << *sex << *date << text(4) << text(5) << text(6);
+    for (int k = 1; k <= 6; ++k)
+        row << DecodeQuote(text(6 + k));
+    return row;
+}
+
+const char* const kColumns = "ID, name, Sex, DOB, Colour, Tag, Cage, CustomField1, CustomField2, CustomField3, "
+                             "CustomField4, CustomField5, CustomField6";
+
+} // namespace
+
+QList<QStringList> PrintableListRowsOf(const SearchRowsStatement& search, const QStringList& storedNames)
 {
     QList<QStringList> rows;
-    for (const QSqlRecord& record : SearchResultRows()) {
-        auto text = [&](const char* column) { return record.value(QLatin1String(column)).toString(); };
-        const QVariant dob = record.value(QStringLiteral("DOB"));
-        const QDate born = dob.isNull() ? QDate() : ReadDate(dob);
-        QStringList row{text("ID"),
-                        DecodeQuote(text("name")),
-                        GetSexWord(text("Sex")),
-                        born.isValid() ? FormatShortDate(born) : text("DOB"),
-                        text("Colour"),
-                        text("Tag"),
-                        text("Cage")};
-        for (int k = 1; k <= 6; ++k)
-            row << DecodeQuote(record.value(QStringLiteral("CustomField%1").arg(k)).toString());
-        rows << row;
+    if (search.sql.isEmpty())
+        return rows;
+    // The search's own statement, flattened by SQLite: its conditions and order stay, the name
+    // index finds the animals asked for.
+    QString sql = QStringLiteral("SELECT ") + QLatin1String(kColumns) + QStringLiteral(" FROM (") + search.sql +
+                  QLatin1Char(')');
+    QVariantList params = search.params;
+    if (!storedNames.isEmpty()) {
+        QStringList marks;
+        for (const QString& name : storedNames) {
+            marks << QStringLiteral("?");
+            params << name;
+        }
+        sql += QStringLiteral(" WHERE name IN (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
+    // Read through SQLite's own interface: a list of the whole herd makes no QVariant per value.
+    ShownWords words;
+    ForEachRawRow(CurrentDatabase(), sql, params, [&](sqlite3_stmt* row) {
+        rows << printableRow([&](int i) { return QString::fromUtf8(ColumnText(row, i)); }, words);
+    });
     return rows;
 }
 

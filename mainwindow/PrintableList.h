@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Search.h"
+
 #include <QList>
 #include <QMap>
 #include <QStringList>
@@ -12,10 +14,12 @@ QStringList PrintableListCaptions();
 // Texts that columns keep room for besides their headings, by column: the longest sex word and
 // a date in the herd's short form with two-digit day and month.
 QMap<int, QString> PrintableListRoomTexts();
-// One row per animal of the last search (SearchResultRows), in its order, texts by column: the
-// name and custom fields with stored apostrophes shown again, the sex in the user's words, the
-// date of birth in the short date format (empty when none).
-QList<QStringList> PrintableListRows();
+// One row per animal of the last search, read afresh by the search's statement
+// (LastSearchRowsStatement when the list was filled), in its order, texts by column: the name and
+// custom fields with stored apostrophes shown again, the sex in the user's words, the date of
+// birth in the short date format (empty when none). With storedNames, only the animals of those
+// names (letter case aside). Throws AppError when the statement fails.
+QList<QStringList> PrintableListRowsOf(const SearchRowsStatement& search, const QStringList& storedNames = {});
 
 // The printout's title: the search's description with its count of records made the count of rows
 // printed (the search may have been made before animals were sold or removed); any other caption

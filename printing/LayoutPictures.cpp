@@ -5,6 +5,7 @@
 #include "core/Logs.h"
 #include "core/Prompt.h"
 #include "core/Utilities.h"
+#include "core/WriteFailure.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,22 +70,26 @@ QString CopyIntoImagesFolder(const QString& chosenPath)
     }
     // Copied beside the target first, so a failed copy leaves the old picture in place.
     QFile source(chosenPath);
-    QTemporaryFile copy(TemporaryTemplate(app().imagesFolder));
-    bool ok = source.open(QIODevice::ReadOnly) && copy.open();
+    if (!source.open(QIODevice::ReadOnly)) {
+        WriteErrorLog(QStringLiteral("Copy picture error - ") + name + QStringLiteral(" - ") + source.errorString());
+        MsgBox(QStringLiteral("The picture ") + QDir::toNativeSeparators(chosenPath) +
+                   QStringLiteral(" could not be read:\r\n") + source.errorString(),
+               Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Not copied"));
+        return {};
+    }
+    // Written whole beside the old one, on the disk, before it takes its place.
+    SaveFile copy(destination);
+    bool ok = copy.open();
     while (ok && !source.atEnd()) {
         const QByteArray block = source.read(1 << 16);
         ok = !block.isEmpty() && copy.write(block) == block.size();
     }
-    ok = ok && copy.flush();
-    if (ok) {
-        copy.setAutoRemove(false);
-        QFile::remove(destination);
-        ok = copy.rename(destination);
-        if (!ok)
-            QFile::remove(copy.fileName());
-    }
-    if (!ok) {
-        WriteErrorLog(QStringLiteral("Copy picture error - ") + name);
+    if (!ok || !copy.commit()) {
+        WriteErrorLog(QStringLiteral("Copy picture error - ") + name + QStringLiteral(" - ") + copy.errorString());
+        MsgBox(QStringLiteral("The picture could not be copied into your 'images' folder ") +
+                   QDir::toNativeSeparators(app().imagesFolder) + QStringLiteral(":\r\n") +
+                   WriteFailureText(app().imagesFolder, 0, copy.errorString()),
+               Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Not copied"));
         return {};
     }
     return name;

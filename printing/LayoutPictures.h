@@ -18,5 +18,6 @@ void SeedLayoutPictures();
 
 // Copies a chosen picture into the images folder under its own file name and returns that name.
 // A picture already in the folder is used as it is. When another file of that name is there, it is
-// replaced only after the user agrees; declined or failed, the result is empty and nothing changes.
+// replaced only after the user agrees; declined or failed, the result is empty and nothing changes
+// (a failure says its cause in a box).
 QString CopyIntoImagesFolder(const QString& chosenPath);

@@ -3,6 +3,7 @@
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/Lists.h"
+#include "core/OwnFile.h"
 #include "core/Platform.h"
 #include "core/ScreenPicture.h"
 #include "core/User.h"
@@ -141,9 +142,9 @@ void DrawPrintPicture(const PedigreePageParameters& p, const PageGeometry& g)
 void DrawBrackets(const PedigreePageParameters& p, const PageGeometry& g)
 {
     PrintTarget& t = *p.target;
-    if (!p.connectorFile.isEmpty() && QFile::exists(p.connectorFile)) {
-        QSvgRenderer connector(p.connectorFile);
-        if (connector.isValid()) {
+    if (!p.connectorFile.isEmpty()) {
+        QSvgRenderer connector;
+        if (LoadOwnSvg(connector, p.connectorFile)) {
             for (int k = 0; k < CertificatePage::kConnectorCount; ++k) {
                 const PageItem& c = p.page->connector(k);
                 if (c.visible && onThePage(c.Left, c.Top, c.Width, c.Height))

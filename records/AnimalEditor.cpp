@@ -9,6 +9,7 @@
 #include "core/Dates.h"
 #include "core/Lists.h"
 #include "core/Logs.h"
+#include "core/NameRows.h"
 #include "core/PictureRenames.h"
 #include "core/Platform.h"
 #include "core/Prompt.h"
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <limits>
 
@@ -291,12 +293,13 @@ QString CageLine(const QString& cage, const QString& storedName, const QString& 
     return line;
 }
 
-QList<CageListRow> CageListRows(CageOrder order)
+QList<CageListRow> CageListRows(CageOrder order, const QStringList& storedNames)
 {
     const QString& t = Schema::tree;
     const QString cage = quotedColumn(t, QStringLiteral("cage"));
     const QString tag = quotedColumn(t, QStringLiteral("tag"));
     const QString id = quotedColumn(t, QStringLiteral("id"));
+    const QString name = quotedColumn(t, QStringLiteral("name"));
     QString where;
     QString orderBy;
     switch (order) {
@@ -312,20 +315,47 @@ QList<CageListRow> CageListRows(CageOrder order)
         break;
     case CageOrder::Names:
         where = cage;
-        orderBy = quotedColumn(t, QStringLiteral("name")) + QStringLiteral(", ");
+        orderBy = name + QStringLiteral(", ");
         break;
     }
-    QString sql = QStringLiteral("SELECT ") + id + QStringLiteral(", ") + cage + QStringLiteral(", ") +
-                  quotedColumn(t, QStringLiteral("name")) + QStringLiteral(", ") + tag + QStringLiteral(" FROM ") +
-                  quotedTable(t);
+    QString sql = QStringLiteral("SELECT ") + id + QStringLiteral(", ") + cage + QStringLiteral(", ") + name +
+                  QStringLiteral(", ") + tag + QStringLiteral(" FROM ") + quotedTable(t);
+    QStringList conditions;
     if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where + QStringLiteral(" <> ' '");
+        conditions << where + QStringLiteral(" <> ' '");
+    QVariantList params;
+    if (!storedNames.isEmpty()) {
+        QStringList marks;
+        for (const QString& n : storedNames) {
+            marks << QStringLiteral("?");
+            params << n;
+        }
+        conditions << name + QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY ") + orderBy + id;
 
     LoadTitleList(app().currentUser ? app().currentUser->Prefix : QString());
     QList<CageListRow> rows;
-    for (const QSqlRecord& r : CurrentDatabase().query(sql))
-        rows.append({CageLine(r.value(1).toString(), r.value(2).toString(), r.value(3).toString()),
-                     r.value(0).toLongLong()});
+    // Read through SQLite's own interface: a list of the whole herd makes no QVariant per value.
+    ForEachRawRow(CurrentDatabase(), sql, params, [&rows, order](sqlite3_stmt* r) {
+        const auto text = [r](int column) { return QString::fromUtf8(ColumnText(r, column)); };
+        const QString cageText = text(1);
+        const QString stored = text(2);
+        const QString tagText = text(3);
+        const QString sortKey = order == CageOrder::Cage ? cageText
+                                : order == CageOrder::Tag ? tagText
+                                : order == CageOrder::Names ? stored
+                                                            : QString();
+        rows.append({CageLine(cageText, stored, tagText), ColumnText(r, 0).toLongLong(), stored, sortKey});
+    });
     return rows;
+}
+
+bool CageRowBefore(CageOrder order, const CageListRow& a, const CageListRow& b)
+{
+    // The data file's order: the key's text as it compares them (a NULL key, none here, first), then the id.
+    const int byKey = order == CageOrder::All ? 0 : CompareNames(a.key, b.key);
+    return byKey < 0 || (byKey == 0 && a.id < b.id);
 }

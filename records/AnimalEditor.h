@@ -101,6 +101,8 @@ enum class CageOrder { Cage = 0, Tag = 1, All = 2, Names = 3 };
 struct CageListRow {
     QString line; // cage, tab, name without its title, and "  (tag)" when there is a tag
     qint64 id = 0;
+    QString name; // as stored
+    QString key;  // the stored value the order sorts by: cage, tag or name ("" for All)
 };
 
 // One line of the cage list from the stored values (a NULL cage gives an empty text before the tab).
@@ -108,4 +110,7 @@ QString CageLine(const QString& cage, const QString& storedName, const QString& 
 // The lines of the cage list: Cage and Names list the animals whose cage is not NULL, ordered by
 // cage or by name; Tag those with a tag, by tag; All every animal in the order they were added.
 // Titles are those of the current user. Errors go to the caller.
-QList<CageListRow> CageListRows(CageOrder order);
+// With storedNames, only the lines of the animals of those names (letter case aside), in the same order.
+QList<CageListRow> CageListRows(CageOrder order, const QStringList& storedNames = {});
+// True when row a comes before row b in the list of that order.
+bool CageRowBefore(CageOrder order, const CageListRow& a, const CageListRow& b);

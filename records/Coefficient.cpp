@@ -5,6 +5,7 @@
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Lists.h"
+#include "core/Logs.h"
 #include "core/Numbers.h"
 #include "core/Prompt.h"
 #include "core/Schema.h"
@@ -706,8 +707,8 @@ bool SaveCoi(const QString& name, double coefficient)
         writeCoi(name, coefficient);
         return true;
     } catch (const AppError& e) {
-        MsgBox(QStringLiteral("Save COI Error ") + e.description(), Prompt::Buttons::Ok, Prompt::Icon::None,
-               kProgramTitle);
+        // The figure is refreshed on the way, not asked for: the stored one stays until the next time.
+        WriteErrorLog(e.logText(QStringLiteral("Save COI Error ")).simplified());
         return false;
     }
 }

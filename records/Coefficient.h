@@ -103,8 +103,10 @@ bool CoiRunActive();
 
 // Empties coi in every row. Errors go to the caller.
 void ClearAllCoi();
-// Writes the percent text of the coefficient into the rows of that name (any letter case). A
-// failure shows "Save COI Error " & its description; false then.
+// Writes the percent text of the coefficient into the rows of that name (any letter case). No one
+// asked for this write (showing an animal refreshes its figure): a failure is one line in the error
+// log, "Save COI Error " & its number and description on one line, and false; the figure waits for
+// the next time.
 bool SaveCoi(const QString& name, double coefficient);
 // The stored percent of the first row of that name; 0 when there is none, it is empty or no
 // number, or the read fails. "." and "," both read as the decimal point.

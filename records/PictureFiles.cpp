@@ -7,6 +7,7 @@
 #include "core/Prompt.h"
 #include "core/ScreenPicture.h"
 #include "core/Utilities.h"
+#include "core/WriteFailure.h"
 
 #include <QDir>
 #include <QFile>
@@ -128,8 +129,12 @@ PictureChangeResult ChangePicture(const QString& animalName, int slot, const QSt
     // Written beside it first, then put in its place in one step: the old picture stays until the
     // new one is complete. It gets the permissions of the program's other files.
     SaveFile temporary(destination);
+    // A write that fails is said by its cause in the program's words.
+    const auto writeFailed = [&](int err, const QString& systemText) {
+        return PictureChangeResult{PictureChange::Failed, previousFile, WriteFailureText(folder, err, systemText)};
+    };
     if (!temporary.open())
-        return {PictureChange::Failed, previousFile, temporary.errorString()};
+        return writeFailed(0, temporary.errorString());
     if (IsJpegFile(chosenFile) || PictureFileFault(chosenFile) != PictureFault::None) {
         // A JPEG is stored as it came: its orientation tag and the camera's data stay with it.
         // (The chooser refuses a file that is no picture before it comes here.)
@@ -141,7 +146,7 @@ PictureChangeResult ChangePicture(const QString& animalName, int slot, const QSt
             if (block.isEmpty() && source.error() != QFileDevice::NoError)
                 return {PictureChange::Failed, previousFile, source.errorString()};
             if (temporary.write(block) != block.size())
-                return {PictureChange::Failed, previousFile, temporary.errorString()};
+                return writeFailed(0, temporary.errorString());
         }
     } else {
         // Another kind is stored as a JPEG, upright, so that the reading rule finds it.
@@ -152,11 +157,11 @@ PictureChangeResult ChangePicture(const QString& animalName, int slot, const QSt
         QImageWriter writer(&temporary, "jpeg");
         writer.setQuality(92);
         if (!writer.write(onWhite(picture)))
-            return {PictureChange::Failed, previousFile,
-                    writer.device()->errorString().isEmpty() ? writer.errorString() : writer.device()->errorString()};
+            return writeFailed(0, temporary.errorString());
     }
+    // On the disk, whole, before it takes the old picture's place.
     if (!temporary.commit())
-        return {PictureChange::Failed, previousFile, temporary.errorString()};
+        return writeFailed(0, temporary.errorString());
     // One file for the slot.
     for (const QString& file : present) {
         if (!samePath(file, destination) && QFileInfo::exists(file))

@@ -174,7 +174,7 @@ QString FindCustomField(const QString& fieldToFind)
     return QString();
 }
 
-void UpdateCustomWeight(const QString& storedName, const QString& weight, const QString& unit)
+void UpdateCustomWeight(const QString& storedName, const QString& weight, const QString& unit, qint64 changesBefore)
 {
     QString field = FindCustomField(QStringLiteral("weight"));
     if (field.isEmpty())
@@ -182,7 +182,8 @@ void UpdateCustomWeight(const QString& storedName, const QString& weight, const 
     if (field.isEmpty())
         return;
     // The column comes from the fixed list of custom fields, never from the user's text.
-    const qint64 changesBefore = DataChangeCount();
+    if (changesBefore < 0)
+        changesBefore = DataChangeCount();
     const int changed = db().exec(QStringLiteral("UPDATE tree SET ") + field + QStringLiteral(" = ? WHERE name = ?"),
                                   {EncodeQuote(CustomWeightText(weight, unit)), storedName});
     // Lists and charts that show custom fields show the new weight.

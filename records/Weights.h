@@ -60,5 +60,7 @@ QString LastWeight(const QString& storedName);
 QString FindCustomField(const QString& fieldToFind);
 
 // Writes the display text of weight into the animal's custom field named "weight" (else "poid").
-// Without such a field nothing is written.
-void UpdateCustomWeight(const QString& storedName, const QString& weight, const QString& unit);
+// Without such a field nothing is written. changesBefore is DataChangeCount() before the save that
+// wrote the weighing: the animal's change is announced as one with it (-1: from this write on).
+void UpdateCustomWeight(const QString& storedName, const QString& weight, const QString& unit,
+                        qint64 changesBefore = -1);

@@ -1,7 +1,10 @@
 # Fails when a file is opened outside core/OwnFile and the few sources whose opens were looked at
 # one by one. A file the program keeps for itself (logs, notes, recent names, records, settings,
 # its pages) is opened only through core/OwnFile, which never waits on a pipe and skips what is not
-# a regular file; the settings only through ProgramSettingsPath().
+# a regular file; the settings only through ProgramSettingsPath(). The same holds for what a viewer
+# or a renderer reads by itself (a page's pictures, a connector): a plain QTextBrowser, a
+# QSvgRenderer or QMovie given a file, or an image reader fails it outside the homes that read
+# through core/OwnFile or look at the file first.
 #   cmake -DSOURCE_DIR=<source tree> -P CheckOwnFiles.cmake
 cmake_policy(SET CMP0057 NEW)
 include(${CMAKE_CURRENT_LIST_DIR}/ProgramSources.cmake)
@@ -24,6 +27,15 @@ set(reviewed
   mainwindow/ProgramInfo.cpp # pictures built into the program
 )
 
+# The homes of what a viewer or renderer reads, each with how it keeps off a pipe.
+set(viewer_homes
+  core/OwnFile.cpp                # LoadOwnSvg: through ReadOwnFile
+  core/ui/OwnFileBrowser.h        # the viewer of the program's pages: through ReadOwnFile
+  core/ui/OwnFileBrowser.cpp
+  core/ScreenPicture.cpp          # the one picture reader: a regular file only
+)
+set(viewers "new QTextBrowser|public QTextBrowser|QTextBrowser::loadResource|setSearchPaths|QSvgRenderer[ \t]*[A-Za-z_]*[ \t]*\\([^)]|QSvgRenderer>\\([^)]|QSvgRenderer::load|QSvgWidget|QMovie|QImageReader")
+
 set(raw_open "QFile [A-Za-z_]+\\(|QFile::open|[^A-Za-z_]::open\\(|fopen\\(|std::[io]?fstream|QSaveFile")
 set(settings "QSettings[ A-Za-z_]*\\(QStringLiteral\\(\"Brevalon\"\\)")
 
@@ -35,6 +47,14 @@ foreach(f IN LISTS program_sources)
     message("${f} opens the settings by name: ${line} (use ProgramSettingsPath())")
     set(found 1)
   endforeach()
+  if(NOT f IN_LIST viewer_homes)
+    file(STRINGS ${SOURCE_DIR}/${f} lines REGEX "${viewers}")
+    foreach(line IN LISTS lines)
+      string(STRIP "${line}" line)
+      message("${f} lets a viewer or renderer read a file itself: ${line} (read through core/OwnFile: OwnFileBrowser, LoadOwnSvg)")
+      set(found 1)
+    endforeach()
+  endif()
   if(f IN_LIST reviewed)
     continue()
   endif()

@@ -279,6 +279,5 @@ void BirthsPage::lstLitters_DblClick()
     editor->show();
     editor->activateWindow();
     editor->pageToRefresh = QStringLiteral("Births");
-    editor->searchList->setEditText(name);
-    editor->searchList_Click();
+    editor->editAnimal(name);
 }

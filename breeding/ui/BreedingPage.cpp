@@ -306,7 +306,7 @@ void BreedingPage::lstMating_MouseUp()
         const QSqlRecord& r = found.first();
         ShowMatingEditor();
         frmAddBreed* w = frmAddBreed::loaded();
-        w->ShowMode(); // a window already open for a new mating would otherwise save this one again
+        w->ShowMode(true); // a window already open for a new mating would otherwise save this one again
         auto value = [&r](const char* column) {
             const QVariant v = r.value(QLatin1String(column));
             return v.isNull() || v.toString() == QLatin1String("_") ? QVariant() : v;

@@ -174,12 +174,12 @@ void frmAddBreed::load()
     lblMother->setText(QStringLiteral("* ") + u.Mother);
     lblMales->setText(u.Male + QStringLiteral("s"));
     lblFemales->setText(u.Female + QStringLiteral("s"));
-    ShowMode();
+    ShowMode(app().editMode);
 }
 
-void frmAddBreed::ShowMode()
+void frmAddBreed::ShowMode(bool edit)
 {
-    const bool edit = app().editMode;
+    m_edit = edit;
     setWindowTitle(edit ? QStringLiteral("Edit Mating") : QStringLiteral("Add Mating"));
     cmdSave->setVisible(!edit);
     cmdUpdate->setVisible(edit);
@@ -367,7 +367,7 @@ void frmAddBreed::cmdMakeLitter_Click()
         MsgBox(tooMany, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Error"));
         return;
     }
-    if (app().editMode) {
+    if (m_edit) {
         if (!UpdateBreedRecord())
             return;
     } else {
@@ -376,8 +376,7 @@ void frmAddBreed::cmdMakeLitter_Click()
             return;
         // The mating is stored now: a further click or Update changes this row instead of adding one.
         txtID->setText(QString::number(id));
-        app().editMode = true;
-        ShowMode();
+        ShowMode(true);
     }
     const QString litter =
         InputBox(QStringLiteral("Please enter a temporary name for the litter or click OK to use this one -"),

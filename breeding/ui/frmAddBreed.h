@@ -75,8 +75,9 @@ public:
     void CalcExtraInfo();
     // Empties the breed, parents, dates, male and female counts and notes.
     void clearForm();
-    // Caption and buttons for app().editMode: Update and Delete for a stored row, Save for a new one.
-    void ShowMode();
+    // The window's mode, its caption and buttons: Update and Delete for a stored row (edit), Save
+    // for a new one.
+    void ShowMode(bool edit);
 
     void cmdSave_Click();
     void cmdUpdate_Click();
@@ -102,6 +103,7 @@ private:
 
     bool m_centred = false;
     bool m_making = false;
+    bool m_edit = false; // the window holds a stored row
 };
 
 // Add > Mating Event: the editor for a new mating (editMode is already False).

@@ -333,6 +333,24 @@ void PutSearchEntryFirst(QListWidget* list, const QString& text)
     state->firstPut = true;
 }
 
+int FindSearchEntry(const QListWidget* list, const QString& storedName)
+{
+    if (list->count() > 0 && AnimalNameOf(list->item(0)) == storedName)
+        return 0;
+    for (int row = lowerBound(list, storedName); row < list->count(); ++row) {
+        const QString name = AnimalNameOf(list->item(row));
+        if (name == storedName)
+            return row;
+        if (CompareNames(name, storedName) != 0)
+            break;
+    }
+    for (int row = 0; row < list->count(); ++row) { // not in name order
+        if (AnimalNameOf(list->item(row)) == storedName)
+            return row;
+    }
+    return -1;
+}
+
 QString AnimalNameOf(const QListWidgetItem* item)
 {
     if (!item)

@@ -37,6 +37,9 @@ void PutSearchEntryFirst(QListWidget* list, const QString& text);
 
 // The animal an entry stands for: its stored name, or its text for an entry added without one.
 QString AnimalNameOf(const QListWidgetItem* item);
+// The first entry of a result list whose stored name is exactly storedName, -1 when none is: found
+// by halving in a list in name order (an entry put first aside), else looked for one by one.
+int FindSearchEntry(const QListWidget* list, const QString& storedName);
 // The same for a name box: the chosen entry's stored name, or the text typed into the box.
 QString SelectedAnimalName(const QComboBox* box);
 

@@ -8,6 +8,7 @@
 #include "core/Platform.h"
 #include "core/Prompt.h"
 #include "core/TextUtils.h"
+#include "core/ui/OwnFileBrowser.h"
 #include "mainwindow/Calendar.h"
 #include "mainwindow/ProgramInfo.h"
 #include "mainwindow/TabPages.h"
@@ -18,9 +19,9 @@ namespace {
 
 // A browser that can be handed the text to show for one address: the calendar file holds the
 // whole year, which would take the viewer seconds to lay out, while the page shown holds weeks.
-class PageBrowser : public QTextBrowser {
+class PageBrowser : public OwnFileBrowser {
 public:
-    using QTextBrowser::QTextBrowser;
+    using OwnFileBrowser::OwnFileBrowser;
 
     QUrl shownUrl;
     QString shownText;
@@ -29,7 +30,7 @@ public:
     {
         if (type == QTextDocument::HtmlResource && !shownUrl.isEmpty() && name.adjusted(QUrl::RemoveFragment) == shownUrl)
             return shownText;
-        return QTextBrowser::loadResource(type, name);
+        return OwnFileBrowser::loadResource(type, name);
     }
 };
 

@@ -1,6 +1,8 @@
 #include "mainwindow/ui/frmHelp.h"
 
 #include "core/AppState.h"
+#include "core/DesktopOpener.h"
+#include "core/ui/OwnFileBrowser.h"
 #include "mainwindow/MainMenus.h"
 
 #include <QGuiApplication>
@@ -15,7 +17,7 @@ frmHelp::frmHelp()
     setWindowTitle(QStringLiteral("Brevalon Help"));
     setWindowFlags(Qt::Window);
 
-    webHelp = new QTextBrowser(this);
+    webHelp = new OwnFileBrowser(this);
     webHelp->setObjectName(QStringLiteral("webHelp"));
     webHelp->setOpenLinks(false); // every link goes through webHelp_AnchorClicked
     connect(webHelp, &QTextBrowser::anchorClicked, this, &frmHelp::webHelp_AnchorClicked);
@@ -40,7 +42,7 @@ void frmHelp::webHelp_AnchorClicked(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto")) {
-        app().opener().openUrl(url);
+        OpenWebPageForUser(url.toString(), kProgramTitle, true);
         return;
     }
     // A place in the page itself; anything else (files, other schemes) is not followed.

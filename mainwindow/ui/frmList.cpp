@@ -1,6 +1,9 @@
 #include "mainwindow/ui/frmList.h"
 
 #include "core/AppEvents.h"
+#include "core/Errors.h"
+#include "core/Logs.h"
+#include "core/TextUtils.h"
 #include "core/ui/CutTexts.h"
 #include "core/ui/ListColumns.h"
 #include "core/ui/ListFill.h"
@@ -12,6 +15,7 @@
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <algorithm>
 #include <cmath>
@@ -57,15 +61,107 @@ frmList::frmList()
     connect(&appEvents(), &AppEvents::animalRenamedOrDeleted, this, &frmList::followHerdChange, Qt::QueuedConnection);
 }
 
-void frmList::followHerdChange()
+void frmList::followHerdChange(const QStringList& storedNames)
 {
     if (!herdStillOpen())
         return; // a change announced before the herd was left: its rows go with the window
-    // The rows as the herd is now; the columns stay as the user arranged them.
+    // The animals named are read again, in their places; many changes read the whole search
+    // again, the columns staying as the user arranged them.
+    if (!storedNames.isEmpty() && lstPrint->topLevelItemCount() > 0 && followAnimals(storedNames))
+        return;
     const QByteArray columns = lstPrint->header()->saveState();
     fillPrintList();
     if (lstPrint->columnCount() > 0)
         lstPrint->header()->restoreState(columns);
+}
+
+namespace {
+
+// The order of the list, the search's: stored names as the data file compares them, then ids.
+bool rowBefore(const QStringList& row, const QString& storedName, qint64 id)
+{
+    const int byName = CompareNames(EncodeQuote(row.at(1)), storedName);
+    return byName < 0 || (byName == 0 && row.at(0).toLongLong() < id);
+}
+
+QTreeWidgetItem* newRow(const QStringList& row)
+{
+    auto* item = new QTreeWidgetItem(row);
+    item->setData(0, Qt::UserRole, QStringLiteral("A") + row.value(0));
+    return item;
+}
+
+} // namespace
+
+void frmList::showRow(int index, const QStringList& row)
+{
+    QStringList& shown = m_shown[index];
+    if (shown == row)
+        return;
+    QTreeWidgetItem* item = lstPrint->topLevelItem(index);
+    for (int c = 1; c < row.size(); ++c) {
+        if (shown.at(c) != row.at(c))
+            item->setText(c, row.at(c));
+    }
+    shown = row;
+}
+
+bool frmList::followAnimals(const QStringList& storedNames)
+{
+    QList<QStringList> fresh;
+    try {
+        fresh = PrintableListRowsOf(m_search, storedNames);
+    } catch (const AppError&) {
+        return false; // read whole again, which says what failed
+    }
+    const QSignalBlocker quiet(lstPrint);
+    QList<QStringList> added;
+    // The rows of each name stand together in the list's order: its run is found by halving. A run
+    // that keeps its animals has its texts rewritten in place (the list is not laid out again);
+    // otherwise it goes, and the name's rows as read now are put in their places.
+    for (const QString& name : storedNames) {
+        int low = 0;
+        int high = int(m_shown.size());
+        while (low < high) {
+            const int mid = (low + high) / 2;
+            if (CompareNames(EncodeQuote(m_shown.at(mid).at(1)), name) < 0)
+                low = mid + 1;
+            else
+                high = mid;
+        }
+        int end = low;
+        while (end < m_shown.size() && SameNames(EncodeQuote(m_shown.at(end).at(1)), name))
+            ++end;
+        QList<QStringList> rows;
+        for (const QStringList& row : std::as_const(fresh)) {
+            if (SameNames(EncodeQuote(row.value(1)), name))
+                rows << row;
+        }
+        bool inPlace = rows.size() == end - low;
+        for (int i = 0; inPlace && i < rows.size(); ++i)
+            inPlace = m_shown.at(low + i).at(0) == rows.at(i).at(0) && m_shown.at(low + i).at(1) == rows.at(i).at(1);
+        if (inPlace) {
+            for (int i = 0; i < rows.size(); ++i)
+                showRow(low + i, rows.at(i));
+            continue;
+        }
+        for (int i = end - 1; i >= low; --i)
+            delete lstPrint->takeTopLevelItem(i);
+        m_shown.remove(low, end - low);
+        added << rows;
+    }
+    for (const QStringList& row : std::as_const(added)) {
+        const QString name = EncodeQuote(row.value(1));
+        const qint64 id = row.value(0).toLongLong();
+        const auto at = std::lower_bound(m_shown.cbegin(), m_shown.cend(), row, [&](const QStringList& a, const QStringList&) {
+            return rowBefore(a, name, id);
+        });
+        const int i = int(at - m_shown.cbegin());
+        lstPrint->insertTopLevelItem(i, newRow(row));
+        m_shown.insert(i, row);
+    }
+    lstPrint->setVisible(lstPrint->topLevelItemCount() > 0);
+    return true;
 }
 
 void frmList::load()
@@ -110,23 +206,40 @@ void frmList::fitColumns()
 
 void frmList::fillPrintList()
 {
+    m_search = LastSearchRowsStatement();
+    QList<QStringList> rows;
+    try {
+        rows = PrintableListRowsOf(m_search);
+    } catch (const AppError& e) {
+        WriteErrorLog(e.logText(QStringLiteral("Search Error ")));
+    }
+    // Rows for the same animals in the same order (a change of many that moved none): only the
+    // texts that changed are written, and the list keeps its place.
+    bool same = m_shown.size() == rows.size() && !rows.isEmpty() && lstPrint->topLevelItemCount() == rows.size() &&
+                lstPrint->columnCount() == rows.first().size();
+    for (int i = 0; same && i < rows.size(); ++i)
+        same = m_shown.at(i).first() == rows.at(i).first();
+    if (same) {
+        AddResizeColumns(); // the captions as the settings name them now
+        for (int i = 0; i < rows.size(); ++i)
+            showRow(i, rows.at(i));
+        return;
+    }
     lstPrint->hide();
     lstPrint->clear();
+    m_shown.clear();
     lstPrint->setColumnCount(0);
     AddResizeColumns();
-    const QList<QStringList> rows = PrintableListRows();
     if (rows.isEmpty()) {
         fitColumns();
         return;
     }
     QList<QTreeWidgetItem*> items;
     items.reserve(rows.size());
-    for (const QStringList& row : rows) {
-        auto* item = new QTreeWidgetItem(row);
-        item->setData(0, Qt::UserRole, QStringLiteral("A") + row.value(0));
-        items << item;
-    }
+    for (const QStringList& row : rows)
+        items << newRow(row);
     lstPrint->addTopLevelItems(items);
+    m_shown = std::move(rows);
     fitColumns();
     StripeListView(lstPrint, QStringLiteral("buttonface"));
     lstPrint->show();

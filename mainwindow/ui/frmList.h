@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Search.h"
 #include "core/ui/Form.h"
 
 #include <QLabel>
@@ -20,8 +21,9 @@ public:
 
     // Fills the list from the last search; an empty result (or none) leaves it hidden.
     void fillPrintList();
-    // After a change of the herd: the rows of the search as it is now, the columns as they were.
-    void followHerdChange();
+    // After a change of the herd: the rows of the search as it is now, the columns as they were;
+    // the rows of the animals named only, when names are given.
+    void followHerdChange(const QStringList& storedNames);
     void AddResizeColumns();
     // Widths for the columns as filled, dates and sex words whole.
     void fitColumns();
@@ -34,7 +36,15 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The rows of the animals named, read again and put in their places; false when they could
+    // not be read.
+    bool followAnimals(const QStringList& storedNames);
+    // The row at index shows row's texts; only those that differ are written.
+    void showRow(int index, const QStringList& row);
+
     bool m_centred = false;
+    SearchRowsStatement m_search; // the statement the list was filled from
+    QList<QStringList> m_shown;   // the texts of the rows, in the list's order
 };
 
 // The search pane's print button: shows the list (modeless); a list already open is not refilled.

@@ -284,6 +284,8 @@ private:
     void runValueSearch(const QList<AnimalEdit>* edits);
     // An animal renamed or deleted in any window: the list's entries and the current animal follow.
     void followRenameOrDeletion(const QStringList& storedNames, qint64 changesBefore);
+    // The recent-names box shows the names, the pane left where it is.
+    void fillRecentBox(const QStringList& names);
 
     // The letter index, the recent names' mouse handling and the browsing arrows (frmTreeBrowsing.cpp).
     void buildBrowsing(QWidget* client);

@@ -1,6 +1,9 @@
 // The main window's letter index, recent-names box and browsing arrows: three ways of moving through
 // the result list, each ending in the list's click handling.
 #include "mainwindow/ui/frmTree.h"
+#include "core/Prompt.h"
+#include "core/RecentList.h"
+#include "core/TextUtils.h"
 
 #include "core/ui/CutTexts.h"
 #include "core/ui/EventHook.h"
@@ -223,8 +226,18 @@ void frmTree::lstRecent_Click()
     const QListWidgetItem* recent = lstRecent->currentItem();
     if (!recent)
         return;
-    auto* item = new QListWidgetItem(recent->text());
-    item->setData(kAnimalNameRole, recent->text());
+    // A name whose animal is gone (a change no window announced) is taken off the list, not shown;
+    // one whose letter case changed is shown under its present name.
+    const QString clicked = recent->text();
+    const QString name = PresentAnimalName(clicked);
+    if (name.isEmpty()) {
+        RemoveFromRecentList(clicked);
+        MsgBox(clicked + QStringLiteral(" is no longer in this herd book."), Prompt::Buttons::Ok,
+               Prompt::Icon::Exclamation, QStringLiteral("Recent records"));
+        return;
+    }
+    auto* item = new QListWidgetItem(name);
+    item->setData(kAnimalNameRole, EncodeQuote(name));
     searchList->insertItem(0, item);
     selectResult(0);
 }

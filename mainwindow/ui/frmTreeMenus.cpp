@@ -7,6 +7,7 @@
 #include "core/AppState.h"
 #include "core/DataFile.h"
 #include "core/Database.h"
+#include "core/DesktopOpener.h"
 #include "core/Errors.h"
 #include "core/IntegrityCheck.h"
 #include "core/Logs.h"
@@ -149,14 +150,14 @@ void openProgramFolder(const QString& path)
     } catch (const AppError&) {
         // The file manager says what is wrong with the path.
     }
-    app().opener().openFolder(path);
+    OpenFolderForUser(path);
 }
 
 // A log in the text editor, or a word that there is none yet.
 void openLog(const QString& path, const QString& missingText)
 {
     if (QFileInfo(path).isFile())
-        app().opener().openFile(path);
+        OpenFileForUser(path);
     else
         MsgBox(missingText, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("No Log File"));
 }

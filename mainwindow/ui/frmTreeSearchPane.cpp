@@ -340,6 +340,9 @@ void frmTree::RefreshAfterEdit(const QList<AnimalEdit>& edits)
 
 void frmTree::followRenameOrDeletion(const QStringList& storedNames, qint64 changesBefore)
 {
+    // The recent names lose an animal that is gone, wherever the change was made.
+    if (FollowRecentNames(storedNames))
+        fillRecentBox(app().recentNames);
     // The current animal by its id, read before the list changes.
     const std::shared_ptr<Animal> current = app().currentAnimal;
     const QString shown = current ? current->name : QString();
@@ -360,13 +363,8 @@ void frmTree::followRenameOrDeletion(const QStringList& storedNames, qint64 chan
         const QSignalBlocker block(searchList);
         searchList->clearSelection();
         if (!gone && wasSelected && !present.isEmpty()) {
-            const QString stored = EncodeQuote(present);
-            for (int row = 0; row < searchList->count(); ++row) {
-                if (AnimalNameOf(searchList->item(row)) == stored) {
-                    searchList->setCurrentRow(row);
-                    break;
-                }
-            }
+            if (const int row = FindSearchEntry(searchList, EncodeQuote(present)); row >= 0)
+                searchList->setCurrentRow(row);
         }
     }
     // The page shown follows at once: the current animal as stored now, and the other animals it
@@ -634,10 +632,16 @@ void frmTree::ShowRecentList(const QStringList& names)
     // The names are to be seen: a pane that is out stays out.
     if (SearchPane::bringOut(m_paneState) == SearchPane::Action::Slide)
         slideOut();
+    fillRecentBox(names);
+    lblResultsFound->setText(QStringLiteral("List of records accessed recently."));
+}
+
+void frmTree::fillRecentBox(const QStringList& names)
+{
+    const QSignalBlocker quiet(lstRecent); // refilling is no click on a name
     lstRecent->clear();
     for (const QString& name : names) {
         if (!name.isEmpty())
             lstRecent->addItem(name);
     }
-    lblResultsFound->setText(QStringLiteral("List of records accessed recently."));
 }

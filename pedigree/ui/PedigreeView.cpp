@@ -2,6 +2,7 @@
 
 #include "core/Animal.h"
 #include "core/AppState.h"
+#include "core/OwnFile.h"
 #include "core/Platform.h"
 #include "core/ScreenPicture.h"
 #include "core/TextUtils.h"
@@ -566,8 +567,10 @@ void pedigree::loadBackground()
 
 void pedigree::LoadPedBrackets()
 {
-    if (!m_connector)
-        m_connector = std::make_unique<QSvgRenderer>(ConnectorPictureResource());
+    if (!m_connector) {
+        m_connector = std::make_unique<QSvgRenderer>();
+        LoadOwnSvg(*m_connector, ConnectorPictureResource());
+    }
     RemoveEmptyConnectorFolders();
 }
 

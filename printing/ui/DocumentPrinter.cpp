@@ -11,7 +11,7 @@ bool PrintShownDocument(QWidget* parent, const QTextDocument& document, const QS
     if (!out)
         return false;
     if (!PrintDocumentOn(out->device(), document) || !out->finish()) {
-        ReportPrintFailure(out->isPdf());
+        ReportPrintFailure(*out);
         return false;
     }
     return true;

@@ -49,7 +49,7 @@ bool PrintListView(const ListPrintJob& job, const QTreeView* list)
     if (job.bodyText.isEmpty() && list)
         filled.list = ReadPrintList(list);
     if (!PrintListOn(out->device(), filled) || !out->finish()) {
-        ReportPrintFailure(out->isPdf());
+        ReportPrintFailure(*out);
         return false;
     }
     return true;

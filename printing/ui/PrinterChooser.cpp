@@ -1,6 +1,9 @@
 #include "printing/ui/PrinterChooser.h"
 
+#include "core/DesktopOpener.h"
 #include "core/OwnFile.h"
+#include "core/Leftovers.h"
+#include "core/WriteFailure.h"
 #include "core/AppState.h"
 #include "core/Prompt.h"
 #include "core/TextUtils.h"
@@ -11,15 +14,16 @@
 #include "printing/Paper.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <QSettings>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <cerrno>
 #include <optional>
 
 namespace {
@@ -39,10 +43,7 @@ QString linkAddress(const QString& key)
 // Web pages only: a setting must not open a local program or file.
 void openWebLink(const QString& address)
 {
-    const QUrl url(address);
-    const QString scheme = url.scheme().toLower();
-    if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
-        app().opener().openUrl(url);
+    OpenWebPageForUser(address);
 }
 
 QLabel* linkLabel(QWidget* parent, const QString& name, const QString& caption, const QString& tip,
@@ -213,16 +214,63 @@ QPageSize CurrentPrinterPaper()
     return HerdPaper();
 }
 
-PrintOutput::PrintOutput(std::unique_ptr<QSaveFile> file, std::unique_ptr<QPagedPaintDevice> device)
-    : m_file(std::move(file)), m_device(std::move(device)), m_pdf(m_file != nullptr)
+// Passes the writer's bytes on to the file and keeps the first write that did not go whole:
+// QPdfWriter does not look at what its writes return, and a disk filling up cuts a write short
+// without calling it an error.
+class PrintOutput::Sink : public QIODevice {
+public:
+    explicit Sink(SaveFile& file) : m_file(file) { QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    bool failed() const { return m_failed; }
+    int failure() const { return m_errno; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (m_failed)
+            return -1;
+        errno = 0;
+        if (m_file.write(data, size) != size) {
+            m_failed = true;
+            m_errno = errno;
+            return -1;
+        }
+        return size;
+    }
+
+private:
+    SaveFile& m_file;
+    bool m_failed = false;
+    int m_errno = 0;
+};
+
+PrintOutput::PrintOutput(std::unique_ptr<QPagedPaintDevice> printer) : m_device(std::move(printer)) {}
+
+PrintOutput::PrintOutput(const QString& path)
+    : m_path(path), m_file(std::make_unique<SaveFile>(path)), m_pdf(true)
 {
 }
 
 PrintOutput::~PrintOutput()
 {
     m_device.reset();
+    m_sink.reset();
     if (m_file)
         m_file->cancelWriting(); // not finished: the part written goes
+}
+
+bool PrintOutput::open()
+{
+    if (!m_file)
+        return true;
+    errno = 0;
+    if (!m_file->open(QIODevice::WriteOnly)) {
+        m_errno = errno;
+        return false;
+    }
+    m_sink = std::make_unique<Sink>(*m_file);
+    m_device = std::make_unique<QPdfWriter>(m_sink.get());
+    return true;
 }
 
 bool PrintOutput::finish()
@@ -230,15 +278,49 @@ bool PrintOutput::finish()
     if (!m_file)
         return true;
     m_device.reset(); // the writer has nothing more to say
-    const bool ok = m_file->commit();
+    bool ok = !m_sink->failed();
+    m_errno = m_sink->failure();
+    if (ok) {
+        errno = 0;
+        ok = m_file->commit();
+        if (!ok)
+            m_errno = errno;
+    }
+    if (!ok)
+        m_file->cancelWriting();
+    m_sink.reset();
     m_file.reset();
     return ok;
 }
 
-void ReportPrintFailure(bool pdf)
+namespace {
+
+// The printout's file in the user's words, and why it could not be written.
+QString pdfFailureText(const PrintOutput& out)
 {
-    MsgBox(QStringLiteral("The printout could not be made") +
-               (pdf ? QStringLiteral(": the file cannot be written.") : QStringLiteral(".")),
+    const QFileInfo target(out.path());
+    const QFileInfo folder(target.absolutePath());
+    QString cause;
+    if (!folder.exists())
+        cause = QStringLiteral("the folder it was to go in does not exist.");
+    else if (!folder.isDir())
+        cause = QDir::toNativeSeparators(folder.absoluteFilePath()) + QStringLiteral(" is a file, not a folder.");
+    else if (target.isDir())
+        cause = QStringLiteral("a folder of that name is in the way.");
+    else
+        cause = WriteCauseText(WriteCauseOf(out.path(), out.failure()));
+    QString text = QStringLiteral("The printout could not be made: the file ") +
+                   QDir::toNativeSeparators(target.absoluteFilePath()) + QStringLiteral(" cannot be written:\r\n") + cause;
+    if (target.isFile())
+        text += QStringLiteral("\r\nThe earlier file of that name is kept as it was.");
+    return text;
+}
+
+} // namespace
+
+void ReportPrintFailure(const PrintOutput& out)
+{
+    MsgBox(out.isPdf() ? pdfFailureText(out) : QStringLiteral("The printout could not be made."),
            Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Print"));
 }
 
@@ -249,7 +331,7 @@ std::unique_ptr<PrintOutput> OpenCurrentPrinter(QWidget* parent, const QString& 
         auto printer = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(choice.name), QPrinter::HighResolution);
         printer->setDocName(suggestedName);
         printer->setPageSize(CurrentPrinterPaper());
-        return std::make_unique<PrintOutput>(nullptr, std::move(printer));
+        return std::make_unique<PrintOutput>(std::move(printer));
     }
     // An animal's name of 255 letters outside ASCII is more than the system's 255 bytes.
     QString base = SuggestedFileName(suggestedName, 255 - 4);
@@ -262,16 +344,16 @@ std::unique_ptr<PrintOutput> OpenCurrentPrinter(QWidget* parent, const QString& 
         return nullptr;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".pdf");
-    auto file = std::make_unique<QSaveFile>(path);
-    if (!file->open(QIODevice::WriteOnly)) {
-        ReportPrintFailure(true);
+    auto out = std::make_unique<PrintOutput>(path);
+    if (!out->open()) {
+        ReportPrintFailure(*out);
         return nullptr;
     }
-    auto writer = std::make_unique<QPdfWriter>(file.get());
-    writer->setCreator(QStringLiteral("Brevalon"));
-    writer->setTitle(suggestedName);
-    writer->setPageSize(CurrentPrinterPaper());
+    auto& writer = static_cast<QPdfWriter&>(out->device());
+    writer.setCreator(QStringLiteral("Brevalon"));
+    writer.setTitle(suggestedName);
+    writer.setPageSize(CurrentPrinterPaper());
     // A printer's unprintable border, so that rows continued on a new page do not touch its edge.
-    writer->setPageMargins(QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
-    return std::make_unique<PrintOutput>(std::move(file), std::move(writer));
+    writer.setPageMargins(QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
+    return out;
 }

@@ -12,7 +12,7 @@
 #include <memory>
 
 class QPagedPaintDevice;
-class QSaveFile;
+class SaveFile;
 
 // The one current printer of the program, shared by every print: a system printer by its name, or
 // the "PDF file" entry, which asks for a file name when a printout starts. Until the user chooses,
@@ -77,32 +77,44 @@ bool ChoosePrinter();
 // that names none) the herd's paper.
 QPageSize CurrentPrinterPaper();
 
-// One printout on the current printer. A PDF file is written beside its final name and put in
-// place only when it is whole, so a failed printout leaves no part of a file behind and an earlier
-// file of that name as it was.
+// One printout on the current printer. A PDF file is written beside its final name, every write
+// and the final flush checked, and put in place only when it is whole on disk, so a failed
+// printout leaves no part of a file behind and an earlier file of that name as it was.
 class PrintOutput {
 public:
-    PrintOutput(std::unique_ptr<QSaveFile> file, std::unique_ptr<QPagedPaintDevice> device);
+    // A system printer's printout.
+    explicit PrintOutput(std::unique_ptr<QPagedPaintDevice> printer);
+    // A PDF file's, to be written to path; open() says whether it can be.
+    explicit PrintOutput(const QString& path);
     ~PrintOutput();
 
+    bool open();
     // Painting not yet begun, paper and document name set.
     QPagedPaintDevice& device() { return *m_device; }
     bool isPdf() const { return m_pdf; }
     // Ends the printout once its painting has ended: the PDF file takes its name. False when it
     // cannot (nothing is then left).
     bool finish();
+    // Why the PDF file could not be written: the system's error number, 0 when none was given.
+    int failure() const { return m_errno; }
+    const QString& path() const { return m_path; }
 
 private:
-    std::unique_ptr<QSaveFile> m_file; // declared first: the writer goes before its file
+    class Sink;
+    QString m_path;
+    std::unique_ptr<SaveFile> m_file; // declared first: the writer goes before its file
+    std::unique_ptr<Sink> m_sink;
     std::unique_ptr<QPagedPaintDevice> m_device;
     bool m_pdf = false;
+    int m_errno = 0;
 };
 
 // Opens a printout on the current printer: the system printer, or for the PDF entry a PDF file
 // whose name the user gives (FileChooser) as the printout's title suggests. nullptr when the user
-// cancels the file name, or when the file cannot be written (that is reported, see
+// cancels the file name, or when the file cannot be made (that is reported, see
 // ReportPrintFailure).
 std::unique_ptr<PrintOutput> OpenCurrentPrinter(QWidget* parent, const QString& suggestedName);
 
-// The box of a printout that could not be made, the same for every printout.
-void ReportPrintFailure(bool pdf);
+// The box of a printout that could not be made, the same for every printout: for a PDF file, its
+// name and the cause.
+void ReportPrintFailure(const PrintOutput& out);

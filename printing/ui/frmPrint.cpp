@@ -572,7 +572,7 @@ void frmPrint::mnuPrint_Click()
             }
             m_printDevice = nullptr;
             if (!drawn || !out->finish())
-                ReportPrintFailure(out->isPdf());
+                ReportPrintFailure(*out);
         }
     }
     // The preview keeps the zoom the user chose.

@@ -11,10 +11,8 @@
 
 void OpenAnimalEditor(MainCommandHooks::EditorOpen how)
 {
-    if (how == MainCommandHooks::EditorOpen::CurrentAnimal && frmAdd::isLoaded() && !frmAdd::loaded()->ConfirmLoad()) {
-        app().editMode = frmAdd::loaded()->OptUpdate[1]->isChecked(); // the open editor keeps its mode
+    if (how == MainCommandHooks::EditorOpen::CurrentAnimal && frmAdd::isLoaded() && !frmAdd::loaded()->ConfirmLoad())
         return;
-    }
     frmAdd* editor = frmAdd::instance();
     editor->show();
     editor->activateWindow();
@@ -25,8 +23,7 @@ void OpenAnimalEditor(MainCommandHooks::EditorOpen how)
         editor->OptUpdate[0]->setChecked(true);
         break;
     case MainCommandHooks::EditorOpen::CurrentAnimal:
-        editor->searchList->setEditText(app().currentAnimal ? app().currentAnimal->name : QString());
-        editor->searchList_Click();
+        editor->editAnimal(app().currentAnimal ? app().currentAnimal->name : QString());
         break;
     }
 }
@@ -49,8 +46,7 @@ void EditAnimalFromPedigree(const std::function<QString()>& animalName)
     editor->activateWindow();
     // The main window shows the pedigree's subject again when the editor closes.
     editor->CurrentAnimalOnClose = subject;
-    editor->searchList->setEditText(animalName());
-    editor->searchList_Click();
+    editor->editAnimal(animalName());
 }
 
 void ShowAddRecord()

@@ -4,6 +4,7 @@
 #include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/ControlPlaces.h"
+#include "core/DesktopOpener.h"
 #include "core/Errors.h"
 #include "core/HeldAnimal.h"
 #include "core/Logs.h"
@@ -356,12 +357,10 @@ void IndividualPage::imgCavy_Click(int index)
         const QString path = m_shownPicture;
         if (path.isEmpty())
             return;
-        if (!QFileInfo(path).isFile()) {
-            WriteErrorLog(QStringLiteral("Open picture viewer Error 53 - File not found: ") + path);
-            return;
-        }
-        if (!app().opener().openFile(path))
-            WriteErrorLog(QStringLiteral("Open picture viewer Error 0 - No program opened ") + path);
+        const bool there = QFileInfo(path).isFile();
+        if (!OpenFileForUser(path))
+            WriteErrorLog(there ? QStringLiteral("Open picture viewer Error 0 - No program opened ") + path
+                                : QStringLiteral("Open picture viewer Error 53 - File not found: ") + path);
         return;
     }
     if (index < 1 || index > 9)

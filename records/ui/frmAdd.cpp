@@ -28,14 +28,17 @@
 #include "records/ui/frmPictures.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -232,14 +235,27 @@ void frmAdd::buildNameFrame()
     searchList->fill = [this] { fillNameList(); };
     // A pick from the list loads that animal, also when it is the one shown; changes not yet
     // saved are asked about first.
+    // Only a pick from the dropped list (a click or Enter on an entry) switches animal: the box
+    // also reports text that matches an entry when it is left (Tab), which is no pick.
+    for (QObject* list : {static_cast<QObject*>(searchList->view()), static_cast<QObject*>(searchList->view()->viewport())})
+        list->installEventFilter(this);
     connect(searchList, &QComboBox::activated, this, [this] {
+        if (!std::exchange(m_pickFromList, false)) {
+            // The box chose the matching entry itself: what was typed stays as typed.
+            if (searchList->currentText() != m_typedName)
+                searchList->setEditText(m_typedName);
+            return;
+        }
         const QString picked = searchList->currentText();
         if (!ConfirmLoad())
             return;
         searchList->setEditText(picked);
         searchList_Click();
     });
-    connect(searchList->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) { m_typedName = text; });
+    connect(searchList->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_typedName = text;
+        m_pickFromList = false;
+    });
     optNameCStock = currentStockBox(fmeName, QStringLiteral("optNameCStock"), 5160, 330);
 
     Label2 = label(fmeName, QStringLiteral("Label2"), QStringLiteral("Call Name:"), 120, 780, 1050);
@@ -479,7 +495,7 @@ bool frmAdd::ConfirmLoad()
 {
     if (!holdsChanges())
         return true;
-    QString name = app().editMode ? oldName : txtName->text();
+    QString name = editing() ? oldName : txtName->text();
     if (name.isEmpty())
         name = txtName->text().isEmpty() ? QStringLiteral("this record") : txtName->text();
     const Prompt::Answer answer = MsgBox(QStringLiteral("Save changes to ") + name + QStringLiteral("?"),
@@ -539,7 +555,6 @@ void frmAdd::OptUpdate_Click(int index)
 {
     if (index == 1) {
         saveAsEdit = true;
-        app().editMode = true;
         // The name list fills when it drops down; here it is only emptied.
         searchList->clear();
         searchList->clearEditText();
@@ -550,7 +565,6 @@ void frmAdd::OptUpdate_Click(int index)
         SetNameCaption(lblAddTitle, QString(), currentAnimalName());
     } else {
         saveAsEdit = false;
-        app().editMode = false;
         txtName->clear();
         searchList->clearEditText();
         searchList->hide();
@@ -558,6 +572,19 @@ void frmAdd::OptUpdate_Click(int index)
         cmdDelete->hide();
         setWindowTitle(kAddCaption);
     }
+}
+
+bool frmAdd::editing() const
+{
+    return OptUpdate[1]->isChecked();
+}
+
+void frmAdd::editAnimal(const QString& name)
+{
+    if (!editing())
+        OptUpdate[1]->setChecked(true);
+    searchList->setEditText(name);
+    searchList_Click();
 }
 
 void frmAdd::searchList_Click()
@@ -603,8 +630,22 @@ void frmAdd::warnOnTyping(QComboBox* box, const QString& warning)
 
 bool frmAdd::eventFilter(QObject* watched, QEvent* event)
 {
+    // Seen before the drop-down's own handling, which closes it and reports the entry.
+    if (QAbstractItemView* list = searchList->view(); watched == list || watched == list->viewport()) {
+        if (event->type() == QEvent::Show)
+            m_pickFromList = false;
+        const bool onEntry = list->isVisible() && list->currentIndex().isValid();
+        if (event->type() == QEvent::MouseButtonRelease && watched == list->viewport())
+            m_pickFromList = onEntry && list->viewport()->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint());
+        else if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) && watched == list) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select)
+                m_pickFromList = onEntry;
+        }
+        return Form::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::MouseButtonPress &&
-               (watched == txtDOB || watched == txtDateSold || watched == txtDateDeceased)) {
+        (watched == txtDOB || watched == txtDateSold || watched == txtDateDeceased)) {
         auto* box = static_cast<QLineEdit*>(watched);
         if (box->text() == kUnknown)
             box->clear();
@@ -650,7 +691,7 @@ frmAdd::SaveResult frmAdd::SaveRecord(bool promptForSimilar)
 
     // A new text in the name box of a loaded record is a rename.
     bool rename = false;
-    if (app().editMode && !oldName.isEmpty() && searchList->currentText() != oldName) {
+    if (editing() && !oldName.isEmpty() && searchList->currentText() != oldName) {
         const QString newName = searchList->currentText();
         if (MsgBox(QStringLiteral("Are you sure you want to rename ") + oldName + QStringLiteral(" to ") + newName +
                        QStringLiteral("?"),
@@ -670,7 +711,7 @@ frmAdd::SaveResult frmAdd::SaveRecord(bool promptForSimilar)
     try {
         // Names link the tables: a rename to another animal's name is refused as well. A change
         // of letter case only is the same animal.
-        const bool newName = !app().editMode || (rename && record.name.toLower() != oldName.toLower());
+        const bool newName = !editing() || (rename && record.name.toLower() != oldName.toLower());
         if (newName && NameExistsInTable(record.dbName, QStringLiteral("tree")))
             message = QStringLiteral("A record already exists for this ") + animalWord;
     } catch (const AppError& e) {
@@ -750,7 +791,7 @@ frmAdd::SaveResult frmAdd::SaveRecord(bool promptForSimilar)
     record.Leased = chkLeased->checkState() != Qt::Unchecked;
     record.Prefix = EncodeQuote(cboPrefix->currentText());
     record.Suffix = EncodeQuote(cboSuffix->currentText());
-    if (app().editMode)
+    if (editing())
         record.ID = txtID->text().trimmed().toLongLong();
 
     NameCarry carry = NameCarry::None;
@@ -785,7 +826,7 @@ frmAdd::SaveResult frmAdd::SaveRecord(bool promptForSimilar)
     // A new record, or the current animal itself, is the one the main window shows after the close.
     if (CurrentAnimalOnClose.isEmpty() && (!saveAsEdit || wasCurrent))
         CurrentAnimalOnClose = record.name;
-    const bool asksForSimilar = promptForSimilar && windowTitle() == kAddCaption && !app().editMode;
+    const bool asksForSimilar = promptForSimilar && windowTitle() == kAddCaption && !editing();
     if (MainView* main = MainView::loaded()) {
         // When the window closes right after the save, its closing searches the main window's own
         // criteria at once: the breed's list would never be seen.
@@ -879,7 +920,7 @@ void frmAdd::cmdAddPhoto_Click()
 {
     // The pictures of the record loaded for editing, under its stored name: an unsaved new name
     // in the name box is carried to the picture files when the record is saved.
-    if (app().editMode && !oldName.isEmpty()) {
+    if (editing() && !oldName.isEmpty()) {
         if (takeLoadedAnimal())
             ShowPictureManager(oldName);
     } else {
@@ -904,16 +945,19 @@ void frmAdd::cmdDelete_Click()
         if (MsgBox(QStringLiteral("Are you sure you want to permanently remove ") + name +
                        QStringLiteral(" from the database?"),
                    Prompt::Buttons::YesNo, Prompt::Icon::None, QStringLiteral("Delete Record?")) == Prompt::Answer::Yes) {
-            trackEdit({EncodeQuote(name)}, false, [&] {
+            const bool deleted = trackEdit({EncodeQuote(name)}, false, [&] {
                 Animal doomed;
                 doomed.ID = id;
                 doomed.name = name;
-                doomed.Delete();
+                if (!doomed.Delete())
+                    return false;
                 // The main window's selected row is that animal only when it is the current one.
                 if (app().currentAnimal && app().currentAnimal->ID == id)
                     appEvents().removeSelectedSearchResult();
                 return true;
             });
+            if (!deleted)
+                return; // said already; the record is still there and the window shows it
         }
     }
     recordSaved = true;

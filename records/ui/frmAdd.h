@@ -17,7 +17,8 @@ class Animal;
 class SelfFillingComboBox;
 
 // The animal editor: adds a record, edits one (the name included) or adds a new record from the
-// details of the one loaded. app().editMode, set by the opener, chooses the mode at load. The
+// details of the one loaded. app().editMode, set by the opener, chooses the mode at load; from
+// then on the window's own option (OptUpdate) is its mode, whatever other windows open. The
 // window has no record of its own: an animal picked in its name box is read into a local record
 // and copied into the controls, and held by its id; saving writes over the record as stored then,
 // with the fields the user changed, and never replaces app().currentAnimal (the main window reads
@@ -105,6 +106,11 @@ public:
 
     // Loads the animal whose name the name box shows into every field; the current animal stays.
     void searchList_Click();
+    // An opener's Edit: loads the named animal for editing, turning a window open for a new
+    // record to editing first. Changes the window holds have been asked about (ConfirmLoad).
+    void editAnimal(const QString& name);
+    // The window edits the loaded record (true) or saves a new one.
+    bool editing() const;
     // True when a field differs from what the window showed after its last load or save.
     bool holdsChanges() const;
     // Before another animal is loaded into the window: when it holds unsaved changes, asks "Save
@@ -194,6 +200,7 @@ private:
     void takeSnapshot();
     QStringList m_shown;       // the fields after the last load or save
     QString m_typedName;       // the name box as the user left it (a pick from its list replaces it)
+    bool m_pickFromList = false; // the name box's list is closing on an entry the user chose
     bool m_keepOpen = false;   // a save before loading another animal keeps the window
 
     qint64 m_loadedId = 0;     // the record loaded for editing (oldName), by its tree id; 0 when none

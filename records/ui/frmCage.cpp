@@ -8,6 +8,7 @@
 #include "core/Numbers.h"
 #include "core/Platform.h"
 #include "core/Prompt.h"
+#include "core/Search.h"
 #include "core/ui/CutTexts.h"
 #include "core/ui/PlatformUi.h"
 #include "core/ui/WindowKeys.h"
@@ -70,7 +71,10 @@ frmCage::frmCage()
     lstCage = named(new QListWidget, QStringLiteral("lstCage"), this, 120, 1140, 4470, 5715);
     lstID = named(new QListWidget, QStringLiteral("lstID"), this, 120, 1140, 600, 600);
     lstID->hide();
+    lstID->setUniformItemSizes(true);
     CutTextsInMiddle(lstCage);
+    // One line each: a line put in after a change is placed without measuring the herd's others.
+    lstCage->setUniformItemSizes(true);
     lblTotal = named(new QLabel, QStringLiteral("lblTotal"), this, 120, 6960, 4470, 255);
     fitOrderFrame();
     // The old list box reports a click for every change of its selection, by mouse or by key.
@@ -80,7 +84,8 @@ frmCage::frmCage()
     });
     OpenRowsByKeys(lstCage, [this] { lstCage_Click(); });
     // The lines follow every change of the herd: a deleted animal's line goes, a new cage shows.
-    connect(&appEvents(), &AppEvents::animalRenamedOrDeleted, this, [this] { FillCageList(shownOrder()); });
+    connect(&appEvents(), &AppEvents::animalRenamedOrDeleted, this,
+            [this](const QStringList& storedNames) { followHerdChange(storedNames); });
 }
 
 int frmCage::shownOrder() const
@@ -142,14 +147,83 @@ void frmCage::FillCageList(int order)
         ReportError(e, QStringLiteral("Cage list error "));
     }
     const QSignalBlocker block(lstCage);
-    lstCage->clear();
-    lstID->clear();
-    for (const CageListRow& row : rows) {
-        lstCage->addItem(row.line);
-        lstID->addItem(QString::number(row.id));
+    // The same animals in the same order (a change of many that moved none): only the lines that
+    // changed are written.
+    bool same = order == m_order && rows.size() == m_rows.size();
+    for (int i = 0; same && i < rows.size(); ++i)
+        same = rows.at(i).id == m_rows.at(i).id;
+    if (same) {
+        for (int i = 0; i < rows.size(); ++i) {
+            if (rows.at(i).line != m_rows.at(i).line)
+                lstCage->item(i)->setText(rows.at(i).line);
+        }
+    } else {
+        lstCage->clear();
+        lstID->clear();
+        for (const CageListRow& row : std::as_const(rows)) {
+            lstCage->addItem(row.line);
+            lstID->addItem(QString::number(row.id));
+        }
     }
+    m_rows = std::move(rows);
+    m_order = order;
     lstCage->setCurrentRow(-1);
-    lblTotal->setText(QStringLiteral("Total: ") + CountText(rows.size()));
+    lblTotal->setText(QStringLiteral("Total: ") + CountText(m_rows.size()));
+}
+
+void frmCage::followHerdChange(const QStringList& storedNames)
+{
+    if (storedNames.isEmpty() || m_order < 0) {
+        FillCageList(shownOrder());
+        return;
+    }
+    const auto order = static_cast<CageOrder>(m_order);
+    QList<CageListRow> fresh;
+    try {
+        fresh = CageListRows(order, storedNames);
+    } catch (const AppError&) {
+        FillCageList(m_order); // which says what failed
+        return;
+    }
+    // Only the lines of the animals named change. A line whose animal keeps its place (the same
+    // order key) is rewritten where it stands, so the list is not laid out again; the others go,
+    // and the lines the animals have now are put in their places.
+    const QSignalBlocker block(lstCage);
+    QList<CageListRow> added;
+    QList<int> gone;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const CageListRow& row = m_rows.at(i);
+        if (std::any_of(storedNames.cbegin(), storedNames.cend(),
+                        [&row](const QString& name) { return SameNames(row.name, name); }))
+            gone << i;
+    }
+    for (const CageListRow& row : std::as_const(fresh)) {
+        const auto same = std::find_if(gone.begin(), gone.end(), [&](int i) {
+            return m_rows.at(i).id == row.id && m_rows.at(i).key == row.key;
+        });
+        if (same == gone.end()) {
+            added << row;
+            continue;
+        }
+        if (lstCage->item(*same)->text() != row.line)
+            lstCage->item(*same)->setText(row.line);
+        m_rows[*same] = row;
+        gone.erase(same);
+    }
+    for (auto i = gone.crbegin(); i != gone.crend(); ++i) {
+        m_rows.removeAt(*i);
+        delete lstCage->takeItem(*i);
+        delete lstID->takeItem(*i);
+    }
+    for (const CageListRow& row : std::as_const(added)) {
+        const auto at = std::lower_bound(m_rows.cbegin(), m_rows.cend(), row,
+                                         [order](const CageListRow& a, const CageListRow& b) { return CageRowBefore(order, a, b); });
+        const int i = int(at - m_rows.cbegin());
+        m_rows.insert(i, row);
+        lstCage->insertItem(i, row.line);
+        lstID->insertItem(i, QString::number(row.id));
+    }
+    lblTotal->setText(QStringLiteral("Total: ") + CountText(m_rows.size()));
 }
 
 void frmCage::lstCage_Click()
@@ -180,8 +254,7 @@ void frmCage::lstCage_Click()
     frmAdd* editor = frmAdd::instance();
     editor->show();
     editor->activateWindow();
-    editor->searchList->setEditText(name);
-    editor->searchList_Click();
+    editor->editAnimal(name);
 }
 
 void ShowCageList()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/Form.h"
+#include "records/AnimalEditor.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -37,10 +38,15 @@ protected:
 
 private:
     void FillCageList(int order);
+    // After a change of the herd: the lines of the animals named, read again in their places;
+    // the whole list when no names are given.
+    void followHerdChange(const QStringList& storedNames);
     // The order whose option is chosen.
     int shownOrder() const;
 
     bool m_centred = false;
+    QList<CageListRow> m_rows; // the lines shown, with what orders them
+    int m_order = -1;          // the order they were read in
 };
 
 // View > Cage and Tag Numbers: shows the cage list (modeless).

@@ -8,6 +8,7 @@
 #include "core/Logs.h"
 #include "core/Numbers.h"
 #include "core/Prompt.h"
+#include "core/Search.h"
 #include "core/Schema.h"
 #include "core/TextUtils.h"
 #include "core/ui/MainView.h"
@@ -176,10 +177,10 @@ bool frmWeight::takePresentName(bool refuseDeleted)
     return true;
 }
 
-void frmWeight::updateCustomWeight()
+void frmWeight::updateCustomWeight(qint64 changesBefore)
 {
     try {
-        UpdateCustomWeight(m_dbName, LastWeight(m_dbName), m_unit);
+        UpdateCustomWeight(m_dbName, LastWeight(m_dbName), m_unit, changesBefore);
     } catch (const AppError&) {
         // the custom field is a convenience copy: its failure leaves the weighing saved
     }
@@ -204,13 +205,14 @@ void frmWeight::cmdSave_Click()
     const QString weight = weightToStore();
     if (IsPoundsUnit(m_unit))
         txtWeight->setText(weight);
+    const qint64 changesBefore = DataChangeCount();
     try {
         AddWeighing(m_dbName, ParseShortDate(txtWeightDate->text()), txtWeightTime->text(), weight);
     } catch (const AppError& e) {
         ReportError(e, QStringLiteral("Save Weight error "), QStringLiteral("Error"));
         return;
     }
-    updateCustomWeight();
+    updateCustomWeight(changesBefore);
     logSave(txtWeight->text());
     finish();
 }
@@ -224,6 +226,7 @@ void frmWeight::cmdUpdate_Click()
     const QString weight = weightToStore();
     if (IsPoundsUnit(m_unit))
         txtWeight->setText(weight);
+    const qint64 changesBefore = DataChangeCount();
     try {
         UpdateWeighing(txtWeightID->text().toLongLong(), ParseShortDate(txtWeightDate->text()),
                        txtWeightTime->text(), weight, shownRow.columns());
@@ -231,13 +234,14 @@ void frmWeight::cmdUpdate_Click()
         ReportError(e, QStringLiteral("Update Weight error "), QStringLiteral("Error"));
         return;
     }
-    updateCustomWeight();
+    updateCustomWeight(changesBefore);
     logSave(txtWeight->text());
     finish();
 }
 
 void frmWeight::cmdDelete_Click()
 {
+    const qint64 changesBefore = DataChangeCount();
     if (MsgBox(QStringLiteral("Are you sure you want to permanently remove this weight record?"),
                Prompt::Buttons::YesNo, Prompt::Icon::None, QStringLiteral("Delete Record?")) == Prompt::Answer::Yes) {
         try {
@@ -248,7 +252,7 @@ void frmWeight::cmdDelete_Click()
         }
     }
     takePresentName(false); // the custom field of the animal under its present name
-    updateCustomWeight();
+    updateCustomWeight(changesBefore);
     finish();
 }
 

@@ -55,7 +55,8 @@ private:
     // and gives false; without, keeps the names quietly.
     bool takePresentName(bool refuseDeleted = true);
     void showTitle();
-    void updateCustomWeight();
+    // The weight custom field after a save that began when the data file had made changesBefore changes.
+    void updateCustomWeight(qint64 changesBefore);
     void logSave(const QString& weight);
     void finish();
 

@@ -389,8 +389,12 @@ void tst_DataFile::deleteCurrentAnimal()
     DeleteCurrentAnimal(); // no animal: nothing asked
     QVERIFY(env.prompt().shown.isEmpty());
 
+    NewDataFile();
+    m_events.clear();
     app().currentAnimal = std::make_shared<Animal>();
     app().currentAnimal->name = QStringLiteral("Bella");
+    app().currentAnimal->ID = AddAnimal(QStringLiteral("Bella"));
+    env.prompt().shown.clear();
     env.prompt().answer(Prompt::Answer::No);
     DeleteCurrentAnimal();
     QCOMPARE(env.prompt().messages(),
@@ -399,9 +403,16 @@ void tst_DataFile::deleteCurrentAnimal()
     QCOMPARE(env.prompt().shown.first().box.icon, Prompt::Icon::None);
     QVERIFY(m_events.isEmpty());
 
+    // A delete the herd refuses leaves her listed; a delete that is done takes her row away.
+    app().dbMain->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON tree BEGIN SELECT RAISE(ABORT, 'no'); END"));
+    env.prompt().answer(Prompt::Answer::Yes);
+    DeleteCurrentAnimal();
+    QVERIFY(m_events.isEmpty());
+    app().dbMain->exec(QStringLiteral("DROP TRIGGER refuse"));
     env.prompt().answer(Prompt::Answer::Yes);
     DeleteCurrentAnimal();
     QCOMPARE(m_events, QStringList{"removeSelectedSearchResult"});
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT COUNT(*) FROM tree")), QStringList{"0"});
 }
 
 void tst_DataFile::oneWriterPerDataFile()

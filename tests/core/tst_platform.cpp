@@ -276,6 +276,16 @@ void tst_Platform::openWithShell()
     QCOMPARE(env.opener().calls,
              (QStringList{"url:https://example.org/faq.htm", "url:http://example.org/", "file:" + file,
                           "folder:" + env.home(), "file:" + file}));
+    // Each refusal is said: the user asked for something.
+    const QString noAddress = QStringLiteral("Brevalon|Brevalon could not open the page: no address is set for it.");
+    const QString notWeb = QStringLiteral("Brevalon|Brevalon could not open the page: its address is not a web address:\r\n");
+    const QString notFound = QStringLiteral("Brevalon|Brevalon could not find the file:\r\n");
+    QCOMPARE(env.prompt().messages(),
+             (QStringList{noAddress, notWeb + "mailto:someone@example.org", notWeb + "javascript:alert(1)",
+                          notWeb + "ftp://example.org/file", notWeb + "http://",
+                          notFound + QCoreApplication::applicationDirPath() + "/www.example.org",
+                          notFound + env.home() + "/missing.txt",
+                          notFound + QCoreApplication::applicationDirPath() + "/notepad.exe " + file}));
 }
 
 void tst_Platform::regionalSetting()

@@ -1,12 +1,14 @@
 #include "breeding/StoredCoi.h"
 #include "core/AppState.h"
 #include "core/Database.h"
+#include "core/Logs.h"
 #include "core/User.h"
 #include "records/Coefficient.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
 #include "support/TestEnv.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QTest>
 #include <random>
@@ -26,7 +28,7 @@ private Q_SLOTS:
     void textsFollowTheLocale();
     void closedLineAllAndCurrentStock();
     void runStoppedOrFailingKeepsValues();
-    void saveFailureIsReported();
+    void saveFailureIsLogged();
     void ancestorsBeforeDescendants_data();
     void ancestorsBeforeDescendants();
     void oneAnimalAsBothParents_data();
@@ -336,12 +338,16 @@ void tst_Coefficient::runStoppedOrFailingKeepsValues()
     QCOMPARE(allCoi(), before);
 }
 
-void tst_Coefficient::saveFailureIsReported()
+void tst_Coefficient::saveFailureIsLogged()
 {
     addPedigree({"X=Rex*Bella", "Bella=Rex*M1"});
     app().dbMain->exec("CREATE TRIGGER refuse BEFORE UPDATE ON tree BEGIN SELECT RAISE(ABORT, 'read only'); END");
     QCOMPARE(GetCoiText("X"), QStringLiteral("COI: 25%")); // the result still comes back
-    QCOMPARE(m_env->prompt().messages(), QStringList{"Brevalon|Save COI Error read only"});
+    // Nobody asked for the write: no box, one line in the error log.
+    QCOMPARE(m_env->prompt().messages(), QStringList());
+    QFile log(ErrorLogPath());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY2(log.readAll().endsWith("Save COI Error 3000 - read only\r\n"), qPrintable(log.fileName()));
 }
 
 void tst_Coefficient::ancestorsBeforeDescendants_data()

@@ -4,6 +4,8 @@
 #include "core/Database.h"
 #include "core/Search.h"
 #include "core/User.h"
+#include "core/AppEvents.h"
+#include "exchange/FixData.h"
 #include "core/RecentList.h"
 #include "core/ui/MainCommandHooks.h"
 #include "core/ui/SearchLists.h"
@@ -156,6 +158,7 @@ private Q_SLOTS:
     void letterIndexCutsTheList();
     void letterHighlight();
     void recentNameGoesFirst();
+    void recentNamesFollowChanges();
     void resultListMouseCommands();
     void mouseClickShowsTheAnimal();
     void deleteUpdatesCount();
@@ -708,6 +711,47 @@ void tst_frmTreeSearch::recentNameGoesFirst()
     // Any search refills the result list.
     w->cboBreed_Click();
     QCOMPARE(items(w->searchList), (QStringList{"Ada", "Bella", "O'Brien"}));
+}
+
+void tst_frmTreeSearch::recentNamesFollowChanges()
+{
+    Herd herd;
+    app().dbMain->exec(QStringLiteral("INSERT INTO tree (name, owner) VALUES ('Ch Fern', -1)"));
+    frmTree* w = frmTree::instance();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    for (const char* name : {"Ch Fern", "Dot", "O'Brien", "Ada", "Bella"})
+        AddToRecentList(QString::fromLatin1(name));
+    QTest::mouseClick(w->lblRecent, Qt::LeftButton);
+    QCOMPARE(items(w->lstRecent), (QStringList{"Bella", "Ada", "O'Brien", "Dot", "Ch Fern"}));
+
+    // Separate Titles renames many; a deletion and a change of letter case name their animals.
+    SeparateTitles(QStringLiteral("Ch"));
+    qint64 before = DataChangeCount();
+    app().dbMain->exec(QStringLiteral("DELETE FROM tree WHERE name = 'Dot'"));
+    Q_EMIT appEvents().animalRenamedOrDeleted({QStringLiteral("Dot")}, before);
+    before = DataChangeCount();
+    app().dbMain->exec(QStringLiteral("UPDATE tree SET name = 'ADA' WHERE name = 'Ada'"));
+    Q_EMIT appEvents().animalRenamedOrDeleted({QStringLiteral("Ada"), QStringLiteral("ADA")}, before);
+    QTRY_COMPARE(items(w->lstRecent), (QStringList{"Bella", "ADA", "O'Brien"}));
+    QCOMPARE(app().recentNames.mid(0, 5), (QStringList{"Bella", "ADA", "O'Brien", "", ""}));
+
+    // A name gone without a word: a click says so and takes it off, and shows no empty page.
+    app().dbMain->exec(QStringLiteral("DELETE FROM tree WHERE name = 'O$Brien'"));
+    const QStringList results = items(w->searchList);
+    const QString title = w->windowTitle();
+    herd.env.prompt().shown.clear();
+    QTest::mouseClick(w->lstRecent->viewport(), Qt::LeftButton, {}, rowCentre(w->lstRecent, 2));
+    QCOMPARE(herd.env.prompt().messages(), QStringList{"Recent records|O'Brien is no longer in this herd book."});
+    QCOMPARE(items(w->searchList), results);
+    QCOMPARE(w->windowTitle(), title);
+    QCOMPARE(items(w->lstRecent), (QStringList{"Bella", "ADA"}));
+
+    // A name whose letter case changed shows the animal under its present name.
+    app().dbMain->exec(QStringLiteral("UPDATE tree SET name = 'BELLA' WHERE name = 'Bella'"));
+    QTest::mouseClick(w->lstRecent->viewport(), Qt::LeftButton, {}, rowCentre(w->lstRecent, 0));
+    QCOMPARE(w->searchList->item(0)->text(), QStringLiteral("BELLA"));
+    QCOMPARE(app().currentAnimal->name, QStringLiteral("BELLA"));
 }
 
 void tst_frmTreeSearch::arrowsStepThroughResults()

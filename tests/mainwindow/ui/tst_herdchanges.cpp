@@ -307,6 +307,7 @@ private Q_SLOTS:
     void treatmentUpdateFollowsItsAnimal();
     void windowsThatListAnimalsFollow_data();
     void windowsThatListAnimalsFollow();
+    void oneAnimalsChangeRewritesItsRowsOnly();
     void resultListAfterSaleAndDeath();
     void editorSaveLeavesTheCurrentAnimalToTheMainWindow();
     void deletedAncestorsBoxOpensNoBlankEditor();
@@ -746,6 +747,57 @@ void tst_HerdChanges::windowsThatListAnimalsFollow()
     change(herd);
     settle();
     QCOMPARE(shown(herd), expected);
+}
+
+// With the printable list and the cage list open, a change of one animal rewrites that animal's
+// rows in their places and leaves every other row as it was; a change of many that moves no row
+// rewrites only the texts that changed.
+void tst_HerdChanges::oneAnimalsChangeRewritesItsRowsOnly()
+{
+    MainHerd herd;
+    ShowPrintList();
+    ShowCageList();
+    QTreeWidget* printed = frmList::loaded()->lstPrint;
+    QListWidget* cages = frmCage::loaded()->lstCage;
+    QCOMPARE(ColumnTexts(printed, 1), (QStringList{"Bella", "Kit", "Mum", "Rex"}));
+    QCOMPARE(ListTexts(cages), (QStringList{"05\tRex", "07\tMum"}));
+    const QList<QTreeWidgetItem*> rows{printed->topLevelItem(0), printed->topLevelItem(1), printed->topLevelItem(2)};
+    QListWidgetItem* mumsLine = cages->item(1);
+
+    // Rex renamed Abe: his rows move to their places, the others stay the same rows.
+    renameElsewhere(QStringLiteral("Rex"), QStringLiteral("Abe"));
+    settle();
+    QCOMPARE(ColumnTexts(printed, 1), (QStringList{"Abe", "Bella", "Kit", "Mum"}));
+    QCOMPARE(QList<QTreeWidgetItem*>({printed->topLevelItem(1), printed->topLevelItem(2), printed->topLevelItem(3)}),
+             rows);
+    QCOMPARE(ListTexts(cages), (QStringList{"05\tAbe", "07\tMum"}));
+    QCOMPARE(cages->item(1), mumsLine);
+    QCOMPARE(frmCage::loaded()->lblTotal->text(), QStringLiteral("Total: 2"));
+
+    // Mum's cage changed in the animal editor: her line moves up, her printed row reads 01.
+    herd.pick(QStringLiteral("Mum"));
+    ShowEditCurrentRecord();
+    frmAdd* editor = frmAdd::loaded();
+    editor->txtCage->clear();
+    TypeInto(editor->txtCage, QStringLiteral("01"));
+    QTest::mouseClick(editor->cmdSave, Qt::LeftButton);
+    settle();
+    QCOMPARE(ListTexts(cages), (QStringList{"01\tMum", "05\tAbe"}));
+    QCOMPARE(ColumnTexts(printed, 6), (QStringList{"05", "", "", "01"}));
+    QCOMPARE(printed->topLevelItem(1), rows.at(0));
+
+    // Kit deleted: his row goes.
+    deleteElsewhere(herd.kit, QStringLiteral("Kit"));
+    settle();
+    QCOMPARE(ColumnTexts(printed, 1), (QStringList{"Abe", "Bella", "Mum"}));
+
+    // A typed statement (many animals) that moves no row: the same rows, the new tag.
+    const QList<QTreeWidgetItem*> before{printed->topLevelItem(0), printed->topLevelItem(1), printed->topLevelItem(2)};
+    runStatement(QStringLiteral("UPDATE tree SET tag = 'X1' WHERE name = 'Bella'"));
+    settle();
+    QCOMPARE(ColumnTexts(printed, 5), (QStringList{"", "X1", ""}));
+    QCOMPARE(QList<QTreeWidgetItem*>({printed->topLevelItem(0), printed->topLevelItem(1), printed->topLevelItem(2)}),
+             before);
 }
 
 // The main list after a sale and after a death: My Current Stock drops the animal at once.

@@ -399,7 +399,8 @@ void tst_HomePage::printThisPageGoesThePrintingRoad()
     if (!writable) {
         QVERIFY(!QFile::exists(pdf));
         QCOMPARE(herd.env.prompt().messages(),
-                 QStringList{"Print|The printout could not be made: the file cannot be written."});
+                 QStringList{"Print|The printout could not be made: the file " + pdf +
+                             " cannot be written:\r\nthe folder it was to go in does not exist."});
         return;
     }
     QVERIFY(herd.env.prompt().messages().isEmpty());

@@ -232,7 +232,8 @@ void tst_PrinterChooser::printListViewToPdf()
     WhenModalShows([](QWidget* w) { QTest::mouseClick(qobject_cast<frmPrinterList*>(w)->cmdPrint, Qt::LeftButton); });
     QVERIFY(!PrintListView(job, &list));
     QCOMPARE(env.prompt().messages(),
-             QStringList{"Print|The printout could not be made: the file cannot be written."});
+             QStringList{"Print|The printout could not be made: the file " + env.home() +
+                         "/missing/list.pdf cannot be written:\r\nthe folder it was to go in does not exist."});
     setFileChooser(nullptr);
 }
 

@@ -2,10 +2,13 @@
 #include "core/Animal.h"
 #include "core/User.h"
 #include "core/ui/MainCommandHooks.h"
+#include "printing/ui/DocumentPrinter.h"
 #include "printing/ui/ListPrint.h"
 #include "printing/ui/PrinterChooser.h"
 #include "printing/ui/frmPrint.h"
+#include "support/BadDisks.h"
 #include "support/DataFiles.h"
+#include "support/FailingDrive.h"
 #include "support/Herd.h"
 #include "support/ModalDriver.h"
 #include "support/PdfText.h"
@@ -19,6 +22,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -27,7 +31,7 @@
 // one box with nothing left behind.
 namespace {
 
-enum Printout { List, Certificate };
+enum Printout { List, Certificate, Page };
 
 void choosePrint()
 {
@@ -41,7 +45,19 @@ QStringList entries(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-const QString kCannotWrite = QStringLiteral("Print|The printout could not be made: the file cannot be written.");
+QString cannotWrite(const QString& path, const QString& cause)
+{
+    return QStringLiteral("Print|The printout could not be made: the file ") + path +
+           QStringLiteral(" cannot be written:\r\n") + cause;
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+enum Disk { FullDisk, FailingWrite, FailingFlush, ReadOnlyMount };
 
 } // namespace
 
@@ -60,6 +76,8 @@ private Q_SLOTS:
     void unwritableFileIsSaidAndLeavesNothing_data();
     void unwritableFileIsSaidAndLeavesNothing();
     void notesThatDoNotFitAreSaidBeforePrinting();
+    void earlierFileStaysUnlessTheNewOneIsWhole_data();
+    void earlierFileStaysUnlessTheNewOneIsWhole();
 
 private:
     // Prints through the chooser's "PDF file" entry to path; false when nothing was printed.
@@ -108,6 +126,11 @@ bool tst_Printouts::print(int what, const QString& path)
         job.title = QStringLiteral("Contacts");
         job.orientation = QPageLayout::Landscape;
         return PrintListView(job, &list);
+    }
+    if (what == Page) {
+        QTextDocument page;
+        page.setHtml(QStringLiteral("<h1>Calendar</h1><p>Bella due to kid on 3 January.</p>"));
+        return PrintShownDocument(nullptr, page, QStringLiteral("Calendar"));
     }
     mainCommandHooks().showPrintDesigner();
     frmPrint* w = frmPrint::loaded();
@@ -178,6 +201,7 @@ void tst_Printouts::unwritableFileIsSaidAndLeavesNothing()
         file.write("not a folder");
         file.close();
         path = file.fileName() + QStringLiteral("/Bella.pdf");
+        folder = file.fileName();
     } else {
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
         // Whoever may write there anyway (the superuser) is given a folder no one may write to.
@@ -185,12 +209,15 @@ void tst_Printouts::unwritableFileIsSaidAndLeavesNothing()
             folder = QStringLiteral("/proc/sys");
         path = folder + QStringLiteral("/Bella.pdf");
     }
-    const QStringList before = entries(folder);
+    const QStringList before = entries(QFileInfo(folder).isDir() ? folder : m_env->home() + QStringLiteral("/out"));
 
     QVERIFY(!print(what, path));
-    QCOMPARE(m_env->prompt().messages(), QStringList{kCannotWrite});
+    QCOMPARE(m_env->prompt().messages(),
+             QStringList{cannotWrite(path, underAFile ? folder + QStringLiteral(" is a file, not a folder.")
+                                                      : QStringLiteral("Brevalon has no rights to write there (the "
+                                                                       "file or the folder is read-only)."))});
     QVERIFY(!QFile::exists(path));
-    QCOMPARE(entries(folder), before);
+    QCOMPARE(entries(QFileInfo(folder).isDir() ? folder : m_env->home() + QStringLiteral("/out")), before);
     QFile::setPermissions(m_env->home() + QStringLiteral("/out"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
@@ -235,6 +262,68 @@ void tst_Printouts::notesThatDoNotFitAreSaidBeforePrinting()
     QVERIFY2(text.contains(QStringLiteral("Notes / Awards: S01 Maidstone")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("\u2026")));
     QVERIFY(!text.contains(QStringLiteral("S40")));
+}
+
+// Printing over an earlier file of the same name onto a disk that fills up, a drive that fails
+// mid-write or at the final flush, or a read-only disk: the earlier file stays byte for byte, no
+// part of the new one is left, and one box names the file and the cause.
+void tst_Printouts::earlierFileStaysUnlessTheNewOneIsWhole_data()
+{
+    QTest::addColumn<int>("what");
+    QTest::addColumn<int>("disk");
+    QTest::addColumn<QString>("cause");
+    const QString full = QStringLiteral("the disk is full, there is no room for it.");
+    const QString failed = QStringLiteral("the drive failed to write it (a fault of the disk or of its connection).");
+    const QString readOnly = QStringLiteral("Brevalon has no rights to write there (the file or the folder is read-only).");
+    const std::pair<const char*, int> printouts[] = {{"list", List}, {"certificate", Certificate}, {"page", Page}};
+    for (const auto& [name, what] : printouts) {
+        QTest::addRow("%s, full disk", name) << what << int(FullDisk) << full;
+        QTest::addRow("%s, drive fails mid-write", name) << what << int(FailingWrite) << failed;
+        QTest::addRow("%s, drive fails at the flush", name) << what << int(FailingFlush) << failed;
+        QTest::addRow("%s, read-only disk", name) << what << int(ReadOnlyMount) << readOnly;
+    }
+}
+
+void tst_Printouts::earlierFileStaysUnlessTheNewOneIsWhole()
+{
+    QFETCH(int, what);
+    QFETCH(int, disk);
+    QFETCH(QString, cause);
+    if (disk == FailingWrite || disk == FailingFlush)
+        NEEDS_FAILING_DRIVE();
+    const QString folder = m_env->home() + QStringLiteral("/out");
+    SmallDisk small(folder);
+    ReadOnlyFolder readOnly(m_env->home() + QStringLiteral("/ro"));
+    const QString place = disk == ReadOnlyMount ? m_env->home() + QStringLiteral("/ro") : folder;
+    if (disk == FullDisk)
+        MOUNT_FULL_DISK_OR_SKIP(small);
+    if (disk == ReadOnlyMount)
+        READ_ONLY_OR_SKIP(readOnly);
+    QVERIFY(QDir().mkpath(place));
+    const QString path = place + QStringLiteral("/Calendar.pdf");
+    QByteArray earlier(15758, 'p');
+    earlier.prepend("%PDF-1.4\n");
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(earlier) == earlier.size());
+    }
+    std::unique_ptr<FailingDrive> drive;
+    if (disk == FullDisk)
+        small.fillLeaving(0);
+    else if (disk == ReadOnlyMount)
+        readOnly.seal();
+    else if (disk == FailingWrite)
+        drive = std::make_unique<FailingDrive>(place, 2000, EIO, FailingDrive::Writes);
+    else
+        drive = std::make_unique<FailingDrive>(place, 0, EIO, FailingDrive::Flushes);
+    const QStringList before = entries(place);
+
+    print(what, path);
+    drive.reset();
+    QCOMPARE(m_env->prompt().messages(),
+             QStringList{cannotWrite(path, cause) + QStringLiteral("\r\nThe earlier file of that name is kept as it was.")});
+    QCOMPARE(bytesOf(path), earlier);
+    QCOMPARE(entries(place), before);
 }
 
 QTEST_MAIN(tst_Printouts)

@@ -13,6 +13,7 @@
 #include "support/Herd.h"
 #include "support/TestEnv.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -128,6 +129,16 @@ bool pickFromBoxMenu(QLineEdit* edit, const QString& caption)
     return picked;
 }
 
+// Drops the list and picks the entry with Enter, as a user does.
+void pickFromList(QComboBox* box, const QString& name)
+{
+    box->showPopup();
+    const int i = box->findText(name);
+    QVERIFY(i >= 0);
+    box->view()->setCurrentIndex(box->model()->index(i, 0));
+    QTest::keyClick(box->view(), Qt::Key_Return);
+}
+
 bool shown(const QWidget* w)
 {
     return w->isVisibleTo(w->window());
@@ -158,6 +169,7 @@ private Q_SLOTS:
     void valueListsKeepText();
     void nameListOnDropDown();
     void pickFromOwnListAsksAboutChanges();
+    void leavingNameBoxIsNoPick();
     void customFieldsFollowSettings_data();
     void customFieldsFollowSettings();
     void clickIntoUnknownDateEmptiesIt();
@@ -292,7 +304,7 @@ void tst_frmAdd::addSimilarKeepsDetailsUnderNewName()
 
     QCOMPARE(w->windowTitle(), QStringLiteral("Add New Record"));
     QVERIFY(w->OptUpdate[0]->isChecked());
-    QVERIFY(!app().editMode && !w->saveAsEdit);
+    QVERIFY(!w->editing() && !w->saveAsEdit);
     QVERIFY(shown(w->txtName) && !shown(w->searchList) && !shown(w->cmdDelete));
     QCOMPARE(w->txtName->text(), QString());
     QCOMPARE(w->searchList->currentText(), QString());
@@ -530,6 +542,7 @@ void tst_frmAdd::nameListOnDropDown()
     Herd::makeCurrent(QStringLiteral("Bramble"));
     ShowEditCurrentRecord();
     frmAdd* w = frmAdd::loaded();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
 
     QCOMPARE(dropDown(w->searchList), (QStringList{"Ash", "Birch", "Bramble", "Clover", "O'Hara"}));
     QCOMPARE(w->searchList->currentText(), QStringLiteral("Bramble"));
@@ -537,10 +550,7 @@ void tst_frmAdd::nameListOnDropDown()
     QCOMPARE(dropDown(w->searchList), (QStringList{"Ash", "Clover"}));
 
     // A pick from the list loads that animal.
-    w->searchList->showPopup();
-    w->searchList->hidePopup();
-    w->searchList->setCurrentIndex(1);
-    Q_EMIT w->searchList->activated(1);
+    pickFromList(w->searchList, QStringLiteral("Clover"));
     QCOMPARE(w->oldName, QStringLiteral("Clover"));
     QCOMPARE(w->cboBreed->currentText(), QStringLiteral("Lop"));
 }
@@ -552,13 +562,7 @@ void tst_frmAdd::pickFromOwnListAsksAboutChanges()
     ShowEditCurrentRecord();
     frmAdd* w = frmAdd::loaded();
     QVERIFY(QTest::qWaitForWindowExposed(w));
-    const auto pick = [w](const QString& name) {
-        w->searchList->showPopup();
-        const int i = w->searchList->findText(name);
-        QVERIFY(i >= 0);
-        w->searchList->view()->setCurrentIndex(w->searchList->model()->index(i, 0));
-        QTest::keyClick(w->searchList->view(), Qt::Key_Return);
-    };
+    const auto pick = [w](const QString& name) { pickFromList(w->searchList, name); };
     QTest::keyClicks(w->txtCage, QStringLiteral("7")); // a field the closing question does not track
     herd.env.prompt().shown.clear();
 
@@ -579,6 +583,39 @@ void tst_frmAdd::pickFromOwnListAsksAboutChanges()
     // Nothing changed since: the next pick asks nothing.
     pick(QStringLiteral("Ash"));
     QCOMPARE(herd.env.prompt().messages().size(), 2);
+    QCOMPARE(w->oldName, QStringLiteral("Ash"));
+}
+
+void tst_frmAdd::leavingNameBoxIsNoPick()
+{
+    Herd herd;
+    Herd::makeCurrent(QStringLiteral("Bramble"));
+    ShowEditCurrentRecord();
+    frmAdd* w = frmAdd::loaded();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QTest::keyClicks(w->txtCage, QStringLiteral("7"));
+    dropDown(w->searchList); // the list has been dropped once: its entries are there to match
+    herd.env.prompt().shown.clear();
+
+    // Another animal's name in another case, or an animal's name typed over the loaded one:
+    // leaving the box asks nothing and keeps what was typed and the fields.
+    for (const QString& typed : {QStringLiteral("ASH"), QStringLiteral("clover"), QStringLiteral("Clover")}) {
+        w->searchList->setFocus();
+        w->searchList->lineEdit()->selectAll();
+        QTest::keyClicks(w->searchList->lineEdit(), typed);
+        QTest::keyClick(w->searchList->lineEdit(), Qt::Key_Tab);
+        QVERIFY(!w->searchList->hasFocus());
+        QCOMPARE(herd.env.prompt().messages(), QStringList());
+        QCOMPARE(w->searchList->currentText(), typed);
+        QCOMPARE(w->oldName, QStringLiteral("Bramble"));
+        QCOMPARE(w->txtCage->text(), QStringLiteral("057"));
+    }
+
+    // A pick from the list still asks first.
+    herd.env.prompt().answer(Prompt::Answer::No);
+    pickFromList(w->searchList, QStringLiteral("Ash"));
+    QCOMPARE(herd.env.prompt().messages(), QStringList{"Save changes?|Save changes to Bramble?"});
     QCOMPARE(w->oldName, QStringLiteral("Ash"));
 }
 

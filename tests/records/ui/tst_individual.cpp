@@ -213,10 +213,18 @@ void tst_Individual::largeViewFitsAndOpensWhatItShows()
     leftClick(view);
     QCOMPARE(herd.env.opener().calls.last(), "file:" + wide);
 
-    // A file that has gone is logged, not opened.
+    // No program to show it with: said, naming the file.
+    herd.env.opener().opens = false;
+    leftClick(view);
+    QCOMPARE(herd.env.opener().calls.size(), 3);
+    QCOMPARE(herd.env.prompt().messages(),
+             QStringList{"Brevalon|No program on this computer could open the file:\r\n" + wide});
+
+    // A file that has gone is logged and said, not opened.
     QFile::remove(wide);
     leftClick(view);
-    QCOMPARE(herd.env.opener().calls.size(), 2);
+    QCOMPARE(herd.env.opener().calls.size(), 3);
+    QCOMPARE(herd.env.prompt().messages().last(), "Brevalon|Brevalon could not find the file:\r\n" + wide);
     QFile log(ErrorLogPath());
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(QString::fromUtf8(log.readAll()).contains(QLatin1String("Open picture viewer Error 53 - ")));

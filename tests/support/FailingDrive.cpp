@@ -1,0 +1,74 @@
+#include "support/FailingDrive.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+#include <dlfcn.h>
+
+namespace {
+
+using Reset = void (*)();
+
+Reset resetCount()
+{
+    return reinterpret_cast<Reset>(dlsym(RTLD_DEFAULT, "brevalon_failing_drive_reset"));
+}
+
+} // namespace
+
+FailingDrive::FailingDrive(const QString& folder, qint64 after, int error, int calls)
+{
+    QStringList which;
+    if (calls & Writes)
+        which << QStringLiteral("write");
+    if (calls & Flushes)
+        which << QStringLiteral("flush");
+    if (calls & Closes)
+        which << QStringLiteral("close");
+    qputenv("BREVALON_FAIL_AFTER", QByteArray::number(after));
+    qputenv("BREVALON_FAIL_ERRNO", error == ENOSPC ? "ENOSPC" : "EIO");
+    qputenv("BREVALON_FAIL_CALLS", which.join(QLatin1Char(',')).toUtf8());
+    if (Reset reset = resetCount())
+        reset();
+    // The library compares the paths the kernel gives, which have no symbolic links.
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    qputenv("BREVALON_FAIL_DIR", (real.isEmpty() ? folder : real).toUtf8());
+}
+
+FailingDrive::~FailingDrive()
+{
+    qunsetenv("BREVALON_FAIL_DIR");
+    qunsetenv("BREVALON_FAIL_AFTER");
+    qunsetenv("BREVALON_FAIL_ERRNO");
+    qunsetenv("BREVALON_FAIL_CALLS");
+}
+
+bool FailingDrive::preloaded()
+{
+    return resetCount() != nullptr;
+}
+
+void FailingDrive::runPreloaded()
+{
+    QVERIFY2(!qEnvironmentVariableIsSet("BREVALON_FAILING_DRIVE_CHILD"),
+             "the failing drive library was preloaded but is not loaded");
+    QString test = QString::fromLatin1(QTest::currentTestFunction());
+    if (const char* tag = QTest::currentDataTag(); tag && *tag)
+        test += QLatin1Char(':') + QString::fromUtf8(tag);
+    QProcess child;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(BREVALON_FAILING_DRIVE));
+    env.insert(QStringLiteral("BREVALON_FAILING_DRIVE_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {test});
+    QVERIFY2(child.waitForFinished(240000), qPrintable(test + QStringLiteral(" did not end in time")));
+    const QByteArray output = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+    const QByteArray function = "::" + QByteArray(QTest::currentTestFunction()) + "(";
+    for (const QByteArray& line : output.split('\n')) {
+        if (line.startsWith("SKIP   : ") && line.contains(function))
+            QSKIP(line.constData());
+    }
+}

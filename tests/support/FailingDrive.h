@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <cerrno>
+
+// A drive that fails under one folder, made by a preloaded library (support/preload/failing_drive.cpp):
+// while a FailingDrive lives, the first `after` bytes written to files under the folder succeed and
+// then writes, flushes and closes (those chosen) fail with the chosen error, EIO or ENOSPC.
+// A test that needs one starts with NEEDS_FAILING_DRIVE(): run without the library, the test
+// function (with its data row) is run again in a child with the library preloaded, and passes or
+// fails as the child does.
+// As on a disk filling up, the write that crosses the limit is cut short without an error; Qt
+// passes that on as a short count (QFile::write, and QSaveFile::commit, do not call it a failure),
+// so a save that is to see it checks the count of every write.
+class FailingDrive {
+public:
+    enum Call { Writes = 1, Flushes = 2, Closes = 4, AllCalls = Writes | Flushes | Closes };
+
+    explicit FailingDrive(const QString& folder, qint64 after = 0, int error = EIO, int calls = AllCalls);
+    ~FailingDrive();
+    FailingDrive(const FailingDrive&) = delete;
+    FailingDrive& operator=(const FailingDrive&) = delete;
+
+    static bool preloaded();
+    // Runs the current test function and data row in a child with the library preloaded.
+    static void runPreloaded();
+};
+
+#define NEEDS_FAILING_DRIVE()                                                                             \
+    do {                                                                                                  \
+        if (!FailingDrive::preloaded()) {                                                                 \
+            FailingDrive::runPreloaded();                                                                 \
+            return;                                                                                       \
+        }                                                                                                 \
+    } while (0)

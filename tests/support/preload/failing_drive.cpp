@@ -1,0 +1,161 @@
+// Preloaded into a test: a drive that fails under one folder, as a failing disk, a full disk or a
+// lost network share would. Dormant until BREVALON_FAIL_DIR names a folder; read on every call, so
+// a test may arm and disarm it while it runs (support/FailingDrive.h does).
+//   BREVALON_FAIL_DIR    the folder (absolute, no symbolic links); files under it fail
+//   BREVALON_FAIL_AFTER  bytes written under it that still succeed (default 0); the write that
+//                        crosses it is cut short there, as on a disk that has just filled up
+//   BREVALON_FAIL_ERRNO  EIO (default) or ENOSPC
+//   BREVALON_FAIL_CALLS  what fails, among write,flush,close (default all three): write is
+//                        write/writev/pwrite/pwrite64, flush is fsync/fdatasync; close closes the
+//                        file and then says it failed, as Linux does
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+namespace {
+
+std::atomic<long long> written{0};
+
+template <typename F>
+F real(const char* name)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+bool failsOn(const char* call)
+{
+    const char* calls = std::getenv("BREVALON_FAIL_CALLS");
+    return !calls || !*calls || std::strstr(calls, call);
+}
+
+int failure()
+{
+    const char* e = std::getenv("BREVALON_FAIL_ERRNO");
+    return e && std::strcmp(e, "ENOSPC") == 0 ? ENOSPC : EIO;
+}
+
+long long allowed()
+{
+    const char* n = std::getenv("BREVALON_FAIL_AFTER");
+    return n ? std::atoll(n) : 0;
+}
+
+// Whether fd is a file under the failing folder.
+bool failing(int fd)
+{
+    const char* dir = std::getenv("BREVALON_FAIL_DIR");
+    if (!dir || !*dir)
+        return false;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char target[4096];
+    const ssize_t n = readlink(link, target, sizeof target - 1);
+    if (n <= 0)
+        return false;
+    const size_t len = std::strlen(dir);
+    return size_t(n) >= len && std::strncmp(target, dir, len) == 0 && (size_t(n) == len || target[len] == '/');
+}
+
+// Writes at most what is left before the limit when fd is under the failing folder; fails with
+// the chosen error when nothing is left.
+template <typename Write>
+ssize_t guarded(int fd, size_t n, Write write)
+{
+    if (!failsOn("write") || !failing(fd))
+        return write(n);
+    const long long left = allowed() - written.load();
+    if (left <= 0) {
+        errno = failure();
+        return -1;
+    }
+    const ssize_t done = write(size_t(std::min<long long>(left, (long long)n)));
+    if (done > 0)
+        written += done;
+    return done;
+}
+
+} // namespace
+
+extern "C" {
+
+// Starts the count of bytes written under the folder again.
+__attribute__((visibility("default"))) void brevalon_failing_drive_reset()
+{
+    written = 0;
+}
+
+ssize_t write(int fd, const void* buf, size_t n)
+{
+    return guarded(fd, n, [&](size_t m) { return real<ssize_t (*)(int, const void*, size_t)>("write")(fd, buf, m); });
+}
+
+ssize_t pwrite(int fd, const void* buf, size_t n, off_t at)
+{
+    return guarded(fd, n, [&](size_t m) {
+        return real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite")(fd, buf, m, at);
+    });
+}
+
+ssize_t pwrite64(int fd, const void* buf, size_t n, off64_t at)
+{
+    return guarded(fd, n, [&](size_t m) {
+        return real<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64")(fd, buf, m, at);
+    });
+}
+
+// A cut-short gather write writes what fits of the first buffer only: a short count, as a disk
+// filling up gives.
+ssize_t writev(int fd, const struct iovec* v, int count)
+{
+    size_t total = 0;
+    for (int i = 0; i < count; ++i)
+        total += v[i].iov_len;
+    return guarded(fd, total, [&](size_t m) -> ssize_t {
+        if (m == total)
+            return real<ssize_t (*)(int, const struct iovec*, int)>("writev")(fd, v, count);
+        const size_t first = count > 0 ? std::min(m, v[0].iov_len) : 0;
+        return real<ssize_t (*)(int, const void*, size_t)>("write")(fd, count > 0 ? v[0].iov_base : nullptr, first);
+    });
+}
+
+int fsync(int fd)
+{
+    if (failsOn("flush") && failing(fd)) {
+        errno = failure();
+        return -1;
+    }
+    return real<int (*)(int)>("fsync")(fd);
+}
+
+int fdatasync(int fd)
+{
+    if (failsOn("flush") && failing(fd)) {
+        errno = failure();
+        return -1;
+    }
+    return real<int (*)(int)>("fdatasync")(fd);
+}
+
+int close(int fd)
+{
+    const bool fails = failsOn("close") && failing(fd);
+    const int result = real<int (*)(int)>("close")(fd);
+    if (fails && result == 0) {
+        errno = failure();
+        return -1;
+    }
+    return result;
+}
+
+} // extern "C"
