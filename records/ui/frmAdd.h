@@ -167,6 +167,8 @@ private:
     // The name box's list: the whole herd, or the current stock when its box is ticked.
     void fillNameList();
     void fillParentList(SelfFillingComboBox* box, const QString& sex, const QCheckBox* currentStock);
+    // Typing or pasting into a box whose value is picked from its list draws the warning.
+    void warnOnTyping(QComboBox* box, const QString& warning);
     void chkSold_Click();
     void chkDeceased_Click();
     // Shows the editor's animal on the main window again after the close.
