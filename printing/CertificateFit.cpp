@@ -1,6 +1,7 @@
 #include "printing/CertificateFit.h"
 
 #include "core/LineBreaks.h"
+#include "core/OwnFile.h"
 #include "core/Prompt.h"
 #include "core/TextUtils.h"
 #include "printing/CertificatePage.h"
@@ -8,9 +9,12 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QMutex>
+#include <QPainter>
 #include <QRectF>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSvgRenderer>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -289,6 +293,23 @@ double roomAcross(double left, double top, double bottom, const QVector<QRectF>&
     return std::max(0.0, right - left);
 }
 
+// Where a text the page puts at `at` stands clear of the lines beside it: moved right out of the
+// blank kept beside any line that ends on its left within a blank's width of it.
+double clearOfLinesOnTheLeft(QPointF at, double height, const QVector<QRectF>& lines)
+{
+    double x = at.x();
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const QRectF& o : lines)
+            if (o.left() < at.x() && x < o.right() + kGapBeside
+                && overlaps(at.y(), at.y() + height, o.top() - kGapUnder, o.bottom() + kGapUnder)) {
+                x = o.right() + kGapBeside;
+                moved = true;
+            }
+    }
+    return x;
+}
+
 // Where a text is placed and what it must keep clear of.
 struct Place {
     QPointF at;                 // the top left corner of its first line
@@ -410,6 +431,63 @@ FittedLabel fitText(LabelText& text, const QString& caption, const Place& place,
     return fitted;
 }
 
+// Where a connector picture puts ink, as parts of its width and height: the picture is read once
+// at a fixed size and cut into bands of rows, each band's inked runs a rectangle, bands alike
+// joined. A line drawn anywhere in the picture is found where it is, not where a bracket usually
+// has it.
+QVector<QRectF> connectorInk(const QString& file)
+{
+    static QMutex guard;
+    static QHash<QString, QVector<QRectF>> known;
+    const QMutexLocker lock(&guard);
+    if (const auto it = known.constFind(file); it != known.constEnd())
+        return *it;
+    constexpr int kWide = 300, kHigh = 1000, kBand = 5;
+    QVector<QRectF> ink;
+    QSvgRenderer svg;
+    if (LoadOwnSvg(svg, file)) {
+        QImage picture(kWide, kHigh, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        {
+            QPainter painter(&picture);
+            svg.render(&painter, QRectF(0, 0, kWide, kHigh));
+        }
+        QVector<std::pair<int, int>> open; // the runs of the band before, and where they began
+        QVector<int> openTop;
+        const auto close = [&](int bottom) {
+            for (int i = 0; i < open.size(); ++i)
+                ink << QRectF(double(open[i].first) / kWide, double(openTop[i]) / kHigh,
+                              double(open[i].second - open[i].first) / kWide, double(bottom - openTop[i]) / kHigh);
+            open.clear();
+            openTop.clear();
+        };
+        for (int top = 0; top < kHigh; top += kBand) {
+            QVector<bool> inked(kWide, false);
+            for (int y = top; y < std::min(kHigh, top + kBand); ++y) {
+                const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+                for (int x = 0; x < kWide; ++x)
+                    inked[x] = inked[x] || qAlpha(row[x]) > 24;
+            }
+            QVector<std::pair<int, int>> runs;
+            for (int x = 0; x < kWide; ++x)
+                if (inked[x]) {
+                    const int from = x;
+                    while (x < kWide && inked[x])
+                        ++x;
+                    runs << std::pair{from, x};
+                }
+            if (runs != open) {
+                close(top);
+                open = runs;
+                openTop.fill(top, runs.size());
+            }
+        }
+        close(kHigh);
+    }
+    known.insert(file, ink);
+    return ink;
+}
+
 } // namespace
 
 const PageFont& LabelFont(const PedigreePageParameters& p, const PageItem& item)
@@ -482,16 +560,18 @@ CertificateFit FitCertificateTexts(const PedigreePageParameters& p, QSizeF paper
         labels << Label{i, &it, extent};
     }
     const auto isText = [](const Label& l) { return !l.extent.isEmpty(); };
-    // The connector lines drawn on the page: no text runs through one. Each stands as its spine,
-    // a third of its width in (the blank kept beside it covers the stub from the child's box);
-    // the arms reach towards the parents' boxes, which stand clear of them.
+    // The connector lines drawn on the page, where the picture draws them: no text runs through one.
     QVector<QRectF> connectors;
     if (!p.connectorFile.isEmpty()) {
+        const QVector<QRectF> ink = connectorInk(p.connectorFile);
         for (int k = 0; k < CertificatePage::kConnectorCount; ++k) {
             const PageItem& c = p.page->connector(k);
-            const QRectF line((c.Left + c.Width / 3.0) * fx, c.Top * fy, 1, c.Height * fy);
-            if (c.visible && line.intersects(pageArea))
-                connectors << line;
+            const QRectF drawn(c.Left * fx, c.Top * fy, c.Width * fx, c.Height * fy);
+            if (!c.visible || !drawn.intersects(pageArea))
+                continue;
+            for (const QRectF& part : ink)
+                connectors << QRectF(drawn.left() + part.left() * drawn.width(), drawn.top() + part.top() * drawn.height(),
+                                     std::max(1.0, part.width() * drawn.width()), std::max(1.0, part.height() * drawn.height()));
         }
     }
     const auto place = [&](Label& l, const FittedLabel& fitted, LabelText& text, int ellipses) {
@@ -546,9 +626,32 @@ CertificateFit FitCertificateTexts(const PedigreePageParameters& p, QSizeF paper
             else
                 room.obstacles << QRectF(b.extent.topLeft(), QSizeF(1, firstLine.value(&b)));
         }
+        room.at.setX(clearOfLinesOnTheLeft(room.at, firstLine.value(l), connectors));
         LabelText text(p, *l->item);
         int ellipses = 0;
-        const FittedLabel fitted = fitText(text, l->item->text, room, l->item->kind != K::Details, ellipses);
+        FittedLabel fitted = fitText(text, l->item->text, room, l->item->kind != K::Details, ellipses);
+        // The subject's box stands beside the connector to its parents, which on a small page
+        // leaves it less room than a date or a breed takes even at the smallest size: rather than
+        // cut, the box moves left into the free room before it, no further than it needs (where
+        // no place holds it whole, to the one that leaves out least).
+        const bool subject = l->item->kind == K::Box && l->item->index == 0;
+        if (int least = charactersLeftOut(l->item->text, fitted.lines, ellipses); subject && least > 0) {
+            Place moved = room;
+            for (double x = room.at.x() - kGapBeside / 2; least > 0 && x >= pageArea.left() + kGapBeside; x -= kGapBeside / 2) {
+                moved.at.setX(x);
+                int movedEllipses = 0;
+                LabelText movedText(p, *l->item);
+                const FittedLabel f = fitText(movedText, l->item->text, moved, true, movedEllipses);
+                if (const int out = charactersLeftOut(l->item->text, f.lines, movedEllipses); out < least) {
+                    least = out;
+                    room.at = moved.at;
+                    fitted = f;
+                    ellipses = movedEllipses;
+                    text.setSize(movedText.size());
+                }
+            }
+        }
+        l->extent.moveLeft(room.at.x());
         place(*l, fitted, text, ellipses);
         done.insert(l);
     }

@@ -47,6 +47,36 @@ int generationOf(int slot)
     return g;
 }
 
+// The strokes of the two shipped connector pictures, in the 150 x 1000 units they are drawn in.
+QVector<QRectF> connectorStrokes(const QString& connector)
+{
+    if (connector == QLatin1String("Basic"))
+        return {{16, 0, 134, 8}, {16, 0, 8, 1000}, {16, 992, 134, 8}};
+    return {{0, 494, 50, 12}, {44, 6, 12, 988}, {44, 0, 76, 12}, {44, 988, 76, 12}}; // Straight Space
+}
+
+// Words of the printout that run into a line of a connector shown on the page.
+QStringList wordsOnConnectors(const QList<PdfWord>& printed, const CertificatePage& page, const PedigreePageParameters& p,
+                              const QString& connector, QSizeF paperTwips)
+{
+    const PageGeometry g = PageGeometryFor(paperTwips, p.orientation, p.scaleX, p.scaleY);
+    QStringList faults;
+    for (int k = 0; k < CertificatePage::kConnectorCount; ++k) {
+        const PageItem& c = page.connector(k);
+        if (!c.visible || c.Left > CertificatePage::Width)
+            continue;
+        for (const QRectF& stroke : connectorStrokes(connector)) {
+            const QRectF ink((c.Left + stroke.left() / 150 * c.Width) * g.factorX + g.offsetX,
+                             (c.Top + stroke.top() / 1000 * c.Height) * g.factorY + g.offsetY,
+                             stroke.width() / 150 * c.Width * g.factorX, stroke.height() / 1000 * c.Height * g.factorY);
+            for (const PdfWord& w : printed)
+                if (QRectF(QPointF(w.x, w.y), QPointF(w.right, w.bottom)).adjusted(1, 1, -1, -1).intersects(ink))
+                    faults << QStringLiteral("%1 on connector %2").arg(w.text).arg(k);
+        }
+    }
+    return faults;
+}
+
 bool overlap(const PdfWord& a, const PdfWord& b)
 {
     return a.page == b.page && a.x < b.right - 1 && b.x < a.right - 1 && a.y < b.bottom - 1 && b.y < a.bottom - 1;
@@ -251,21 +281,34 @@ void tst_CertificateFit::subjectBoxKeepsItsWordsWhole_data()
     QTest::addColumn<QString>("layout");
     QTest::addColumn<int>("edge");
     QTest::addColumn<double>("subjectSize"); // points as chosen; 0: the layout's
+    QTest::addColumn<QString>("connector");  // empty: the layout's
+    QTest::addColumn<bool>("whole");
+    // The four generations' portrait page at a quarter's blank edge gives the subject 33 pt left of
+    // its parents' boxes: a date at 6 pt and a blank each side of it take more.
+    const auto whole = [](const QString& layout, int edge) { return !(layout == QLatin1String("4g pedigree (portrait)") && edge == 25); };
     for (const QString& name : BuiltInLayoutNames())
         for (int edge : {0, 5, 15, 25})
-            QTest::addRow("%s, blank edge %d %%", qPrintable(name), edge) << name << edge << 0.0;
+            QTest::addRow("%s, blank edge %d %%", qPrintable(name), edge) << name << edge << 0.0 << QString() << whole(name, edge);
+    // The plain bracket has its line near its left edge, not a third of the way in.
+    for (const QString name : {"Default", "4g pedigree (portrait)", "5g pedigree (portrait)"})
+        for (int edge : {0, 5, 15, 25})
+            QTest::addRow("%s, blank edge %d %%, plain bracket", qPrintable(name), edge)
+                << name << edge << 0.0 << QStringLiteral("Basic") << whole(name, edge);
     // 9.3 pt on paper, where "Hillside" once broke inside the word while a smaller size held it whole.
-    QTest::addRow("Default, subject at 9.3 pt on paper") << QStringLiteral("Default") << 5 << 12.1;
+    QTest::addRow("Default, subject at 9.3 pt on paper") << QStringLiteral("Default") << 5 << 12.1 << QString() << true;
 }
 
 // The subject's box beside the connector to its parents, on every layout and blank edge: each of
-// its words prints whole (the box set smaller first), or the box is cut at a word and the cut is
-// counted for the warning.
+// its words prints whole (the box set smaller first, and given room), and no word runs into a
+// connector's line; where even so it cannot be whole, it is cut at a word and counted for the
+// warning.
 void tst_CertificateFit::subjectBoxKeepsItsWordsWhole()
 {
     QFETCH(QString, layout);
     QFETCH(int, edge);
     QFETCH(double, subjectSize);
+    QFETCH(QString, connector);
+    QFETCH(bool, whole);
     if (m_herdOf != 2) {
         NewDataFile(QStringLiteral("Subject"));
         auto u = std::make_shared<User>();
@@ -292,6 +335,9 @@ void tst_CertificateFit::subjectBoxKeepsItsWordsWhole()
     p.scaleX = p.scaleY = PageScaleForMargin(QString::number(edge));
     if (subjectSize > 0)
         p.subject.size = subjectSize;
+    if (connector.isEmpty())
+        connector = BuiltInLayout(index).LineColour;
+    p.connectorFile = ConnectorFile(connector);
     const QString pdf = m_env->home() + QStringLiteral("/subject.pdf");
     const CertificateFit fit = printToPdf(p, page, pdf, QPageSize::A4);
     int subjectIndex = -1;
@@ -300,21 +346,26 @@ void tst_CertificateFit::subjectBoxKeepsItsWordsWhole()
             subjectIndex = i;
     const FittedLabel fitted = fit.labels.value(subjectIndex);
     const QStringList shown = fitted.lines.join(QLatin1Char(' ')).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QList<PdfWord> printedWords = PdfWords(pdf);
     QSet<QString> printed;
-    for (const PdfWord& w : PdfWords(pdf))
+    for (const PdfWord& w : printedWords)
         printed.insert(w.text);
+    const QStringList onLines = wordsOnConnectors(printedWords, page, p, connector, PdfPageSize(pdf) * 20);
+    QVERIFY2(onLines.isEmpty(), qPrintable(onLines.join(QLatin1Char(','))));
+
     const QStringList words = QString(text).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '))
                                   .split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QStringList broken;
     for (const QString& word : words)
         if (!shown.contains(word) || !printed.contains(word))
             broken << word;
-    if (fitted.leftOut > 0) {
+    if (!whole) {
+        QVERIFY(fitted.leftOut > 0);
         QVERIFY(fit.cutParts.join(QLatin1Char(',')).contains(QLatin1String("Hillside Bella")));
         QVERIFY(fitted.lines.isEmpty() || fitted.lines.join(QString()).contains(kEllipsis));
         return;
     }
-    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char(',')) + QStringLiteral(" in ") + fitted.lines.join(QLatin1Char('|'))
+    QVERIFY2(fitted.leftOut == 0 && broken.isEmpty(), qPrintable(broken.join(QLatin1Char(',')) + QStringLiteral(" in ") + fitted.lines.join(QLatin1Char('|'))
                                           + QStringLiteral(" at %1").arg(fitted.sizeShare)));
 }
 
