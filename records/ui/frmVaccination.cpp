@@ -368,6 +368,8 @@ void frmVaccination::queryUnload(QCloseEvent*, UnloadMode)
 
 void ShowTreatmentEditor()
 {
+    if (!frmVaccination::closeToReopen())
+        return;
     frmVaccination* w = frmVaccination::instance();
     w->show();
     w->raise();
