@@ -292,6 +292,7 @@ bool BreedingPage::eventFilter(QObject* watched, QEvent* event)
 
 void BreedingPage::lstMating_MouseUp()
 {
+    app().editMode = true; // also when the click opens nothing
     const QTreeWidgetItem* item = lstMating->currentItem();
     if (lstMating->topLevelItemCount() == 0 || !item)
         return;

@@ -78,16 +78,15 @@ std::optional<Prompt::Answer> askAboutTypedText(QWidget* w)
                   Prompt::Icon::None, QStringLiteral("Save changes?"));
 }
 
-// Presses the window's store button; false when the window stays with its text as it was (its
-// save said why). A save that clears the boxes for another record has stored.
+// Presses the window's store button; false when the window stays with typed text (its save said
+// why, or the user chose to add another record there).
 bool saveTypedText(const QPointer<QWidget>& w)
 {
     if (!w)
         return true;
-    const QStringList typed = boxValues(w);
     if (QPushButton* button = DefaultButton(w))
         button->click();
-    return !(w && w->isVisible() && HasTypedText(w) && boxValues(w) == typed);
+    return !(w && w->isVisible() && HasTypedText(w));
 }
 
 } // namespace

@@ -152,6 +152,7 @@ void ContactsPage::cmdAddContact_Click()
 
 void ContactsPage::lstContacts_MouseUp()
 {
+    app().editMode = true; // also when the click opens nothing
     const QTreeWidgetItem* item = lstContacts->currentItem();
     if (lstContacts->topLevelItemCount() == 0 || !item)
         return;

@@ -86,6 +86,7 @@ void RemindersPage::Loadreminders()
 
 void RemindersPage::lstReminders_MouseUp()
 {
+    app().editMode = true; // also when the click opens nothing
     const QTreeWidgetItem* item = lstReminders->currentItem();
     if (lstReminders->topLevelItemCount() == 0 || !item)
         return;

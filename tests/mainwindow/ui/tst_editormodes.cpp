@@ -498,6 +498,8 @@ private Q_SLOTS:
 
         herd.env.prompt().shown.clear();
         herd.env.prompt().answer(Prompt::Answer::Yes);
+        herd.env.prompt().answer(Prompt::Answer::No); // no other record added there
+        herd.env.prompt().passOver = {};
         r.second(main);
         QCOMPARE(herd.env.prompt().messages().value(0), question);
         QCOMPARE(ColumnValues(QString::fromLatin1(r.query)), r.afterYes);
