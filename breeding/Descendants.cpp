@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/NameRows.h"
+#include "core/Numbers.h"
 #include "core/TextUtils.h"
 
 #include <QHash>
@@ -168,8 +169,8 @@ QVector<DescendantGeneration> BuildDescendants(const QString& storedName, const 
 
 QString DescendantTitle(int generation, int count)
 {
-    QString title = QStringLiteral("Generation ") + QString::number(generation);
+    QString title = QStringLiteral("Generation ") + CountText(generation);
     if (count > 0)
-        title += QStringLiteral("     (") + QString::number(count) + QStringLiteral(" descendants)");
+        title += QStringLiteral("     (") + CountText(count) + QStringLiteral(" descendants)");
     return title;
 }

@@ -25,40 +25,24 @@
 #include <algorithm>
 #include <deque>
 
-namespace {
-
-// The number at the start of the text, rounded; 0 when it does not begin with one.
-double typedCount(const QString& text)
+NumberBox LitterCountBox(const QString& boxName)
 {
-    static const QRegularExpression leading(QStringLiteral("^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+))"));
-    const QRegularExpressionMatch m = leading.match(text);
-    return m.hasMatch() ? RoundHalfEven(m.captured(1).toDouble()) : 0;
+    return NumberBox{boxName, 0, kMaxLitterCount, 0};
 }
 
-} // namespace
+TypedNumber ReadLitterCount(const QString& text, const QString& boxName)
+{
+    TypedNumber n = ReadTypedNumber(text, LitterCountBox(boxName));
+    if (n.empty) {
+        n.value = 0;
+        n.problem.clear();
+    }
+    return n;
+}
 
 int LitterCount(const QString& text)
 {
-    const double n = typedCount(text);
-    // A count the old whole numbers could not hold makes no records.
-    if (n <= 0 || n > kMaxLitterCount)
-        return 0;
-    return int(n);
-}
-
-QString LitterCountProblems(const LitterInput& in, const QString& maleWord, const QString& femaleWord)
-{
-    QString message;
-    const std::pair<const QString*, QString> boxes[] = {
-        {&in.males, maleWord + QLatin1Char('s')},
-        {&in.females, femaleWord + QLatin1Char('s')},
-        {&in.undefined, QStringLiteral("young of undefined sex")}};
-    for (const auto& [count, young] : boxes) {
-        if (typedCount(*count) > kMaxLitterCount)
-            message += QStringLiteral("Please enter no more than ") + QLocale().toString(kMaxLitterCount) +
-                       QLatin1Char(' ') + young + QStringLiteral(" born.\r\n");
-    }
-    return message;
+    return int(ReadLitterCount(text, QString()).value.value_or(0));
 }
 
 QString DefaultLitterName(const QDate& born, const QString& dam, const QString& sire)

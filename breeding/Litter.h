@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Numbers.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -22,14 +24,13 @@ struct LitterInput {
 // The most young of one kind a count can make: the old whole numbers' limit.
 constexpr int kMaxLitterCount = 32767;
 
-// A typed count: the number at the start of the text rounded to a whole number (halves to even);
-// 0 for an empty text or one that does not begin with a number, and for one above kMaxLitterCount.
+// A typed count of young in the box named boxName ("Bucks"): a whole number from 0 to
+// kMaxLitterCount in the desktop's digits; an empty box is 0. The mating's check and the litter
+// read it alike.
+TypedNumber ReadLitterCount(const QString& text, const QString& boxName);
+NumberBox LitterCountBox(const QString& boxName);
+// The count ReadLitterCount reads; 0 for an empty box or one it refuses.
 int LitterCount(const QString& text);
-
-// What is wrong with the counts of young: a line, CR LF ended, for each box whose count is above
-// kMaxLitterCount ("Please enter no more than 32,767 Bucks born."), naming the limit in the
-// locale's form; empty when every count can be made.
-QString LitterCountProblems(const LitterInput& input, const QString& maleWord, const QString& femaleWord);
 
 // The litter name offered: the birth date as year-month-day without leading zeros, a blank, the
 // dam, "_" and the sire ("2013-4-7 Bella_Rex").

@@ -1,5 +1,7 @@
 #include "breeding/Mating.h"
 
+#include "breeding/Litter.h"
+
 #include "core/AppState.h"
 #include "core/CurrentDatabase.h"
 #include "core/Database.h"
@@ -17,9 +19,11 @@ namespace {
 const QString kCr = QStringLiteral("\r");
 const QString kCrLf = QStringLiteral("\r\n");
 
-bool isNumeric(const QString& text)
+// A count as it is stored: the number read, in plain digits; the text as it stands when it is none.
+QVariant storedCount(const QString& text)
 {
-    return ReadNumber(text).has_value();
+    const TypedNumber n = ReadLitterCount(text, QString());
+    return n.value && !n.empty ? QVariant(QString::number(qint64(*n.value))) : QVariant(EncodeQuote(text));
 }
 
 // A day count added to another, or nothing when the sum leaves the 16-bit range.
@@ -46,19 +50,19 @@ QVariant isoOrNull(const QDate& date)
 // The values of a row in the order of columnList() below.
 QVariantList rowValues(const MatingInput& in, int gestation)
 {
-    const auto undefined = ReadNumber(in.undefined);
+    const TypedNumber undefined = ReadLitterCount(in.undefined, QString());
     return {EncodeQuote(in.breed),
             EncodeQuote(in.sire),
             EncodeQuote(in.dam),
             isoOrNull(MatingDueDate(in, gestation)),
             isoOrNull(TypedDate(in.mated)),
             isoOrNull(TypedDate(in.born)),
-            EncodeQuote(in.males),
-            EncodeQuote(in.females),
+            storedCount(in.males),
+            storedCount(in.females),
             EncodeQuote(in.stillborn),
             EncodeQuote(in.notes),
             in.unsuccessful ? 1 : 0,
-            undefined ? QVariant(*undefined) : QVariant()};
+            undefined.value && !undefined.empty ? QVariant(*undefined.value) : QVariant()};
 }
 
 const QStringList& columnList()
@@ -104,10 +108,14 @@ QString MatingErrors(MatingInput& in, const User& user)
         else
             message += bornLine;
     }
-    if (!in.males.isEmpty() && !isNumeric(in.males))
-        message += kCr + user.Male + QStringLiteral("'s born must be a numeric value");
-    if (!in.females.isEmpty() && !isNumeric(in.females))
-        message += kCr + user.Female + QStringLiteral("'s born must be a numeric value");
+    // The counts as the litter reads them: a count that passes here is the count of young made.
+    const std::pair<const QString*, QString> counts[] = {{&in.males, user.Male + QLatin1Char('s')},
+                                                         {&in.females, user.Female + QLatin1Char('s')},
+                                                         {&in.undefined, QStringLiteral("Undefined")}};
+    for (const auto& [count, box] : counts) {
+        if (const QString problem = ReadLitterCount(*count, box).problem; !problem.isEmpty())
+            message += kCr + problem;
+    }
     return message;
 }
 

@@ -5,6 +5,7 @@
 #include "core/Dates.h"
 #include "core/Errors.h"
 #include "core/HerdData.h"
+#include "core/Numbers.h"
 #include "core/Schema.h"
 #include "core/Search.h"
 #include "core/TextUtils.h"
@@ -285,10 +286,10 @@ QList<SaleLine> SaleLinesByName(const QString& dbName)
 
 QList<SaleLine> SaleLinesByYear(const QString& yearText)
 {
-    bool ok = false;
-    const int year = yearText.trimmed().toInt(&ok);
-    if (!ok || year < 1 || year > 9998)
+    const std::optional<int> read = ReadYear(yearText);
+    if (!read)
         return {};
+    const int year = *read;
     return linesSoldIn(QDate(year, 1, 1), QDate(year + 1, 1, 1));
 }
 

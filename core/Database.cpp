@@ -341,31 +341,73 @@ int Database::exec(const QString& sql, const QVariantList& params)
     return q->numRowsAffected();
 }
 
-Database::Prepared::Prepared(Database& db, const QString& sql)
-    : m_db(db), m_query(std::make_unique<QSqlQuery>(db.connection()))
+int BindSqliteValue(sqlite3_stmt* st, int position, const QVariant& v)
 {
-    m_query->setForwardOnly(true);
-    if (!m_query->prepare(sql))
-        throw db.failed(m_query->lastError());
+    switch (v.isNull() && v.typeId() != QMetaType::QString ? QMetaType::UnknownType : v.typeId()) {
+    case QMetaType::UnknownType:
+        return sqlite3_bind_null(st, position);
+    case QMetaType::Bool:
+        return sqlite3_bind_int(st, position, v.toBool() ? -1 : 0);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return sqlite3_bind_int64(st, position, v.toLongLong());
+    case QMetaType::Double:
+        return sqlite3_bind_double(st, position, v.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = v.toByteArray();
+        return sqlite3_bind_blob(st, position, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QByteArray text = v.toString().toUtf8();
+        return sqlite3_bind_text(st, position, text.isNull() ? "" : text.constData(), int(text.size()),
+                                 SQLITE_TRANSIENT);
+    }
+    }
+}
+
+Database::Prepared::Prepared(Database& db, const QString& sql) : m_db(db), m_statement(nullptr, sqlite3_finalize)
+{
+    sqlite3* h = db.handle();
+    sqlite3_stmt* st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (!h)
+        throw db.failed(QStringLiteral("The data file is not open."));
+    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        throw db.failed(QString::fromUtf8(sqlite3_errmsg(h)));
+    }
+    m_statement.reset(st);
 }
 
 Database::Prepared::~Prepared() = default;
 
 int Database::Prepared::exec(const QVariantList& params)
 {
-    for (int i = 0; i < params.size(); ++i)
-        m_query->bindValue(i, bindable(params[i]));
+    sqlite3_stmt* st = m_statement.get();
+    sqlite3* h = sqlite3_db_handle(st);
+    sqlite3_reset(st);
+    for (int i = 0; i < params.size(); ++i) {
+        const int rc = BindSqliteValue(st, i + 1, params[i]);
+        if (rc != SQLITE_OK)
+            throw m_db.failed(QString::fromUtf8(sqlite3_errmsg(h)));
+    }
     m_db.beforeWrite();
-    const bool ran = m_query->exec();
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
     m_db.afterWrite();
-    if (!ran) {
-        const QString text = errorText(m_query->lastError());
+    const int changed = sqlite3_changes(h);
+    const QString text = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(h));
+    sqlite3_reset(st); // the statement holds nothing between rows
+    if (rc != SQLITE_DONE) {
         const AppError refused = m_db.writeError(m_db.failed(text));
         m_db.m_lastWriteError = refused.number();
         m_db.m_lastWriteCause = WriteCauseOf(m_db.m_path, 0, text);
         throw refused;
     }
-    return m_query->numRowsAffected();
+    return changed;
 }
 
 QSqlQuery Database::reading(const QString& sql, const QVariantList& params)

@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+struct sqlite3_stmt;
+
 class AppError;
 class FileLock;
 class QSqlError;
@@ -20,6 +22,11 @@ struct sqlite3;
 // "Brevalon could not write to the data file <name> in the folder <folder>: <the cause>":
 // the words of a write the disk or the folder refused.
 QString CannotWriteText(const QString& path, WriteCause cause);
+
+// Binds v to the statement's parameter at position (from 1) as Database binds values: a text as
+// text (a null one as ""), a flag as -1 or 0, a number as a number, bytes as a blob, nothing as
+// NULL. SQLite's result code.
+int BindSqliteValue(sqlite3_stmt* statement, int position, const QVariant& v);
 
 // One open SQLite data file on its own named connection.
 //
@@ -135,7 +142,8 @@ public:
 
     private:
         Database& m_db;
-        std::unique_ptr<QSqlQuery> m_query;
+        // SQLite's own statement: a row costs no QVariant copy nor a QSqlError.
+        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> m_statement;
     };
 
 private:

@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
+#include "core/OwnFile.h"
 #include "core/Prompt.h"
 #include "core/TextFile.h"
 
@@ -28,6 +29,17 @@ QString LogLine(const QString& message)
 void WriteSaveLog(const QString& message)
 {
     AppendTextLine(SaveLogPath(), LogLine(message));
+}
+
+void WriteSaveLog(const QStringList& messages)
+{
+    if (messages.isEmpty())
+        return;
+    const QByteArray stamp = LogLine(QString()).toUtf8(); // one time for the lot
+    QByteArray bytes;
+    for (const QString& message : messages)
+        bytes += stamp + message.toUtf8() + "\r\n";
+    AppendOwnFile(SaveLogPath(), bytes);
 }
 
 void WriteErrorLog(const QString& message)

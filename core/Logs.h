@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The activity log "Save.txt" and the error log "Errors.txt" in the application-data folder.
 // Each line: short date, " ", time "hh:mmAP", " - ", message, CR LF. Failures are silent, but a log
 // that is not a regular file (a pipe, a folder) is skipped and said once (core/OwnFile).
 void WriteSaveLog(const QString& message);
+// Many lines at once, in one append (a schedule's doses).
+void WriteSaveLog(const QStringList& messages);
 void WriteErrorLog(const QString& message);
 void DeleteSaveLog();
 void DeleteErrorLog();

@@ -42,35 +42,8 @@ std::optional<QString> runQuery(sqlite3* h, const QByteArray& sql, const QVarian
     if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
         return failure();
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owned(st, sqlite3_finalize);
-    // Bound as Database binds them: a text as text (a null one as ""), a flag as -1 or 0.
     for (int i = 0; i < params.size(); ++i) {
-        const QVariant& v = params[i];
-        int rc = SQLITE_OK;
-        switch (v.typeId()) {
-        case QMetaType::QString: {
-            const QByteArray value = v.toString().toUtf8();
-            rc = sqlite3_bind_text(st, i + 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        case QMetaType::Bool:
-            rc = sqlite3_bind_int(st, i + 1, v.toBool() ? -1 : 0);
-            break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-            rc = sqlite3_bind_int64(st, i + 1, v.toLongLong());
-            break;
-        case QMetaType::Double:
-            rc = sqlite3_bind_double(st, i + 1, v.toDouble());
-            break;
-        default:
-            if (v.isNull()) {
-                rc = sqlite3_bind_null(st, i + 1);
-            } else {
-                const QByteArray value = v.toString().toUtf8();
-                rc = sqlite3_bind_text(st, i + 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
-            }
-        }
+        const int rc = BindSqliteValue(st, i + 1, params[i]);
         if (rc != SQLITE_OK)
             return failure();
     }

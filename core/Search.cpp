@@ -8,6 +8,7 @@
 #include "core/Errors.h"
 #include "core/Lists.h"
 #include "core/Logs.h"
+#include "core/Numbers.h"
 #include "core/QuoteColumns.h"
 #include "core/Schema.h"
 #include "core/TextUtils.h"
@@ -444,9 +445,9 @@ QString ResultsFoundText(int n, const QString& value1)
 {
     static const QString hint = QStringLiteral(" Click to view.\r\nDouble click to edit. Right click for options.");
     if (n == 1)
-        return QStringLiteral("1 result.") + hint;
+        return CountText(1) + QStringLiteral(" result.") + hint;
     if (n > 1)
-        return QString::number(n) + QStringLiteral(" results.") + hint;
+        return CountText(n) + QStringLiteral(" results.") + hint;
     if (value1 == kMyCurrentStock)
         return QStringLiteral("No Results found. Try searching by Status is All Records.\r\n"
                               "Only records checked \"I am the owner\" can appear under My Current Stock.");
@@ -455,7 +456,7 @@ QString ResultsFoundText(int n, const QString& value1)
 
 QString SubjectAnimalText(const SearchSummary& s)
 {
-    QString text = QStringLiteral("Search Result: ") + QString::number(s.count) + QStringLiteral(" records found where ") +
+    QString text = QStringLiteral("Search Result: ") + CountText(s.count) + QStringLiteral(" records found where ") +
                    s.field1 + QStringLiteral(" is \"") + s.value1 + QLatin1Char('"');
     if (s.filterShown)
         text += s.filterOn ? QStringLiteral(" (list my current stock)") : QStringLiteral(" (list all records)");

@@ -73,15 +73,38 @@ QString GetPedigreeLabel(const QString& phone, const QString& studNum, const QSt
     return label;
 }
 
-std::optional<int> DayCount(const QString& text)
+namespace {
+// The five day-count boxes with the words beside them.
+QList<std::pair<const QString*, QString>> dayBoxes(const SetupValues& v)
 {
-    const std::optional<double> number = ReadNumber(text);
-    if (!number)
-        return std::nullopt;
-    const double days = RoundHalfEven(*number);
-    if (days < 0 || days > kMaxDays)
-        return std::nullopt;
-    return int(days);
+    return {{&v.gestation, QStringLiteral("Gestation Period")},
+            {&v.nestBox, QStringLiteral("Prepare bed / nest")},
+            {&v.rebreed, QStringLiteral("Mother can be rebred")},
+            {&v.wean, QStringLiteral("Wean offspring")},
+            {&v.tag, QStringLiteral("Band / Tag")}};
+}
+} // namespace
+
+NumberBox DayCountBox(const QString& boxName)
+{
+    return NumberBox{boxName, 0, kMaxDays, 0};
+}
+
+std::optional<int> DayCount(const QString& text, const QString& boxName)
+{
+    const TypedNumber n = ReadTypedNumber(text, DayCountBox(boxName));
+    return n.value ? std::optional<int>(int(*n.value)) : std::nullopt;
+}
+
+QString DayCountProblems(const SetupValues& v)
+{
+    QString message;
+    for (const auto& [text, box] : dayBoxes(v)) {
+        const TypedNumber n = ReadTypedNumber(*text, DayCountBox(box));
+        if (!n.value && !n.empty)
+            message += n.problem + kCrLf;
+    }
+    return message;
 }
 
 void FillDefaultSettings(SetupValues& v)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Numbers.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -44,10 +46,14 @@ SetupValues SetupValuesFromUser(const User& user);
 // by CR LF) and "Email: " & email, each only when it has 2 or more characters.
 QString GetPedigreeLabel(const QString& phone, const QString& studNum, const QString& email);
 
-// A day count box as a number of days: its text read as a number (the locale's form or the plain
-// one; blanks around it allowed), halves rounded to even. nullopt when it is no number or lies
-// outside 0 to 32767.
-std::optional<int> DayCount(const QString& text);
+// A day count box as a number of days: a whole number from 0 to 32767 read by the one reader of
+// numbers (the desktop's digits; blanks around it allowed). nullopt when it is refused or empty.
+std::optional<int> DayCount(const QString& text, const QString& boxName = QString());
+// Each non-empty day-count box that does not read, as the reader says it (naming the box), CR LF
+// ended; empty when the five can be saved. An empty box takes its default.
+QString DayCountProblems(const SetupValues& values);
+// A day-count box by the words beside it ("Gestation Period"): 0 to 32767 whole days.
+NumberBox DayCountBox(const QString& boxName);
 
 // Before a save: empty species and parent words become "Animal", "male", "female", "Father",
 // "Mother"; a gestation that DayCount refuses becomes "71" and the other four day counts "0"; a

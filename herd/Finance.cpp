@@ -67,10 +67,10 @@ const QStringList& FiscalYearEnds()
 
 QDate FinancialStartDate(const QString& yearEnd, const QString& yearText)
 {
-    bool ok = false;
-    const int year = yearText.trimmed().toInt(&ok);
-    if (!ok)
+    const std::optional<int> read = ReadYear(yearText);
+    if (!read)
         return {};
+    const int year = *read;
     for (const YearEnd& e : kYearEnds) {
         if (yearEnd == QLatin1String(e.label))
             return QDate(year + e.yearOffset, e.month, e.day);
@@ -127,23 +127,22 @@ FinanceList FinanceLines(FinanceView view, const QString& dbName, const QDate& s
     return list;
 }
 
+NumberBox AmountBox()
+{
+    return NumberBox{QStringLiteral("Amount"), 0, double(kCurrencyLimitCents / 100), kAnyDecimals};
+}
+
 std::optional<double> ParseMoney(const QString& text, const QLocale& locale)
 {
     QString plain = text;
     plain.remove(locale.currencySymbol(QLocale::CurrencySymbol));
     plain.remove(QLatin1Char('$'));
-    plain.remove(QLatin1Char(' '));
-    plain.remove(QChar(0x00A0));
-    if (plain.isEmpty())
-        return std::nullopt;
-    // The locale reads its own grouping ("1,234.50"); the plain form "1234.5" is read as well.
-    bool ok = false;
-    double value = locale.toDouble(plain, &ok);
-    if (!ok)
-        value = QLocale::c().toDouble(plain, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    // The one reader, with room for the sign and the range, which the checks name themselves. A
+    // blank is read only where the desktop groups digits with one: "12 50" is no amount.
+    NumberBox any = AmountBox();
+    any.least = -std::numeric_limits<double>::max();
+    any.most = std::numeric_limits<double>::max();
+    return ReadTypedNumber(plain, any, locale).value;
 }
 
 QString PlainNumberText(double value, const QLocale& locale)
@@ -263,7 +262,7 @@ QString AmountProblem(const FinanceEntry& e)
 {
     const std::optional<double> amount = ParseMoney(e.amount);
     if (!amount)
-        return QStringLiteral("Please enter a numeric money amount.\r\n");
+        return NumberBoxTakes(AmountBox()) + QStringLiteral("\r\n");
     if (e.kept)
         return {};
     if (!InCurrencyRange(*amount))

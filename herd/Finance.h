@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Numbers.h"
+
 #include "core/RowUpdate.h"
 
 #include <QDate>
@@ -69,9 +71,12 @@ struct FinanceList {
 // one year later (not included; no rows for an invalid start), AllAnimals every row.
 FinanceList FinanceLines(FinanceView view, const QString& dbName, const QDate& start);
 
-// A money amount typed in the locale's form (its grouping too) or the plain form "1234.5"; the
-// locale's currency sign, "$" and blanks are left out. nullopt when it is no number.
+// A money amount typed in the locale's form (its grouping too) or the plain form "1234.5", read by
+// the one reader of numbers (stored rounded to four decimals); the locale's currency sign and "$" are left
+// out, a blank only around them. nullopt when it is no number.
 std::optional<double> ParseMoney(const QString& text, const QLocale& locale = QLocale());
+// The amount box as the one reader of numbers knows it: 0 to the currency limit.
+NumberBox AmountBox();
 // A number as the amount box shows it: the locale's decimal separator, no grouping, no trailing zeros.
 QString PlainNumberText(double value, const QLocale& locale = QLocale());
 // Hundredths as FormatMoney shows them, every digit exact however large; empty text for 0.

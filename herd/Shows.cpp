@@ -5,6 +5,7 @@
 #include "core/Errors.h"
 #include "core/HerdData.h"
 #include "core/Lists.h"
+#include "core/Numbers.h"
 #include "core/Schema.h"
 #include "core/TextUtils.h"
 
@@ -65,10 +66,10 @@ QList<ShowLine> ShowLinesByName(const QString& dbName)
 
 QList<ShowLine> ShowLinesByYear(const QString& yearText)
 {
-    bool ok = false;
-    const int year = yearText.trimmed().toInt(&ok);
-    if (!ok || year < 1 || year > 9998)
+    const std::optional<int> read = ReadYear(yearText);
+    if (!read)
         return {};
+    const int year = *read;
     return lines(QStringLiteral(" WHERE showDate >= ? AND showDate < ?"),
                  {QDate(year, 1, 1).toString(Qt::ISODate), QDate(year + 1, 1, 1).toString(Qt::ISODate)},
                  QStringLiteral("showDate"));

@@ -5,6 +5,7 @@
 #include "core/Database.h"
 #include "core/Dates.h"
 #include "core/NameRows.h"
+#include "core/Numbers.h"
 #include "core/Search.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
@@ -104,10 +105,12 @@ QList<QStringList> PrintableListRowsOf(const SearchRowsStatement& search, const 
 
 QString PrintableListTitle(const QString& searchCaption, qsizetype rowsPrinted)
 {
-    static const QRegularExpression count(QStringLiteral("^(Search Result: )\\d+( records found)"));
+    // The count in the desktop's digits, as the caption shows it.
+    static const QRegularExpression count(QStringLiteral("^(Search Result: )\\d+( records found)"),
+                                          QRegularExpression::UseUnicodePropertiesOption);
     QString title = searchCaption;
     const QRegularExpressionMatch m = count.match(title);
     if (m.hasMatch())
-        title.replace(0, m.capturedLength(), m.captured(1) + QString::number(rowsPrinted) + m.captured(2));
+        title.replace(0, m.capturedLength(), m.captured(1) + CountText(rowsPrinted) + m.captured(2));
     return title;
 }

@@ -10,6 +10,7 @@
 #include "core/Lists.h"
 #include "core/Logs.h"
 #include "core/NameRows.h"
+#include "core/Numbers.h"
 #include "core/PictureRenames.h"
 #include "core/Platform.h"
 #include "core/Prompt.h"
@@ -25,6 +26,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -47,30 +49,11 @@ QString quotedTable(const QString& name)
     return Schema::quoted(t->name);
 }
 
-// A number as the user would type one: in the user's format or the program's, group separators
-// allowed, but no "inf" or "nan".
+// A number as the user would type one, read by the one reader of numbers.
 bool readsAsNumber(const QString& text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty() || t.contains(QRegularExpression(QStringLiteral("[A-DF-Za-df-z]"))))
-        return false;
-    bool ok = false;
-    QLocale().toDouble(t, &ok);
-    if (!ok)
-        QLocale::c().toDouble(t, &ok);
-    return ok;
-}
-
-std::optional<qint16> readWhole16(const QString& text)
-{
-    static const QRegularExpression whole(QStringLiteral("^ *[+-]?[0-9]+ *$"));
-    if (!whole.match(text).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const qlonglong value = text.trimmed().toLongLong(&ok);
-    if (!ok || value < std::numeric_limits<qint16>::min() || value > std::numeric_limits<qint16>::max())
-        return std::nullopt;
-    return qint16(value);
+    const double most = std::numeric_limits<double>::max();
+    return ReadTypedNumber(text, NumberBox{QString(), -most, most, kAnyDecimals}).value.has_value();
 }
 
 } // namespace
@@ -272,15 +255,31 @@ std::optional<QDate> CalcDOB(int years, int months, int weeks, const QDate& toda
     return today.addDays(-days);
 }
 
-std::optional<QDate> EstimateDOB(const QString& years, const QString& months, const QString& weeks,
-                                 const QDate& today)
+QList<NumberBox> AgeBoxes()
 {
-    const auto y = readWhole16(years);
-    const auto m = readWhole16(months);
-    const auto w = readWhole16(weeks);
-    if (!y || !m || !w)
-        return std::nullopt;
-    return CalcDOB(*y, *m, *w, today);
+    constexpr double high = std::numeric_limits<qint16>::max();
+    return {NumberBox{QStringLiteral("Years"), 0, std::floor(high / 365), 0},
+            NumberBox{QStringLiteral("Months"), 0, std::floor(high / 30), 0},
+            NumberBox{QStringLiteral("Weeks"), 0, std::floor(high / 7), 0}};
+}
+
+AgeEstimate EstimateDOB(const QString& years, const QString& months, const QString& weeks, const QDate& today)
+{
+    constexpr double high = std::numeric_limits<qint16>::max();
+    const QString* texts[] = {&years, &months, &weeks};
+    const QList<NumberBox> boxes = AgeBoxes();
+    int parts[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const TypedNumber n = ReadTypedNumber(*texts[i], boxes.at(i));
+        if (!n.value && !n.empty)
+            return {std::nullopt, n.problem};
+        parts[i] = int(n.value.value_or(0));
+    }
+    const std::optional<QDate> dob = CalcDOB(parts[0], parts[1], parts[2], today);
+    if (!dob)
+        return {std::nullopt, QStringLiteral("The age is more than ") + QLocale().toString(int(high)) +
+                                  QStringLiteral(" days: please enter a date of birth instead.")};
+    return {dob, QString()};
 }
 
 // ---- Cage and tag list -------------------------------------------------------------------------

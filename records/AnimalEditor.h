@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Numbers.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -88,10 +90,16 @@ QStringList renamePictures(const QString& oldName, const QString& newName);
 // today - (years x 365 + months x 30 + weeks x 7) days; none when the day count leaves the signed
 // 16-bit range (at any step of its computation).
 std::optional<QDate> CalcDOB(int years, int months, int weeks, const QDate& today);
-// CalcDOB from the three texts of the estimate boxes (years, months, weeks); none when one of them
-// is no whole number of the signed 16-bit range, or on overflow.
-std::optional<QDate> EstimateDOB(const QString& years, const QString& months, const QString& weeks,
-                                 const QDate& today);
+// CalcDOB from the three texts of the estimate boxes (years, months, weeks), each a whole number
+// of 0 or more in the desktop's digits; an empty box is 0. With no date, the problem: the first
+// box refused by the one reader of numbers, or the age past the 16-bit day count.
+struct AgeEstimate {
+    std::optional<QDate> dob;
+    QString problem;
+};
+// The three boxes: years, months and weeks, each up to the 16-bit day count on its own.
+QList<NumberBox> AgeBoxes();
+AgeEstimate EstimateDOB(const QString& years, const QString& months, const QString& weeks, const QDate& today);
 
 // ---- Cage and tag list -------------------------------------------------------------------------
 

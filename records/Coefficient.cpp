@@ -741,3 +741,8 @@ QString CoiPercentText(double coefficient, const QLocale& locale)
         text.remove(1, 1);
     return LocaleNumberText(text, locale);
 }
+
+NumberBox GenerationsBox()
+{
+    return NumberBox{QStringLiteral("Search Generations"), 1, 32767, 0};
+}

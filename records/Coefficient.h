@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Numbers.h"
+
 #include <QLocale>
 #include <QString>
 #include <QVector>
@@ -115,3 +117,7 @@ double GetStoredCoi(const QString& name);
 // The percent of a fraction rounded to two decimals (halves to even), without trailing zeros and
 // without a "0" before the separator: ".5", "6.25", "0". QLocale::c() gives the stored form.
 QString CoiPercentText(double coefficient, const QLocale& locale = QLocale());
+
+// The calculator's generations box: whole generations, 1 to 32767 (more than the search takes is
+// cut down to its most, as the box then shows).
+NumberBox GenerationsBox();

@@ -5,6 +5,7 @@
 #include "core/Database.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
+#include "core/Logs.h"
 #include "core/Schema.h"
 #include "core/TextUtils.h"
 
@@ -39,6 +40,11 @@ QList<Treatment> Treatments(const QString& storedName)
     return out;
 }
 
+NumberBox ScheduleStepBox()
+{
+    return NumberBox{QStringLiteral("Schedule every"), 1, kMaxScheduleStep, 0};
+}
+
 QList<QDate> ScheduleDates(const QDate& start, int step, const QDate& end)
 {
     QList<QDate> dates;
@@ -53,11 +59,37 @@ void AddTreatments(const QList<NewTreatmentRow>& rows)
 {
     Database& d = db();
     Database::Transaction transaction(d);
-    for (const NewTreatmentRow& row : rows) {
-        d.exec(QStringLiteral("INSERT INTO vaccinations (duedate, name, vaccination, done) VALUES (?, ?, ?, ?)"),
-               {row.due.toString(Qt::ISODate), row.storedName, EncodeQuote(row.treatment), doneFlag(row.done)});
-    }
+    Database::Prepared insert(
+        d, QStringLiteral("INSERT INTO vaccinations (duedate, name, vaccination, done) VALUES (?, ?, ?, ?)"));
+    for (const NewTreatmentRow& row : rows)
+        insert.exec({row.due.toString(Qt::ISODate), row.storedName, EncodeQuote(row.treatment), doneFlag(row.done)});
     transaction.commit();
+}
+
+NewTreatments PlanTreatments(const QList<QDate>& dates, const QStringList& storedNames, const QString& treatment,
+                             bool done, bool scheduled, const QString& typedDate, const QDate& today)
+{
+    NewTreatments out;
+    out.rows.reserve(dates.size() * storedNames.size());
+    out.log.reserve(dates.size() * storedNames.size());
+    const QString stored = EncodeQuote(treatment);
+    for (const QDate& d : dates) {
+        const QString dateText = scheduled ? FormatShortDate(d) : typedDate;
+        const bool rowDone = done && (!scheduled || d <= today);
+        const QString doneText = rowDone ? QStringLiteral("y") : QStringLiteral("n");
+        for (const QString& name : storedNames) {
+            out.rows << NewTreatmentRow{d, name, treatment, rowDone};
+            out.log << QStringLiteral("Save Treatment: ") + DecodeQuote(name) + QStringLiteral(" - DueDate - ") +
+                           dateText + QLatin1Char(' ') + stored + QStringLiteral(" - Done: ") + doneText;
+        }
+    }
+    return out;
+}
+
+void SaveTreatments(const NewTreatments& treatments)
+{
+    AddTreatments(treatments.rows);
+    WriteSaveLog(treatments.log);
 }
 
 void UpdateTreatment(qint64 id, const QDate& due, const QString& treatment, bool done, const WrittenColumns& only)

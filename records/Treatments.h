@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Numbers.h"
 #include "core/RowUpdate.h"
 
 #include <QDate>
@@ -33,6 +34,25 @@ struct NewTreatmentRow {
 };
 // Writes every row or, when one fails, none.
 void AddTreatments(const QList<NewTreatmentRow>& rows);
+
+// The longest step of a schedule, in days (the old whole numbers' limit).
+constexpr int kMaxScheduleStep = 32767;
+// The schedule's step box: whole days, 1 to kMaxScheduleStep.
+NumberBox ScheduleStepBox();
+// A schedule of more doses than this is asked about before it is written.
+constexpr int kScheduleDosesAsked = 1000;
+
+// A new treatment for each animal (stored names) on each date, as the editor saves it: the rows and
+// their Save.txt lines. A schedule's doses are logged in the short date format, a single date as
+// typed; "done" holds for the doses due up to today.
+struct NewTreatments {
+    QList<NewTreatmentRow> rows;
+    QStringList log;
+};
+NewTreatments PlanTreatments(const QList<QDate>& dates, const QStringList& storedNames, const QString& treatment,
+                             bool done, bool scheduled, const QString& typedDate, const QDate& today);
+// Writes the rows in one transaction (every one or none), then their lines to Save.txt at once.
+void SaveTreatments(const NewTreatments& treatments);
 void UpdateTreatment(qint64 id, const QDate& due, const QString& treatment, bool done,
                      const WrittenColumns& only = std::nullopt);
 void DeleteTreatment(qint64 id);

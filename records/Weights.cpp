@@ -11,6 +11,8 @@
 #include "core/Search.h"
 #include "core/TextUtils.h"
 
+#include <limits>
+
 namespace {
 
 Database& db()
@@ -44,11 +46,28 @@ QString WeightText(double value)
     return QString::number(value, 'g', 15);
 }
 
+NumberBox WeightBox()
+{
+    return NumberBox{QStringLiteral("Weight"), 0, 999999999, kAnyDecimals};
+}
+
+NumberBox PoundsBox()
+{
+    return NumberBox{QStringLiteral("Pounds"), 0, 32767, kAnyDecimals};
+}
+
+NumberBox OuncesBox()
+{
+    return NumberBox{QStringLiteral("Ounces"), 0, 15, kAnyDecimals};
+}
+
 QString PoundsWeightText(const QString& pounds, const QString& ounces)
 {
-    const double lb = ReadNumber(pounds).value_or(0);
-    const double oz = ReadNumber(ounces).has_value() ? OuncesToPounds(*ReadNumber(ounces)) : 0;
-    return WeightText(lb + oz);
+    NumberBox anyOunces = OuncesBox();
+    anyOunces.most = std::numeric_limits<double>::max(); // more than 15 is refused by the editor, with its own words
+    const double lb = ReadTypedNumber(pounds, PoundsBox()).value.value_or(0);
+    const auto oz = ReadTypedNumber(ounces, anyOunces).value;
+    return WeightText(lb + (oz ? OuncesToPounds(*oz) : 0));
 }
 
 std::optional<PoundsAndOunces> SplitPounds(const QString& stored)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Numbers.h"
+
 #include "core/RowUpdate.h"
 
 #include <QDate>
@@ -16,8 +18,14 @@ bool IsPoundsUnit(const QString& unit);
 
 // A number as a weight is stored: "." as separator, no trailing zeros, "0" for nothing.
 QString WeightText(double value);
-// Pounds and ounces as stored decimal pounds (an empty or non-numeric ounce text counts as 0).
+// Pounds and ounces as stored decimal pounds, each read as its box reads it (an empty or refused
+// box counts as 0).
 QString PoundsWeightText(const QString& pounds, const QString& ounces);
+// The weight editor's boxes as the one reader of numbers reads them: a weight in the user's unit,
+// whole pounds up to the old 16-bit limit, ounces (more than 15 is said apart).
+NumberBox WeightBox();
+NumberBox PoundsBox();
+NumberBox OuncesBox();
 // A stored pounds weight as whole pounds and ounces (0-15, ounces of 16 carried into the pounds),
 // both of the weight's size, the sign apart: "-0.25" is 0 lb 4 oz negative. Nothing when the text
 // is not a decimal number.

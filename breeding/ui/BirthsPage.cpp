@@ -1,5 +1,6 @@
 #include "breeding/ui/BirthsPage.h"
 
+#include "core/ui/CutTexts.h"
 #include "breeding/Litter.h"
 #include "breeding/ui/BreedingPage.h"
 #include "breeding/ui/HerdWidgets.h"
@@ -140,7 +141,7 @@ void BirthsPage::optLitterSearch_Click(int index)
 {
     cboLitterYears->hide();
     cboLitterMate->hide();
-    optLitterSearch[0]->setText(QStringLiteral("Parent"));
+    SetNameCaption(optLitterSearch[0], QStringLiteral("Parent"), QString(), QString(), CaptionRoom::ToNext);
     switch (index) {
     case 0:
         LoadLitters();
@@ -192,7 +193,7 @@ void BirthsPage::FillLitterMateList()
 {
     if (!optLitterSearch[3]->isChecked())
         return;
-    optLitterSearch[0]->setText(QStringLiteral("Parent is ") + searchListText());
+    SetNameCaption(optLitterSearch[0], QStringLiteral("Parent is "), searchListText(), QString(), CaptionRoom::ToNext);
     LitterQuery q;
     q.filter = LitterFilter::WithMate;
     q.animal = currentDbName();
@@ -206,7 +207,7 @@ void BirthsPage::FillLitterNameLists()
         optLitterSearch[0]->setChecked(true); // its click handling reloads the page, which comes back here
         return;
     }
-    optLitterSearch[0]->setText(QStringLiteral("Parent is ") + searchListText());
+    SetNameCaption(optLitterSearch[0], QStringLiteral("Parent is "), searchListText(), QString(), CaptionRoom::ToNext);
     LitterQuery q;
     q.filter = LitterFilter::Parent;
     q.animal = currentDbName();

@@ -1,5 +1,6 @@
 #include "breeding/ui/BreedingPage.h"
 
+#include "core/ui/CutTexts.h"
 #include "breeding/MatingList.h"
 #include "breeding/ui/HerdWidgets.h"
 #include "breeding/ui/frmAddBreed.h"
@@ -10,6 +11,7 @@
 #include "core/Dates.h"
 #include "core/Errors.h"
 #include "core/Logs.h"
+#include "core/Numbers.h"
 #include "core/Prompt.h"
 #include "core/Schema.h"
 #include "core/TextUtils.h"
@@ -166,7 +168,7 @@ void BreedingPage::LoadBreeds()
 
 void BreedingPage::optSearch_Click(int index)
 {
-    optSearch[1]->setText(QStringLiteral("Name"));
+    SetNameCaption(optSearch[1], QStringLiteral("Name"), QString(), QString(), CaptionRoom::ToNext);
     cboYear->hide();
     cboMate->hide();
     lstMating->clear();
@@ -216,7 +218,7 @@ void BreedingPage::FillMateList()
 {
     if (!optSearch[3]->isChecked())
         return;
-    optSearch[1]->setText(QStringLiteral("Records containing ") + searchListText());
+    SetNameCaption(optSearch[1], QStringLiteral("Records containing "), searchListText(), QString(), CaptionRoom::ToNext);
     cboMate->show();
     MatingQuery q;
     q.filter = MatingFilter::WithMate;
@@ -231,7 +233,7 @@ void BreedingPage::FillNameLists()
         optSearch[1]->setChecked(true); // its click handling reloads the page, which comes back here
         return;
     }
-    optSearch[1]->setText(QStringLiteral("Records containing ") + searchListText());
+    SetNameCaption(optSearch[1], QStringLiteral("Records containing "), searchListText(), QString(), CaptionRoom::ToNext);
     MatingQuery q;
     q.filter = MatingFilter::Name;
     q.animal = currentDbName();
@@ -380,9 +382,9 @@ void FillYears(QComboBox* box)
         const QSignalBlocker block(box);
         box->clear();
         for (int y = year - 10; y <= year + 10; ++y)
-            box->addItem(QString::number(y));
+            box->addItem(CountText(y));
         box->setCurrentIndex(-1);
     }
     // Showing this year counts as a change of the box.
-    box->setCurrentIndex(box->findText(QString::number(year)));
+    box->setCurrentIndex(box->findText(CountText(year)));
 }

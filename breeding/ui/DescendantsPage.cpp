@@ -164,7 +164,7 @@ void DescendantsPage::LoadDescendants()
                                QStringLiteral("s") + QStringLiteral(" to highlight ancestral line"));
     lblDescendantLegend->setText(QStringLiteral(">>  Bloodline continues\n>|   End of bloodline"));
     ClearDescendantLists();
-    lblDisplayParents->clear();
+    SetNameCaption(lblDisplayParents, QString(), QString());
     placeExtras();
 
     const std::shared_ptr<Animal> animal = app().currentAnimal;
@@ -209,7 +209,7 @@ bool DescendantsPage::showParents(int index)
         const QSignalBlocker quiet(lstDescendants[i]);
         lstDescendants[i]->clearSelection();
     }
-    lblDisplayParents->clear();
+    SetNameCaption(lblDisplayParents, QString(), QString());
 
     const QListWidgetItem* item = lstDescendants[index]->currentItem();
     if (!item)
@@ -224,10 +224,11 @@ bool DescendantsPage::showParents(int index)
                             {EncodeQuote(name)});
     if (rows.isEmpty())
         return false;
-    lblDisplayParents->setText(name + QStringLiteral("        [ ") + userWord(&User::Father) + QStringLiteral(": ") +
-                               DecodeQuote(rows.first().value(0).toString()) + QStringLiteral("   x   ") +
-                               userWord(&User::Mother) + QStringLiteral(": ") +
-                               DecodeQuote(rows.first().value(1).toString()) + QStringLiteral(" ]"));
+    SetNameCaption(lblDisplayParents, QString(), name,
+                   QStringLiteral("        [ ") + userWord(&User::Father) + QStringLiteral(": ") +
+                       DecodeQuote(rows.first().value(0).toString()) + QStringLiteral("   x   ") +
+                       userWord(&User::Mother) + QStringLiteral(": ") + DecodeQuote(rows.first().value(1).toString()) +
+                       QStringLiteral(" ]"));
     descendantParentsShown = true;
     return true;
 }
@@ -236,7 +237,7 @@ void DescendantsPage::lstDescendants_Click(int index)
 {
     try {
         if (!descendantParentsShown && !showParents(index)) {
-            lblDisplayParents->clear();
+            SetNameCaption(lblDisplayParents, QString(), QString());
             return;
         }
         if (index == 0)
@@ -277,7 +278,7 @@ void DescendantsPage::lstDescendants_Click(int index)
             selected = QList<const QListWidgetItem*>(found.cbegin(), found.cend());
         }
     } catch (const AppError&) {
-        lblDisplayParents->clear();
+        SetNameCaption(lblDisplayParents, QString(), QString());
     }
 }
 

@@ -70,9 +70,25 @@ void ControlRow::add(QWidget* control)
     m_controls.append({control, control->geometry()});
 }
 
+namespace {
+constexpr int kRowGap = 8; // pixels between a grown control and the next
+}
+
+int ControlRow::widthAfter(const QWidget* control) const
+{
+    int width = 0;
+    bool after = false;
+    for (const auto& [c, design] : m_controls) {
+        if (after && !c->isHidden())
+            width += kRowGap + design.width();
+        after = after || c == control;
+    }
+    return width;
+}
+
 void ControlRow::layOut() const
 {
-    constexpr int gap = 8; // pixels between a grown control and the next
+    constexpr int gap = kRowGap;
     int next = 0;          // the leftmost place the next control may take
     for (const auto& [control, design] : m_controls) {
         if (control->isHidden())

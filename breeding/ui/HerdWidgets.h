@@ -96,6 +96,8 @@ public:
     // Each visible control gets the width its text needs (a caption shorter again gets its design
     // width back), left to right.
     void layOut() const;
+    // The room the visible controls after control take at their design widths, gaps included.
+    int widthAfter(const QWidget* control) const;
 
 private:
     QVector<QPair<QWidget*, QRect>> m_controls;

@@ -1,5 +1,6 @@
 #include "breeding/ui/SoldStockPage.h"
 
+#include "core/ui/CutTexts.h"
 #include "breeding/Sales.h"
 #include "breeding/ui/BreedingPage.h"
 #include "breeding/ui/HerdWidgets.h"
@@ -108,7 +109,7 @@ void SoldStockPage::LoadSold()
         m_busy = busy;
     }
     lstSold->clear();
-    optSoldSearch[1]->setText(QStringLiteral("Name"));
+    SetNameCaption(optSoldSearch[1], QStringLiteral("Name"), QString(), QString(), CaptionRoom::ToNext);
     cboYearSold->hide();
     if (!searchListText().isEmpty()) {
         FillSoldNameLists();
@@ -121,7 +122,7 @@ void SoldStockPage::LoadSold()
 void SoldStockPage::optSoldSearch_Click(int index)
 {
     cboYearSold->hide();
-    optSoldSearch[1]->setText(QStringLiteral("Name"));
+    SetNameCaption(optSoldSearch[1], QStringLiteral("Name"), QString(), QString(), CaptionRoom::ToNext);
     switch (index) {
     case 0:
         cboYearSold->show();
@@ -142,7 +143,7 @@ void SoldStockPage::optSoldSearch_Click(int index)
 void SoldStockPage::FillSoldNameLists()
 {
     selectOption(1);
-    optSoldSearch[1]->setText(QStringLiteral("Records containing ") + DecodeQuote(searchListText()));
+    SetNameCaption(optSoldSearch[1], QStringLiteral("Records containing "), DecodeQuote(searchListText()), QString(), CaptionRoom::ToNext);
     if (!animalSelected()) {
         selectOption(2);
         optSoldSearch_Click(2);

@@ -361,12 +361,6 @@ void frmAddBreed::cmdMakeLitter_Click()
     in.males = txtBoarNum->text();
     in.females = txtSowNum->text();
     in.undefined = txtUndefinedNum->text();
-    // A count too large to make is told before anything is saved, with the limit.
-    const QString tooMany = LitterCountProblems(in, CurrentUserSettings().Male, CurrentUserSettings().Female);
-    if (!tooMany.isEmpty()) {
-        MsgBox(tooMany, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Error"));
-        return;
-    }
     if (m_edit) {
         if (!UpdateBreedRecord())
             return;

@@ -216,8 +216,8 @@ void frmCalculator::LoadInBreeding()
     }
     cboGenerations->clear();
     for (int g = 4; g <= 10; ++g)
-        cboGenerations->addItem(QString::number(g));
-    cboGenerations->setCurrentText(QStringLiteral("6"));
+        cboGenerations->addItem(CountText(g));
+    cboGenerations->setCurrentText(CountText(6));
     // The current animal as stored now: a bulk change may have renamed it, or changed its sex.
     if (const auto& current = app().currentAnimal; current && !current->name.isEmpty()) {
         Animal present = *current;
@@ -306,12 +306,11 @@ void frmCalculator::cmdCalculateCoef_Click()
     // "Unknown" is no animal: with neither box naming one there is nothing to work out.
     if (!(isNoAnimal(male) && isNoAnimal(female))) {
         if (cboGenerations->currentText().isEmpty())
-            cboGenerations->setCurrentText(QStringLiteral("6"));
-        bool ok = false;
-        const int generations = cboGenerations->currentText().trimmed().toInt(&ok);
-        if (ok) {
+            cboGenerations->setCurrentText(CountText(6));
+        if (const std::optional<int> typed = typedGenerations()) {
+            const int generations = *typed;
             CoiCallbacks callbacks;
-            callbacks.generationsLimited = [this](int g) { cboGenerations->setCurrentText(QString::number(g)); };
+            callbacks.generationsLimited = [this](int g) { cboGenerations->setCurrentText(CountText(g)); };
             callbacks.detailRow = [this](const CoiDetailRow& r) {
                 lstCoefficient->addTopLevelItem(listRow(
                     {r.name, r.name, CountText(r.sireGeneration), CountText(r.damGeneration),
@@ -339,10 +338,25 @@ void frmCalculator::cmdCalculateCoef_Click()
     resetbuttons();
 }
 
+std::optional<int> frmCalculator::typedGenerations(bool say)
+{
+    const TypedNumber n = ReadTypedNumber(cboGenerations->currentText(), GenerationsBox());
+    if (!n.value) {
+        if (say)
+            MsgBox(n.problem, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Search Generations"));
+        return std::nullopt;
+    }
+    return int(*n.value);
+}
+
 void frmCalculator::calculateCOI(bool mineOnly)
 {
     if (m_busy || CoiRunActive())
         return;
+    if (!typedGenerations()) {
+        resetbuttons();
+        return;
+    }
     const QString a = CurrentUserSettings().Animaltype;
     const QString word = mineOnly ? QStringLiteral("current stock") : QStringLiteral("records");
     const QString cr = QStringLiteral("\r");
@@ -378,12 +392,10 @@ void frmCalculator::calculateCOI(bool mineOnly)
     m_busy = true;
     m_stop = false;
     CoiCallbacks callbacks;
-    callbacks.generations = [this] {
-        bool ok = false;
-        const int g = cboGenerations->currentText().trimmed().toInt(&ok);
-        return ok ? g : 6;
-    };
-    callbacks.generationsLimited = [this](int g) { cboGenerations->setCurrentText(QString::number(g)); };
+    // Read again when the run begins: a box refused meanwhile keeps the number read above.
+    const int checked = *typedGenerations(false);
+    callbacks.generations = [this, checked] { return typedGenerations(false).value_or(checked); };
+    callbacks.generationsLimited = [this](int g) { cboGenerations->setCurrentText(CountText(g)); };
     // Rows go into the list, and the gauge moves, a few dozen times a second: often enough to stay
     // responsive, rarely enough that a herd of thousands is not slowed by repainting.
     QList<QTreeWidgetItem*> pending;

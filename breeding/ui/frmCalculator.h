@@ -49,6 +49,8 @@ public:
     void DisableButtons();
     void resetbuttons();
     void cmdCalculateCoef_Click();
+    // The generations box read by the one reader of numbers; a refusal is said when say is true.
+    std::optional<int> typedGenerations(bool say = true);
     void calculateCOI(bool mineOnly);
     void listStored(const QString& caption);
     void lstCoefficient_ColumnClick(int column);

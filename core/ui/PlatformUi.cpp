@@ -2,6 +2,7 @@
 
 #include "core/Platform.h"
 #include "core/ScreenPicture.h"
+#include "core/ui/CutTexts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -81,7 +82,7 @@ QRect TextFitted(const QWidget* control, const QRect& place)
         return place;
     }
     QRect out = place;
-    if (need.width() > place.width()) {
+    if (need.width() > place.width() && !HoldsNameCaption(control)) { // a name caption is cut to its place
         if (keepRight)
             out.setLeft(place.right() + 1 - need.width());
         else

@@ -2,6 +2,7 @@
 
 #include "core/ControlPlaces.h"
 #include "core/ui/CutTexts.h"
+#include "core/ui/FocusInSight.h"
 #include "core/ui/PlatformUi.h"
 
 #include <QTreeWidget>
@@ -33,7 +34,7 @@ void SetReadingTabOrder(QWidget* container)
     QList<QWidget*> controls;
     const auto all = container->findChildren<QWidget*>();
     for (QWidget* w : all) {
-        if (w->isWindow() || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy())
+        if (w->isWindow() || !(FocusPolicyInSight(w) & Qt::TabFocus) || w->focusProxy())
             continue;
         bool part = false;
         for (QWidget* up = w->parentWidget(); up && up != container; up = up->parentWidget()) {

@@ -4,7 +4,9 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -189,6 +191,61 @@ void OpenRowsByKeys(QAbstractItemView* list, std::function<void()> open, std::fu
         else
             open();
         return true;
+    });
+}
+
+namespace {
+
+// True when after is before with a run of characters taken out (Backspace, Delete, Cut).
+bool onlyDeleted(const QString& before, const QString& after)
+{
+    if (after.size() >= before.size())
+        return false;
+    qsizetype same = 0;
+    while (same < after.size() && after[same] == before[same])
+        ++same;
+    return before.endsWith(QStringView(after).mid(same));
+}
+
+} // namespace
+
+void WarnOnTyping(QComboBox* box, std::function<void()> warn)
+{
+    QLineEdit* edit = box->lineEdit();
+    Q_ASSERT(edit);
+    // A key is judged as it is pressed; what reaches the text otherwise (the menu's Paste, the middle
+    // button, a drop) is judged by what it did to the text.
+    struct State {
+        bool keyJudged = false;
+        QString before;
+    };
+    auto state = std::make_shared<State>();
+    const auto judge = [edit, warn, state](QEvent* event) {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            state->keyJudged = true;
+            if (TypesCharacter(key) || key->matches(QKeySequence::Paste))
+                warn();
+            break;
+        }
+        case QEvent::ContextMenu:
+        case QEvent::MouseButtonRelease:
+        case QEvent::Drop:
+            state->keyJudged = false;
+            state->before = edit->text();
+            break;
+        default:
+            break;
+        }
+        return false;
+    };
+    new EventHook(box, judge);
+    new EventHook(edit, judge);
+    QObject::connect(edit, &QLineEdit::textEdited, box, [state, warn = std::move(warn)](const QString& text) {
+        if (!state->keyJudged && !onlyDeleted(state->before, text))
+            warn();
+        state->before = text;
     });
 }
 

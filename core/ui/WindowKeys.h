@@ -3,6 +3,7 @@
 #include <functional>
 
 class QAbstractItemView;
+class QComboBox;
 class QKeyEvent;
 class QPushButton;
 class QWidget;
@@ -32,6 +33,11 @@ bool WindowKeyPress(QWidget* window, QKeyEvent* event);
 // does (open again when menu is empty). The current row is selected first, as a click selects it.
 // Marks the list with the property "rowKeys", which every list of the main window carries.
 void OpenRowsByKeys(QAbstractItemView* list, std::function<void()> open, std::function<void()> menu = {});
+
+// A list box whose text should be picked, not typed: a key that types a character, a paste (Ctrl+V,
+// Shift+Insert, the box's menu, the middle button) and a drop run warn. The text still goes in.
+// The box must be editable.
+void WarnOnTyping(QComboBox* box, std::function<void()> warn);
 
 // True for a key that types a character into a box: not Enter, Escape, Tab, the arrows, Home/End,
 // the Page keys, Backspace and Delete, a modifier key alone, nor a key held with Ctrl, Alt or Meta.

@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/Errors.h"
 #include "core/Logs.h"
+#include "core/Numbers.h"
 #include "core/Prompt.h"
 #include "core/SpeciesPresets.h"
 #include "core/TextUtils.h"
@@ -22,6 +23,12 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// "Page 1 of 4" in the desktop's digits; index counts from 0.
+QString pageText(int index)
+{
+    return QStringLiteral("Page ") + CountText(index + 1) + QStringLiteral(" of ") + CountText(4);
+}
 
 const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kPages = 5;
@@ -189,7 +196,7 @@ frmNewUser::frmNewUser()
             makeRed(label);
     }
 
-    lblPage = newLabel(QStringLiteral("lblPage"), QStringLiteral("Page 1 of 4"), this);
+    lblPage = newLabel(QStringLiteral("lblPage"), pageText(0), this);
     lblRed = newLabel(QStringLiteral("lblRed"), QStringLiteral("* Red fields must be filled in"), this, true);
     lblPage->hide();
     lblRed->hide();
@@ -640,7 +647,7 @@ void frmNewUser::cmdNext_Click(int index)
     lblRed->show();
     lblPage->show();
     fmeMyDetails[index + 1]->show();
-    lblPage->setText(QStringLiteral("Page ") + QString::number(index + 1) + QStringLiteral(" of 4"));
+    lblPage->setText(pageText(index));
     // The first box of the new page takes the keys.
     QWidget* const first[] = {txtStud, cboAnimal, txtCustomName[1], cmdSave};
     first[index]->setFocus();
@@ -650,7 +657,7 @@ void frmNewUser::cmdStartOver_Click()
 {
     HideFrames();
     fmeMyDetails[1]->show();
-    lblPage->setText(QStringLiteral("Page 1 of 4"));
+    lblPage->setText(pageText(0));
 }
 
 void frmNewUser::cmdUseDefault_Click()
@@ -797,6 +804,10 @@ void frmNewUser::MarkMissingBoxes(const QStringList& boxNames)
 bool frmNewUser::saveSettings()
 {
     SetupValues values = boxValues();
+    if (const QString problems = DayCountProblems(values); !problems.isEmpty()) {
+        MsgBox(problems, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Error"));
+        return false;
+    }
     FillDefaultSettings(values);
     setBoxValues(values);
     try {

@@ -1,5 +1,6 @@
 #include "herd/ui/FinancePage.h"
 
+#include "core/ui/CutTexts.h"
 #include "breeding/ui/BreedingPage.h"
 #include "breeding/ui/HerdWidgets.h"
 #include "core/Animal.h"
@@ -168,13 +169,14 @@ void FinancePage::fillfinancialYears()
 
 void FinancePage::LoadExpenditure()
 {
-    optViewExpend[0]->setText(QStringLiteral("Name"));
+    SetNameCaption(optViewExpend[0], QStringLiteral("Name"), QString(), QString(), CaptionRoom::ToEdge);
     FinanceView view = FinanceView::AllAnimals;
     QDate start;
     if (optViewExpend[0]->isChecked()) {
         view = FinanceView::Name;
         const QString selected = appEvents().searchListText ? appEvents().searchListText() : QString();
-        optViewExpend[0]->setText(QStringLiteral("Records containing ") + DecodeQuote(selected));
+        SetNameCaption(optViewExpend[0], QStringLiteral("Records containing "), DecodeQuote(selected), QString(),
+                       CaptionRoom::ToEdge, m_viewRow.widthAfter(optViewExpend[0]));
     } else if (optViewExpend[2]->isChecked()) {
         view = FinanceView::FiscalYear;
         start = FinancialStartDate(cboFinanceYear->currentText(), cboExpYear->currentText());

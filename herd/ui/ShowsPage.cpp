@@ -1,5 +1,6 @@
 #include "herd/ui/ShowsPage.h"
 
+#include "core/ui/CutTexts.h"
 #include "breeding/ui/BreedingPage.h"
 #include "breeding/ui/HerdWidgets.h"
 #include "core/Animal.h"
@@ -82,9 +83,10 @@ void ShowsPage::selectOption(int index)
     m_busy = busy;
 }
 
-void ShowsPage::setNameCaption(const QString& caption)
+void ShowsPage::setNameCaption(const QString& caption, const QString& name)
 {
-    optShow[0]->setText(caption);
+    // The caption grows as far as the options after it leave room.
+    SetNameCaption(optShow[0], caption, name, QString(), CaptionRoom::ToEdge, m_options.widthAfter(optShow[0]));
     m_options.layOut();
 }
 
@@ -143,7 +145,7 @@ void ShowsPage::FillShowNameLists()
 {
     selectOption(0);
     const QString selected = searchListText();
-    setNameCaption(QStringLiteral("Records containing ") + selected);
+    setNameCaption(QStringLiteral("Records containing "), selected);
     if (selected.contains(QLatin1String("record"))) {
         optShow_Click(2);
         return;

@@ -47,7 +47,8 @@ private:
     // Selects an option without running its click handling.
     void selectOption(int index);
     // Sets the name option's caption and makes room for it.
-    void setNameCaption(const QString& caption);
+    // The name option's caption, a name after it cut in the middle where the option has no room.
+    void setNameCaption(const QString& caption, const QString& name = {});
     void clearRows();
 
     bool m_busy = false;

@@ -255,7 +255,7 @@ void frmList::cmdListPrint_Click()
 {
     ListPrintJob job;
     // The heading counts the rows printed: those the list was filled with.
-    job.title = PrintableListTitle(frmTree::isLoaded() ? frmTree::loaded()->lblSubjectAnimal->text() : QString(),
+    job.title = PrintableListTitle(frmTree::isLoaded() ? WholeText(frmTree::loaded()->lblSubjectAnimal) : QString(),
                                    lstPrint->topLevelItemCount());
     job.showTitle = true;
     job.orientation = QPageLayout::Landscape;

@@ -622,6 +622,10 @@ bool frmOpenFile::tileKey(int k, QKeyEvent* key)
     case Qt::Key_Space:
         imgFolder_Click(k);
         return true;
+    case Qt::Key_F10:
+        if (!(key->modifiers() & Qt::ShiftModifier))
+            return false;
+        [[fallthrough]]; // Shift+F10 is the menu key of keyboards without one
     case Qt::Key_Menu:
         selectedTile = k;
         mnuDefault->setVisible(tilePath(k) != defaultDatabase);

@@ -15,6 +15,8 @@
 #include "core/Startup.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
+#include "core/ui/EventHook.h"
+#include "core/ui/FocusInSight.h"
 #include "core/ui/PlatformUi.h"
 #include "core/ui/SearchLists.h"
 #include "herd/ui/ContactsPage.h"
@@ -119,6 +121,14 @@ void frmTree::buildPages(QWidget* client)
     fmeMainInfo = new HomePage(client);
     m_pages = {fmeIndividual, fmeJournal, fmeHealth,    fmeTree,        fmeDescendants, fmeBreeding,
                fmeLitters,    fmeSoldStock, fmeShows,   fmeContacts,    fmeExpenditure, fmeReminders};
+    // The home page lies over the page shown: while it shows, the pages' controls take no focus.
+    new EventHook(fmeMainInfo, [this](QEvent* event) {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+            for (TreePage* page : std::as_const(m_pages))
+                SetOutOfSight(page, event->type() == QEvent::Show);
+        }
+        return false;
+    });
     for (int i = 0; i < m_pages.size(); ++i)
         Q_ASSERT(m_pages[i]->objectName() == TabPages().at(i).frame);
 }
@@ -250,6 +260,8 @@ void frmTree::ShowPage(TreePage* page, const QString& title)
         failure = QStringLiteral("0 - Unknown error");
     }
     page->show();
+    if (m_paneState == SearchPane::State::Open)
+        SetCoveredBy(page, fmeSearch); // its controls may have moved
     if (!failure.isEmpty()) {
         // The page stays as far as it was filled; every other page and command goes on working.
         WriteErrorLog(QStringLiteral("Showing the ") + title + QStringLiteral(" page: ") + failure);

@@ -293,6 +293,8 @@ private:
     // Starts the slide out to the open position; each tick of m_slide moves one step.
     void slideOut();
     void slideTick();
+    // The controls of the pages under the open search pane take no focus (covered), or all do.
+    void coverPages(bool covered);
     // The browsing position: the selected entry's index, -1 for none.
     int selectedResult() const;
     // Selects that entry of the result list; its click handling shows the animal.

@@ -5,6 +5,7 @@
 #include "core/RecentList.h"
 #include "core/TextUtils.h"
 
+#include "core/ui/CutTexts.h"
 #include "core/ui/EventHook.h"
 #include "core/ui/SearchLists.h"
 #include "core/ui/TreePage.h"
@@ -186,9 +187,10 @@ void frmTree::lblLetter_Click(int index)
             lblResultsFound->setText(text);
         return;
     }
-    const QString wholeResult = lblSubjectAnimal->text(); // the summary keeps the whole result's count
-    searchList->model()->removeRows(0, from);
-    lblSubjectAnimal->setText(wholeResult);
+    {
+        const KeepNameCaption wholeResult(lblSubjectAnimal); // the summary keeps the whole result's count
+        searchList->model()->removeRows(0, from);
+    }
     lblResultsFound->setText(SearchPane::letterIndexText(letter, true));
 }
 

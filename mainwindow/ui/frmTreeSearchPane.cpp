@@ -9,6 +9,7 @@
 #include "core/Search.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
+#include "core/ui/FocusInSight.h"
 #include "core/ui/CutTexts.h"
 #include "core/ui/DropDownComboBox.h"
 #include "core/ui/EventHook.h"
@@ -483,7 +484,13 @@ void frmTree::ShowResultsCount()
     summary.field2 = cboSearch2->currentText();
     summary.value2 = cboBreed2->currentText();
     summary.contains = optContains[1]->isChecked();
-    lblSubjectAnimal->setText(SubjectAnimalText(summary));
+    // The searched value (a name) is cut in the middle where the heading has no room.
+    const QString heading = SubjectAnimalText(summary);
+    const qsizetype at = heading.indexOf(QLatin1Char('"')) + 1;
+    if (at > 0 && heading.mid(at, summary.value1.size()) == summary.value1)
+        SetNameCaption(lblSubjectAnimal, heading.left(at), summary.value1, heading.mid(at + summary.value1.size()));
+    else
+        SetNameCaption(lblSubjectAnimal, heading, QString());
 }
 
 void frmTree::cmdPrintList_Click()
@@ -542,6 +549,8 @@ void frmTree::HideSearch()
     m_paneState = SearchPane::State::Hidden;
     tmrSearchPane->start();
     imgPin->hide();
+    SetOutOfSight(fmeSearch, true, {cmdSearchBtn, cmdSearchButton}); // only the strip and "<" show
+    coverPages(false);
 }
 
 void frmTree::ShowSearch()
@@ -579,7 +588,16 @@ void frmTree::slideTick()
     if (left <= m_slideTarget) {
         m_slide->stop();
         m_paneState = SearchPane::State::Open;
+        SetOutOfSight(fmeSearch, false);
+        coverPages(true);
     }
+}
+
+void frmTree::coverPages(bool covered)
+{
+    // The open pane lies over the pages' right side.
+    for (TreePage* page : centralWidget()->findChildren<TreePage*>(QString(), Qt::FindDirectChildrenOnly))
+        SetCoveredBy(page, covered ? fmeSearch : nullptr);
 }
 
 void frmTree::imgPin_Click()
@@ -596,6 +614,8 @@ void frmTree::cmdCloseSearch_Click()
     pane.left = MainLayout::searchPaneClosedLeft(windowTwips().outerWidth);
     setTwips(QStringLiteral("fmeSearch"), pane);
     m_paneState = SearchPane::State::Closed;
+    SetOutOfSight(fmeSearch, true);
+    coverPages(false);
 }
 
 void frmTree::tmrSearchPane_Timer()

@@ -2,6 +2,7 @@
 
 #include "core/Animal.h"
 #include "core/AppState.h"
+#include "core/Numbers.h"
 #include "core/Platform.h"
 #include "core/ui/MainView.h"
 #include "pedigree/Ancestors.h"
@@ -49,7 +50,7 @@ FamilyTreePage::FamilyTreePage(QWidget* parent) : TreePage(QStringLiteral("fmeTr
     } depths[] = {{4, 435, QColor(0x80, 0xFF, 0xFF), "Show 5 generation pedigree"},
                   {7, 780, QColor(0xFF, 0xFF, 0x80), "Show 7 generation pedigree"}};
     for (const auto& d : depths) {
-        auto* button = new QPushButton(QString::number(d.index), picTree);
+        auto* button = new QPushButton(CountText(d.index), picTree);
         button->setObjectName(QStringLiteral("optGen"));
         button->setProperty("index", d.index);
         button->setCheckable(true);

@@ -77,7 +77,12 @@ void pedigree::fillFirstBox()
     box->setText(BreakLongWords(WordWrap(text, kBoxWrap), room,
                                 [&metrics](const QString& piece) { return metrics.horizontalAdvance(piece); }));
     sizeBox(0);
-    m_chart.frame().height = photo.height + r.height + 1350;
+    fitSubjectPanel();
+}
+
+void pedigree::fitSubjectPanel()
+{
+    m_chart.frame().height = m_chart.photo().height + m_chart.box(0).height + 1350;
 }
 
 void pedigree::FillparentBox(const QString& name, int slot)
@@ -129,6 +134,7 @@ void pedigree::FillPedFamily()
         return;
     lblCavy0->setText(AppendSiblings(lblCavy0->text(), siblings));
     sizeBox(0);
+    fitSubjectPanel();
 }
 
 void pedigree::ClearBlanks()

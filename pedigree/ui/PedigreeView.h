@@ -153,6 +153,8 @@ private:
     const QImage& connectorPicture(const QSize& size, qreal ratio);
     // The geometry of a box after its caption changed (the boxes size themselves to their text).
     void sizeBox(int slot);
+    // The subject's panel as tall as its photo and its text (with the full siblings) need.
+    void fitSubjectPanel();
     // Every heading sized to its caption in the font it is painted in.
     void sizeHeadings();
     // Empties the subject's box when the chart just drawn does not use it.

@@ -253,8 +253,12 @@ void frmCertificate::releaseAt(const QPoint& pixel)
     // position changes, never the size.
     const QPoint twips = pixel * kTwipsPerPixel;
     PageItem& moved = p->items()[source];
-    moved.Left = twips.x() - grabX;
-    moved.Top = twips.y() - grabY;
+    const QPoint to(twips.x() - grabX, twips.y() - grabY);
+    if (to == QPoint(moved.Left, moved.Top))
+        return; // let go where it was picked up
+    moved.Left = to.x();
+    moved.Top = to.y();
+    m_changed = true;
     refreshPage();
 }
 
@@ -277,7 +281,10 @@ void frmCertificate::mnuHide_Click()
     if (!p || CurrentControl < 0 || CurrentControl >= p->items().size())
         return;
     // Off the right edge: still loaded, no longer on the page or the printout.
+    if (p->items()[CurrentControl].Left == CertificatePage::hidePosition)
+        return;
     p->items()[CurrentControl].Left = CertificatePage::hidePosition;
+    m_changed = true;
     refreshPage();
 }
 
@@ -289,8 +296,12 @@ void frmCertificate::cmdTips_Click()
 void frmCertificate::cmdUpdate_Click()
 {
     hide();
-    if (frmPrint* designer = frmPrint::loaded())
+    if (frmPrint* designer = frmPrint::loaded()) {
+        if (m_changed)
+            designer->changedTemplate = true;
         designer->RefreshPreview();
+    }
+    m_changed = false;
 }
 
 void frmCertificate::queryUnload(QCloseEvent* event, UnloadMode mode)
@@ -337,7 +348,10 @@ void frmAddText::cmdSave_Click()
     if (p && current >= 0 && current < p->items().size() && p->items()[current].isLabel()) {
         QString text = txtAddText->toPlainText();
         text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        const QString before = p->items()[current].text;
         CertificatePage::setText(p->items()[current], text);
+        if (p->items()[current].text != before)
+            form->noteChange();
         form->refreshPage();
     }
     UnloadForm(this);

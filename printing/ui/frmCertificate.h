@@ -76,7 +76,12 @@ public:
     void mnuEdit_Click();
     void mnuHide_Click();
     void cmdTips_Click();
+    // Hides the page and redraws the designer's preview from it; what was moved, hidden or
+    // retyped since the last Update makes the layout changed.
     void cmdUpdate_Click();
+    // Something was moved, hidden or retyped since the page showed or was last sent back.
+    bool changedByHand() const { return m_changed; }
+    void noteChange() { m_changed = true; }
 
 protected:
     void queryUnload(QCloseEvent* event, UnloadMode mode) override;
@@ -92,6 +97,7 @@ private:
     int m_dragging = -1;      // the item being dragged
     QRect m_outline;          // the drag outline in pixels
     bool m_closing = false;
+    bool m_changed = false;
 };
 
 // The text editor of the certificate page: retypes the text of the page's current item for this

@@ -373,10 +373,8 @@ void frmPrint::showMenuFrame(const QString& menuNumber)
 
 void frmPrint::Toolbar1_ButtonClick(const QString& key)
 {
-    // The buttons open a panel or run a command; what the panels change marks the layout changed.
-    // Only the positions editor changes the layout without a panel control.
-    if (key == QLatin1String("position"))
-        changedTemplate = true;
+    // The buttons open a panel or run a command; what the panels change marks the layout changed,
+    // as does what the position page moves, hides or retypes (its own handlers).
     static const QStringList keys{"templates", "save", "save_as", "html", "position", "print",
                                   "generations", "page", "font", "picture", "background", "fields"};
     switch (keys.indexOf(key)) {
@@ -624,6 +622,9 @@ void frmPrint::queryUnload(QCloseEvent* event, UnloadMode)
     event->accept();
     tmrDelayPreview->stop();
     AsignPrintValues();
+    // What the position page changed is on the page the layout would store, sent back or not.
+    if (const frmCertificate* positions = frmCertificate::loaded(); positions && positions->changedByHand())
+        changedTemplate = true;
     // The layout is the herd's: it is saved only into the herd it was loaded from, which the
     // designer's closing before the herd is left makes sure of.
     if (!printSaved && changedTemplate && herdStillOpen())

@@ -19,6 +19,7 @@
 #include "printing/Colours.h"
 #include "printing/PageRenderer.h"
 
+#include <limits>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileInfo>
@@ -51,13 +52,18 @@ QString numberText(double value)
     return locale.toString(value, 'g', 15);
 }
 
+// The number of a size, edge or position box, read by the one reader of numbers; the stored
+// settings hold doubles, so any value it reads is kept.
+std::optional<double> typedValue(const QString& text)
+{
+    const double most = std::numeric_limits<double>::max();
+    return ReadTypedNumber(text, NumberBox{QString(), -most, most, kAnyDecimals}).value;
+}
+
 // A size or edge box's number; an empty or unreadable text reads as the box's default.
 double boxNumber(const QComboBox* box, double fallback)
 {
-    const QString t = box->currentText().trimmed();
-    if (t.isEmpty())
-        return fallback;
-    return ReadNumber(t).value_or(fallback);
+    return typedValue(box->currentText()).value_or(fallback);
 }
 
 // A font size: above 0, else the box's default.
@@ -74,7 +80,7 @@ int boxWhole(const QComboBox* box, double fallback)
 
 int lineWhole(const QLineEdit* box)
 {
-    return int(RoundHalfEven(ReadNumber(box->text().trimmed()).value_or(0)));
+    return int(RoundHalfEven(typedValue(box->text()).value_or(0)));
 }
 
 int checkValue(const QCheckBox* box)
@@ -105,8 +111,10 @@ QColor screenColour(quint32 number)
 
 void setNumbersOnly(QComboBox* box, bool decimals)
 {
-    const QString pattern = decimals ? QStringLiteral("\\d{0,3}([.,]\\d{0,2})?") : QStringLiteral("\\d{0,3}");
-    box->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), box));
+    // The desktop's digits and decimal mark too (Arabic-Indic), as the one reader takes them.
+    const QString pattern = decimals ? QStringLiteral("\\d{0,3}([.,\\x{066B}]\\d{0,2})?") : QStringLiteral("\\d{0,3}");
+    box->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(pattern, QRegularExpression::UseUnicodePropertiesOption), box));
 }
 
 } // namespace
@@ -662,7 +670,7 @@ void frmPrint::Setprintsettings(const PrintSettings& v, int intShowNotes)
 
 bool frmPrint::fontSizeAccepted(QComboBox* box)
 {
-    const std::optional<double> size = ReadNumber(box->currentText().trimmed());
+    const std::optional<double> size = typedValue(box->currentText());
     if (size && *size > 0)
         return true;
     MsgBox(QStringLiteral("The font size must be a number greater than 0."), Prompt::Buttons::Ok,
@@ -746,7 +754,7 @@ int frmPrint::GetGenerationNumber() const
 
 double frmPrint::GetMargin()
 {
-    const double scale = PageScaleForMargin(cboMargin->currentText());
+    const double scale = PageScaleForMargin(QString::number(boxWhole(cboMargin, 5)));
     DisplayMarginPreview();
     return scale;
 }
@@ -761,7 +769,7 @@ QString frmPrint::GetBracketStyle(const QString& cboBracketChoice) const
 
 void frmPrint::DisplayMarginPreview()
 {
-    const int m = int(ReadNumber(cboMargin->currentText().trimmed()).value_or(5));
+    const int m = boxWhole(cboMargin, 5);
     const double share = std::max(0, 100 - 2 * m) / 100.0;
     const QRect paper = picCertBackdrop->geometry();
     const int w = int(RoundHalfEven(paper.width() * share));

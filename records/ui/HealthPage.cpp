@@ -423,8 +423,8 @@ void HealthPage::lstWeight_MouseUp()
         // instead of storing it with the sign dropped.
         const PoundsAndOunces split = SplitPounds(weighing.weight).value_or(PoundsAndOunces{});
         const QString sign = split.negative ? QStringLiteral("-") : QString();
-        w->txtPounds->setText((split.pounds != 0 ? sign : QString()) + QString::number(split.pounds));
-        w->txtOunces->setText((split.ounces != 0 ? sign : QString()) + QString::number(split.ounces));
+        w->txtPounds->setText(LocaleNumberText((split.pounds != 0 ? sign : QString()) + QString::number(split.pounds), QLocale()));
+        w->txtOunces->setText(LocaleNumberText((split.ounces != 0 ? sign : QString()) + QString::number(split.ounces), QLocale()));
     }
     w->shownRow.take();
 }

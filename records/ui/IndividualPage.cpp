@@ -8,6 +8,7 @@
 #include "core/Errors.h"
 #include "core/HeldAnimal.h"
 #include "core/Logs.h"
+#include "core/Numbers.h"
 #include "core/Platform.h"
 #include "core/Prompt.h"
 #include "core/TextUtils.h"
@@ -126,7 +127,7 @@ IndividualPage::IndividualPage(QWidget* parent) : TreePage(QStringLiteral("fmeIn
         ShowFocusFrame(imgCavy[i]);
         PlaceControl(imgCavy[i], ControlName(QStringLiteral("imgCavy"), i));
         if (i > 0) {
-            lblpicNum[i] = new QLabel(i == 1 ? QStringLiteral("Pedigree") : QString::number(i - 1), this);
+            lblpicNum[i] = new QLabel(i == 1 ? QStringLiteral("Pedigree") : CountText(i - 1), this);
             lblpicNum[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
             PlaceControl(lblpicNum[i], ControlName(QStringLiteral("lblpicNum"), i));
             m_thumbSizes[i] = imgCavy[i]->size();

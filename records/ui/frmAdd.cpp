@@ -1,5 +1,6 @@
 #include "records/ui/frmAdd.h"
 
+#include "core/ui/CutTexts.h"
 #include "core/Animal.h"
 #include "core/AppEvents.h"
 #include "core/AppState.h"
@@ -276,7 +277,7 @@ void frmAdd::buildDetailsFrame()
     cboSex->setEditable(true);
     cboSex->setInsertPolicy(QComboBox::NoInsert);
     cboSex->setToolTip(QStringLiteral("Choose your animal's sex"));
-    cboSex->installEventFilter(this);
+    warnOnTyping(cboSex, QStringLiteral("You must not type the sex in this box - choose a sex from the list"));
 
     Label3 = label(Frame1, QStringLiteral("Label3"), QStringLiteral("Breed:"), 120, 750, 1050);
     cboBreed = listBox(Frame1, QStringLiteral("cboBreed"), 1200, 720, 3000,
@@ -307,8 +308,10 @@ void frmAdd::buildDetailsFrame()
     cmdMakeMother = button(Frame1, QStringLiteral("cmdMakeMother"), QStringLiteral("Create"), 4740, 2265, 900, createTip);
     cboFather->fill = [this] { fillParentList(cboFather, QStringLiteral("male"), optFatherCStock); };
     cboMother->fill = [this] { fillParentList(cboMother, QStringLiteral("female"), optMotherCStock); };
-    cboFather->installEventFilter(this);
-    cboMother->installEventFilter(this);
+    const QString parentWarning = QStringLiteral(
+        "You must not type names in this box - If a name isn't on the list then create a parent record first");
+    warnOnTyping(cboFather, parentWarning);
+    warnOnTyping(cboMother, parentWarning);
     connect(cmdMakeFather, &QPushButton::clicked, this, [this] { MakeParent(QStringLiteral("Father")); });
     connect(cmdMakeMother, &QPushButton::clicked, this, [this] { MakeParent(QStringLiteral("Mother")); });
 
@@ -332,6 +335,7 @@ void frmAdd::buildEstimateFrame()
         txtAge << age;
         labels << label(fmeEstimate, names.at(i), captions.at(i), 465 + i * 750, 150, 330);
         connect(age, &QLineEdit::textChanged, this, [this, i] { txtAge_Change(i); });
+        connect(age, &QLineEdit::editingFinished, this, &frmAdd::txtAge_Left);
     }
     Label5 = labels.at(0);
     lblMonths = labels.at(1);
@@ -546,7 +550,7 @@ void frmAdd::OptUpdate_Click(int index)
         txtName->hide();
         cmdDelete->show();
         setWindowTitle(kEditCaption);
-        lblAddTitle->setText(currentAnimalName());
+        SetNameCaption(lblAddTitle, QString(), currentAnimalName());
     } else {
         saveAsEdit = false;
         txtName->clear();
@@ -579,7 +583,7 @@ void frmAdd::searchList_Click()
     Animal animal;
     animal.SetCurrentAnimal(text);
     txtName->setText(animal.name);
-    lblAddTitle->setText(animal.name);
+    SetNameCaption(lblAddTitle, QString(), animal.name);
     oldName = animal.name;
     m_loadedId = animal.name.isEmpty() ? 0 : animal.ID;
     ShowAnimalOnForm(this, animal);
@@ -604,19 +608,18 @@ void frmAdd::fillParentList(SelfFillingComboBox* box, const QString& sex, const 
 
 // ---- Controls --------------------------------------------------------------------------------
 
+void frmAdd::warnOnTyping(QComboBox* box, const QString& warning)
+{
+    // A warning only: the typed or pasted text still goes in.
+    WarnOnTyping(box, [warning] {
+        MsgBox(warning, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Warning"));
+    });
+}
+
 bool frmAdd::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && (watched == cboFather || watched == cboMother || watched == cboSex)) {
-        if (TypesCharacter(static_cast<QKeyEvent*>(event))) {
-            // A warning only: the key still reaches the box.
-            MsgBox(watched == cboSex
-                       ? QStringLiteral("You must not type the sex in this box - choose a sex from the list")
-                       : QStringLiteral("You must not type names in this box - If a name isn't on the list then "
-                                        "create a parent record first"),
-                   Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Warning"));
-        }
-    } else if (event->type() == QEvent::MouseButtonPress &&
-               (watched == txtDOB || watched == txtDateSold || watched == txtDateDeceased)) {
+    if (event->type() == QEvent::MouseButtonPress &&
+        (watched == txtDOB || watched == txtDateSold || watched == txtDateDeceased)) {
         auto* box = static_cast<QLineEdit*>(watched);
         if (box->text() == kUnknown)
             box->clear();
@@ -882,9 +885,21 @@ void frmAdd::txtAge_Change(int index)
         changed->setText(QStringLiteral("0")); // which comes back here with the new text
         return;
     }
-    const std::optional<QDate> dob =
+    const AgeEstimate estimate =
         EstimateDOB(txtAge[0]->text(), txtAge[1]->text(), txtAge[2]->text(), app().clock().today());
-    txtDOB->setText(dob ? FormatShortDate(*dob) : QString());
+    txtDOB->setText(estimate.dob ? FormatShortDate(*estimate.dob) : QString());
+}
+
+void frmAdd::txtAge_Left()
+{
+    // Said once the user leaves the box, not at each key ("-" on the way to "-3" is not yet wrong).
+    const AgeEstimate estimate =
+        EstimateDOB(txtAge[0]->text(), txtAge[1]->text(), txtAge[2]->text(), app().clock().today());
+    if (!estimate.problem.isEmpty() && !m_ageProblemShown) {
+        m_ageProblemShown = true;
+        MsgBox(estimate.problem, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Estimate"));
+        m_ageProblemShown = false;
+    }
 }
 
 void frmAdd::cmdAddPhoto_Click()
@@ -966,8 +981,8 @@ bool frmAdd::takeLoadedAnimal()
         if (txtName->text() == oldName)
             txtName->setText(name);
     }
-    if (lblAddTitle->text() == oldName)
-        lblAddTitle->setText(name);
+    if (WholeText(lblAddTitle) == oldName)
+        SetNameCaption(lblAddTitle, QString(), name);
     if (CurrentAnimalOnClose == oldName)
         CurrentAnimalOnClose = name;
     oldName = name;

@@ -142,6 +142,7 @@ public:
     void cmdEstimate_Click();
     // Any change of an age box writes the estimated date of birth.
     void txtAge_Change(int index);
+    void txtAge_Left();
     // Opens the picture manager for the record loaded for editing, else for the current animal.
     void cmdAddPhoto_Click();
 
@@ -166,6 +167,8 @@ private:
     // The name box's list: the whole herd, or the current stock when its box is ticked.
     void fillNameList();
     void fillParentList(SelfFillingComboBox* box, const QString& sex, const QCheckBox* currentStock);
+    // Typing or pasting into a box whose value is picked from its list draws the warning.
+    void warnOnTyping(QComboBox* box, const QString& warning);
     void chkSold_Click();
     void chkDeceased_Click();
     // Shows the editor's animal on the main window again after the close.
@@ -203,4 +206,5 @@ private:
     qint64 m_loadedId = 0;     // the record loaded for editing (oldName), by its tree id; 0 when none
     bool m_unloading = false;
     bool m_centred = false;
+    bool m_ageProblemShown = false; // the age box's message is open: leaving the box again says nothing
 };

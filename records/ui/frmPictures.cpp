@@ -5,6 +5,7 @@
 #include "core/DataFile.h"
 #include "core/Errors.h"
 #include "core/HeldAnimal.h"
+#include "core/Numbers.h"
 #include "core/Prompt.h"
 #include "core/ScreenPicture.h"
 #include "core/TextUtils.h"
@@ -61,7 +62,7 @@ frmPictures::frmPictures()
     for (int i = 1; i <= 8; ++i) {
         const int left = i <= 4 ? (i == 1 ? 225 : 210) : 1035;
         const int top = i <= 4 ? tops1[i - 1] : tops2[i - 5];
-        optPicture[i] = named(new QRadioButton(QString::number(i)), QStringLiteral("optPicture(%1)").arg(i), this, left,
+        optPicture[i] = named(new QRadioButton(CountText(i)), QStringLiteral("optPicture(%1)").arg(i), this, left,
                               top, 435, 210);
     }
     for (int i = 0; i <= 8; ++i) {
@@ -170,7 +171,7 @@ void frmPictures::loadSettings()
 void frmPictures::optPicture_Click(int index)
 {
     selectedSlot = index;
-    const QString number = QString::number(index);
+    const QString number = CountText(index);
     cmdPicture->setText(index == 0 ? QStringLiteral("Change main picture ") : QStringLiteral("Change picture ") + number);
     cmdDeletePic->setText(index == 0 ? QStringLiteral("Remove main picture ")
                                      : QStringLiteral("Remove picture ") + number);

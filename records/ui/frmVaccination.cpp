@@ -230,9 +230,9 @@ void frmVaccination::ChooseSelect(bool selectValue)
         searchList->item(i)->setCheckState(selectValue ? Qt::Checked : Qt::Unchecked);
 }
 
-std::optional<double> frmVaccination::scheduleStep() const
+TypedNumber frmVaccination::scheduleStep() const
 {
-    return ReadNumber(txtVacSchedule->text().trimmed());
+    return ReadTypedNumber(txtVacSchedule->text(), ScheduleStepBox());
 }
 
 bool frmVaccination::Validate()
@@ -245,9 +245,9 @@ bool frmVaccination::Validate()
         message += QStringLiteral("Please enter the treatment date in a valid format");
     if (!m_editMode) {
         // A step below 1 day would never reach the end date; a missing end date cannot be reached.
-        if (const auto step = scheduleStep()) {
-            if (*step < 1 || std::floor(*step) != *step)
-                message += QStringLiteral("\r\nPlease enter the schedule in whole days of 1 or more");
+        if (const TypedNumber step = scheduleStep(); !step.empty) {
+            if (!step.value)
+                message += QStringLiteral("\r\n") + step.problem;
             const QDate end = ParseShortDate(txtVacsSchedulePeriod->text());
             if (!end.isValid() || (due.isValid() && end < due))
                 message += QStringLiteral("\r\nPlease enter the schedule end date in a valid format, on or after the "
@@ -272,43 +272,36 @@ void frmVaccination::cmdSave_Click()
 {
     if (!Validate())
         return;
-    const bool done = chkDone->isChecked();
-    const QDate today = app().clock().today();
     const QDate due = ParseShortDate(txtVacsDate->text());
-    const auto step = scheduleStep();
+    const TypedNumber step = scheduleStep();
     QList<QDate> dates{due};
     QString treatment = cboVaccination->currentText();
-    if (step)
-        dates = ScheduleDates(due, int(*step), ParseShortDate(txtVacsSchedulePeriod->text()));
+    if (step.value)
+        dates = ScheduleDates(due, int(*step.value), ParseShortDate(txtVacsSchedulePeriod->text()));
     else
         treatment = treatment.trimmed();
 
     const auto animals = tickedAnimals();
     if (!animals)
         return;
-    QList<NewTreatmentRow> rows;
-    QStringList log;
-    for (const QDate& d : dates) {
-        // Typed dates are logged as typed, scheduled ones in the short date format.
-        const QString dateText = step ? FormatShortDate(d) : txtVacsDate->text();
-        // "Done" speaks for the doses already due; later ones stay due and remind.
-        const bool rowDone = done && (!step || d <= today);
-        const QString doneText = rowDone ? QStringLiteral("y") : QStringLiteral("n");
-        for (const HeldAnimal& animal : *animals) {
-            rows << NewTreatmentRow{d, animal.storedName, treatment, rowDone};
-            log << QStringLiteral("Save Treatment: ") + DecodeQuote(animal.storedName) +
-                       QStringLiteral(" - DueDate - ") + dateText + QLatin1Char(' ') + EncodeQuote(treatment) +
-                       QStringLiteral(" - Done: ") + doneText;
-        }
-    }
+    const qint64 doses = qint64(dates.size()) * animals->size();
+    if (doses > kScheduleDosesAsked &&
+        MsgBox(QStringLiteral("This schedule makes ") + CountText(doses) +
+                   QStringLiteral(" treatment records. Do you want to save them all?"),
+               Prompt::Buttons::YesNo, Prompt::Icon::Question, QStringLiteral("Schedule")) != Prompt::Answer::Yes)
+        return;
+    QStringList names;
+    for (const HeldAnimal& animal : *animals)
+        names << animal.storedName;
+    // Typed dates are logged as typed, scheduled ones in the short date format.
+    const NewTreatments planned = PlanTreatments(dates, names, treatment, chkDone->isChecked(), step.value.has_value(),
+                                                 txtVacsDate->text(), app().clock().today());
     try {
-        AddTreatments(rows);
+        SaveTreatments(planned);
     } catch (const AppError& e) {
         ReportError(e, QStringLiteral("Save Treatment error "), QStringLiteral("Error"));
         return;
     }
-    for (const QString& line : log)
-        WriteSaveLog(line);
     UnloadForm(this);
     ShowTreeTab(QStringLiteral("Health"));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/HeldAnimal.h"
+#include "core/Numbers.h"
 #include "core/ui/Form.h"
 #include "core/ui/ShownRow.h"
 #include "records/ui/SelfFillingComboBox.h"
@@ -67,7 +68,7 @@ private:
     // them was deleted while the editor was open.
     std::optional<QList<HeldAnimal>> tickedAnimals() const;
     // The schedule's step when its box holds a number; nullopt for no schedule.
-    std::optional<double> scheduleStep() const;
+    TypedNumber scheduleStep() const;
     void finish();
 
     bool m_editMode = false;

@@ -18,9 +18,9 @@
 #include "records/ui/HealthPage.h"
 #include "records/Weights.h"
 
+#include <limits>
+
 namespace {
-// Whole pounds are read back as 16-bit numbers.
-constexpr double kMostPounds = 32767;
 const QString kNoAnimalForWeight = QStringLiteral("Please choose an animal from the Search list to add a weight entry for.");
 } // namespace
 
@@ -109,30 +109,24 @@ void frmWeight::showPounds(bool show)
 
 bool frmWeight::Validate()
 {
-    const QString word = app().currentUser ? app().currentUser->Animaltype : QString();
     // Each failing weight box replaces the message, so only the last one's text shows; the date
-    // line follows it. All three boxes are checked whatever the unit.
-    // A negative weight is no number of a weight: stored, its sign would mix with the ounces.
-    const auto weightNumber = [](const QLineEdit* box) {
-        const auto value = ReadNumber(box->text());
-        return value && *value >= 0 ? value : std::nullopt;
-    };
+    // line follows it. All three boxes are checked whatever the unit. A negative weight is refused:
+    // stored, its sign would mix with the ounces.
     QString m;
     if (txtWeight->text().isEmpty())
         txtWeight->setText(QStringLiteral("0"));
-    else if (!weightNumber(txtWeight))
-        m = word + QStringLiteral("'s weight must be a number\r\n");
-    if (txtPounds->text().isEmpty()) {
+    else if (const TypedNumber weight = ReadTypedNumber(txtWeight->text(), WeightBox()); !weight.value)
+        m = weight.problem + QStringLiteral("\r\n");
+    if (txtPounds->text().isEmpty())
         txtPounds->setText(QStringLiteral("0"));
-    } else if (const auto pounds = weightNumber(txtPounds); !pounds) {
-        m = word + QStringLiteral("'s pound weight must be a number\r\n");
-    } else if (*pounds > kMostPounds) {
-        m = word + QStringLiteral("'s pound weight must not be more than 32,767\r\n");
-    }
+    else if (const TypedNumber pounds = ReadTypedNumber(txtPounds->text(), PoundsBox()); !pounds.value)
+        m = pounds.problem + QStringLiteral("\r\n");
     if (!txtOunces->text().isEmpty()) {
-        const auto ounces = weightNumber(txtOunces);
+        NumberBox anyOunces = OuncesBox();
+        anyOunces.most = std::numeric_limits<double>::max(); // more than 15 has words of its own
+        const auto ounces = ReadTypedNumber(txtOunces->text(), anyOunces).value;
         if (!ounces)
-            m = word + QStringLiteral("'s ounce weight must be a number\r\n");
+            m = NumberBoxTakes(OuncesBox()) + QStringLiteral("\r\n");
         else if (RoundHalfEven(*ounces) > 15)
             m = QStringLiteral("More than 15 ounces entered (16oz = 1 lb). Convert extra ounces to pounds\r\n");
         else if (RoundHalfEven(*ounces) == 0)
@@ -150,7 +144,7 @@ QString frmWeight::weightToStore() const
 {
     if (IsPoundsUnit(m_unit))
         return PoundsWeightText(txtPounds->text(), txtOunces->text());
-    return WeightText(ReadNumber(txtWeight->text()).value_or(0));
+    return WeightText(ReadTypedNumber(txtWeight->text(), WeightBox()).value.value_or(0));
 }
 
 bool frmWeight::takePresentName(bool refuseDeleted)

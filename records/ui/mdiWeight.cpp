@@ -1,5 +1,6 @@
 #include "records/ui/mdiWeight.h"
 
+#include "core/ui/CutTexts.h"
 #include "core/Platform.h"
 #include "core/ui/PlatformUi.h"
 
@@ -56,7 +57,7 @@ FrmWeightGraph* mdiWeight::addGraph(const QString& title)
     graph->setWindowTitle(title);
     QMdiSubWindow* sub = area->addSubWindow(graph);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWindowTitle(title);
+    SetNameTitle(sub, title); // litter mates' names differ at their ends
     sub->show();
     area->tileSubWindows();
     return graph;

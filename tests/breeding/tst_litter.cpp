@@ -16,8 +16,6 @@ private Q_SLOTS:
     void cleanup();
     void counts_data();
     void counts();
-    void countsAboveTheLimit_data();
-    void countsAboveTheLimit();
     void defaultName();
     void youngRecords();
     void takenNamesAndFailedSaves();
@@ -75,50 +73,39 @@ void tst_Litter::cleanup()
     m_env.reset();
 }
 
+// A count is a whole number in the desktop's digits, read alike by the check and by the litter.
 void tst_Litter::counts_data()
 {
+    QTest::addColumn<QString>("desktop");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("count");
-    QTest::newRow("empty") << "" << 0;
-    QTest::newRow("whole") << "3" << 3;
-    QTest::newRow("2.6 rounds up") << "2.6" << 3;
-    QTest::newRow("2.5 to even") << "2.5" << 2;
-    QTest::newRow("3.5 to even") << "3.5" << 4;
-    QTest::newRow("leading number") << " 2 kits" << 2;
-    QTest::newRow("no number") << "kits" << 0;
-    QTest::newRow("negative") << "-2" << 0;
+    QTest::addColumn<int>("count"); // -1: refused
+    QTest::newRow("empty") << "en_GB" << "" << 0;
+    QTest::newRow("whole") << "en_GB" << " 3 " << 3;
+    QTest::newRow("at the limit") << "en_GB" << "32767" << 32767;
+    QTest::newRow("Arabic-Indic") << "ar_EG" << QString::fromUtf8("٣") << 3;
+    QTest::newRow("Arabic-Indic on en_GB") << "en_GB" << QString::fromUtf8("١٢") << 12;
+    QTest::newRow("German decimal") << "de_DE" << "2,6" << -1;
+    QTest::newRow("decimal") << "en_GB" << "2.5" << -1;
+    QTest::newRow("exponent") << "en_GB" << "1e9" << -1;
+    QTest::newRow("past the limit") << "en_GB" << "32768" << -1;
+    QTest::newRow("past 2^32") << "en_GB" << "99999999999" << -1;
+    QTest::newRow("with a word") << "en_GB" << "3 kits" << -1;
+    QTest::newRow("no number") << "en_GB" << "kits" << -1;
+    QTest::newRow("negative") << "en_GB" << "-2" << -1;
 }
 
 void tst_Litter::counts()
 {
+    QFETCH(QString, desktop);
     QFETCH(QString, text);
     QFETCH(int, count);
-    QCOMPARE(LitterCount(text), count);
-}
-
-void tst_Litter::countsAboveTheLimit_data()
-{
-    QTest::addColumn<QString>("males");
-    QTest::addColumn<QString>("females");
-    QTest::addColumn<QString>("undefined");
-    QTest::addColumn<QString>("message");
-    const QString bucks = QStringLiteral("Please enter no more than 32,767 Bucks born.\r\n");
-    const QString does = QStringLiteral("Please enter no more than 32,767 Does born.\r\n");
-    const QString others = QStringLiteral("Please enter no more than 32,767 young of undefined sex born.\r\n");
-    QTest::newRow("at the limit") << "32767" << "32767.4" << "32767" << "";
-    QTest::newRow("one past") << "32768" << "" << "" << bucks;
-    QTest::newRow("rounds past") << "" << "32767.5" << "" << does;
-    QTest::newRow("past 2^31") << "2147483648" << "99999999999" << "40000 kits" << bucks + does + others;
-    QTest::newRow("no number, negative") << "many" << "-40000" << "" << "";
-}
-
-void tst_Litter::countsAboveTheLimit()
-{
-    QFETCH(QString, males);
-    QFETCH(QString, females);
-    QFETCH(QString, undefined);
-    QFETCH(QString, message);
-    QCOMPARE(LitterCountProblems(birth(males, females, undefined), "Buck", "Doe"), message);
+    const DesktopLocale desktopLocale(desktop);
+    QCOMPARE(LitterCount(text), std::max(count, 0));
+    const QString problem = ReadLitterCount(text, "Bucks").problem;
+    QCOMPARE(problem.isEmpty(), count >= 0);
+    if (count < 0)
+        QCOMPARE(problem, QLocale().toString(32767).prepend("The box \"Bucks\" takes a whole number from " +
+                                                             QLocale().toString(0) + " to ") + ".");
 }
 
 void tst_Litter::defaultName()
@@ -140,8 +127,8 @@ void tst_Litter::youngRecords()
                           "2013-4-7 Bella_Rex Undefined(1)|undefined|Lop|Rex|Bella|2013-04-07|-1|-1|0|0|Unknown"}));
     QVERIFY(m_env->prompt().shown.isEmpty());
 
-    // "2.6" makes three; no counts make none.
-    QCOMPARE(MakeLitterRecords(birth("2.6", ""), "Second").created, 3);
+    // "3" makes three; no counts make none.
+    QCOMPARE(MakeLitterRecords(birth("3", ""), "Second").created, 3);
     QCOMPARE(MakeLitterRecords(birth("", ""), "Third").created, 0);
     QCOMPARE(ColumnValues("SELECT COUNT(*) FROM tree"), QStringList{"7"});
 }

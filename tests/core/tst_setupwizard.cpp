@@ -86,8 +86,9 @@ void tst_SetupWizard::dayCounts_data()
     QTest::newRow("no numbers") << "abc" << "" << "71" << "0";
     QTest::newRow("whole numbers") << "31" << "14" << "31" << "14";
     QTest::newRow("blanks around") << " 63 " << " 7" << "63" << "7";
-    QTest::newRow("halves to even") << "30.5" << "31.5" << "30" << "32";
-    QTest::newRow("exponent") << "1e2" << "0" << "100" << "0";
+    QTest::newRow("part days") << "30.5" << "31.5" << "71" << "0";
+    QTest::newRow("exponent") << "1e2" << "0" << "71" << "0";
+    QTest::newRow("Arabic-Indic") << QString::fromUtf8("٦٣") << QString::fromUtf8("٧") << "63" << "7";
     QTest::newRow("negative") << "-5" << "-1" << "71" << "0";
     QTest::newRow("beyond 16 bits") << "40000" << "32767" << "71" << "32767";
 }
@@ -99,6 +100,14 @@ void tst_SetupWizard::dayCounts()
     SetupValues v;
     v.gestation = gestation;
     v.tag = tag;
+    // A box that does not read is said before the defaults fill in; an empty one takes its default.
+    const QString takes = " takes a whole number from 0 to 32,767.\r\n";
+    QString problems;
+    if (!v.gestation.trimmed().isEmpty() && !DayCount(v.gestation))
+        problems += "The box \"Gestation Period\"" + takes;
+    if (!v.tag.trimmed().isEmpty() && !DayCount(v.tag))
+        problems += "The box \"Band / Tag\"" + takes;
+    QCOMPARE(DayCountProblems(v), problems);
     FillDefaultSettings(v);
     QTEST(v.gestation, "gestationAfter");
     QTEST(v.tag, "tagAfter");

@@ -146,6 +146,12 @@ void tst_Finance::money_data()
     QTest::newRow("point under comma decimals") << "de_DE" << "12.5" << 12.5;
     QTest::newRow("not a number") << "en_GB" << "twelve" << -1.0;
     QTest::newRow("sign alone") << "en_GB" << "£" << -1.0;
+    QTest::newRow("blank after the sign") << "en_GB" << "£ 12.50" << 12.5;
+    QTest::newRow("blank inside") << "en_GB" << "12 50" << -1.0;
+    QTest::newRow("blank between digits") << "en_GB" << "1 5" << -1.0;
+    QTest::newRow("blank where the desktop groups with one") << "fr_FR" << "1 234,5" << 1234.5;
+    QTest::newRow("Arabic-Indic") << "ar_EG" << QString::fromUtf8("١٢٫٥") << 12.5;
+    QTest::newRow("five decimals, rounded when stored") << "en_GB" << "1.23456" << 1.23456;
 }
 
 void tst_Finance::money()
@@ -165,7 +171,7 @@ void tst_Finance::checks()
     QCOMPARE(FinanceFirstProblems(empty), QStringLiteral("Please enter date in a valid format.\r\n"
                                                          "Please choose a name to add the record to.\r\n"
                                                          "Please enter some details.\r\n"
-                                                         "Please enter a numeric money amount.\r\n"));
+                                                         "The box \"Amount\" takes a number from 0 to 922,337,203,685,477.\r\n"));
     QCOMPARE(FinanceSecondProblems(empty), QStringLiteral("Please choose a name from the list.\r\n"
                                                           "Please enter the expense date in a valid format.\r\n"
                                                           "Please enter an expense description.\r\n"
@@ -191,8 +197,8 @@ void tst_Finance::typedAmounts_data()
     QTest::newRow("the limit") << "922337203685477" << "";
     QTest::newRow("past the limit") << "922337203685478" << range;
     QTest::newRow("twenty digits") << "12345678901234567890" << range;
-    QTest::newRow("1e300") << "1e300" << range;
-    QTest::newRow("negative and huge") << "-1e300" << range;
+    QTest::newRow("exponent") << "1e300" << "The box \"Amount\" takes a number from 0 to 922,337,203,685,477.\r\n";
+    QTest::newRow("nineteen nines") << "-9999999999999999999" << range;
 }
 
 void tst_Finance::typedAmounts()

@@ -181,28 +181,38 @@ void tst_AnimalEditor::ageEstimate_data()
 {
     QTest::addColumn<QStringList>("age");
     QTest::addColumn<int>("daysBack"); // -1 for no date
-    QTest::newRow("1 yr 6 mth") << QStringList{"1", "6", "0"} << 545;
-    QTest::newRow("2 weeks") << QStringList{"0", "0", "2"} << 14;
-    QTest::newRow("89 years fits") << QStringList{"89", "0", "0"} << 32485;
-    QTest::newRow("89 years 10 months overflows") << QStringList{"89", "10", "0"} << -1;
-    QTest::newRow("one part alone overflows") << QStringList{"0", "0", "4682"} << -1;
-    QTest::newRow("negative week is ahead") << QStringList{"0", "0", "-1"} << -7;
-    QTest::newRow("letter") << QStringList{"1", "x", "0"} << -1;
-    QTest::newRow("fraction") << QStringList{"1.5", "0", "0"} << -1;
-    QTest::newRow("out of 16 bits") << QStringList{"40000", "0", "0"} << -1;
+    QTest::addColumn<QString>("problem");
+    const QString years = "The box \"Years\" takes a whole number from 0 to 89.";
+    const QString weeks = "The box \"Weeks\" takes a whole number from 0 to 4,681.";
+    const QString tooOld = "The age is more than 32,767 days: please enter a date of birth instead.";
+    QTest::newRow("1 yr 6 mth") << QStringList{"1", "6", "0"} << 545 << "";
+    QTest::newRow("2 weeks") << QStringList{"0", "0", "2"} << 14 << "";
+    QTest::newRow("empty boxes") << QStringList{"", " ", "2"} << 14 << "";
+    QTest::newRow("Arabic-Indic") << QStringList{QString::fromUtf8("٣"), "0", "0"} << 1095 << "";
+    QTest::newRow("89 years fits") << QStringList{"89", "0", "0"} << 32485 << "";
+    QTest::newRow("89 years 10 months overflows") << QStringList{"89", "10", "0"} << -1 << tooOld;
+    QTest::newRow("one part alone overflows") << QStringList{"0", "0", "4682"} << -1 << weeks;
+    QTest::newRow("negative years") << QStringList{"-3", "0", "0"} << -1 << years;
+    QTest::newRow("negative week") << QStringList{"0", "0", "-1"} << -1 << weeks;
+    QTest::newRow("letter") << QStringList{"1", "x", "0"} << -1
+                            << "The box \"Months\" takes a whole number from 0 to 1,092.";
+    QTest::newRow("fraction") << QStringList{"1.5", "0", "0"} << -1 << years;
+    QTest::newRow("out of 16 bits") << QStringList{"40000", "0", "0"} << -1 << years;
 }
 
 void tst_AnimalEditor::ageEstimate()
 {
     QFETCH(QStringList, age);
     QFETCH(int, daysBack);
+    QFETCH(QString, problem);
     const QDate today(2026, 12, 14);
-    const std::optional<QDate> dob = EstimateDOB(age[0], age[1], age[2], today);
+    const AgeEstimate estimate = EstimateDOB(age[0], age[1], age[2], today);
+    QCOMPARE(estimate.problem, problem);
     if (daysBack == -1) {
-        QVERIFY(!dob);
+        QVERIFY(!estimate.dob);
     } else {
-        QVERIFY(dob);
-        QCOMPARE(*dob, today.addDays(-daysBack));
+        QVERIFY(estimate.dob);
+        QCOMPARE(*estimate.dob, today.addDays(-daysBack));
     }
 }
 

@@ -111,7 +111,13 @@ inline void TypeInto(QWidget* box, const QString& text)
     if (auto* line = qobject_cast<QLineEdit*>(box))
         line->selectAll();
     QTest::keyClick(box, Qt::Key_Delete);
-    QTest::keyClicks(box, text);
+    for (const QChar c : text) {
+        // A key the test keyboard has no name for (an Arabic-Indic digit) comes as its text alone.
+        if (c.unicode() < 0x80)
+            QTest::keyClick(box, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 // The texts of a list's rows, top to bottom.

@@ -4,6 +4,7 @@
 #include "support/RecordingOpener.h"
 #include "support/ScriptedPrompt.h"
 
+#include <QLocale>
 #include <QTemporaryDir>
 
 // A fresh program state in its own temporary home: HOME and the XDG folders point inside it, the
@@ -30,3 +31,15 @@ private:
 
 // Sets HOME and the XDG variables to folders inside root (used by TestEnv and by process tests).
 void PointUserFoldersAt(const QString& root);
+
+// The desktop's locale ("ar_EG") for one scope: the default locale comes back when it ends.
+class DesktopLocale {
+public:
+    explicit DesktopLocale(const QString& name) { QLocale::setDefault(QLocale(name)); }
+    ~DesktopLocale() { QLocale::setDefault(m_before); }
+    DesktopLocale(const DesktopLocale&) = delete;
+    DesktopLocale& operator=(const DesktopLocale&) = delete;
+
+private:
+    QLocale m_before;
+};

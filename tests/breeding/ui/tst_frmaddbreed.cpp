@@ -6,6 +6,7 @@
 #include "core/User.h"
 #include "mainwindow/ui/frmTree.h"
 #include "records/ui/SelfFillingComboBox.h"
+#include "support/RecordLists.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
 #include "support/ModalDriver.h"
@@ -68,11 +69,7 @@ QStringList logLines()
 
 void type(QWidget* box, const QString& text)
 {
-    if (auto* combo = qobject_cast<QComboBox*>(box))
-        box = combo->lineEdit();
-    static_cast<QLineEdit*>(box)->selectAll();
-    QTest::keyClick(box, Qt::Key_Delete);
-    QTest::keyClicks(box, text);
+    TypeInto(box, text);
 }
 
 frmAddBreed* openNew()
@@ -135,6 +132,8 @@ private Q_SLOTS:
     void litterIsWrittenWholeOrNotAtAll();
     void largeLitterShowsProgress();
     void countAboveTheLimitIsNamed();
+    void countsReadOnce_data();
+    void countsReadOnce();
     void parentListsFillOnDropDown();
     void textsFitAndSizeIsFixed();
 
@@ -159,7 +158,7 @@ void tst_frmAddBreed::addFromMenuWithDateBornOnly()
     type(w->txtBoarNum, "3");
     type(w->txtSowNum, "two");
     QTest::mouseClick(w->cmdSave, Qt::LeftButton);
-    QCOMPARE(herd.env.prompt().messages(), QStringList{"Incomplete record.|\rDoe's born must be a numeric value"});
+    QCOMPARE(herd.env.prompt().messages(), QStringList{"Incomplete record.|\rThe box \"Does\" takes a whole number from 0 to 32,767."});
     QCOMPARE(w->txtMated->text(), QStringLiteral("07/03/2013")); // filled although the check failed
     QVERIFY(matings().isEmpty());
     QVERIFY(frmAddBreed::loaded() == w && w->isVisible());
@@ -504,7 +503,7 @@ void tst_frmAddBreed::countAboveTheLimitIsNamed()
     frmAddBreed* w = newBirth("40000", "2");
     QVERIFY(w);
     QTest::mouseClick(w->cmdMakeLitter, Qt::LeftButton);
-    QCOMPARE(herd.env.prompt().messages(), QStringList{"Error|Please enter no more than 32,767 Bucks born.\r\n"});
+    QCOMPARE(herd.env.prompt().messages(), QStringList{"Incomplete record.|\rThe box \"Bucks\" takes a whole number from 0 to 32,767."});
     QCOMPARE(herd.env.prompt().shown.last().box.icon, Prompt::Icon::Exclamation);
     QVERIFY(matings().isEmpty());
     QCOMPARE(ColumnValues("SELECT COUNT(*) FROM tree"), QStringList{"0"});
@@ -518,6 +517,47 @@ void tst_frmAddBreed::countAboveTheLimitIsNamed()
     QCOMPARE(herd.env.prompt().messages().last(),
              QStringLiteral("Brevalon|3 records created. When you are ready to give your babies names you can access "
                             "these records from the Births page."));
+}
+
+// The count the mating stores is the count of young made, on every desktop; a count that does not
+// read is refused before anything is written.
+void tst_frmAddBreed::countsReadOnce_data()
+{
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<QString>("males");
+    QTest::addColumn<int>("young"); // -1: refused
+    QTest::newRow("Arabic-Indic") << "ar_EG" << QString::fromUtf8("٣") << 3;
+    QTest::newRow("German decimal") << "de_DE" << "2,6" << -1;
+    QTest::newRow("exponent") << "en_GB" << "1e9" << -1;
+    QTest::newRow("past 2^32") << "en_GB" << "99999999999" << -1;
+    QTest::newRow("with a word") << "en_GB" << "3 kits" << -1;
+}
+
+void tst_frmAddBreed::countsReadOnce()
+{
+    QFETCH(QString, desktop);
+    QFETCH(QString, males);
+    QFETCH(int, young);
+    const DesktopLocale desktopLocale(desktop);
+    Herd herd;
+    frmAddBreed* w = newBirth(males, "");
+    QVERIFY(w);
+    herd.env.prompt().answerInput("Spring");
+    QTest::mouseClick(w->cmdMakeLitter, Qt::LeftButton);
+    if (young < 0) {
+        QCOMPARE(herd.env.prompt().messages(),
+                 QStringList{"Incomplete record.|\rThe box \"Bucks\" takes a whole number from " +
+                             QLocale().toString(0) + " to " + QLocale().toString(32767) + "."});
+        QVERIFY(matings().isEmpty());
+        QCOMPARE(ColumnValues("SELECT COUNT(*) FROM tree"), QStringList{"0"});
+        // The mating's own Save refuses it alike.
+        QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+        QVERIFY(matings().isEmpty());
+        QVERIFY(herd.env.prompt().messages().last().contains("The box \"Bucks\""));
+        return;
+    }
+    QCOMPARE(ColumnValues("SELECT NumBoars FROM breeding"), QStringList{QString::number(young)});
+    QCOMPARE(ColumnValues("SELECT COUNT(*) FROM tree"), QStringList{QString::number(young)});
 }
 
 void tst_frmAddBreed::parentListsFillOnDropDown()

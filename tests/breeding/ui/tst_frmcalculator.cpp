@@ -7,6 +7,7 @@
 #include "mainwindow/ui/frmTree.h"
 #include "printing/ui/PrinterChooser.h"
 #include "records/ui/SelfFillingComboBox.h"
+#include "support/RecordLists.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
 #include "support/ModalDriver.h"
@@ -142,6 +143,7 @@ private Q_SLOTS:
     void opensFromTheMenu();
     void testMatingAndOneAnimal();
     void nothingToCalculate();
+    void generationsInDesktopDigits();
     void updateAllAndMine();
     void storedLists();
     void longListsStayInUse();
@@ -233,6 +235,36 @@ void tst_frmCalculator::testMatingAndOneAnimal()
     QCOMPARE(buttonStates(w), (QStringList{"Calculate", "Update All", "Update mine", "Show Mine", "Show All"}));
 }
 
+// The generations box and its list in Arabic-Indic digits: typed ones are read, a box that does
+// not read is said and nothing is worked out.
+void tst_frmCalculator::generationsInDesktopDigits()
+{
+    Herd herd; // its desktop is en_GB, made Arabic here
+    const DesktopLocale desktopLocale(QStringLiteral("ar_EG"));
+    frmCalculator* w = herd.open();
+    QCOMPARE(w->cboGenerations->itemText(0), QString::fromUtf8("٤"));
+    QCOMPARE(w->cboGenerations->currentText(), QString::fromUtf8("٦"));
+    choose(w->cboCoefficient[1], "Rex");
+    choose(w->cboCoefficient[2], "Bella");
+    TypeInto(w->cboGenerations, QString::fromUtf8("٣"));
+    QTest::mouseClick(w->cmdCalculateCoef, Qt::LeftButton);
+    QCOMPARE(column(w->lstCoefficient, 1), (QStringList{"GS", "GD"}));
+    QCOMPARE(w->lblGuage->width(), int(std::nearbyint(w->lblGuageBackground->width() * 0.25)));
+    QVERIFY(herd.env.prompt().shown.isEmpty());
+
+    for (const QString& typed : {QStringLiteral("1e9"), QStringLiteral("-3"), QStringLiteral("99999999999")}) {
+        TypeInto(w->cboGenerations, typed);
+        QTest::mouseClick(w->cmdCalculateCoef, Qt::LeftButton);
+        QCOMPARE(herd.env.prompt().messages().last(),
+                 QString::fromUtf8("Search Generations|The box \"Search Generations\" takes a whole number from ١ to "
+                                   "٣٢٬٧٦٧."));
+        QCOMPARE(w->lstCoefficient->topLevelItemCount(), 0);
+        QTest::mouseClick(w->cmdCalculateAllCOI, Qt::LeftButton); // refused before the question
+        QCOMPARE(herd.env.prompt().messages().last().left(19), QStringLiteral("Search Generations|"));
+    }
+    QCOMPARE(herd.env.prompt().shown.size(), 6);
+}
+
 void tst_frmCalculator::nothingToCalculate()
 {
     Herd herd;
@@ -256,7 +288,9 @@ void tst_frmCalculator::nothingToCalculate()
     QTest::mouseClick(w->cmdCalculateCoef, Qt::LeftButton);
     QCOMPARE(w->lblDescription->text(), QString());
     QCOMPARE(w->lstCoefficient->topLevelItemCount(), 0);
-    QVERIFY(herd.env.prompt().shown.isEmpty());
+    QCOMPARE(herd.env.prompt().messages(),
+             QStringList{"Search Generations|The box \"Search Generations\" takes a whole number from 1 to 32,767."});
+    herd.env.prompt().shown.clear();
     QCOMPARE(buttonStates(w), (QStringList{"Calculate", "Update All", "Update mine", "Show Mine", "Show All"}));
 
     choose(w->cboGenerations, "11");

@@ -241,6 +241,13 @@ void tst_frmNewUser::saveEmptyBoxesStoresDefaults()
     env.prompt().shown.clear();
     const User* before = app().currentUser.get();
 
+    // A day count that does not read is refused, naming its box; emptied, it takes its default.
+    QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+    QCOMPARE(env.prompt().messages(),
+             QStringList{"Error|The box \"Gestation Period\" takes a whole number from 0 to 32,767.\r\n"});
+    QVERIFY(frmNewUser::isLoaded());
+    env.prompt().shown.clear();
+    w->txtGestation->clear();
     QTest::mouseClick(w->cmdSave, Qt::LeftButton);
     settle();
     QVERIFY(!frmNewUser::isLoaded());
@@ -268,7 +275,7 @@ void tst_frmNewUser::failedSaveKeepsWizardOpen()
     frmNewUser* w = openWizard();
     db().exec("DELETE FROM rozozodu");
     w->txtBreeder->setText("Jo");
-    w->txtGestation->setText("abc");
+    w->txtGestation->clear();
     env.prompt().shown.clear();
     w->cmdSave->click();
     settle();

@@ -146,7 +146,7 @@ void tst_FinanceWindows::addAndSave()
     QCOMPARE(herd.env.prompt().shown[0].box.text, QStringLiteral("Please enter date in a valid format.\r\n"
                                                                  "Please choose a name to add the record to.\r\n"
                                                                  "Please enter some details.\r\n"
-                                                                 "Please enter a numeric money amount.\r\n"));
+                                                                 "The box \"Amount\" takes a number from 0 to 922,337,203,685,477.\r\n"));
     QCOMPARE(ColumnValues("SELECT COUNT(*) FROM expenditure"), QStringList{"0"});
 
     QTest::keyClicks(editor->txtExpendDate, QStringLiteral("04/07/2025"));
@@ -239,7 +239,9 @@ void tst_FinanceWindows::amountsStayAsStored()
     // A changed amount is checked like a typed one.
     const QString sign = QStringLiteral("Please enter the amount without a minus sign: Income or Expense gives it its sign.\r\n");
     const QString range = QStringLiteral("Please enter an amount no larger than 922,337,203,685,477.\r\n");
-    const QList<std::pair<QString, QString>> typed = {{"-6", sign}, {"1e300", range}, {"12345678901234567890", range}};
+    const QString amountBox =
+        QStringLiteral("The box \"Amount\" takes a number from 0 to 922,337,203,685,477.\r\n");
+    const QList<std::pair<QString, QString>> typed = {{"-6", sign}, {"12 50", amountBox}, {"12345678901234567890", range}};
     for (const auto& [amount, problem] : typed) {
         ClickRow(page->lstExpend, 0);
         editor = frmExpenditure::loaded();

@@ -416,10 +416,14 @@ void tst_frmOpenFile::keyboardReachesAndOpensTiles()
         QCOMPARE(w->imgFolder[m.to]->frameShape(), QFrame::Box);
     }
     QCOMPARE(frmOpenFile::selectedTile, 3);
-    // The menu key brings up the tile's menu, as the right button does.
-    QTest::keyClick(w->imgFolder[3], Qt::Key_Menu);
-    QVERIFY(w->options->isVisible());
-    w->options->hide();
+    // The menu key, or Shift+F10, brings up the tile's menu, as the right button does.
+    for (const QKeyCombination menuKey : {QKeyCombination(Qt::Key_Menu), Qt::ShiftModifier | Qt::Key_F10}) {
+        frmOpenFile::selectedTile = 0;
+        QTest::keyClick(w->imgFolder[3], menuKey.key(), menuKey.keyboardModifiers());
+        QVERIFY(w->options->isVisible());
+        QCOMPARE(frmOpenFile::selectedTile, 3);
+        w->options->hide();
+    }
     const QString path = w->tilePath(3);
     QTest::keyClick(w->imgFolder[3], Qt::Key(key));
     QVERIFY(!frmOpenFile::isLoaded());

@@ -1,10 +1,14 @@
 #include "app/UiHooks.h"
 #include "breeding/ui/BirthsPage.h"
+#include "breeding/ui/BreedingPage.h"
 #include "breeding/ui/DescendantsPage.h"
+#include "breeding/ui/SoldStockPage.h"
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/User.h"
 #include "exchange/ui/frmImport.h"
+#include "herd/ui/FinancePage.h"
+#include "herd/ui/ShowsPage.h"
 #include "mainwindow/ui/frmList.h"
 #include "mainwindow/ui/frmTree.h"
 #include "records/ui/AnimalEditorCommands.h"
@@ -12,6 +16,7 @@
 #include "records/ui/frmAdd.h"
 #include "records/ui/frmCage.h"
 #include "records/ui/frmVaccination.h"
+#include "records/ui/mdiWeight.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
 #include "support/RecordLists.h"
@@ -23,6 +28,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRadioButton>
+#include <QStyleOptionTitleBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -45,6 +54,7 @@ void unloadWindows()
     frmImport::unload();
     frmAdd::unload();
     frmVaccination::unload();
+    mdiWeight::unload();
     frmCage::unload();
     frmList::unload();
     frmTree::unload();
@@ -121,9 +131,54 @@ QAbstractItemView* dropDown(QComboBox* box)
 
 using Opener = std::function<QAbstractItemView*(int& column, const QString& herdFile)>;
 
+// A caption as the user sees it: its pixels, its text, and the tool tip the pointer resting on it shows.
+struct SeenCaption {
+    QImage pixels;
+    QString text;
+    QString toolTip;
+};
+// The caption that names litter mate n (1 to 6), shown the way a user gets there.
+using CaptionOf = std::function<SeenCaption(int n)>;
+
+SeenCaption seen(QWidget* control)
+{
+    if (!control || !control->isVisible())
+        return {};
+    QString text;
+    if (const auto* label = qobject_cast<const QLabel*>(control))
+        text = label->text();
+    else if (const auto* button = qobject_cast<const QAbstractButton*>(control))
+        text = button->text();
+    return {control->grab().toImage(), text, control->toolTip()};
+}
+
+// The main window on a small screen, showing that tab's page for litter mate n.
+frmTree* pageFor(const QString& tab, int n)
+{
+    frmTree* w = ShowRecordPage(tab, {offspring(n)});
+    if (w)
+        w->resize(QSize(1024, 768) - QSize(8, 60));
+    return w;
+}
+
+// The title bar of a graph window inside the weight graphs, with the tool tip over its title.
+SeenCaption titleBar(QMdiSubWindow* sub)
+{
+    QStyleOptionTitleBar option;
+    option.initFrom(sub);
+    const int height = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, sub);
+    const QPoint at(sub->width() / 3, height / 2);
+    QToolTip::hideText();
+    QHelpEvent help(QEvent::ToolTip, at, sub->mapToGlobal(at));
+    QCoreApplication::sendEvent(sub, &help);
+    return {sub->grab(QRect(0, 0, sub->width(), height)).toImage(), sub->windowTitle(),
+            QToolTip::isVisible() ? QToolTip::text() : QString()};
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Opener)
+Q_DECLARE_METATYPE(CaptionOf)
 
 class tst_LongNames : public QObject {
     Q_OBJECT
@@ -136,6 +191,8 @@ private Q_SLOTS:
     void cleanup() { unloadWindows(); }
     void litterMatesStayApart_data();
     void litterMatesStayApart();
+    void litterMatesCaptionsStayApart_data();
+    void litterMatesCaptionsStayApart();
 
 private:
     QTemporaryDir m_settings;
@@ -273,6 +330,102 @@ void tst_LongNames::litterMatesStayApart()
     }
     QCOMPARE(distinct.size(), 6);
     QVERIFY(toolTipAt(view, litter[2]).contains(litter[2].data().toString()));
+}
+
+// Every caption, heading and title that names an animal outside a list keeps the litter mates
+// apart as the lists do: in the font it is painted in, a name without room is cut in the middle, so
+// the six captions look different, and the whole name reads on the caption or in its tool tip.
+void tst_LongNames::litterMatesCaptionsStayApart_data()
+{
+    QTest::addColumn<CaptionOf>("caption");
+    QTest::newRow("editor heading") << CaptionOf([](int n) {
+        if (n == 1) {
+            auto animal = std::make_shared<Animal>();
+            animal->SetCurrentAnimal(offspring(n));
+            app().currentAnimal = animal;
+            ShowEditCurrentRecord();
+        }
+        frmAdd* w = frmAdd::isLoaded() ? frmAdd::loaded() : nullptr;
+        if (!w)
+            return SeenCaption{};
+        w->searchList->setEditText(offspring(n)); // the next litter mate loaded by its name
+        w->searchList_Click();
+        return seen(w->lblAddTitle);
+    });
+    QTest::newRow("search heading") << CaptionOf([](int n) {
+        frmTree* w = n == 1 ? mainWindowOnSmallScreen() : frmTree::loaded();
+        if (!w)
+            return SeenCaption{};
+        w->cboSearch->setEditText(QStringLiteral("Name"));
+        TypeInto(w->cboBreed, offspring(n));
+        QTest::keyClick(w->cboBreed->lineEdit(), Qt::Key_Return);
+        return seen(w->lblSubjectAnimal);
+    });
+    // A page's name option, on the page of that tab.
+    const auto option = [](const char* tab, std::function<QWidget*(frmTree*)> control) {
+        return CaptionOf([tab, control](int n) {
+            frmTree* w = pageFor(QString::fromLatin1(tab), n);
+            return seen(w ? control(w) : nullptr);
+        });
+    };
+    QTest::newRow("Breeding") << option("Breeding", [](frmTree* w) { return w->fmeBreeding->optSearch[1]; });
+    QTest::newRow("Births") << option("Births", [](frmTree* w) { return w->fmeLitters->optLitterSearch[0]; });
+    QTest::newRow("Sold Stock") << option("Sold Stock", [](frmTree* w) { return w->fmeSoldStock->optSoldSearch[1]; });
+    QTest::newRow("Shows") << option("Shows", [](frmTree* w) { return w->fmeShows->optShow[0]; });
+    QTest::newRow("Finance") << option("Finance", [](frmTree* w) { return w->fmeExpenditure->optViewExpend[0]; });
+    QTest::newRow("Descendants' parents line") << CaptionOf([](int n) {
+        auto thistle = std::make_shared<Animal>();
+        thistle->SetCurrentAnimal(QStringLiteral("Thistle"));
+        app().currentAnimal = thistle;
+        frmTree* w = ShowRecordPage(QStringLiteral("Descendants"), {QStringLiteral("Thistle")});
+        if (!w)
+            return SeenCaption{};
+        w->resize(QSize(1024, 768) - QSize(8, 60));
+        QListWidget* kits = w->fmeDescendants->lstDescendants[1];
+        const QList<QListWidgetItem*> found = kits->findItems(offspring(n), Qt::MatchContains);
+        if (found.size() != 1)
+            return SeenCaption{};
+        QTest::mouseClick(kits->viewport(), Qt::LeftButton, {}, kits->visualItemRect(found.first()).center());
+        return seen(w->fmeDescendants->lblDisplayParents);
+    });
+    QTest::newRow("weight graphs") << CaptionOf([](int n) {
+        if (n == 1) { // Compare with litter, once: a window for each litter mate
+            mdiWeight::unload();
+            frmTree* w = pageFor(QStringLiteral("Health"), 1);
+            if (!w)
+                return SeenCaption{};
+            QTest::mouseClick(w->fmeHealth->cmdShowWeightGraph, Qt::LeftButton);
+        }
+        if (!mdiWeight::isLoaded())
+            return SeenCaption{};
+        const QList<QMdiSubWindow*> subs = mdiWeight::loaded()->area->subWindowList(QMdiArea::CreationOrder);
+        return subs.size() == 6 ? titleBar(subs[n - 1]) : SeenCaption{};
+    });
+}
+
+void tst_LongNames::litterMatesCaptionsStayApart()
+{
+    QFETCH(CaptionOf, caption);
+    TestEnv env;
+    NewDataFile(QStringLiteral("Hilltop"));
+    unloadWindows();
+    auto user = std::make_shared<User>();
+    user->Animaltype = QStringLiteral("Rabbit");
+    app().currentUser = user;
+    AddAnimal(QStringLiteral("Thistle"), {{"sex", "female"}, {"owner", -1}});
+    for (int n = 1; n <= 6; ++n)
+        AddAnimal(offspring(n), {{"sex", "male"}, {"pd", "Thistle"}, {"dob", "2026-12-03"}, {"owner", -1},
+                                 {"sold", 0}, {"deceased", 0}});
+    QList<QImage> shown;
+    for (int n = 1; n <= 6; ++n) {
+        const SeenCaption c = caption(n);
+        QVERIFY2(!c.pixels.isNull(), qPrintable(QString::number(n)));
+        QVERIFY2(c.text.contains(offspring(n)) || c.toolTip.contains(offspring(n)), qPrintable(c.text + " / " + c.toolTip));
+        for (const QImage& other : std::as_const(shown))
+            QVERIFY2(c.pixels != other, qPrintable(QStringLiteral("looks like another: ") + offspring(n)));
+        shown << c.pixels;
+    }
+    QVERIFY(env.prompt().shown.isEmpty());
 }
 
 QTEST_MAIN(tst_LongNames)

@@ -19,6 +19,7 @@
 #include "herd/ui/frmExpenditure.h"
 #include "herd/ui/frmReminder.h"
 #include "mainwindow/TabPages.h"
+#include "mainwindow/ui/HomePage.h"
 #include "mainwindow/ui/frmOpenFile.h"
 #include "mainwindow/ui/frmTree.h"
 #include "records/ui/HealthPage.h"
@@ -160,6 +161,26 @@ QRect placeOn(const QWidget* page, const QWidget* control)
     return QRect(control->mapTo(page, QPoint(0, 0)), control->size());
 }
 
+// Why the user cannot see a control, or empty text when they can: the middle of the part left
+// inside every frame around it must show the control itself, not another one over it.
+QString outOfSight(const QWidget* w)
+{
+    if (!w->isVisible())
+        return QStringLiteral("hidden");
+    QWidget* window = w->window();
+    QRect seen(w->mapTo(window, QPoint(0, 0)), w->size());
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        seen &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+    seen &= window->rect();
+    if (seen.isEmpty())
+        return QStringLiteral("beyond the edge");
+    const QWidget* top = window->childAt(seen.center());
+    if (top != w && !(top && w->isAncestorOf(top)))
+        return QStringLiteral("under ") + (top ? top->objectName() + QLatin1Char(' ') + top->metaObject()->className()
+                                               : QStringLiteral("nothing"));
+    return {};
+}
+
 bool reachable(const QWidget* w)
 {
     return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
@@ -189,6 +210,9 @@ private Q_SLOTS:
     void individualPagePicturesTakeKeys();
     void tabRunsInReadingOrder_data();
     void tabRunsInReadingOrder();
+    void tabStopsOnlyWhereSeen_data();
+    void tabStopsOnlyWhereSeen();
+    void parkedResultListTakesNoKeys();
 
 private:
     QTemporaryDir m_settings;
@@ -366,21 +390,38 @@ void tst_PageKeys::searchPaneLabelsTakeTabEnterAndSpace()
 void tst_PageKeys::everyLabelActingAsAButtonTakesTab()
 {
     MainHerd herd;
-    QStringList missing;
-    int buttons = 0;
-    QWidgetList windows{herd.window, frmOpenFile::instance()};
-    for (QWidget* window : windows) {
-        for (QLabel* label : window->findChildren<QLabel*>()) {
-            // The Family Tree's "Explore" title shows the hand over a box that only scrolls.
-            if (label->cursor().shape() != Qt::PointingHandCursor || label->objectName() == QLatin1String("lblExplore"))
-                continue;
-            // A tile's name and date stand for its picture, which takes the keys.
-            if (label->objectName() == QLatin1String("lblFolder") || label->objectName() == QLatin1String("lblModified"))
-                continue;
-            ++buttons;
-            if (!(label->focusPolicy() & Qt::TabFocus))
-                missing << label->objectName();
+    frmTree* w = herd.window;
+    // A label takes Tab where it can be seen: the pane's with the pane out, the page's without the
+    // pane over them.
+    const auto missingWhen = [w](bool paneOpen, int* buttons) {
+        if (paneOpen)
+            w->ShowSearch();
+        else
+            w->cmdCloseSearch_Click();
+        QTest::qWaitFor([w, paneOpen] { return (w->searchPaneState() == SearchPane::State::Open) == paneOpen; });
+        QStringList missing;
+        *buttons = 0;
+        for (QWidget* window : QWidgetList{w, frmOpenFile::instance()}) {
+            for (QLabel* label : window->findChildren<QLabel*>()) {
+                // The Family Tree's "Explore" title shows the hand over a box that only scrolls.
+                if (label->cursor().shape() != Qt::PointingHandCursor || label->objectName() == QLatin1String("lblExplore"))
+                    continue;
+                // A tile's name and date stand for its picture, which takes the keys.
+                if (label->objectName() == QLatin1String("lblFolder") || label->objectName() == QLatin1String("lblModified"))
+                    continue;
+                ++*buttons;
+                if (!(label->focusPolicy() & Qt::TabFocus))
+                    missing << label->objectName();
+            }
         }
+        return missing;
+    };
+    int buttons = 0;
+    const QStringList missingWithPane = missingWhen(true, &buttons);
+    QStringList missing;
+    for (const QString& name : missingWhen(false, &buttons)) {
+        if (missingWithPane.contains(name))
+            missing << name;
     }
     frmOpenFile::unload();
     // 27 letters, Show Recent, the pin, the two arrows, the start screen's link, the photo slots and
@@ -444,6 +485,80 @@ void tst_PageKeys::tabRunsInReadingOrder()
         QVERIFY2(after.center().y() >= before.top() && (!sameRow || after.left() >= before.left()),
                  qPrintable(names.join(QStringLiteral(" > "))));
     }
+}
+
+void tst_PageKeys::tabStopsOnlyWhereSeen_data()
+{
+    QTest::addColumn<QString>("view");
+    for (const char* view : {"home page", "search pane open", "search pane closed", "Individual", "Family Tree",
+                             "Health", "Breeding", "Finance"})
+        QTest::newRow(view) << QString::fromLatin1(view);
+}
+
+// Tab all the way round the main window on a 1024 x 768 screen: every control it stops on is in
+// sight, neither beyond the window's edge nor under another control.
+void tst_PageKeys::tabStopsOnlyWhereSeen()
+{
+    QFETCH(QString, view);
+    MainHerd herd;
+    frmTree* w = herd.window;
+    w->resize(QSize(1024, 768) - QSize(8, 60));
+    QTest::qWait(20);
+    if (view == QLatin1String("home page")) {
+        w->mnuCalendar_Click(); // the home page over the Individual page, as at start
+        QVERIFY(w->fmeMainInfo->isVisible() && w->fmeIndividual->isVisible());
+    } else if (view.startsWith(QLatin1String("search pane"))) {
+        w->ShowSearch();
+        QTRY_VERIFY(w->searchPaneState() == SearchPane::State::Open);
+        if (view.endsWith(QLatin1String("closed")))
+            w->cmdCloseSearch_Click();
+    } else {
+        herd.showPage(view);
+    }
+    QCOMPARE(w->searchPaneState() == SearchPane::State::Open, view == QLatin1String("search pane open"));
+
+    w->TabStrip1->setFocus(Qt::TabFocusReason);
+    QWidgetList stops;
+    QStringList unseen;
+    for (int i = 0; i < 600; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        QVERIFY(now);
+        if (now == w->TabStrip1)
+            break;
+        if (stops.contains(now))
+            continue; // a page's links take Tab first
+        stops << now;
+        if (const QString why = outOfSight(now); !why.isEmpty())
+            unseen << now->objectName() + QLatin1Char('@') + now->parentWidget()->objectName() + QLatin1String(": ") + why;
+    }
+    QCOMPARE(QApplication::focusWidget(), w->TabStrip1); // the round closed
+    QVERIFY2(unseen.isEmpty(), qPrintable(QString::number(unseen.size()) + QLatin1String(" of ") +
+                                          QString::number(stops.size() + 1) + QLatin1String(" stops unseen: ") +
+                                          unseen.join(QStringLiteral(", "))));
+    QVERIFY(!stops.isEmpty());
+    if (view == QLatin1String("search pane open"))
+        QVERIFY(stops.contains(w->searchList) && stops.contains(w->lblRecent));
+}
+
+// The result list parked at the window's edge hands the focus on: the arrows cannot change the
+// animal shown behind the user's back.
+void tst_PageKeys::parkedResultListTakesNoKeys()
+{
+    MainHerd herd;
+    frmTree* w = herd.window;
+    w->ShowSearch();
+    QTRY_VERIFY(w->searchPaneState() == SearchPane::State::Open);
+    QVERIFY(w->searchList->count() > 1);
+    w->searchList->setFocus(Qt::TabFocusReason);
+    const QString shown = app().currentAnimal->name;
+    w->ShowSearch(); // not pinned: back to the edge
+    QCOMPARE(w->searchPaneState(), SearchPane::State::Hidden);
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(!focus || !w->fmeSearch->isAncestorOf(focus));
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_End})
+        QTest::keyClick(focus ? focus : w, key);
+    QCOMPARE(app().currentAnimal->name, shown);
 }
 
 QTEST_MAIN(tst_PageKeys)

@@ -317,6 +317,18 @@ void tst_PedigreeView::subjectBoxWithSiblings()
     QCOMPARE(caption.count(QStringLiteral("Star")), 1); // never listed among its siblings
     QCOMPARE(chart.view->lblCavy0->property("Tag").toString(), QStringLiteral("Star"));
     QVERIFY(chart.view->shpSubjectAnimal->isVisibleTo(chart.host.get()));
+
+    // A large litter: the panel grows to hold the whole list.
+    for (int n = 1; n <= 8; ++n)
+        AddAnimal(QStringLiteral("Kit %1").arg(n), {{"ps", "Ch Sultan"}, {"pd", "O$Hara"}, {"sex", "male"}});
+    chart.show(QStringLiteral("Star"), 4);
+    QLabel* text = chart.view->lblCavy0;
+    QVERIFY(text->text().endsWith(QStringLiteral("Kit 8 (B)")));
+    QVERIFY2(text->heightForWidth(text->width()) <= text->height(),
+             qPrintable(QStringLiteral("%1 > %2").arg(text->heightForWidth(text->width())).arg(text->height())));
+    const QRect panel = chart.view->shpSubjectAnimal->geometry();
+    QVERIFY2(text->geometry().bottom() < panel.bottom(),
+             qPrintable(QStringLiteral("text to %1, panel to %2").arg(text->geometry().bottom()).arg(panel.bottom())));
 }
 
 void tst_PedigreeView::ancestorBoxesNamesOrDetails()

@@ -83,6 +83,8 @@ private Q_SLOTS:
     void updateTipsAndClosing();
     void leavingPositionModeRebuildsThePage();
     void generationOrPageOptionClosesThePage();
+    void designerAsksToSaveOnlyAfterAChange_data();
+    void designerAsksToSaveOnlyAfterAChange();
 
 private:
     // The designer open (with its first preview drawn) and Position clicked on its toolbar.
@@ -544,6 +546,55 @@ void tst_frmCertificate::generationOrPageOptionClosesThePage()
         QCOMPARE(positionMode, 0);
         QVERIFY(!frmCertificate::isLoaded() || !frmCertificate::loaded()->isVisible());
     }
+}
+
+void tst_frmCertificate::designerAsksToSaveOnlyAfterAChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("leave");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("nothing, Update") << "" << "Update" << false;
+    QTest::newRow("nothing, closed with Yes") << "" << "Yes" << false;
+    QTest::newRow("nothing, designer closed") << "" << "designer" << false;
+    QTest::newRow("let go where picked up, Update") << "click" << "Update" << false;
+    QTest::newRow("drag, closed with No") << "drag" << "No" << false; // the dragged page is dropped
+    QTest::newRow("drag, Update") << "drag" << "Update" << true;
+    QTest::newRow("drag, closed with Yes") << "drag" << "Yes" << true;
+    QTest::newRow("drag, designer closed") << "drag" << "designer" << true;
+    QTest::newRow("text hidden, Update") << "hide" << "Update" << true;
+}
+
+// The position page changes the layout only when something on it moved, was hidden or retyped:
+// opened and left alone, the designer closes without the save question.
+void tst_frmCertificate::designerAsksToSaveOnlyAfterAChange()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, leave);
+    QFETCH(bool, asks);
+    frmCertificate* c = position();
+    QVERIFY(c);
+    frmPrint* designer = frmPrint::loaded();
+    const PageItem& subject = page().box(0);
+    if (change == QLatin1String("drag")) {
+        drag(c->canvas, inside(subject), QPoint(200, 100));
+    } else if (change == QLatin1String("click")) {
+        drag(c->canvas, inside(subject), inside(subject));
+    } else if (change == QLatin1String("hide")) {
+        QTest::mouseClick(c->canvas, Qt::RightButton, {}, inside(page().heading(0)));
+        chooseFromMenu(c->mnuOptions, c->mnuHide);
+    }
+    if (leave == QLatin1String("Update")) {
+        QTest::mouseClick(c->cmdUpdate, Qt::LeftButton);
+    } else if (leave != QLatin1String("designer")) {
+        m_env->prompt().answer(leave == QLatin1String("Yes") ? Prompt::Answer::Yes : Prompt::Answer::No);
+        c->close();
+    }
+    m_env->prompt().shown.clear();
+    m_env->prompt().answer(Prompt::Answer::No);
+    designer->close();
+    QVERIFY(!frmPrint::isLoaded());
+    const QStringList question{QStringLiteral("Save Layout|Do you want to save your changes as a new layout?")};
+    QCOMPARE(m_env->prompt().messages(), asks ? question : QStringList{});
 }
 
 QTEST_MAIN(tst_frmCertificate)

@@ -15,8 +15,13 @@
 #include "support/TestEnv.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QRadioButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -106,6 +111,24 @@ QStringList dropDown(QComboBox* box)
     return items(box);
 }
 
+// Opens the box's own pop-up menu, as the right button does, and picks the item of that caption.
+bool pickFromBoxMenu(QLineEdit* edit, const QString& caption)
+{
+    QContextMenuEvent event(QContextMenuEvent::Mouse, edit->rect().center(), edit->mapToGlobal(edit->rect().center()));
+    QApplication::sendEvent(edit, &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu)
+        return false;
+    QAction* picked = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->text().remove(QLatin1Char('&')).startsWith(caption) && action->isEnabled())
+            picked = action;
+    }
+    menu->close();
+    if (picked)
+        picked->trigger();
+    return picked;
+}
 
 bool shown(const QWidget* w)
 {
@@ -132,6 +155,8 @@ private Q_SLOTS:
     void typingIntoParentOrSexWarns();
     void keysThatTypeNothingDrawNoWarning_data();
     void keysThatTypeNothingDrawNoWarning();
+    void pastingIntoParentOrSexWarns_data();
+    void pastingIntoParentOrSexWarns();
     void valueListsKeepText();
     void nameListOnDropDown();
     void pickFromOwnListAsksAboutChanges();
@@ -432,6 +457,55 @@ void tst_frmAdd::keysThatTypeNothingDrawNoWarning()
     QTest::keyClick(combo, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     for (const QString& message : herd.env.prompt().messages())
         QVERIFY2(!message.startsWith(QLatin1String("Warning|")), qPrintable(message));
+}
+
+void tst_frmAdd::pastingIntoParentOrSexWarns_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("warns");
+    for (const char* box : {"cboSex", "cboFather", "cboMother"}) {
+        for (const char* way : {"Ctrl+V", "Shift+Insert", "menu Paste"})
+            QTest::addRow("%s, %s", box, way) << QString::fromLatin1(box) << QString::fromLatin1(way) << true;
+        // Taking text out is no typing.
+        for (const char* way : {"Ctrl+X", "menu Delete"})
+            QTest::addRow("%s, %s", box, way) << QString::fromLatin1(box) << QString::fromLatin1(way) << false;
+    }
+}
+
+// A name pasted into a box whose value is picked from its list draws the same warning as typing;
+// the text still goes in.
+void tst_frmAdd::pastingIntoParentOrSexWarns()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, way);
+    QFETCH(bool, warns);
+    Herd herd;
+    ShowAddRecord();
+    frmAdd* w = frmAdd::loaded();
+    auto* combo = w->findChild<QComboBox*>(box);
+    QVERIFY(combo);
+    QGuiApplication::clipboard()->setText(QStringLiteral("Stranger"));
+    if (combo->currentText().isEmpty())
+        combo->setCurrentIndex(0); // something to paste over or take out
+    combo->setFocus();
+    combo->lineEdit()->selectAll();
+
+    if (way == QLatin1String("Ctrl+V"))
+        QTest::keyClick(combo, Qt::Key_V, Qt::ControlModifier);
+    else if (way == QLatin1String("Shift+Insert"))
+        QTest::keyClick(combo, Qt::Key_Insert, Qt::ShiftModifier);
+    else if (way == QLatin1String("Ctrl+X"))
+        QTest::keyClick(combo, Qt::Key_X, Qt::ControlModifier);
+    else
+        QVERIFY(pickFromBoxMenu(combo->lineEdit(), way.mid(5)));
+
+    const QString warning = box == QLatin1String("cboSex")
+                                ? QStringLiteral("Warning|You must not type the sex in this box - choose a sex from the list")
+                                : QStringLiteral("Warning|You must not type names in this box - If a name isn't on "
+                                                 "the list then create a parent record first");
+    QCOMPARE(herd.env.prompt().messages(), warns ? QStringList{warning} : QStringList{});
+    QCOMPARE(combo->currentText(), warns ? QStringLiteral("Stranger") : QString());
 }
 
 void tst_frmAdd::valueListsKeepText()

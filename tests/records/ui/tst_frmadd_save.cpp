@@ -10,6 +10,7 @@
 #include "records/ui/AnimalEditorCommands.h"
 #include "records/ui/SelfFillingComboBox.h"
 #include "records/ui/frmAdd.h"
+#include "support/RecordLists.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
 #include "support/TestEnv.h"
@@ -478,6 +479,20 @@ void tst_frmAddSave::ageEstimate()
     QCOMPARE(w->txtDOB->text(), FormatShortDate(today.addDays(-32485)));
     w->txtAge[1]->setText(QStringLiteral("10"));
     QCOMPARE(w->txtDOB->text(), QString());
+
+    // Negative years are refused once the box is left; Arabic-Indic digits read.
+    w->txtAge[1]->setText(QStringLiteral("0"));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->txtAge[0]->setFocus();
+    TypeInto(w->txtAge[0], QStringLiteral("-3"));
+    QCOMPARE(w->txtDOB->text(), QString());
+    QVERIFY(herd.env.prompt().shown.isEmpty()); // nothing said while typing
+    QTest::keyClick(w->txtAge[0], Qt::Key_Tab);
+    QCOMPARE(herd.env.prompt().messages(),
+             QStringList{"Estimate|The box \"Years\" takes a whole number from 0 to 89."});
+    TypeInto(w->txtAge[0], QString::fromUtf8("٣"));
+    QCOMPARE(w->txtDOB->text(), FormatShortDate(today.addDays(-1095)));
 }
 
 void tst_frmAddSave::closingRefreshesTheMainList_data()

@@ -183,6 +183,7 @@ private Q_SLOTS:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
     }
     void openedFromTheEditor();
+    void slotNumbersInTheDesktopsDigits();
     void changeRemoveAndSwap();
     void swapAndRemoveFollowARenameMadeElsewhere();
     void refusedLabelAndCancelledChoice();
@@ -220,6 +221,19 @@ void tst_frmPictures::openedFromTheEditor()
     herd.env.prompt().answerInput(QStringLiteral("head"));
     click(w->cmdPicture);
     QCOMPARE(pics(), QStringList{"Rex(0) [head].jpg"});
+}
+
+void tst_frmPictures::slotNumbersInTheDesktopsDigits()
+{
+    Herd herd;
+    const DesktopLocale desktopLocale(QStringLiteral("ar_EG"));
+    ShowPictureManager(app().currentAnimal->name);
+    frmPictures* w = frmPictures::loaded();
+    QVERIFY(w);
+    QCOMPARE(w->optPicture[3]->text(), QString::fromUtf8("٣"));
+    click(w->optPicture[3]);
+    QCOMPARE(w->cmdPicture->text(), QString::fromUtf8("Change picture ٣"));
+    QCOMPARE(w->cmdSwap->text(), QString::fromUtf8("Swap picture ٣ with pedigree"));
 }
 
 void tst_frmPictures::changeRemoveAndSwap()

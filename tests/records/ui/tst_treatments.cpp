@@ -102,6 +102,7 @@ private Q_SLOTS:
     void refusedInput_data();
     void refusedInput();
     void failedScheduleWritesNothing();
+    void longScheduleAsksFirst();
     void listSortsAndOpensRow();
     void deleteAllKeepsOthers();
     void filterSwitchesList();
@@ -148,7 +149,6 @@ void tst_Treatments::singleDateWhenNoStep()
     QTest::mouseClick(w->cmdSelectAll, Qt::LeftButton);
     w->txtVacsDate->setText(QStringLiteral("05/06/2026"));
     w->cboVaccination->setEditText(QStringLiteral("  Vet's check "));
-    w->txtVacSchedule->setText(QStringLiteral("weekly"));
     w->chkDone->setChecked(true);
     QTest::mouseClick(w->cmdSave, Qt::LeftButton);
     // "Select All" stores one row for each animal.
@@ -193,10 +193,12 @@ void tst_Treatments::refusedInput_data()
     QTest::newRow("empty and bad date") << "" << "31/02/2024" << "" << "" << false
                                         << "Please enter a short description of the treatment\r\n"
                                            "Please enter the treatment date in a valid format";
-    QTest::newRow("step of 0") << "Myxo" << "01/01/2026" << "0" << "01/02/2026" << false
-                               << "Please enter the schedule in whole days of 1 or more";
-    QTest::newRow("part days") << "Myxo" << "01/01/2026" << "1.5" << "01/02/2026" << false
-                               << "Please enter the schedule in whole days of 1 or more";
+    const QString every = QStringLiteral("The box \"Schedule every\" takes a whole number from 1 to 32,767.");
+    QTest::newRow("step of 0") << "Myxo" << "01/01/2026" << "0" << "01/02/2026" << false << every;
+    QTest::newRow("part days") << "Myxo" << "01/01/2026" << "1.5" << "01/02/2026" << false << every;
+    QTest::newRow("no number") << "Myxo" << "01/01/2026" << "weekly" << "01/02/2026" << false << every;
+    QTest::newRow("past 2^31") << "Myxo" << "01/01/2026" << "3000000000" << "01/02/2026" << false << every;
+    QTest::newRow("past 2^32") << "Myxo" << "01/01/2026" << "99999999999" << "01/02/2026" << false << every;
     QTest::newRow("end before start") << "Myxo" << "01/01/2026" << "7" << "31/12/2025" << false
                                       << "Please enter the schedule end date in a valid format, on or after the "
                                          "due date";
@@ -250,6 +252,33 @@ void tst_Treatments::failedScheduleWritesNothing()
     QCOMPARE(herd.env.prompt().shown.first().box.title, QStringLiteral("Error"));
     QCOMPARE(frmVaccination::loaded(), w);
     QCOMPARE(saveLogLines(), 0);
+}
+
+// Daily for three years is 1,096 doses: asked first; No writes nothing and keeps the window.
+void tst_Treatments::longScheduleAsksFirst()
+{
+    Herd herd;
+    HealthPage* p = herd.page();
+    QVERIFY(p);
+    frmVaccination* w = herd.addEditor(p);
+    QVERIFY(w);
+    w->txtVacsDate->setText(QStringLiteral("01/01/2026"));
+    w->cboVaccination->setEditText(QStringLiteral("Drops"));
+    w->txtVacSchedule->setText(QStringLiteral("1"));
+    w->txtVacsSchedulePeriod->setText(QStringLiteral("31/12/2028"));
+    herd.env.prompt().answer(Prompt::Answer::No);
+    QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(),
+             QStringList{"Schedule|This schedule makes 1096 treatment records. Do you want to save them all?"});
+    QCOMPARE(herd.env.prompt().shown.last().box.buttons, Prompt::Buttons::YesNo);
+    QCOMPARE(rows().size(), 4);
+    QCOMPARE(frmVaccination::loaded(), w);
+    herd.env.prompt().answer(Prompt::Answer::Yes);
+    QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+    QCOMPARE(rows().size(), 4 + 1096);
+    QCOMPARE(rows().last(), QStringLiteral("2028-12-31 Bella Drops n"));
+    QCOMPARE(saveLogLines(), 1096);
+    QVERIFY(!frmVaccination::isLoaded());
 }
 
 void tst_Treatments::listSortsAndOpensRow()

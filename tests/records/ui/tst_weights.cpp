@@ -69,8 +69,7 @@ struct Herd {
 
 void type(QLineEdit* box, const QString& text)
 {
-    box->clear();
-    QTest::keyClicks(box, text);
+    TypeInto(box, text);
 }
 
 QStringList weights()
@@ -108,6 +107,7 @@ private Q_SLOTS:
     void prints();
     void numbersInTheDesktopsForm_data();
     void numbersInTheDesktopsForm();
+    void poundsInArabicDigits();
 
 private:
     QTemporaryDir m_settings;
@@ -165,25 +165,25 @@ void tst_Weights::checks_data()
     QTest::newRow("16 oz") << "pounds & ounces" << QStringList{"", "1", "15.5", "01/05/2026", "09:00"}
                            << "More than 15 ounces entered (16oz = 1 lb). Convert extra ounces to pounds\r\n" << "";
     QTest::newRow("bad ounces") << "pounds & ounces" << QStringList{"", "1", "lots", "01/05/2026", "09:00"}
-                                << "Rabbit's ounce weight must be a number\r\n" << "";
+                                << "The box \"Ounces\" takes a number from 0 to 15.\r\n" << "";
     QTest::newRow("last box wins") << "pounds & ounces" << QStringList{"", "heavy", "20", "01/05/2026", "09:00"}
                                    << "More than 15 ounces entered (16oz = 1 lb). Convert extra ounces to pounds\r\n"
                                    << "";
     // A negative box would mix its sign with the other box's ("-3 lb 5 oz" stored as -2.69).
     QTest::newRow("negative pounds") << "pounds & ounces" << QStringList{"", "-3", "5", "01/05/2026", "09:00"}
-                                     << "Rabbit's pound weight must be a number\r\n" << "";
+                                     << "The box \"Pounds\" takes a number from 0 to 32,767.\r\n" << "";
     QTest::newRow("negative ounces") << "pounds & ounces" << QStringList{"", "0", "-4", "01/05/2026", "09:00"}
-                                     << "Rabbit's ounce weight must be a number\r\n" << "";
+                                     << "The box \"Ounces\" takes a number from 0 to 15.\r\n" << "";
     QTest::newRow("negative kilograms") << "kilograms" << QStringList{"-2", "", "", "01/05/2026", "09:00"}
-                                        << "Rabbit's weight must be a number\r\n" << "";
+                                        << "The box \"Weight\" takes a number from 0 to 999,999,999.\r\n" << "";
     QTest::newRow("pounds above 32,767") << "pounds & ounces" << QStringList{"", "99999", "15", "01/05/2026", "09:00"}
-                                         << "Rabbit's pound weight must not be more than 32,767\r\n" << "";
+                                         << "The box \"Pounds\" takes a number from 0 to 32,767.\r\n" << "";
     QTest::newRow("pounds at 32,767") << "pounds & ounces" << QStringList{"", "32767", "15", "01/05/2026", "09:00"}
                                       << "" << "2026-05-01 09:00 Bella 32767.94";
     QTest::newRow("no such date") << "kilograms" << QStringList{"2", "", "", "31/02/2024", "09:00"}
                                   << "Please enter the weight date in a valid format" << "";
     QTest::newRow("weight and date") << "kilograms" << QStringList{"two", "", "", "", "09:00"}
-                                     << "Rabbit's weight must be a number\r\nPlease enter the weight date in a valid "
+                                     << "The box \"Weight\" takes a number from 0 to 999,999,999.\r\nPlease enter the weight date in a valid "
                                         "format"
                                      << "";
     QTest::newRow("empty kilograms") << "kilograms" << QStringList{"", "", "", "01/05/2026", "after lunch"} << ""
@@ -275,7 +275,7 @@ void tst_Weights::storedWeightsListAsStored()
     QCOMPARE(w->txtPounds->text(), QStringLiteral("0"));
     QCOMPARE(w->txtOunces->text(), QStringLiteral("-4"));
     QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
-    QCOMPARE(herd.env.prompt().messages(), QStringList{"Error|Rabbit's ounce weight must be a number\r\n"});
+    QCOMPARE(herd.env.prompt().messages(), QStringList{"Error|The box \"Ounces\" takes a number from 0 to 15.\r\n"});
     QCOMPARE(weights().first(), QStringLiteral("2026-05-01 09:00 Bella -0.25"));
 }
 
@@ -462,6 +462,30 @@ void tst_Weights::numbersInTheDesktopsForm()
     QVERIFY(!frmWeight::isLoaded());
     QCOMPARE(weights().last(), QStringLiteral("2026-03-02 08:00 Bella 93.5"));
     QCOMPARE(ColumnTexts(p->lstWeight, 3).last(), local("93.5"));
+}
+
+// Pounds and ounces in the desktop's digits: shown so in the editor and its message, and read so.
+void tst_Weights::poundsInArabicDigits()
+{
+    Herd herd(QStringLiteral("pounds & ounces"));
+    const DesktopLocale desktopLocale(QStringLiteral("ar_EG"));
+    app().dbMain->exec(QStringLiteral("INSERT INTO weights (weightDate, weightTime, name, weight) VALUES "
+                                      "('2026-01-01', '08:00', 'Bella', '3.75')"));
+    HealthPage* p = herd.page();
+    QVERIFY(p);
+    ClickRow(p->lstWeight, 0);
+    frmWeight* w = frmWeight::loaded();
+    QVERIFY(w);
+    QCOMPARE(w->txtPounds->text(), QString::fromUtf8("٣"));
+    QCOMPARE(w->txtOunces->text(), QString::fromUtf8("١٢"));
+    type(w->txtPounds, QString::fromUtf8("٩٩٩٩٩"));
+    QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(),
+             QStringList{QString::fromUtf8("Error|The box \"Pounds\" takes a number from ٠ to ٣٢٬٧٦٧.\r\n")});
+    type(w->txtPounds, QString::fromUtf8("٤"));
+    QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+    QVERIFY(!frmWeight::isLoaded());
+    QCOMPARE(weights(), QStringList{"2026-01-01 08:00 Bella 4.75"});
 }
 
 QTEST_MAIN(tst_Weights)
