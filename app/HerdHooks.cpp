@@ -12,6 +12,8 @@ void InstallHerdHooks()
     commands.addContact = [] { frmTree::instance()->fmeContacts->cmdAddContact_Click(); };
     commands.addExpense = [] { frmTree::instance()->fmeExpenditure->CmdAddExpense_Click(); };
     commands.showShowEditor = [] {
+        if (!frmAddShow::closeToReopen())
+            return;
         frmAddShow* editor = frmAddShow::instance();
         editor->show();
         editor->raise();

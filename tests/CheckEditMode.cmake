@@ -1,14 +1,12 @@
 # Fails when the program-wide editMode is read anywhere but where a window opens. The flag only
-# passes the mode (add or edit) to the window being opened: a window reads it in its load(), and
-# the few openers named below pass it on to a window that is open already. Any other use sets it;
-# an open window keeps its own mode, whatever other windows set meanwhile.
+# passes the mode (add or edit) to the window being opened: a window reads it in its load(). Any
+# other use sets it; an open window keeps its own mode, whatever other windows set meanwhile. An
+# opener that wants another mode closes the open window first (closeToReopen) and loads it afresh.
 #   cmake -DSOURCE_DIR=<source tree> -P CheckEditMode.cmake
 cmake_policy(SET CMP0057 NEW)
 include(${CMAKE_CURRENT_LIST_DIR}/ProgramSources.cmake)
 
-set(openers
-  ShowSaleEditor   # an open sale editor turns to a new sale
-)
+set(openers)
 
 set(found 0)
 foreach(f IN LISTS program_sources)

@@ -252,6 +252,8 @@ void BirthsPage::cmdAddLitter_Click()
                               "record.\r\nWould you like to do that now?"),
                Prompt::Buttons::YesNo, Prompt::Icon::None, QStringLiteral("Help")) != Prompt::Answer::Yes)
         return;
+    if (!frmAddBreed::closeToReopen())
+        return;
     app().editMode = false;
     ShowMatingEditor();
 }

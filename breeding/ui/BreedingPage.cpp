@@ -294,10 +294,14 @@ bool BreedingPage::eventFilter(QObject* watched, QEvent* event)
 
 void BreedingPage::lstMating_MouseUp()
 {
-    app().editMode = true;
-    QTreeWidgetItem* item = lstMating->currentItem();
+    app().editMode = true; // also when the click opens nothing
+    const QTreeWidgetItem* item = lstMating->currentItem();
     if (lstMating->topLevelItemCount() == 0 || !item)
         return;
+    item = frmAddBreed::closeToReopenOn(lstMating, item); // it opens afresh in edit mode
+    if (!item)
+        return;
+    app().editMode = true;
     try {
         const QList<QSqlRecord> found =
             app().dbMain->query(QStringLiteral("SELECT * FROM ") + Schema::breeding + QStringLiteral(" WHERE ID = ?"),
@@ -307,7 +311,8 @@ void BreedingPage::lstMating_MouseUp()
         const QSqlRecord& r = found.first();
         ShowMatingEditor();
         frmAddBreed* w = frmAddBreed::loaded();
-        w->ShowMode(true); // a window already open for a new mating would otherwise save this one again
+        if (!w)
+            return;
         auto value = [&r](const char* column) {
             const QVariant v = r.value(QLatin1String(column));
             return v.isNull() || v.toString() == QLatin1String("_") ? QVariant() : v;

@@ -218,6 +218,9 @@ void SoldStockPage::lstSold_MouseUp()
     const QTreeWidgetItem* item = lstSold->currentItem();
     if (lstSold->topLevelItemCount() == 0 || !item)
         return;
+    item = frmAddSold::closeToReopenOn(lstSold, item); // it opens afresh in edit mode
+    if (!item)
+        return;
     qint64 id = 0;
     SaleInput stored;
     try {
@@ -230,7 +233,8 @@ void SoldStockPage::lstSold_MouseUp()
     }
     app().editMode = true;
     frmAddSold* editor = ShowSaleEditor(QStringLiteral("Edit ") + animalWord() + QStringLiteral(" Sale"));
-    editor->ShowEditButtons(true); // a window already open for a new sale turns to this one
+    if (!editor)
+        return;
     editor->txtID->setText(QString::number(id));
     // Names, buyer and notes whole from the stored row; the rest as the list shows them.
     editor->searchList->setEditText(stored.offspring);

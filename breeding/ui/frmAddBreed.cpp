@@ -450,6 +450,8 @@ LitterResult frmAddBreed::makeYoung(const LitterInput& in, const QString& litter
 
 void ShowMatingEditor()
 {
+    if (!frmAddBreed::closeToReopen())
+        return;
     frmAddBreed* w = frmAddBreed::instance();
     w->show();
     w->raise();

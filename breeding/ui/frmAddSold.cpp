@@ -15,6 +15,7 @@
 #include "core/TextUtils.h"
 #include "core/ui/HeldNames.h"
 #include "core/ui/ListFill.h"
+#include "core/ui/ListPick.h"
 #include "core/ui/MainView.h"
 #include "core/ui/PlatformUi.h"
 #include "core/ui/SearchLists.h"
@@ -129,7 +130,7 @@ frmAddSold::frmAddSold()
 
     for (QComboBox* box : {searchList, cboFather, cboMother})
         HoldAnimalNamed(box);
-    connect(searchList, &QComboBox::activated, this, [this] { searchList_Click(); });
+    OnListPick(searchList, [this](const QString&) { searchList_Click(); });
     connect(cmdAddContact, &QPushButton::clicked, this, [this] { cmdAddContact_Click(); });
     shownRow.addName(searchList, {"Offspring"});
     shownRow.addName(cboFather, {"Sire"});
@@ -246,8 +247,8 @@ void frmAddSold::cmdSave_Click()
     unload();
     reloadPage();
     app().editMode = false;
-    frmAddSold* next = ShowSaleEditor();
-    next->clearForm();
+    if (frmAddSold* next = ShowSaleEditor())
+        next->clearForm();
 }
 
 void frmAddSold::cmdUpdate_Click()
@@ -321,12 +322,9 @@ void frmAddSold::clearForm()
 
 frmAddSold* ShowSaleEditor(const QString& caption)
 {
-    const bool loaded = frmAddSold::isLoaded();
+    if (!frmAddSold::closeToReopen())
+        return nullptr;
     frmAddSold* w = frmAddSold::instance();
-    if (loaded && !app().editMode) {
-        w->txtID->clear();
-        w->ShowEditButtons(false);
-    }
     if (!caption.isEmpty())
         w->setWindowTitle(caption);
     w->show();

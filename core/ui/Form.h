@@ -37,6 +37,21 @@ public:
     }
     static bool isLoaded() { return !s_instance.isNull(); }
     static Derived* loaded() { return s_instance.data(); }
+    // Closes the open window before an opener loads it afresh (see CloseToReopen); false when it
+    // stays. A save there may open the window again for another record: that one closes too.
+    static bool closeToReopen()
+    {
+        while (Derived* w = s_instance.data()) {
+            if (!CloseToReopen(w) || s_instance.data() == w)
+                return false;
+        }
+        return true;
+    }
+    // The same for an opener on a list row: the row found again, or nullptr (see RowAfterClosing).
+    static const QTreeWidgetItem* closeToReopenOn(QTreeWidget* list, const QTreeWidgetItem* row)
+    {
+        return RowAfterClosing([] { return closeToReopen(); }, list, row);
+    }
     static void unload()
     {
         if (s_instance)

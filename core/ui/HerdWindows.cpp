@@ -15,6 +15,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTreeWidget>
+
+#include <optional>
 
 namespace {
 
@@ -64,6 +67,28 @@ protected:
     }
 };
 
+// Asks about the window's typed text, when it has any and a button to store it.
+std::optional<Prompt::Answer> askAboutTypedText(QWidget* w)
+{
+    if (!w || !w->isVisible() || !HasTypedText(w) || !DefaultButton(w))
+        return std::nullopt;
+    w->raise();
+    w->activateWindow();
+    return MsgBox(QStringLiteral("Do you want to save changes to this record?"), Prompt::Buttons::YesNoCancel,
+                  Prompt::Icon::None, QStringLiteral("Save changes?"));
+}
+
+// Presses the window's store button; false when the window stays with typed text (its save said
+// why, or the user chose to add another record there).
+bool saveTypedText(const QPointer<QWidget>& w)
+{
+    if (!w)
+        return true;
+    if (QPushButton* button = DefaultButton(w))
+        button->click();
+    return !(w && w->isVisible() && HasTypedText(w));
+}
+
 } // namespace
 
 void KeepAcrossHerds(QWidget* window)
@@ -92,6 +117,38 @@ bool HasTypedText(const QWidget* window)
     return before.isValid() && before.toStringList() != boxValues(window);
 }
 
+bool CloseToReopen(QWidget* window)
+{
+    const QPointer<QWidget> w = window;
+    if (!w)
+        return true;
+    const std::optional<Prompt::Answer> answer = askAboutTypedText(w);
+    if (answer == Prompt::Answer::Cancel)
+        return false;
+    if (answer == Prompt::Answer::Yes && !saveTypedText(w))
+        return false;
+    if (answer == Prompt::Answer::No)
+        w->setProperty("dropTypedText", true);
+    return !w || UnloadForm(w);
+}
+
+const QTreeWidgetItem* RowAfterClosing(const std::function<bool()>& close, QTreeWidget* list,
+                                       const QTreeWidgetItem* row)
+{
+    const QString id = row->text(0);
+    if (!close())
+        return nullptr;
+    if (list->currentItem() && list->currentItem()->text(0) == id)
+        return list->currentItem();
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        if (QTreeWidgetItem* again = list->topLevelItem(i); again->text(0) == id) {
+            list->setCurrentItem(again);
+            return again;
+        }
+    }
+    return nullptr;
+}
+
 bool CloseHerdWindows()
 {
     QList<QPointer<QWidget>> windows;
@@ -104,24 +161,16 @@ bool CloseHerdWindows()
     QList<QPointer<QWidget>> saving;
     QList<QPointer<QWidget>> dropping;
     for (const QPointer<QWidget>& w : std::as_const(windows)) {
-        if (!w || !w->isVisible() || !HasTypedText(w) || !DefaultButton(w))
+        const std::optional<Prompt::Answer> answer = askAboutTypedText(w);
+        if (!answer)
             continue;
-        w->raise();
-        w->activateWindow();
-        const Prompt::Answer answer = MsgBox(QStringLiteral("Do you want to save changes to this record?"),
-                                             Prompt::Buttons::YesNoCancel, Prompt::Icon::None,
-                                             QStringLiteral("Save changes?"));
-        if (answer == Prompt::Answer::Cancel)
+        if (*answer == Prompt::Answer::Cancel)
             return false;
-        (answer == Prompt::Answer::Yes ? saving : dropping).append(w);
+        (*answer == Prompt::Answer::Yes ? saving : dropping).append(w);
     }
     for (const QPointer<QWidget>& w : std::as_const(saving)) {
-        if (!w)
-            continue;
-        if (QPushButton* button = DefaultButton(w))
-            button->click();
         // A save that found errors keeps its window, which has said why: the herd stays too.
-        if (w && w->isVisible() && HasTypedText(w))
+        if (!saveTypedText(w))
             return false;
     }
     for (const QPointer<QWidget>& w : std::as_const(dropping)) {

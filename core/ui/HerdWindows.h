@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+
+class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 // Every window of the program (a Form) belongs to the herd it was opened on, unless it is marked
@@ -17,6 +21,18 @@ bool KeptAcrossHerds(const QWidget* window);
 // does; No drops what was typed. False when the user cancelled (nothing closed then), and when a
 // save did not happen (its window says why and stays, with the herd).
 bool CloseHerdWindows();
+
+// Closes an open window before an opener loads it afresh for another record or mode, so that it
+// never shows one record or mode and saves another. Typed text is asked about as when the herd is
+// left (Yes saves, No drops it). False when the window stays as it was: the user cancelled, or the
+// save did not happen (the window says why); the opener then does nothing.
+bool CloseToReopen(QWidget* window);
+
+// For an opener on a list row: CloseToReopen, then the row found again by its id (first column),
+// as a save in the closing window may refill the list. Nullptr when the window stays or the row
+// is gone.
+const QTreeWidgetItem* RowAfterClosing(const std::function<bool()>& close, QTreeWidget* list,
+                                       const QTreeWidgetItem* row);
 
 // True when the user changed the window's boxes since first touching it (a key or a click in it).
 bool HasTypedText(const QWidget* window);

@@ -139,6 +139,8 @@ void ContactsPage::cboCategoryFilter_DropDown()
 
 void ContactsPage::cmdAddContact_Click()
 {
+    if (!frmContacts::closeToReopen())
+        return;
     frmContacts* editor = frmContacts::instance();
     editor->setWindowTitle(QStringLiteral("Add New Contact"));
     editor->cmdSave->setVisible(true);
@@ -150,9 +152,12 @@ void ContactsPage::cmdAddContact_Click()
 
 void ContactsPage::lstContacts_MouseUp()
 {
-    app().editMode = true;
+    app().editMode = true; // also when the click opens nothing
     const QTreeWidgetItem* item = lstContacts->currentItem();
     if (lstContacts->topLevelItemCount() == 0 || !item)
+        return;
+    item = frmContacts::closeToReopenOn(lstContacts, item); // it opens afresh for this contact
+    if (!item)
         return;
     qint64 id = 0;
     Contact contact;
@@ -165,6 +170,7 @@ void ContactsPage::lstContacts_MouseUp()
                     QStringLiteral("Error"));
         return;
     }
+    app().editMode = true;
     frmContacts* editor = frmContacts::instance();
     editor->ShowContact(id, contact);
     editor->show();

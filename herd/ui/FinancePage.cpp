@@ -235,6 +235,8 @@ void FinancePage::showTotals(const FinanceList& list)
 
 void FinancePage::CmdAddExpense_Click()
 {
+    if (!frmExpenditure::closeToReopen())
+        return;
     frmExpenditure* editor = frmExpenditure::instance();
     if (currentAnimalName().contains(QLatin1String("record")))
         editor->searchList->setEditText(currentAnimalName());
@@ -247,6 +249,9 @@ void FinancePage::lstExpend_MouseUp()
 {
     const auto* item = dynamic_cast<const FinanceItem*>(lstExpend->currentItem());
     if (lstExpend->topLevelItemCount() == 0 || !item)
+        return;
+    item = dynamic_cast<const FinanceItem*>(frmExpenditure::closeToReopenOn(lstExpend, item)); // opens afresh
+    if (!item)
         return;
     const FinanceLine& line = item->line();
     app().editMode = true;

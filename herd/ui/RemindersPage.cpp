@@ -86,10 +86,14 @@ void RemindersPage::Loadreminders()
 
 void RemindersPage::lstReminders_MouseUp()
 {
-    app().editMode = true;
+    app().editMode = true; // also when the click opens nothing
     const QTreeWidgetItem* item = lstReminders->currentItem();
     if (lstReminders->topLevelItemCount() == 0 || !item)
         return;
+    item = frmReminder::closeToReopenOn(lstReminders, item); // it opens afresh in edit mode
+    if (!item)
+        return;
+    app().editMode = true;
     frmReminder* editor = frmReminder::instance();
     editor->setWindowTitle(QStringLiteral("Edit ") + (app().currentUser ? app().currentUser->Animaltype : QString()) +
                            QStringLiteral(" reminder"));
@@ -105,6 +109,8 @@ void RemindersPage::lstReminders_MouseUp()
 
 void RemindersPage::cmdaddReminder_Click()
 {
+    if (!frmReminder::closeToReopen())
+        return;
     app().editMode = false;
     frmReminder* editor = frmReminder::instance();
     editor->show();

@@ -212,6 +212,9 @@ void ShowsPage::lstShows_MouseUp()
     const QTreeWidgetItem* item = lstShows->currentItem();
     if (lstShows->topLevelItemCount() == 0 || !item)
         return;
+    item = frmAddShow::closeToReopenOn(lstShows, item); // it opens afresh in edit mode
+    if (!item)
+        return;
     qint64 id = 0;
     ShowResult stored;
     try {
@@ -242,6 +245,8 @@ void ShowsPage::lstShows_MouseUp()
 
 void ShowsPage::cmdAddShow_Click()
 {
+    if (!frmAddShow::closeToReopen())
+        return;
     app().editMode = false;
     frmAddShow* editor = frmAddShow::instance();
     editor->setWindowTitle(QStringLiteral("New ") + (app().currentUser ? app().currentUser->Animaltype : QString()) +

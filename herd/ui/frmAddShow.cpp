@@ -13,6 +13,7 @@
 #include "core/TextUtils.h"
 #include "core/ui/HeldNames.h"
 #include "core/ui/ListFill.h"
+#include "core/ui/ListPick.h"
 #include "core/ui/MainView.h"
 #include "core/ui/PlatformUi.h"
 #include "core/ui/SearchLists.h"
@@ -111,7 +112,7 @@ frmAddShow::frmAddShow()
     cmdUpdate->setEnabled(false);
     cmdDelete->setEnabled(false);
     HoldAnimalNamed(searchList);
-    connect(searchList, &QComboBox::activated, this, [this] { searchList_Click(); });
+    OnListPick(searchList, [this](const QString&) { searchList_Click(); });
     shownRow.addName(searchList, {"name"});
     shownRow.add(cboShow, {"show"});
     shownRow.add(txtDate, {"showDate"});

@@ -274,7 +274,8 @@ void HealthPage::Loadvaccinations()
 
 void HealthPage::cmdAddvaccination_Click()
 {
-    frmVaccination::unload();
+    if (!frmVaccination::closeToReopen())
+        return;
     app().editMode = false;
     ShowTreatmentEditor();
 }
@@ -290,10 +291,14 @@ void HealthPage::lstVaccination_MouseUp()
     const QTreeWidgetItem* item = lstVaccination->currentItem();
     if (lstVaccination->topLevelItemCount() == 0 || !item || !item->isSelected())
         return;
+    item = frmVaccination::closeToReopenOn(lstVaccination, item); // it opens afresh in edit mode
+    if (!item)
+        return;
     app().editMode = true;
-    frmVaccination::unload(); // an editor open in add mode would not change its mode
     ShowTreatmentEditor();
     frmVaccination* w = frmVaccination::loaded();
+    if (!w)
+        return;
     const QString word = app().currentUser ? app().currentUser->Animaltype : QString();
     w->setWindowTitle(QStringLiteral("Edit ") + word + QStringLiteral(" treatment"));
     w->txtID->setText(item->text(0));
@@ -376,7 +381,8 @@ void HealthPage::LoadWeights()
 
 void HealthPage::cmdAddWeight_Click()
 {
-    frmWeight::unload();
+    if (!frmWeight::closeToReopen())
+        return;
     app().editMode = false;
     ShowWeightEditor();
 }
@@ -392,6 +398,8 @@ void HealthPage::lstWeight_MouseUp()
     const qint64 id = SelectedRecordId(lstWeight);
     if (lstWeight->topLevelItemCount() == 0 || id == 0)
         return;
+    if (!frmWeight::closeToReopen()) // it opens afresh in edit mode, with the row as stored then
+        return;
     Weighing weighing;
     try {
         weighing = WeighingById(id);
@@ -401,7 +409,6 @@ void HealthPage::lstWeight_MouseUp()
     if (weighing.id == 0)
         return;
     app().editMode = true;
-    frmWeight::unload();
     ShowWeightEditor();
     frmWeight* w = frmWeight::loaded();
     if (!w)

@@ -119,7 +119,8 @@ void JournalPage::lstJournal_DblClick()
     const qint64 id = SelectedRecordId(lstJournal);
     if (id == 0)
         return;
-    app().editMode = true;
+    if (!frmAddJournal::closeToReopen()) // it opens afresh in edit mode, with the entry as stored then
+        return;
     JournalEntry entry;
     try {
         entry = JournalEntryById(id);
@@ -128,7 +129,7 @@ void JournalPage::lstJournal_DblClick()
     }
     if (entry.id == 0)
         return;
-    frmAddJournal::unload(); // the mode is decided as the editor loads
+    app().editMode = true;
     ShowJournalEditor();
     frmAddJournal* w = frmAddJournal::loaded();
     if (!w)
@@ -148,17 +149,21 @@ void JournalPage::txtJournal_GotFocus()
         return;
     }
     const QString text = txtJournal->toPlainText();
-    frmAddJournal* w = frmAddJournal::instance();
-    w->txtJournal->setPlainText(text);
+    if (!frmAddJournal::closeToReopen())
+        return;
+    app().editMode = false;
     ShowJournalEditor();
+    if (frmAddJournal* w = frmAddJournal::loaded())
+        w->txtJournal->setPlainText(text);
 }
 
 void JournalPage::cmdAddJournal_Click()
 {
     if (!JournalAnimalChosen())
         return;
+    if (!frmAddJournal::closeToReopen())
+        return;
     app().editMode = false;
-    frmAddJournal::unload();
     ShowJournalEditor();
 }
 

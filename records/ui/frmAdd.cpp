@@ -17,6 +17,7 @@
 #include "core/User.h"
 #include "core/ui/HeldNames.h"
 #include "core/ui/ListFill.h"
+#include "core/ui/ListPick.h"
 #include "core/ui/MainView.h"
 #include "core/ui/PlatformUi.h"
 #include "core/ui/SearchLists.h"
@@ -235,27 +236,13 @@ void frmAdd::buildNameFrame()
     searchList->fill = [this] { fillNameList(); };
     // A pick from the list loads that animal, also when it is the one shown; changes not yet
     // saved are asked about first.
-    // Only a pick from the dropped list (a click or Enter on an entry) switches animal: the box
-    // also reports text that matches an entry when it is left (Tab), which is no pick.
-    for (QObject* list : {static_cast<QObject*>(searchList->view()), static_cast<QObject*>(searchList->view()->viewport())})
-        list->installEventFilter(this);
-    connect(searchList, &QComboBox::activated, this, [this] {
-        if (!std::exchange(m_pickFromList, false)) {
-            // The box chose the matching entry itself: what was typed stays as typed.
-            if (searchList->currentText() != m_typedName)
-                searchList->setEditText(m_typedName);
-            return;
-        }
-        const QString picked = searchList->currentText();
+    OnListPick(searchList, [this](const QString& picked) {
         if (!ConfirmLoad())
             return;
         searchList->setEditText(picked);
         searchList_Click();
     });
-    connect(searchList->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
-        m_typedName = text;
-        m_pickFromList = false;
-    });
+    connect(searchList->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) { m_typedName = text; });
     optNameCStock = currentStockBox(fmeName, QStringLiteral("optNameCStock"), 5160, 330);
 
     Label2 = label(fmeName, QStringLiteral("Label2"), QStringLiteral("Call Name:"), 120, 780, 1050);
@@ -631,20 +618,6 @@ void frmAdd::warnOnTyping(QComboBox* box, const QString& warning)
 
 bool frmAdd::eventFilter(QObject* watched, QEvent* event)
 {
-    // Seen before the drop-down's own handling, which closes it and reports the entry.
-    if (QAbstractItemView* list = searchList->view(); watched == list || watched == list->viewport()) {
-        if (event->type() == QEvent::Show)
-            m_pickFromList = false;
-        const bool onEntry = list->isVisible() && list->currentIndex().isValid();
-        if (event->type() == QEvent::MouseButtonRelease && watched == list->viewport())
-            m_pickFromList = onEntry && list->viewport()->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint());
-        else if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) && watched == list) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select)
-                m_pickFromList = onEntry;
-        }
-        return Form::eventFilter(watched, event);
-    }
     if (event->type() == QEvent::MouseButtonPress &&
         (watched == txtDOB || watched == txtDateSold || watched == txtDateDeceased)) {
         auto* box = static_cast<QLineEdit*>(watched);

@@ -201,7 +201,6 @@ private:
     void takeSnapshot();
     QStringList m_shown;       // the fields after the last load or save
     QString m_typedName;       // the name box as the user left it (a pick from its list replaces it)
-    bool m_pickFromList = false; // the name box's list is closing on an entry the user chose
     bool m_keepOpen = false;   // a save before loading another animal keeps the window
 
     qint64 m_loadedId = 0;     // the record loaded for editing (oldName), by its tree id; 0 when none

@@ -214,6 +214,8 @@ void ShowJournalEditor()
 {
     if (!JournalAnimalChosen())
         return;
+    if (!frmAddJournal::closeToReopen())
+        return;
     frmAddJournal* w = frmAddJournal::instance();
     w->show();
     w->raise();

@@ -361,6 +361,8 @@ void frmVaccination::queryUnload(QCloseEvent*, UnloadMode)
 
 void ShowTreatmentEditor()
 {
+    if (!frmVaccination::closeToReopen())
+        return;
     frmVaccination* w = frmVaccination::instance();
     w->show();
     w->raise();

@@ -278,6 +278,8 @@ void ShowWeightEditor()
 {
     if (!WeightAnimalChosen())
         return;
+    if (!frmWeight::closeToReopen())
+        return;
     frmWeight* w = frmWeight::instance();
     w->show();
     w->raise();

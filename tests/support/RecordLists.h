@@ -4,6 +4,7 @@
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmTree.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -93,6 +94,16 @@ inline bool ChooseFromResultOptions(frmTree* w, const QStringList& path)
 }
 
 // Types text into a box as a user does: what stood there is selected and deleted first.
+// Drops the box's list and picks the entry with Enter, as a user does.
+inline void PickFromList(QComboBox* box, const QString& name)
+{
+    box->showPopup();
+    const int i = box->findText(name);
+    QVERIFY(i >= 0);
+    box->view()->setCurrentIndex(box->model()->index(i, 0));
+    QTest::keyClick(box->view(), Qt::Key_Return);
+}
+
 inline void TypeInto(QWidget* box, const QString& text)
 {
     if (auto* combo = qobject_cast<QComboBox*>(box))

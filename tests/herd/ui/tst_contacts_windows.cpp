@@ -132,7 +132,9 @@ void tst_ContactsWindows::openUpdateAndDelete()
     QCOMPARE(editor->txtCountry->text(), QString()); // missing, not the preset
     QCOMPARE(editor->cboCategory->currentText(), QString());
 
-    ClickRow(list, 0); // the open editor takes another contact
+    ClickRow(list, 0); // the editor opens afresh on another contact
+    editor = frmContacts::loaded();
+    QVERIFY(editor && editor->isVisible() && editor->cmdUpdate->isVisible());
     QCOMPARE(editor->txtName->text(), QStringLiteral("Amy"));
     editor->txtPhone->clear();
     QTest::keyClicks(editor->txtPhone, QStringLiteral("0800"));

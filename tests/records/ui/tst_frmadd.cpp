@@ -11,6 +11,7 @@
 #include "records/ui/frmAdd.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
+#include "support/RecordLists.h"
 #include "support/TestEnv.h"
 
 #include <QAbstractItemView>
@@ -127,16 +128,6 @@ bool pickFromBoxMenu(QLineEdit* edit, const QString& caption)
     if (picked)
         picked->trigger();
     return picked;
-}
-
-// Drops the list and picks the entry with Enter, as a user does.
-void pickFromList(QComboBox* box, const QString& name)
-{
-    box->showPopup();
-    const int i = box->findText(name);
-    QVERIFY(i >= 0);
-    box->view()->setCurrentIndex(box->model()->index(i, 0));
-    QTest::keyClick(box->view(), Qt::Key_Return);
 }
 
 bool shown(const QWidget* w)
@@ -550,7 +541,7 @@ void tst_frmAdd::nameListOnDropDown()
     QCOMPARE(dropDown(w->searchList), (QStringList{"Ash", "Clover"}));
 
     // A pick from the list loads that animal.
-    pickFromList(w->searchList, QStringLiteral("Clover"));
+    PickFromList(w->searchList, QStringLiteral("Clover"));
     QCOMPARE(w->oldName, QStringLiteral("Clover"));
     QCOMPARE(w->cboBreed->currentText(), QStringLiteral("Lop"));
 }
@@ -562,7 +553,7 @@ void tst_frmAdd::pickFromOwnListAsksAboutChanges()
     ShowEditCurrentRecord();
     frmAdd* w = frmAdd::loaded();
     QVERIFY(QTest::qWaitForWindowExposed(w));
-    const auto pick = [w](const QString& name) { pickFromList(w->searchList, name); };
+    const auto pick = [w](const QString& name) { PickFromList(w->searchList, name); };
     QTest::keyClicks(w->txtCage, QStringLiteral("7")); // a field the closing question does not track
     herd.env.prompt().shown.clear();
 
@@ -614,7 +605,7 @@ void tst_frmAdd::leavingNameBoxIsNoPick()
 
     // A pick from the list still asks first.
     herd.env.prompt().answer(Prompt::Answer::No);
-    pickFromList(w->searchList, QStringLiteral("Ash"));
+    PickFromList(w->searchList, QStringLiteral("Ash"));
     QCOMPARE(herd.env.prompt().messages(), QStringList{"Save changes?|Save changes to Bramble?"});
     QCOMPARE(w->oldName, QStringLiteral("Ash"));
 }
