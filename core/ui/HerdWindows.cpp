@@ -1,6 +1,9 @@
 #include "core/ui/HerdWindows.h"
 
 #include "core/AppEvents.h"
+#include "core/AppState.h"
+#include "core/Database.h"
+#include "core/Errors.h"
 #include "core/Prompt.h"
 #include "core/ui/Form.h"
 #include "core/ui/ShownRow.h"
@@ -78,15 +81,37 @@ std::optional<Prompt::Answer> askAboutTypedText(QWidget* w)
                   Prompt::Icon::None, QStringLiteral("Save changes?"));
 }
 
-// Presses the window's store button; false when the window stays with typed text (its save said
-// why, or the user chose to add another record there).
+// The rows the open herd has had written through this connection; -1 with no herd open.
+qint64 herdWrites()
+{
+    if (!app().dbMain)
+        return -1;
+    try {
+        return app().dbMain->listedChanges();
+    } catch (const AppError&) {
+        return -1;
+    }
+}
+
+// Presses the window's store button; false when the window stays with what was typed (its save
+// said why). A window that stored the record and emptied its boxes for another one ("add
+// another") has nothing left to ask about.
 bool saveTypedText(const QPointer<QWidget>& w)
 {
     if (!w)
         return true;
+    const QStringList typed = boxValues(w);
+    const qint64 writesBefore = herdWrites();
     if (QPushButton* button = DefaultButton(w))
         button->click();
-    return !(w && w->isVisible() && HasTypedText(w));
+    if (!(w && w->isVisible() && HasTypedText(w)))
+        return true;
+    const qint64 writesAfter = herdWrites();
+    if (writesBefore >= 0 && writesAfter > writesBefore && boxValues(w) != typed) {
+        w->setProperty("dropTypedText", true);
+        return true;
+    }
+    return false;
 }
 
 } // namespace

@@ -227,6 +227,7 @@ private Q_SLOTS:
     void otherDoorsAskFirst();
     void yesSavesIntoTheHerdItWasOpenedOn();
     void aRefusedSaveKeepsTheHerd();
+    void yesThenAddAnotherStillLeavesTheHerd();
     void plainCloseLeavesNoEditorBehind();
     void queuedRefillOfAHerdLeftIsDropped();
     void runningStatementStopsWithItsHerd();
@@ -394,6 +395,34 @@ void tst_HerdSwitch::aRefusedSaveKeepsTheHerd()
     QCOMPARE(app().dataFileName, herds.rabbits);
     QCOMPARE(ColumnValues(QStringLiteral("SELECT name || ' ' || weight FROM weights ORDER BY id")),
              QStringList{"Bella 2.1"});
+}
+
+// Yes on the finance editor, then Yes to adding another record there: the record is stored in
+// the herd it was typed for, and the emptied editor does not hold the herd open.
+void tst_HerdSwitch::yesThenAddAnotherStillLeavesTheHerd()
+{
+    TwoHerds herds;
+    frmExpenditure* w = frmExpenditure::instance();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->txtExpendDate->clear();
+    TypeInto(w->txtExpendDate, QStringLiteral("04/07/2025"));
+    w->searchList->setEditText(QStringLiteral("Bella"));
+    TypeInto(w->txtExpenditure, QStringLiteral("Hay"));
+    TypeInto(w->txtAmount, QStringLiteral("12.50"));
+    w->cboCategory->setEditText(QStringLiteral("Feed"));
+    herds.env.prompt().answer(Prompt::Answer::Yes); // save changes
+    herds.env.prompt().answer(Prompt::Answer::Yes); // add another
+
+    herds.leave(Switch::OpenAnother);
+
+    QVERIFY(!frmExpenditure::isLoaded());
+    QCOMPARE(app().dataFileName, herds.cavies);
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT COUNT(*) FROM expenditure")), QStringList{"0"});
+    CloseDatabase();
+    QVERIFY(OpenDataFile(herds.rabbits, app().dbMain));
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name || ' ' || expense_date || ' ' || amount FROM expenditure")),
+             QStringList{"Bella 2025-07-04 12.5"}); // a UK herd: 4 July
 }
 
 // A plain Close with no other herd: the notes editor asks rather than dropping the text, and no
