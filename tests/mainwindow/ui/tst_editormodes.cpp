@@ -5,6 +5,7 @@
 #include "core/AppState.h"
 #include "core/User.h"
 #include "core/Database.h"
+#include "core/ui/Form.h"
 #include "core/ui/HerdWindows.h"
 #include "herd/ui/frmAddShow.h"
 #include "herd/ui/frmContacts.h"
@@ -48,17 +49,7 @@ namespace {
 
 void unloadWindows()
 {
-    frmWeight::unload();
-    frmVaccination::unload();
-    frmAddBreed::unload();
-    frmAddSold::unload();
-    frmAddShow::unload();
-    frmExpenditure::unload();
-    frmReminder::unload();
-    frmContacts::unload();
-    frmAddJournal::unload();
-    frmAdd::unload();
-    frmTree::unload();
+    UnloadAllForms();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
