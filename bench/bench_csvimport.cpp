@@ -293,11 +293,24 @@ bool floorRun(const QString& csvPath, const QString& dbPath)
         indexes += Schema::createIndexStatement(tree, i).toStdString() + ";";
     bool ok = sqlite3_exec(db, Schema::createTableStatement(tree).toUtf8().constData(), nullptr, nullptr, nullptr) ==
               SQLITE_OK;
+    // The other text columns a CSV file can fill are written empty, as the conversion writes them.
     std::string insert = "INSERT INTO tree (";
     std::string marks;
     for (const std::string& c : columns) {
         insert += c + ",";
         marks += "?,";
+    }
+    static const char* const fillable[] = {"name", "colour", "breed", "ps", "pd", "tag", "prefix", "suffix", "health",
+                                           "cage", "callname", "notes"};
+    for (const char* c : fillable) {
+        if (std::find(columns.begin(), columns.end(), c) == columns.end()) {
+            insert += std::string(c) + ",";
+            marks += "'',";
+        }
+    }
+    for (int n = 1; n <= 12; ++n) {
+        insert += "customfield" + std::to_string(n) + ",";
+        marks += "'',";
     }
     insert += "deceased,sold,breeder,owner) VALUES (" + marks + "0,0,0,0)";
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
@@ -340,7 +353,7 @@ bool floorRun(const QString& csvPath, const QString& dbPath)
                 sqlite3_bind_text(st, param, coding.data(), int(coding.size()), SQLITE_TRANSIENT);
                 continue;
             }
-            sqlite3_bind_text(st, param, v.data(), int(v.size()), SQLITE_STATIC);
+            sqlite3_bind_text(st, param, v.data() ? v.data() : "", int(v.size()), SQLITE_STATIC);
         }
         ok = sqlite3_step(st) == SQLITE_DONE;
         sqlite3_reset(st);

@@ -9,6 +9,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringEncoder>
 #include <QDir>
 #include <QUrl>
 #include <atomic>
@@ -386,13 +387,38 @@ Database::Prepared::~Prepared() = default;
 int Database::Prepared::exec(const QVariantList& params)
 {
     sqlite3_stmt* st = m_statement.get();
-    sqlite3* h = sqlite3_db_handle(st);
     sqlite3_reset(st);
     for (int i = 0; i < params.size(); ++i) {
         const int rc = BindSqliteValue(st, i + 1, params[i]);
         if (rc != SQLITE_OK)
-            throw m_db.failed(QString::fromUtf8(sqlite3_errmsg(h)));
+            throw m_db.failed(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st))));
     }
+    return exec();
+}
+
+void Database::Prepared::bindText(int position, QStringView text)
+{
+    sqlite3_stmt* st = m_statement.get();
+    // At most three bytes of UTF-8 for each UTF-16 unit.
+    if (m_utf8.size() < 3 * text.size() + 1)
+        m_utf8.resize(3 * text.size() + 1);
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    char* end = utf8.appendToBuffer(m_utf8.data(), text);
+    if (sqlite3_bind_text(st, position, m_utf8.constData(), int(end - m_utf8.constData()), SQLITE_TRANSIENT) != SQLITE_OK)
+        throw m_db.failed(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st))));
+}
+
+void Database::Prepared::bindNull(int position)
+{
+    sqlite3_stmt* st = m_statement.get();
+    if (sqlite3_bind_null(st, position) != SQLITE_OK)
+        throw m_db.failed(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st))));
+}
+
+int Database::Prepared::exec()
+{
+    sqlite3_stmt* st = m_statement.get();
+    sqlite3* h = sqlite3_db_handle(st);
     m_db.beforeWrite();
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {

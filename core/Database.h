@@ -139,11 +139,17 @@ public:
         Prepared(const Prepared&) = delete;
         Prepared& operator=(const Prepared&) = delete;
         int exec(const QVariantList& params);
+        // The same with the values bound one by one first, by position from 1: a text is bound as
+        // text (an empty one as ''), without a QVariant for each.
+        void bindText(int position, QStringView text);
+        void bindNull(int position);
+        int exec();
 
     private:
         Database& m_db;
         // SQLite's own statement: a row costs no QVariant copy nor a QSqlError.
         std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> m_statement;
+        QByteArray m_utf8; // bindText's buffer, kept from row to row
     };
 
 private:

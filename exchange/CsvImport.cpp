@@ -74,9 +74,10 @@ void sayError(const QString& text)
     MsgBox(text, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Error"));
 }
 
-QString cell(const QStringList& fields, int column)
+const QString& cell(const QStringList& fields, int column)
 {
-    return column >= 0 && column < fields.size() ? fields[column] : QString();
+    static const QString none;
+    return column >= 0 && column < fields.size() ? fields[column] : none;
 }
 
 } // namespace
@@ -294,6 +295,7 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
     const int pdColumn = int(csvColumns().indexOf(QStringLiteral("pd")));
     const int parentIdField[2] = {fieldOf[psColumn] < 0 ? idFields[1] : -1, fieldOf[pdColumn] < 0 ? idFields[2] : -1};
     if (idFields[0] >= 0 && (parentIdField[0] >= 0 || parentIdField[1] >= 0)) {
+        nameById.reserve(records.size());
         for (qsizetype r = 1; r < records.size(); ++r) {
             const QString id = cell(records[r].fields, idFields[0]);
             if (!id.isEmpty() && !nameById.contains(id))
@@ -354,14 +356,22 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
             MsgBox(parts.join(kCrLf + kCrLf), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Import"));
     };
 
-    // A herd repeats its dates: each text is read once.
-    QHash<QString, QVariant> dates;
-    const auto storedDate = [&dates](const QString& text) {
+    // A herd repeats its dates and sex words: each text is read once. A date that cannot be read is
+    // kept as a null text.
+    QHash<QString, QString> dates;
+    const auto storedDate = [&dates](const QString& text) -> const QString& {
         auto it = dates.constFind(text);
         if (it == dates.constEnd()) {
             const QDate date = TypedDate(text);
-            it = dates.insert(text, date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant());
+            it = dates.insert(text, date.isValid() ? date.toString(Qt::ISODate) : QString());
         }
+        return *it;
+    };
+    QHash<QString, QString> sexes;
+    const auto storedSex = [&sexes, &maleWord, &femaleWord](const QString& text) -> const QString& {
+        auto it = sexes.constFind(text);
+        if (it == sexes.constEnd())
+            it = sexes.insert(text, ConvertSex(text, maleWord, femaleWord));
         return *it;
     };
 
@@ -374,11 +384,16 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
         MakeMissingIndexes(db);
         transaction.commit();
     };
-    QVariantList values;
+    const auto bindTyped = [&insert, &coded](int position, int column, const QString& value) {
+        if (coded[column] && value.contains(QLatin1Char('\'')))
+            insert.bindText(position, EncodeQuote(value));
+        else
+            insert.bindText(position, value);
+    };
     for (qsizetype r = 1; r < records.size(); ++r) {
         const QStringList& fields = records[r].fields;
         const int line = records[r].line;
-        const QString sex = ConvertSex(cell(fields, sexField), maleWord, femaleWord);
+        const QString& sex = storedSex(cell(fields, sexField));
         if (sex == QLatin1String("error")) {
             commit();
             reportRefused();
@@ -396,27 +411,31 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
                 refused << QStringLiteral("Line %1: ").arg(line) + NameProblemText(problem);
             continue;
         }
-        values.clear();
+        int position = 0;
         for (const int i : bound) {
-            if (i == sexColumn)
-                values << sex;
-            else if (i == dobColumn) {
-                const QString text = cell(fields, fieldOf[i]);
-                values << storedDate(text);
+            ++position;
+            if (i == sexColumn) {
+                insert.bindText(position, sex);
+            } else if (i == dobColumn) {
+                const QString& text = cell(fields, fieldOf[i]);
+                const QString& stored = storedDate(text);
+                if (!stored.isNull()) {
+                    insert.bindText(position, stored);
+                    continue;
+                }
+                insert.bindNull(position);
                 const QString typed = text.trimmed();
-                if (values.last().isNull() && !typed.isEmpty() &&
-                    typed.compare(QStringLiteral("unknown"), Qt::CaseInsensitive) != 0 &&
+                if (!typed.isEmpty() && typed.compare(QStringLiteral("unknown"), Qt::CaseInsensitive) != 0 &&
                     ++badDateCount <= kListedRefusals)
                     badDates << QStringLiteral("Line %1: ").arg(line) + typed;
             } else if (fieldOf[i] < 0 && (i == psColumn || i == pdColumn) && parentIdField[i == pdColumn] >= 0) {
-                const QString parent = nameById.value(cell(fields, parentIdField[i == pdColumn]));
-                values << (coded[i] ? EncodeQuote(parent) : parent);
+                const auto parent = nameById.constFind(cell(fields, parentIdField[i == pdColumn]));
+                bindTyped(position, i, parent == nameById.constEnd() ? QString() : *parent);
             } else {
-                const QString value = cell(fields, fieldOf[i]);
-                values << (coded[i] ? EncodeQuote(value) : value);
+                bindTyped(position, i, cell(fields, fieldOf[i]));
             }
         }
-        insert.exec(values);
+        insert.exec();
     }
     commit();
     reportRefused();
