@@ -133,6 +133,7 @@ QList<CsvRecord> ReadCsvRecords(QStringView text)
             if (at(i) == QLatin1Char('"')) {
                 qsizetype p = i + 1;
                 qsizetype stray = -1; // a quote neither doubled nor closing; n when none closes
+                bool doubled = false;
                 for (;;) {
                     const qsizetype q = nextQuote(p);
                     if (q < 0) {
@@ -140,6 +141,7 @@ QList<CsvRecord> ReadCsvRecords(QStringView text)
                         break;
                     }
                     if (at(q + 1) == QLatin1Char('"')) {
+                        doubled = true;
                         p = q + 2;
                     } else if (endsField(q + 1)) {
                         p = q + 1;
@@ -152,7 +154,7 @@ QList<CsvRecord> ReadCsvRecords(QStringView text)
                 if (stray < 0) {
                     // Between its quotes the field holds no quote but doubled ones.
                     field = text.mid(i + 1, p - i - 2).toString();
-                    if (field.contains(QLatin1Char('"')))
+                    if (doubled)
                         field.replace(QStringLiteral("\"\""), QStringLiteral("\""));
                     line += lineEnds(i + 1, p);
                     i = p;
