@@ -9,7 +9,6 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStringEncoder>
 #include <QDir>
 #include <QUrl>
 #include <atomic>
@@ -382,7 +381,10 @@ Database::Prepared::Prepared(Database& db, const QString& sql) : m_db(db), m_sta
     m_statement.reset(st);
 }
 
-Database::Prepared::~Prepared() = default;
+Database::Prepared::~Prepared()
+{
+    m_statement.reset(); // before the texts it was bound to
+}
 
 int Database::Prepared::exec(const QVariantList& params)
 {
@@ -399,12 +401,17 @@ int Database::Prepared::exec(const QVariantList& params)
 void Database::Prepared::bindText(int position, QStringView text)
 {
     sqlite3_stmt* st = m_statement.get();
-    // At most three bytes of UTF-8 for each UTF-16 unit.
-    if (m_utf8.size() < 3 * text.size() + 1)
-        m_utf8.resize(3 * text.size() + 1);
-    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-    char* end = utf8.appendToBuffer(m_utf8.data(), text);
-    if (sqlite3_bind_text(st, position, m_utf8.constData(), int(end - m_utf8.constData()), SQLITE_TRANSIENT) != SQLITE_OK)
+    if (position < 1)
+        throw m_db.failed(QStringLiteral("No such parameter: %1").arg(position));
+    if (m_texts.size() < size_t(position))
+        m_texts.resize(size_t(position));
+    QByteArray& buffer = m_texts[size_t(position - 1)];
+    // At most three bytes of UTF-8 for each UTF-16 unit. The statement reads the buffer where it is
+    // when it runs: it stays untouched until this position is bound again.
+    if (buffer.size() < 3 * text.size() + 1)
+        buffer.resize(3 * text.size() + 1);
+    char* end = m_utf8.appendToBuffer(buffer.data(), text);
+    if (sqlite3_bind_text(st, position, buffer.constData(), int(end - buffer.constData()), SQLITE_STATIC) != SQLITE_OK)
         throw m_db.failed(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st))));
 }
 

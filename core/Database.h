@@ -6,10 +6,12 @@
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QString>
+#include <QStringEncoder>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct sqlite3_stmt;
 
@@ -149,7 +151,9 @@ public:
         Database& m_db;
         // SQLite's own statement: a row costs no QVariant copy nor a QSqlError.
         std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> m_statement;
-        QByteArray m_utf8; // bindText's buffer, kept from row to row
+        // bindText's texts, one a position, bound where they are and reused from row to row
+        std::vector<QByteArray> m_texts;
+        QStringEncoder m_utf8{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
     };
 
 private:

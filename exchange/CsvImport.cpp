@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -126,9 +128,11 @@ QList<CsvRecord> ReadCsvRecords(QStringView text)
     };
     qsizetype i = 0;
     int line = 1;
+    qsizetype width = 0; // the most fields a record had so far: room made for them at once
     while (i < n) {
         CsvRecord record;
         record.line = line;
+        record.fields.reserve(width);
         for (;;) {
             QString field;
             if (at(i) == QLatin1Char('"')) {
@@ -185,7 +189,7 @@ QList<CsvRecord> ReadCsvRecords(QStringView text)
                     field.remove(QLatin1Char('"'));
                 i = p;
             }
-            record.fields << field;
+            record.fields << std::move(field);
             if (at(i) != QLatin1Char(','))
                 break;
             ++i;
@@ -194,7 +198,8 @@ QList<CsvRecord> ReadCsvRecords(QStringView text)
             i += at(i) == QLatin1Char('\r') && at(i + 1) == QLatin1Char('\n') ? 2 : 1;
             ++line;
         }
-        records << record;
+        width = std::max(width, record.fields.size());
+        records << std::move(record);
     }
     return records;
 }
@@ -394,12 +399,15 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
         }
         return *it;
     };
-    QHash<QString, QString> sexes;
+    // Sex words are few (any other stops the conversion): a short list beats a hash.
+    QList<std::pair<QString, QString>> sexes;
     const auto storedSex = [&sexes, &maleWord, &femaleWord](const QString& text) -> const QString& {
-        auto it = sexes.constFind(text);
-        if (it == sexes.constEnd())
-            it = sexes.insert(text, ConvertSex(text, maleWord, femaleWord));
-        return *it;
+        for (const auto& [typed, stored] : sexes) {
+            if (typed == text)
+                return stored;
+        }
+        sexes.emplaceBack(text, ConvertSex(text, maleWord, femaleWord));
+        return sexes.last().second;
     };
 
     // Every line is converted, however long the file. The rows before an unknown sex word stay.
