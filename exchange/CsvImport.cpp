@@ -19,6 +19,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -270,6 +271,60 @@ int idHeading(const QString& heading)
     return int(words.indexOf(heading.toLower()));
 }
 
+// The names of a file's animals by their ids, the first animal of each id; the names stay in the
+// records. The program's export writes whole numbers, found by number in a list; any other id
+// text is kept in a hash.
+class NamesById {
+public:
+    explicit NamesById(qsizetype animals) : m_limit(4 * animals + 1024) {}
+
+    void add(const QString& id, const QString& name)
+    {
+        if (id.isEmpty())
+            return;
+        if (const qsizetype n = number(id); n >= 0) {
+            if (size_t(n) >= m_byNumber.size())
+                m_byNumber.resize(size_t(n) + 1, nullptr);
+            if (!m_byNumber[size_t(n)])
+                m_byNumber[size_t(n)] = &name;
+        } else if (!m_byText.contains(id)) {
+            m_byText.insert(id, &name);
+        }
+    }
+
+    // Empty when no animal has the id.
+    const QString& find(const QString& id) const
+    {
+        static const QString none;
+        const QString* name = nullptr;
+        if (const qsizetype n = number(id); n >= 0)
+            name = size_t(n) < m_byNumber.size() ? m_byNumber[size_t(n)] : nullptr;
+        else
+            name = m_byText.value(id);
+        return name ? *name : none;
+    }
+
+private:
+    // The id as a number when it is written as one would write it (digits, no leading zero) and
+    // not too large for the list; else -1.
+    qsizetype number(QStringView id) const
+    {
+        if (id.isEmpty() || id.size() > 9 || (id.size() > 1 && id.front() == QLatin1Char('0')))
+            return -1;
+        qsizetype n = 0;
+        for (const QChar c : id) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return -1;
+            n = 10 * n + (c.unicode() - '0');
+        }
+        return n < m_limit ? n : -1;
+    }
+
+    qsizetype m_limit;
+    std::vector<const QString*> m_byNumber;
+    QHash<QString, const QString*> m_byText;
+};
+
 void convertInto(Database& db, const QList<CsvRecord>& records, const QString& csvName)
 {
     // Headings: the scan stops at the first empty one.
@@ -322,17 +377,14 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
         coded << CarriesQuoteCode(Schema::tree, column);
     }
     // Parents given by the ids of the file (the program's own export) where no column names them.
-    QHash<QString, QString> nameById;
+    NamesById nameById(records.size());
     const int psColumn = int(csvColumns().indexOf(QStringLiteral("ps")));
     const int pdColumn = int(csvColumns().indexOf(QStringLiteral("pd")));
     const int parentIdField[2] = {fieldOf[psColumn] < 0 ? idFields[1] : -1, fieldOf[pdColumn] < 0 ? idFields[2] : -1};
     if (idFields[0] >= 0 && (parentIdField[0] >= 0 || parentIdField[1] >= 0)) {
-        nameById.reserve(records.size());
-        for (qsizetype r = 1; r < records.size(); ++r) {
-            const QString id = cell(records[r].fields, idFields[0]);
-            if (!id.isEmpty() && !nameById.contains(id))
-                nameById.insert(id, cell(records[r].fields, index.value(QStringLiteral("name"))));
-        }
+        const int nameField = index.value(QStringLiteral("name"));
+        for (qsizetype r = 1; r < records.size(); ++r)
+            nameById.add(cell(records[r].fields, idFields[0]), cell(records[r].fields, nameField));
     }
     const int sexColumn = int(csvColumns().indexOf(QStringLiteral("sex")));
     const int dobColumn = int(csvColumns().indexOf(QStringLiteral("dob")));
@@ -464,8 +516,7 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
                     ++badDateCount <= kListedRefusals)
                     badDates << QStringLiteral("Line %1: ").arg(line) + typed;
             } else if (fieldOf[i] < 0 && (i == psColumn || i == pdColumn) && parentIdField[i == pdColumn] >= 0) {
-                const auto parent = nameById.constFind(cell(fields, parentIdField[i == pdColumn]));
-                bindTyped(position, i, parent == nameById.constEnd() ? QString() : *parent);
+                bindTyped(position, i, nameById.find(cell(fields, parentIdField[i == pdColumn])));
             } else {
                 bindTyped(position, i, cell(fields, fieldOf[i]));
             }
