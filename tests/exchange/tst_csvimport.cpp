@@ -73,6 +73,7 @@ private Q_SLOTS:
     void records();
     void splitting();
     void quotesArriveAsWritten();
+    void valuesPastTheLastHeadingAreNamed();
     void datesOfBirth();
     void unreadableFileMakesNothing();
     void everyLineOfALongFileIsConverted();
@@ -339,6 +340,34 @@ void tst_CsvImport::quotesArriveAsWritten()
              (QStringList{"Bella \"Bee\"|female|NULL|||Blue \"Otter\"|\"7\"", "\"Star\"|male|NULL|||a \"\" b|",
                           "Bel$la|female|NULL|||Jo's \"x|"}));
     QVERIFY(m_env->prompt().shown.isEmpty());
+}
+
+void tst_CsvImport::valuesPastTheLastHeadingAreNamed()
+{
+    // The written rows keep what their headings read; what stands past them is named in the closing
+    // box, blanks and empty cells aside, long and broken values shortened to one line.
+    const QByteArray longValue(300, 'w');
+    QStringList cut;
+    QDir().mkpath(app().dataFolder + QStringLiteral("Import"));
+    QVERIFY(ConvertCSV(writeCsv("Name,Sex,Colour,\r\nPip,F,Red, White\r\nKit,M,Fawn,,  \r\nBo,M,Tan,\"a\r\nb\"," +
+                                longValue + "\r\n,F,x,lost\r\n\"\"\"Dot\"\"\",F,Red,,y\r\n"),
+                       newPath(), &cut));
+    QCOMPARE(cut, (QStringList{"Pip", "Bo", "\"Dot\""}));
+    QCOMPARE(m_env->prompt().messages(),
+             QStringList{"Import|3 lines of herd.csv have values past the last heading (Colour) that were not "
+                         "imported:\r\n\r\nLine 2 (Pip): White\r\nLine 4 (Bo): a b, " +
+                         QString(37, QLatin1Char('w')) + "...\r\nLine 7 (\"Dot\"): y"});
+    std::unique_ptr<Database> db = OpenImportCopy(newPath());
+    QCOMPARE(db->scalar(QStringLiteral("SELECT group_concat(name || '=' || colour, ';') FROM tree")).toString(),
+             QStringLiteral("Pip=Red;Kit=Fawn;Bo=Tan;\"Dot\"=Red"));
+
+    // Past an empty heading nothing is read either; it is said with the other refusals, in one box.
+    m_env->prompt().shown.clear();
+    QCOMPARE(convert("Name,Sex,,Colour\r\nB\to,M,,Red\r\nCy,F,,Red\r\n"), QStringList{"Cy|female|NULL||||"});
+    QCOMPARE(m_env->prompt().messages(),
+             QStringList{"Import|One animal was not imported from herd.csv:\r\n\r\nLine 2: Sorry you have a tab in the "
+                         "name.\r\n\r\nOne line of herd.csv has values past the last heading (Sex) that were not "
+                         "imported:\r\n\r\nLine 3 (Cy): Red"});
 }
 
 void tst_CsvImport::datesOfBirth()

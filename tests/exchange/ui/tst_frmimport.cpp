@@ -163,6 +163,7 @@ private Q_SLOTS:
     void valuesArriveAsTyped();
     void failedBackupAsksFirst();
     void csvFileBecomesAHerd();
+    void csvValuesPastTheHeadingsAreNotForgotten();
     void progressAndStop_data();
     void progressAndStop();
 
@@ -532,6 +533,53 @@ void tst_frmImport::csvFileBecomesAHerd()
     QTest::mouseClick(w->cmdOpen, Qt::LeftButton);
     QVERIFY(QFileInfo::exists(app().dataFolder + "Import/Imported_CSV07 PM (2).cav"));
     QCOMPARE(w->importDb->path(), app().dataFolder + "Import/Imported_CSV07 PM (2).cav");
+}
+
+void tst_frmImport::csvValuesPastTheHeadingsAreNotForgotten()
+{
+    Herds h;
+    const QString csv = app().dataFolder + "Spring Stock.csv";
+    QFile f(csv);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("Name,Sex,Colour\r\nPip,F,Red, White\r\nKit,M,Fawn\r\nBella,F,Blue,Rex\r\n");
+    f.close();
+    frmImport* w = frmImport::instance();
+    w->show();
+    QTest::mouseClick(w->optImport[1], Qt::LeftButton, {}, QPoint(6, w->optImport[1]->height() / 2));
+    h.env.prompt().shown.clear();
+    h.env.prompt().answer(Prompt::Answer::Yes);
+    h.chooser.answer(csv);
+    QTest::mouseClick(w->cmdOpen, Qt::LeftButton);
+    QCOMPARE(h.env.prompt().messages().mid(1),
+             QStringList{"Import|2 lines of Spring Stock.csv have values past the last heading (Colour) that were not "
+                         "imported:\r\n\r\nLine 2 (Pip): White\r\nLine 4 (Bella): Rex"});
+    QCOMPARE(items(w->lstImport), (QStringList{"Bella", "Kit", "Pip"}));
+
+    // An animal whose line was whole is imported as ever.
+    clickItem(w->lstImport, "Kit");
+    QTest::mouseClick(w->cmdImport, Qt::LeftButton);
+    QCOMPARE(w->lblSuccessful->text(), QStringLiteral("All selected records imported"));
+    // Pip's success says what stayed behind; Bella is already in the herd, and was cut short too.
+    clickItem(w->lstImport, "Pip");
+    QTest::mouseClick(w->cmdImport, Qt::LeftButton);
+    QCOMPARE(w->lblSuccessful->text(), QStringLiteral("Selected records imported - One of the selected had values past "
+                                                      "the last heading of Spring Stock.csv, which were not imported"));
+    QTest::mouseClick(w->cmdSelectAll, Qt::LeftButton);
+    QTest::mouseClick(w->cmdImport, Qt::LeftButton);
+    QCOMPARE(w->lblSuccessful->text(),
+             QStringLiteral("3 duplicate records was not imported from 3 selected. 2 of the selected had values past "
+                            "the last heading of Spring Stock.csv, which were not imported"));
+    QCOMPARE(column("SELECT name || '|' || colour FROM tree WHERE name IN ('Pip', 'Kit') ORDER BY name"),
+             (QStringList{"Kit|Fawn", "Pip|Red"}));
+
+    // A data file opened next owes nothing to the conversion.
+    h.env.prompt().shown.clear();
+    QTest::mouseClick(w->optImport[0], Qt::LeftButton, {}, QPoint(6, w->optImport[0]->height() / 2));
+    h.chooser.answer(h.rabbits);
+    QTest::mouseClick(w->cmdOpen, Qt::LeftButton);
+    clickItem(w->lstImport, "Nell");
+    QTest::mouseClick(w->cmdImport, Qt::LeftButton);
+    QCOMPARE(w->lblSuccessful->text(), QStringLiteral("All selected records imported"));
 }
 
 void tst_frmImport::progressAndStop_data()
