@@ -430,7 +430,7 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
         if (sex == QLatin1String("error")) {
             commit();
             reportRefused();
-            sayError(QStringLiteral("The program can't determine the sex of ") + cell(fields, nameField) +
+            sayError(QStringLiteral("The program can't determine the sex of ") + DecodeQuote(cell(fields, nameField)) +
                      QStringLiteral(".") + kCrLf + kCrLf + QStringLiteral("Solutions - ") + kCrLf +
                      QStringLiteral("Open the CSV file and replace the sex with male or female.") + kCrLf +
                      QStringLiteral("Check your CSV file doesn't have commas within any field text.") + kCrLf +

@@ -74,6 +74,8 @@ private Q_SLOTS:
     void splitting();
     void quotesArriveAsWritten();
     void valuesPastTheLastHeadingAreNamed();
+    void boxesNameAnimalsAsTheyShow_data();
+    void boxesNameAnimalsAsTheyShow();
     void datesOfBirth();
     void unreadableFileMakesNothing();
     void everyLineOfALongFileIsConverted();
@@ -368,6 +370,31 @@ void tst_CsvImport::valuesPastTheLastHeadingAreNamed()
              QStringList{"Import|One animal was not imported from herd.csv:\r\n\r\nLine 2: Sorry you have a tab in the "
                          "name.\r\n\r\nOne line of herd.csv has values past the last heading (Sex) that were not "
                          "imported:\r\n\r\nLine 3 (Cy): Red"});
+}
+
+void tst_CsvImport::boxesNameAnimalsAsTheyShow_data()
+{
+    // Every box of the conversion that names an animal, found by searching CsvImport.cpp for MsgBox
+    // and sayError: the unknown sex word and the closing box's values past the last heading.
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QString>("box");
+    const QString sexBox =
+        QStringLiteral("Error|The program can't determine the sex of Bel'la.\r\n\r\nSolutions - \r\nOpen the CSV file "
+                       "and replace the sex with male or female.\r\nCheck your CSV file doesn't have commas within "
+                       "any field text.\r\nSee Help.");
+    QTest::newRow("sex, typed") << QByteArray("Name,Sex\r\nBel'la,X\r\n") << sexBox;
+    QTest::newRow("sex, older export") << QByteArray("\"NAME\",\"SEX\"\r\n\"Bel$la\",\"X\"\r\n") << sexBox;
+    QTest::newRow("past the heading") << QByteArray("Name,Sex\r\nBel$la,F,Jo's\r\n")
+                                      << "Import|One line of herd.csv has values past the last heading (Sex) that "
+                                         "were not imported:\r\n\r\nLine 2 (Bel'la): Jo's";
+}
+
+void tst_CsvImport::boxesNameAnimalsAsTheyShow()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QString, box);
+    convert(csv);
+    QCOMPARE(m_env->prompt().messages(), QStringList{box});
 }
 
 void tst_CsvImport::datesOfBirth()

@@ -410,11 +410,13 @@ void tst_frmImport::ukSaleDatesArriveInAUsHerd()
         uk->exec("INSERT INTO soldstock (Offspring, DOB, DateSold, SoldTo) VALUES ('Nell', '15/02/2025', '2025-04-20', 'Ann')");
         uk->exec("INSERT INTO soldstock (Offspring, DOB, DateSold, SoldTo) VALUES ('Abe', '05/04/2025', '2025-04-21', 'Bo')");
         uk->exec("INSERT INTO soldstock (Offspring, DOB, DateSold, SoldTo) VALUES ('Cleo', 'spring', '2025-04-22', 'Cy')");
+        uk->exec("INSERT INTO soldstock (Offspring, DOB, DateSold, SoldTo) "
+                 "VALUES ('Jo$s Star', 'summer', '2025-04-23', 'Di')");
     }
     app().dbMain->exec("UPDATE rozozodu SET fldCountry = 'United States'");
     app().currentUser->Country = QStringLiteral("United States");
     frmImport* w = h.openedWizard();
-    for (const char* name : {"Nell", "Abe", "Cleo"})
+    for (const char* name : {"Nell", "Abe", "Cleo", "Jo's Star"})
         clickItem(w->lstImport, QString::fromLatin1(name));
     tick(w->chkKeepSold);
     h.env.prompt().shown.clear();
@@ -422,10 +424,12 @@ void tst_frmImport::ukSaleDatesArriveInAUsHerd()
     QCOMPARE(w->lblSuccessful->text(), QStringLiteral("All selected records imported"));
     // 15 February and 5 April in the American form; the text that is no date stays and is named.
     QCOMPARE(column("SELECT Offspring || '|' || DOB FROM soldstock ORDER BY DOB"),
-             (QStringList{"Nell|02/15/2025", "Abe|04/05/2025", "Cleo|spring"}));
+             (QStringList{"Nell|02/15/2025", "Abe|04/05/2025", "Cleo|spring", "Jo$s Star|summer"}));
+    // The animal is named as the herd shows it, not in its stored form.
     QCOMPARE(h.env.prompt().messages(),
-             QStringList{"Import|One date was kept as written, as it is no date in the form of the file imported from "
-                         "(dd/mm/yyyy):\r\n\r\nCleo, date of birth in the sale: spring"});
+             QStringList{"Import|2 dates were kept as written, as they are no dates in the form of the file imported "
+                         "from (dd/mm/yyyy):\r\n\r\nCleo, date of birth in the sale: spring\r\nJo's Star, date of "
+                         "birth in the sale: summer"});
 }
 
 // Apostrophes where the editors keep them as typed, every column of a contact, a layout's picture
