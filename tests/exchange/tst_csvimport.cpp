@@ -8,6 +8,7 @@
 #include "support/DataFiles.h"
 #include "support/Herd.h"
 #include "support/TestEnv.h"
+#include "support/TextBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -101,13 +102,7 @@ void tst_CsvImport::lineEndsAndEncodings_data()
     QTest::newRow("Windows-1252") << QByteArray("Name,Sex,Doe\r\nZo\xEB,F,Rosie\r\n");
     // As a spreadsheet saves "Unicode text": UTF-16, with or without its mark.
     const QString text = QString::fromUtf8("Name,Sex,Doe\r\nZo\xC3\xAB,F,Rosie\r\n");
-    QByteArray little, big;
-    for (const QChar c : text) {
-        little += char(c.unicode() & 0xFF);
-        little += char(c.unicode() >> 8);
-        big += char(c.unicode() >> 8);
-        big += char(c.unicode() & 0xFF);
-    }
+    const QByteArray little = Utf16Bytes(text, false), big = Utf16Bytes(text, true);
     QTest::newRow("UTF-16 LE mark") << "\xFF\xFE" + little;
     QTest::newRow("UTF-16 BE mark") << "\xFE\xFF" + big;
     QTest::newRow("UTF-16 LE") << little;

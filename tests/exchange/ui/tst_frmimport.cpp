@@ -134,6 +134,20 @@ struct Herds {
         env.prompt().shown.clear();
         return w;
     }
+    // Writes "Spring Stock.csv" in the data folder and shows the wizard with its CSV choice clicked;
+    // gives the file's path.
+    QString csvWizard(const QByteArray& bytes)
+    {
+        const QString csv = app().dataFolder + "Spring Stock.csv";
+        QFile f(csv);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(csv));
+        f.close();
+        frmImport* w = frmImport::instance();
+        w->show();
+        QTest::mouseClick(w->optImport[1], Qt::LeftButton, {}, QPoint(6, w->optImport[1]->height() / 2));
+        return csv;
+    }
     // The wizard for records, shown without waiting, having opened Rabbits.
     frmImport* openedWizard()
     {
@@ -497,14 +511,8 @@ void tst_frmImport::csvFileBecomesAHerd()
     Herds h;
     h.env.clock().set(QDateTime(QDate(2026, 12, 14), QTime(15, 41, 7)));
     app().dbMain->exec("DELETE FROM tree WHERE name = 'Bella'");
-    const QString csv = app().dataFolder + "Spring Stock.csv";
-    QFile f(csv);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("Name,Sex,Doe\r\nBella,F,Rosie\r\n");
-    f.close();
+    const QString csv = h.csvWizard("Name,Sex,Doe\r\nBella,F,Rosie\r\n");
     frmImport* w = frmImport::instance();
-    w->show();
-    QTest::mouseClick(w->optImport[1], Qt::LeftButton, {}, QPoint(6, w->optImport[1]->height() / 2));
     QVERIFY(w->optImport[1]->isChecked());
 
     h.env.prompt().shown.clear();
@@ -542,14 +550,8 @@ void tst_frmImport::csvFileBecomesAHerd()
 void tst_frmImport::csvValuesPastTheHeadingsAreNotForgotten()
 {
     Herds h;
-    const QString csv = app().dataFolder + "Spring Stock.csv";
-    QFile f(csv);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("Name,Sex,Colour\r\nPip,F,Red, White\r\nKit,M,Fawn\r\nBella,F,Blue,Rex\r\n");
-    f.close();
+    const QString csv = h.csvWizard("Name,Sex,Colour\r\nPip,F,Red, White\r\nKit,M,Fawn\r\nBella,F,Blue,Rex\r\n");
     frmImport* w = frmImport::instance();
-    w->show();
-    QTest::mouseClick(w->optImport[1], Qt::LeftButton, {}, QPoint(6, w->optImport[1]->height() / 2));
     h.env.prompt().shown.clear();
     h.env.prompt().answer(Prompt::Answer::Yes);
     h.chooser.answer(csv);
