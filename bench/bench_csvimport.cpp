@@ -10,7 +10,8 @@
 // in one transaction through the bare SQLite library; nothing checked, no other table.
 //   bench_csvimport [rows]                  both forms of rows animals (100,000), five conversions and
 //                                           floors each in turn; exit 3 when a median ratio passes 2
-//   bench_csvimport --make FILE ROWS FORM   writes the CSV file only (FORM: export or sheet)
+//   bench_csvimport --make FILE ROWS [FORM] writes the CSV file only (FORM: export or sheet; without
+//                                           it the nine bare columns of the earlier figures)
 //   bench_csvimport --convert FILE [DB]     converts FILE once into a new data file (DB, or one in a
 //                                           temporary folder)
 //   bench_csvimport --floor FILE [DB]       the floor once (into DB when given, e.g. to compare the rows)
@@ -125,12 +126,20 @@ std::string sheetCell(const std::string& v)
     return v.find_first_of(",\"\r\n") == std::string::npos ? v : quotedCell(v);
 }
 
-bool makeCsv(const QString& path, int rows, bool exportForm)
+enum class Form { Export, Sheet, Plain };
+
+bool makeCsv(const QString& path, int rows, Form form)
 {
     const Herd herd(rows);
     std::string text;
     text.reserve(size_t(rows) * 160);
-    if (exportForm) {
+    if (form == Form::Plain) {
+        // The file of the earlier figures: nine bare columns, every animal alike.
+        text += "Name,Sex,DOB,Sire,Dam,Colour,Breed,Tag,Notes\r\n";
+        for (int i = 0; i < rows; ++i)
+            text += "Animal " + std::to_string(i) + (i % 2 ? ",F" : ",M") + ",07/03/2009,Sire " + std::to_string(i / 2) +
+                    ",Dam " + std::to_string(i / 2) + ",Agouti,Rex,T" + std::to_string(i) + ",Bred at home\r\n";
+    } else if (form == Form::Export) {
         // As the export writes it: commas inside values became two blanks.
         const auto cell = [](std::string v) {
             for (size_t p; (p = v.find(',')) != std::string::npos;)
@@ -249,7 +258,7 @@ bool floorRun(const QString& csvPath, const QString& dbPath)
     static const std::unordered_map<std::string, std::string> headings{
         {"name", "name"},     {"colour", "colour"},   {"breed", "breed"},     {"sex", "sex"},
         {"dob", "dob"},       {"born", "dob"},        {"sire", "ps"},         {"dam", "pd"},
-        {"notes", "notes"},   {"tag/reg.", "tag"},    {"reg no", "tag"},      {"prefix", "prefix"},
+        {"notes", "notes"},   {"tag", "tag"}, {"tag/reg.", "tag"},    {"reg no", "tag"},      {"prefix", "prefix"},
         {"suffix", "suffix"}, {"short name", "callname"}, {"pet name", "callname"}, {"pen", "cage"}};
     std::vector<std::string> columns;
     std::vector<int> fieldOf;
@@ -371,8 +380,13 @@ int main(int argc, char** argv)
 {
     QCoreApplication qapp(argc, argv);
     app().setPrompt(std::make_unique<SilentPrompt>());
-    if (argc == 5 && std::strcmp(argv[1], "--make") == 0)
-        return makeCsv(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::strcmp(argv[4], "export") == 0) ? 0 : 1;
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--make") == 0) {
+        const Form form = argc == 4                           ? Form::Plain
+                          : std::strcmp(argv[4], "export") == 0 ? Form::Export
+                          : std::strcmp(argv[4], "sheet") == 0  ? Form::Sheet
+                                                                : Form::Plain;
+        return makeCsv(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), form) ? 0 : 1;
+    }
     QTemporaryDir dir;
     app().dataFolder = dir.path() + QStringLiteral("/");
     app().appDataFolder = dir.path() + QStringLiteral("/");
@@ -391,7 +405,7 @@ int main(int argc, char** argv)
     bool over = false;
     for (const char* form : {"export", "sheet"}) {
         const QString csv = dir.path() + QStringLiteral("/herd-%1.csv").arg(QLatin1String(form));
-        if (!makeCsv(csv, rows, std::strcmp(form, "export") == 0))
+        if (!makeCsv(csv, rows, std::strcmp(form, "export") == 0 ? Form::Export : Form::Sheet))
             return 1;
         std::vector<double> conversion, floor, ratio;
         for (int run = 0; run < 5; ++run) {
