@@ -311,6 +311,9 @@ private:
 
     QVector<TreePage*> m_pages; // in tab order
     bool m_pageBehind = false;  // the herd changed since the page was last shown
+    // The current animal's entry was selected when a change was announced and not followed yet: a
+    // refill in between (the importer's search for every record) drops the selection.
+    bool m_selectedAtChange = false;
     QHash<QString, QWidget*> m_controls; // the laid-out controls by name
     TwipGeometry m_geometry;
     bool m_centred = false;

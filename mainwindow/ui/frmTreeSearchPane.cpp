@@ -348,7 +348,8 @@ void frmTree::followRenameOrDeletion(const QStringList& storedNames, qint64 chan
     const QString shown = current ? current->name : QString();
     QString present = shown;
     const bool gone = current && current->ID > 0 && !FollowHeldName(current->ID, present);
-    const bool wasSelected = !searchListText().isEmpty();
+    const bool wasSelected = m_selectedAtChange || !searchListText().isEmpty();
+    m_selectedAtChange = false;
     const bool many = storedNames.isEmpty();
 
     // The entry of the current animal is selected again, under its present name; nothing is
