@@ -242,16 +242,19 @@ void tst_PedigreeHtmlCommands::importLeavesTheCurrentAnimalsPageWhole_data()
 {
     QTest::addColumn<QString>("block");
     QTest::addColumn<QStringList>("boxes");
-    QTest::newRow("new animals") << QStringLiteral("Kit,,female,,,,,,,,\r\nRex,,male,,,,,,,,") << QStringList();
-    QTest::newRow("the current animal again")
-        << QStringLiteral("Bella,,female,,,Max,Daisy,,,,\r\nKit,,female,,,,,,,,")
-        << QStringList{QStringLiteral("Brevalon|1 duplicate records were not imported")};
+    QTest::addColumn<bool>("boxRunsEvents"); // as a real box's own event loop does
+    const QString again = QStringLiteral("Bella,,female,,,Max,Daisy,,,,\r\nKit,,female,,,,,,,,");
+    const QStringList duplicate{QStringLiteral("Brevalon|1 duplicate records were not imported")};
+    QTest::newRow("new animals") << QStringLiteral("Kit,,female,,,,,,,,\r\nRex,,male,,,,,,,,") << QStringList() << false;
+    QTest::newRow("the current animal again") << again << duplicate << false;
+    QTest::newRow("the current animal again, box runs events") << again << duplicate << true;
 }
 
 void tst_PedigreeHtmlCommands::importLeavesTheCurrentAnimalsPageWhole()
 {
     QFETCH(QString, block);
     QFETCH(QStringList, boxes);
+    QFETCH(bool, boxRunsEvents);
     Herd herd;
     app().dbMain->exec(QStringLiteral("UPDATE tree SET sex = 'female', breed = 'Lop', colour = 'Fawn', tag = 'R7' "
                                       "WHERE name = 'Bella'"));
@@ -270,6 +273,11 @@ void tst_PedigreeHtmlCommands::importLeavesTheCurrentAnimalsPageWhole()
     out.write((QStringLiteral("<html></html><!--t:::") + EncodeImportText(block) + QStringLiteral("-->\r\n")).toUtf8());
     out.close();
     herd.chooser.answer(file);
+    if (boxRunsEvents)
+        herd.env.prompt().passOver = [](const Prompt::Box&) {
+            QCoreApplication::processEvents();
+            return false;
+        };
     w->menuItem(QStringLiteral("mnuImportHTML"))->trigger();
     settle();
 
