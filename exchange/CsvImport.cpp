@@ -17,11 +17,12 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-constexpr int kMaxFields = 71;     // fields after the 71st of a line are dropped
+constexpr int kMaxFields = 71;     // a heading line of so many fields is refused
 constexpr int kListedRefusals = 10; // names refused that the report lists one by one
 
 // The tree columns a CSV file can fill, in the order they are written.
@@ -94,10 +95,16 @@ QList<CsvRecord> ReadCsvRecords(QStringView text)
     records.reserve(text.count(QLatin1Char('\n')) + 1);
     const qsizetype n = text.size();
     const auto at = [&text, n](qsizetype p) { return p < n ? text[p] : QChar(); };
-    const auto endsField = [&at, n](qsizetype p) {
-        return p >= n || at(p) == QLatin1Char(',') || at(p) == QLatin1Char('\r') || at(p) == QLatin1Char('\n');
+    const auto endsLine = [&at](qsizetype p) { return at(p) == QLatin1Char('\r') || at(p) == QLatin1Char('\n'); };
+    const auto endsField = [&at, &endsLine, n](qsizetype p) {
+        return p >= n || at(p) == QLatin1Char(',') || endsLine(p);
     };
-    // The line ends inside a piece of a quoted field, for the line numbers.
+    const auto fieldEnd = [&endsField](qsizetype p) {
+        while (!endsField(p))
+            ++p;
+        return p;
+    };
+    // The line ends inside a quoted field, for the line numbers.
     const auto lineEnds = [&text, &at](qsizetype from, qsizetype to) {
         int count = 0;
         for (qsizetype p = from; p < to; ++p) {
@@ -106,58 +113,79 @@ QList<CsvRecord> ReadCsvRecords(QStringView text)
         }
         return count;
     };
+    // The next quote at or after p. A quote once found answers every search up to it, so that fields
+    // whose quotes never close do not send the reading over the rest of the file again and again.
+    qsizetype searchedFrom = n + 1;
+    qsizetype foundQuote = -1;
+    const auto nextQuote = [&](qsizetype p) {
+        if (p < searchedFrom || (foundQuote >= 0 && p > foundQuote)) {
+            searchedFrom = p;
+            foundQuote = text.indexOf(QLatin1Char('"'), p);
+        }
+        return foundQuote;
+    };
     qsizetype i = 0;
     int line = 1;
     while (i < n) {
-        const qsizetype recordStart = i;
-        const int recordLine = line;
-        bool quoting = true; // false after a quote that never closed: the line is read without the rule
         CsvRecord record;
-        record.line = recordLine;
+        record.line = line;
         for (;;) {
             QString field;
-            if (quoting && at(i) == QLatin1Char('"')) {
+            if (at(i) == QLatin1Char('"')) {
                 qsizetype p = i + 1;
-                bool closed = false;
-                int inside = 0;
+                qsizetype stray = -1; // a quote neither doubled nor closing; n when none closes
+                bool doubled = false;
                 for (;;) {
-                    const qsizetype q = text.indexOf(QLatin1Char('"'), p);
-                    if (q < 0)
+                    const qsizetype q = nextQuote(p);
+                    if (q < 0) {
+                        stray = n;
                         break;
-                    field += text.mid(p, q - p);
-                    inside += lineEnds(p, q);
+                    }
                     if (at(q + 1) == QLatin1Char('"')) {
-                        field += QLatin1Char('"');
+                        doubled = true;
                         p = q + 2;
                     } else if (endsField(q + 1)) {
-                        closed = true;
                         p = q + 1;
                         break;
                     } else {
-                        field += QLatin1Char('"');
-                        p = q + 1;
+                        stray = q;
+                        break;
                     }
                 }
-                if (!closed) {
-                    i = recordStart;
-                    line = recordLine;
-                    quoting = false;
-                    record.fields.clear();
-                    continue;
+                if (stray < 0) {
+                    // Between its quotes the field holds no quote but doubled ones.
+                    field = text.mid(i + 1, p - i - 2).toString();
+                    if (doubled)
+                        field.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+                    line += lineEnds(i + 1, p);
+                    i = p;
+                } else {
+                    // Read as older exports wrote it (quotes around, those inside not doubled): to the
+                    // comma or line end after the stray quote, and never past the field's own line.
+                    qsizetype from = i + 1;
+                    if (stray < n) {
+                        from = stray + 1;
+                        for (qsizetype p = i + 1; p < stray; ++p) {
+                            if (endsLine(p)) {
+                                from = i + 1;
+                                break;
+                            }
+                        }
+                    }
+                    const qsizetype end = fieldEnd(from);
+                    field = text.mid(i + 1, end - i - 1).toString();
+                    if (field.endsWith(QLatin1Char('"')))
+                        field.chop(1);
+                    i = end;
                 }
-                line += inside;
-                i = p;
             } else {
-                qsizetype p = i;
-                while (!endsField(p))
-                    ++p;
+                const qsizetype p = fieldEnd(i);
                 field = text.mid(i, p - i).toString();
                 if (field.contains(QLatin1Char('"')))
                     field.remove(QLatin1Char('"'));
                 i = p;
             }
-            if (record.fields.size() < kMaxFields)
-                record.fields << field;
+            record.fields << field;
             if (at(i) != QLatin1Char(','))
                 break;
             ++i;
@@ -199,12 +227,14 @@ QString ColumnForHeading(const QString& heading)
 namespace {
 
 // The conversion after the new file was made; throws AppError.
-void convertInto(Database& db, const QList<CsvRecord>& records, const QString& csvName);
+void convertInto(Database& db, const QList<CsvRecord>& records, const QString& csvName, QStringList* cutNames);
 
 } // namespace
 
-bool ConvertCSV(const QString& csvPath, const QString& newPath)
+bool ConvertCSV(const QString& csvPath, const QString& newPath, QStringList* cutNames)
 {
+    if (cutNames)
+        cutNames->clear();
     const std::optional<QString> text = ReadText(csvPath);
     if (!text) {
         MsgBox(QStringLiteral("The file ") + QFileInfo(csvPath).fileName() + QStringLiteral(" cannot be read."),
@@ -219,7 +249,7 @@ bool ConvertCSV(const QString& csvPath, const QString& newPath)
         return false; // it has said why
     try {
         std::unique_ptr<Database> db = OpenImportCopy(newPath);
-        convertInto(*db, ReadCsvRecords(*text), QFileInfo(csvPath).fileName());
+        convertInto(*db, ReadCsvRecords(*text), QFileInfo(csvPath).fileName(), cutNames);
         return true;
     } catch (const AppError& e) {
         WriteErrorLog(e.logText(QStringLiteral("ConvertCSV ")));
@@ -237,7 +267,15 @@ int idHeading(const QString& heading)
     return int(words.indexOf(heading.toLower()));
 }
 
-void convertInto(Database& db, const QList<CsvRecord>& records, const QString& csvName)
+// A value of the file as the box shows it: on one line, a long one cut short.
+QString valueAsWritten(QString value)
+{
+    constexpr qsizetype kShown = 40;
+    value = value.trimmed().replace(QRegularExpression(QStringLiteral("[\\r\\n]+")), QStringLiteral(" "));
+    return value.size() > kShown ? value.left(kShown - 3) + QStringLiteral("...") : value;
+}
+
+void convertInto(Database& db, const QList<CsvRecord>& records, const QString& csvName, QStringList* cutNames)
 {
     // Headings: the scan stops at the first empty one.
     const QStringList header = records.isEmpty() ? QStringList() : records.first().fields;
@@ -247,7 +285,8 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
     QHash<QString, int> index; // tree column -> field; a later heading of the same column wins
     int idFields[3] = {-1, -1, -1}; // ID, FATHER_ID, MOTHER_ID
     QString unrecognised;
-    for (int c = 0; c < header.size() && !header[c].isEmpty(); ++c) {
+    int headed = 0; // the headings read: fields past them are not imported
+    for (int c = 0; c < header.size() && !header[c].isEmpty(); headed = ++c) {
         const QString column = ColumnForHeading(header[c]);
         if (!column.isEmpty())
             index.insert(column, c);
@@ -328,6 +367,8 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
     int refusedCount = 0;
     QStringList badDates;
     int badDateCount = 0;
+    QStringList cut; // lines whose values past the last heading were not imported
+    int cutCount = 0;
     const auto listed = [](const QString& heading, const QStringList& lines, int count) {
         QString text = heading + kCrLf + kCrLf + lines.join(kCrLf);
         if (count > lines.size())
@@ -350,6 +391,13 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
                                 QStringLiteral(" left empty (dates are read as ") +
                                 LocalWord(QStringLiteral("DateFormat")) + QStringLiteral("):"),
                             badDates, badDateCount);
+        if (cutCount > 0)
+            parts << listed((cutCount == 1 ? QStringLiteral("One line of ") + csvName + QStringLiteral(" has values")
+                                           : QString::number(cutCount) + QStringLiteral(" lines of ") + csvName +
+                                                 QStringLiteral(" have values")) +
+                                QStringLiteral(" past the last heading (") + header.value(headed - 1) +
+                                QStringLiteral(") that were not imported:"),
+                            cut, cutCount);
         if (!parts.isEmpty())
             MsgBox(parts.join(kCrLf + kCrLf), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Import"));
     };
@@ -382,7 +430,7 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
         if (sex == QLatin1String("error")) {
             commit();
             reportRefused();
-            sayError(QStringLiteral("The program can't determine the sex of ") + cell(fields, nameField) +
+            sayError(QStringLiteral("The program can't determine the sex of ") + DecodeQuote(cell(fields, nameField)) +
                      QStringLiteral(".") + kCrLf + kCrLf + QStringLiteral("Solutions - ") + kCrLf +
                      QStringLiteral("Open the CSV file and replace the sex with male or female.") + kCrLf +
                      QStringLiteral("Check your CSV file doesn't have commas within any field text.") + kCrLf +
@@ -417,6 +465,22 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
             }
         }
         insert.exec(values);
+        if (fields.size() > headed) {
+            QStringList past;
+            for (qsizetype f = headed; f < fields.size(); ++f) {
+                if (!fields[f].trimmed().isEmpty())
+                    past << valueAsWritten(fields[f]);
+            }
+            if (!past.isEmpty()) {
+                if (cutNames)
+                    *cutNames << values.first().toString();
+                const QString name = DecodeQuote(cell(fields, nameField));
+                if (++cutCount <= kListedRefusals)
+                    cut << QStringLiteral("Line %1").arg(line) +
+                               (name.isEmpty() ? QString() : QStringLiteral(" (") + name + QStringLiteral(")")) +
+                               QStringLiteral(": ") + past.join(QStringLiteral(", "));
+            }
+        }
     }
     commit();
     reportRefused();

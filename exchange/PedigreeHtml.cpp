@@ -13,13 +13,13 @@
 #include "core/Lists.h"
 #include "core/Logs.h"
 #include "core/MakerSite.h"
+#include "core/OutsideText.h"
 #include "core/PictureRenames.h"
 #include "core/Platform.h"
 #include "core/Prompt.h"
 #include "core/QuoteColumns.h"
 #include "core/Schema.h"
 #include "core/Search.h"
-#include "core/TextFile.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
 #include "core/Utilities.h"
@@ -623,7 +623,7 @@ bool ImportPedigreeFile(const QString& path)
                Prompt::Icon::Critical, QStringLiteral("Error"));
         return false;
     }
-    const QString plain = DecodeImportText(DecodeText(file.readAll()));
+    const QString plain = DecodeImportText(DecodeOutsideText(file.readAll()));
     if (plain == QLatin1String("stopAll"))
         return false;
     htmlFolder = app().dataFolder + QStringLiteral("html");
