@@ -21,7 +21,7 @@
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-constexpr int kMaxFields = 71;     // fields after the 71st of a line are dropped
+constexpr int kMaxFields = 71;     // a heading line of so many fields is refused
 constexpr int kListedRefusals = 10; // names refused that the report lists one by one
 
 // The tree columns a CSV file can fill, in the order they are written.
@@ -94,10 +94,16 @@ QList<CsvRecord> ReadCsvRecords(QStringView text)
     records.reserve(text.count(QLatin1Char('\n')) + 1);
     const qsizetype n = text.size();
     const auto at = [&text, n](qsizetype p) { return p < n ? text[p] : QChar(); };
-    const auto endsField = [&at, n](qsizetype p) {
-        return p >= n || at(p) == QLatin1Char(',') || at(p) == QLatin1Char('\r') || at(p) == QLatin1Char('\n');
+    const auto endsLine = [&at](qsizetype p) { return at(p) == QLatin1Char('\r') || at(p) == QLatin1Char('\n'); };
+    const auto endsField = [&at, &endsLine, n](qsizetype p) {
+        return p >= n || at(p) == QLatin1Char(',') || endsLine(p);
     };
-    // The line ends inside a piece of a quoted field, for the line numbers.
+    const auto fieldEnd = [&endsField](qsizetype p) {
+        while (!endsField(p))
+            ++p;
+        return p;
+    };
+    // The line ends inside a quoted field, for the line numbers.
     const auto lineEnds = [&text, &at](qsizetype from, qsizetype to) {
         int count = 0;
         for (qsizetype p = from; p < to; ++p) {
@@ -106,58 +112,79 @@ QList<CsvRecord> ReadCsvRecords(QStringView text)
         }
         return count;
     };
+    // The next quote at or after p. A quote once found answers every search up to it, so that fields
+    // whose quotes never close do not send the reading over the rest of the file again and again.
+    qsizetype searchedFrom = n + 1;
+    qsizetype foundQuote = -1;
+    const auto nextQuote = [&](qsizetype p) {
+        if (p < searchedFrom || (foundQuote >= 0 && p > foundQuote)) {
+            searchedFrom = p;
+            foundQuote = text.indexOf(QLatin1Char('"'), p);
+        }
+        return foundQuote;
+    };
     qsizetype i = 0;
     int line = 1;
     while (i < n) {
-        const qsizetype recordStart = i;
-        const int recordLine = line;
-        bool quoting = true; // false after a quote that never closed: the line is read without the rule
         CsvRecord record;
-        record.line = recordLine;
+        record.line = line;
         for (;;) {
             QString field;
-            if (quoting && at(i) == QLatin1Char('"')) {
+            if (at(i) == QLatin1Char('"')) {
                 qsizetype p = i + 1;
-                bool closed = false;
-                int inside = 0;
+                qsizetype stray = -1; // a quote neither doubled nor closing; n when none closes
+                bool doubled = false;
                 for (;;) {
-                    const qsizetype q = text.indexOf(QLatin1Char('"'), p);
-                    if (q < 0)
+                    const qsizetype q = nextQuote(p);
+                    if (q < 0) {
+                        stray = n;
                         break;
-                    field += text.mid(p, q - p);
-                    inside += lineEnds(p, q);
+                    }
                     if (at(q + 1) == QLatin1Char('"')) {
-                        field += QLatin1Char('"');
+                        doubled = true;
                         p = q + 2;
                     } else if (endsField(q + 1)) {
-                        closed = true;
                         p = q + 1;
                         break;
                     } else {
-                        field += QLatin1Char('"');
-                        p = q + 1;
+                        stray = q;
+                        break;
                     }
                 }
-                if (!closed) {
-                    i = recordStart;
-                    line = recordLine;
-                    quoting = false;
-                    record.fields.clear();
-                    continue;
+                if (stray < 0) {
+                    // Between its quotes the field holds no quote but doubled ones.
+                    field = text.mid(i + 1, p - i - 2).toString();
+                    if (doubled)
+                        field.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+                    line += lineEnds(i + 1, p);
+                    i = p;
+                } else {
+                    // Read as older exports wrote it (quotes around, those inside not doubled): to the
+                    // comma or line end after the stray quote, and never past the field's own line.
+                    qsizetype from = i + 1;
+                    if (stray < n) {
+                        from = stray + 1;
+                        for (qsizetype p = i + 1; p < stray; ++p) {
+                            if (endsLine(p)) {
+                                from = i + 1;
+                                break;
+                            }
+                        }
+                    }
+                    const qsizetype end = fieldEnd(from);
+                    field = text.mid(i + 1, end - i - 1).toString();
+                    if (field.endsWith(QLatin1Char('"')))
+                        field.chop(1);
+                    i = end;
                 }
-                line += inside;
-                i = p;
             } else {
-                qsizetype p = i;
-                while (!endsField(p))
-                    ++p;
+                const qsizetype p = fieldEnd(i);
                 field = text.mid(i, p - i).toString();
                 if (field.contains(QLatin1Char('"')))
                     field.remove(QLatin1Char('"'));
                 i = p;
             }
-            if (record.fields.size() < kMaxFields)
-                record.fields << field;
+            record.fields << field;
             if (at(i) != QLatin1Char(','))
                 break;
             ++i;

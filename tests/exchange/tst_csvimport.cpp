@@ -72,6 +72,7 @@ private Q_SLOTS:
     void records_data();
     void records();
     void splitting();
+    void quotesArriveAsWritten();
     void datesOfBirth();
     void unreadableFileMakesNothing();
     void everyLineOfALongFileIsConverted();
@@ -95,6 +96,19 @@ void tst_CsvImport::lineEndsAndEncodings_data()
     QTest::newRow("CR") << QByteArray("Name,Sex,Doe\rZo\xC3\xAB,F,Rosie");
     QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBFName,Sex,Doe\r\nZo\xC3\xAB,F,Rosie\r\n");
     QTest::newRow("Windows-1252") << QByteArray("Name,Sex,Doe\r\nZo\xEB,F,Rosie\r\n");
+    // As a spreadsheet saves "Unicode text": UTF-16, with or without its mark.
+    const QString text = QString::fromUtf8("Name,Sex,Doe\r\nZo\xC3\xAB,F,Rosie\r\n");
+    QByteArray little, big;
+    for (const QChar c : text) {
+        little += char(c.unicode() & 0xFF);
+        little += char(c.unicode() >> 8);
+        big += char(c.unicode() >> 8);
+        big += char(c.unicode() & 0xFF);
+    }
+    QTest::newRow("UTF-16 LE mark") << "\xFF\xFE" + little;
+    QTest::newRow("UTF-16 BE mark") << "\xFE\xFF" + big;
+    QTest::newRow("UTF-16 LE") << little;
+    QTest::newRow("UTF-16 BE") << big;
 }
 
 void tst_CsvImport::lineEndsAndEncodings()
@@ -250,10 +264,24 @@ void tst_CsvImport::records_data()
     QTest::newRow("doubled quote") << "\"x\"\"y\",\"\"" << QStringList{"x\"y| @1"};
     QTest::newRow("line ends in quotes") << "\"one\r\ntwo\rthree\",z\r\nnext,1"
                                          << QStringList{"one\r\ntwo\rthree|z @1", "next|1 @4"};
+    QTest::newRow("quoted quotes only") << "\"\"\"b\"\"\",\"\",\"x\"" << QStringList{"\"b\"||x @1"};
+    QTest::newRow("lone quote at the end") << "a,\"" << QStringList{"a| @1"};
+    // Quotes a spreadsheet would have doubled, as hand-made files and older exports wrote them: the
+    // field stays on its line, its outer quotes dropped and the inner ones kept.
     QTest::newRow("quote of an older export") << "\"5\" tall\",q" << QStringList{"5\" tall|q @1"};
+    QTest::newRow("value ending in a quote") << "7,\"Bella \"Bee\"\",\"Blue \"Otter\"\",\"sow\""
+                                             << QStringList{"7|Bella \"Bee\"|Blue \"Otter\"|sow @1"};
+    QTest::newRow("quote not before a comma") << "\"Big\" Max,M,Red\nBella,\"F\",Blue\nKit,F,Fawn"
+                                              << QStringList{"Big\" Max|M|Red @1", "Bella|F|Blue @2", "Kit|F|Fawn @3"};
+    QTest::newRow("comma before the stray quote") << "\"Smith, J \"Jr\"\",F" << QStringList{"Smith, J \"Jr\"|F @1"};
+    QTest::newRow("older export quoting a quote") << "\"\"Big\" Max\",M" << QStringList{"\"Big\" Max|M @1"};
+    // A quote that does not close on its line never reaches into the next one.
+    QTest::newRow("quote never closed") << "\"open,b\nnext,c" << QStringList{"open|b @1", "next|c @2"};
+    QTest::newRow("stray quote on a later line") << "\"Big Max,M,Red\nBella,\"F,Blue\nKit,F,Fawn"
+                                                 << QStringList{"Big Max|M|Red @1", "Bella|F|Blue @2", "Kit|F|Fawn @3"};
+    QTest::newRow("line end then a stray quote") << "\"a\nb\" c,d\ne,f" << QStringList{"a @1", "b c|d @2", "e|f @3"};
     QTest::newRow("quotes in a plain field") << "old \"5\" tall,\" x\"" << QStringList{"old 5 tall| x @1"};
     QTest::newRow("blank before a quote") << " \"a,b\"" << QStringList{" a|b @1"};
-    QTest::newRow("quote never closed") << "\"open,b\nnext,c" << QStringList{"open|b @1", "next|c @2"};
     QTest::newRow("empty last field and line") << "a,\n\nb" << QStringList{"a| @1", " @2", "b @3"};
     QTest::newRow("tab and semicolon") << "\"a\tb;c\",\t" << QStringList{"a\tb;c|\t @1"};
 }
@@ -266,8 +294,8 @@ void tst_CsvImport::records()
     for (const CsvRecord& r : ReadCsvRecords(text))
         got << r.fields.join(QLatin1Char('|')) + QStringLiteral(" @") + QString::number(r.line);
     QCOMPARE(got, records);
-    // At most 71 fields.
-    QCOMPARE(ReadCsvRecords(QString(80, QLatin1Char(','))).first().fields.size(), 71);
+    // Every field is kept: those past the headings are named, not lost.
+    QCOMPARE(ReadCsvRecords(QString(80, QLatin1Char(','))).first().fields.size(), 81);
 }
 
 void tst_CsvImport::splitting()
@@ -282,6 +310,35 @@ void tst_CsvImport::splitting()
     QCOMPARE(convert("Name,Sex\r\n\"Star\r\nRex\",F\r\nCy,M\r\n"), QStringList{"Cy|male|NULL||||"});
     QCOMPARE(m_env->prompt().messages(), QStringList{"Import|One animal was not imported from herd.csv:\r\n\r\nLine 2: "
                                                      "Sorry you have a line break in the name."});
+}
+
+void tst_CsvImport::quotesArriveAsWritten()
+{
+    NewDataFile();
+    User& u = *app().currentUser;
+    u.Male = QStringLiteral("Boar");
+    u.Female = QStringLiteral("Sow");
+    // A quote that is not followed by a comma keeps its line: every animal arrives, without a box.
+    QCOMPARE(convert("Name,Sex,Colour\r\n\"Big\" Max,M,Red\r\nBella,\"F\",Blue\r\nKit,F,Fawn\r\n"),
+             (QStringList{"Big\" Max|male|NULL|||Red|", "Bella|female|NULL|||Blue|", "Kit|female|NULL|||Fawn|"}));
+    QVERIFY(m_env->prompt().shown.isEmpty());
+    // An older export's line, its inner quotes not doubled: read as it was written.
+    QCOMPARE(convert("\"ID\",\"NAME\",\"COLOUR\",\"SEX\"\r\n7,\"Bella \"Bee\"\",\"Blue \"Otter\"\",\"sow\"\r\n"),
+             QStringList{"Bella \"Bee\"|female|NULL|||Blue \"Otter\"|"});
+    QVERIFY(m_env->prompt().shown.isEmpty());
+
+    // What the export writes today comes back as it was stored.
+    AddAnimal(QStringLiteral("Bella \"Bee\""), {{"sex", "female"}, {"colour", "Blue \"Otter\""}, {"tag", "\"7\""}});
+    AddAnimal(QStringLiteral("\"Star\""), {{"sex", "male"}, {"colour", "a \"\" b"}});
+    AddAnimal(QStringLiteral("Bel$la"), {{"sex", "female"}, {"colour", "Jo's \"x"}});
+    ExportAllToCsv();
+    QFile exported(app().dataFolder + QStringLiteral("Export/") + AnimalsFileName());
+    QVERIFY(exported.open(QIODevice::ReadOnly));
+    m_env->prompt().shown.clear();
+    QCOMPARE(convert(exported.readAll()),
+             (QStringList{"Bella \"Bee\"|female|NULL|||Blue \"Otter\"|\"7\"", "\"Star\"|male|NULL|||a \"\" b|",
+                          "Bel$la|female|NULL|||Jo's \"x|"}));
+    QVERIFY(m_env->prompt().shown.isEmpty());
 }
 
 void tst_CsvImport::datesOfBirth()
