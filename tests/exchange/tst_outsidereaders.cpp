@@ -398,7 +398,6 @@ void tst_OutsideReaders::everyReaderReadsEveryInput()
         break;
     }
     const QStringList boxes = m_env->prompt().messages();
-    qDebug() << shown(arrived) << shown(boxes);
     QCOMPARE(shown(arrived), shown(expected.animals));
     if (expected.box.isEmpty()) {
         QCOMPARE(boxes, QStringList());

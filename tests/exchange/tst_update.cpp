@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QStringEncoder>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -144,6 +145,10 @@ void tst_Update::versionFileOverHttp()
 
     pointWebsiteAt(server.url());
     QCOMPARE(fetchVersionFile(), QStringLiteral("7.04.03\r\nFixes"));
+    // Saved again by an editor as UTF-16 with its mark, with a note in another script.
+    QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    writeFile(root.filePath(QStringLiteral("version")), utf16.encode(QStringLiteral("7.04.03\r\nFixes \u00E9t\u00E9")));
+    QCOMPARE(fetchVersionFile(), QStringLiteral("7.04.03\r\nFixes \u00E9t\u00E9"));
     // A request whose context goes first never answers.
     bool answered = false;
     {
