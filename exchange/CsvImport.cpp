@@ -17,6 +17,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 
 namespace {
 
@@ -226,12 +227,14 @@ QString ColumnForHeading(const QString& heading)
 namespace {
 
 // The conversion after the new file was made; throws AppError.
-void convertInto(Database& db, const QList<CsvRecord>& records, const QString& csvName);
+void convertInto(Database& db, const QList<CsvRecord>& records, const QString& csvName, QStringList* cutNames);
 
 } // namespace
 
-bool ConvertCSV(const QString& csvPath, const QString& newPath)
+bool ConvertCSV(const QString& csvPath, const QString& newPath, QStringList* cutNames)
 {
+    if (cutNames)
+        cutNames->clear();
     const std::optional<QString> text = ReadText(csvPath);
     if (!text) {
         MsgBox(QStringLiteral("The file ") + QFileInfo(csvPath).fileName() + QStringLiteral(" cannot be read."),
@@ -246,7 +249,7 @@ bool ConvertCSV(const QString& csvPath, const QString& newPath)
         return false; // it has said why
     try {
         std::unique_ptr<Database> db = OpenImportCopy(newPath);
-        convertInto(*db, ReadCsvRecords(*text), QFileInfo(csvPath).fileName());
+        convertInto(*db, ReadCsvRecords(*text), QFileInfo(csvPath).fileName(), cutNames);
         return true;
     } catch (const AppError& e) {
         WriteErrorLog(e.logText(QStringLiteral("ConvertCSV ")));
@@ -264,7 +267,15 @@ int idHeading(const QString& heading)
     return int(words.indexOf(heading.toLower()));
 }
 
-void convertInto(Database& db, const QList<CsvRecord>& records, const QString& csvName)
+// A value of the file as the box shows it: on one line, a long one cut short.
+QString valueAsWritten(QString value)
+{
+    constexpr qsizetype kShown = 40;
+    value = value.trimmed().replace(QRegularExpression(QStringLiteral("[\\r\\n]+")), QStringLiteral(" "));
+    return value.size() > kShown ? value.left(kShown - 3) + QStringLiteral("...") : value;
+}
+
+void convertInto(Database& db, const QList<CsvRecord>& records, const QString& csvName, QStringList* cutNames)
 {
     // Headings: the scan stops at the first empty one.
     const QStringList header = records.isEmpty() ? QStringList() : records.first().fields;
@@ -274,7 +285,8 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
     QHash<QString, int> index; // tree column -> field; a later heading of the same column wins
     int idFields[3] = {-1, -1, -1}; // ID, FATHER_ID, MOTHER_ID
     QString unrecognised;
-    for (int c = 0; c < header.size() && !header[c].isEmpty(); ++c) {
+    int headed = 0; // the headings read: fields past them are not imported
+    for (int c = 0; c < header.size() && !header[c].isEmpty(); headed = ++c) {
         const QString column = ColumnForHeading(header[c]);
         if (!column.isEmpty())
             index.insert(column, c);
@@ -355,6 +367,8 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
     int refusedCount = 0;
     QStringList badDates;
     int badDateCount = 0;
+    QStringList cut; // lines whose values past the last heading were not imported
+    int cutCount = 0;
     const auto listed = [](const QString& heading, const QStringList& lines, int count) {
         QString text = heading + kCrLf + kCrLf + lines.join(kCrLf);
         if (count > lines.size())
@@ -377,6 +391,13 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
                                 QStringLiteral(" left empty (dates are read as ") +
                                 LocalWord(QStringLiteral("DateFormat")) + QStringLiteral("):"),
                             badDates, badDateCount);
+        if (cutCount > 0)
+            parts << listed((cutCount == 1 ? QStringLiteral("One line of ") + csvName + QStringLiteral(" has values")
+                                           : QString::number(cutCount) + QStringLiteral(" lines of ") + csvName +
+                                                 QStringLiteral(" have values")) +
+                                QStringLiteral(" past the last heading (") + header.value(headed - 1) +
+                                QStringLiteral(") that were not imported:"),
+                            cut, cutCount);
         if (!parts.isEmpty())
             MsgBox(parts.join(kCrLf + kCrLf), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Import"));
     };
@@ -409,7 +430,7 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
         if (sex == QLatin1String("error")) {
             commit();
             reportRefused();
-            sayError(QStringLiteral("The program can't determine the sex of ") + cell(fields, nameField) +
+            sayError(QStringLiteral("The program can't determine the sex of ") + DecodeQuote(cell(fields, nameField)) +
                      QStringLiteral(".") + kCrLf + kCrLf + QStringLiteral("Solutions - ") + kCrLf +
                      QStringLiteral("Open the CSV file and replace the sex with male or female.") + kCrLf +
                      QStringLiteral("Check your CSV file doesn't have commas within any field text.") + kCrLf +
@@ -444,6 +465,22 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
             }
         }
         insert.exec(values);
+        if (fields.size() > headed) {
+            QStringList past;
+            for (qsizetype f = headed; f < fields.size(); ++f) {
+                if (!fields[f].trimmed().isEmpty())
+                    past << valueAsWritten(fields[f]);
+            }
+            if (!past.isEmpty()) {
+                if (cutNames)
+                    *cutNames << values.first().toString();
+                const QString name = DecodeQuote(cell(fields, nameField));
+                if (++cutCount <= kListedRefusals)
+                    cut << QStringLiteral("Line %1").arg(line) +
+                               (name.isEmpty() ? QString() : QStringLiteral(" (") + name + QStringLiteral(")")) +
+                               QStringLiteral(": ") + past.join(QStringLiteral(", "));
+            }
+        }
     }
     commit();
     reportRefused();

@@ -39,11 +39,14 @@ QString ColumnForHeading(const QString& heading);
 
 // Reads the CSV file, creates the data file newPath (a plain name inside an existing folder) and
 // writes one tree row per record whose first field is not empty, however many records the file
-// has. Values are stored as written, with "'" as "$" only in the columns whose editor codes it. A name holding a line break, tab or other control character is not written: a box names
-// the lines left out. The headings are checked first:
-// no name column, no sex column and, unless the user goes on, columns that name nothing end the
-// conversion with a box and no rows; an unknown sex word ends it with a box, keeping the rows before.
+// has. Values are stored as written, with "'" as "$" only in the columns whose editor codes it. A
+// name holding a line break, tab or other control character is not written, and values past the last
+// heading read are not imported: one closing box names the lines (and animals) and values left out;
+// cutNames, when given, gets the stored names of the animals written without such values. The
+// headings are checked first: no name column, no sex column and, unless the user goes on, columns
+// that name nothing end the conversion with a box and no rows; an unknown sex word ends it with a
+// box naming the animal as it shows in the program, keeping the rows before.
 // True when the new file is there to be opened (also after such a stop). False, after a box that
 // says why, when the file cannot be read, the data file cannot be made or written, or the heading
 // line has 71 fields or more.
-bool ConvertCSV(const QString& csvPath, const QString& newPath);
+bool ConvertCSV(const QString& csvPath, const QString& newPath, QStringList* cutNames = nullptr);

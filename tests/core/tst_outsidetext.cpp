@@ -1,18 +1,7 @@
 #include "core/OutsideText.h"
+#include "support/TextBytes.h"
 
 #include <QTest>
-
-namespace {
-QByteArray utf16(const QString& text, bool bigEnd)
-{
-    QByteArray out;
-    for (const QChar c : text) {
-        const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
-        out += bigEnd ? QByteArray{&high, 1} + QByteArray{&low, 1} : QByteArray{&low, 1} + QByteArray{&high, 1};
-    }
-    return out;
-}
-} // namespace
 
 class tst_OutsideText : public QObject {
     Q_OBJECT
@@ -28,10 +17,10 @@ void tst_OutsideText::decodes_data()
     const QString heading = QStringLiteral("Name,Sex,Colour\r\nBel'la,F,Rötlich 🐇\r\n");
     QTest::newRow("UTF-8") << heading.toUtf8() << heading;
     QTest::newRow("UTF-8 with mark") << "\xEF\xBB\xBF" + heading.toUtf8() << heading;
-    QTest::newRow("UTF-16 LE with mark") << "\xFF\xFE" + utf16(heading, false) << heading;
-    QTest::newRow("UTF-16 BE with mark") << "\xFE\xFF" + utf16(heading, true) << heading;
-    QTest::newRow("UTF-16 LE without mark") << utf16(heading, false) << heading;
-    QTest::newRow("UTF-16 BE without mark") << utf16(heading, true) << heading;
+    QTest::newRow("UTF-16 LE with mark") << "\xFF\xFE" + Utf16Bytes(heading, false) << heading;
+    QTest::newRow("UTF-16 BE with mark") << "\xFE\xFF" + Utf16Bytes(heading, true) << heading;
+    QTest::newRow("UTF-16 LE without mark") << Utf16Bytes(heading, false) << heading;
+    QTest::newRow("UTF-16 BE without mark") << Utf16Bytes(heading, true) << heading;
     // Latin-1 letters, and Windows-1252's own (0x80 euro, 0x92 apostrophe).
     QTest::newRow("8-bit") << QByteArray("Name\nR\xF6tlich \x80 O\x92Hara") << QStringLiteral("Name\nRötlich € O’Hara");
     QTest::newRow("empty") << QByteArray() << QString();

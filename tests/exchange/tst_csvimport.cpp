@@ -8,6 +8,7 @@
 #include "support/DataFiles.h"
 #include "support/Herd.h"
 #include "support/TestEnv.h"
+#include "support/TextBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,6 +74,9 @@ private Q_SLOTS:
     void records();
     void splitting();
     void quotesArriveAsWritten();
+    void valuesPastTheLastHeadingAreNamed();
+    void boxesNameAnimalsAsTheyShow_data();
+    void boxesNameAnimalsAsTheyShow();
     void datesOfBirth();
     void unreadableFileMakesNothing();
     void everyLineOfALongFileIsConverted();
@@ -98,13 +102,7 @@ void tst_CsvImport::lineEndsAndEncodings_data()
     QTest::newRow("Windows-1252") << QByteArray("Name,Sex,Doe\r\nZo\xEB,F,Rosie\r\n");
     // As a spreadsheet saves "Unicode text": UTF-16, with or without its mark.
     const QString text = QString::fromUtf8("Name,Sex,Doe\r\nZo\xC3\xAB,F,Rosie\r\n");
-    QByteArray little, big;
-    for (const QChar c : text) {
-        little += char(c.unicode() & 0xFF);
-        little += char(c.unicode() >> 8);
-        big += char(c.unicode() >> 8);
-        big += char(c.unicode() & 0xFF);
-    }
+    const QByteArray little = Utf16Bytes(text, false), big = Utf16Bytes(text, true);
     QTest::newRow("UTF-16 LE mark") << "\xFF\xFE" + little;
     QTest::newRow("UTF-16 BE mark") << "\xFE\xFF" + big;
     QTest::newRow("UTF-16 LE") << little;
@@ -339,6 +337,59 @@ void tst_CsvImport::quotesArriveAsWritten()
              (QStringList{"Bella \"Bee\"|female|NULL|||Blue \"Otter\"|\"7\"", "\"Star\"|male|NULL|||a \"\" b|",
                           "Bel$la|female|NULL|||Jo's \"x|"}));
     QVERIFY(m_env->prompt().shown.isEmpty());
+}
+
+void tst_CsvImport::valuesPastTheLastHeadingAreNamed()
+{
+    // The written rows keep what their headings read; what stands past them is named in the closing
+    // box, blanks and empty cells aside, long and broken values shortened to one line.
+    const QByteArray longValue(300, 'w');
+    QStringList cut;
+    QDir().mkpath(app().dataFolder + QStringLiteral("Import"));
+    QVERIFY(ConvertCSV(writeCsv("Name,Sex,Colour,\r\nPip,F,Red, White\r\nKit,M,Fawn,,  \r\nBo,M,Tan,\"a\r\nb\"," +
+                                longValue + "\r\n,F,x,lost\r\n\"\"\"Dot\"\"\",F,Red,,y\r\n"),
+                       newPath(), &cut));
+    QCOMPARE(cut, (QStringList{"Pip", "Bo", "\"Dot\""}));
+    QCOMPARE(m_env->prompt().messages(),
+             QStringList{"Import|3 lines of herd.csv have values past the last heading (Colour) that were not "
+                         "imported:\r\n\r\nLine 2 (Pip): White\r\nLine 4 (Bo): a b, " +
+                         QString(37, QLatin1Char('w')) + "...\r\nLine 7 (\"Dot\"): y"});
+    std::unique_ptr<Database> db = OpenImportCopy(newPath());
+    QCOMPARE(db->scalar(QStringLiteral("SELECT group_concat(name || '=' || colour, ';') FROM tree")).toString(),
+             QStringLiteral("Pip=Red;Kit=Fawn;Bo=Tan;\"Dot\"=Red"));
+
+    // Past an empty heading nothing is read either; it is said with the other refusals, in one box.
+    m_env->prompt().shown.clear();
+    QCOMPARE(convert("Name,Sex,,Colour\r\nB\to,M,,Red\r\nCy,F,,Red\r\n"), QStringList{"Cy|female|NULL||||"});
+    QCOMPARE(m_env->prompt().messages(),
+             QStringList{"Import|One animal was not imported from herd.csv:\r\n\r\nLine 2: Sorry you have a tab in the "
+                         "name.\r\n\r\nOne line of herd.csv has values past the last heading (Sex) that were not "
+                         "imported:\r\n\r\nLine 3 (Cy): Red"});
+}
+
+void tst_CsvImport::boxesNameAnimalsAsTheyShow_data()
+{
+    // Every box of the conversion that names an animal, found by searching CsvImport.cpp for MsgBox
+    // and sayError: the unknown sex word and the closing box's values past the last heading.
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QString>("box");
+    const QString sexBox =
+        QStringLiteral("Error|The program can't determine the sex of Bel'la.\r\n\r\nSolutions - \r\nOpen the CSV file "
+                       "and replace the sex with male or female.\r\nCheck your CSV file doesn't have commas within "
+                       "any field text.\r\nSee Help.");
+    QTest::newRow("sex, typed") << QByteArray("Name,Sex\r\nBel'la,X\r\n") << sexBox;
+    QTest::newRow("sex, older export") << QByteArray("\"NAME\",\"SEX\"\r\n\"Bel$la\",\"X\"\r\n") << sexBox;
+    QTest::newRow("past the heading") << QByteArray("Name,Sex\r\nBel$la,F,Jo's\r\n")
+                                      << "Import|One line of herd.csv has values past the last heading (Sex) that "
+                                         "were not imported:\r\n\r\nLine 2 (Bel'la): Jo's";
+}
+
+void tst_CsvImport::boxesNameAnimalsAsTheyShow()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QString, box);
+    convert(csv);
+    QCOMPARE(m_env->prompt().messages(), QStringList{box});
 }
 
 void tst_CsvImport::datesOfBirth()
