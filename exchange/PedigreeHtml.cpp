@@ -273,15 +273,19 @@ QString AncestorDetailsHtml(int slot)
     if (!row)
         return {};
     const QSqlRecord& r = *row;
-    QString details = esc(text(r, "prefix")) + QLatin1Char(' ') + esc(DecodeQuote(text(r, "name"))) + QLatin1Char(' ')
-                      + esc(text(r, "suffix")) + QStringLiteral("<br>") + QStringLiteral("Sex: ")
-                      + esc(GetSexWord(text(r, "sex"))) + QStringLiteral("<br>");
+    // Each value as typed, as the animal's own page shows it: a column that keeps "'" as "$" is decoded.
+    const auto shown = [&r](const char* column) {
+        return esc(ShownFromColumn(Schema::tree, QLatin1String(column), text(r, column)));
+    };
+    QString details = shown("prefix") + QLatin1Char(' ') + shown("name") + QLatin1Char(' ') + shown("suffix")
+                      + QStringLiteral("<br>") + QStringLiteral("Sex: ") + esc(GetSexWord(text(r, "sex")))
+                      + QStringLiteral("<br>");
     const QDate dob = ReadDate(r.value(QStringLiteral("dob")));
     if (dob.isValid() && dob != NoDate())
         details += QStringLiteral("DOB: ") + FormatShortDate(dob) + QStringLiteral("<br>");
-    details += QStringLiteral("Breed: ") + esc(text(r, "breed")) + QStringLiteral("<br>") + LocalWord(QStringLiteral("Colour"))
-               + QStringLiteral(": ") + esc(text(r, "colour")) + QStringLiteral("<br>") + QStringLiteral("Registration: ")
-               + esc(text(r, "tag"));
+    details += QStringLiteral("Breed: ") + shown("breed") + QStringLiteral("<br>") + LocalWord(QStringLiteral("Colour"))
+               + QStringLiteral(": ") + shown("colour") + QStringLiteral("<br>") + QStringLiteral("Registration: ")
+               + shown("tag");
 
     // The father and mother words in bold; only in the details, so a picture's address stays whole.
     if (const User* user = app().currentUser.get()) {

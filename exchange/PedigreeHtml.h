@@ -7,7 +7,8 @@
 // The HTML pedigree page of the current animal: its details, first picture and the breeder's
 // details, a pedigree table of three to six generations with each ancestor's details and picture,
 // and at the end a hidden block from which another copy of the program reads the records back.
-// The page is UTF-8; every value taken from the data file is HTML-escaped.
+// The page is UTF-8; every value taken from the data file shows as typed (a column that keeps "'"
+// as "$" decoded) and HTML-escaped. The block carries the stored values.
 
 // dataFolder & "html" once a page was written or imported in this run; empty before.
 extern QString htmlFolder;
