@@ -8,11 +8,11 @@
 #include "support/DataFiles.h"
 #include "support/Herd.h"
 #include "support/TestEnv.h"
+#include "support/TextBytes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSqlRecord>
-#include <QStringEncoder>
 #include <QTest>
 
 // Every reader of a file that comes from outside the program, run over one table of inputs: each
@@ -157,9 +157,7 @@ QByteArray encoded(const QString& text, Coding coding)
     }
     const bool big = coding == Coding::Utf16BE || coding == Coding::Utf16BEMark;
     const bool mark = coding == Coding::Utf16LEMark || coding == Coding::Utf16BEMark;
-    QStringEncoder encoder(big ? QStringEncoder::Utf16BE : QStringEncoder::Utf16LE,
-                           mark ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
-    return encoder.encode(text);
+    return (mark ? Utf16Bytes(QChar(0xFEFF), big) : QByteArray()) + Utf16Bytes(text, big);
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)
