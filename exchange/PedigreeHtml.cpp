@@ -528,13 +528,33 @@ QList<QStringList> ReadImportItems(const QString& plain)
         while (i < n && (plain[i] == QLatin1Char(' ') || plain[i] == QLatin1Char('\t')))
             ++i;
         QString value;
-        if (i < n && plain[i] == QLatin1Char('"')) {
-            const qsizetype close = plain.indexOf(QLatin1Char('"'), i + 1);
-            const qsizetype stop = close < 0 ? n : close;
-            value = plain.mid(i + 1, stop - i - 1);
-            i = stop + 1;
-            while (i < n && plain[i] != QLatin1Char(',') && !lineEnd(i))
-                ++i; // what follows the closing quote up to the item's end is dropped
+        const qsizetype close = i < n && plain[i] == QLatin1Char('"') ? plain.indexOf(QLatin1Char('"'), i + 1) : -1;
+        if (close >= 0 && (close + 1 == n || plain[close + 1] == QLatin1Char(',') || lineEnd(close + 1))) {
+            value = plain.mid(i + 1, close - i - 1);
+            i = close + 1;
+        } else if (i < n && plain[i] == QLatin1Char('"')) {
+            // Quotes that do not close the item (a page of an older version, which wrote values
+            // as they were, or one edited by hand) are read as a CSV file's: the item ends at the
+            // comma or line end after its next quote on its own line, else after its first quote,
+            // so it never runs into the next record. Its first quote and a quote at its end are
+            // dropped, others kept.
+            qsizetype from = i + 1;
+            if (close >= 0) {
+                from = close + 1;
+                for (qsizetype p = i + 1; p < close; ++p) {
+                    if (lineEnd(p)) {
+                        from = i + 1;
+                        break;
+                    }
+                }
+            }
+            qsizetype end = from;
+            while (end < n && plain[end] != QLatin1Char(',') && !lineEnd(end))
+                ++end;
+            value = plain.mid(i + 1, end - i - 1);
+            if (value.endsWith(QLatin1Char('"')))
+                value.chop(1);
+            i = end;
         } else {
             const qsizetype start = i;
             while (i < n && plain[i] != QLatin1Char(',') && !lineEnd(i))

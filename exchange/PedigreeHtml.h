@@ -61,7 +61,9 @@ QString EncodeImportText(const QString& plain);
 QString DecodeImportText(const QString& pageText);
 
 // The items of a plain block, line by line: items end at a comma or a line end; an item in double
-// quotes may hold both; blanks before an item are dropped. Blank lines are passed over.
+// quotes closed by a quote before a comma or a line end may hold both; an item whose quotes go
+// otherwise is read as ReadCsvRecords reads such a field and never runs past its line. Blanks before
+// an item are dropped. Blank lines are passed over.
 QList<QStringList> ReadImportItems(const QString& plain);
 
 struct PedigreeImportResult {

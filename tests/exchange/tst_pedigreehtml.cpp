@@ -604,13 +604,14 @@ void tst_PedigreeHtml::importReadsBackDoubleQuotes()
     QCOMPARE(row.value("ps").toString(), sire); // the sire link finds the sire
     QCOMPARE(row.value("callname").toString(), QStringLiteral("\"Ace\""));
 
-    // A page written before carries the quote itself, and reads as it always did.
+    // A page written before carries the quote itself: the name keeps all but its first quote and
+    // is not cut at the second.
     NewDataFile(QStringLiteral("Third"));
     const QString old = QStringLiteral("\"Lucky\" Star,,male,,,,,,,,\r\nDaisy,,female,,,,,,,,\r");
     writeFile(pagePath(QStringLiteral("old.htm")), ("<!--t:::" + EncodeImportText(old) + "-->\r\n").toLatin1());
     m_env->prompt().shown.clear();
     QVERIFY(ImportPedigreeFile(pagePath(QStringLiteral("old.htm"))));
-    QCOMPARE(ColumnValues(QStringLiteral("SELECT name FROM tree ORDER BY name")), (QStringList{"Daisy", "Lucky"}));
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name FROM tree ORDER BY name")), (QStringList{"Daisy", "Lucky\" Star"}));
 }
 
 void tst_PedigreeHtml::importRoundTripsEveryScript()
