@@ -328,7 +328,6 @@ private:
     QHash<QString, const QString*> m_byText;
 };
 
-
 // A value of the file as the box shows it: on one line, a long one cut short.
 QString valueAsWritten(QString value)
 {
@@ -462,8 +461,8 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
             MsgBox(parts.join(kCrLf + kCrLf), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Import"));
     };
 
-    // A herd repeats its dates and sex words: each text is read once. A date that cannot be read is
-    // kept as a null text.
+    // A herd repeats its dates: each text is read once. A date that cannot be read is kept as a null
+    // text.
     QHash<QString, QString> dates;
     const auto storedDate = [&dates](const QString& text) -> const QString& {
         auto it = dates.constFind(text);
