@@ -19,6 +19,9 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -75,9 +78,10 @@ void sayError(const QString& text)
     MsgBox(text, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Error"));
 }
 
-QString cell(const QStringList& fields, int column)
+const QString& cell(const QStringList& fields, int column)
 {
-    return column >= 0 && column < fields.size() ? fields[column] : QString();
+    static const QString none;
+    return column >= 0 && column < fields.size() ? fields[column] : none;
 }
 
 } // namespace
@@ -126,9 +130,11 @@ QList<CsvRecord> ReadCsvRecords(QStringView text)
     };
     qsizetype i = 0;
     int line = 1;
+    qsizetype width = 0; // the most fields a record had so far: room made for them at once
     while (i < n) {
         CsvRecord record;
         record.line = line;
+        record.fields.reserve(width);
         for (;;) {
             QString field;
             if (at(i) == QLatin1Char('"')) {
@@ -185,7 +191,7 @@ QList<CsvRecord> ReadCsvRecords(QStringView text)
                     field.remove(QLatin1Char('"'));
                 i = p;
             }
-            record.fields << field;
+            record.fields << std::move(field);
             if (at(i) != QLatin1Char(','))
                 break;
             ++i;
@@ -194,7 +200,8 @@ QList<CsvRecord> ReadCsvRecords(QStringView text)
             i += at(i) == QLatin1Char('\r') && at(i + 1) == QLatin1Char('\n') ? 2 : 1;
             ++line;
         }
-        records << record;
+        width = std::max(width, record.fields.size());
+        records << std::move(record);
     }
     return records;
 }
@@ -267,6 +274,60 @@ int idHeading(const QString& heading)
     return int(words.indexOf(heading.toLower()));
 }
 
+// The names of a file's animals by their ids, the first animal of each id; the names stay in the
+// records. The program's export writes whole numbers, found by number in a list; any other id
+// text is kept in a hash.
+class NamesById {
+public:
+    explicit NamesById(qsizetype animals) : m_limit(4 * animals + 1024) {}
+
+    void add(const QString& id, const QString& name)
+    {
+        if (id.isEmpty())
+            return;
+        if (const qsizetype n = number(id); n >= 0) {
+            if (size_t(n) >= m_byNumber.size())
+                m_byNumber.resize(size_t(n) + 1, nullptr);
+            if (!m_byNumber[size_t(n)])
+                m_byNumber[size_t(n)] = &name;
+        } else if (!m_byText.contains(id)) {
+            m_byText.insert(id, &name);
+        }
+    }
+
+    // Empty when no animal has the id.
+    const QString& find(const QString& id) const
+    {
+        static const QString none;
+        const QString* name = nullptr;
+        if (const qsizetype n = number(id); n >= 0)
+            name = size_t(n) < m_byNumber.size() ? m_byNumber[size_t(n)] : nullptr;
+        else
+            name = m_byText.value(id);
+        return name ? *name : none;
+    }
+
+private:
+    // The id as a number when it is written as one would write it (digits, no leading zero) and
+    // not too large for the list; else -1.
+    qsizetype number(QStringView id) const
+    {
+        if (id.isEmpty() || id.size() > 9 || (id.size() > 1 && id.front() == QLatin1Char('0')))
+            return -1;
+        qsizetype n = 0;
+        for (const QChar c : id) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return -1;
+            n = 10 * n + (c.unicode() - '0');
+        }
+        return n < m_limit ? n : -1;
+    }
+
+    qsizetype m_limit;
+    std::vector<const QString*> m_byNumber;
+    QHash<QString, const QString*> m_byText;
+};
+
 // A value of the file as the box shows it: on one line, a long one cut short.
 QString valueAsWritten(QString value)
 {
@@ -328,16 +389,14 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
         coded << CarriesQuoteCode(Schema::tree, column);
     }
     // Parents given by the ids of the file (the program's own export) where no column names them.
-    QHash<QString, QString> nameById;
+    NamesById nameById(records.size());
     const int psColumn = int(csvColumns().indexOf(QStringLiteral("ps")));
     const int pdColumn = int(csvColumns().indexOf(QStringLiteral("pd")));
     const int parentIdField[2] = {fieldOf[psColumn] < 0 ? idFields[1] : -1, fieldOf[pdColumn] < 0 ? idFields[2] : -1};
     if (idFields[0] >= 0 && (parentIdField[0] >= 0 || parentIdField[1] >= 0)) {
-        for (qsizetype r = 1; r < records.size(); ++r) {
-            const QString id = cell(records[r].fields, idFields[0]);
-            if (!id.isEmpty() && !nameById.contains(id))
-                nameById.insert(id, cell(records[r].fields, index.value(QStringLiteral("name"))));
-        }
+        const int nameField = index.value(QStringLiteral("name"));
+        for (qsizetype r = 1; r < records.size(); ++r)
+            nameById.add(cell(records[r].fields, idFields[0]), cell(records[r].fields, nameField));
     }
     const int sexColumn = int(csvColumns().indexOf(QStringLiteral("sex")));
     const int dobColumn = int(csvColumns().indexOf(QStringLiteral("dob")));
@@ -402,15 +461,26 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
             MsgBox(parts.join(kCrLf + kCrLf), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Import"));
     };
 
-    // A herd repeats its dates: each text is read once.
-    QHash<QString, QVariant> dates;
-    const auto storedDate = [&dates](const QString& text) {
+    // A herd repeats its dates: each text is read once. A date that cannot be read is kept as a null
+    // text.
+    QHash<QString, QString> dates;
+    const auto storedDate = [&dates](const QString& text) -> const QString& {
         auto it = dates.constFind(text);
         if (it == dates.constEnd()) {
             const QDate date = TypedDate(text);
-            it = dates.insert(text, date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant());
+            it = dates.insert(text, date.isValid() ? date.toString(Qt::ISODate) : QString());
         }
         return *it;
+    };
+    // Sex words are few (any other stops the conversion): a short list beats a hash.
+    QList<std::pair<QString, QString>> sexes;
+    const auto storedSex = [&sexes, &maleWord, &femaleWord](const QString& text) -> const QString& {
+        for (const auto& [typed, stored] : sexes) {
+            if (typed == text)
+                return stored;
+        }
+        sexes.emplaceBack(text, ConvertSex(text, maleWord, femaleWord));
+        return sexes.last().second;
     };
 
     // Every line is converted, however long the file. The rows before an unknown sex word stay.
@@ -422,11 +492,16 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
         MakeMissingIndexes(db);
         transaction.commit();
     };
-    QVariantList values;
+    const auto bindTyped = [&insert, &coded](int position, int column, const QString& value) {
+        if (coded[column] && value.contains(QLatin1Char('\'')))
+            insert.bindText(position, EncodeQuote(value));
+        else
+            insert.bindText(position, value);
+    };
     for (qsizetype r = 1; r < records.size(); ++r) {
         const QStringList& fields = records[r].fields;
         const int line = records[r].line;
-        const QString sex = ConvertSex(cell(fields, sexField), maleWord, femaleWord);
+        const QString& sex = storedSex(cell(fields, sexField));
         if (sex == QLatin1String("error")) {
             commit();
             reportRefused();
@@ -444,27 +519,30 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
                 refused << QStringLiteral("Line %1: ").arg(line) + NameProblemText(problem);
             continue;
         }
-        values.clear();
+        int position = 0;
         for (const int i : bound) {
-            if (i == sexColumn)
-                values << sex;
-            else if (i == dobColumn) {
-                const QString text = cell(fields, fieldOf[i]);
-                values << storedDate(text);
+            ++position;
+            if (i == sexColumn) {
+                insert.bindText(position, sex);
+            } else if (i == dobColumn) {
+                const QString& text = cell(fields, fieldOf[i]);
+                const QString& stored = storedDate(text);
+                if (!stored.isNull()) {
+                    insert.bindText(position, stored);
+                    continue;
+                }
+                insert.bindNull(position);
                 const QString typed = text.trimmed();
-                if (values.last().isNull() && !typed.isEmpty() &&
-                    typed.compare(QStringLiteral("unknown"), Qt::CaseInsensitive) != 0 &&
+                if (!typed.isEmpty() && typed.compare(QStringLiteral("unknown"), Qt::CaseInsensitive) != 0 &&
                     ++badDateCount <= kListedRefusals)
                     badDates << QStringLiteral("Line %1: ").arg(line) + typed;
             } else if (fieldOf[i] < 0 && (i == psColumn || i == pdColumn) && parentIdField[i == pdColumn] >= 0) {
-                const QString parent = nameById.value(cell(fields, parentIdField[i == pdColumn]));
-                values << (coded[i] ? EncodeQuote(parent) : parent);
+                bindTyped(position, i, nameById.find(cell(fields, parentIdField[i == pdColumn])));
             } else {
-                const QString value = cell(fields, fieldOf[i]);
-                values << (coded[i] ? EncodeQuote(value) : value);
+                bindTyped(position, i, cell(fields, fieldOf[i]));
             }
         }
-        insert.exec(values);
+        insert.exec();
         if (fields.size() > headed) {
             QStringList past;
             for (qsizetype f = headed; f < fields.size(); ++f) {
@@ -473,7 +551,8 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
             }
             if (!past.isEmpty()) {
                 if (cutNames)
-                    *cutNames << values.first().toString();
+                    *cutNames << (coded[0] ? EncodeQuote(cell(fields, nameField)) // the name, as the tree stores it
+                                           : cell(fields, nameField));
                 const QString name = DecodeQuote(cell(fields, nameField));
                 if (++cutCount <= kListedRefusals)
                     cut << QStringLiteral("Line %1").arg(line) +

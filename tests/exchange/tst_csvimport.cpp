@@ -74,6 +74,7 @@ private Q_SLOTS:
     void records();
     void splitting();
     void quotesArriveAsWritten();
+    void parentsByTheirIds();
     void valuesPastTheLastHeadingAreNamed();
     void boxesNameAnimalsAsTheyShow_data();
     void boxesNameAnimalsAsTheyShow();
@@ -337,6 +338,24 @@ void tst_CsvImport::quotesArriveAsWritten()
              (QStringList{"Bella \"Bee\"|female|NULL|||Blue \"Otter\"|\"7\"", "\"Star\"|male|NULL|||a \"\" b|",
                           "Bel$la|female|NULL|||Jo's \"x|"}));
     QVERIFY(m_env->prompt().shown.isEmpty());
+}
+
+void tst_CsvImport::parentsByTheirIds()
+{
+    // The export names parents by the ids of the file: the first animal of an id counts, an id is
+    // its text ("007" is not "7", " 1" not "1"), and a large or lettered id is found as well.
+    QCOMPARE(convert("ID,NAME,SEX,FATHER_ID,MOTHER_ID\r\n1,Sire One,M,,\r\n2,Dam Two,F,,\r\n7,Dup First,M,,\r\n"
+                     "7,Dup Second,M,,\r\n007,Zero Seven,F,,\r\nA9,Letter Id,F,,\r\n999999999,Far Id,M,,\r\n"
+                     "10,Kid,F,1,2\r\n11,Kid Two,M,7,007\r\n12,Kid Three,F,999999999,A9\r\n13,Kid Four,M,5,B\r\n"
+                     "14,Kid Five,F, 1,+2\r\n"),
+             (QStringList{"Sire One|male|NULL||||", "Dam Two|female|NULL||||", "Dup First|male|NULL||||",
+                          "Dup Second|male|NULL||||", "Zero Seven|female|NULL||||", "Letter Id|female|NULL||||",
+                          "Far Id|male|NULL||||", "Kid|female|NULL|Sire One|Dam Two||",
+                          "Kid Two|male|NULL|Dup First|Zero Seven||", "Kid Three|female|NULL|Far Id|Letter Id||",
+                          "Kid Four|male|NULL||||", "Kid Five|female|NULL||||"}));
+    // A column that names the sire wins over the father's id; the mother's id still counts.
+    QCOMPARE(convert("ID,NAME,SEX,SIRE,FATHER_ID,MOTHER_ID\r\n1,Ann,F,,,\r\n2,Bo,M,Zed,1,1\r\n"),
+             (QStringList{"Ann|female|NULL||||", "Bo|male|NULL|Zed|Ann||"}));
 }
 
 void tst_CsvImport::valuesPastTheLastHeadingAreNamed()
