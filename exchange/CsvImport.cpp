@@ -501,6 +501,19 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
     for (qsizetype r = 1; r < records.size(); ++r) {
         const QStringList& fields = records[r].fields;
         const int line = records[r].line;
+        // A line with no name is a blank line, or an animal that cannot be stored without one: only
+        // the blank line goes without a word.
+        if (cell(fields, nameField).trimmed().isEmpty()) {
+            QStringList values;
+            for (const QString& value : fields) {
+                if (!value.trimmed().isEmpty() && values.size() < 3)
+                    values << valueAsWritten(value);
+            }
+            if (!values.isEmpty() && ++refusedCount <= kListedRefusals)
+                refused << QStringLiteral("Line %1: No name (").arg(line) + values.join(QStringLiteral(", ")) +
+                               QStringLiteral(")");
+            continue;
+        }
         const QString& sex = storedSex(cell(fields, sexField));
         if (sex == QLatin1String("error")) {
             commit();
@@ -512,8 +525,6 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
                      QStringLiteral("See Help."));
             return;
         }
-        if (cell(fields, 0).isEmpty())
-            continue; // the test is on the first field, not on the name
         if (const QString problem = NameControlProblem(cell(fields, nameField)); !problem.isEmpty()) {
             if (++refusedCount <= kListedRefusals)
                 refused << QStringLiteral("Line %1: ").arg(line) + NameProblemText(problem);

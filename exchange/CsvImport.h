@@ -38,9 +38,9 @@ QString ConvertSex(const QString& text, const QString& maleWord = {}, const QStr
 QString ColumnForHeading(const QString& heading);
 
 // Reads the CSV file, creates the data file newPath (a plain name inside an existing folder) and
-// writes one tree row per record whose first field is not empty, however many records the file
-// has. Values are stored as written, with "'" as "$" only in the columns whose editor codes it. A
-// name holding a line break, tab or other control character is not written, and values past the last
+// writes one tree row per record with a name, however many records the file has. Values are stored
+// as written, with "'" as "$" only in the columns whose editor codes it. A record with values but no
+// name, a name holding a line break, tab or other control character, and values past the last
 // heading read are not imported: one closing box names the lines (and animals) and values left out;
 // cutNames, when given, gets the stored names of the animals written without such values. The
 // headings are checked first: no name column, no sex column and, unless the user goes on, columns

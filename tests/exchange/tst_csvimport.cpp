@@ -82,6 +82,7 @@ private Q_SLOTS:
     void unreadableFileMakesNothing();
     void everyLineOfALongFileIsConverted();
     void namesWithControlCharactersAreRefused();
+    void onlyBlankLinesGoWithoutAWord();
 
 private:
     std::unique_ptr<TestEnv> m_env;
@@ -222,9 +223,10 @@ void tst_CsvImport::anUnknownSexWordKeepsTheRowsBefore()
              (QStringList{"Ann|male|NULL||||", "Jo$s|female|NULL||||", "Cora|undefined|NULL||||",
                           "Dot|undefined|NULL||||"}));
     QCOMPARE(m_env->prompt().messages(),
-             QStringList{"Error|The program can't determine the sex of Jo's.\r\n\r\nSolutions - \r\nOpen the CSV file "
+             (QStringList{"Import|One animal was not imported from herd.csv:\r\n\r\nLine 4: No name (bitch)",
+                         "Error|The program can't determine the sex of Jo's.\r\n\r\nSolutions - \r\nOpen the CSV file "
                          "and replace the sex with male or female.\r\nCheck your CSV file doesn't have commas within "
-                         "any field text.\r\nSee Help."});
+                         "any field text.\r\nSee Help."}));
 }
 
 void tst_CsvImport::theHerdsOwnSexWordsConvert()
@@ -300,10 +302,12 @@ void tst_CsvImport::records()
 void tst_CsvImport::splitting()
 {
     // A comma inside quotes stays in its field; "'" is stored as "$" in a name, as typed in a colour;
-    // a row whose first field is empty is skipped even with a name; missing fields are empty.
-    QCOMPARE(convert("Tag,Name,Sex,Colour,Pen\r\nT1,Bella,F,\"Smith, J\",4\r\n,Skipped,F\r\nT3,O'Hara,M,Jo's\r\n"
+    // a row whose first field is empty is read by its name; missing fields are empty.
+    QCOMPARE(convert("Tag,Name,Sex,Colour,Pen\r\nT1,Bella,F,\"Smith, J\",4\r\n,Kept,F\r\nT3,O'Hara,M,Jo's\r\n"
                      "T4,,F\r\n"),
-             (QStringList{"Bella|female|NULL|||Smith, J|T1", "O$Hara|male|NULL|||Jo's|T3", "|female|NULL||||T4"}));
+             (QStringList{"Bella|female|NULL|||Smith, J|T1", "Kept|female|NULL||||", "O$Hara|male|NULL|||Jo's|T3"}));
+    QCOMPARE(m_env->prompt().messages(),
+             QStringList{"Import|One animal was not imported from herd.csv:\r\n\r\nLine 5: No name (T4, F)"});
     // A name broken over two lines is one animal, refused by the name rule, and counted by its first line.
     m_env->prompt().shown.clear();
     QCOMPARE(convert("Name,Sex\r\n\"Star\r\nRex\",F\r\nCy,M\r\n"), QStringList{"Cy|male|NULL||||"});
@@ -370,7 +374,8 @@ void tst_CsvImport::valuesPastTheLastHeadingAreNamed()
                        newPath(), &cut));
     QCOMPARE(cut, (QStringList{"Pip", "Bo", "\"Dot\""}));
     QCOMPARE(m_env->prompt().messages(),
-             QStringList{"Import|3 lines of herd.csv have values past the last heading (Colour) that were not "
+             QStringList{"Import|One animal was not imported from herd.csv:\r\n\r\nLine 6: No name (F, x, lost)\r\n\r\n"
+                         "3 lines of herd.csv have values past the last heading (Colour) that were not "
                          "imported:\r\n\r\nLine 2 (Pip): White\r\nLine 4 (Bo): a b, " +
                          QString(37, QLatin1Char('w')) + "...\r\nLine 7 (\"Dot\"): y"});
     std::unique_ptr<Database> db = OpenImportCopy(newPath());
@@ -384,6 +389,16 @@ void tst_CsvImport::valuesPastTheLastHeadingAreNamed()
              QStringList{"Import|One animal was not imported from herd.csv:\r\n\r\nLine 2: Sorry you have a tab in the "
                          "name.\r\n\r\nOne line of herd.csv has values past the last heading (Sex) that were not "
                          "imported:\r\n\r\nLine 3 (Cy): Red"});
+}
+
+void tst_CsvImport::onlyBlankLinesGoWithoutAWord()
+{
+    // A spreadsheet whose first column is often empty: every animal with a name arrives; a line with
+    // values but no name is named; blank lines are passed over.
+    QCOMPARE(convert("Prefix,Name,Sex,Colour\r\n,Bella,F,Red\r\nGr Ch,Max,M,\r\n,,,\r\n\r\n,  ,F,Tan\r\n,Kit,F,\r\n"),
+             (QStringList{"Bella|female|NULL|||Red|", "Max|male|NULL||||", "Kit|female|NULL||||"}));
+    QCOMPARE(m_env->prompt().messages(),
+             QStringList{"Import|One animal was not imported from herd.csv:\r\n\r\nLine 6: No name (F, Tan)"});
 }
 
 void tst_CsvImport::boxesNameAnimalsAsTheyShow_data()
