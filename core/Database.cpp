@@ -381,18 +381,51 @@ Database::Prepared::Prepared(Database& db, const QString& sql) : m_db(db), m_sta
     m_statement.reset(st);
 }
 
-Database::Prepared::~Prepared() = default;
+Database::Prepared::~Prepared()
+{
+    m_statement.reset(); // before the texts it was bound to
+}
 
 int Database::Prepared::exec(const QVariantList& params)
 {
     sqlite3_stmt* st = m_statement.get();
-    sqlite3* h = sqlite3_db_handle(st);
     sqlite3_reset(st);
     for (int i = 0; i < params.size(); ++i) {
         const int rc = BindSqliteValue(st, i + 1, params[i]);
         if (rc != SQLITE_OK)
-            throw m_db.failed(QString::fromUtf8(sqlite3_errmsg(h)));
+            throw m_db.failed(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st))));
     }
+    return exec();
+}
+
+void Database::Prepared::bindText(int position, QStringView text)
+{
+    sqlite3_stmt* st = m_statement.get();
+    if (position < 1)
+        throw m_db.failed(QStringLiteral("No such parameter: %1").arg(position));
+    if (m_texts.size() < size_t(position))
+        m_texts.resize(size_t(position));
+    QByteArray& buffer = m_texts[size_t(position - 1)];
+    // At most three bytes of UTF-8 for each UTF-16 unit. The statement reads the buffer where it is
+    // when it runs: it stays untouched until this position is bound again.
+    if (buffer.size() < 3 * text.size() + 1)
+        buffer.resize(3 * text.size() + 1);
+    char* end = m_utf8.appendToBuffer(buffer.data(), text);
+    if (sqlite3_bind_text(st, position, buffer.constData(), int(end - buffer.constData()), SQLITE_STATIC) != SQLITE_OK)
+        throw m_db.failed(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st))));
+}
+
+void Database::Prepared::bindNull(int position)
+{
+    sqlite3_stmt* st = m_statement.get();
+    if (sqlite3_bind_null(st, position) != SQLITE_OK)
+        throw m_db.failed(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st))));
+}
+
+int Database::Prepared::exec()
+{
+    sqlite3_stmt* st = m_statement.get();
+    sqlite3* h = sqlite3_db_handle(st);
     m_db.beforeWrite();
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {

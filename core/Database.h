@@ -6,10 +6,12 @@
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QString>
+#include <QStringEncoder>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct sqlite3_stmt;
 
@@ -139,11 +141,19 @@ public:
         Prepared(const Prepared&) = delete;
         Prepared& operator=(const Prepared&) = delete;
         int exec(const QVariantList& params);
+        // The same with the values bound one by one first, by position from 1: a text is bound as
+        // text (an empty one as ''), without a QVariant for each.
+        void bindText(int position, QStringView text);
+        void bindNull(int position);
+        int exec();
 
     private:
         Database& m_db;
         // SQLite's own statement: a row costs no QVariant copy nor a QSqlError.
         std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> m_statement;
+        // bindText's texts, one a position, bound where they are and reused from row to row
+        std::vector<QByteArray> m_texts;
+        QStringEncoder m_utf8{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
     };
 
 private:

@@ -17,11 +17,15 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-constexpr int kMaxFields = 71;     // fields after the 71st of a line are dropped
+constexpr int kMaxFields = 71;     // a heading line of so many fields is refused
 constexpr int kListedRefusals = 10; // names refused that the report lists one by one
 
 // The tree columns a CSV file can fill, in the order they are written.
@@ -74,9 +78,10 @@ void sayError(const QString& text)
     MsgBox(text, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Error"));
 }
 
-QString cell(const QStringList& fields, int column)
+const QString& cell(const QStringList& fields, int column)
 {
-    return column >= 0 && column < fields.size() ? fields[column] : QString();
+    static const QString none;
+    return column >= 0 && column < fields.size() ? fields[column] : none;
 }
 
 } // namespace
@@ -94,10 +99,16 @@ QList<CsvRecord> ReadCsvRecords(QStringView text)
     records.reserve(text.count(QLatin1Char('\n')) + 1);
     const qsizetype n = text.size();
     const auto at = [&text, n](qsizetype p) { return p < n ? text[p] : QChar(); };
-    const auto endsField = [&at, n](qsizetype p) {
-        return p >= n || at(p) == QLatin1Char(',') || at(p) == QLatin1Char('\r') || at(p) == QLatin1Char('\n');
+    const auto endsLine = [&at](qsizetype p) { return at(p) == QLatin1Char('\r') || at(p) == QLatin1Char('\n'); };
+    const auto endsField = [&at, &endsLine, n](qsizetype p) {
+        return p >= n || at(p) == QLatin1Char(',') || endsLine(p);
     };
-    // The line ends inside a piece of a quoted field, for the line numbers.
+    const auto fieldEnd = [&endsField](qsizetype p) {
+        while (!endsField(p))
+            ++p;
+        return p;
+    };
+    // The line ends inside a quoted field, for the line numbers.
     const auto lineEnds = [&text, &at](qsizetype from, qsizetype to) {
         int count = 0;
         for (qsizetype p = from; p < to; ++p) {
@@ -106,58 +117,81 @@ QList<CsvRecord> ReadCsvRecords(QStringView text)
         }
         return count;
     };
+    // The next quote at or after p. A quote once found answers every search up to it, so that fields
+    // whose quotes never close do not send the reading over the rest of the file again and again.
+    qsizetype searchedFrom = n + 1;
+    qsizetype foundQuote = -1;
+    const auto nextQuote = [&](qsizetype p) {
+        if (p < searchedFrom || (foundQuote >= 0 && p > foundQuote)) {
+            searchedFrom = p;
+            foundQuote = text.indexOf(QLatin1Char('"'), p);
+        }
+        return foundQuote;
+    };
     qsizetype i = 0;
     int line = 1;
+    qsizetype width = 0; // the most fields a record had so far: room made for them at once
     while (i < n) {
-        const qsizetype recordStart = i;
-        const int recordLine = line;
-        bool quoting = true; // false after a quote that never closed: the line is read without the rule
         CsvRecord record;
-        record.line = recordLine;
+        record.line = line;
+        record.fields.reserve(width);
         for (;;) {
             QString field;
-            if (quoting && at(i) == QLatin1Char('"')) {
+            if (at(i) == QLatin1Char('"')) {
                 qsizetype p = i + 1;
-                bool closed = false;
-                int inside = 0;
+                qsizetype stray = -1; // a quote neither doubled nor closing; n when none closes
+                bool doubled = false;
                 for (;;) {
-                    const qsizetype q = text.indexOf(QLatin1Char('"'), p);
-                    if (q < 0)
+                    const qsizetype q = nextQuote(p);
+                    if (q < 0) {
+                        stray = n;
                         break;
-                    field += text.mid(p, q - p);
-                    inside += lineEnds(p, q);
+                    }
                     if (at(q + 1) == QLatin1Char('"')) {
-                        field += QLatin1Char('"');
+                        doubled = true;
                         p = q + 2;
                     } else if (endsField(q + 1)) {
-                        closed = true;
                         p = q + 1;
                         break;
                     } else {
-                        field += QLatin1Char('"');
-                        p = q + 1;
+                        stray = q;
+                        break;
                     }
                 }
-                if (!closed) {
-                    i = recordStart;
-                    line = recordLine;
-                    quoting = false;
-                    record.fields.clear();
-                    continue;
+                if (stray < 0) {
+                    // Between its quotes the field holds no quote but doubled ones.
+                    field = text.mid(i + 1, p - i - 2).toString();
+                    if (doubled)
+                        field.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+                    line += lineEnds(i + 1, p);
+                    i = p;
+                } else {
+                    // Read as older exports wrote it (quotes around, those inside not doubled): to the
+                    // comma or line end after the stray quote, and never past the field's own line.
+                    qsizetype from = i + 1;
+                    if (stray < n) {
+                        from = stray + 1;
+                        for (qsizetype p = i + 1; p < stray; ++p) {
+                            if (endsLine(p)) {
+                                from = i + 1;
+                                break;
+                            }
+                        }
+                    }
+                    const qsizetype end = fieldEnd(from);
+                    field = text.mid(i + 1, end - i - 1).toString();
+                    if (field.endsWith(QLatin1Char('"')))
+                        field.chop(1);
+                    i = end;
                 }
-                line += inside;
-                i = p;
             } else {
-                qsizetype p = i;
-                while (!endsField(p))
-                    ++p;
+                const qsizetype p = fieldEnd(i);
                 field = text.mid(i, p - i).toString();
                 if (field.contains(QLatin1Char('"')))
                     field.remove(QLatin1Char('"'));
                 i = p;
             }
-            if (record.fields.size() < kMaxFields)
-                record.fields << field;
+            record.fields << std::move(field);
             if (at(i) != QLatin1Char(','))
                 break;
             ++i;
@@ -166,7 +200,8 @@ QList<CsvRecord> ReadCsvRecords(QStringView text)
             i += at(i) == QLatin1Char('\r') && at(i + 1) == QLatin1Char('\n') ? 2 : 1;
             ++line;
         }
-        records << record;
+        width = std::max(width, record.fields.size());
+        records << std::move(record);
     }
     return records;
 }
@@ -199,12 +234,14 @@ QString ColumnForHeading(const QString& heading)
 namespace {
 
 // The conversion after the new file was made; throws AppError.
-void convertInto(Database& db, const QList<CsvRecord>& records, const QString& csvName);
+void convertInto(Database& db, const QList<CsvRecord>& records, const QString& csvName, QStringList* cutNames);
 
 } // namespace
 
-bool ConvertCSV(const QString& csvPath, const QString& newPath)
+bool ConvertCSV(const QString& csvPath, const QString& newPath, QStringList* cutNames)
 {
+    if (cutNames)
+        cutNames->clear();
     const std::optional<QString> text = ReadText(csvPath);
     if (!text) {
         MsgBox(QStringLiteral("The file ") + QFileInfo(csvPath).fileName() + QStringLiteral(" cannot be read."),
@@ -219,7 +256,7 @@ bool ConvertCSV(const QString& csvPath, const QString& newPath)
         return false; // it has said why
     try {
         std::unique_ptr<Database> db = OpenImportCopy(newPath);
-        convertInto(*db, ReadCsvRecords(*text), QFileInfo(csvPath).fileName());
+        convertInto(*db, ReadCsvRecords(*text), QFileInfo(csvPath).fileName(), cutNames);
         return true;
     } catch (const AppError& e) {
         WriteErrorLog(e.logText(QStringLiteral("ConvertCSV ")));
@@ -237,7 +274,69 @@ int idHeading(const QString& heading)
     return int(words.indexOf(heading.toLower()));
 }
 
-void convertInto(Database& db, const QList<CsvRecord>& records, const QString& csvName)
+// The names of a file's animals by their ids, the first animal of each id; the names stay in the
+// records. The program's export writes whole numbers, found by number in a list; any other id
+// text is kept in a hash.
+class NamesById {
+public:
+    explicit NamesById(qsizetype animals) : m_limit(4 * animals + 1024) {}
+
+    void add(const QString& id, const QString& name)
+    {
+        if (id.isEmpty())
+            return;
+        if (const qsizetype n = number(id); n >= 0) {
+            if (size_t(n) >= m_byNumber.size())
+                m_byNumber.resize(size_t(n) + 1, nullptr);
+            if (!m_byNumber[size_t(n)])
+                m_byNumber[size_t(n)] = &name;
+        } else if (!m_byText.contains(id)) {
+            m_byText.insert(id, &name);
+        }
+    }
+
+    // Empty when no animal has the id.
+    const QString& find(const QString& id) const
+    {
+        static const QString none;
+        const QString* name = nullptr;
+        if (const qsizetype n = number(id); n >= 0)
+            name = size_t(n) < m_byNumber.size() ? m_byNumber[size_t(n)] : nullptr;
+        else
+            name = m_byText.value(id);
+        return name ? *name : none;
+    }
+
+private:
+    // The id as a number when it is written as one would write it (digits, no leading zero) and
+    // not too large for the list; else -1.
+    qsizetype number(QStringView id) const
+    {
+        if (id.isEmpty() || id.size() > 9 || (id.size() > 1 && id.front() == QLatin1Char('0')))
+            return -1;
+        qsizetype n = 0;
+        for (const QChar c : id) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return -1;
+            n = 10 * n + (c.unicode() - '0');
+        }
+        return n < m_limit ? n : -1;
+    }
+
+    qsizetype m_limit;
+    std::vector<const QString*> m_byNumber;
+    QHash<QString, const QString*> m_byText;
+};
+
+// A value of the file as the box shows it: on one line, a long one cut short.
+QString valueAsWritten(QString value)
+{
+    constexpr qsizetype kShown = 40;
+    value = value.trimmed().replace(QRegularExpression(QStringLiteral("[\\r\\n]+")), QStringLiteral(" "));
+    return value.size() > kShown ? value.left(kShown - 3) + QStringLiteral("...") : value;
+}
+
+void convertInto(Database& db, const QList<CsvRecord>& records, const QString& csvName, QStringList* cutNames)
 {
     // Headings: the scan stops at the first empty one.
     const QStringList header = records.isEmpty() ? QStringList() : records.first().fields;
@@ -247,7 +346,8 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
     QHash<QString, int> index; // tree column -> field; a later heading of the same column wins
     int idFields[3] = {-1, -1, -1}; // ID, FATHER_ID, MOTHER_ID
     QString unrecognised;
-    for (int c = 0; c < header.size() && !header[c].isEmpty(); ++c) {
+    int headed = 0; // the headings read: fields past them are not imported
+    for (int c = 0; c < header.size() && !header[c].isEmpty(); headed = ++c) {
         const QString column = ColumnForHeading(header[c]);
         if (!column.isEmpty())
             index.insert(column, c);
@@ -289,16 +389,14 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
         coded << CarriesQuoteCode(Schema::tree, column);
     }
     // Parents given by the ids of the file (the program's own export) where no column names them.
-    QHash<QString, QString> nameById;
+    NamesById nameById(records.size());
     const int psColumn = int(csvColumns().indexOf(QStringLiteral("ps")));
     const int pdColumn = int(csvColumns().indexOf(QStringLiteral("pd")));
     const int parentIdField[2] = {fieldOf[psColumn] < 0 ? idFields[1] : -1, fieldOf[pdColumn] < 0 ? idFields[2] : -1};
     if (idFields[0] >= 0 && (parentIdField[0] >= 0 || parentIdField[1] >= 0)) {
-        for (qsizetype r = 1; r < records.size(); ++r) {
-            const QString id = cell(records[r].fields, idFields[0]);
-            if (!id.isEmpty() && !nameById.contains(id))
-                nameById.insert(id, cell(records[r].fields, index.value(QStringLiteral("name"))));
-        }
+        const int nameField = index.value(QStringLiteral("name"));
+        for (qsizetype r = 1; r < records.size(); ++r)
+            nameById.add(cell(records[r].fields, idFields[0]), cell(records[r].fields, nameField));
     }
     const int sexColumn = int(csvColumns().indexOf(QStringLiteral("sex")));
     const int dobColumn = int(csvColumns().indexOf(QStringLiteral("dob")));
@@ -328,6 +426,8 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
     int refusedCount = 0;
     QStringList badDates;
     int badDateCount = 0;
+    QStringList cut; // lines whose values past the last heading were not imported
+    int cutCount = 0;
     const auto listed = [](const QString& heading, const QStringList& lines, int count) {
         QString text = heading + kCrLf + kCrLf + lines.join(kCrLf);
         if (count > lines.size())
@@ -350,19 +450,37 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
                                 QStringLiteral(" left empty (dates are read as ") +
                                 LocalWord(QStringLiteral("DateFormat")) + QStringLiteral("):"),
                             badDates, badDateCount);
+        if (cutCount > 0)
+            parts << listed((cutCount == 1 ? QStringLiteral("One line of ") + csvName + QStringLiteral(" has values")
+                                           : QString::number(cutCount) + QStringLiteral(" lines of ") + csvName +
+                                                 QStringLiteral(" have values")) +
+                                QStringLiteral(" past the last heading (") + header.value(headed - 1) +
+                                QStringLiteral(") that were not imported:"),
+                            cut, cutCount);
         if (!parts.isEmpty())
             MsgBox(parts.join(kCrLf + kCrLf), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Import"));
     };
 
-    // A herd repeats its dates: each text is read once.
-    QHash<QString, QVariant> dates;
-    const auto storedDate = [&dates](const QString& text) {
+    // A herd repeats its dates: each text is read once. A date that cannot be read is kept as a null
+    // text.
+    QHash<QString, QString> dates;
+    const auto storedDate = [&dates](const QString& text) -> const QString& {
         auto it = dates.constFind(text);
         if (it == dates.constEnd()) {
             const QDate date = TypedDate(text);
-            it = dates.insert(text, date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant());
+            it = dates.insert(text, date.isValid() ? date.toString(Qt::ISODate) : QString());
         }
         return *it;
+    };
+    // Sex words are few (any other stops the conversion): a short list beats a hash.
+    QList<std::pair<QString, QString>> sexes;
+    const auto storedSex = [&sexes, &maleWord, &femaleWord](const QString& text) -> const QString& {
+        for (const auto& [typed, stored] : sexes) {
+            if (typed == text)
+                return stored;
+        }
+        sexes.emplaceBack(text, ConvertSex(text, maleWord, femaleWord));
+        return sexes.last().second;
     };
 
     // Every line is converted, however long the file. The rows before an unknown sex word stay.
@@ -374,15 +492,20 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
         MakeMissingIndexes(db);
         transaction.commit();
     };
-    QVariantList values;
+    const auto bindTyped = [&insert, &coded](int position, int column, const QString& value) {
+        if (coded[column] && value.contains(QLatin1Char('\'')))
+            insert.bindText(position, EncodeQuote(value));
+        else
+            insert.bindText(position, value);
+    };
     for (qsizetype r = 1; r < records.size(); ++r) {
         const QStringList& fields = records[r].fields;
         const int line = records[r].line;
-        const QString sex = ConvertSex(cell(fields, sexField), maleWord, femaleWord);
+        const QString& sex = storedSex(cell(fields, sexField));
         if (sex == QLatin1String("error")) {
             commit();
             reportRefused();
-            sayError(QStringLiteral("The program can't determine the sex of ") + cell(fields, nameField) +
+            sayError(QStringLiteral("The program can't determine the sex of ") + DecodeQuote(cell(fields, nameField)) +
                      QStringLiteral(".") + kCrLf + kCrLf + QStringLiteral("Solutions - ") + kCrLf +
                      QStringLiteral("Open the CSV file and replace the sex with male or female.") + kCrLf +
                      QStringLiteral("Check your CSV file doesn't have commas within any field text.") + kCrLf +
@@ -396,27 +519,47 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
                 refused << QStringLiteral("Line %1: ").arg(line) + NameProblemText(problem);
             continue;
         }
-        values.clear();
+        int position = 0;
         for (const int i : bound) {
-            if (i == sexColumn)
-                values << sex;
-            else if (i == dobColumn) {
-                const QString text = cell(fields, fieldOf[i]);
-                values << storedDate(text);
+            ++position;
+            if (i == sexColumn) {
+                insert.bindText(position, sex);
+            } else if (i == dobColumn) {
+                const QString& text = cell(fields, fieldOf[i]);
+                const QString& stored = storedDate(text);
+                if (!stored.isNull()) {
+                    insert.bindText(position, stored);
+                    continue;
+                }
+                insert.bindNull(position);
                 const QString typed = text.trimmed();
-                if (values.last().isNull() && !typed.isEmpty() &&
-                    typed.compare(QStringLiteral("unknown"), Qt::CaseInsensitive) != 0 &&
+                if (!typed.isEmpty() && typed.compare(QStringLiteral("unknown"), Qt::CaseInsensitive) != 0 &&
                     ++badDateCount <= kListedRefusals)
                     badDates << QStringLiteral("Line %1: ").arg(line) + typed;
             } else if (fieldOf[i] < 0 && (i == psColumn || i == pdColumn) && parentIdField[i == pdColumn] >= 0) {
-                const QString parent = nameById.value(cell(fields, parentIdField[i == pdColumn]));
-                values << (coded[i] ? EncodeQuote(parent) : parent);
+                bindTyped(position, i, nameById.find(cell(fields, parentIdField[i == pdColumn])));
             } else {
-                const QString value = cell(fields, fieldOf[i]);
-                values << (coded[i] ? EncodeQuote(value) : value);
+                bindTyped(position, i, cell(fields, fieldOf[i]));
             }
         }
-        insert.exec(values);
+        insert.exec();
+        if (fields.size() > headed) {
+            QStringList past;
+            for (qsizetype f = headed; f < fields.size(); ++f) {
+                if (!fields[f].trimmed().isEmpty())
+                    past << valueAsWritten(fields[f]);
+            }
+            if (!past.isEmpty()) {
+                if (cutNames)
+                    *cutNames << (coded[0] ? EncodeQuote(cell(fields, nameField)) // the name, as the tree stores it
+                                           : cell(fields, nameField));
+                const QString name = DecodeQuote(cell(fields, nameField));
+                if (++cutCount <= kListedRefusals)
+                    cut << QStringLiteral("Line %1").arg(line) +
+                               (name.isEmpty() ? QString() : QStringLiteral(" (") + name + QStringLiteral(")")) +
+                               QStringLiteral(": ") + past.join(QStringLiteral(", "));
+            }
+        }
     }
     commit();
     reportRefused();

@@ -16,12 +16,16 @@ struct CsvRecord {
     int line = 0;
 };
 
-// The records of a CSV text. A record ends at a line end (CR LF, LF or CR). A field that begins with
-// a double quote runs to its closing quote and keeps every comma, line end and blank inside it, with
-// a quote written twice ("") as one; a quote inside it that neither closes it nor is doubled stays
-// (older exports wrote quotes so). A quote never closed is an ordinary character: its line is read
-// as a record of its own. Any other field ends at the next comma, every double quote removed,
-// blanks kept. At most 71 fields a record: later ones are dropped.
+// The records of a CSV text, read the way spreadsheets write it. A record ends at a line end (CR LF,
+// LF or CR). A field that begins with a double quote runs to the quote that is followed by a comma,
+// a line end or the end of the text, and keeps every comma, line end and blank inside it, with a
+// quote written twice ("") as one. A field whose quotes go otherwise is read as older exports wrote
+// it, quotes around and those inside not doubled (7,"Bella "Bee"",...): when it meets, on its own
+// line, a quote that neither closes it nor is doubled, it ends at the next comma or line end after
+// that quote; else, when it does not close, at the next comma or line end after its first quote.
+// So it never runs past its line. Its first quote and a quote at its end are dropped, others kept.
+// Any other field ends at the next comma, every double quote removed, blanks kept. Every field of a
+// record is kept, however many.
 QList<CsvRecord> ReadCsvRecords(QStringView text);
 
 // "male", "female", "undefined" or "error" for a word of the sex column, in any letter case. Besides
@@ -35,11 +39,14 @@ QString ColumnForHeading(const QString& heading);
 
 // Reads the CSV file, creates the data file newPath (a plain name inside an existing folder) and
 // writes one tree row per record whose first field is not empty, however many records the file
-// has. Values are stored as written, with "'" as "$" only in the columns whose editor codes it. A name holding a line break, tab or other control character is not written: a box names
-// the lines left out. The headings are checked first:
-// no name column, no sex column and, unless the user goes on, columns that name nothing end the
-// conversion with a box and no rows; an unknown sex word ends it with a box, keeping the rows before.
+// has. Values are stored as written, with "'" as "$" only in the columns whose editor codes it. A
+// name holding a line break, tab or other control character is not written, and values past the last
+// heading read are not imported: one closing box names the lines (and animals) and values left out;
+// cutNames, when given, gets the stored names of the animals written without such values. The
+// headings are checked first: no name column, no sex column and, unless the user goes on, columns
+// that name nothing end the conversion with a box and no rows; an unknown sex word ends it with a
+// box naming the animal as it shows in the program, keeping the rows before.
 // True when the new file is there to be opened (also after such a stop). False, after a box that
 // says why, when the file cannot be read, the data file cannot be made or written, or the heading
 // line has 71 fields or more.
-bool ConvertCSV(const QString& csvPath, const QString& newPath);
+bool ConvertCSV(const QString& csvPath, const QString& newPath, QStringList* cutNames = nullptr);

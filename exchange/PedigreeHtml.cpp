@@ -13,13 +13,13 @@
 #include "core/Lists.h"
 #include "core/Logs.h"
 #include "core/MakerSite.h"
+#include "core/OutsideText.h"
 #include "core/PictureRenames.h"
 #include "core/Platform.h"
 #include "core/Prompt.h"
 #include "core/QuoteColumns.h"
 #include "core/Schema.h"
 #include "core/Search.h"
-#include "core/TextFile.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
 #include "core/Utilities.h"
@@ -273,15 +273,19 @@ QString AncestorDetailsHtml(int slot)
     if (!row)
         return {};
     const QSqlRecord& r = *row;
-    QString details = esc(text(r, "prefix")) + QLatin1Char(' ') + esc(DecodeQuote(text(r, "name"))) + QLatin1Char(' ')
-                      + esc(text(r, "suffix")) + QStringLiteral("<br>") + QStringLiteral("Sex: ")
-                      + esc(GetSexWord(text(r, "sex"))) + QStringLiteral("<br>");
+    // Each value as typed, as the animal's own page shows it: a column that keeps "'" as "$" is decoded.
+    const auto shown = [&r](const char* column) {
+        return esc(ShownFromColumn(Schema::tree, QLatin1String(column), text(r, column)));
+    };
+    QString details = shown("prefix") + QLatin1Char(' ') + shown("name") + QLatin1Char(' ') + shown("suffix")
+                      + QStringLiteral("<br>") + QStringLiteral("Sex: ") + esc(GetSexWord(text(r, "sex")))
+                      + QStringLiteral("<br>");
     const QDate dob = ReadDate(r.value(QStringLiteral("dob")));
     if (dob.isValid() && dob != NoDate())
         details += QStringLiteral("DOB: ") + FormatShortDate(dob) + QStringLiteral("<br>");
-    details += QStringLiteral("Breed: ") + esc(text(r, "breed")) + QStringLiteral("<br>") + LocalWord(QStringLiteral("Colour"))
-               + QStringLiteral(": ") + esc(text(r, "colour")) + QStringLiteral("<br>") + QStringLiteral("Registration: ")
-               + esc(text(r, "tag"));
+    details += QStringLiteral("Breed: ") + shown("breed") + QStringLiteral("<br>") + LocalWord(QStringLiteral("Colour"))
+               + QStringLiteral(": ") + shown("colour") + QStringLiteral("<br>") + QStringLiteral("Registration: ")
+               + shown("tag");
 
     // The father and mother words in bold; only in the details, so a picture's address stays whole.
     if (const User* user = app().currentUser.get()) {
@@ -524,13 +528,33 @@ QList<QStringList> ReadImportItems(const QString& plain)
         while (i < n && (plain[i] == QLatin1Char(' ') || plain[i] == QLatin1Char('\t')))
             ++i;
         QString value;
-        if (i < n && plain[i] == QLatin1Char('"')) {
-            const qsizetype close = plain.indexOf(QLatin1Char('"'), i + 1);
-            const qsizetype stop = close < 0 ? n : close;
-            value = plain.mid(i + 1, stop - i - 1);
-            i = stop + 1;
-            while (i < n && plain[i] != QLatin1Char(',') && !lineEnd(i))
-                ++i; // what follows the closing quote up to the item's end is dropped
+        const qsizetype close = i < n && plain[i] == QLatin1Char('"') ? plain.indexOf(QLatin1Char('"'), i + 1) : -1;
+        if (close >= 0 && (close + 1 == n || plain[close + 1] == QLatin1Char(',') || lineEnd(close + 1))) {
+            value = plain.mid(i + 1, close - i - 1);
+            i = close + 1;
+        } else if (i < n && plain[i] == QLatin1Char('"')) {
+            // Quotes that do not close the item (a page of an older version, which wrote values
+            // as they were, or one edited by hand) are read as a CSV file's: the item ends at the
+            // comma or line end after its next quote on its own line, else after its first quote,
+            // so it never runs into the next record. Its first quote and a quote at its end are
+            // dropped, others kept.
+            qsizetype from = i + 1;
+            if (close >= 0) {
+                from = close + 1;
+                for (qsizetype p = i + 1; p < close; ++p) {
+                    if (lineEnd(p)) {
+                        from = i + 1;
+                        break;
+                    }
+                }
+            }
+            qsizetype end = from;
+            while (end < n && plain[end] != QLatin1Char(',') && !lineEnd(end))
+                ++end;
+            value = plain.mid(i + 1, end - i - 1);
+            if (value.endsWith(QLatin1Char('"')))
+                value.chop(1);
+            i = end;
         } else {
             const qsizetype start = i;
             while (i < n && plain[i] != QLatin1Char(',') && !lineEnd(i))
@@ -619,7 +643,7 @@ bool ImportPedigreeFile(const QString& path)
                Prompt::Icon::Critical, QStringLiteral("Error"));
         return false;
     }
-    const QString plain = DecodeImportText(DecodeText(file.readAll()));
+    const QString plain = DecodeImportText(DecodeOutsideText(file.readAll()));
     if (plain == QLatin1String("stopAll"))
         return false;
     htmlFolder = app().dataFolder + QStringLiteral("html");

@@ -7,7 +7,8 @@
 // The HTML pedigree page of the current animal: its details, first picture and the breeder's
 // details, a pedigree table of three to six generations with each ancestor's details and picture,
 // and at the end a hidden block from which another copy of the program reads the records back.
-// The page is UTF-8; every value taken from the data file is HTML-escaped.
+// The page is UTF-8; every value taken from the data file shows as typed (a column that keeps "'"
+// as "$" decoded) and HTML-escaped. The block carries the stored values.
 
 // dataFolder & "html" once a page was written or imported in this run; empty before.
 extern QString htmlFolder;
@@ -60,7 +61,9 @@ QString EncodeImportText(const QString& plain);
 QString DecodeImportText(const QString& pageText);
 
 // The items of a plain block, line by line: items end at a comma or a line end; an item in double
-// quotes may hold both; blanks before an item are dropped. Blank lines are passed over.
+// quotes closed by a quote before a comma or a line end may hold both; an item whose quotes go
+// otherwise is read as ReadCsvRecords reads such a field and never runs past its line. Blanks before
+// an item are dropped. Blank lines are passed over.
 QList<QStringList> ReadImportItems(const QString& plain);
 
 struct PedigreeImportResult {

@@ -1,6 +1,7 @@
 #include "exchange/Update.h"
 
 #include "core/MakerSite.h"
+#include "core/OutsideText.h"
 #include "core/OwnFile.h"
 #include "core/Utilities.h"
 
@@ -61,7 +62,8 @@ QString versionFileText(QNetworkReply* reply)
         reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
         return {};
     const QByteArray body = reply->read(kMaxVersionFileBytes + 1);
-    return body.size() > kMaxVersionFileBytes ? QString() : QString::fromUtf8(body);
+    // Written by hand on the maker's side: in whatever form an editor saved it.
+    return body.size() > kMaxVersionFileBytes ? QString() : DecodeOutsideText(body);
 }
 
 QByteArray readAll(const QString& path, qint64 limit)

@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -285,6 +286,7 @@ void frmImport::FindDatabaseFile()
         BusyCursor busy;
         const QString copy = importFolder + FileNameFromPath(chosen, csv ? QStringLiteral(".csv") : QStringLiteral(".bak"));
         QString toOpen = copy;
+        QStringList cutNames;
         // The chosen herd passes the gate, in full, before anything is copied from it.
         bool ready = csv || PassHerdGate(chosen, HerdCheck::Full, QStringLiteral("Import"));
         if (ready) {
@@ -300,13 +302,15 @@ void frmImport::FindDatabaseFile()
             } else if (csv) {
                 // A name an earlier conversion left in the folder gets " (2)", " (3)" ...
                 toOpen = FreeFilePath(importFolder, CsvImportFileName(app().clock().now()));
-                ready = ConvertCSV(copy, toOpen);
+                ready = ConvertCSV(copy, toOpen, &cutNames);
             } else {
                 NoteHerdChecked(copy); // checked already: its opening does not check it again
             }
         }
         // A damaged file is named as the user chose it, not by the working copy.
         if (ready && OpenImportFile(toOpen, csv ? QString() : chosen)) {
+            m_cutNames = QSet<QString>(cutNames.cbegin(), cutNames.cend());
+            m_cutFrom = csv ? QFileInfo(copy).fileName() : QString();
             cmdImport->setEnabled(true);
             for (QAction* a : {mnuImportOwn, mnuImportOtherBreeder, mnuImportContacts})
                 a->setEnabled(true);
@@ -440,7 +444,19 @@ void frmImport::cmdImport_Click()
     if (failure) {
         showFailure(*failure);
     } else {
-        showResult(ImportResultText(result), false);
+        QString text = ImportResultText(result);
+        // Values the conversion left out are not forgotten by a success.
+        const auto cut =
+            std::count_if(names.cbegin(), names.cend(), [this](const QString& n) { return m_cutNames.contains(n); });
+        if (!result.stopped && cut > 0) {
+            if (text == QLatin1String("All selected records imported"))
+                text = QStringLiteral("Selected records imported");
+            text += (text.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(" - ")) +
+                    (cut == 1 ? QStringLiteral("One") : QString::number(cut)) +
+                    QStringLiteral(" of the selected had values past the last heading of ") + m_cutFrom +
+                    QStringLiteral(", which were not imported");
+        }
+        showResult(text, false);
         if (!result.stopped)
             ChooseSelect(false); // a stopped import keeps the choice, ready to run again
         if (const QString dates = UnconvertedDatesText(result); !result.stopped && !dates.isEmpty())

@@ -3,6 +3,7 @@
 #include "core/ui/Form.h"
 
 #include <QDialog>
+#include <QSet>
 #include <QString>
 #include <QVector>
 #include <memory>
@@ -103,6 +104,10 @@ private:
     bool m_goOn = true;
     bool m_busy = false;
     bool m_stop = false;
+    // Of a CSV file's conversion: the stored names of the animals written without their values past
+    // the last heading, and the file's name; empty for a data file.
+    QSet<QString> m_cutNames;
+    QString m_cutFrom;
 };
 
 // Exchange > "Import Records" (modal) and "Import Pedigree Templates" (not modal, templates only).

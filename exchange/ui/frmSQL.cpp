@@ -529,8 +529,9 @@ void frmSQL::fillCustomFieldList(QComboBox* box)
     QStringList names;
     if (box == cboDeleteCustomField)
         names << QStringLiteral("All Custom Fields");
+    // The names as typed, as the record editor shows them; the commands go by position.
     for (int n = 1; n <= 12; ++n)
-        names << (app().currentUser ? app().currentUser->customName(n) : QString());
+        names << (app().currentUser ? DecodeQuote(app().currentUser->customName(n)) : QString());
     SetComboItems(box, names);
 }
 

@@ -75,7 +75,10 @@ frmTree::frmTree()
 
     // Queued: the window that saved may still be working on the current animal's record. Noted at
     // once, so that a page the saving window shows again meanwhile is not shown twice.
-    connect(&appEvents(), &AppEvents::animalRenamedOrDeleted, this, [this] { m_pageBehind = true; });
+    connect(&appEvents(), &AppEvents::animalRenamedOrDeleted, this, [this] {
+        m_pageBehind = true;
+        m_selectedAtChange = m_selectedAtChange || !searchListText().isEmpty();
+    });
     connect(&appEvents(), &AppEvents::animalRenamedOrDeleted, this, &frmTree::followRenameOrDeletion,
             Qt::QueuedConnection);
 

@@ -144,6 +144,9 @@ public:
     // The same after a window changed animals: the entries of the edited animals are brought up to
     // date where the list still holds this search, else the search runs again.
     void RefreshAfterEdit(const QList<AnimalEdit>& edits);
+    // A search for every record by status, as an importer asks after adding animals; the current
+    // animal's entry stays selected when it was, so that its page stays whole.
+    void SearchAllRecords();
     // The value boxes' lists are filled when they drop down.
     void cboBreed_DropDown();
     void cboBreed2_DropDown();
@@ -284,6 +287,8 @@ private:
     void runValueSearch(const QList<AnimalEdit>* edits);
     // An animal renamed or deleted in any window: the list's entries and the current animal follow.
     void followRenameOrDeletion(const QStringList& storedNames, qint64 changesBefore);
+    // Selects the entry of that shown name without a click (none when empty or not listed).
+    void selectEntryQuietly(const QString& shownName);
     // The recent-names box shows the names, the pane left where it is.
     void fillRecentBox(const QStringList& names);
 
@@ -311,6 +316,9 @@ private:
 
     QVector<TreePage*> m_pages; // in tab order
     bool m_pageBehind = false;  // the herd changed since the page was last shown
+    // The current animal's entry was selected when a change was announced and not followed yet: a
+    // refill in between (the importer's search for every record) drops the selection.
+    bool m_selectedAtChange = false;
     QHash<QString, QWidget*> m_controls; // the laid-out controls by name
     TwipGeometry m_geometry;
     bool m_centred = false;

@@ -348,7 +348,8 @@ void frmTree::followRenameOrDeletion(const QStringList& storedNames, qint64 chan
     const QString shown = current ? current->name : QString();
     QString present = shown;
     const bool gone = current && current->ID > 0 && !FollowHeldName(current->ID, present);
-    const bool wasSelected = !searchListText().isEmpty();
+    const bool wasSelected = m_selectedAtChange || !searchListText().isEmpty();
+    m_selectedAtChange = false;
     const bool many = storedNames.isEmpty();
 
     // The entry of the current animal is selected again, under its present name; nothing is
@@ -360,12 +361,7 @@ void frmTree::followRenameOrDeletion(const QStringList& storedNames, qint64 chan
         } else {
             RefreshAfterEdit({AnimalEdit{changesBefore, DataChangeCount(), storedNames, true}});
         }
-        const QSignalBlocker block(searchList);
-        searchList->clearSelection();
-        if (!gone && wasSelected && !present.isEmpty()) {
-            if (const int row = FindSearchEntry(searchList, EncodeQuote(present)); row >= 0)
-                searchList->setCurrentRow(row);
-        }
+        selectEntryQuietly(!gone && wasSelected ? present : QString());
     }
     // The page shown follows at once: the current animal as stored now, and the other animals it
     // shows (ancestors, descendants, rows that name them) under their present names. The home page
@@ -373,6 +369,27 @@ void frmTree::followRenameOrDeletion(const QStringList& storedNames, qint64 chan
     // renamed. A page shown again since the change (by the window that saved) is not shown twice.
     if (gone || present != shown || (!fmeMainInfo->isVisible() && m_pageBehind))
         RunTabProcess(gone ? QString() : EncodeQuote(present));
+}
+
+void frmTree::selectEntryQuietly(const QString& shownName)
+{
+    const QSignalBlocker block(searchList);
+    searchList->clearSelection();
+    if (shownName.isEmpty())
+        return;
+    if (const int row = FindSearchEntry(searchList, EncodeQuote(shownName)); row >= 0)
+        searchList->setCurrentRow(row);
+}
+
+void frmTree::SearchAllRecords()
+{
+    const bool wasSelected = !searchListText().isEmpty();
+    cboSearch->setEditText(QStringLiteral("Status"));
+    cboBreed->setEditText(kAllRecords);
+    // As choosing "All Records" runs it: the banner and the count then tell the list shown.
+    cboBreed_Click();
+    if (wasSelected && app().currentAnimal)
+        selectEntryQuietly(app().currentAnimal->name);
 }
 
 void frmTree::runValueSearch(const QList<AnimalEdit>* edits)

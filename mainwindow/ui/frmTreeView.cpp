@@ -26,14 +26,7 @@ public:
     QString selectedTabKey() override { return w()->selectedTabKey(); }
     QListWidget* resultList() override { return w()->searchList; }
     void resetSearch() override { w()->cmdReset_Click(); }
-    void searchAllRecords() override
-    {
-        frmTree* main = w();
-        main->cboSearch->setEditText(QStringLiteral("Status"));
-        main->cboBreed->setEditText(kAllRecords);
-        // As choosing "All Records" runs it: the banner and the count then tell the list shown.
-        main->cboBreed_Click();
-    }
+    void searchAllRecords() override { w()->SearchAllRecords(); }
     void refreshAfterEdit(const QList<AnimalEdit>& edits) override { w()->RefreshAfterEdit(edits); }
     void run(Command command) override
     {

@@ -12,6 +12,7 @@ class tst_Database : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void bindingRules();
+    void preparedBindsTextsOneByOne();
     void failingStatementThrows();
     void namesIgnoreLetterCase();
     void transactionKeepsAllOrNothing();
@@ -64,6 +65,45 @@ void tst_Database::bindingRules()
     const QString pair = QStringLiteral("Bo ") + QChar(0xD83D) + QChar(0xDE00);
     db.exec(QStringLiteral("UPDATE t SET s = ? WHERE id = 2"), {pair});
     QCOMPARE(db.scalar(QStringLiteral("SELECT s FROM t WHERE id = 2")).toString(), pair);
+}
+
+void tst_Database::preparedBindsTextsOneByOne()
+{
+    TestEnv env;
+    Database db;
+    QVERIFY(db.open(rawFile(QStringLiteral("p.cav"),
+                            {QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, a TEXT, b TEXT, c TEXT)")})));
+    // Each position keeps its own text until the row runs; a shorter text after a longer one, an
+    // empty one ('' not NULL), letters beyond ASCII and a null.
+    const struct {
+        QString a, b;
+        bool nullC;
+    } rows[] = {{QStringLiteral("Sunnyvale Bella 12"), QStringLiteral("Zoë's 🐇"), false},
+                {QStringLiteral("Pip"), QString(), true},
+                {QString(), QStringLiteral("Ünal"), false}};
+    {
+        Database::Prepared insert(db, QStringLiteral("INSERT INTO t (a, b, c) VALUES (?, ?, ?)"));
+        for (const auto& r : rows) {
+            insert.bindText(1, r.a);
+            insert.bindText(2, r.b);
+            if (r.nullC)
+                insert.bindNull(3);
+            else
+                insert.bindText(3, QStringView(r.a).left(2));
+            QCOMPARE(insert.exec(), 1);
+        }
+    }
+    const QList<QSqlRecord> stored =
+        db.query(QStringLiteral("SELECT a, b, typeof(b), c, typeof(c) FROM t ORDER BY id"));
+    QCOMPARE(stored.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(stored[i].value(0).toString(), rows[i].a);
+        QCOMPARE(stored[i].value(1).toString(), rows[i].b);
+        QCOMPARE(stored[i].value(2).toString(), QStringLiteral("text"));
+        QCOMPARE(stored[i].value(4).toString(), rows[i].nullC ? QStringLiteral("null") : QStringLiteral("text"));
+        if (!rows[i].nullC)
+            QCOMPARE(stored[i].value(3).toString(), rows[i].a.left(2));
+    }
 }
 
 void tst_Database::failingStatementThrows()

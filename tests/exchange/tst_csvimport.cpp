@@ -8,6 +8,7 @@
 #include "support/DataFiles.h"
 #include "support/Herd.h"
 #include "support/TestEnv.h"
+#include "support/TextBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,6 +73,11 @@ private Q_SLOTS:
     void records_data();
     void records();
     void splitting();
+    void quotesArriveAsWritten();
+    void parentsByTheirIds();
+    void valuesPastTheLastHeadingAreNamed();
+    void boxesNameAnimalsAsTheyShow_data();
+    void boxesNameAnimalsAsTheyShow();
     void datesOfBirth();
     void unreadableFileMakesNothing();
     void everyLineOfALongFileIsConverted();
@@ -95,6 +101,13 @@ void tst_CsvImport::lineEndsAndEncodings_data()
     QTest::newRow("CR") << QByteArray("Name,Sex,Doe\rZo\xC3\xAB,F,Rosie");
     QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBFName,Sex,Doe\r\nZo\xC3\xAB,F,Rosie\r\n");
     QTest::newRow("Windows-1252") << QByteArray("Name,Sex,Doe\r\nZo\xEB,F,Rosie\r\n");
+    // As a spreadsheet saves "Unicode text": UTF-16, with or without its mark.
+    const QString text = QString::fromUtf8("Name,Sex,Doe\r\nZo\xC3\xAB,F,Rosie\r\n");
+    const QByteArray little = Utf16Bytes(text, false), big = Utf16Bytes(text, true);
+    QTest::newRow("UTF-16 LE mark") << "\xFF\xFE" + little;
+    QTest::newRow("UTF-16 BE mark") << "\xFE\xFF" + big;
+    QTest::newRow("UTF-16 LE") << little;
+    QTest::newRow("UTF-16 BE") << big;
 }
 
 void tst_CsvImport::lineEndsAndEncodings()
@@ -250,10 +263,24 @@ void tst_CsvImport::records_data()
     QTest::newRow("doubled quote") << "\"x\"\"y\",\"\"" << QStringList{"x\"y| @1"};
     QTest::newRow("line ends in quotes") << "\"one\r\ntwo\rthree\",z\r\nnext,1"
                                          << QStringList{"one\r\ntwo\rthree|z @1", "next|1 @4"};
+    QTest::newRow("quoted quotes only") << "\"\"\"b\"\"\",\"\",\"x\"" << QStringList{"\"b\"||x @1"};
+    QTest::newRow("lone quote at the end") << "a,\"" << QStringList{"a| @1"};
+    // Quotes a spreadsheet would have doubled, as hand-made files and older exports wrote them: the
+    // field stays on its line, its outer quotes dropped and the inner ones kept.
     QTest::newRow("quote of an older export") << "\"5\" tall\",q" << QStringList{"5\" tall|q @1"};
+    QTest::newRow("value ending in a quote") << "7,\"Bella \"Bee\"\",\"Blue \"Otter\"\",\"sow\""
+                                             << QStringList{"7|Bella \"Bee\"|Blue \"Otter\"|sow @1"};
+    QTest::newRow("quote not before a comma") << "\"Big\" Max,M,Red\nBella,\"F\",Blue\nKit,F,Fawn"
+                                              << QStringList{"Big\" Max|M|Red @1", "Bella|F|Blue @2", "Kit|F|Fawn @3"};
+    QTest::newRow("comma before the stray quote") << "\"Smith, J \"Jr\"\",F" << QStringList{"Smith, J \"Jr\"|F @1"};
+    QTest::newRow("older export quoting a quote") << "\"\"Big\" Max\",M" << QStringList{"\"Big\" Max|M @1"};
+    // A quote that does not close on its line never reaches into the next one.
+    QTest::newRow("quote never closed") << "\"open,b\nnext,c" << QStringList{"open|b @1", "next|c @2"};
+    QTest::newRow("stray quote on a later line") << "\"Big Max,M,Red\nBella,\"F,Blue\nKit,F,Fawn"
+                                                 << QStringList{"Big Max|M|Red @1", "Bella|F|Blue @2", "Kit|F|Fawn @3"};
+    QTest::newRow("line end then a stray quote") << "\"a\nb\" c,d\ne,f" << QStringList{"a @1", "b c|d @2", "e|f @3"};
     QTest::newRow("quotes in a plain field") << "old \"5\" tall,\" x\"" << QStringList{"old 5 tall| x @1"};
     QTest::newRow("blank before a quote") << " \"a,b\"" << QStringList{" a|b @1"};
-    QTest::newRow("quote never closed") << "\"open,b\nnext,c" << QStringList{"open|b @1", "next|c @2"};
     QTest::newRow("empty last field and line") << "a,\n\nb" << QStringList{"a| @1", " @2", "b @3"};
     QTest::newRow("tab and semicolon") << "\"a\tb;c\",\t" << QStringList{"a\tb;c|\t @1"};
 }
@@ -266,8 +293,8 @@ void tst_CsvImport::records()
     for (const CsvRecord& r : ReadCsvRecords(text))
         got << r.fields.join(QLatin1Char('|')) + QStringLiteral(" @") + QString::number(r.line);
     QCOMPARE(got, records);
-    // At most 71 fields.
-    QCOMPARE(ReadCsvRecords(QString(80, QLatin1Char(','))).first().fields.size(), 71);
+    // Every field is kept: those past the headings are named, not lost.
+    QCOMPARE(ReadCsvRecords(QString(80, QLatin1Char(','))).first().fields.size(), 81);
 }
 
 void tst_CsvImport::splitting()
@@ -282,6 +309,106 @@ void tst_CsvImport::splitting()
     QCOMPARE(convert("Name,Sex\r\n\"Star\r\nRex\",F\r\nCy,M\r\n"), QStringList{"Cy|male|NULL||||"});
     QCOMPARE(m_env->prompt().messages(), QStringList{"Import|One animal was not imported from herd.csv:\r\n\r\nLine 2: "
                                                      "Sorry you have a line break in the name."});
+}
+
+void tst_CsvImport::quotesArriveAsWritten()
+{
+    NewDataFile();
+    User& u = *app().currentUser;
+    u.Male = QStringLiteral("Boar");
+    u.Female = QStringLiteral("Sow");
+    // A quote that is not followed by a comma keeps its line: every animal arrives, without a box.
+    QCOMPARE(convert("Name,Sex,Colour\r\n\"Big\" Max,M,Red\r\nBella,\"F\",Blue\r\nKit,F,Fawn\r\n"),
+             (QStringList{"Big\" Max|male|NULL|||Red|", "Bella|female|NULL|||Blue|", "Kit|female|NULL|||Fawn|"}));
+    QVERIFY(m_env->prompt().shown.isEmpty());
+    // An older export's line, its inner quotes not doubled: read as it was written.
+    QCOMPARE(convert("\"ID\",\"NAME\",\"COLOUR\",\"SEX\"\r\n7,\"Bella \"Bee\"\",\"Blue \"Otter\"\",\"sow\"\r\n"),
+             QStringList{"Bella \"Bee\"|female|NULL|||Blue \"Otter\"|"});
+    QVERIFY(m_env->prompt().shown.isEmpty());
+
+    // What the export writes today comes back as it was stored.
+    AddAnimal(QStringLiteral("Bella \"Bee\""), {{"sex", "female"}, {"colour", "Blue \"Otter\""}, {"tag", "\"7\""}});
+    AddAnimal(QStringLiteral("\"Star\""), {{"sex", "male"}, {"colour", "a \"\" b"}});
+    AddAnimal(QStringLiteral("Bel$la"), {{"sex", "female"}, {"colour", "Jo's \"x"}});
+    ExportAllToCsv();
+    QFile exported(app().dataFolder + QStringLiteral("Export/") + AnimalsFileName());
+    QVERIFY(exported.open(QIODevice::ReadOnly));
+    m_env->prompt().shown.clear();
+    QCOMPARE(convert(exported.readAll()),
+             (QStringList{"Bella \"Bee\"|female|NULL|||Blue \"Otter\"|\"7\"", "\"Star\"|male|NULL|||a \"\" b|",
+                          "Bel$la|female|NULL|||Jo's \"x|"}));
+    QVERIFY(m_env->prompt().shown.isEmpty());
+}
+
+void tst_CsvImport::parentsByTheirIds()
+{
+    // The export names parents by the ids of the file: the first animal of an id counts, an id is
+    // its text ("007" is not "7", " 1" not "1"), and a large or lettered id is found as well.
+    QCOMPARE(convert("ID,NAME,SEX,FATHER_ID,MOTHER_ID\r\n1,Sire One,M,,\r\n2,Dam Two,F,,\r\n7,Dup First,M,,\r\n"
+                     "7,Dup Second,M,,\r\n007,Zero Seven,F,,\r\nA9,Letter Id,F,,\r\n999999999,Far Id,M,,\r\n"
+                     "10,Kid,F,1,2\r\n11,Kid Two,M,7,007\r\n12,Kid Three,F,999999999,A9\r\n13,Kid Four,M,5,B\r\n"
+                     "14,Kid Five,F, 1,+2\r\n"),
+             (QStringList{"Sire One|male|NULL||||", "Dam Two|female|NULL||||", "Dup First|male|NULL||||",
+                          "Dup Second|male|NULL||||", "Zero Seven|female|NULL||||", "Letter Id|female|NULL||||",
+                          "Far Id|male|NULL||||", "Kid|female|NULL|Sire One|Dam Two||",
+                          "Kid Two|male|NULL|Dup First|Zero Seven||", "Kid Three|female|NULL|Far Id|Letter Id||",
+                          "Kid Four|male|NULL||||", "Kid Five|female|NULL||||"}));
+    // A column that names the sire wins over the father's id; the mother's id still counts.
+    QCOMPARE(convert("ID,NAME,SEX,SIRE,FATHER_ID,MOTHER_ID\r\n1,Ann,F,,,\r\n2,Bo,M,Zed,1,1\r\n"),
+             (QStringList{"Ann|female|NULL||||", "Bo|male|NULL|Zed|Ann||"}));
+}
+
+void tst_CsvImport::valuesPastTheLastHeadingAreNamed()
+{
+    // The written rows keep what their headings read; what stands past them is named in the closing
+    // box, blanks and empty cells aside, long and broken values shortened to one line.
+    const QByteArray longValue(300, 'w');
+    QStringList cut;
+    QDir().mkpath(app().dataFolder + QStringLiteral("Import"));
+    QVERIFY(ConvertCSV(writeCsv("Name,Sex,Colour,\r\nPip,F,Red, White\r\nKit,M,Fawn,,  \r\nBo,M,Tan,\"a\r\nb\"," +
+                                longValue + "\r\n,F,x,lost\r\n\"\"\"Dot\"\"\",F,Red,,y\r\n"),
+                       newPath(), &cut));
+    QCOMPARE(cut, (QStringList{"Pip", "Bo", "\"Dot\""}));
+    QCOMPARE(m_env->prompt().messages(),
+             QStringList{"Import|3 lines of herd.csv have values past the last heading (Colour) that were not "
+                         "imported:\r\n\r\nLine 2 (Pip): White\r\nLine 4 (Bo): a b, " +
+                         QString(37, QLatin1Char('w')) + "...\r\nLine 7 (\"Dot\"): y"});
+    std::unique_ptr<Database> db = OpenImportCopy(newPath());
+    QCOMPARE(db->scalar(QStringLiteral("SELECT group_concat(name || '=' || colour, ';') FROM tree")).toString(),
+             QStringLiteral("Pip=Red;Kit=Fawn;Bo=Tan;\"Dot\"=Red"));
+
+    // Past an empty heading nothing is read either; it is said with the other refusals, in one box.
+    m_env->prompt().shown.clear();
+    QCOMPARE(convert("Name,Sex,,Colour\r\nB\to,M,,Red\r\nCy,F,,Red\r\n"), QStringList{"Cy|female|NULL||||"});
+    QCOMPARE(m_env->prompt().messages(),
+             QStringList{"Import|One animal was not imported from herd.csv:\r\n\r\nLine 2: Sorry you have a tab in the "
+                         "name.\r\n\r\nOne line of herd.csv has values past the last heading (Sex) that were not "
+                         "imported:\r\n\r\nLine 3 (Cy): Red"});
+}
+
+void tst_CsvImport::boxesNameAnimalsAsTheyShow_data()
+{
+    // Every box of the conversion that names an animal, found by searching CsvImport.cpp for MsgBox
+    // and sayError: the unknown sex word and the closing box's values past the last heading.
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QString>("box");
+    const QString sexBox =
+        QStringLiteral("Error|The program can't determine the sex of Bel'la.\r\n\r\nSolutions - \r\nOpen the CSV file "
+                       "and replace the sex with male or female.\r\nCheck your CSV file doesn't have commas within "
+                       "any field text.\r\nSee Help.");
+    QTest::newRow("sex, typed") << QByteArray("Name,Sex\r\nBel'la,X\r\n") << sexBox;
+    QTest::newRow("sex, older export") << QByteArray("\"NAME\",\"SEX\"\r\n\"Bel$la\",\"X\"\r\n") << sexBox;
+    QTest::newRow("past the heading") << QByteArray("Name,Sex\r\nBel$la,F,Jo's\r\n")
+                                      << "Import|One line of herd.csv has values past the last heading (Sex) that "
+                                         "were not imported:\r\n\r\nLine 2 (Bel'la): Jo's";
+}
+
+void tst_CsvImport::boxesNameAnimalsAsTheyShow()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QString, box);
+    convert(csv);
+    QCOMPARE(m_env->prompt().messages(), QStringList{box});
 }
 
 void tst_CsvImport::datesOfBirth()

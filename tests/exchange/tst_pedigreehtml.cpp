@@ -2,6 +2,9 @@
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/PictureRenames.h"
+#include "core/QuoteColumns.h"
+#include "core/Schema.h"
+#include "core/TextUtils.h"
 #include "core/ScreenPicture.h"
 #include "core/User.h"
 #include "exchange/PedigreeHtml.h"
@@ -16,6 +19,7 @@
 #include <QRegularExpression>
 #include <QSqlRecord>
 #include <QTest>
+#include <QTextDocument>
 #include <QUrl>
 #include <QTemporaryDir>
 #include <QStandardPaths>
@@ -87,6 +91,8 @@ private Q_SLOTS:
     void pictureSizes();
     void generationsAndCells();
     void pageSkeletonAndSaving();
+    void valuesShowAsTypedAndReadBack_data();
+    void valuesShowAsTypedAndReadBack();
     void picturesChampionsAndWords();
     void ancestorPicturesAreTheFiledOnes();
     void importAddsNewAnimalsOnly();
@@ -359,6 +365,82 @@ void tst_PedigreeHtml::pageSkeletonAndSaving()
     QVERIFY(readAll(marked).contains(QStringLiteral("<title>Pedigree - &lt;b&gt;x&lt;/b&gt;/../y</title>")));
 }
 
+void tst_PedigreeHtml::valuesShowAsTypedAndReadBack_data()
+{
+    // Typed values of the subject Bella and of her sire Max (a "name" renames the animal), and the
+    // lines the page shows.
+    QTest::addColumn<QVariantMap>("subject");
+    QTest::addColumn<QVariantMap>("sire");
+    QTest::addColumn<QStringList>("seen");
+    QTest::newRow("apostrophes in titles and name")
+        << QVariantMap{{"prefix", "Jo's"}, {"name", "Jo's Pride"}, {"suffix", "O'Hara"}} << QVariantMap()
+        << QStringList{"Jo's Jo's Pride O'Hara"};
+    QTest::newRow("registration") << QVariantMap{{"tag", "O'Brien 7"}} << QVariantMap()
+                                  << QStringList{"Registration: O'Brien 7"};
+    QTest::newRow("markup and brackets")
+        << QVariantMap{{"breed", "Rex [UK]"}, {"colour", "<b>Red</b> & White"}, {"tag", "A&B <7>"}} << QVariantMap()
+        << QStringList{"Breed: Rex [UK]", "Colour: <b>Red</b> & White", "Registration: A&B <7>"};
+    // Breed and colour keep "'" and "$" as typed.
+    QTest::newRow("$ where it is kept")
+        << QVariantMap{{"breed", "Jo$s Lop"}, {"colour", "O'Hara's \"Fawn\""}} << QVariantMap()
+        << QStringList{"Breed: Jo$s Lop", "Colour: O'Hara's \"Fawn\""};
+    QTest::newRow("an ancestor")
+        << QVariantMap() << QVariantMap{{"prefix", "CH O'Neil's"}, {"name", "O'Neil"}, {"suffix", "D'Or"}, {"tag", "D'Arcy 2"}}
+        << QStringList{"CH O'Neil's O'Neil D'Or", "Registration: D'Arcy 2"};
+}
+
+// The page shows each value as typed, read from the written file as a browser reads it, and the
+// page's block brings back the stored values.
+void tst_PedigreeHtml::valuesShowAsTypedAndReadBack()
+{
+    QFETCH(QVariantMap, subject);
+    QFETCH(QVariantMap, sire);
+    QFETCH(QStringList, seen);
+    const auto stored = [](QVariantMap typed, const QString& name) {
+        typed.insert(QStringLiteral("name"), typed.value(QStringLiteral("name"), name));
+        for (auto it = typed.begin(); it != typed.end(); ++it)
+            it.value() = StoredForColumn(Schema::tree, it.key(), it.value().toString());
+        return typed;
+    };
+    QVariantMap max = stored(sire, QStringLiteral("Max"));
+    QVariantMap bella = stored(subject, QStringLiteral("Bella"));
+    bella.insert(QStringLiteral("ps"), max.value(QStringLiteral("name")));
+    for (const QVariantMap& animal : {bella, max}) {
+        QVariantMap columns = animal;
+        columns.remove(QStringLiteral("name"));
+        AddAnimal(animal.value(QStringLiteral("name")).toString(), columns);
+    }
+    show(DecodeQuote(bella.value(QStringLiteral("name")).toString()));
+    m_env->prompt().answer(Prompt::Answer::Ok);
+    QVERIFY(SavePedigreeHtml());
+    const QString path = pagePath(PedigreePageFileName(app().currentAnimal->name));
+
+    QTextDocument browser;
+    browser.setHtml(readAll(path));
+    const QString text = browser.toPlainText();
+    for (const QString& line : seen)
+        QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral("\n---\n") + text));
+    QVERIFY2(!text.contains(QLatin1Char('$')) || seen.join(QString()).contains(QLatin1Char('$')), qPrintable(text));
+
+    const QString columns = QStringLiteral("name, callname, sex, dob, breed, ps, pd, colour, tag, prefix, suffix");
+    const auto rows = [&columns] {
+        QStringList out;
+        for (const QSqlRecord& r : app().dbMain->query(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM tree ORDER BY name"))) {
+            QStringList values;
+            for (int c = 0; c < r.count(); ++c)
+                values << r.value(c).toString();
+            out << values.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    const QStringList written = rows();
+    NewDataFile(QStringLiteral("Other"));
+    m_env->prompt().shown.clear();
+    QVERIFY(ImportPedigreeFile(path));
+    QVERIFY2(m_env->prompt().shown.isEmpty(), qPrintable(m_env->prompt().messages().join('\n')));
+    QCOMPARE(rows(), written);
+}
+
 void tst_PedigreeHtml::picturesChampionsAndWords()
 {
     AddAnimal(QStringLiteral("Sub"), {{"ps", "S1"}, {"pd", "D1"}, {"breed", "Sire Line"}});
@@ -522,13 +604,14 @@ void tst_PedigreeHtml::importReadsBackDoubleQuotes()
     QCOMPARE(row.value("ps").toString(), sire); // the sire link finds the sire
     QCOMPARE(row.value("callname").toString(), QStringLiteral("\"Ace\""));
 
-    // A page written before carries the quote itself, and reads as it always did.
+    // A page written before carries the quote itself: the name keeps all but its first quote and
+    // is not cut at the second.
     NewDataFile(QStringLiteral("Third"));
     const QString old = QStringLiteral("\"Lucky\" Star,,male,,,,,,,,\r\nDaisy,,female,,,,,,,,\r");
     writeFile(pagePath(QStringLiteral("old.htm")), ("<!--t:::" + EncodeImportText(old) + "-->\r\n").toLatin1());
     m_env->prompt().shown.clear();
     QVERIFY(ImportPedigreeFile(pagePath(QStringLiteral("old.htm"))));
-    QCOMPARE(ColumnValues(QStringLiteral("SELECT name FROM tree ORDER BY name")), (QStringList{"Daisy", "Lucky"}));
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name FROM tree ORDER BY name")), (QStringList{"Daisy", "Lucky\" Star"}));
 }
 
 void tst_PedigreeHtml::importRoundTripsEveryScript()

@@ -4,6 +4,7 @@
 #include "support/FtpServer.h"
 #include "support/SigningKey.h"
 #include "support/TestEnv.h"
+#include "support/TextBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -144,6 +145,10 @@ void tst_Update::versionFileOverHttp()
 
     pointWebsiteAt(server.url());
     QCOMPARE(fetchVersionFile(), QStringLiteral("7.04.03\r\nFixes"));
+    // Saved again by an editor as UTF-16 with its mark, with a note in another script.
+    writeFile(root.filePath(QStringLiteral("version")),
+              Utf16Bytes(QStringLiteral("\uFEFF7.04.03\r\nFixes \u00E9t\u00E9"), false));
+    QCOMPARE(fetchVersionFile(), QStringLiteral("7.04.03\r\nFixes \u00E9t\u00E9"));
     // A request whose context goes first never answers.
     bool answered = false;
     {

@@ -134,6 +134,20 @@ struct Herds {
         env.prompt().shown.clear();
         return w;
     }
+    // Writes "Spring Stock.csv" in the data folder and shows the wizard with its CSV choice clicked;
+    // gives the file's path.
+    QString csvWizard(const QByteArray& bytes)
+    {
+        const QString csv = app().dataFolder + "Spring Stock.csv";
+        QFile f(csv);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(csv));
+        f.close();
+        frmImport* w = frmImport::instance();
+        w->show();
+        QTest::mouseClick(w->optImport[1], Qt::LeftButton, {}, QPoint(6, w->optImport[1]->height() / 2));
+        return csv;
+    }
     // The wizard for records, shown without waiting, having opened Rabbits.
     frmImport* openedWizard()
     {
@@ -163,6 +177,7 @@ private Q_SLOTS:
     void valuesArriveAsTyped();
     void failedBackupAsksFirst();
     void csvFileBecomesAHerd();
+    void csvValuesPastTheHeadingsAreNotForgotten();
     void progressAndStop_data();
     void progressAndStop();
 
@@ -409,11 +424,13 @@ void tst_frmImport::ukSaleDatesArriveInAUsHerd()
         uk->exec("INSERT INTO soldstock (Offspring, DOB, DateSold, SoldTo) VALUES ('Nell', '15/02/2025', '2025-04-20', 'Ann')");
         uk->exec("INSERT INTO soldstock (Offspring, DOB, DateSold, SoldTo) VALUES ('Abe', '05/04/2025', '2025-04-21', 'Bo')");
         uk->exec("INSERT INTO soldstock (Offspring, DOB, DateSold, SoldTo) VALUES ('Cleo', 'spring', '2025-04-22', 'Cy')");
+        uk->exec("INSERT INTO soldstock (Offspring, DOB, DateSold, SoldTo) "
+                 "VALUES ('Jo$s Star', 'summer', '2025-04-23', 'Di')");
     }
     app().dbMain->exec("UPDATE rozozodu SET fldCountry = 'United States'");
     app().currentUser->Country = QStringLiteral("United States");
     frmImport* w = h.openedWizard();
-    for (const char* name : {"Nell", "Abe", "Cleo"})
+    for (const char* name : {"Nell", "Abe", "Cleo", "Jo's Star"})
         clickItem(w->lstImport, QString::fromLatin1(name));
     tick(w->chkKeepSold);
     h.env.prompt().shown.clear();
@@ -421,10 +438,12 @@ void tst_frmImport::ukSaleDatesArriveInAUsHerd()
     QCOMPARE(w->lblSuccessful->text(), QStringLiteral("All selected records imported"));
     // 15 February and 5 April in the American form; the text that is no date stays and is named.
     QCOMPARE(column("SELECT Offspring || '|' || DOB FROM soldstock ORDER BY DOB"),
-             (QStringList{"Nell|02/15/2025", "Abe|04/05/2025", "Cleo|spring"}));
+             (QStringList{"Nell|02/15/2025", "Abe|04/05/2025", "Cleo|spring", "Jo$s Star|summer"}));
+    // The animal is named as the herd shows it, not in its stored form.
     QCOMPARE(h.env.prompt().messages(),
-             QStringList{"Import|One date was kept as written, as it is no date in the form of the file imported from "
-                         "(dd/mm/yyyy):\r\n\r\nCleo, date of birth in the sale: spring"});
+             QStringList{"Import|2 dates were kept as written, as they are no dates in the form of the file imported "
+                         "from (dd/mm/yyyy):\r\n\r\nCleo, date of birth in the sale: spring\r\nJo's Star, date of "
+                         "birth in the sale: summer"});
 }
 
 // Apostrophes where the editors keep them as typed, every column of a contact, a layout's picture
@@ -492,14 +511,8 @@ void tst_frmImport::csvFileBecomesAHerd()
     Herds h;
     h.env.clock().set(QDateTime(QDate(2026, 12, 14), QTime(15, 41, 7)));
     app().dbMain->exec("DELETE FROM tree WHERE name = 'Bella'");
-    const QString csv = app().dataFolder + "Spring Stock.csv";
-    QFile f(csv);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("Name,Sex,Doe\r\nBella,F,Rosie\r\n");
-    f.close();
+    const QString csv = h.csvWizard("Name,Sex,Doe\r\nBella,F,Rosie\r\n");
     frmImport* w = frmImport::instance();
-    w->show();
-    QTest::mouseClick(w->optImport[1], Qt::LeftButton, {}, QPoint(6, w->optImport[1]->height() / 2));
     QVERIFY(w->optImport[1]->isChecked());
 
     h.env.prompt().shown.clear();
@@ -532,6 +545,47 @@ void tst_frmImport::csvFileBecomesAHerd()
     QTest::mouseClick(w->cmdOpen, Qt::LeftButton);
     QVERIFY(QFileInfo::exists(app().dataFolder + "Import/Imported_CSV07 PM (2).cav"));
     QCOMPARE(w->importDb->path(), app().dataFolder + "Import/Imported_CSV07 PM (2).cav");
+}
+
+void tst_frmImport::csvValuesPastTheHeadingsAreNotForgotten()
+{
+    Herds h;
+    const QString csv = h.csvWizard("Name,Sex,Colour\r\nPip,F,Red, White\r\nKit,M,Fawn\r\nBella,F,Blue,Rex\r\n");
+    frmImport* w = frmImport::instance();
+    h.env.prompt().shown.clear();
+    h.env.prompt().answer(Prompt::Answer::Yes);
+    h.chooser.answer(csv);
+    QTest::mouseClick(w->cmdOpen, Qt::LeftButton);
+    QCOMPARE(h.env.prompt().messages().mid(1),
+             QStringList{"Import|2 lines of Spring Stock.csv have values past the last heading (Colour) that were not "
+                         "imported:\r\n\r\nLine 2 (Pip): White\r\nLine 4 (Bella): Rex"});
+    QCOMPARE(items(w->lstImport), (QStringList{"Bella", "Kit", "Pip"}));
+
+    // An animal whose line was whole is imported as ever.
+    clickItem(w->lstImport, "Kit");
+    QTest::mouseClick(w->cmdImport, Qt::LeftButton);
+    QCOMPARE(w->lblSuccessful->text(), QStringLiteral("All selected records imported"));
+    // Pip's success says what stayed behind; Bella is already in the herd, and was cut short too.
+    clickItem(w->lstImport, "Pip");
+    QTest::mouseClick(w->cmdImport, Qt::LeftButton);
+    QCOMPARE(w->lblSuccessful->text(), QStringLiteral("Selected records imported - One of the selected had values past "
+                                                      "the last heading of Spring Stock.csv, which were not imported"));
+    QTest::mouseClick(w->cmdSelectAll, Qt::LeftButton);
+    QTest::mouseClick(w->cmdImport, Qt::LeftButton);
+    QCOMPARE(w->lblSuccessful->text(),
+             QStringLiteral("3 duplicate records was not imported from 3 selected. 2 of the selected had values past "
+                            "the last heading of Spring Stock.csv, which were not imported"));
+    QCOMPARE(column("SELECT name || '|' || colour FROM tree WHERE name IN ('Pip', 'Kit') ORDER BY name"),
+             (QStringList{"Kit|Fawn", "Pip|Red"}));
+
+    // A data file opened next owes nothing to the conversion.
+    h.env.prompt().shown.clear();
+    QTest::mouseClick(w->optImport[0], Qt::LeftButton, {}, QPoint(6, w->optImport[0]->height() / 2));
+    h.chooser.answer(h.rabbits);
+    QTest::mouseClick(w->cmdOpen, Qt::LeftButton);
+    clickItem(w->lstImport, "Nell");
+    QTest::mouseClick(w->cmdImport, Qt::LeftButton);
+    QCOMPARE(w->lblSuccessful->text(), QStringLiteral("All selected records imported"));
 }
 
 void tst_frmImport::progressAndStop_data()

@@ -496,7 +496,8 @@ void tst_frmSQL::customFields()
     Herd herd;
     User& u = *app().currentUser;
     for (int n = 1; n <= 12; ++n) {
-        const QString name = n == 5 ? QString() : QStringLiteral("Field %1").arg(n);
+        // Field 1 stored as the set-up wizard stores a typed "Owner's Note".
+        const QString name = n == 5 ? QString() : n == 1 ? QStringLiteral("Owner$s Note") : QStringLiteral("Field %1").arg(n);
         u.setCustomName(n, name);
         app().dbMain->exec(QStringLiteral("UPDATE rozozodu SET %1 = ?").arg(Schema::customName(n)), {name});
     }
@@ -505,7 +506,7 @@ void tst_frmSQL::customFields()
     clickTab(w, QStringLiteral("Fields"));
     QStringList names;
     for (int n = 1; n <= 12; ++n)
-        names << u.customName(n);
+        names << (n == 1 ? QStringLiteral("Owner's Note") : u.customName(n));
     QCOMPARE(items(w->cboCustomSwap[0]), names);
     QCOMPARE(items(w->cboCustomSwap[1]), names);
     QCOMPARE(items(w->cboDeleteCustomField), QStringList{"All Custom Fields"} + names);

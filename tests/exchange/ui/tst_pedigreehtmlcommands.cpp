@@ -8,6 +8,7 @@
 #include "mainwindow/ui/frmOpenFile.h"
 #include "mainwindow/ui/frmTree.h"
 #include "printing/ui/frmPrint.h"
+#include "records/ui/IndividualPage.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
 #include "support/RecordLists.h"
@@ -108,6 +109,8 @@ private Q_SLOTS:
     }
     void exportFromBothWindowsAndImportShowsAllRecords();
     void aBrowserShowsTheTablePictureAndChampion();
+    void importLeavesTheCurrentAnimalsPageWhole_data();
+    void importLeavesTheCurrentAnimalsPageWhole();
 
 private:
     QTemporaryDir m_settings;
@@ -233,6 +236,58 @@ void tst_PedigreeHtmlCommands::aBrowserShowsTheTablePictureAndChampion()
     QVERIFY2(blue > 150 * 100, qPrintable(QString::number(blue)));
     QVERIFY(red > 50);
     QVERIFY2(longestGrey > 600, qPrintable(QString::number(longestGrey))); // a border line across the table
+}
+
+void tst_PedigreeHtmlCommands::importLeavesTheCurrentAnimalsPageWhole_data()
+{
+    QTest::addColumn<QString>("block");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<bool>("boxRunsEvents"); // as a real box's own event loop does
+    const QString again = QStringLiteral("Bella,,female,,,Max,Daisy,,,,\r\nKit,,female,,,,,,,,");
+    const QStringList duplicate{QStringLiteral("Brevalon|1 duplicate records were not imported")};
+    QTest::newRow("new animals") << QStringLiteral("Kit,,female,,,,,,,,\r\nRex,,male,,,,,,,,") << QStringList() << false;
+    QTest::newRow("the current animal again") << again << duplicate << false;
+    QTest::newRow("the current animal again, box runs events") << again << duplicate << true;
+}
+
+void tst_PedigreeHtmlCommands::importLeavesTheCurrentAnimalsPageWhole()
+{
+    QFETCH(QString, block);
+    QFETCH(QStringList, boxes);
+    QFETCH(bool, boxRunsEvents);
+    Herd herd;
+    app().dbMain->exec(QStringLiteral("UPDATE tree SET sex = 'female', breed = 'Lop', colour = 'Fawn', tag = 'R7' "
+                                      "WHERE name = 'Bella'"));
+    frmTree* w = herd.window();
+    herd.select(w, QStringLiteral("Bella"));
+    settle();
+    IndividualPage* page = w->fmeIndividual;
+    QVERIFY(page->isVisible());
+    const QString title = page->lblBoldTitle->text();
+    const QString details = page->lblDetails->text();
+    QVERIFY2(details.contains(QStringLiteral("Breed: Lop")), qPrintable(details));
+
+    const QString file = app().dataFolder + QStringLiteral("Kit.htm");
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write((QStringLiteral("<html></html><!--t:::") + EncodeImportText(block) + QStringLiteral("-->\r\n")).toUtf8());
+    out.close();
+    herd.chooser.answer(file);
+    if (boxRunsEvents)
+        herd.env.prompt().passOver = [](const Prompt::Box&) {
+            QCoreApplication::processEvents();
+            return false;
+        };
+    w->menuItem(QStringLiteral("mnuImportHTML"))->trigger();
+    settle();
+
+    QCOMPARE(herd.env.prompt().messages(), boxes);
+    QCOMPARE(app().dbMain->scalar(QStringLiteral("SELECT COUNT(*) FROM tree WHERE name = 'Kit'")).toInt(), 1);
+    QVERIFY(ListTexts(w->searchList).contains(QStringLiteral("Kit")));
+    QVERIFY(page->isVisible());
+    QCOMPARE(page->lblBoldTitle->text(), title);
+    QCOMPARE(page->lblDetails->text(), details);
+    QCOMPARE(w->searchListText(), QStringLiteral("Bella"));
 }
 
 QTEST_MAIN(tst_PedigreeHtmlCommands)

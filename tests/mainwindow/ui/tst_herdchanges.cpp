@@ -35,6 +35,7 @@
 #include "records/AnimalEditor.h"
 #include "records/ui/AnimalEditorCommands.h"
 #include "records/ui/HealthPage.h"
+#include "records/ui/IndividualPage.h"
 #include "records/ui/JournalPage.h"
 #include "records/ui/SelfFillingComboBox.h"
 #include "records/ui/frmAdd.h"
@@ -476,6 +477,13 @@ void tst_HerdChanges::fixDataToolsAnnounce()
     use(w, herd);
     QVERIFY(!announced.isEmpty());
     QCOMPARE(announced.last().at(0).toStringList(), QStringList()); // many animals
+    // The main window follows: Bella, still listed, stays selected and her page whole.
+    settle();
+    if (ListTexts(herd.window->searchList).contains(QStringLiteral("Bella"))) {
+        QCOMPARE(herd.window->searchListText(), QStringLiteral("Bella"));
+        const QString details = herd.window->fmeIndividual->lblDetails->text();
+        QVERIFY2(details.contains(QStringLiteral("Sex:")), qPrintable(details));
+    }
 }
 
 // An editor opened on a row reads that row again by its id on Update: gone, it says so and stores

@@ -1,0 +1,75 @@
+#include "core/OutsideText.h"
+
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// Windows-1252 differs from Latin-1 only in 0x80..0x9F.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+
+QString decodeCp1252(QByteArrayView bytes)
+{
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar* to = out.data();
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        *to++ = (b >= 0x80 && b <= 0x9F) ? QChar(kCp1252High[b - 0x80]) : QChar(b);
+    }
+    return out;
+}
+
+QString decode(QStringDecoder::Encoding encoding, QByteArrayView bytes)
+{
+    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+    return decoder.decode(bytes);
+}
+
+// UTF-16 without a mark: most of the first characters are Latin letters, digits and commas, whose
+// other byte is zero. One zero byte (a stray NUL in UTF-8) does not make a file UTF-16.
+std::optional<QStringDecoder::Encoding> unmarkedUtf16(QByteArrayView bytes)
+{
+    const qsizetype pairs = std::min<qsizetype>(bytes.size(), 512) / 2;
+    if (pairs == 0)
+        return std::nullopt;
+    qsizetype zeroSecond = 0; // "N\0": low byte first
+    qsizetype zeroFirst = 0;  // "\0N": high byte first
+    for (qsizetype p = 0; p < pairs; ++p) {
+        const bool first = bytes[2 * p] == 0;
+        const bool second = bytes[2 * p + 1] == 0;
+        if (second && !first)
+            ++zeroSecond;
+        else if (first && !second)
+            ++zeroFirst;
+    }
+    if (2 * zeroSecond > pairs)
+        return QStringDecoder::Utf16LE;
+    if (2 * zeroFirst > pairs)
+        return QStringDecoder::Utf16BE;
+    return std::nullopt;
+}
+
+} // namespace
+
+QString DecodeOutsideText(const QByteArray& bytes)
+{
+    const QByteArrayView all(bytes);
+    if (all.startsWith("\xFF\xFE"))
+        return decode(QStringDecoder::Utf16LE, all.sliced(2));
+    if (all.startsWith("\xFE\xFF"))
+        return decode(QStringDecoder::Utf16BE, all.sliced(2));
+    const bool marked = all.startsWith("\xEF\xBB\xBF");
+    const QByteArrayView data = marked ? all.sliced(3) : all;
+    if (const auto utf16 = marked ? std::nullopt : unmarkedUtf16(data))
+        return decode(*utf16, data);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(data);
+    if (!utf8.hasError())
+        return text;
+    return decodeCp1252(data);
+}

@@ -1,0 +1,41 @@
+#include "core/OutsideText.h"
+#include "support/TextBytes.h"
+
+#include <QTest>
+
+class tst_OutsideText : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void decodes_data();
+    void decodes();
+};
+
+void tst_OutsideText::decodes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    const QString heading = QStringLiteral("Name,Sex,Colour\r\nBel'la,F,Rötlich 🐇\r\n");
+    QTest::newRow("UTF-8") << heading.toUtf8() << heading;
+    QTest::newRow("UTF-8 with mark") << "\xEF\xBB\xBF" + heading.toUtf8() << heading;
+    QTest::newRow("UTF-16 LE with mark") << "\xFF\xFE" + Utf16Bytes(heading, false) << heading;
+    QTest::newRow("UTF-16 BE with mark") << "\xFE\xFF" + Utf16Bytes(heading, true) << heading;
+    QTest::newRow("UTF-16 LE without mark") << Utf16Bytes(heading, false) << heading;
+    QTest::newRow("UTF-16 BE without mark") << Utf16Bytes(heading, true) << heading;
+    // Latin-1 letters, and Windows-1252's own (0x80 euro, 0x92 apostrophe).
+    QTest::newRow("8-bit") << QByteArray("Name\nR\xF6tlich \x80 O\x92Hara") << QStringLiteral("Name\nRötlich € O’Hara");
+    QTest::newRow("empty") << QByteArray() << QString();
+    QTest::newRow("mark only") << QByteArray("\xEF\xBB\xBF") << QString();
+    // A stray NUL in a UTF-8 file keeps it UTF-8; so does one character that happens to look like a pair.
+    QTest::newRow("UTF-8 with a NUL") << QByteArray("Name,Sex\n\0Bo,M\n", 15) << QString::fromUtf8("Name,Sex\n\0Bo,M\n", 15);
+    QTest::newRow("single letter") << QByteArray("A") << QStringLiteral("A");
+}
+
+void tst_OutsideText::decodes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(DecodeOutsideText(bytes), text);
+}
+
+QTEST_GUILESS_MAIN(tst_OutsideText)
+#include "tst_outsidetext.moc"
