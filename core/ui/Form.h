@@ -30,19 +30,20 @@ public:
     static Derived* instance()
     {
         if (!s_instance) {
-            s_instance = new Derived();
-            static_cast<Form*>(s_instance.data())->load(); // runs once the instance is reachable, so the load may use it
+            auto* made = new Derived();
+            s_instance = made;
+            static_cast<Form*>(made)->load(); // runs once the instance is reachable, so the load may use it
         }
-        return s_instance;
+        return loaded();
     }
     static bool isLoaded() { return !s_instance.isNull(); }
-    static Derived* loaded() { return s_instance.data(); }
+    static Derived* loaded() { return static_cast<Derived*>(s_instance.data()); }
     // Closes the open window before an opener loads it afresh (see CloseToReopen); false when it
     // stays. A save there may open the window again for another record: that one closes too.
     static bool closeToReopen()
     {
-        while (Derived* w = s_instance.data()) {
-            if (!CloseToReopen(w) || s_instance.data() == w)
+        while (Derived* w = loaded()) {
+            if (!CloseToReopen(w) || loaded() == w)
                 return false;
         }
         return true;
@@ -55,7 +56,7 @@ public:
     static void unload()
     {
         if (s_instance)
-            UnloadForm(s_instance);
+            UnloadForm(loaded());
     }
 
 protected:
@@ -67,7 +68,7 @@ protected:
     }
     ~Form() override
     {
-        if (s_instance == this)
+        if (isThis())
             s_instance = nullptr;
     }
 
@@ -92,11 +93,15 @@ protected:
         this->setProperty("unloadFromCode", false);
         event->accept();
         queryUnload(event, mode);
-        if (event->isAccepted() && s_instance == this)
+        if (event->isAccepted() && isThis())
             s_instance = nullptr; // a later instance() builds and loads a new window
     }
 
 private:
+    // Compared as QObjects: in ~Form the Derived part is already gone, so the window may no longer
+    // be taken for a Derived.
+    bool isThis() const { return s_instance.data() == static_cast<const QObject*>(this); }
+
     const quint64 m_herd = HerdStamp();
-    static inline QPointer<Derived> s_instance;
+    static inline QPointer<QObject> s_instance;
 };

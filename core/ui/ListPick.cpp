@@ -40,6 +40,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // The list also hears its own destruction, when the box is no longer a QComboBox: the box
+        // is asked only about the events looked at here.
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Show && type != QEvent::MouseButtonRelease && type != QEvent::ShortcutOverride &&
+            type != QEvent::KeyPress)
+            return false;
         QAbstractItemView* list = m_box->view();
         if (event->type() == QEvent::Show)
             m_pickFromList = false;

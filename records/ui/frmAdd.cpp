@@ -793,6 +793,11 @@ frmAdd::SaveResult frmAdd::SaveRecord(bool promptForSimilar)
         recordSaved = false;
         return SaveResult::NotSaved;
     }
+    // The dates read back as the stored record shows them: the no-date marker as "Unknown".
+    for (QLineEdit* box : {txtDOB, txtDateSold, txtDateDeceased}) {
+        if (!box->text().isEmpty())
+            box->setText(DateOrUnknown(box->text()));
+    }
 
     // The animal to show at the close keeps up with its own rename (the Family Tree's subject).
     if (carry == NameCarry::Rename && CurrentAnimalOnClose == oldName)

@@ -20,6 +20,7 @@ private Q_SLOTS:
     void youngRecords();
     void takenNamesAndFailedSaves();
     void largeLitterInOneWrite();
+    void progressAndStop();
     void litterGrouping();
     void ownTitlesAndAges();
     void filters();
@@ -169,7 +170,10 @@ void tst_Litter::largeLitterInOneWrite()
     QCOMPARE(ColumnValues("SELECT COUNT(*) || '|' || MIN(dob) || '|' || MAX(dob) FROM tree WHERE name LIKE 'Big %'"),
              QStringList{"500|2013-04-07|2013-04-07"});
     QVERIFY(m_env->prompt().shown.isEmpty());
+}
 
+void tst_Litter::progressAndStop()
+{
     // Progress is told after each young; stopping keeps none of them.
     QList<int> seen;
     const LitterResult stopped = MakeLitterRecords(birth("3", "2", "1"), "Stop", [&seen](int done, int total) {

@@ -6,6 +6,7 @@
 #include "mainwindow/StartScreen.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
+#include "support/Preload.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -77,7 +78,7 @@ int drive(const TestEnv& env, const QStringList& args, int stopAt)
 {
     QProcess run;
     QProcessEnvironment vars = QProcessEnvironment::systemEnvironment();
-    vars.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(STOPPER));
+    vars.insert(QStringLiteral("LD_PRELOAD"), PreloadList(QStringLiteral(STOPPER)));
     vars.insert(QStringLiteral("BREVALON_STOP_DIR"), app().dataFolder);
     vars.insert(QStringLiteral("BREVALON_STOP_AT"), QString::number(stopAt));
     const QString count = env.home() + QStringLiteral("/changes.txt");

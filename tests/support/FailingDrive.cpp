@@ -1,4 +1,5 @@
 #include "support/FailingDrive.h"
+#include "support/Preload.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -58,7 +59,7 @@ void FailingDrive::runPreloaded()
         test += QLatin1Char(':') + QString::fromUtf8(tag);
     QProcess child;
     auto env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(BREVALON_FAILING_DRIVE));
+    env.insert(QStringLiteral("LD_PRELOAD"), PreloadList(QStringLiteral(BREVALON_FAILING_DRIVE)));
     env.insert(QStringLiteral("BREVALON_FAILING_DRIVE_CHILD"), QStringLiteral("1"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);

@@ -104,6 +104,8 @@ private Q_SLOTS:
     void renameAsksAndCarriesTheName();
     void renameCancelledOrRefused();
     void emptyBirthDateAndAddAnother();
+    void unknownDatesShownBehindTheQuestion_data();
+    void unknownDatesShownBehindTheQuestion();
     void addSimilarCopiesTreatments();
     void failedSaveKeepsInput();
     void herdMovedAwayWhileOpenKeepsTheTypedRecord_data();
@@ -311,6 +313,46 @@ void tst_frmAddSave::emptyBirthDateAndAddAnother()
     QVERIFY(!frmAdd::isLoaded());
     QCOMPARE(ColumnValues("SELECT breed FROM tree WHERE name = 'Nutmeg'"), QStringList{"Lop"});
     QCOMPARE(ColumnValues("SELECT COUNT(*) FROM vaccinations WHERE name IN ('Nettle', 'Nutmeg')"), QStringList{"0"});
+}
+
+void tst_frmAddSave::unknownDatesShownBehindTheQuestion_data()
+{
+    QTest::addColumn<QString>("typedDob"); // typed after clicking into the box; "-" leaves "Unknown"
+    QTest::addColumn<QString>("shownDob");
+    QTest::newRow("left Unknown") << "-" << "Unknown";
+    QTest::newRow("emptied") << "" << "Unknown";
+    QTest::newRow("typed Unknown") << "Unknown" << "Unknown";
+    QTest::newRow("a date") << "05/04/2025" << "05/04/2025";
+}
+
+void tst_frmAddSave::unknownDatesShownBehindTheQuestion()
+{
+    QFETCH(QString, typedDob);
+    QFETCH(QString, shownDob);
+    Herd herd;
+    ShowAddRecord();
+    frmAdd* w = frmAdd::loaded();
+    QTest::keyClicks(w->txtName, QStringLiteral("Nettle"));
+    QTest::keyClick(w->cboSex, Qt::Key_Down);
+    QCOMPARE(w->cboSex->currentText(), QStringLiteral("Buck"));
+    if (typedDob != QLatin1String("-")) {
+        QTest::mouseClick(w->txtDOB, Qt::LeftButton);
+        QTest::keyClicks(w->txtDOB, typedDob);
+    }
+    QTest::mouseClick(w->chkDeceased, Qt::LeftButton); // its date box left empty
+    QVERIFY(w->chkDeceased->isChecked());
+
+    QStringList behind;
+    herd.env.prompt().passOver = [&](const Prompt::Box& box) {
+        if (box.text.startsWith(QLatin1String("Do you want to add another")))
+            behind << w->txtDOB->text() << w->txtDateDeceased->text();
+        return false;
+    };
+    herd.env.prompt().answer(Prompt::Answer::No);
+    QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+    QCOMPARE(behind, (QStringList{shownDob, QStringLiteral("Unknown")}));
+    QVERIFY(!frmAdd::isLoaded());
+    QCOMPARE(ColumnValues("SELECT COUNT(*) FROM tree WHERE name = 'Nettle'"), QStringList{"1"});
 }
 
 void tst_frmAddSave::addSimilarCopiesTreatments()

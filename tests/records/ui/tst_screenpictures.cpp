@@ -210,7 +210,7 @@ QByteArray unshowable(const QString& kind)
         return whole.left(whole.indexOf("\xFF\xDA"));
     }
     if (kind == QLatin1String("WebP"))
-        return QByteArray("RIFF\x24\x00\x00\x00WEBPVP8 \x18\x00\x00\x00", 24) + QByteArray(24, '\x11');
+        return QByteArray("RIFF\x24\x00\x00\x00WEBPVP8 \x18\x00\x00\x00", 20) + QByteArray(24, '\x11');
     if (kind == QLatin1String("TIFF"))
         return QByteArray("II*\x00\x08\x00\x00\x00", 8) + QByteArray(64, '\0');
     if (kind == QLatin1String("HEIC"))
