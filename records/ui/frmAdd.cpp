@@ -652,6 +652,14 @@ bool frmAdd::ValidateDateBox(QLineEdit* box)
     return valid;
 }
 
+void frmAdd::showNoDateAsUnknown()
+{
+    for (QLineEdit* box : {txtDOB, txtDateSold, txtDateDeceased}) {
+        if (!box->text().isEmpty())
+            box->setText(DateOrUnknown(box->text()));
+    }
+}
+
 frmAdd::SaveResult frmAdd::SaveRecord(bool promptForSimilar)
 {
     const User& u = CurrentUserSettings();
@@ -741,6 +749,7 @@ frmAdd::SaveResult frmAdd::SaveRecord(bool promptForSimilar)
     else
         message += kCr + QStringLiteral("Please choose your animal's sex.");
     if (!message.isEmpty()) {
+        showNoDateAsUnknown();
         MsgBox(message, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Incomplete record"));
         return SaveResult::NotSaved;
     }
@@ -793,11 +802,7 @@ frmAdd::SaveResult frmAdd::SaveRecord(bool promptForSimilar)
         recordSaved = false;
         return SaveResult::NotSaved;
     }
-    // The dates read back as the stored record shows them: the no-date marker as "Unknown".
-    for (QLineEdit* box : {txtDOB, txtDateSold, txtDateDeceased}) {
-        if (!box->text().isEmpty())
-            box->setText(DateOrUnknown(box->text()));
-    }
+    showNoDateAsUnknown();
 
     // The animal to show at the close keeps up with its own rename (the Family Tree's subject).
     if (carry == NameCarry::Rename && CurrentAnimalOnClose == oldName)

@@ -135,6 +135,8 @@ public:
     // record made from a loaded one gets its treatments. promptForSimilar allows the question about
     // adding another record.
     SaveResult SaveRecord(bool promptForSimilar);
+    // The date boxes show the no-date marker as "Unknown", as the stored record reads back.
+    void showNoDateAsUnknown();
     // True when the date box is empty, "Unknown" (both become "01/01/1925") or holds a date.
     bool ValidateDateBox(QLineEdit* box);
     // Makes a minimal record for a parent that is not in the herd yet: "Father" or "Mother".

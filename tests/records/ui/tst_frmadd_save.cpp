@@ -137,11 +137,11 @@ void tst_frmAddSave::incompleteRecordListsEveryProblem()
                          "\rPlease enter Date sold in a date format  - ( dd/mm/yyyy )  or leave it blank."
                          "\rPlease choose your animal's sex."});
     QCOMPARE(herd.env.prompt().shown.at(0).box.icon, Prompt::Icon::Exclamation);
-    // Nothing written; the window stays with its fields, the unknown dates now the no-date marker.
+    // Nothing written; the window stays with its fields, the unknown dates still "Unknown".
     QCOMPARE(ColumnValues("SELECT COUNT(*) FROM tree"), QStringList{"3"});
     QVERIFY(frmAdd::isLoaded() && w->isVisible());
-    QCOMPARE(w->txtDOB->text(), QStringLiteral("01/01/1925"));
-    QCOMPARE(w->txtDateDeceased->text(), QStringLiteral("01/01/1925"));
+    QCOMPARE(w->txtDOB->text(), QStringLiteral("Unknown"));
+    QCOMPARE(w->txtDateDeceased->text(), QStringLiteral("Unknown"));
     QCOMPARE(w->txtDateSold->text(), QStringLiteral("31/02/2020"));
 
     // A sale date is not checked while Sold is clear; a bad birth date is.
