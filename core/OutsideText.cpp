@@ -24,6 +24,46 @@ QString decodeCp1252(QByteArrayView bytes)
     return out;
 }
 
+// A file that is mostly UTF-8 with a few 8-bit letters (one line typed in another editor): each
+// whole UTF-8 sequence is read as UTF-8, each other byte as Windows-1252, so neither kind is spoiled.
+QString decodeMixed(QByteArrayView bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    const qsizetype n = bytes.size();
+    const auto at = [&bytes, n](qsizetype p) { return p < n ? static_cast<unsigned char>(bytes[p]) : 0u; };
+    const auto follows = [](unsigned b, unsigned low = 0x80, unsigned high = 0xBF) { return b >= low && b <= high; };
+    for (qsizetype p = 0; p < n;) {
+        const unsigned b = at(p);
+        char32_t code = 0;
+        qsizetype length = 0;
+        if (b < 0x80) {
+            code = b;
+            length = 1;
+        } else if (b >= 0xC2 && b <= 0xDF && follows(at(p + 1))) {
+            code = ((b & 0x1F) << 6) | (at(p + 1) & 0x3F);
+            length = 2;
+        } else if (b >= 0xE0 && b <= 0xEF &&
+                   follows(at(p + 1), b == 0xE0 ? 0xA0 : 0x80, b == 0xED ? 0x9F : 0xBF) && follows(at(p + 2))) {
+            code = ((b & 0x0F) << 12) | ((at(p + 1) & 0x3F) << 6) | (at(p + 2) & 0x3F);
+            length = 3;
+        } else if (b >= 0xF0 && b <= 0xF4 &&
+                   follows(at(p + 1), b == 0xF0 ? 0x90 : 0x80, b == 0xF4 ? 0x8F : 0xBF) && follows(at(p + 2)) &&
+                   follows(at(p + 3))) {
+            code = ((b & 0x07) << 18) | ((at(p + 1) & 0x3F) << 12) | ((at(p + 2) & 0x3F) << 6) | (at(p + 3) & 0x3F);
+            length = 4;
+        }
+        if (length == 0) {
+            out += decodeCp1252(bytes.sliced(p, 1));
+            ++p;
+            continue;
+        }
+        out += QString::fromUcs4(&code, 1);
+        p += length;
+    }
+    return out;
+}
+
 QString decode(QStringDecoder::Encoding encoding, QByteArrayView bytes)
 {
     QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
@@ -71,5 +111,5 @@ QString DecodeOutsideText(const QByteArray& bytes)
     QString text = utf8.decode(data);
     if (!utf8.hasError())
         return text;
-    return decodeCp1252(data);
+    return decodeMixed(data);
 }

@@ -23,6 +23,12 @@ void tst_OutsideText::decodes_data()
     QTest::newRow("UTF-16 BE without mark") << Utf16Bytes(heading, true) << heading;
     // Latin-1 letters, and Windows-1252's own (0x80 euro, 0x92 apostrophe).
     QTest::newRow("8-bit") << QByteArray("Name\nR\xF6tlich \x80 O\x92Hara") << QStringLiteral("Name\nRötlich € O’Hara");
+    // A UTF-8 file with one line typed in an 8-bit editor keeps both kinds of letters.
+    QTest::newRow("UTF-8 and 8-bit") << QByteArray("Zo\xC3\xAB,F\nR\xF6tlich \x92 \xF0\x9F\x90\x87,M\n")
+                                     << QStringLiteral("Zoë,F\nRötlich ’ 🐇,M\n");
+    // Bytes that only start a UTF-8 letter, or make an overlong or surrogate form, are 8-bit letters.
+    QTest::newRow("broken sequences") << QByteArray("a\xC3 b\xE0\x80\x80 \xED\xA0\x80 \xC3\xA9")
+                                      << QStringLiteral("aÃ bà€€ í\u00A0€ é");
     QTest::newRow("empty") << QByteArray() << QString();
     QTest::newRow("mark only") << QByteArray("\xEF\xBB\xBF") << QString();
     // A stray NUL in a UTF-8 file keeps it UTF-8; so does one character that happens to look like a pair.
