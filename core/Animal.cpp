@@ -713,7 +713,7 @@ QString Animal::Get_Awards(bool shortText) const
         }
         for (int n = 1; n <= 12; ++n) {
             if (!customField(n).isEmpty())
-                text += customName(n) + QStringLiteral(": ") + customField(n) + kCr;
+                text += DecodeQuote(customName(n)) + QStringLiteral(": ") + customField(n) + kCr;
         }
         while (text.endsWith(kCr) || text.endsWith(QLatin1Char(' ')))
             text.chop(1);

@@ -25,7 +25,7 @@ QStringList PrintableListCaptions()
                              user ? user->CustomName3 : QString(), user ? user->CustomName4 : QString(),
                              user ? user->CustomName5 : QString(), user ? user->CustomName6 : QString()};
     for (const QString& name : names)
-        captions << name;
+        captions << DecodeQuote(name); // stored with "'" as "$"
     return captions;
 }
 

@@ -22,7 +22,7 @@ const QString kCrLf = QStringLiteral("\r\n");
 QString customName(int n)
 {
     const auto& user = app().currentUser;
-    return user ? user->customName(n) : QString();
+    return user ? DecodeQuote(user->customName(n)) : QString(); // stored with "'" as "$"
 }
 
 // Piece p (1..9) of a box in the given column.

@@ -784,7 +784,7 @@ void frmPrint::loadFieldFrame()
     lblColourField->setText(LocalWord(QStringLiteral("Colour")) + QLatin1Char(':'));
     const User* user = app().currentUser.get();
     for (int n = 1; n <= 6 && user; ++n) {
-        const QString name = user->customName(n);
+        const QString name = DecodeQuote(user->customName(n));
         if (name.size() < 2)
             continue;
         QLabel* caption = lblCustField[size_t(n)];

@@ -447,7 +447,7 @@ void tst_Animal::detailsText()
 {
     appEvents().searchListText = [] { return QStringLiteral("Bella"); };
     User& user = *app().currentUser;
-    user.CustomName1 = QStringLiteral("Ear");
+    user.CustomName1 = QStringLiteral("Ear$s"); // stored as the settings store "'"
     user.CustomName3 = QStringLiteral("Eyes");
     AddAnimal(QStringLiteral("Bella"),
               {{"sex", "female"}, {"dob", isoDaysAgo(800)}, {"breed", "Rex"}, {"colour", "Unknown"},
@@ -459,8 +459,8 @@ void tst_Animal::detailsText()
     const QString head = QStringLiteral("Sex:   Doe\rDOB:  ") + dob +
                          QStringLiteral("\r\nAge:  Died at Unknown (Deceased) \rBreed: Rex\rRegistration No: R1\r"
                                         "Cage No: 07\r");
-    QCOMPARE(a.Get_Awards(false), head + QStringLiteral("Sire:  O'Hara\rEar: E1\r: no name"));
-    QCOMPARE(a.Get_Awards(true), head + QStringLiteral("Ear: E1\r: no name"));
+    QCOMPARE(a.Get_Awards(false), head + QStringLiteral("Sire:  O'Hara\rEar's: E1\r: no name"));
+    QCOMPARE(a.Get_Awards(true), head + QStringLiteral("Ear's: E1\r: no name"));
 
     // One-character tag, unknown birth, regional spelling of colour.
     user.Country = QStringLiteral("United States");
@@ -468,7 +468,7 @@ void tst_Animal::detailsText()
     a.DOB = QStringLiteral("Unknown");
     a.Colour = QStringLiteral("Red");
     a.Sex.clear();
-    QCOMPARE(a.Get_Awards(true), QStringLiteral("Breed: Rex\rColor:  Red\rCage No: 07\rEar: E1\r: no name"));
+    QCOMPARE(a.Get_Awards(true), QStringLiteral("Breed: Rex\rColor:  Red\rCage No: 07\rEar's: E1\r: no name"));
 }
 
 void tst_Animal::detailsTextWithoutSelectionOrRecord()

@@ -49,7 +49,7 @@ void tst_BoxText::init()
 {
     m_env = std::make_unique<TestEnv>();
     auto u = std::make_shared<User>();
-    u->CustomName1 = QStringLiteral("Eyes");
+    u->CustomName1 = QStringLiteral("Eye$s"); // stored as the settings store "'"
     u->CustomName6 = QStringLiteral("Size");
     u->Country = QStringLiteral("United States");
     app().currentUser = u;
@@ -71,7 +71,7 @@ void tst_BoxText::ancestorTexts_data()
     QTest::newRow("custom 6 runs into breed when ordered first")
         << 4 << showing(2, {1, 9}, QStringLiteral("91")) << " Max \r\nSize: BigBreed: \r\n";
     QTest::newRow("letter ends the order") << 4 << showing(2, {1, 2, 4}, QStringLiteral("24a1"))
-                                           << " Max \r\nColor: Black\r\nEyes: Gold\r\n";
+                                           << " Max \r\nColor: Black\r\nEye's: Gold\r\n";
     QTest::newRow("same piece twice") << 4 << showing(2, {2}, QStringLiteral("22")) << " Max \r\nColor: Black\r\nColor: Black\r\n";
     QTest::newRow("empty order") << 4 << showing(2, {1, 2}, QString()) << " Max \r\n";
     DisplayOptions oneLine = showing(4, {1, 2, 3, 9});
@@ -103,7 +103,7 @@ void tst_BoxText::subjectText()
     a.CustomField1 = QStringLiteral(" ");
     const DisplayOptions d = showing(0, {1, 2, 3, 4});
     QCOMPARE(SubjectBoxText(a, d, QStringLiteral(":  ")),
-             QStringLiteral("GC Bella\r\nSex:     Doe\r\nDOB:    Unknown\r\nBreed:  Rex\r\nColor:  Castor\r\nEyes  \r\n"));
+             QStringLiteral("GC Bella\r\nSex:     Doe\r\nDOB:    Unknown\r\nBreed:  Rex\r\nColor:  Castor\r\nEye's  \r\n"));
     QVERIFY(IsRedName(QStringLiteral("GC"), QStringLiteral("Bella")));
     QVERIFY(!IsRedName(QString(), QStringLiteral("Bella")));
 }

@@ -268,7 +268,7 @@ void tst_frmList::columnsHoldHeadingsAndDates()
     QFETCH(int, printedAt);
     QFETCH(bool, longHeading);
     Herd herd;
-    app().currentUser->CustomName2 = QStringLiteral("Registration");
+    app().currentUser->CustomName2 = QStringLiteral("Owner$s registration"); // stored as the settings store "'"
     if (longHeading)
         app().currentUser->CustomName1 = QStringLiteral("Ear tattoo ").repeated(28).left(300);
     ScriptedFileChooser& files = ScriptedFileChooser::install();
@@ -280,6 +280,10 @@ void tst_frmList::columnsHoldHeadingsAndDates()
     }
     QTreeWidget* list = w->lstPrint;
     const QHeaderView* header = list->header();
+    QStringList headings;
+    for (int c = 0; c < list->columnCount(); ++c)
+        headings << list->headerItem()->text(c);
+    QVERIFY2(headings.contains(QStringLiteral("Owner's registration")), qPrintable(headings.join(QLatin1Char('|'))));
     int columns = 0;
     for (int c = 1; c < list->columnCount(); ++c) {
         columns += header->sectionSize(c);
@@ -306,7 +310,7 @@ void tst_frmList::columnsHoldHeadingsAndDates()
     QStringList printed;
     for (const PdfWord& word : words)
         printed << word.text;
-    for (const char* whole : {"Identification", "Registration", "05/11/2024", "01/03/2025", "Colour", "undefined", "B's"})
+    for (const char* whole : {"Identification", "registration", "05/11/2024", "01/03/2025", "Colour", "undefined", "B's"})
         QVERIFY2(printed.contains(QLatin1String(whole)) || (longHeading && printed.contains(whole + QStringLiteral(","))),
                  qPrintable(printed.join(QLatin1Char(' '))));
     // On the paper, every word; a column that the list's width leaves past the paper's edge (the
@@ -315,7 +319,7 @@ void tst_frmList::columnsHoldHeadingsAndDates()
     for (const PdfWord& word : words)
         QVERIFY2(word.right <= paperWidth, qPrintable(word.text));
     const QString text = PdfText(pdf).simplified();
-    QCOMPARE(text.contains(QLatin1String("Columns past the paper's edge, not printed: Registration")), longHeading);
+    QCOMPARE(text.contains(QLatin1String("Columns past the paper's edge, not printed: Owner's registration")), longHeading);
     // Words of one line keep apart.
     for (int i = 0; i < words.size(); ++i) {
         for (int j = i + 1; j < words.size(); ++j) {

@@ -177,7 +177,7 @@ void tst_DesignerPanels::init()
     auto u = std::make_shared<User>();
     u->BreedName = QStringLiteral("Ann Hara");
     u->setCustomName(1, QStringLiteral("W"));          // too short: its row stays hidden
-    u->setCustomName(2, QStringLiteral("Grade"));
+    u->setCustomName(2, QStringLiteral("Ear$s")); // stored as the settings store "'"
     app().currentUser = u;
     AddAnimal(QStringLiteral("Bella"), {{"sex", "female"}, {"ps", "Maximus"}, {"pd", "Daisy"},
                                         {"colour", "Dark chocolate agouti with a broad white blaze and socks"},
@@ -383,7 +383,7 @@ void tst_DesignerPanels::fieldsPanelBoxes()
     QVERIFY(!w->lblCustField[1]->isVisible());
     QVERIFY(!w->chkPrint[15]->isVisible());
     QVERIFY(w->lblCustField[2]->isVisible());
-    QCOMPARE(w->lblCustField[2]->text(), QStringLiteral("Grade:"));
+    QCOMPARE(w->lblCustField[2]->text(), QStringLiteral("Ear's:"));
     QVERIFY(w->chkPrint[20]->isVisible() && w->chkPrint[24]->isVisible());
     QCOMPARE(w->lblColourField->text(), QStringLiteral("Colour:"));
     // The reset state: breed for the animal, colour and tag everywhere, short form for column 4.
@@ -396,7 +396,7 @@ void tst_DesignerPanels::fieldsPanelBoxes()
     QCOMPARE(positionMode, 0);
     QCOMPARE(displayOptions().printOptions[20], 1);
     QCOMPARE(drawn.count(), 1);
-    QVERIFY(w->certificatePage()->box(0).text.contains(QStringLiteral("Grade")));
+    QVERIFY(w->certificatePage()->box(0).text.contains(QStringLiteral("Ear's")));
 
     // All then Clear: every field box, hidden rows included; the short forms stay; one redraw each.
     clickBox(w->chkPrint[45]);
