@@ -332,9 +332,38 @@ private:
 QString valueAsWritten(QString value)
 {
     constexpr qsizetype kShown = 40;
-    value = value.trimmed().replace(QRegularExpression(QStringLiteral("[\\r\\n]+")), QStringLiteral(" "));
+    static const QRegularExpression lineEnds(QStringLiteral("[\\r\\n]+"));
+    value = value.trimmed().replace(lineEnds, QStringLiteral(" "));
     return value.size() > kShown ? value.left(kShown - 3) + QStringLiteral("...") : value;
 }
+
+// The fields from first on that are not blank, as the box shows them; at most most of them.
+QStringList valuesAsWritten(const QStringList& fields, qsizetype first, qsizetype most)
+{
+    QStringList values;
+    for (qsizetype f = first; f < fields.size() && values.size() < most; ++f) {
+        if (!fields[f].trimmed().isEmpty())
+            values << valueAsWritten(fields[f]);
+    }
+    return values;
+}
+
+// The lines a closing box lists: every one counted, the first few written out.
+struct Listing {
+    QStringList lines;
+    int count = 0;
+
+    // Counts one more line; true when it is among those written out.
+    bool next() { return ++count <= kListedRefusals; }
+
+    QString text(const QString& heading) const
+    {
+        QString text = heading + kCrLf + kCrLf + lines.join(kCrLf);
+        if (count > lines.size())
+            text += kCrLf + QStringLiteral("... and %1 more.").arg(count - lines.size());
+        return text;
+    }
+};
 
 void convertInto(Database& db, const QList<CsvRecord>& records, const QString& csvName, QStringList* cutNames)
 {
@@ -422,41 +451,30 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
 
     // Names the animal editor would refuse are not written, and dates that cannot be read are left
     // empty; the user is told which lines they were on.
-    QStringList refused;
-    int refusedCount = 0;
-    QStringList badDates;
-    int badDateCount = 0;
-    QStringList cut; // lines whose values past the last heading were not imported
-    int cutCount = 0;
-    const auto listed = [](const QString& heading, const QStringList& lines, int count) {
-        QString text = heading + kCrLf + kCrLf + lines.join(kCrLf);
-        if (count > lines.size())
-            text += kCrLf + QStringLiteral("... and %1 more.").arg(count - lines.size());
-        return text;
-    };
+    Listing refused;
+    Listing badDates;
+    Listing cut; // lines whose values past the last heading were not imported
     const auto reportRefused = [&] {
         QStringList parts;
-        if (refusedCount > 0)
-            parts << listed((refusedCount == 1 ? QStringLiteral("One animal was")
-                                               : QString::number(refusedCount) + QStringLiteral(" animals were")) +
-                                QStringLiteral(" not imported from ") + csvName + QStringLiteral(":"),
-                            refused, refusedCount);
-        if (badDateCount > 0)
-            parts << listed((badDateCount == 1 ? QStringLiteral("One date of birth")
-                                               : QString::number(badDateCount) + QStringLiteral(" dates of birth")) +
-                                QStringLiteral(" in ") + csvName +
-                                (badDateCount == 1 ? QStringLiteral(" could not be read and was")
-                                                   : QStringLiteral(" could not be read and were")) +
-                                QStringLiteral(" left empty (dates are read as ") +
-                                LocalWord(QStringLiteral("DateFormat")) + QStringLiteral("):"),
-                            badDates, badDateCount);
-        if (cutCount > 0)
-            parts << listed((cutCount == 1 ? QStringLiteral("One line of ") + csvName + QStringLiteral(" has values")
-                                           : QString::number(cutCount) + QStringLiteral(" lines of ") + csvName +
-                                                 QStringLiteral(" have values")) +
-                                QStringLiteral(" past the last heading (") + header.value(headed - 1) +
-                                QStringLiteral(") that were not imported:"),
-                            cut, cutCount);
+        if (refused.count > 0)
+            parts << refused.text((refused.count == 1 ? QStringLiteral("One animal was")
+                                                      : QString::number(refused.count) + QStringLiteral(" animals were")) +
+                                  QStringLiteral(" not imported from ") + csvName + QStringLiteral(":"));
+        if (badDates.count > 0)
+            parts << badDates.text(
+                (badDates.count == 1 ? QStringLiteral("One date of birth")
+                                     : QString::number(badDates.count) + QStringLiteral(" dates of birth")) +
+                QStringLiteral(" in ") + csvName +
+                (badDates.count == 1 ? QStringLiteral(" could not be read and was")
+                                     : QStringLiteral(" could not be read and were")) +
+                QStringLiteral(" left empty (dates are read as ") + LocalWord(QStringLiteral("DateFormat")) +
+                QStringLiteral("):"));
+        if (cut.count > 0)
+            parts << cut.text((cut.count == 1 ? QStringLiteral("One line of ") + csvName + QStringLiteral(" has values")
+                                              : QString::number(cut.count) + QStringLiteral(" lines of ") + csvName +
+                                                    QStringLiteral(" have values")) +
+                              QStringLiteral(" past the last heading (") + header.value(headed - 1) +
+                              QStringLiteral(") that were not imported:"));
         if (!parts.isEmpty())
             MsgBox(parts.join(kCrLf + kCrLf), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Import"));
     };
@@ -504,14 +522,9 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
         // A line with no name is a blank line, or an animal that cannot be stored without one: only
         // the blank line goes without a word.
         if (cell(fields, nameField).trimmed().isEmpty()) {
-            QStringList values;
-            for (const QString& value : fields) {
-                if (!value.trimmed().isEmpty() && values.size() < 3)
-                    values << valueAsWritten(value);
-            }
-            if (!values.isEmpty() && ++refusedCount <= kListedRefusals)
-                refused << QStringLiteral("Line %1: No name (").arg(line) + values.join(QStringLiteral(", ")) +
-                               QStringLiteral(")");
+            if (const QStringList values = valuesAsWritten(fields, 0, 3); !values.isEmpty() && refused.next())
+                refused.lines << QStringLiteral("Line %1: No name (").arg(line) + values.join(QStringLiteral(", ")) +
+                                     QStringLiteral(")");
             continue;
         }
         const QString& sex = storedSex(cell(fields, sexField));
@@ -526,8 +539,8 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
             return;
         }
         if (const QString problem = NameControlProblem(cell(fields, nameField)); !problem.isEmpty()) {
-            if (++refusedCount <= kListedRefusals)
-                refused << QStringLiteral("Line %1: ").arg(line) + NameProblemText(problem);
+            if (refused.next())
+                refused.lines << QStringLiteral("Line %1: ").arg(line) + NameProblemText(problem);
             continue;
         }
         int position = 0;
@@ -545,8 +558,8 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
                 insert.bindNull(position);
                 const QString typed = text.trimmed();
                 if (!typed.isEmpty() && typed.compare(QStringLiteral("unknown"), Qt::CaseInsensitive) != 0 &&
-                    ++badDateCount <= kListedRefusals)
-                    badDates << QStringLiteral("Line %1: ").arg(line) + typed;
+                    badDates.next())
+                    badDates.lines << QStringLiteral("Line %1: ").arg(line) + typed;
             } else if (fieldOf[i] < 0 && (i == psColumn || i == pdColumn) && parentIdField[i == pdColumn] >= 0) {
                 bindTyped(position, i, nameById.find(cell(fields, parentIdField[i == pdColumn])));
             } else {
@@ -554,22 +567,15 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
             }
         }
         insert.exec();
-        if (fields.size() > headed) {
-            QStringList past;
-            for (qsizetype f = headed; f < fields.size(); ++f) {
-                if (!fields[f].trimmed().isEmpty())
-                    past << valueAsWritten(fields[f]);
-            }
-            if (!past.isEmpty()) {
-                if (cutNames)
-                    *cutNames << (coded[0] ? EncodeQuote(cell(fields, nameField)) // the name, as the tree stores it
-                                           : cell(fields, nameField));
-                const QString name = DecodeQuote(cell(fields, nameField));
-                if (++cutCount <= kListedRefusals)
-                    cut << QStringLiteral("Line %1").arg(line) +
-                               (name.isEmpty() ? QString() : QStringLiteral(" (") + name + QStringLiteral(")")) +
-                               QStringLiteral(": ") + past.join(QStringLiteral(", "));
-            }
+        // Values past the last heading: the box shows those of the first few lines.
+        if (std::any_of(fields.cbegin() + std::min<qsizetype>(headed, fields.size()), fields.cend(),
+                        [](const QString& value) { return !value.trimmed().isEmpty(); })) {
+            const QString& name = cell(fields, nameField);
+            if (cutNames)
+                *cutNames << (coded[0] ? EncodeQuote(name) : name); // the name, as the tree stores it
+            if (cut.next())
+                cut.lines << QStringLiteral("Line %1 (").arg(line) + DecodeQuote(name) + QStringLiteral("): ") +
+                                 valuesAsWritten(fields, headed, fields.size()).join(QStringLiteral(", "));
         }
     }
     commit();
