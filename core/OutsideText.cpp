@@ -13,15 +13,9 @@ constexpr char16_t kCp1252High[32] = {
     0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
 
-QString decodeCp1252(QByteArrayView bytes)
+QChar cp1252(unsigned b)
 {
-    QString out(bytes.size(), Qt::Uninitialized);
-    QChar* to = out.data();
-    for (const char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        *to++ = (b >= 0x80 && b <= 0x9F) ? QChar(kCp1252High[b - 0x80]) : QChar(b);
-    }
-    return out;
+    return (b >= 0x80 && b <= 0x9F) ? QChar(kCp1252High[b - 0x80]) : QChar(char16_t(b));
 }
 
 // A file that is mostly UTF-8 with a few 8-bit letters (one line typed in another editor): each
@@ -54,11 +48,16 @@ QString decodeMixed(QByteArrayView bytes)
             length = 4;
         }
         if (length == 0) {
-            out += decodeCp1252(bytes.sliced(p, 1));
+            out += cp1252(b);
             ++p;
             continue;
         }
-        out += QString::fromUcs4(&code, 1);
+        if (QChar::requiresSurrogates(code)) {
+            out += QChar(QChar::highSurrogate(code));
+            out += QChar(QChar::lowSurrogate(code));
+        } else {
+            out += QChar(char16_t(code));
+        }
         p += length;
     }
     return out;
