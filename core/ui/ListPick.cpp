@@ -47,13 +47,13 @@ protected:
             type != QEvent::KeyPress)
             return false;
         QAbstractItemView* list = m_box->view();
-        if (event->type() == QEvent::Show)
+        if (type == QEvent::Show)
             m_pickFromList = false;
         const bool onEntry = list->isVisible() && list->currentIndex().isValid();
-        if (event->type() == QEvent::MouseButtonRelease && watched == list->viewport()) {
+        if (type == QEvent::MouseButtonRelease && watched == list->viewport()) {
             m_pickFromList =
                 onEntry && list->viewport()->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint());
-        } else if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) && watched == list) {
+        } else if ((type == QEvent::ShortcutOverride || type == QEvent::KeyPress) && watched == list) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select)
                 m_pickFromList = onEntry;
