@@ -93,6 +93,29 @@ QString CsvImportFileName(const QDateTime& at)
            (at.time().hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM")) + QStringLiteral(".cav");
 }
 
+QString OlderQuotedField(QStringView text, qsizetype open, qsizetype stray, qsizetype& end)
+{
+    const qsizetype n = text.size();
+    const auto endsLine = [&text](qsizetype p) { return text[p] == QLatin1Char('\r') || text[p] == QLatin1Char('\n'); };
+    qsizetype from = open + 1;
+    if (stray >= 0 && stray < n) {
+        from = stray + 1;
+        for (qsizetype p = open + 1; p < stray; ++p) {
+            if (endsLine(p)) {
+                from = open + 1;
+                break;
+            }
+        }
+    }
+    end = from;
+    while (end < n && text[end] != QLatin1Char(',') && !endsLine(end))
+        ++end;
+    QString field = text.mid(open + 1, end - open - 1).toString();
+    if (field.endsWith(QLatin1Char('"')))
+        field.chop(1);
+    return field;
+}
+
 QList<CsvRecord> ReadCsvRecords(QStringView text)
 {
     QList<CsvRecord> records;
@@ -166,23 +189,7 @@ QList<CsvRecord> ReadCsvRecords(QStringView text)
                     line += lineEnds(i + 1, p);
                     i = p;
                 } else {
-                    // Read as older exports wrote it (quotes around, those inside not doubled): to the
-                    // comma or line end after the stray quote, and never past the field's own line.
-                    qsizetype from = i + 1;
-                    if (stray < n) {
-                        from = stray + 1;
-                        for (qsizetype p = i + 1; p < stray; ++p) {
-                            if (endsLine(p)) {
-                                from = i + 1;
-                                break;
-                            }
-                        }
-                    }
-                    const qsizetype end = fieldEnd(from);
-                    field = text.mid(i + 1, end - i - 1).toString();
-                    if (field.endsWith(QLatin1Char('"')))
-                        field.chop(1);
-                    i = end;
+                    field = OlderQuotedField(text, i, stray, i);
                 }
             } else {
                 const qsizetype p = fieldEnd(i);

@@ -28,6 +28,13 @@ struct CsvRecord {
 // record is kept, however many.
 QList<CsvRecord> ReadCsvRecords(QStringView text);
 
+// A field that begins with the quote at open and is not closed as spreadsheets close it, read as
+// older exports wrote it: it ends at the comma or line end after stray (the quote that neither
+// closed nor was doubled; -1 when none came) when stray is on the field's own line, else after its
+// first quote, so it never runs past its line. Its first quote and a quote at its end are dropped.
+// end gets the place after the field. The HTML pedigree import reads its items so too.
+QString OlderQuotedField(QStringView text, qsizetype open, qsizetype stray, qsizetype& end);
+
 // "male", "female", "undefined" or "error" for a word of the sex column, in any letter case. Besides
 // the fixed words, the importing herd's own male and female words (the open herd's settings) count.
 QString ConvertSex(const QString& text, const QString& maleWord = {}, const QString& femaleWord = {});

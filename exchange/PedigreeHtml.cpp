@@ -25,6 +25,7 @@
 #include "core/Utilities.h"
 #include "core/WriteFailure.h"
 #include "exchange/Backup.h"
+#include "exchange/CsvImport.h"
 #include "pedigree/Ancestors.h"
 #include "printing/CertificatePage.h"
 #include "printing/PrintSettings.h"
@@ -534,27 +535,9 @@ QList<QStringList> ReadImportItems(const QString& plain)
             i = close + 1;
         } else if (i < n && plain[i] == QLatin1Char('"')) {
             // Quotes that do not close the item (a page of an older version, which wrote values
-            // as they were, or one edited by hand) are read as a CSV file's: the item ends at the
-            // comma or line end after its next quote on its own line, else after its first quote,
-            // so it never runs into the next record. Its first quote and a quote at its end are
-            // dropped, others kept.
-            qsizetype from = i + 1;
-            if (close >= 0) {
-                from = close + 1;
-                for (qsizetype p = i + 1; p < close; ++p) {
-                    if (lineEnd(p)) {
-                        from = i + 1;
-                        break;
-                    }
-                }
-            }
-            qsizetype end = from;
-            while (end < n && plain[end] != QLatin1Char(',') && !lineEnd(end))
-                ++end;
-            value = plain.mid(i + 1, end - i - 1);
-            if (value.endsWith(QLatin1Char('"')))
-                value.chop(1);
-            i = end;
+            // as they were, or one edited by hand) are read as a CSV file's, so that the item never
+            // runs into the next record.
+            value = OlderQuotedField(plain, i, close, i);
         } else {
             const qsizetype start = i;
             while (i < n && plain[i] != QLatin1Char(',') && !lineEnd(i))
