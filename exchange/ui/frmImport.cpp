@@ -356,8 +356,11 @@ bool frmImport::OpenImportFile(const QString& path, const QString& shownAs)
 
 void frmImport::ChooseSelect(bool selected)
 {
-    for (int i = 0; i < lstImport->count(); ++i)
-        lstImport->item(i)->setSelected(selected);
+    // One selection for the whole list: item by item, a herd of thousands held the window for minutes.
+    if (selected)
+        lstImport->selectAll();
+    else
+        lstImport->clearSelection();
 }
 
 void frmImport::cmdSelectAll_Click()

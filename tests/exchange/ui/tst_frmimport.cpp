@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -180,6 +181,7 @@ private Q_SLOTS:
     void csvValuesPastTheHeadingsAreNotForgotten();
     void progressAndStop_data();
     void progressAndStop();
+    void selectingALongListIsQuick();
 
 private:
     QTemporaryDir m_settings;
@@ -662,6 +664,29 @@ void tst_frmImport::progressAndStop()
     QCOMPARE(importedTableCounts(), (QStringList{"306", "300", "300", "300", "300"}));
     QVERIFY(w->lstImport->selectedItems().isEmpty());
     QVERIFY(w->findChildren<QProgressDialog*>().isEmpty());
+}
+
+void tst_frmImport::selectingALongListIsQuick()
+{
+    // A breeder's whole herd: Select All and Clear Selections answer at once, not one entry at a time.
+    Herds h;
+    QString text = QStringLiteral("Name,Sex\r\n");
+    for (int i = 1; i <= 20000; ++i)
+        text += QStringLiteral("Kit %1,F\r\n").arg(i);
+    const QString csv = h.csvWizard(text.toUtf8());
+    frmImport* w = frmImport::instance();
+    h.env.prompt().answer(Prompt::Answer::Yes);
+    h.chooser.answer(csv);
+    QTest::mouseClick(w->cmdOpen, Qt::LeftButton);
+    QCOMPARE(w->lstImport->count(), 20000);
+
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(w->cmdSelectAll, Qt::LeftButton);
+    QCOMPARE(w->lstImport->selectedItems().size(), 20000);
+    QTest::mouseClick(w->cmdClear, Qt::LeftButton);
+    QVERIFY(w->lstImport->selectedItems().isEmpty());
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed()) + QStringLiteral(" ms")));
 }
 
 QTEST_MAIN(tst_frmImport)
