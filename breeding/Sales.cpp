@@ -179,6 +179,11 @@ QString SaleErrors(SaleInput& in, const QString& dateFormatWord)
     else if (!TypedDate(in.dateSold).isValid())
         message += QStringLiteral("\rPlease enter the Date Sold in date format  - ( ") + dateFormatWord +
                    QStringLiteral(" )");
+    // The date of birth is kept as typed: one that no page could read would be shown as "Unknown".
+    if (const QString dob = in.dob.trimmed();
+        !dob.isEmpty() && dob.compare(kUnknownDate, Qt::CaseInsensitive) != 0 && !TypedDate(dob).isValid())
+        message += QStringLiteral("\rPlease enter the Date of birth in date format  - ( ") + dateFormatWord +
+                   QStringLiteral(" ) or leave it blank.");
     if (in.colour.isEmpty())
         message += QStringLiteral("\rPlease enter the Colour of the offspring.");
     if (in.buyer.isEmpty()) {

@@ -16,6 +16,11 @@ QString relaxedFormat(const QString& format)
     out.replace(QStringLiteral("MM"), QStringLiteral("M"));
     return out;
 }
+
+bool inYearRange(const QDate& date)
+{
+    return date.isValid() && date.year() >= 1 && date.year() <= 9999;
+}
 } // namespace
 
 QString ShortDateFormat()
@@ -103,8 +108,10 @@ QDate ParseShortDate(const QString& text, const QString& format)
         if (const std::optional<QDate> date = ReadSlashDate(trimmed, monthFirst))
             return *date;
     }
-    // A one-letter day and month read one or two digits.
-    return QDate::fromString(trimmed, relaxedFormat(format));
+    // A one-letter day and month read one or two digits. Qt reads a sign in a year ("1/2/-2025" as
+    // 2025 BC), which no date column can hold.
+    const QDate date = QDate::fromString(trimmed, relaxedFormat(format));
+    return inYearRange(date) ? date : QDate();
 }
 
 QString FormatLogTime(const QTime& time)
@@ -156,7 +163,7 @@ QDate ReadDate(const QVariant& value, const QString& format)
     // ISO first: "2024-02-29", or with a time after it.
     if (text.size() >= 10 && text.at(4) == QLatin1Char('-') && text.at(7) == QLatin1Char('-')) {
         const QDate iso = QDate::fromString(text.left(10), Qt::ISODate);
-        if (iso.isValid() && (text.size() == 10 || text.at(10) == QLatin1Char('T') || text.at(10) == QLatin1Char(' ')))
+        if (inYearRange(iso) && (text.size() == 10 || text.at(10) == QLatin1Char('T') || text.at(10) == QLatin1Char(' ')))
             return iso;
     }
     return ParseShortDate(text, format);

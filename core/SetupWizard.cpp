@@ -2,6 +2,8 @@
 
 #include "core/AppState.h"
 #include "core/Database.h"
+#include "core/DateTexts.h"
+#include "core/Dates.h"
 #include "core/Errors.h"
 #include "core/Lists.h"
 #include "core/Logs.h"
@@ -177,11 +179,18 @@ void SaveSettingsToFile(const SetupValues& v, const QString& fileName)
     for (const QString& column : columns)
         assignments << column + QStringLiteral(" = ?");
     values << Schema::kSettingsRowId;
+    // Dates kept as typed text follow the country's date order in the same change, so that none
+    // is read in the new order as another day.
+    // The order in force is the open herd's (an empty stored country follows the desktop's).
+    const QString datesWere = ShortDateFormat();
+    Database::Transaction change(*db);
     const int changed = db->exec(
         QStringLiteral("UPDATE rozozodu SET ") + assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ID = ?"),
         values);
     if (changed != 1)
         throw AppError(ErrorNumber::Database, QStringLiteral("The data file has no settings row."));
+    ConvertDateTexts(*db, datesWere, ShortDateFormatFor(v.country));
+    change.commit();
 
     // The record keeps the forms LoadUserSettings gives it (stud decoded, the others stored).
     if (!app().currentUser)

@@ -10,6 +10,7 @@
 #include "core/Prompt.h"
 #include "core/QuoteColumns.h"
 #include "core/Schema.h"
+#include "core/SpreadsheetDates.h"
 #include "core/TextFile.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
@@ -93,7 +94,7 @@ QString CsvImportFileName(const QDateTime& at)
            (at.time().hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM")) + QStringLiteral(".cav");
 }
 
-QString OlderQuotedField(QStringView text, qsizetype open, qsizetype stray, qsizetype& end)
+QString OlderQuotedField(QStringView text, qsizetype open, qsizetype stray, qsizetype& end, QChar separator)
 {
     const qsizetype n = text.size();
     const auto endsLine = [&text](qsizetype p) { return text[p] == QLatin1Char('\r') || text[p] == QLatin1Char('\n'); };
@@ -108,7 +109,7 @@ QString OlderQuotedField(QStringView text, qsizetype open, qsizetype stray, qsiz
         }
     }
     end = from;
-    while (end < n && text[end] != QLatin1Char(',') && !endsLine(end))
+    while (end < n && text[end] != separator && !endsLine(end))
         ++end;
     QString field = text.mid(open + 1, end - open - 1).toString();
     if (field.endsWith(QLatin1Char('"')))
@@ -116,15 +117,40 @@ QString OlderQuotedField(QStringView text, qsizetype open, qsizetype stray, qsiz
     return field;
 }
 
-QList<CsvRecord> ReadCsvRecords(QStringView text)
+QChar CsvSeparator(QStringView text)
+{
+    // Counted on the heading line outside quotes: a spreadsheet quotes a heading that holds its
+    // separator. The most used one wins; a tie goes to the comma, then the semicolon.
+    const QChar separators[3] = {QLatin1Char(','), QLatin1Char(';'), QLatin1Char('\t')};
+    int counts[3] = {0, 0, 0};
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+        } else if (!quoted) {
+            if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+                break;
+            for (int k = 0; k < 3; ++k)
+                counts[k] += c == separators[k];
+        }
+    }
+    int best = 0;
+    for (int k = 1; k < 3; ++k) {
+        if (counts[k] > counts[best])
+            best = k;
+    }
+    return separators[best];
+}
+
+QList<CsvRecord> ReadCsvRecords(QStringView text, QChar separator)
 {
     QList<CsvRecord> records;
     records.reserve(text.count(QLatin1Char('\n')) + 1);
     const qsizetype n = text.size();
     const auto at = [&text, n](qsizetype p) { return p < n ? text[p] : QChar(); };
     const auto endsLine = [&at](qsizetype p) { return at(p) == QLatin1Char('\r') || at(p) == QLatin1Char('\n'); };
-    const auto endsField = [&at, &endsLine, n](qsizetype p) {
-        return p >= n || at(p) == QLatin1Char(',') || endsLine(p);
+    const auto endsField = [&at, &endsLine, n, separator](qsizetype p) {
+        return p >= n || at(p) == separator || endsLine(p);
     };
     const auto fieldEnd = [&endsField](qsizetype p) {
         while (!endsField(p))
@@ -189,7 +215,7 @@ QList<CsvRecord> ReadCsvRecords(QStringView text)
                     line += lineEnds(i + 1, p);
                     i = p;
                 } else {
-                    field = OlderQuotedField(text, i, stray, i);
+                    field = OlderQuotedField(text, i, stray, i, separator);
                 }
             } else {
                 const qsizetype p = fieldEnd(i);
@@ -199,7 +225,7 @@ QList<CsvRecord> ReadCsvRecords(QStringView text)
                 i = p;
             }
             record.fields << std::move(field);
-            if (at(i) != QLatin1Char(','))
+            if (at(i) != separator)
                 break;
             ++i;
         }
@@ -263,7 +289,7 @@ bool ConvertCSV(const QString& csvPath, const QString& newPath, QStringList* cut
         return false; // it has said why
     try {
         std::unique_ptr<Database> db = OpenImportCopy(newPath);
-        convertInto(*db, ReadCsvRecords(*text), QFileInfo(csvPath).fileName(), cutNames);
+        convertInto(*db, ReadCsvRecords(*text, CsvSeparator(*text)), QFileInfo(csvPath).fileName(), cutNames);
         return true;
     } catch (const AppError& e) {
         WriteErrorLog(e.logText(QStringLiteral("ConvertCSV ")));
@@ -492,7 +518,7 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
     const auto storedDate = [&dates](const QString& text) -> const QString& {
         auto it = dates.constFind(text);
         if (it == dates.constEnd()) {
-            const QDate date = TypedDate(text);
+            const QDate date = SpreadsheetDate(text);
             it = dates.insert(text, date.isValid() ? date.toString(Qt::ISODate) : QString());
         }
         return *it;

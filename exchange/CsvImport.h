@@ -16,9 +16,14 @@ struct CsvRecord {
     int line = 0;
 };
 
-// The records of a CSV text, read the way spreadsheets write it. A record ends at a line end (CR LF,
-// LF or CR). A field that begins with a double quote runs to the quote that is followed by a comma,
-// a line end or the end of the text, and keeps every comma, line end and blank inside it, with a
+// The separator of a CSV text: of ",", ";" and a tab, the one its first line (the headings) holds
+// most often outside double quotes; "," when it holds none. A spreadsheet set to a country that
+// writes "," in numbers saves ";" between fields, and its "Unicode text" has tabs.
+QChar CsvSeparator(QStringView text);
+
+// The records of a CSV text, read the way spreadsheets write it ("comma" here is the separator).
+// A record ends at a line end (CR LF, LF or CR). A field that begins with a double quote runs to
+// the quote that is followed by a comma, a line end or the end of the text, and keeps every comma, line end and blank inside it, with a
 // quote written twice ("") as one. A field whose quotes go otherwise is read as older exports wrote
 // it, quotes around and those inside not doubled (7,"Bella "Bee"",...): when it meets, on its own
 // line, a quote that neither closes it nor is doubled, it ends at the next comma or line end after
@@ -26,14 +31,15 @@ struct CsvRecord {
 // So it never runs past its line. Its first quote and a quote at its end are dropped, others kept.
 // Any other field ends at the next comma, every double quote removed, blanks kept. Every field of a
 // record is kept, however many.
-QList<CsvRecord> ReadCsvRecords(QStringView text);
+QList<CsvRecord> ReadCsvRecords(QStringView text, QChar separator = QLatin1Char(','));
 
 // A field that begins with the quote at open and is not closed as spreadsheets close it, read as
 // older exports wrote it: it ends at the comma or line end after stray (the quote that neither
 // closed nor was doubled; -1 when none came) when stray is on the field's own line, else after its
 // first quote, so it never runs past its line. Its first quote and a quote at its end are dropped.
 // end gets the place after the field. The HTML pedigree import reads its items so too.
-QString OlderQuotedField(QStringView text, qsizetype open, qsizetype stray, qsizetype& end);
+QString OlderQuotedField(QStringView text, qsizetype open, qsizetype stray, qsizetype& end,
+                         QChar separator = QLatin1Char(','));
 
 // "male", "female", "undefined" or "error" for a word of the sex column, in any letter case. Besides
 // the fixed words, the importing herd's own male and female words (the open herd's settings) count.

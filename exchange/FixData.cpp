@@ -32,9 +32,6 @@ namespace {
 
 using Schema::quoted;
 
-// The old platform's "Type mismatch": a value that does not suit its column.
-constexpr int kTypeMismatch = 13;
-
 Database& openFile()
 {
     return CurrentDatabase();
@@ -143,9 +140,16 @@ FixOutcome FindAndReplace(const QString& table, const QString& column, const QSt
         if (column == QLatin1String("expense_date")) {
             const QDate from = TypedDate(what);
             const QDate to = TypedDate(with);
-            if (!from.isValid() || !to.isValid())
-                throw AppError(kTypeMismatch, QStringLiteral("Data type mismatch: the dates must be written as ") +
-                                                  ShortDateFormat().toLower() + QStringLiteral("."));
+            // A date the reader refuses is said with its box, before anything is touched.
+            const auto notADate = [](const char* box, const QString& text) {
+                return refused(QStringLiteral("The box ") + QLatin1String(box) + QStringLiteral(" holds \"") + text +
+                               QStringLiteral("\", which is not a date.\r\nPlease enter the date in date format  - ( ") +
+                               LocalWord(QStringLiteral("DateFormat")) + QStringLiteral(" )"));
+            };
+            if (!from.isValid())
+                return notADate("Replace", what);
+            if (!to.isValid())
+                return notADate("With", with);
             params << to.toString(Qt::ISODate) << from.toString(Qt::ISODate);
             condition = quoted(column) + QStringLiteral(" = ?");
         } else {

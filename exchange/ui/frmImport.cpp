@@ -264,7 +264,7 @@ void frmImport::FindDatabaseFile()
                Prompt::Buttons::YesNo, Prompt::Icon::None, QStringLiteral("Before you begin!")) != Prompt::Answer::Yes)
         return;
     const QString chosen = fileChooser().openFile(this, QStringLiteral("Open File"), app().dataFolder,
-                                                  csv ? QStringLiteral("Comma-separated values file (*.csv)")
+                                                  csv ? QStringLiteral("Comma-separated values file (*.csv);;Unicode text (*.txt)")
                                                       : QStringLiteral("Brevalon Files (*.cav *.bak)"));
     if (chosen.isEmpty())
         return; // cancelled: the list and the open copy stay as they were

@@ -83,6 +83,7 @@ void HomePage::FillCalendar()
     if (!path)
         return;
     m_calendarItems = std::move(items);
+    m_calendarDay = app().clock().today();
     m_calendarSortedUntil = sorted;
     m_calendarPath = *path;
     m_calendarShownFrom = CalendarPageStart(m_calendarItems);
@@ -91,9 +92,18 @@ void HomePage::FillCalendar()
     show();
 }
 
+bool HomePage::calendarOfToday()
+{
+    // Past midnight the events gathered yesterday are a day behind: the new day's are gathered
+    // (and its first page shown) before a link of the old page is followed.
+    if (m_calendarDay != app().clock().today())
+        FillCalendar();
+    return !m_calendarItems.isEmpty() && m_calendarDay == app().clock().today();
+}
+
 void HomePage::ShowMoreCalendar()
 {
-    if (m_calendarItems.isEmpty())
+    if (!calendarOfToday())
         return;
     if (m_calendarSortedUntil < m_calendarItems.size()) {
         SortCalendarItemsFrom(m_calendarItems, m_calendarSortedUntil);
@@ -107,7 +117,7 @@ void HomePage::ShowMoreCalendar()
 
 void HomePage::ShowEarlierCalendar()
 {
-    if (m_calendarItems.isEmpty())
+    if (!calendarOfToday())
         return;
     m_calendarShownFrom = QDate();
     showCalendar({});

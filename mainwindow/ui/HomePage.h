@@ -49,10 +49,13 @@ private:
     QDate m_calendarShownUntil;
     QString m_calendarPath;
     QString m_calendarDateFormat; // the herd's date form when the calendar was built
+    QDate m_calendarDay; // the day the events were gathered for
 
 private:
     void navigate(const QString& path);
     void showCalendar(const QDate& moreFrom);
+    // True when the calendar holds the events of today, gathered anew when the day changed.
+    bool calendarOfToday();
     void webLocal_anchorClicked(const QUrl& url);
     void printShownPage();
 };

@@ -84,6 +84,15 @@ void tst_Dates::parseShortDate_data()
     QTest::newRow("2147483648") << uk << "2147483648" << QDate();
     QTest::newRow("9390039003, US") << usa << "9390039003" << QDate();
     QTest::newRow("long year") << uk << "1/1/99999999999" << QDate();
+    // Qt reads a sign in a year: no date column can hold a year before 1.
+    QTest::newRow("year before 1") << uk << "1/2/-2025" << QDate();
+    QTest::newRow("year before 1, US") << usa << "1/2/-2025" << QDate();
+    QTest::newRow("year 0") << uk << "1/2/0000" << QDate();
+    QTest::newRow("ISO before year 1") << uk << "-2025-02-01" << QDate();
+    QTest::newRow("year 1") << uk << "1/2/0001" << QDate(1, 2, 1);
+    QTest::newRow("all noughts") << uk << "0/0/0" << QDate();
+    QTest::newRow("31 April") << uk << "31/04/2026" << QDate();
+    QTest::newRow("two-digit year, US") << usa << "1/2/40" << QDate();
 }
 
 void tst_Dates::parseShortDate()

@@ -1,5 +1,6 @@
 #include "core/AppState.h"
 #include "core/Database.h"
+#include "core/OutsideText.h"
 #include "core/Schema.h"
 #include "core/User.h"
 #include "exchange/CsvExport.h"
@@ -79,6 +80,11 @@ private Q_SLOTS:
     void boxesNameAnimalsAsTheyShow_data();
     void boxesNameAnimalsAsTheyShow();
     void datesOfBirth();
+    void spreadsheetFiles_data();
+    void spreadsheetFiles();
+    void twoDigitYearsAreNeverInTheFuture();
+    void separators_data();
+    void separators();
     void unreadableFileMakesNothing();
     void everyLineOfALongFileIsConverted();
     void namesWithControlCharactersAreRefused();
@@ -431,13 +437,12 @@ void tst_CsvImport::datesOfBirth()
     QCOMPARE(convert("Name,Sex,DOB\r\nAnn,F,07/03/2009\r\nBea,F,2009-03-07\r\nCat,F,spring\r\nDee,F,07/03/09\r\n"
                      "Eve,F,\r\nFay,F,Unknown\r\nGus,M,31/02/2020\r\nHal,M,12/31/2009\r\n"),
              (QStringList{"Ann|female|2009-03-07||||", "Bea|female|2009-03-07||||", "Cat|female|NULL||||",
-                          "Dee|female|NULL||||", "Eve|female|NULL||||", "Fay|female|NULL||||", "Gus|male|NULL||||",
+                          "Dee|female|2009-03-07||||", "Eve|female|NULL||||", "Fay|female|NULL||||", "Gus|male|NULL||||",
                           "Hal|male|NULL||||"}));
     // Dates that cannot be read are counted and named by line; an empty or "Unknown" date is no date.
     QCOMPARE(m_env->prompt().messages(),
-             QStringList{"Import|4 dates of birth in herd.csv could not be read and were left empty (dates are read "
-                         "as dd/mm/yyyy):\r\n\r\nLine 4: spring\r\nLine 5: 07/03/09\r\nLine 8: 31/02/2020\r\n"
-                         "Line 9: 12/31/2009"});
+             QStringList{"Import|3 dates of birth in herd.csv could not be read and were left empty (dates are read "
+                         "as dd/mm/yyyy):\r\n\r\nLine 4: spring\r\nLine 8: 31/02/2020\r\nLine 9: 12/31/2009"});
 
     // With refused names, one closing box tells both.
     m_env->prompt().shown.clear();
@@ -446,6 +451,96 @@ void tst_CsvImport::datesOfBirth()
              QStringList{"Import|One animal was not imported from herd.csv:\r\n\r\nLine 2: Sorry you have a tab in the "
                          "name.\r\n\r\nOne date of birth in herd.csv could not be read and was left empty (dates are "
                          "read as dd/mm/yyyy):\r\n\r\nLine 3: 31/02/2020"});
+}
+
+namespace {
+
+QByteArray fixture(const char* name)
+{
+    QFile f(QStringLiteral(BREVALON_SOURCE_DIR "/tests/exchange/spreadsheet/") + QLatin1String(name));
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", name);
+    return f.readAll();
+}
+
+// The text in the three ways a spreadsheet saves it: UTF-8, Windows-1252 (all its letters are in the
+// first 256) and "Unicode text" (UTF-16, low byte first, with its mark).
+QList<std::pair<const char*, QByteArray>> encodings(const QString& text)
+{
+    return {{"UTF-8", text.toUtf8()}, {"Windows-1252", text.toLatin1()}, {"UTF-16", "\xFF\xFE" + Utf16Bytes(text, false)}};
+}
+
+} // namespace
+
+// Files saved by a real spreadsheet (tests/exchange/spreadsheet, made by make-fixtures there) in
+// three countries' forms: "," "/" four-digit years, "," "/" two-digit years, ";" "." two- and
+// four-digit years, and "Unicode text" (tabs); each read as its own encoding and in the other two.
+void tst_CsvImport::spreadsheetFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("country");
+    const struct {
+        const char* file;
+        const char* country;
+    } files[] = {{"gb_comma_utf8.csv", "United Kingdom"},    {"gb_comma_1252.csv", "United Kingdom"},
+                 {"gb_unicode_text.txt", "United Kingdom"},  {"de_semicolon_utf8.csv", "Germany"},
+                 {"de_semicolon_1252.csv", "Germany"},       {"de_unicode_text.txt", "Germany"},
+                 {"us_comma_utf8.csv", "United States"}};
+    for (const auto& f : files) {
+        const QByteArray bytes = fixture(f.file);
+        QTest::addRow("%s as saved", f.file) << bytes << f.country;
+        for (const auto& [name, encoded] : encodings(DecodeOutsideText(bytes)))
+            QTest::addRow("%s in %s", f.file, name) << encoded << f.country;
+    }
+}
+
+void tst_CsvImport::spreadsheetFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, country);
+    app().currentUser->Country = country;
+    // The quoted ";" and tab stay in their fields; two-digit years land in the century that is not
+    // later than today (14 December 2026).
+    QCOMPARE(convert(bytes), (QStringList{QString::fromUtf8("Zo\xC3\xAB|female|2019-03-07|Bell; the First||Red, White|"),
+                                          "Bell; the First|male|1930-06-15|||Agouti\tTan|",
+                                          "Leap \"Day\"|female|2000-02-29|Bell; the First||Cream|",
+                                          "Old Tom|male|2026-12-01|||Black|"}));
+    QVERIFY2(m_env->prompt().shown.isEmpty(), qPrintable(m_env->prompt().messages().join(QLatin1Char('\n'))));
+}
+
+void tst_CsvImport::twoDigitYearsAreNeverInTheFuture()
+{
+    // The day before 1 December 2026 a "26" of December is 1926; "19" stays 2019, "30" is 1930.
+    m_env->clock().set(QDateTime(QDate(2026, 11, 30), QTime(23, 59)));
+    QCOMPARE(convert("Name,Sex,DOB\r\nAnn,F,01/12/26\r\nBo,M,30/11/26\r\nCy,M,7.3.19\r\nDi,F,1/1/30\r\n"
+                     "Ed,M,29/02/25\r\nFlo,F,07.03/19\r\nGus,M,7/3/019\r\n"),
+             (QStringList{"Ann|female|1926-12-01||||", "Bo|male|2026-11-30||||", "Cy|male|2019-03-07||||",
+                          "Di|female|1930-01-01||||", "Ed|male|NULL||||", "Flo|female|NULL||||", "Gus|male|NULL||||"}));
+    QCOMPARE(m_env->prompt().messages(),
+             QStringList{"Import|3 dates of birth in herd.csv could not be read and were left empty (dates are read "
+                         "as dd/mm/yyyy):\r\n\r\nLine 6: 29/02/25\r\nLine 7: 07.03/19\r\nLine 8: 7/3/019"});
+}
+
+void tst_CsvImport::separators_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("separator");
+    QTest::newRow("comma") << "Name,Sex,Colour\r\n" << ",";
+    QTest::newRow("semicolon") << "Name;Sex;Colour\r\n" << ";";
+    QTest::newRow("tab") << "Name\tSex\tColour\r\n" << "\t";
+    QTest::newRow("commas inside quoted headings") << "\"Reg no., old\";\"Name, given\";Sex\r\na,b,c,d" << ";";
+    QTest::newRow("semicolons inside quoted headings") << "\"a;b;c\",Name\r\n" << ",";
+    QTest::newRow("only the heading line counts") << "Name,Sex\r\na;b;c;d;e\r\n" << ",";
+    QTest::newRow("tie goes to the comma") << "Name,Sex;Colour\r\n" << ",";
+    QTest::newRow("one heading") << "Name\r\n" << ",";
+    QTest::newRow("empty") << "" << ",";
+}
+
+void tst_CsvImport::separators()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, separator);
+    QCOMPARE(QString(CsvSeparator(text)), separator);
 }
 
 void tst_CsvImport::unreadableFileMakesNothing()

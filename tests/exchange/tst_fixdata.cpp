@@ -245,9 +245,9 @@ void tst_FixData::replaceDatesAndOtherTables()
 
     out = FindAndReplace(QStringLiteral("expenditure"), QStringLiteral("expense_date"), QStringLiteral("soon"),
                          QStringLiteral("04/03/2026"));
-    QCOMPARE(out.kind, FixOutcome::Kind::Failed);
-    QCOMPARE(out.text, QStringLiteral("Find & Replace Error 13"));
-    QVERIFY2(errorLog().contains(QStringLiteral(" - Find & Replace Error 13 - Data type mismatch")), qPrintable(errorLog()));
+    QCOMPARE(out.kind, FixOutcome::Kind::Refused);
+    QCOMPARE(out.text, QStringLiteral("The box Replace holds \"soon\", which is not a date.\r\nPlease enter the date in "
+                                      "date format  - ( dd/mm/yyyy )"));
 
     out = FindAndReplace(QStringLiteral("expenditure"), QStringLiteral("category"), QStringLiteral("FEED"),
                          QStringLiteral("Feed"));

@@ -12,6 +12,7 @@
 #include "support/TestEnv.h"
 
 #include <QAbstractItemView>
+#include <QSqlRecord>
 #include <QEnterEvent>
 #include <QTest>
 
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void clearChoiceAndTypedSpecies();
     void speciesChangeClearsSavedNames();
     void emptiedCountryWarns();
+    void countryChangeKeepsDatesKeptAsText();
     void setupCompletedWhenFirstRun();
     void checkMarksBoxesAndWizardFollowsFile();
 };
@@ -437,6 +439,61 @@ void tst_frmNewUser::emptiedCountryWarns()
     w->cmdSave->click(); // nothing else is refused: saved empty
     settle();
     QCOMPARE(column("fldCountry").toString(), QString());
+}
+
+void tst_frmNewUser::countryChangeKeepsDatesKeptAsText()
+{
+    TestEnv env;
+    NewDataFile();
+    app().currentUser->Country = QStringLiteral("United Kingdom");
+    const QStringList typed{"05/04/2026", "25/04/2026", "Unknown", "", "2026-04-05", "spring", "1/2/2024"};
+    for (const QString& date : typed)
+        AddAnimal(QStringLiteral("Died ") + QString::number(typed.indexOf(date)),
+                  {{"deceased", -1}, {"dateDeceased", date}});
+    AddSale({{"Offspring", "Kit"}, {"DOB", "25/04/2026"}, {"DateSold", "05/04/2026"}});
+    AddSale({{"Offspring", "Pip"}, {"DOB", "01/01/1925"}, {"DateSold", "2026-04-05"}});
+    const auto stored = [] {
+        QStringList out;
+        for (const char* sql : {"SELECT ifnull(dateDeceased, 'NULL') FROM tree ORDER BY id",
+                                "SELECT DOB || ' ' || DateSold FROM soldstock ORDER BY ID"}) {
+            for (const QSqlRecord& r : db().query(QLatin1String(sql)))
+                out << r.value(0).toString();
+        }
+        return out;
+    };
+
+    // The herd moves to the United States: every date kept as text is the same day in month-first order.
+    frmNewUser* w = openWizard();
+    w->cboCountry->setEditText(QStringLiteral("United States"));
+    QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+    settle();
+    QVERIFY(!frmNewUser::isLoaded());
+    QCOMPARE(column("fldCountry").toString(), QStringLiteral("United States"));
+    const QStringList american{"04/05/2026", "04/25/2026", "Unknown", "", "2026-04-05", "spring", "02/01/2024",
+                               "04/25/2026 04/05/2026", "01/01/1925 2026-04-05"};
+    QCOMPARE(stored(), american);
+
+    // Saved again with the same country, nothing moves; back to Ireland, each is its day again.
+    w = openWizard();
+    QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+    settle();
+    QCOMPARE(stored(), american);
+    w = openWizard();
+    w->cboCountry->setEditText(QStringLiteral("Ireland"));
+    QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+    settle();
+    QCOMPARE(stored(), (QStringList{"05/04/2026", "25/04/2026", "Unknown", "", "2026-04-05", "spring", "01/02/2024",
+                                    "25/04/2026 05/04/2026", "01/01/1925 2026-04-05"}));
+
+    // A save that fails changes no date.
+    w = openWizard();
+    w->cboCountry->setEditText(QStringLiteral("United States"));
+    db().exec("DELETE FROM rozozodu");
+    env.prompt().shown.clear();
+    QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+    settle();
+    QCOMPARE(env.prompt().shown.size(), 1);
+    QCOMPARE(stored().first(), QStringLiteral("05/04/2026"));
 }
 
 void tst_frmNewUser::setupCompletedWhenFirstRun()

@@ -178,6 +178,7 @@ private Q_SLOTS:
     void valuesArriveAsTyped();
     void failedBackupAsksFirst();
     void csvFileBecomesAHerd();
+    void spreadsheetFilesOnTheFirstTry();
     void csvValuesPastTheHeadingsAreNotForgotten();
     void progressAndStop_data();
     void progressAndStop();
@@ -531,7 +532,7 @@ void tst_frmImport::csvFileBecomesAHerd()
     h.env.prompt().answer(Prompt::Answer::Yes);
     h.chooser.answer(csv);
     QTest::mouseClick(w->cmdOpen, Qt::LeftButton);
-    QCOMPARE(h.chooser.asked, QStringList{"open|Open File|" + app().dataFolder + "|Comma-separated values file (*.csv)"});
+    QCOMPARE(h.chooser.asked, QStringList{"open|Open File|" + app().dataFolder + "|Comma-separated values file (*.csv);;Unicode text (*.txt)"});
     QVERIFY(QFileInfo::exists(app().dataFolder + "Import/Spring Stock.csv"));
     QVERIFY(QFileInfo::exists(app().dataFolder + "Import/Imported_CSV07 PM.cav"));
     QCOMPARE(items(w->lstImport), QStringList{"Bella"});
@@ -547,6 +548,27 @@ void tst_frmImport::csvFileBecomesAHerd()
     QTest::mouseClick(w->cmdOpen, Qt::LeftButton);
     QVERIFY(QFileInfo::exists(app().dataFolder + "Import/Imported_CSV07 PM (2).cav"));
     QCOMPARE(w->importDb->path(), app().dataFolder + "Import/Imported_CSV07 PM (2).cav");
+}
+
+// A German breeder's spreadsheet saved ";" between fields and "Unicode text" (UTF-16, tabs) with
+// two-digit years (tests/exchange/spreadsheet): both open on the first try and keep every birth date.
+void tst_frmImport::spreadsheetFilesOnTheFirstTry()
+{
+    for (const char* file : {"de_semicolon_utf8.csv", "de_unicode_text.txt"}) {
+        Herds h;
+        app().currentUser->Country = QStringLiteral("Germany");
+        h.csvWizard({});
+        frmImport* w = frmImport::instance();
+        h.env.prompt().answer(Prompt::Answer::Yes);
+        h.chooser.answer(QStringLiteral(BREVALON_SOURCE_DIR "/tests/exchange/spreadsheet/") + QLatin1String(file));
+        QTest::mouseClick(w->cmdOpen, Qt::LeftButton);
+        QCOMPARE(h.env.prompt().messages().size(), 1); // the question before the file was chosen
+        QCOMPARE(items(w->lstImport), (QStringList{"Bell; the First", "Leap \"Day\"", "Old Tom", QString::fromUtf8("Zo\xC3\xAB")}));
+        clickItem(w->lstImport, QString::fromUtf8("Zo\xC3\xAB"));
+        QTest::mouseClick(w->cmdImport, Qt::LeftButton);
+        QCOMPARE(column(QString::fromUtf8("SELECT dob || '|' || colour || '|' || ps FROM tree WHERE name = 'Zo\xC3\xAB'")),
+                 QStringList{"2019-03-07|Red, White|Bell; the First"});
+    }
 }
 
 void tst_frmImport::csvValuesPastTheHeadingsAreNotForgotten()

@@ -52,6 +52,17 @@ QUrl pageUrl(const QString& file)
     return QUrl::fromLocalFile(app().appDataFolder + file);
 }
 
+// Clicks the link whose text is text in the page on view.
+void clickLink(QTextBrowser* web, const QString& text)
+{
+    QTextCursor link = web->document()->find(text);
+    QVERIFY2(!link.isNull(), qPrintable(text));
+    link.setPosition(link.selectionStart() + 2);
+    web->setTextCursor(link);
+    web->ensureCursorVisible();
+    QTest::mouseClick(web->viewport(), Qt::LeftButton, {}, web->cursorRect(link).center());
+}
+
 } // namespace
 
 class tst_HomePage : public QObject {
@@ -70,6 +81,7 @@ private Q_SLOTS:
     void linksAreHandledByTheWindow();
     void calendarShowsWeeksAndMore();
     void busyPastDaysWaitForEarlier();
+    void linksAfterMidnightShowTheNewDay();
     void databaseInformationCoversThePages();
     void databaseInformationFailureIsReported();
     void printThisPageGoesThePrintingRoad_data();
@@ -296,6 +308,47 @@ void tst_HomePage::busyPastDaysWaitForEarlier()
     QVERIFY(text.contains(QStringLiteral("Reminder: Past 0")) && text.contains(QStringLiteral("Reminder: Clip")));
     QVERIFY(!text.contains(QStringLiteral("Earlier days")));
     QCOMPARE(web->source(), pageUrl("calendar.htm"));
+}
+
+void tst_HomePage::linksAfterMidnightShowTheNewDay()
+{
+    Herd herd;
+    for (int i = 0; i < int(kCalendarPageEvents) + 1; ++i)
+        app().dbMain->exec(QStringLiteral("INSERT INTO reminders (reminder, duedate, done) VALUES (?, '2026-12-09', 'n')"),
+                           {QStringLiteral("Past %1").arg(i)});
+    // A year and a day ahead of the 14th: gathered only from the 15th on.
+    app().dbMain->exec(QStringLiteral("INSERT INTO reminders (reminder, duedate, done) VALUES "
+                                      "('Shearing', '2027-02-01', 'n'), ('Late', '2027-12-14', 'n')"));
+    frmTree* w = frmTree::instance();
+    w->resize(1000, 700);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QTextBrowser* web = w->fmeMainInfo->webLocal;
+    QVERIFY(web->toPlainText().contains(QStringLiteral("TODAY")));
+
+    // The window stays open past midnight; "More" shows the 15th's events, today marked, and the
+    // 14th is a past day without the empty line of yesterday's "today".
+    herd.env.clock().set(QDateTime(QDate(2026, 12, 15), QTime(0, 5)));
+    clickLink(web, QStringLiteral("More"));
+    QString text = web->toPlainText();
+    QVERIFY(text.contains(QStringLiteral("Calendar: 01/12/2026 to 15/12/2027")));
+    QVERIFY(text.contains(QStringLiteral("TODAY")));
+    QVERIFY(!text.contains(QStringLiteral("Monday December 14, 2026")));
+    for (int i = 0; i < 20 && text.trimmed().endsWith(QStringLiteral("More")); ++i) {
+        clickLink(web, QStringLiteral("More"));
+        text = web->toPlainText();
+    }
+    QVERIFY(text.contains(QStringLiteral("Reminder: Shearing")));
+    QVERIFY(text.contains(QStringLiteral("Reminder: Late")));
+
+    // The next night "Earlier days" does the same.
+    herd.env.clock().set(QDateTime(QDate(2026, 12, 16), QTime(0, 1)));
+    clickLink(web, QStringLiteral("Earlier days"));
+    text = web->toPlainText();
+    QVERIFY(text.contains(QStringLiteral("Reminder: Past 0")));
+    QVERIFY(text.contains(QStringLiteral("TODAY")));
+    QVERIFY(!text.contains(QStringLiteral("Tuesday December 15, 2026")));
+    QVERIFY(!text.contains(QStringLiteral("Earlier days")));
 }
 
 void tst_HomePage::databaseInformationCoversThePages()
