@@ -498,6 +498,7 @@ void tst_CsvImport::spreadsheetFiles()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, country);
+    app().currentUser = std::make_shared<User>();
     app().currentUser->Country = country;
     // The quoted ";" and tab stay in their fields; two-digit years land in the century that is not
     // later than today (14 December 2026).
