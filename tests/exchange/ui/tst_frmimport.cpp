@@ -559,10 +559,12 @@ void tst_frmImport::spreadsheetFilesOnTheFirstTry()
         app().currentUser->Country = QStringLiteral("Germany");
         h.csvWizard({});
         frmImport* w = frmImport::instance();
+        h.env.prompt().shown.clear(); // the backup made as the wizard opened
         h.env.prompt().answer(Prompt::Answer::Yes);
         h.chooser.answer(QStringLiteral(BREVALON_SOURCE_DIR "/tests/exchange/spreadsheet/") + QLatin1String(file));
         QTest::mouseClick(w->cmdOpen, Qt::LeftButton);
-        QCOMPARE(h.env.prompt().messages().size(), 1); // the question before the file was chosen
+        // The question before the file was chosen, nothing after.
+        QVERIFY2(h.env.prompt().messages().size() == 1, qPrintable(h.env.prompt().messages().join('\n')));
         QCOMPARE(items(w->lstImport), (QStringList{"Bell; the First", "Leap \"Day\"", "Old Tom", QString::fromUtf8("Zo\xC3\xAB")}));
         clickItem(w->lstImport, QString::fromUtf8("Zo\xC3\xAB"));
         QTest::mouseClick(w->cmdImport, Qt::LeftButton);

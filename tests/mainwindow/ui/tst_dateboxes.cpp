@@ -7,6 +7,7 @@
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/User.h"
+#include "core/ui/DropDownComboBox.h"
 #include "core/ui/Form.h"
 #include "core/ui/HerdWindows.h"
 #include "exchange/ui/frmSQL.h"
@@ -121,8 +122,8 @@ frmSQL* replaceDates()
     static_cast<ScriptedPrompt&>(app().prompt()).answer(Prompt::Answer::No); // no backup first
     main->menuItem(QStringLiteral("mnuReplace"))->trigger();
     frmSQL* w = frmSQL::loaded();
-    w->cboTable->setCurrentIndex(w->cboTable->findText(QStringLiteral("Expenditure")));
-    w->cboField->setCurrentIndex(w->cboField->findText(QStringLiteral("expense_date")));
+    PickFromList(w->cboTable, QStringLiteral("Expenditure"));
+    PickFromList(w->cboField, QStringLiteral("expense_date"));
     return w;
 }
 

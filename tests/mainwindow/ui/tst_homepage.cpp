@@ -12,6 +12,7 @@
 #include "mainwindow/ui/frmTree.h"
 #include "printing/ui/PrinterChooser.h"
 #include "records/ui/IndividualPage.h"
+#include "support/BrowserLinks.h"
 #include "support/DataFiles.h"
 #include "support/ModalDriver.h"
 #include "support/PdfText.h"
@@ -50,17 +51,6 @@ public:
 QUrl pageUrl(const QString& file)
 {
     return QUrl::fromLocalFile(app().appDataFolder + file);
-}
-
-// Clicks the link whose text is text in the page on view.
-void clickLink(QTextBrowser* web, const QString& text)
-{
-    QTextCursor link = web->document()->find(text);
-    QVERIFY2(!link.isNull(), qPrintable(text));
-    link.setPosition(link.selectionStart() + 2);
-    web->setTextCursor(link);
-    web->ensureCursorVisible();
-    QTest::mouseClick(web->viewport(), Qt::LeftButton, {}, web->cursorRect(link).center());
 }
 
 } // namespace
@@ -316,39 +306,39 @@ void tst_HomePage::linksAfterMidnightShowTheNewDay()
     for (int i = 0; i < int(kCalendarPageEvents) + 1; ++i)
         app().dbMain->exec(QStringLiteral("INSERT INTO reminders (reminder, duedate, done) VALUES (?, '2026-12-09', 'n')"),
                            {QStringLiteral("Past %1").arg(i)});
-    // A year and a day ahead of the 14th: gathered only from the 15th on.
+    // A year ahead of the 16th: not gathered on the 14th or the 15th.
     app().dbMain->exec(QStringLiteral("INSERT INTO reminders (reminder, duedate, done) VALUES "
-                                      "('Shearing', '2027-02-01', 'n'), ('Late', '2027-12-14', 'n')"));
+                                      "('Clip', '2026-12-13', 'n'), ('Shearing', '2027-02-01', 'n'), "
+                                      "('Late', '2027-12-15', 'n')"));
     frmTree* w = frmTree::instance();
     w->resize(1000, 700);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     QTextBrowser* web = w->fmeMainInfo->webLocal;
-    QVERIFY(web->toPlainText().contains(QStringLiteral("TODAY")));
+    QVERIFY(web->toPlainText().contains(QStringLiteral("Earlier days")));
 
-    // The window stays open past midnight; "More" shows the 15th's events, today marked, and the
-    // 14th is a past day without the empty line of yesterday's "today".
+    // The window stays open past midnight: "Earlier days" shows the 15th's calendar, today marked,
+    // and the 14th is a past day without the empty line of yesterday's "today".
     herd.env.clock().set(QDateTime(QDate(2026, 12, 15), QTime(0, 5)));
-    clickLink(web, QStringLiteral("More"));
+    ClickLink(web, QStringLiteral("Earlier days"));
     QString text = web->toPlainText();
     QVERIFY(text.contains(QStringLiteral("Calendar: 01/12/2026 to 15/12/2027")));
+    QVERIFY(text.contains(QStringLiteral("Reminder: Past 0")));
     QVERIFY(text.contains(QStringLiteral("TODAY")));
     QVERIFY(!text.contains(QStringLiteral("Monday December 14, 2026")));
+
+    // The next night "More" does the same, and goes on to the new day's last events.
+    herd.env.clock().set(QDateTime(QDate(2026, 12, 16), QTime(0, 1)));
+    ClickLink(web, QStringLiteral("More"));
+    text = web->toPlainText();
+    QVERIFY(text.contains(QStringLiteral("Calendar: 02/12/2026 to 16/12/2027")));
+    QVERIFY(!text.contains(QStringLiteral("Tuesday December 15, 2026")));
     for (int i = 0; i < 20 && text.trimmed().endsWith(QStringLiteral("More")); ++i) {
-        clickLink(web, QStringLiteral("More"));
+        ClickLink(web, QStringLiteral("More"));
         text = web->toPlainText();
     }
     QVERIFY(text.contains(QStringLiteral("Reminder: Shearing")));
     QVERIFY(text.contains(QStringLiteral("Reminder: Late")));
-
-    // The next night "Earlier days" does the same.
-    herd.env.clock().set(QDateTime(QDate(2026, 12, 16), QTime(0, 1)));
-    clickLink(web, QStringLiteral("Earlier days"));
-    text = web->toPlainText();
-    QVERIFY(text.contains(QStringLiteral("Reminder: Past 0")));
-    QVERIFY(text.contains(QStringLiteral("TODAY")));
-    QVERIFY(!text.contains(QStringLiteral("Tuesday December 15, 2026")));
-    QVERIFY(!text.contains(QStringLiteral("Earlier days")));
 }
 
 void tst_HomePage::databaseInformationCoversThePages()

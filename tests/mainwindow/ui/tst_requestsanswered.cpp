@@ -9,6 +9,7 @@
 #include "mainwindow/ui/frmOpenFile.h"
 #include "mainwindow/ui/frmTree.h"
 #include "printing/ui/PrinterChooser.h"
+#include "support/BrowserLinks.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
 #include "support/TestEnv.h"
@@ -41,17 +42,6 @@ void menu(const char* name)
     QAction* action = frmTree::instance()->findChild<QAction*>(QLatin1String(name));
     QVERIFY2(action, name);
     action->trigger();
-}
-
-// Clicks the link whose text is text in the page on view.
-void clickLink(QTextBrowser* web, const QString& text)
-{
-    QTextCursor link = web->document()->find(text);
-    QVERIFY2(!link.isNull(), qPrintable(text));
-    link.setPosition(link.selectionStart() + 2);
-    web->setTextCursor(link);
-    web->ensureCursorVisible();
-    QTest::mouseClick(web->viewport(), Qt::LeftButton, {}, web->cursorRect(link).center());
 }
 
 const QString kNoProgramPage = QStringLiteral("Brevalon|No program on this computer could open the web page:\r\n");
@@ -110,7 +100,7 @@ const QList<Request>& requests()
              QSettings(ProgramSettingsPath(), QSettings::IniFormat)
                  .setValue(QStringLiteral("Options/News Page"), QStringLiteral("https://news.example/"));
              menu("mnuInformation");
-             clickLink(frmTree::instance()->fmeMainInfo->webLocal, QStringLiteral("Click here"));
+             ClickLink(frmTree::instance()->fmeMainInfo->webLocal, QStringLiteral("Click here"));
          },
          [] { return QStringLiteral("url:https://news.example/"); },
          [] { return kNoProgramPage + "https://news.example/"; }},
