@@ -550,7 +550,11 @@ void frmFtp::downloadUpdate(const QString& version, std::function<void(bool)> do
             done(false);
         return;
     }
-    auto privateDir = std::make_shared<QTemporaryDir>(app().privateTempFolder() + QStringLiteral("update-XXXXXX"));
+    // Without the private folder the template would be a name in the current folder.
+    const QString temporary = app().privateTempFolder();
+    if (temporary.isEmpty())
+        return failed();
+    auto privateDir = std::make_shared<QTemporaryDir>(temporary + QStringLiteral("update-XXXXXX"));
     if (!privateDir->isValid())
         return failed();
     const QString file = privateDir->filePath(name);

@@ -143,6 +143,8 @@ private Q_SLOTS:
     void failedReadIsSaidAsTheDrives();
     void folderWithoutLocksIsSaidOnce_data();
     void folderWithoutLocksIsSaidOnce();
+    void databaseInformationSaysTheCause_data();
+    void databaseInformationSaysTheCause();
     void cutDiskGivesABoxNotACrash();
     void restoreOverALinkFillsTheLinkedFile();
 
@@ -248,6 +250,33 @@ void tst_DriveFaults::folderWithoutLocksIsSaidOnce()
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
     QCOMPARE(bytesOf(h.path), before);
+}
+
+void tst_DriveFaults::databaseInformationSaysTheCause_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("full disk") << int(ENOSPC) << QStringLiteral("the disk is full, there is no room for it.");
+    QTest::newRow("failing drive") << int(EIO)
+                                   << QStringLiteral("the drive failed to write it (a fault of the disk or of its connection).");
+}
+
+// View > Database Information whose page the program's folder does not take: the cause in words,
+// naming the page, with no error number and nothing of the user's at fault.
+void tst_DriveFaults::databaseInformationSaysTheCause()
+{
+    NEEDS_FAILING_DRIVE();
+    QFETCH(int, error);
+    QFETCH(QString, cause);
+    Herd h;
+    QVERIFY(h.window);
+    FailingDrive drive(app().appDataFolder, 0, error, FailingDrive::Writes | FailingDrive::Flushes);
+    h.window->menuItem(QStringLiteral("mnuInformation"))->trigger();
+    const QStringList said = h.said();
+    QVERIFY2(said.size() == 1, qPrintable(said.join(QStringLiteral("\n----\n"))));
+    QVERIFY2(said.first().contains(QStringLiteral("info.htm")) && said.first().contains(cause), qPrintable(said.first()));
+    for (const QString& code : {QStringLiteral("75"), QStringLiteral("Path/File access")})
+        QVERIFY2(!said.first().contains(code), qPrintable(said.first()));
 }
 
 namespace {
