@@ -8,7 +8,9 @@
 #include "core/Logs.h"
 #include "exchange/Backup.h"
 #include "mainwindow/ui/frmTree.h"
+#include "records/ui/AnimalEditorCommands.h"
 #include "records/ui/frmAdd.h"
+#include "records/ui/SelfFillingComboBox.h"
 #include "support/DataFiles.h"
 #include "support/FailingDrive.h"
 #include "support/Herd.h"
@@ -17,6 +19,8 @@
 
 #include <QAction>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -145,6 +149,7 @@ private Q_SLOTS:
     void folderWithoutLocksIsSaidOnce();
     void databaseInformationSaysTheCause_data();
     void databaseInformationSaysTheCause();
+    void renameWhosePictureRecordIsRefusedSaysItOnce();
     void cutDiskGivesABoxNotACrash();
     void restoreOverALinkFillsTheLinkedFile();
 
@@ -277,6 +282,49 @@ void tst_DriveFaults::databaseInformationSaysTheCause()
     QVERIFY2(said.first().contains(QStringLiteral("info.htm")) && said.first().contains(cause), qPrintable(said.first()));
     for (const QString& code : {QStringLiteral("75"), QStringLiteral("Path/File access")})
         QVERIFY2(!said.first().contains(code), qPrintable(said.first()));
+}
+
+// A rename in the editor whose record of the picture renames the program's folder does not take:
+// one box with the cause, nothing renamed, and no word that blames what was typed.
+void tst_DriveFaults::renameWhosePictureRecordIsRefusedSaysItOnce()
+{
+    NEEDS_FAILING_DRIVE();
+    Herd h;
+    QVERIFY(h.window);
+    const QString pictures = app().dataFolder + QStringLiteral("my pics/");
+    QDir().mkpath(pictures);
+    QFile picture(pictures + QStringLiteral("Bella(0).jpg"));
+    QVERIFY(picture.open(QIODevice::WriteOnly));
+    picture.write("picture");
+    picture.close();
+    QVERIFY(PickInResultList(h.window, QStringLiteral("Bella")));
+    settle();
+    ShowEditCurrentRecord();
+    frmAdd* w = frmAdd::loaded();
+    QVERIFY(w);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->searchList->setFocus();
+    w->searchList->lineEdit()->selectAll();
+    QTest::keyClicks(w->searchList->lineEdit(), QStringLiteral("Belle"));
+    h.env.prompt().shown.clear();
+    h.env.prompt().answer(Prompt::Answer::Ok); // "Are you sure you want to rename ..."
+    {
+        FailingDrive drive(app().appDataFolder, 0, ENOSPC, FailingDrive::Writes | FailingDrive::Flushes);
+        QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+        QStringList said = h.said();
+        QVERIFY2(!said.isEmpty() && said.first().startsWith(QStringLiteral("Replace Record?|")),
+                 qPrintable(said.join(QStringLiteral("\n----\n"))));
+        said.removeFirst();
+        QVERIFY2(said.size() == 1, qPrintable(said.join(QStringLiteral("\n----\n"))));
+        QVERIFY2(said.first().contains(QStringLiteral("record of the picture renames")) &&
+                     said.first().contains(QStringLiteral("the disk is full")),
+                 qPrintable(said.first()));
+        for (const QString& wrong : {QStringLiteral("information you have supplied"), QStringLiteral("75")})
+            QVERIFY2(!said.first().contains(wrong), qPrintable(said.first()));
+    }
+    QCOMPARE(app().dbMain->scalar(QStringLiteral("SELECT COUNT(*) FROM tree WHERE name = 'Bella'")).toInt(), 1);
+    QVERIFY(QFile::exists(pictures + QStringLiteral("Bella(0).jpg")));
 }
 
 namespace {
