@@ -142,12 +142,12 @@ void HomePage::ShowDatabaseInfo()
     } catch (const AppError& e) {
         WriteErrorLog(e.logText(QStringLiteral("Showing the program information: ")));
         // A disk that refused the page, or a drive that failed to read the herd, is said by its
-        // cause alone; SQLite's own words stay in the log.
+        // cause alone, without a number.
         const bool inWords = e.number() == ErrorNumber::CannotWrite || e.number() == ErrorNumber::ReadFailed;
         if (e.number() == ErrorNumber::ReadFailed && app().dbMain && app().dbMain->readFailed())
             return; // the herd's own box has said it
         MsgBox(QStringLiteral("The program information could not be shown.\r\n") +
-                   (inWords ? e.description() : QString::number(e.number()) + QStringLiteral(" - ") + ShownDescription(e)),
+                   (inWords ? e.description() : QString::number(e.number()) + QStringLiteral(" - ") + e.description()),
                Prompt::Buttons::Ok, inWords ? Prompt::Icon::Exclamation : Prompt::Icon::Critical);
     }
 }
