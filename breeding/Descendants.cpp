@@ -157,8 +157,9 @@ QVector<DescendantGeneration> BuildDescendants(const QString& storedName, const 
         try {
             findDescendants(reader, generations[g], g < kDescendantGenerations ? &generations[g + 1] : nullptr);
         } catch (const AppError& e) {
-            // Damage is told by the herd itself; a tree read in part would pass for the whole one.
-            if (app().dbMain && app().dbMain->damageMet())
+            // Damage or a failed read is told by the herd itself; a tree read in part would pass
+            // for the whole one.
+            if (app().dbMain && app().dbMain->faultMet())
                 return QVector<DescendantGeneration>(kDescendantGenerations + 1);
             if (failed)
                 failed(e.description());

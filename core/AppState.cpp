@@ -4,6 +4,7 @@
 #include "core/DataFile.h"
 #include "core/Database.h"
 #include "core/User.h"
+#include "core/WriteFailure.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -39,9 +40,17 @@ AppState::~AppState()
 
 QString AppState::privateTempFolder()
 {
-    if (!m_tempDir)
+    // A folder that could not be made is tried again: the user may have made room meanwhile.
+    if (!m_tempDir || !m_tempDir->isValid())
         m_tempDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/brevalon-XXXXXX"));
     return m_tempDir->isValid() ? m_tempDir->path() + QLatin1Char('/') : QString();
+}
+
+QString AppState::privateTempFolderFailure() const
+{
+    const QString folder = QDir::toNativeSeparators(QDir::tempPath());
+    return QStringLiteral("The temporary folder ") + folder + QStringLiteral(" cannot be used: ") +
+           WriteFailureText(QDir::tempPath(), 0, m_tempDir ? m_tempDir->errorString() : QString());
 }
 
 AppState& app()

@@ -60,6 +60,9 @@ public:
 
     // The program's private temporary folder (created on first use, removed at exit).
     QString privateTempFolder();
+    // Why privateTempFolder() is empty: the temporary folder's cause in the program's words
+    // (core/WriteFailure), naming the folder.
+    QString privateTempFolderFailure() const;
 
 private:
     std::unique_ptr<Prompt> m_prompt;

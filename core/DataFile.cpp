@@ -5,6 +5,7 @@
 #include "core/AppState.h"
 #include "core/DataFileLock.h"
 #include "core/Database.h"
+#include "core/DriveFaults.h"
 #include "core/Errors.h"
 #include "core/IntegrityCheck.h"
 #include "core/Leftovers.h"
@@ -167,13 +168,16 @@ bool CreateDatabaseFile(const QString& fileName, const QString& folder)
         Database db;
         try {
             if (!db.open(hidden.fileName()))
-                throw AppError(ErrorNumber::Database, db.lastError());
+                throw AppError(db.lastErrorNumber() ? db.lastErrorNumber() : int(ErrorNumber::Database), db.lastError());
             // Marks the file as ours and writes SQLite's header, so the new file is a database at once,
             // and makes its tables: a file that could not take them all is never put in place.
             db.exec(QStringLiteral("PRAGMA application_id = %1").arg(Schema::kApplicationId));
             CheckDatabase(db, false, false);
             db.close();
         } catch (const AppError& e) {
+            // A folder that takes no locks is said of the new herd's name, not of the hidden one.
+            if (e.number() == ErrorNumber::LockFailed)
+                throw AppError(ErrorNumber::LockFailed, NoLocksText(path));
             const WriteCause cause = e.number() == ErrorNumber::CannotWrite
                                          ? db.lastWriteCause()
                                          : WriteCauseOfDatabaseText(e.description()).value_or(WriteCause::Other);
@@ -330,7 +334,7 @@ void CloseDataFileConnection(Database& db, const QString& programFolder)
 {
     const QString path = QFileInfo(db.path()).canonicalFilePath();
     // Asked before the connection goes: what it met, and whether the file is as it left it.
-    const bool trusted = !db.damageMet() && !db.changedElsewhere();
+    const bool trusted = !db.faultMet() && !db.changedElsewhere();
     db.close();
     rememberClosed(programFolder, path, trusted);
 }
@@ -390,6 +394,11 @@ AppError notDataFileError(const QString& path)
 // SQLite's smallest page: a shorter file holds no herd (a 1-byte file would open as an empty database).
 constexpr qint64 kSmallestHerd = 512;
 
+AppError readFailedError(const QString& path)
+{
+    return AppError(ErrorNumber::ReadFailed, DriveReadFailedText(path));
+}
+
 // What SQLite says when a file does not open is not shown: the file is named and what is wrong
 // with it is said in the program's words.
 AppError openError(const QString& path, const QString& sqliteText)
@@ -429,7 +438,15 @@ void refuseByShape(const QString& path, const QString& shownAs)
                                                     QDir::toNativeSeparators(shownAs) +
                                                     QStringLiteral("\r\n\r\nBrevalon may not read it there."));
     const QByteArray magic("SQLite format 3\0", 16);
-    const QByteArray start = file.read(16);
+    QByteArray start(16, '\0');
+    const qint64 got = file.read(start.data(), start.size());
+    if (got < 0) {
+        // The drive failed (EIO): the file may be whole, and is neither damaged nor another's.
+        if (IsDriveReadError(errno))
+            NoteFailedRead(file.handle(), errno);
+        throw readFailedError(shownAs);
+    }
+    start.truncate(got);
     if (!magic.startsWith(start) || start.isEmpty())
         throw notDataFileError(shownAs);
     // The start of a database, and less than its first page: a copy cut short.
@@ -467,14 +484,34 @@ void refuseDamaged(Database& db, HerdCheck depth, const QString& shownAs)
     const QString verdict = db.scalar(depth == HerdCheck::Full ? QStringLiteral("PRAGMA integrity_check(1)")
                                                                 : QStringLiteral("PRAGMA quick_check(1)"))
                                 .toString();
-    if (verdict.compare(QStringLiteral("ok"), Qt::CaseInsensitive) != 0)
-        throw damagedError(shownAs);
+    if (verdict.compare(QStringLiteral("ok"), Qt::CaseInsensitive) == 0)
+        return;
+    // The check names a page the drive failed to read as one it could not get: no damage.
+    if (db.readFailedSinceLastLook())
+        throw readFailedError(shownAs);
+    throw damagedError(shownAs);
 }
 
 // A refusal always names the file as the user chose it.
 AppError asShown(const AppError& e, const QString& shownAs)
 {
-    return e.number() == ErrorNumber::Database ? openError(shownAs, e.description()) : e;
+    switch (e.number()) {
+    case ErrorNumber::Database:
+        return openError(shownAs, e.description());
+    case ErrorNumber::ReadFailed:
+        return readFailedError(shownAs);
+    case ErrorNumber::LockFailed:
+        return AppError(ErrorNumber::LockFailed, NoLocksText(shownAs));
+    default:
+        return e;
+    }
+}
+
+// Why db did not open, in the program's words, naming the file as shown.
+AppError notOpened(const Database& db, const QString& shownAs)
+{
+    return asShown(AppError(db.lastErrorNumber() ? db.lastErrorNumber() : int(ErrorNumber::Database), db.lastError()),
+                   shownAs);
 }
 
 std::unique_ptr<Database> openDataFileConnection(const QString& path, bool readOnly)
@@ -493,7 +530,7 @@ std::unique_ptr<Database> openDataFileConnection(const QString& path, bool readO
     // The writer's lock comes first: nothing reads or rolls back a file another copy is writing.
     std::shared_ptr<FileLock> lock = readOnly ? nullptr : LockDataFile(path);
     if (!(readOnly ? db->openReadOnly(path) : db->open(path)))
-        throw openError(path, db->lastError());
+        throw notOpened(*db, path);
     db->holdLock(std::move(lock));
     try {
         if (readOnly) {
@@ -524,6 +561,9 @@ void showOpenFailure(const AppError& e)
     case ErrorNumber::DamagedFile:
         MsgBox(e.description(), Prompt::Buttons::Ok, Prompt::Icon::Critical, QStringLiteral("Damaged data file"));
         break;
+    case ErrorNumber::ReadFailed:
+        MsgBox(e.description(), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, DriveReadFailedTitle());
+        break;
     case ErrorNumber::EmptyFile:
         MsgBox(e.description(), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Empty data file"));
         break;
@@ -552,7 +592,7 @@ void CheckHerdFile(const QString& path, HerdCheck depth, const QString& shownAs)
     refuseByShape(path, shown);
     Database db;
     if (!db.openReadOnly(path))
-        throw openError(shown, db.lastError());
+        throw notOpened(db, shown);
     try {
         refuseForeignFile(db, shown);
         refuseDamaged(db, depth, shown);
@@ -573,6 +613,8 @@ bool PassHerdGate(const QString& path, HerdCheck depth, const QString& title, co
             text += QStringLiteral("\r\n") + after;
         if (e.number() == ErrorNumber::DamagedFile)
             MsgBox(text, Prompt::Buttons::Ok, Prompt::Icon::Critical, QStringLiteral("Damaged data file"));
+        else if (e.number() == ErrorNumber::ReadFailed)
+            MsgBox(text, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, DriveReadFailedTitle());
         else if (e.number() == ErrorNumber::EmptyFile)
             MsgBox(text, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Empty data file"));
         else
@@ -614,7 +656,7 @@ bool isOpenHerd(const QString& path)
 
 } // namespace
 
-bool OpenDataFile(const QString& path, std::unique_ptr<Database>& connection)
+bool OpenDataFile(const QString& path, std::unique_ptr<Database>& connection, QString* whyNot)
 {
     lastOpenFailureShown = false;
     lastOpenFailureReason.clear();
@@ -630,8 +672,16 @@ bool OpenDataFile(const QString& path, std::unique_ptr<Database>& connection)
         }
         connection = std::move(opened); // the previous connection closes here
         // Damage a statement meets later in the run is told once, when the work in hand has ended.
-        connection->onDamage([path] {
-            QTimer::singleShot(0, [path] {
+        connection->onDamage([path, alive = connection->lifetime()](Database::Fault fault) {
+            QTimer::singleShot(0, [path, fault, alive] {
+                // A herd let go for it (the open that met it) has said it already.
+                if (fault == Database::Fault::ReadFailed) {
+                    if (alive.expired())
+                        return;
+                    MsgBox(DriveReadFailedText(path), Prompt::Buttons::Ok, Prompt::Icon::Exclamation,
+                           DriveReadFailedTitle());
+                    return;
+                }
                 MsgBox(QStringLiteral("Brevalon found damage in this data file while reading it:\r\n") +
                            QDir::toNativeSeparators(path) +
                            QStringLiteral("\r\n\r\nWhat it shows may be incomplete. Restore a backup of it (on the "
@@ -646,7 +696,7 @@ bool OpenDataFile(const QString& path, std::unique_ptr<Database>& connection)
             CheckDatabase(*connection, false, false);
         } catch (const AppError& e) {
             // A herd the disk would not let be brought up to date is not opened half made.
-            if (e.number() == ErrorNumber::CannotWrite) {
+            if (e.number() == ErrorNumber::CannotWrite || e.number() == ErrorNumber::LockFailed) {
                 connection.reset();
                 app().dataFileName.clear();
             }
@@ -660,7 +710,16 @@ bool OpenDataFile(const QString& path, std::unique_ptr<Database>& connection)
         CheckUserSetup();
         return true;
     } catch (const AppError& e) {
-        showOpenFailure(e);
+        // A herd the drive fails to read is not left open half read.
+        if (e.number() == ErrorNumber::ReadFailed && connection && connection->path() == path &&
+            app().dataFileName == path) {
+            connection.reset();
+            app().dataFileName.clear();
+        }
+        if (whyNot)
+            *whyNot = e.description();
+        else
+            showOpenFailure(e);
         return false;
     }
 }

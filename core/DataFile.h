@@ -81,8 +81,9 @@ std::unique_ptr<Database> OpenDatabaseReadOnly(const QString& path);
 // needs: the integrity check, the settings, the recent list and the set-up check. False for ""
 // and "1" and when the file does not open; connection and dataFileName then keep their values.
 // A file held by another program, one that cannot be locked and a damaged one are told in a box
-// here; other failures are left to the caller.
-bool OpenDataFile(const QString& path, std::unique_ptr<Database>& connection);
+// here; other failures are left to the caller. With whyNot, nothing is told: a failure's words go
+// there (empty when the user cancelled), for a caller that says it in a box of its own.
+bool OpenDataFile(const QString& path, std::unique_ptr<Database>& connection, QString* whyNot = nullptr);
 // True when the last OpenDataFile failed and has shown why: the caller then shows nothing more.
 bool LastOpenFailureShown();
 // The caller's words for a failure OpenDataFile left to it, followed by what is wrong with the file

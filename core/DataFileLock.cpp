@@ -1,8 +1,8 @@
 #include "core/DataFileLock.h"
 
-#include "core/WriteFailure.h"
-
+#include "core/DriveFaults.h"
 #include "core/Errors.h"
+#include "core/WriteFailure.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -99,6 +99,7 @@ FileLock::FileLock(const QString& lockPath, Folder folder) : m_path(lockPath)
                 m_state = State::HeldElsewhere;
                 m_holder = describe(readOwner(fd));
             } else {
+                m_locksRefused = errno == ENOLCK;
                 m_failure = QString::fromLocal8Bit(std::strerror(errno));
             }
             ::close(fd);
@@ -188,6 +189,9 @@ std::shared_ptr<FileLock> LockDataFile(const QString& path)
     case FileLock::State::Failed:
         break;
     }
+    // No program holds it: the folder takes no locks at all.
+    if (lock->locksRefused())
+        throw AppError(ErrorNumber::LockFailed, NoLocksText(file));
     const QString why = lock->permissionDenied()
                             ? QStringLiteral("The folder of the data file cannot be written to.")
                             : QStringLiteral("The lock file ") + QDir::toNativeSeparators(lockPath) +

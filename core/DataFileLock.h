@@ -31,6 +31,8 @@ public:
     // Failed: why, as the system said it; permissionDenied when the folder cannot be written to.
     QString failure() const { return m_failure; }
     bool permissionDenied() const { return m_permissionDenied; }
+    // Failed because the folder does not allow locks (ENOLCK, as some network shares do).
+    bool locksRefused() const { return m_locksRefused; }
 
 private:
     QString m_path;
@@ -39,6 +41,7 @@ private:
     QString m_holder;
     QString m_failure;
     bool m_permissionDenied = false;
+    bool m_locksRefused = false;
 };
 
 // One writer per data file. The lock is a file beside the data file's real path (links resolved,

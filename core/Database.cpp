@@ -15,7 +15,6 @@
 #include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 
 namespace {
 QString nextConnectionName()
@@ -83,36 +82,37 @@ bool Database::openReadOnly(const QString& path)
 
 namespace {
 
-// A mapped file that fails to read ends the program instead of giving an error: the file is read
-// through a memory map only on the file systems of a computer's own disks, not on removable media
-// or network shares.
-// What a connection to a file on such a disk maps of it.
-constexpr char kMapTheFile[] = "PRAGMA mmap_size = 268435456";
+// A file read through a memory map that the drive fails to read ends the program (SIGBUS) instead
+// of failing a statement: the herd is read with plain reads, on every disk.
+constexpr char kNoMap[] = "PRAGMA mmap_size = 0";
 
-bool onFixedLocalDisk(const QString& path)
+// While another connection writes, a statement waits up to 5 s for its lock; a folder that refuses
+// locks (ENOLCK) would be waited for in vain, and SQLite takes its refusal for another's lock.
+int waitForLock(void* self, int count)
 {
-    struct statfs fs {};
-    if (statfs(QFile::encodeName(path).constData(), &fs) != 0)
-        return false;
-    switch (static_cast<unsigned long>(fs.f_type)) {
-    case 0xEF53UL:     // ext2, ext3, ext4
-    case 0x58465342UL: // xfs
-    case 0x9123683EUL: // btrfs
-    case 0xF2F52010UL: // f2fs
-    case 0x2FC12FC1UL: // zfs
-    case 0x01021994UL: // tmpfs
-    case 0x794C7630UL: // overlayfs
-        return true;
-    default:
-        return false;
-    }
+    static constexpr int kDelays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    constexpr int kSteps = int(sizeof kDelays / sizeof kDelays[0]);
+    const auto* db = static_cast<const Database*>(self);
+    if (db->locksRefused())
+        return 0;
+    int waited = 0;
+    for (int i = 0; i < count && i < kSteps; ++i)
+        waited += kDelays[i];
+    if (count >= kSteps)
+        waited += (count - kSteps) * kDelays[kSteps - 1];
+    if (waited >= 5000)
+        return 0;
+    sqlite3_sleep(count < kSteps ? kDelays[count] : kDelays[kSteps - 1]);
+    return 1;
 }
 
 } // namespace
 
 bool Database::openWith(const QString& path, bool readOnly, bool wait)
 {
+    WatchDriveFaults();
     close();
+    m_lastErrorNumber = 0;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         // As a URI with mode=rw (or ro), a missing file fails instead of becoming a new empty database.
@@ -122,6 +122,7 @@ bool Database::openWith(const QString& path, bool readOnly, bool wait)
                            (readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw")));
         if (!db.open()) {
             m_lastError = errorText(db.lastError());
+            m_lastErrorNumber = ErrorNumber::Database;
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_connectionName);
             return false;
@@ -130,6 +131,7 @@ bool Database::openWith(const QString& path, bool readOnly, bool wait)
     m_path = path;
     m_lastError.clear();
     m_damageMet = false;
+    m_readFailed = false;
     m_changedElsewhere = false;
     m_knownPrint = statPrint();
     struct stat st {};
@@ -137,16 +139,19 @@ bool Database::openWith(const QString& path, bool readOnly, bool wait)
         m_device = quint64(st.st_dev);
         m_inode = quint64(st.st_ino);
     }
+    m_faultsSeen = DriveFaultsOf(m_device, m_inode);
+    if (wait)
+        sqlite3_busy_handler(handle(), waitForLock, this);
     try {
+        exec(QString::fromLatin1(kNoMap));
         // SQLite reads the header only now: a file that is not a database fails here.
         scalar(QStringLiteral("PRAGMA schema_version"));
-        if (onFixedLocalDisk(path))
-            exec(QString::fromLatin1(kMapTheFile));
         if (!readOnly)
             exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
     } catch (const AppError& e) {
         close();
         m_lastError = e.description();
+        m_lastErrorNumber = e.number();
         return false;
     }
     return true;
@@ -177,8 +182,7 @@ std::shared_ptr<sqlite3> Database::reader()
     }
     m_reader.reset(h, sqlite3_close);
     sqlite3_busy_timeout(h, 1000);
-    if (onFixedLocalDisk(m_path))
-        sqlite3_exec(h, kMapTheFile, nullptr, nullptr, nullptr);
+    sqlite3_exec(h, kNoMap, nullptr, nullptr, nullptr);
     return m_reader;
 }
 
@@ -250,12 +254,37 @@ bool isDamageText(const QString& text)
 }
 } // namespace
 
+bool Database::locksRefused() const
+{
+    return m_inode != 0 && DriveFaultsOf(m_device, m_inode).refusedLocks > 0;
+}
+
+bool Database::readFailedSinceLastLook()
+{
+    const DriveFaultCount now = DriveFaultsOf(m_device, m_inode);
+    const bool readFailed = now.failedReads != m_faultsSeen.failedReads;
+    m_faultsSeen = now;
+    if (readFailed && !m_readFailed) {
+        m_readFailed = true;
+        if (m_onDamage)
+            m_onDamage(Fault::ReadFailed);
+    }
+    return readFailed;
+}
+
 AppError Database::failed(const QString& text)
 {
+    // SQLite calls a read the drive failed damage ("malformed"), and a lock the folder refused
+    // another's lock: what the system refused since the last failure tells them apart.
+    if (readFailedSinceLastLook())
+        return AppError(ErrorNumber::ReadFailed, DriveReadFailedText(m_path));
+    if (locksRefused() && (text.contains(QStringLiteral("locked"), Qt::CaseInsensitive) ||
+                                 text.contains(QStringLiteral("busy"), Qt::CaseInsensitive)))
+        return AppError(ErrorNumber::LockFailed, NoLocksText(m_path));
     if (isDamageText(text) && !m_damageMet) {
         m_damageMet = true;
         if (m_onDamage)
-            m_onDamage();
+            m_onDamage(Fault::Damage);
     }
     return AppError(ErrorNumber::Database, text);
 }
@@ -331,7 +360,8 @@ int Database::exec(const QString& sql, const QVariantList& params)
         afterWrite();
         const AppError refused = writeError(failed(e.description()));
         m_lastWriteError = refused.number();
-        m_lastWriteCause = WriteCauseOf(m_path, 0, e.description());
+        m_lastWriteCause = refused.number() == ErrorNumber::LockFailed ? WriteCause::NoLocks
+                                                                      : WriteCauseOf(m_path, 0, e.description());
         throw refused;
     }
     afterWrite();
@@ -437,7 +467,8 @@ int Database::Prepared::exec()
     if (rc != SQLITE_DONE) {
         const AppError refused = m_db.writeError(m_db.failed(text));
         m_db.m_lastWriteError = refused.number();
-        m_db.m_lastWriteCause = WriteCauseOf(m_db.m_path, 0, text);
+        m_db.m_lastWriteCause = refused.number() == ErrorNumber::LockFailed ? WriteCause::NoLocks
+                                                                           : WriteCauseOf(m_db.m_path, 0, text);
         throw refused;
     }
     return changed;

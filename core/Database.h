@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DriveFaults.h"
 #include "core/WriteFailure.h"
 
 #include <QList>
@@ -35,7 +36,9 @@ int BindSqliteValue(sqlite3_stmt* statement, int position, const QVariant& v);
 // Statements take every value as a bound parameter ("?" placeholders, in order). Binding rules:
 // a QString binds as text even when it is null, so "" is stored as "" and never as NULL; a bool
 // binds as the flag -1 or 0; an invalid QVariant (or a null date) binds as NULL.
-// A failing statement throws AppError (ErrorNumber::Database, the driver's description).
+// A failing statement throws AppError (ErrorNumber::Database, the driver's description), or
+// ErrorNumber::ReadFailed when the drive failed to read the file and ErrorNumber::LockFailed when the
+// folder does not allow it to be locked, each with the program's words.
 class Database {
 public:
     Database();
@@ -56,13 +59,16 @@ public:
     bool isOpen() const;
     QString path() const { return m_path; }
     QString lastError() const { return m_lastError; }
+    // The error number of the last failed open: ErrorNumber::Database (SQLite's text in lastError),
+    // or ReadFailed or LockFailed (the program's words in lastError).
+    int lastErrorNumber() const { return m_lastErrorNumber; }
     QSqlDatabase connection() const;
     // SQLite's own handle of the connection, for what only its C interface offers. Throws AppError
     // when the connection is not open.
     sqlite3* handle() const;
     // A second connection to the same file, read-only, for a long read made on another thread while
     // this one goes on with its events (core/NameRows.h): opened on first use and kept, so that its
-    // pages stay mapped, and let go with this connection. Null when it cannot be opened.
+    // pages stay in its cache, and let go with this connection. Null when it cannot be opened.
     std::shared_ptr<sqlite3> reader();
     // Expires when this object goes: a caller that lets events run while it waits (a read aside)
     // checks it before it touches the object again.
@@ -70,9 +76,9 @@ public:
     // False when the file opened is no longer at path(): another program moved, renamed or deleted
     // it while it was open. A write then fails with ErrorNumber::DataFileGone.
     bool stillAtPath() const;
-    // The error of a statement that failed with SQLite's text, noting first whether it met damage:
-    // every statement run on this connection outside the calls below (through handle() or
-    // connection()) sends its failure here.
+    // The error of a statement that failed with SQLite's text, noting first whether it met damage
+    // or a read the drive failed: every statement run on this connection outside the calls below
+    // (through handle() or connection()) sends its failure here.
     AppError failed(const QString& text);
     AppError failed(const QSqlError& error);
     // The error number of the write that failed in the last change (a statement outside a
@@ -83,9 +89,19 @@ public:
     WriteCause lastWriteCause() const { return m_lastWriteCause; }
     // True once a statement of this connection met damage in the file (SQLite found it malformed).
     bool damageMet() const { return m_damageMet; }
-    // Called once, the first time a statement meets damage (the connection that holds the open herd
-    // shows the "Damaged data file" box through it).
-    void onDamage(std::function<void()> told) { m_onDamage = std::move(told); }
+    // True once a read of the file failed on the drive (EIO): the file may well be whole.
+    bool readFailed() const { return m_readFailed; }
+    // Either of them: what the herd's own box has told, that nobody needs to tell again.
+    bool faultMet() const { return m_damageMet || m_readFailed; }
+    // True when a read of the file failed on the drive since this was last asked (or a statement last
+    // failed): the failure is noted (and told once) as a failed read, not as damage.
+    bool readFailedSinceLastLook();
+    // True when the folder refused a lock of the file (ENOLCK) since the program started.
+    bool locksRefused() const;
+    enum class Fault { Damage, ReadFailed };
+    // Called once for each kind, the first time a statement meets it (the connection that holds the
+    // open herd shows the "Damaged data file" box, or the drive's, through it).
+    void onDamage(std::function<void(Fault)> told) { m_onDamage = std::move(told); }
     // True when something other than this connection's statements changed the file since it opened
     // (another program wrote into it): its state is then in doubt.
     bool changedElsewhere();
@@ -168,6 +184,7 @@ private:
     QString m_connectionName;
     QString m_path;
     QString m_lastError;
+    int m_lastErrorNumber = 0;
     qint64 m_lastInsertId = 0;
     int m_savepoints = 0;
     qint64 m_unlistedChanges = 0;
@@ -178,9 +195,11 @@ private:
     quint64 m_device = 0;
     quint64 m_inode = 0;
     bool m_damageMet = false;
+    bool m_readFailed = false;
+    DriveFaultCount m_faultsSeen;
     int m_lastWriteError = 0;
     WriteCause m_lastWriteCause = WriteCause::Other;
-    std::function<void()> m_onDamage;
+    std::function<void(Fault)> m_onDamage;
     QByteArray m_knownPrint;
     bool m_changedElsewhere = false;
 };

@@ -47,6 +47,8 @@ constexpr int CannotOpen = 3006;
 constexpr int DataFileGone = 3007;
 // A write the disk or the folder refused (no room, no rights): the text names file, folder and cause.
 constexpr int CannotWrite = 3008;
+// A read the drive failed (EIO): the file may be whole, so it is never called damaged.
+constexpr int ReadFailed = 3009;
 } // namespace ErrorNumber
 
 // What a box may show of an error: a database failure in the program's words, SQLite's own staying

@@ -60,6 +60,12 @@ public:
                 writeRefused = true;
                 cause = db.lastWriteCause();
             }
+            // A drive that fails to read fails every step alike: the run stops and is undone, and
+            // nothing of it is called damage or a failed repair.
+            if (e.number() == ErrorNumber::ReadFailed || e.number() == ErrorNumber::LockFailed) {
+                writeRefused = true;
+                stoppedBy = e;
+            }
             return false;
         }
     }
@@ -68,6 +74,7 @@ public:
     bool failed = false;
     bool writeRefused = false;
     WriteCause cause = WriteCause::Other;
+    std::optional<AppError> stoppedBy; // a read the drive failed, or a lock the folder refused
 };
 
 // One table's steps, kept whole: a table whose steps did not all succeed is left as it was. The
@@ -397,6 +404,12 @@ void CheckDatabase(Database& db, bool force, bool showMsg)
     const bool kept = whole && run.step([&] { whole->commit(); });
     if (run.writeRefused) {
         whole.reset(); // undone whole: the file stays as it was
+        if (run.stoppedBy) {
+            if (!showMsg)
+                throw *run.stoppedBy;
+            ReportError(*run.stoppedBy, QString());
+            return;
+        }
         if (!showMsg)
             throw AppError(ErrorNumber::CannotWrite, UpgradeRefusedText(db.path(), run.cause));
         // The user's own repair of the open herd: the herd stays open as it was.

@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/Dates.h"
+#include "core/DriveFaults.h"
 #include "core/Errors.h"
 #include "core/OwnFile.h"
 #include "core/Prompt.h"
@@ -57,12 +58,26 @@ void DeleteErrorLog()
     QFile::remove(ErrorLogPath());
 }
 
+namespace {
+quint64 reportedErrors = 0;
+}
+
+quint64 ReportedErrorCount()
+{
+    return reportedErrors;
+}
+
 void ReportError(const AppError& error, const QString& context, const QString& title)
 {
-    if (error.number() == ErrorNumber::DataFileGone || error.number() == ErrorNumber::CannotWrite) {
+    ++reportedErrors;
+    if (error.number() == ErrorNumber::DataFileGone || error.number() == ErrorNumber::CannotWrite ||
+        error.number() == ErrorNumber::ReadFailed || error.number() == ErrorNumber::LockFailed) {
         // The program's own words, naming the file: no number to look up.
-        MsgBox(error.description(), Prompt::Buttons::Ok, Prompt::Icon::Exclamation,
-               error.number() == ErrorNumber::CannotWrite ? QStringLiteral("Not saved") : QStringLiteral("Data file moved"));
+        const QString shownTitle = error.number() == ErrorNumber::CannotWrite  ? QStringLiteral("Not saved")
+                                   : error.number() == ErrorNumber::ReadFailed ? DriveReadFailedTitle()
+                                   : error.number() == ErrorNumber::LockFailed ? QStringLiteral("Data file not opened")
+                                                                               : QStringLiteral("Data file moved");
+        MsgBox(error.description(), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, shownTitle);
         if (!context.isEmpty())
             WriteErrorLog(error.logText(context));
         return;

@@ -18,6 +18,9 @@ class AppError;
 // The common error report: a critical box titled title with the number, CR LF and the description,
 // then (when context is not empty) the error-log line context & number & " - " & description.
 void ReportError(const AppError& error, const QString& context, const QString& title = QStringLiteral("Brevalon"));
+// How many errors ReportError has told in this run: a caller that sees it grow while its work ran
+// knows the user has been told why, and says nothing more.
+quint64 ReportedErrorCount();
 
 QString SaveLogPath();
 QString ErrorLogPath();

@@ -9,6 +9,7 @@
 #include "core/Platform.h"
 #include "core/Schema.h"
 #include "core/TextUtils.h"
+#include "core/WriteFailure.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -55,9 +56,18 @@ void writeRecords(const QJsonArray& records)
         return;
     }
     SaveFile file(path);
-    if (!OwnFileReplaceable(path) || !file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(records).toJson()) < 0 || !file.commit())
-        throw AppError(ErrorNumber::PathFileAccess,
-                       QStringLiteral("The record of the picture renames cannot be written: ") + path);
+    const QByteArray text = QJsonDocument(records).toJson();
+    if (!OwnFileReplaceable(path) || !file.open(QIODevice::WriteOnly) || file.write(text) != text.size() ||
+        !file.commit()) {
+        const QFileInfo place(path);
+        throw AppError(ErrorNumber::CannotWrite,
+                       QStringLiteral("Brevalon could not write the record of the picture renames ") +
+                           QDir::toNativeSeparators(place.fileName()) + QStringLiteral(" in the folder ") +
+                           QDir::toNativeSeparators(place.absolutePath()) + QStringLiteral(":\r\n") +
+                           WriteFailureText(path, 0, file.errorString()) +
+                           QStringLiteral("\r\n\r\nNothing of this change was saved.") +
+                           WriteCauseAdvice(WriteCauseOf(path, ErrnoOfText(file.errorString())), QStringLiteral("save again")));
+    }
 }
 
 bool sameRecord(const QJsonValue& a, const QJsonObject& b)

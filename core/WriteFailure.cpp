@@ -22,6 +22,8 @@ WriteCause WriteCauseOfErrno(int err)
         return WriteCause::DriveFailed;
     case EFBIG:
         return WriteCause::TooLarge;
+    case ENOLCK:
+        return WriteCause::NoLocks;
     default:
         return WriteCause::Other;
     }
@@ -105,6 +107,9 @@ QString WriteCauseText(WriteCause cause)
         return QStringLiteral("the file would grow larger than this computer lets Brevalon make a file.");
     case WriteCause::HerdHeld:
         return QStringLiteral("another program is using this herd book; close it and try again.");
+    case WriteCause::NoLocks:
+        return QStringLiteral("this folder does not allow the herd book to be locked, so it cannot be kept safe "
+                              "there; copy it to a local folder.");
     case WriteCause::Other:
         break;
     }
@@ -113,14 +118,14 @@ QString WriteCauseText(WriteCause cause)
 
 QString WriteCauseAdvice(WriteCause cause, const QString& again)
 {
-    return cause == WriteCause::HerdHeld ? QString()
+    return cause == WriteCause::HerdHeld || cause == WriteCause::NoLocks ? QString()
                                          : QStringLiteral(" Make room or give the rights, then ") + again +
                                                QLatin1Char('.');
 }
 
 int ErrnoOfText(const QString& text)
 {
-    for (const int err : {ENOSPC, EDQUOT, EIO, EROFS, EACCES, EPERM, EFBIG}) {
+    for (const int err : {ENOSPC, EDQUOT, EIO, EROFS, EACCES, EPERM, EFBIG, ENOLCK}) {
         const QString words = QString::fromLocal8Bit(std::strerror(err));
         if (text == words || text.startsWith(words + QLatin1Char(':')) || text.endsWith(QLatin1Char('(') + words + QLatin1Char(')')))
             return err;

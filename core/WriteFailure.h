@@ -4,7 +4,7 @@
 #include <optional>
 
 // Why a write failed, in the program's words: every failed write says its cause once.
-enum class WriteCause { DiskFull, NoRights, DriveFailed, TooLarge, HerdHeld, Other };
+enum class WriteCause { DiskFull, NoRights, DriveFailed, TooLarge, HerdHeld, NoLocks, Other };
 
 // From the system's error number of a failed write (errno).
 WriteCause WriteCauseOfErrno(int err);

@@ -5,6 +5,7 @@
 #include "core/DataFile.h"
 #include "core/DataFileLock.h"
 #include "core/Database.h"
+#include "core/DriveFaults.h"
 #include "core/Errors.h"
 #include "core/Leftovers.h"
 #include "core/Logs.h"
@@ -120,7 +121,8 @@ std::unique_ptr<QTemporaryFile> byteCopyToTemporary(const QString& source, const
     for (;;) {
         const qint64 got = in.read(buffer.data(), buffer.size());
         if (got < 0) {
-            failure = CopyFailure{ErrorNumber::PathFileAccess, in.errorString() + QStringLiteral(": ") + source};
+            // A regular file that cannot be read: the drive failed (EIO), the file is as it was.
+            failure = CopyFailure{ErrorNumber::ReadFailed, DriveReadFailedText(source)};
             return nullptr;
         }
         if (got == 0)
@@ -196,7 +198,9 @@ std::unique_ptr<QTemporaryFile> snapshotToTemporary(const QString& source, const
     header.close();
     Database from;
     if (!(lock ? from.open(source) : from.openReadOnly(source))) {
-        failure = CopyFailure{ErrorNumber::Database, from.lastError() + QStringLiteral(": ") + source};
+        failure = from.lastErrorNumber() == ErrorNumber::ReadFailed
+                      ? CopyFailure{ErrorNumber::ReadFailed, from.lastError()}
+                      : CopyFailure{ErrorNumber::Database, from.lastError() + QStringLiteral(": ") + source};
         return nullptr;
     }
     try {
@@ -210,7 +214,9 @@ std::unique_ptr<QTemporaryFile> snapshotToTemporary(const QString& source, const
         reading.commit();
         return out;
     } catch (const AppError& e) {
-        failure = CopyFailure{e.number(), e.description() + QStringLiteral(": ") + source};
+        failure = CopyFailure{e.number(), e.number() == ErrorNumber::ReadFailed
+                                              ? e.description()
+                                              : e.description() + QStringLiteral(": ") + source};
         return nullptr;
     }
 }
@@ -271,6 +277,10 @@ QString copyFailureText(const CopyFailure& failure, const QString& source)
 
 void showCopyFailure(const CopyFailure& failure, const QString& source)
 {
+    if (failure.number == ErrorNumber::ReadFailed) {
+        MsgBox(failure.description, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, DriveReadFailedTitle());
+        return;
+    }
     MsgBox(QString::number(failure.number) + kCrLf + copyFailureText(failure, source), Prompt::Buttons::Ok,
            Prompt::Icon::Critical, QStringLiteral("Error #CF001"));
 }
@@ -316,9 +326,17 @@ void closeDataFile()
     CloseDatabase();
 }
 
-// Opens the data file closed for the copy again. When it does not open the user is told and the
-// start screen takes the main window's place.
-bool reopenDataFile()
+// The words of a herd that would not open again after its copy.
+QString notReopenedText(const QString& path, const QString& why)
+{
+    return QStringLiteral("Brevalon could not open ") + path + QStringLiteral(" again.") + kCrLf +
+           (why.isEmpty() ? QString() : why + kCrLf) + QStringLiteral("Please choose a data file on the start screen.");
+}
+
+// Opens the data file closed for the copy again. When it does not open the user is told (or, with
+// whyNot, is to be told by the caller: the reason goes there) and the start screen takes the main
+// window's place.
+bool reopenDataFile(QString* whyNot = nullptr)
 {
     const QString path = closedDataFile;
     closedDataFile.clear();
@@ -326,9 +344,14 @@ bool reopenDataFile()
     closedLock.reset();
     if (path.isEmpty() || app().dbMain)
         return true;
-    if (OpenDataFile(path, app().dbMain))
+    if (OpenDataFile(path, app().dbMain, whyNot))
         return true;
     WriteErrorLog(QStringLiteral("Reopen after copy: ") + path);
+    if (whyNot) {
+        appEvents().unloadMainWindow();
+        appEvents().showStartScreen();
+        return false;
+    }
     MsgBox(QStringLiteral("Brevalon could not open ") + path + QStringLiteral(" again.") + kCrLf +
                QStringLiteral("Please choose a data file on the start screen."),
            Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Error"));
@@ -481,9 +504,16 @@ void MakeBackupFolder()
 
 namespace {
 
-// Copies every data file into today's backup folder; report gets the names copied.
-bool backupEveryDataFile(QString& report)
+// Copies every data file into today's backup folder; report gets the names copied. What failed is
+// said in a box, or with failedText put there for the caller's one box.
+bool backupEveryDataFile(QString& report, QString* failedText = nullptr)
 {
+    const auto say = [failedText](const QString& text) {
+        if (failedText)
+            *failedText = text;
+        else
+            MsgBox(text, Prompt::Buttons::Ok, Prompt::Icon::Critical, QStringLiteral("Error"));
+    };
     const QDateTime now = app().clock().now();
     const QString day = BackupDayFolder(now.date());
     const QString problem = QStringLiteral("File copy unsuccsessful.") + kCrLf +
@@ -494,7 +524,7 @@ bool backupEveryDataFile(QString& report)
         // A disk that refuses the folder is said once, by its cause; anything else in the way is
         // said by each file that cannot be copied there.
         if (e.number() == ErrorNumber::CannotWrite) {
-            MsgBox(problem + e.description(), Prompt::Buttons::Ok, Prompt::Icon::Critical, QStringLiteral("Error"));
+            say(problem + e.description());
             return false;
         }
     }
@@ -512,8 +542,7 @@ bool backupEveryDataFile(QString& report)
             failed << name + QStringLiteral(" - ") + why;
     }
     if (!failed.isEmpty()) {
-        MsgBox(problem + QStringLiteral("These files were not backed up:") + kCrLf + failed.join(kCrLf),
-               Prompt::Buttons::Ok, Prompt::Icon::Critical, QStringLiteral("Error"));
+        say(problem + QStringLiteral("These files were not backed up:") + kCrLf + failed.join(kCrLf));
         return false;
     }
     return true;
@@ -547,9 +576,19 @@ bool BackupDatabase(bool showResult)
     closeDataFile();
     MakeBackupFolder();
     QString report;
-    const bool copied = backupEveryDataFile(report);
-    // The herd is open (and locked) again before the question waits for the user.
-    const bool reopened = reopenDataFile();
+    QString failedText;
+    const bool copied = backupEveryDataFile(report, &failedText);
+    // The herd is open (and locked) again before the question waits for the user. A copy that
+    // failed and the herd that would not open again are said in one box: a drive that failed to
+    // read says both with the same words, once.
+    const QString herd = closedDataFile;
+    QString whyNot;
+    const bool reopened = reopenDataFile(copied ? nullptr : &whyNot);
+    if (!copied) {
+        if (!reopened && (whyNot.isEmpty() || !failedText.contains(whyNot)))
+            failedText += kCrLf + kCrLf + notReopenedText(herd, whyNot);
+        MsgBox(failedText, Prompt::Buttons::Ok, Prompt::Icon::Critical, QStringLiteral("Error"));
+    }
     if (copied && showResult)
         offerBackupFolder(report);
     return copied && reopened;
@@ -635,12 +674,20 @@ QString RestoreTargetPath(const QString& chosen)
     return chosen + QStringLiteral(".cav");
 }
 
-bool RestoreBackupFile(const QString& backup, const QString& target)
+bool RestoreBackupFile(const QString& backup, const QString& chosen)
 {
     // The one check of the backup, in full, before anything is closed, copied or replaced.
     if (!PassHerdGate(backup, HerdCheck::Full, QStringLiteral("Replace file"), backup,
                       QStringLiteral("Nothing was replaced.")))
         return false;
+    // A herd that is a symbolic link (to another disk, say) is restored into the file the link names:
+    // the link stays, and nothing is left behind with the old herd in it.
+    QString target = chosen;
+    if (const QFileInfo link(chosen); link.isSymLink()) {
+        const QString named = link.exists() ? link.canonicalFilePath() : link.symLinkTarget();
+        if (!named.isEmpty())
+            target = named;
+    }
     const QString inUse = app().dbMain ? app().dataFileName : QString();
     // A restore over the open herd leaves it: its windows go first, and a user who cancels keeps it.
     if (!inUse.isEmpty() && samePath(inUse, target) && !LeaveHerd())
@@ -653,7 +700,9 @@ bool RestoreBackupFile(const QString& backup, const QString& target)
         try {
             targetLock = LockDataFile(target);
         } catch (const AppError& e) {
-            MsgBox(e.description(), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Data file in use"));
+            // A folder that takes no locks is no other program's doing.
+            MsgBox(e.description(), Prompt::Buttons::Ok, Prompt::Icon::Exclamation,
+                   e.number() == ErrorNumber::FileInUse ? QStringLiteral("Data file in use") : QStringLiteral("Replace file"));
             reopenDataFile();
             return false;
         }
@@ -667,7 +716,7 @@ bool RestoreBackupFile(const QString& backup, const QString& target)
     } else if (!SettleJournal(target)) {
         // A journal left there by an interrupted write belongs to the file there now: it would be
         // rolled back into the restored file.
-        MsgBox(QStringLiteral("The file ") + target +
+        MsgBox(QStringLiteral("The file ") + chosen +
                    QStringLiteral(" is still being repaired by the database and cannot be replaced now.") + kCrLf +
                    QStringLiteral("Nothing was replaced."),
                Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Replace file"));

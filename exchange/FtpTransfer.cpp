@@ -1,6 +1,10 @@
 #include "exchange/FtpTransfer.h"
 
+#include "core/WriteFailure.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -74,6 +78,7 @@ struct FtpSession::Handle {
     QFile* file = nullptr;
     QByteArray* buffer = nullptr;
     bool overflow = false;
+    QString writeFailure; // why file took no more, in the program's words
     qint64 received = 0; // bytes written to file
     qint64 limit = -1;   // the most file may take; -1: no limit
 
@@ -111,6 +116,15 @@ int progressCallback(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return stop && stop->load() ? 1 : 0;
 }
 
+// A download the local disk did not take (the temporary folder full or read-only), said through
+// the one set of causes of a failed write.
+QString localWriteFailure(const QFile& file)
+{
+    return QStringLiteral("The download could not be written to ") +
+           QDir::toNativeSeparators(QFileInfo(file.fileName()).absolutePath()) + QStringLiteral(": ") +
+           WriteFailureText(file.fileName(), 0, file.errorString());
+}
+
 size_t writeToFile(char* data, size_t size, size_t count, void* user)
 {
     auto* h = static_cast<FtpSession::Handle*>(user);
@@ -120,7 +134,10 @@ size_t writeToFile(char* data, size_t size, size_t count, void* user)
         return 0;
     }
     h->received += n;
-    return h->file->write(data, n) == n ? size * count : 0;
+    if (h->file->write(data, n) == n)
+        return size * count;
+    h->writeFailure = localWriteFailure(*h->file);
+    return 0;
 }
 
 size_t writeToBuffer(char* data, size_t size, size_t count, void* user)
@@ -292,6 +309,10 @@ FtpOutcome FtpSession::finish(Handle& h, int code)
         QString text = QString::fromUtf8(curl_easy_strerror(CURLcode(code)));
         if (code == CURLE_ABORTED_BY_CALLBACK)
             text = QStringLiteral("The transfer was stopped.");
+        else if (code == CURLE_WRITE_ERROR && !h.writeFailure.isEmpty()) {
+            text = h.writeFailure;
+            detail.clear(); // curl's own words for it say no more
+        }
         else if (outcome.failure == FtpOutcome::Failure::TooLarge)
             text = QStringLiteral("The file on the server is larger than %1 MB, more than Brevalon takes; the download "
                                   "was stopped.")
@@ -388,7 +409,7 @@ FtpOutcome FtpSession::download(const QStringList& folders, const QString& name,
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         outcome.code = CURLE_WRITE_ERROR;
         outcome.failure = FtpOutcome::Failure::Local;
-        outcome.error = file.errorString() + QStringLiteral(": ") + localFile;
+        outcome.error = localWriteFailure(file);
         return outcome;
     }
     std::unique_ptr<Handle> h = open(urlFor(folders, name), outcome);
@@ -405,7 +426,7 @@ FtpOutcome FtpSession::download(const QStringList& folders, const QString& name,
         outcome.ok = false;
         outcome.code = CURLE_WRITE_ERROR;
         outcome.failure = FtpOutcome::Failure::Local;
-        outcome.error = file.errorString() + QStringLiteral(": ") + localFile;
+        outcome.error = localWriteFailure(file);
     }
     if (outcome.ok) {
         curl_off_t announced = -1;

@@ -219,7 +219,7 @@ public:
         return out;
     }
 
-    bool damageMet() const { return m_db.damageMet(); }
+    bool faultMet() const { return m_db.faultMet(); }
 
     // A row that failed to come is no row: throws when the last step of q failed.
     void check(const QSqlQuery& q)
@@ -303,9 +303,9 @@ public:
             }
             m_target.run(QStringLiteral("RELEASE import_animal"), {});
         } catch (const AppError& e) {
-            // Damage is no failure of one animal: the rest would fail alike, or copy from a herd
-            // half read. The whole import ends and rolls back.
-            if (m_source.damageMet() || m_target.damageMet())
+            // Damage or a drive that fails to read is no failure of one animal: the rest would fail
+            // alike, or copy from a herd half read. The whole import ends and rolls back.
+            if (m_source.faultMet() || m_target.faultMet())
                 throw;
             WriteErrorLog(QStringLiteral("Import Error: ") + name + QStringLiteral(" - ") + e.description());
             return false;

@@ -10,9 +10,11 @@
 #include "core/Prompt.h"
 #include "core/TextFile.h"
 #include "core/Utilities.h"
+#include "core/WriteFailure.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSettings>
 #include <QSysInfo>
@@ -115,6 +117,19 @@ QString HomePageFolder()
     return app().appDataFolder;
 }
 
+namespace {
+// A page (or its picture) the disk did not take, said by its cause.
+AppError pageNotWritten(const QString& path, const QString& systemText)
+{
+    const QFileInfo file(path);
+    return AppError(ErrorNumber::CannotWrite, QStringLiteral("Brevalon could not write the page ") +
+                                                  QDir::toNativeSeparators(file.fileName()) +
+                                                  QStringLiteral(" in the folder ") +
+                                                  QDir::toNativeSeparators(file.absolutePath()) +
+                                                  QStringLiteral(":\r\n") + WriteFailureText(path, 0, systemText));
+}
+} // namespace
+
 void WriteHomePageIcons()
 {
     initHomePageResources();
@@ -130,7 +145,7 @@ void WriteHomePageIcons()
             continue; // the page shows without an icon it cannot place
         SaveFile out(path);
         if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-            throw AppError(ErrorNumber::PathFileAccess, QStringLiteral("Path/File access error: ") + path);
+            throw pageNotWritten(path, out.errorString());
     }
 }
 
@@ -139,8 +154,10 @@ void WriteHomePage(const QString& path, const QString& page)
     EnsureFolder(HomePageFolder());
     if (!OwnFileReplaceable(path))
         return; // said once; the page is not shown
-    if (!WriteTextLines(path, {page}))
-        throw AppError(ErrorNumber::PathFileAccess, QStringLiteral("Path/File access error: ") + path);
+    SaveFile out(path);
+    const QByteArray bytes = page.toUtf8() + "\r\n";
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        throw pageNotWritten(path, out.errorString());
 }
 
 RecordCounts CountRecordsByStatus()

@@ -11,6 +11,7 @@
 #include "core/SecretStore.h"
 #include "core/Startup.h"
 #include "core/Utilities.h"
+#include "core/WriteFailure.h"
 #include "core/ui/CutTexts.h"
 #include "core/ui/PlatformUi.h"
 #include "exchange/Backup.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -309,12 +311,17 @@ void frmFtp::UploadFile(const QString& path, std::function<void(bool)> done)
     // The copy is made with the data file closed and the file opened again at once; the
     // transfer then sends the private copy.
     CloseDatabase();
-    const bool copied = !temp.isEmpty() && CopyFileConfirm(path, temp, false);
+    // The copy goes into the private temporary folder: one that cannot be made, or that does not
+    // take the copy, is said with its cause.
+    QString why = temp.isEmpty() ? app().privateTempFolderFailure() : CopyFileSaying(path, temp);
+    if (!temp.isEmpty() && why.startsWith(QStringLiteral("The copy could not be written")))
+        why.prepend(QStringLiteral("The temporary folder ") + QDir::toNativeSeparators(QDir::tempPath()) +
+                    QStringLiteral(" did not take the copy. "));
     reopenDataFile(inUse);
-    if (!copied) {
+    if (!why.isEmpty()) {
         DeleteTempDatabase();
-        MsgBox(QStringLiteral("The data file could not be copied for the upload: ") + path, Prompt::Buttons::Ok,
-               Prompt::Icon::Exclamation, kProgramTitle);
+        MsgBox(QStringLiteral("The data file could not be copied for the upload: ") + path + QStringLiteral("\r\n") + why,
+               Prompt::Buttons::Ok, Prompt::Icon::Exclamation, kProgramTitle);
         UnloadForm(this);
         report(false);
         return;
@@ -415,9 +422,16 @@ void frmFtp::DownloadArchiveFile(const QString& name)
         return;
     }
     showWorking(QStringLiteral("Downloading ..."));
-    auto fetched = std::make_shared<QTemporaryFile>(app().privateTempFolder() + QStringLiteral("fetch-XXXXXX.cav"));
+    const QString temporary = app().privateTempFolder();
+    if (temporary.isEmpty()) {
+        refuse(app().privateTempFolderFailure());
+        return;
+    }
+    auto fetched = std::make_shared<QTemporaryFile>(temporary + QStringLiteral("fetch-XXXXXX.cav"));
     if (!fetched->open()) {
-        refuse(fetched->errorString());
+        refuse(QStringLiteral("The download cannot be kept in the temporary folder ") +
+               QDir::toNativeSeparators(QDir::tempPath()) + QStringLiteral(": ") +
+               WriteFailureText(temporary, 0, fetched->errorString()));
         return;
     }
     fetched->close();
@@ -536,7 +550,11 @@ void frmFtp::downloadUpdate(const QString& version, std::function<void(bool)> do
             done(false);
         return;
     }
-    auto privateDir = std::make_shared<QTemporaryDir>(app().privateTempFolder() + QStringLiteral("update-XXXXXX"));
+    // Without the private folder the template would be a name in the current folder.
+    const QString temporary = app().privateTempFolder();
+    if (temporary.isEmpty())
+        return failed();
+    auto privateDir = std::make_shared<QTemporaryDir>(temporary + QStringLiteral("update-XXXXXX"));
     if (!privateDir->isValid())
         return failed();
     const QString file = privateDir->filePath(name);

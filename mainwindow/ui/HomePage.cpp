@@ -3,6 +3,7 @@
 #include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/Clock.h"
+#include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Logs.h"
 #include "core/Platform.h"
@@ -150,9 +151,14 @@ void HomePage::ShowDatabaseInfo()
         FillProgramInfo();
     } catch (const AppError& e) {
         WriteErrorLog(e.logText(QStringLiteral("Showing the program information: ")));
-        MsgBox(QStringLiteral("The program information could not be shown.\r\n") + QString::number(e.number()) +
-                   QStringLiteral(" - ") + e.description(),
-               Prompt::Buttons::Ok, Prompt::Icon::Critical);
+        // A disk that refused the page, or a drive that failed to read the herd, is said by its
+        // cause alone, without a number.
+        const bool inWords = e.number() == ErrorNumber::CannotWrite || e.number() == ErrorNumber::ReadFailed;
+        if (e.number() == ErrorNumber::ReadFailed && app().dbMain && app().dbMain->readFailed())
+            return; // the herd's own box has said it
+        MsgBox(QStringLiteral("The program information could not be shown.\r\n") +
+                   (inWords ? e.description() : QString::number(e.number()) + QStringLiteral(" - ") + e.description()),
+               Prompt::Buttons::Ok, inWords ? Prompt::Icon::Exclamation : Prompt::Icon::Critical);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "core/Animal.h"
 #include "core/AppEvents.h"
 #include "core/AppState.h"
+#include "core/Database.h"
 #include "core/Errors.h"
 #include "core/HeldAnimal.h"
 #include "core/Lists.h"
@@ -253,10 +254,13 @@ void frmTree::ShowPage(TreePage* page, const QString& title)
     hidePagesBut(centralWidget(), page);
     m_pageBehind = false;
     QString failure;
+    bool told = false;
     try {
         page->loadPage();
     } catch (const AppError& e) {
         failure = QString::number(e.number()) + QStringLiteral(" - ") + e.description();
+        // A drive that fails to read is told by the herd's own box, once.
+        told = e.number() == ErrorNumber::ReadFailed && app().dbMain && app().dbMain->readFailed();
     } catch (const std::exception& e) {
         failure = QStringLiteral("0 - ") + QString::fromLocal8Bit(e.what());
     } catch (...) {
@@ -268,8 +272,9 @@ void frmTree::ShowPage(TreePage* page, const QString& title)
     if (!failure.isEmpty()) {
         // The page stays as far as it was filled; every other page and command goes on working.
         WriteErrorLog(QStringLiteral("Showing the ") + title + QStringLiteral(" page: ") + failure);
-        MsgBox(QStringLiteral("The ") + title + QStringLiteral(" page could not be shown.\r\n") + failure,
-               Prompt::Buttons::Ok, Prompt::Icon::Critical);
+        if (!told)
+            MsgBox(QStringLiteral("The ") + title + QStringLiteral(" page could not be shown.\r\n") + failure,
+                   Prompt::Buttons::Ok, Prompt::Icon::Critical);
     }
 }
 

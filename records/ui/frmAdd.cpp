@@ -787,16 +787,18 @@ frmAdd::SaveResult frmAdd::SaveRecord(bool promptForSimilar)
     // The current animal is not replaced here: the main window reads it again when it follows the
     // change, so that its pages never show one animal's record under another's.
     const bool wasCurrent = app().currentAnimal && saveAsEdit && app().currentAnimal->ID == record.ID;
+    const quint64 toldBefore = ReportedErrorCount();
     const bool saved = trackEdit({EncodeQuote(oldName), record.dbName}, carry == NameCarry::Rename,
                                  [&] { return SaveEditedAnimal(record, saveAsEdit, oldName, carry); });
     if (!saved) {
         txtDOB->setText(typedDates[0]);
         txtDateSold->setText(typedDates[1]);
         txtDateDeceased->setText(typedDates[2]);
-        // A data file moved away while open, or a write the disk refused, has been named already;
-        // what was typed is not at fault.
-        if (!app().dbMain ||
-            (app().dbMain->stillAtPath() && app().dbMain->lastWriteError() != ErrorNumber::CannotWrite))
+        // A data file moved away while open, a write the disk refused, or any failure already told
+        // with its cause: what was typed is not at fault.
+        if (ReportedErrorCount() == toldBefore &&
+            (!app().dbMain ||
+             (app().dbMain->stillAtPath() && app().dbMain->lastWriteError() != ErrorNumber::CannotWrite)))
             MsgBox(QStringLiteral("An error has occured with the information you have supplied."), Prompt::Buttons::Ok,
                    Prompt::Icon::Exclamation, QStringLiteral("Error creating record."));
         recordSaved = false;

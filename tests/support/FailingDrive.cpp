@@ -27,6 +27,10 @@ FailingDrive::FailingDrive(const QString& folder, qint64 after, int error, int c
         which << QStringLiteral("flush");
     if (calls & Closes)
         which << QStringLiteral("close");
+    if (calls & Reads)
+        which << QStringLiteral("read");
+    if (calls & Locks)
+        which << QStringLiteral("lock");
     qputenv("BREVALON_FAIL_AFTER", QByteArray::number(after));
     qputenv("BREVALON_FAIL_ERRNO", error == ENOSPC ? "ENOSPC" : "EIO");
     qputenv("BREVALON_FAIL_CALLS", which.join(QLatin1Char(',')).toUtf8());

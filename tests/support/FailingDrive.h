@@ -14,7 +14,9 @@
 // so a save that is to see it checks the count of every write.
 class FailingDrive {
 public:
-    enum Call { Writes = 1, Flushes = 2, Closes = 4, AllCalls = Writes | Flushes | Closes };
+    // Reads: the first `after` bytes read from files under the folder succeed, then every read
+    // fails with EIO (error is not used). Locks: every lock of a file there is refused with ENOLCK.
+    enum Call { Writes = 1, Flushes = 2, Closes = 4, AllCalls = Writes | Flushes | Closes, Reads = 8, Locks = 16 };
 
     explicit FailingDrive(const QString& folder, qint64 after = 0, int error = EIO, int calls = AllCalls);
     ~FailingDrive();

@@ -10,6 +10,7 @@
 #include "exchange/ui/frmFtp.h"
 #include "mainwindow/ui/frmOpenFile.h"
 #include "mainwindow/ui/frmTree.h"
+#include "support/BadDisks.h"
 #include "support/DataFiles.h"
 #include "support/FtpServer.h"
 #include "support/ModalDriver.h"
@@ -23,7 +24,10 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
+#include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -182,7 +186,73 @@ private Q_SLOTS:
     void captionAnimation();
     void archiveListTitleReadsWhole_data();
     void archiveListTitleReadsWhole();
+    void temporaryFolderFullOrReadOnly_data();
+    void temporaryFolderFullOrReadOnly();
 };
+
+void tst_frmFtp::temporaryFolderFullOrReadOnly_data()
+{
+    QTest::addColumn<bool>("upload"); // else the fetch of an archive copy
+    QTest::addColumn<bool>("full");   // else read-only
+    QTest::addColumn<QString>("cause");
+    const QString noRoom = QStringLiteral("the disk is full, there is no room for it.");
+    const QString noRights =
+        QStringLiteral("Brevalon has no rights to write there (the file or the folder is read-only).");
+    QTest::newRow("upload, full") << true << true << noRoom;
+    QTest::newRow("upload, read-only") << true << false << noRights;
+    QTest::newRow("fetch, full") << false << true << noRoom;
+    QTest::newRow("fetch, read-only") << false << false << noRights;
+}
+
+// TMPDIR on a small full tmpfs, or on a read-only one: the upload's copy and the fetched copy say
+// the cause in the program's words, naming the folder, and the herd stays open.
+void tst_frmFtp::temporaryFolderFullOrReadOnly()
+{
+    QFETCH(bool, upload);
+    QFETCH(bool, full);
+    QFETCH(QString, cause);
+    Archive a;
+    app().dbMain->close();
+    const QByteArray herd = bytesOf(a.path);
+    QVERIFY(OpenDataFile(a.path, app().dbMain));
+    a.putRemote(QStringLiteral("13_04_10_My_Herd.cav"), herd);
+    const QString temporary = a.env.home() + QStringLiteral("/tmp");
+    std::optional<SmallDisk> disk;
+    std::optional<ReadOnlyFolder> readOnly;
+    if (full) {
+        disk.emplace(temporary, 64 << 10);
+        MOUNT_FULL_DISK_OR_SKIP(*disk);
+        disk->fillLeaving(0);
+    } else {
+        readOnly.emplace(temporary);
+        if (!readOnly->usable() || ::geteuid() != 0)
+            QSKIP("no read-only tmpfs can be mounted here");
+        readOnly->seal();
+    }
+    const QByteArray before = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary));
+    const auto restore = qScopeGuard([&before] { qputenv("TMPDIR", before); });
+    a.mainWindow();
+
+    frmFtp* ftp = frmFtp::instance();
+    if (upload) {
+        ftp->UploadFile(a.path, {});
+    } else {
+        ftp->GetArchiveFileList();
+        QVERIFY(transferEnded());
+        clickEntry(ftp->lstRestore, QStringLiteral("13_04_10_My_Herd.cav"));
+        a.env.prompt().shown.clear();
+        QTest::mouseClick(ftp->cmdRestore, Qt::LeftButton);
+    }
+    QVERIFY(transferEnded());
+    settle();
+    const QStringList said = a.env.prompt().messages();
+    QVERIFY2(said.size() == 1 && said.first().contains(cause) && said.first().contains(temporary),
+             qPrintable(said.join(QStringLiteral("\n----\n"))));
+    QVERIFY(!said.first().contains(QStringLiteral("Failed writing")));
+    QVERIFY(!QFile::exists(app().dataFolder + QStringLiteral("13_04_10_My_Herd.cav")));
+    QVERIFY(a.dataFileOpen());
+}
 
 void tst_frmFtp::commandsAreOn()
 {

@@ -5,16 +5,23 @@
 //   BREVALON_FAIL_AFTER  bytes written under it that still succeed (default 0); the write that
 //                        crosses it is cut short there, as on a disk that has just filled up
 //   BREVALON_FAIL_ERRNO  EIO (default) or ENOSPC
-//   BREVALON_FAIL_CALLS  what fails, among write,flush,close (default all three): write is
-//                        write/writev/pwrite/pwrite64, flush is fsync/fdatasync; close closes the
-//                        file and then says it failed, as Linux does
+//   BREVALON_FAIL_CALLS  what fails, among write,flush,close,read,lock (default the first three):
+//                        write is write/writev/pwrite/pwrite64, flush is fsync/fdatasync; close
+//                        closes the file and then says it failed, as Linux does; read is
+//                        read/readv/pread/pread64, failing with EIO once BREVALON_FAIL_AFTER bytes
+//                        were read (the read that would cross it fails whole, as a bad sector
+//                        does); lock is fcntl's locks and flock, refused with ENOLCK as a share
+//                        without locks refuses them
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdarg>
 #include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/uio.h>
@@ -23,6 +30,7 @@
 namespace {
 
 std::atomic<long long> written{0};
+std::atomic<long long> readSoFar{0};
 
 template <typename F>
 F real(const char* name)
@@ -33,7 +41,9 @@ F real(const char* name)
 bool failsOn(const char* call)
 {
     const char* calls = std::getenv("BREVALON_FAIL_CALLS");
-    return !calls || !*calls || std::strstr(calls, call);
+    if (!calls || !*calls)
+        return std::strcmp(call, "read") != 0 && std::strcmp(call, "lock") != 0;
+    return std::strstr(calls, call) != nullptr;
 }
 
 int failure()
@@ -85,6 +95,51 @@ ssize_t guarded(int fd, size_t n, Write write)
     return done;
 }
 
+// Reads what is asked when fd is not under the failing folder or the limit is not reached yet;
+// fails with EIO from the read that would pass it on.
+template <typename Read>
+ssize_t readGuarded(int fd, size_t n, Read read)
+{
+    if (!failsOn("read") || !failing(fd))
+        return read();
+    if (readSoFar.load() + (long long)n > allowed()) {
+        errno = EIO;
+        return -1;
+    }
+    const ssize_t done = read();
+    if (done > 0)
+        readSoFar += done;
+    return done;
+}
+
+bool isLockCommand(int command)
+{
+    switch (command) {
+    case F_SETLK:
+    case F_SETLKW:
+    case F_GETLK:
+#ifdef F_OFD_SETLK
+    case F_OFD_SETLK:
+    case F_OFD_SETLKW:
+    case F_OFD_GETLK:
+#endif
+        return true;
+    default:
+        return false;
+    }
+}
+
+template <typename Fcntl>
+int fcntlGuarded(const char* name, int fd, int command, va_list rest)
+{
+    void* argument = va_arg(rest, void*);
+    if (isLockCommand(command) && failsOn("lock") && failing(fd)) {
+        errno = ENOLCK;
+        return -1;
+    }
+    return real<Fcntl>(name)(fd, command, argument);
+}
+
 } // namespace
 
 extern "C" {
@@ -93,6 +148,58 @@ extern "C" {
 __attribute__((visibility("default"))) void brevalon_failing_drive_reset()
 {
     written = 0;
+    readSoFar = 0;
+}
+
+ssize_t read(int fd, void* buf, size_t n)
+{
+    return readGuarded(fd, n, [&] { return real<ssize_t (*)(int, void*, size_t)>("read")(fd, buf, n); });
+}
+
+ssize_t pread(int fd, void* buf, size_t n, off_t at)
+{
+    return readGuarded(fd, n, [&] { return real<ssize_t (*)(int, void*, size_t, off_t)>("pread")(fd, buf, n, at); });
+}
+
+ssize_t pread64(int fd, void* buf, size_t n, off64_t at)
+{
+    return readGuarded(fd, n,
+                       [&] { return real<ssize_t (*)(int, void*, size_t, off64_t)>("pread64")(fd, buf, n, at); });
+}
+
+ssize_t readv(int fd, const struct iovec* v, int count)
+{
+    size_t total = 0;
+    for (int i = 0; i < count; ++i)
+        total += v[i].iov_len;
+    return readGuarded(fd, total, [&] { return real<ssize_t (*)(int, const struct iovec*, int)>("readv")(fd, v, count); });
+}
+
+int fcntl(int fd, int command, ...)
+{
+    va_list rest;
+    va_start(rest, command);
+    const int result = fcntlGuarded<int (*)(int, int, ...)>("fcntl", fd, command, rest);
+    va_end(rest);
+    return result;
+}
+
+int fcntl64(int fd, int command, ...)
+{
+    va_list rest;
+    va_start(rest, command);
+    const int result = fcntlGuarded<int (*)(int, int, ...)>("fcntl64", fd, command, rest);
+    va_end(rest);
+    return result;
+}
+
+int flock(int fd, int operation)
+{
+    if (failsOn("lock") && failing(fd)) {
+        errno = ENOLCK;
+        return -1;
+    }
+    return real<int (*)(int, int)>("flock")(fd, operation);
 }
 
 ssize_t write(int fd, const void* buf, size_t n)
