@@ -230,7 +230,7 @@ QString numberedName(const QString& name, int first, QSet<QString>& taken)
 }
 } // namespace
 
-FixOutcome MarkDuplicates(bool deleteThem)
+FixOutcome MarkDuplicates(bool deleteThem, const std::function<bool(qint64, qint64)>& progress)
 {
     try {
         Database& db = openFile();
@@ -246,7 +246,14 @@ FixOutcome MarkDuplicates(bool deleteThem)
         int counter = 0;
         // The first row is compared with nothing: an empty name alone is no duplicate.
         std::optional<QString> previous;
+        qint64 seen = 0;
         for (const QSqlRecord& row : rows) {
+            if (progress && !progress(seen++, rows.size())) {
+                FixOutcome stopped;
+                stopped.kind = FixOutcome::Kind::Stopped;
+                stopped.text = QStringLiteral("Stopped - nothing was changed");
+                return stopped; // the transaction goes back
+            }
             const qint64 id = row.value(0).toLongLong();
             const QVariant name = row.value(1);
             if (!name.isNull() && previous && CompareNames(name.toString(), *previous) == 0) {
