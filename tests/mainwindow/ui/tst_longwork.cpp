@@ -1,6 +1,7 @@
 // Long work on a herd: while the window cannot answer, the busy cursor or a progress window shows,
 // and a click given meanwhile does nothing after the work.
 #include "app/UiHooks.h"
+#include "breeding/ui/DescendantsPage.h"
 #include "breeding/ui/frmCalculator.h"
 #include "core/Animal.h"
 #include "core/AppState.h"
@@ -8,6 +9,7 @@
 #include "core/Platform.h"
 #include "core/Schema.h"
 #include "core/User.h"
+#include "core/ui/DropDownComboBox.h"
 #include "core/ui/LongWork.h"
 #include "exchange/ui/frmSQL.h"
 #include "mainwindow/TabPages.h"
@@ -18,6 +20,8 @@
 #include "support/ScriptedFileChooser.h"
 #include "support/TestEnv.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDir>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -35,6 +39,7 @@
 #include <functional>
 #include <pthread.h>
 #include <random>
+#include <sqlite3.h>
 #include <thread>
 #include <time.h>
 #include <unistd.h>
@@ -45,6 +50,13 @@ qint64 nowMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+// Statements run as on a herd many times the size: a moment's wait every few thousand steps.
+int slowStatement(void*)
+{
+    std::this_thread::sleep_for(std::chrono::microseconds(300));
+    return 0;
 }
 
 void sleepInSignal(int)
@@ -72,6 +84,7 @@ public:
         m_heart.setInterval(2);
         QObject::connect(&m_heart, &QTimer::timeout, [this] { m_beat = nowMs(); });
         m_heart.start();
+        sqlite3_progress_handler(app().dbMain->handle(), 500, slowStatement, nullptr);
         m_thread = std::thread([this] { watch(); });
     }
     ~PauseWatch()
@@ -86,6 +99,8 @@ public:
         m_running = false;
         m_thread.join();
         m_heart.stop();
+        if (app().dbMain)
+            sqlite3_progress_handler(app().dbMain->handle(), 0, nullptr, nullptr);
     }
 
     std::atomic<bool> uncovered{false}; // a pause of over a second without the busy state
@@ -97,7 +112,7 @@ private:
     void watch()
     {
         while (m_running) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
             const qint64 gap = nowMs() - m_beat;
             const bool busy = BusyWork::active();
             if (busy)
@@ -120,7 +135,7 @@ private:
         }
     }
 
-    static constexpr qint64 kMoment = 60;
+    static constexpr qint64 kMoment = 250;
     QWidget* m_target;
     QPoint m_at;
     pthread_t m_gui;
@@ -297,7 +312,15 @@ void tst_LongWork::busyAndNoReplay_data()
             frmSQL* w = herd.openFixData();
             if (!w)
                 return nullptr;
-            w->cboFunctions->setCurrentIndex(4); // Sold
+            // The list fills as it drops down; "Sold" is picked with the keys.
+            QComboBox* box = w->cboFunctions;
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 6, box->height() / 2));
+            if (!QTest::qWaitFor([box] { return box->view()->isVisible(); }))
+                return nullptr;
+            box->view()->setCurrentIndex(box->model()->index(box->findText(QStringLiteral("Sold")), 0));
+            QTest::keyClick(box->view(), Qt::Key_Return);
+            if (box->currentText() != QLatin1String("Sold"))
+                return nullptr;
             return w->cmdOtherFunctions;
         },
         [](Herd& herd) {
@@ -349,8 +372,8 @@ void tst_LongWork::busyAndNoReplay_data()
 
     QTest::newRow("Update All") << Work{
         [](Herd& herd) -> QWidget* {
-            ShowInbreedingCalculator();
-            frmCalculator* w = frmCalculator::loaded();
+            frmCalculator* w = frmCalculator::instance();
+            w->show();
             if (!w)
                 return nullptr;
             QTest::qWaitForWindowExposed(w);

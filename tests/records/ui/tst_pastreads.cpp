@@ -37,9 +37,12 @@ public:
     {
         static const QRegularExpression fromTree(QStringLiteral("\\bFROM\\s+tree\\b(?![^()]*\\bWHERE\\b)"),
                                                  QRegularExpression::CaseInsensitiveOption);
+        // The highest id is read from the end of the table, not over it.
+        static const QRegularExpression highestId(QStringLiteral("^SELECT\\s+max\\(id\\)\\s+FROM\\s+tree\\s*$"),
+                                                  QRegularExpression::CaseInsensitiveOption);
         QStringList out;
         for (const QString& s : m_statements) {
-            if (s.contains(fromTree))
+            if (s.contains(fromTree) && !s.contains(highestId))
                 out << s;
         }
         return out;
