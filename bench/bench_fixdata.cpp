@@ -129,5 +129,6 @@ int main(int argc, char** argv)
                                       numberCpu[numberCpu.size() / 2]},
            numberFloor);
     std::printf("%d animals, %d copies numbered a run\n", animals, found);
+    app().dbMain.reset();
     return 0;
 }
