@@ -407,15 +407,15 @@ void frmSQL::cmdNumberDuplicates_Click()
                    CountText(total);
         });
         outcome = MarkDuplicates(deleteThem, [&progress](qint64 done, qint64 total) { return progress.step(done, total); });
-    }
-    if (outcome.kind == FixOutcome::Kind::Stopped) {
         showResult(outcome.text);
-        return;
+        // The lists follow the change before anything else runs.
+        if (outcome.kind != FixOutcome::Kind::Stopped)
+            refreshSearchList();
     }
+    if (outcome.kind == FixOutcome::Kind::Stopped)
+        return;
     if (outcome.done() && !deleteThem && outcome.rows > 0)
         MsgBox(outcome.text);
-    showResult(outcome.text);
-    refreshSearchList();
     const QString title = QStringLiteral("Find duplicates");
     if (!outcome.done())
         reportNotDone(outcome, title);
