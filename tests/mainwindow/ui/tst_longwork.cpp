@@ -84,7 +84,7 @@ public:
         m_heart.setInterval(2);
         QObject::connect(&m_heart, &QTimer::timeout, [this] { m_beat = nowMs(); });
         m_heart.start();
-        sqlite3_progress_handler(app().dbMain->handle(), 500, slowStatement, nullptr);
+        sqlite3_progress_handler(app().dbMain->handle(), 250, slowStatement, nullptr);
         m_thread = std::thread([this] { watch(); });
     }
     ~PauseWatch()
@@ -135,7 +135,7 @@ private:
         }
     }
 
-    static constexpr qint64 kMoment = 250;
+    static constexpr qint64 kMoment = 500;
     QWidget* m_target;
     QPoint m_at;
     pthread_t m_gui;
