@@ -10,6 +10,8 @@
 #include "core/Schema.h"
 #include "core/TextUtils.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSqlQuery>
 
 HeldAnimal HoldAnimal(const QString& storedName)
@@ -34,11 +36,16 @@ HeldAnimal HoldAnimalById(qint64 id)
     return {id, name.toString()};
 }
 
-QHash<QString, qint64> AnimalIdsByName()
+QHash<QString, qint64> AnimalIdsOfNames(const QStringList& storedNames)
 {
     QHash<QString, qint64> ids;
-    CurrentDatabase().forEachRow(QStringLiteral("SELECT id, name FROM tree ORDER BY id DESC"), {},
-                              [&](const QSqlQuery& r) { ids.insert(r.value(1).toString(), r.value(0).toLongLong()); });
+    if (storedNames.isEmpty())
+        return ids;
+    const QString names = QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(storedNames)).toJson(QJsonDocument::Compact));
+    // Highest id first, so that the lowest of a name is the one kept.
+    CurrentDatabase().forEachRow(
+        QStringLiteral("SELECT id, name FROM tree WHERE name IN (SELECT value FROM json_each(?)) ORDER BY id DESC"),
+        {names}, [&](const QSqlQuery& r) { ids.insert(r.value(1).toString(), r.value(0).toLongLong()); });
     return ids;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // An animal that an open editor works for, kept by its tree id: a rename made elsewhere while the
@@ -16,9 +17,10 @@ struct HeldAnimal {
 HeldAnimal HoldAnimal(const QString& storedName);
 // The animal with that id as it is now; id 0 for an id of 0 or below. Throws AppError.
 HeldAnimal HoldAnimalById(qint64 id);
-// Every stored name of tree with its animal's id (of several rows with one name, the lowest id).
-// Throws AppError.
-QHash<QString, qint64> AnimalIdsByName();
+// The stored names given with their animals' ids (of several rows with one name, the lowest id),
+// read through the name index: as long as the list asked for, whatever the herd's past holds.
+// Names without a row are left out. Throws AppError.
+QHash<QString, qint64> AnimalIdsOfNames(const QStringList& storedNames);
 
 // The held animal's stored name now: its present name after a rename; the name it was held under
 // when it was held without an id; nothing when its row has been deleted. Throws AppError.

@@ -5,6 +5,9 @@
 #include "core/Errors.h"
 #include "core/Numbers.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -386,4 +389,11 @@ QString WindowsVersionName(int platform, int major, int minor)
     default:
         return {};
     }
+}
+
+void ReturnFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }

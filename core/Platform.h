@@ -57,6 +57,10 @@ std::shared_ptr<const FileListing> KeptFileList(const QString& folder, const QSt
 // The text up to its first NUL character.
 QString TrimAtNul(const QString& text);
 
+// Gives the memory the program has freed back to the system, which the C library otherwise keeps
+// for later use: after a long list or a herd-wide run let go of its rows.
+void ReturnFreedMemory();
+
 // The certificate page's drag and drop tips: five paragraphs joined by CR LF.
 QString GetLayoutTips();
 

@@ -23,10 +23,14 @@
 #include <QSet>
 #include <QFile>
 #include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <functional>
 #include <optional>
+#include <tuple>
 #include <sqlite3.h>
+#include <vector>
 
 namespace {
 
@@ -219,54 +223,63 @@ FixOutcome CheckParentsSex()
     }
 }
 
-namespace {
-// name followed by "(n)", n the first number from first on that gives a name not yet taken;
-// the name is then taken.
-QString numberedName(const QString& name, int first, QSet<QString>& taken)
-{
-    for (qint64 n = first;; ++n) {
-        const QString numbered = name + QLatin1Char('(') + QString::number(n) + QLatin1Char(')');
-        if (!taken.contains(NoCaseKey(numbered))) {
-            taken.insert(NoCaseKey(numbered));
-            return numbered;
-        }
-    }
-}
-} // namespace
-
-FixOutcome MarkDuplicates(bool deleteThem)
+FixOutcome MarkDuplicates(bool deleteThem, const std::function<bool(qint64, qint64)>& progress)
 {
     try {
         Database& db = openFile();
         Database::Transaction change(db);
-        const QList<QSqlRecord> rows = db.query(QStringLiteral("SELECT id, name FROM tree ORDER BY name, id"));
-        // Every name in the file, as the file compares them: a numbered name must not be one of them,
-        // or two records would share it and every link by that name would be ambiguous.
-        QSet<QString> taken;
-        for (const QSqlRecord& row : rows) {
-            if (!row.value(1).isNull())
-                taken.insert(NoCaseKey(row.value(1).toString()));
-        }
-        int counter = 0;
-        // The first row is compared with nothing: an empty name alone is no duplicate.
-        std::optional<QString> previous;
-        for (const QSqlRecord& row : rows) {
-            const qint64 id = row.value(0).toLongLong();
-            const QVariant name = row.value(1);
-            if (!name.isNull() && previous && CompareNames(name.toString(), *previous) == 0) {
-                ++counter;
-                if (deleteThem)
-                    db.exec(QStringLiteral("DELETE FROM tree WHERE id = ?"), {id});
-                else
-                    db.exec(QStringLiteral("UPDATE tree SET name = ? WHERE id = ?"),
-                            {numberedName(name.toString(), counter, taken), id});
+        // Every copy after the first of a name (letter case aside, as the name column compares),
+        // in name order and by id within a name, found through the name index by SQLite itself.
+        struct Copy {
+            qint64 id;
+            QString name;
+        };
+        std::vector<Copy> copies;
+        db.forEachRow(QStringLiteral("SELECT id, name FROM (SELECT id, name, row_number() OVER (PARTITION BY name "
+                                     "ORDER BY id) AS k FROM tree WHERE name IS NOT NULL) WHERE k > 1 ORDER BY name, id"),
+                      {}, [&](const QSqlQuery& q) { copies.push_back({q.value(0).toLongLong(), q.value(1).toString()}); });
+        const auto stopped = [] {
+            FixOutcome out;
+            out.kind = FixOutcome::Kind::Stopped;
+            out.text = QStringLiteral("Stopped - nothing was changed");
+            return out; // the transaction goes back
+        };
+        const qint64 total = qint64(copies.size());
+        if (deleteThem) {
+            Database::Prepared remove(db, QStringLiteral("DELETE FROM tree WHERE id = ?"));
+            for (qint64 i = 0; i < total; ++i) {
+                if (progress && !progress(i, total))
+                    return stopped();
+                remove.exec({copies[size_t(i)].id});
             }
-            if (name.isNull())
-                previous.reset();
-            else
-                previous = name.toString();
+        } else {
+            // A numbered name is never one the file holds (letter case aside), those numbered in
+            // this run included, or two records would share it and every link by it be ambiguous.
+            QSqlQuery taken(db.connection());
+            taken.setForwardOnly(true);
+            if (!taken.prepare(QStringLiteral("SELECT 1 FROM tree WHERE name = ? LIMIT 1")))
+                throw db.failed(taken.lastError());
+            Database::Prepared rename(db, QStringLiteral("UPDATE tree SET name = ? WHERE id = ?"));
+            for (qint64 i = 0; i < total; ++i) {
+                if (progress && !progress(i, total))
+                    return stopped();
+                // The numbers count over the whole run.
+                QString numbered;
+                for (qint64 number = i + 1;; ++number) {
+                    numbered = copies[size_t(i)].name + QLatin1Char('(') + QString::number(number) + QLatin1Char(')');
+                    taken.addBindValue(numbered);
+                    if (!taken.exec())
+                        throw db.failed(taken.lastError());
+                    const bool used = taken.next();
+                    taken.finish();
+                    if (!used)
+                        break;
+                }
+                rename.exec({numbered, copies[size_t(i)].id});
+            }
         }
         change.commit();
+        const int counter = int(total);
         if (counter == 0)
             return done(QStringLiteral("No duplicates found"), 0);
         return announced(done(deleteThem ? QString::number(counter) +
@@ -549,8 +562,23 @@ FixOutcome SwapCustomFieldPositions(int a, int b)
     try {
         Database& db = openFile();
         Database::Transaction change(db);
-        SwapCustomFields(db, Schema::tree, Schema::customField(a), Schema::customField(b), Schema::Type::Memo);
-        SwapCustomFields(db, Schema::rozozodu, Schema::customName(a), Schema::customName(b), Schema::Type::Memo);
+        for (const auto& [table, first, second] :
+             {std::tuple{Schema::tree, Schema::customField(a), Schema::customField(b)},
+              std::tuple{Schema::rozozodu, Schema::customName(a), Schema::customName(b)}}) {
+            // Columns of one declared type change places in one statement (SQLite reads every
+            // right-hand side before it writes); others are made text columns as they go.
+            const auto declared = [&db, &table = table](const QString& column) {
+                return db.scalar(QStringLiteral("SELECT type FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"),
+                                 {table, column})
+                    .toString();
+            };
+            if (declared(first) == declared(second) && declared(first).startsWith(QLatin1String("TEXT"), Qt::CaseInsensitive))
+                db.exec(QStringLiteral("UPDATE ") + quoted(table) + QStringLiteral(" SET ") + quoted(first) +
+                        QStringLiteral(" = ") + quoted(second) + QStringLiteral(", ") + quoted(second) +
+                        QStringLiteral(" = ") + quoted(first));
+            else
+                SwapCustomFields(db, table, first, second, Schema::Type::Memo);
+        }
         change.commit();
     } catch (const AppError& e) {
         return failed(QStringLiteral("Swap Custom Fields Error "), e);

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <atomic>
+#include <functional>
 #include <QString>
 
 // The bulk repairs of the open data file (the Fix Data window's tools). Tables, columns and flag
@@ -10,7 +11,7 @@
 
 // What a tool did. The text is the result line's text; detail adds what went wrong.
 struct FixOutcome {
-    enum class Kind { Done, Refused, Failed };
+    enum class Kind { Done, Refused, Failed, Stopped }; // Stopped: the user ended it, nothing changed
     Kind kind = Kind::Done;
     QString text;
     QString detail;
@@ -69,8 +70,9 @@ FixOutcome CheckParentsSex();
 // Numbering appends "(n)" to every further copy, n counting over the whole run and passing over
 // any number whose name the file already holds (letter case aside), so no numbered name is shared;
 // deleting keeps the copy with the lowest id of each name and removes only tree rows. rows gives
-// the copies found.
-FixOutcome MarkDuplicates(bool deleteThem);
+// the copies found. progress, when given, is told of each record gone through (done of total);
+// false stops the run, which then changes nothing.
+FixOutcome MarkDuplicates(bool deleteThem, const std::function<bool(qint64 done, qint64 total)>& progress = {});
 QString DuplicatesNumberedText(int count);
 
 // Run SQL ------------------------------------------------------------------------------------------

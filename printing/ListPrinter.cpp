@@ -350,6 +350,8 @@ void printCentred(PageWriter& out, const QString& text)
         out.printLine(std::max(kListLeft, out.pageWidth() / 2 - shownWidth(out, piece) / 2), piece);
 }
 
+struct PrintStopped {};
+
 void printDocument(PageWriter& out, const ListPrintJob& job)
 {
     const QString stud = app().currentUser ? app().currentUser->Stud : QString();
@@ -407,8 +409,12 @@ void printDocument(PageWriter& out, const ListPrintJob& job)
     printCells(out, xs, rights, captions);
     out.rule(kListLeft, out.pageWidth() - kRuleRightGap, out.y());
     out.setFont(job.fontSize, false, false);
-    for (const QStringList& row : list.rows)
-        printCells(out, xs, rights, row);
+    const qsizetype total = list.rows.size();
+    for (qsizetype i = 0; i < total; ++i) {
+        if (job.progress && !job.progress(i, total))
+            throw PrintStopped();
+        printCells(out, xs, rights, list.rows[i]);
+    }
     QString foot = job.footText;
     if (!offPaper.isEmpty()) {
         if (!foot.isEmpty())
@@ -449,6 +455,9 @@ bool PrintListOn(QPagedPaintDevice& device, const ListPrintJob& job)
         printDocument(out, job);
     } catch (const AppError&) {
         // What has been printed so far goes out as it is.
+    } catch (const PrintStopped&) {
+        if (job.abandon)
+            job.abandon();
     }
     painter.end();
     return true;

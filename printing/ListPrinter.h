@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 class QPaintDevice;
@@ -49,6 +50,11 @@ struct ListPrintJob {
     // column (a date in the herd's form): a column too close to the one before it on the paper
     // moves right, and those after it with it. Unset, the columns stand where the screen has them.
     std::optional<QMap<int, QString>> columnRoom;
+    // Set, told of each row as it goes onto the paper (done of total); false stops the printout:
+    // abandon is then called while the painting is still open (a printer drops the job), and the
+    // document is ended as it stands.
+    std::function<bool(qsizetype done, qsizetype total)> progress;
+    std::function<void()> abandon;
 };
 
 // The fixed layout, in twips.

@@ -12,6 +12,7 @@
 #include "core/User.h"
 #include "core/ui/WindowKeys.h"
 #include "core/ui/CutTexts.h"
+#include "core/ui/LongWork.h"
 #include "printing/ui/ListPrint.h"
 
 #include <QEvent>
@@ -174,6 +175,7 @@ void DescendantsPage::LoadDescendants()
     }
     lstDescendants[0]->addItem(QStringLiteral("  ") + animal->name);
 
+    const BusyWork busy; // a founder of a big herd has descendants in the hundred thousands
     const QVector<DescendantGeneration> generations =
         BuildDescendants(animal->dbName, animal->Sex, [](const QString& description) {
             MsgBox(description, Prompt::Buttons::Ok);

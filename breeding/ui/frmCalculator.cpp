@@ -15,6 +15,7 @@
 #include "core/ui/HeldNames.h"
 #include "core/ui/ListColumns.h"
 #include "core/ui/ListFill.h"
+#include "core/ui/LongWork.h"
 #include "core/ui/PlatformUi.h"
 #include "core/ui/TreePage.h"
 #include "printing/ListPrinter.h"
@@ -30,6 +31,7 @@
 #include <array>
 #include <cmath>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -375,6 +377,10 @@ void frmCalculator::calculateCOI(bool mineOnly)
         resetbuttons();
         return;
     }
+    // From here to the end the busy cursor shows: reading the herd before the gauge moves and
+    // listing it after "100% completed" take a while; the box is gone from the window first.
+    std::optional<BusyWork> busy;
+    busy.emplace(true);
     lblDescription->setText(QString());
     QPalette pal = lblDescription->palette();
     pal.setColor(QPalette::WindowText, Qt::black);
@@ -427,6 +433,8 @@ void frmCalculator::calculateCOI(bool mineOnly)
         setGauge(0, kBlue);
     }
     resetbuttons();
+    busy.reset();
+    ReturnFreedMemory(); // the run's working rows
     if (m_closeAfterRun)
         close();
 }

@@ -4,12 +4,14 @@
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/Errors.h"
+#include "core/Numbers.h"
 #include "core/Platform.h"
 #include "core/Prompt.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
 #include "core/ui/DropDownComboBox.h"
 #include "core/ui/ListFill.h"
+#include "core/ui/LongWork.h"
 #include "core/ui/MainView.h"
 #include "core/ui/PlatformUi.h"
 #include "exchange/Backup.h"
@@ -18,6 +20,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QScopeGuard>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -304,6 +307,7 @@ void frmSQL::showResult(const QString& text)
 
 void frmSQL::refreshSearchList()
 {
+    const BusyWork busy; // the search of a whole herd
     showResult(kRefreshing);
     MainView::instance()->resetSearch();
 }
@@ -323,10 +327,14 @@ void frmSQL::cmdGo_Click()
     if (std::exchange(m_busy, true))
         return;
     const auto idle = qScopeGuard([this] { m_busy = false; });
-    const FixOutcome outcome = FindAndReplace(cboTable->currentData().toString(), cboField->currentData().toString(),
-                                              cboReplaceWhat->currentText(), cboReplaceWith->currentText());
-    showResult(outcome.text);
-    refreshSearchList();
+    FixOutcome outcome;
+    {
+        const BusyWork busy;
+        outcome = FindAndReplace(cboTable->currentData().toString(), cboField->currentData().toString(),
+                                 cboReplaceWhat->currentText(), cboReplaceWith->currentText());
+        showResult(outcome.text);
+        refreshSearchList();
+    }
     const QString title = QStringLiteral("Find And Replace");
     if (outcome.done())
         MsgBox(QStringLiteral("Operation completed\r\n") + rowsChangedText(outcome.rows), Prompt::Buttons::Ok,
@@ -345,9 +353,13 @@ void frmSQL::cmdOtherFunctions_Click()
     if (std::exchange(m_busy, true))
         return;
     const auto idle = qScopeGuard([this] { m_busy = false; });
-    const FixOutcome outcome = SetStatusOfAll(StatusChoices().at(choice));
-    showResult(outcome.text);
-    refreshSearchList();
+    FixOutcome outcome;
+    {
+        const BusyWork busy;
+        outcome = SetStatusOfAll(StatusChoices().at(choice));
+        showResult(outcome.text);
+        refreshSearchList();
+    }
     const QString title = QStringLiteral("Change Status");
     if (outcome.done())
         MsgBox(QStringLiteral("Operation completed\r\n") + rowsChangedText(outcome.rows), Prompt::Buttons::Ok,
@@ -361,7 +373,11 @@ void frmSQL::cmdCheckSex_Click()
     if (std::exchange(m_busy, true))
         return;
     const auto idle = qScopeGuard([this] { m_busy = false; });
-    const FixOutcome outcome = CheckParentsSex();
+    FixOutcome outcome;
+    {
+        const BusyWork busy;
+        outcome = CheckParentsSex();
+    }
     const QString title = QStringLiteral("Fix Sex Field");
     if (outcome.done())
         MsgBox(QStringLiteral("Operation Completed"), Prompt::Buttons::Ok, Prompt::Icon::Information, title);
@@ -383,11 +399,23 @@ void frmSQL::cmdNumberDuplicates_Click()
                               "\r\nAre you sure you want to do this?"),
                Prompt::Buttons::YesNo, Prompt::Icon::None, QStringLiteral("Warning")) != Prompt::Answer::Yes)
         return;
-    const FixOutcome outcome = MarkDuplicates(deleteThem);
+    FixOutcome outcome;
+    {
+        WorkProgress progress(this, QStringLiteral("Find duplicates"), QStringLiteral("dlgDuplicatesProgress"));
+        progress.setText([](qint64 done, qint64 total) {
+            return QStringLiteral("Record ") + CountText(std::min(done + 1, total)) + QStringLiteral(" of ") +
+                   CountText(total);
+        });
+        outcome = MarkDuplicates(deleteThem, [&progress](qint64 done, qint64 total) { return progress.step(done, total); });
+        showResult(outcome.text);
+        // The lists follow the change before anything else runs.
+        if (outcome.kind != FixOutcome::Kind::Stopped)
+            refreshSearchList();
+    }
+    if (outcome.kind == FixOutcome::Kind::Stopped)
+        return;
     if (outcome.done() && !deleteThem && outcome.rows > 0)
         MsgBox(outcome.text);
-    showResult(outcome.text);
-    refreshSearchList();
     const QString title = QStringLiteral("Find duplicates");
     if (!outcome.done())
         reportNotDone(outcome, title);
@@ -540,8 +568,11 @@ void frmSQL::cmdSwapCustomField_Click()
     if (std::exchange(m_busy, true))
         return;
     const auto idle = qScopeGuard([this] { m_busy = false; });
-    const FixOutcome outcome =
-        SwapCustomFieldPositions(cboCustomSwap[0]->currentIndex() + 1, cboCustomSwap[1]->currentIndex() + 1);
+    FixOutcome outcome;
+    {
+        const BusyWork busy;
+        outcome = SwapCustomFieldPositions(cboCustomSwap[0]->currentIndex() + 1, cboCustomSwap[1]->currentIndex() + 1);
+    }
     if (!outcome.done()) {
         reportNotDone(outcome, QStringLiteral("Swap Custom Fields"));
         return;

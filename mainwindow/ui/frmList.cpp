@@ -3,10 +3,12 @@
 #include "core/AppEvents.h"
 #include "core/Errors.h"
 #include "core/Logs.h"
+#include "core/Platform.h"
 #include "core/TextUtils.h"
 #include "core/ui/CutTexts.h"
 #include "core/ui/ListColumns.h"
 #include "core/ui/ListFill.h"
+#include "core/ui/LongWork.h"
 #include "core/ui/PlatformUi.h"
 #include "mainwindow/PrintableList.h"
 #include "mainwindow/ui/frmTree.h"
@@ -14,6 +16,7 @@
 
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -164,6 +167,15 @@ bool frmList::followAnimals(const QStringList& storedNames)
     return true;
 }
 
+frmList::~frmList()
+{
+    // A whole herd's rows are hundreds of thousands of small pieces: once they are gone, the
+    // memory they held goes back to the system instead of staying with the program.
+    lstPrint->clear();
+    m_shown = {};
+    ReturnFreedMemory();
+}
+
 void frmList::load()
 {
     fillPrintList();
@@ -206,6 +218,7 @@ void frmList::fitColumns()
 
 void frmList::fillPrintList()
 {
+    const BusyWork busy; // a whole herd's rows take a while
     m_search = LastSearchRowsStatement();
     QList<QStringList> rows;
     try {
@@ -253,6 +266,11 @@ void frmList::showDirections()
 
 void frmList::cmdListPrint_Click()
 {
+    // A click given while a printout is being made starts no second one.
+    if (m_printing)
+        return;
+    m_printing = true;
+    const auto idle = qScopeGuard([this] { m_printing = false; });
     ListPrintJob job;
     // The heading counts the rows printed: those the list was filled with.
     job.title = PrintableListTitle(frmTree::isLoaded() ? WholeText(frmTree::loaded()->lblSubjectAnimal) : QString(),
@@ -264,7 +282,7 @@ void frmList::cmdListPrint_Click()
     job.omitAnimalName = true;
     // On paper too the headings, dates and sex words stay whole, however wide the window was made since.
     job.columnRoom = PrintableListRoomTexts();
-    PrintListView(job, lstPrint);
+    PrintListViewWithProgress(job, lstPrint, QStringLiteral("Print List"));
 }
 
 void ShowPrintList()

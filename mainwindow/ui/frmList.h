@@ -14,6 +14,7 @@ class frmList : public Form<QWidget, frmList> {
     Q_OBJECT
 public:
     frmList();
+    ~frmList() override;
 
     QToolButton* cmdListPrint;
     QLabel* lblDirections;
@@ -43,6 +44,7 @@ private:
     void showRow(int index, const QStringList& row);
 
     bool m_centred = false;
+    bool m_printing = false;
     SearchRowsStatement m_search; // the statement the list was filled from
     QList<QStringList> m_shown;   // the texts of the rows, in the list's order
 };

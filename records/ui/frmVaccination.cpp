@@ -172,9 +172,14 @@ void frmVaccination::fillNames(bool currentOnly)
                        QString(), QString(), currentOnly, false);
     } catch (const AppError&) {
     }
+    // The ids of the animals listed only: the current stock does not grow with the herd's past.
+    QStringList names;
+    names.reserve(searchList->count());
+    for (int i = 0; i < searchList->count(); ++i)
+        names << AnimalNameOf(searchList->item(i));
     QHash<QString, qint64> ids;
     try {
-        ids = AnimalIdsByName();
+        ids = AnimalIdsOfNames(names);
     } catch (const AppError&) {
         // without ids the entries are stored under the names they show
     }

@@ -520,7 +520,7 @@ void tst_FixData::swapRefusalsAndFailureChangeNothing()
     QCOMPARE(SwapCustomFieldPositions(3, 3).text, QStringLiteral("Choose two different custom fields to swap."));
 
     // The settings row cannot lose its column once the animals' columns are swapped: neither changes.
-    db().exec(QStringLiteral("CREATE TRIGGER keep AFTER UPDATE ON rozozodu BEGIN SELECT NEW.fldCustomName8; END"));
+    db().exec(QStringLiteral("CREATE TRIGGER keep BEFORE UPDATE ON rozozodu BEGIN SELECT RAISE(ABORT, 'kept'); END"));
     const QStringList withTrigger = SchemaStatements(db());
     const FixOutcome out = SwapCustomFieldPositions(2, 8);
     QCOMPARE(out.kind, FixOutcome::Kind::Failed);
