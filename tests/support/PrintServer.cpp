@@ -11,7 +11,7 @@
 #include <QTcpServer>
 #include <QThread>
 #include <csignal>
-#include <sys/wait.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -74,12 +74,12 @@ PrintServer::PrintServer(const QString& folder) : m_folder(folder) {}
 
 PrintServer::~PrintServer()
 {
-    if (m_pid > 0) {
-        ::kill(pid_t(m_pid), SIGTERM);
-        for (int i = 0; i < 100 && ::waitpid(pid_t(m_pid), nullptr, WNOHANG) == 0; ++i)
-            QThread::msleep(50);
-        ::kill(pid_t(m_pid), SIGKILL);
-        ::waitpid(pid_t(m_pid), nullptr, 0);
+    if (m_cupsd.state() != QProcess::NotRunning) {
+        ::kill(pid_t(m_cupsd.processId()), SIGTERM);
+        if (!m_cupsd.waitForFinished(5000)) {
+            m_cupsd.kill();
+            m_cupsd.waitForFinished(5000);
+        }
     }
     for (const QString& config : std::as_const(m_configs))
         QFile::remove(config);
@@ -125,14 +125,16 @@ bool PrintServer::start()
         m_error = QStringLiteral("the print server's configuration cannot be written");
         return false;
     }
-    QProcess cupsd;
-    cupsd.setProgram(QStringLiteral("/usr/sbin/cupsd"));
-    cupsd.setArguments({QStringLiteral("-f"), QStringLiteral("-c"), m_folder + QStringLiteral("/root/cupsd.conf"),
-                        QStringLiteral("-s"), m_folder + QStringLiteral("/root/cups-files.conf")});
-    cupsd.setStandardOutputFile(m_folder + QStringLiteral("/logs/stdout"));
-    cupsd.setStandardErrorFile(m_folder + QStringLiteral("/logs/stderr"));
-    if (!cupsd.startDetached(&m_pid)) {
-        m_error = QStringLiteral("cupsd did not start: ") + cupsd.errorString();
+    // The server ends with the test, however the test ends.
+    m_cupsd.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    m_cupsd.setProgram(QStringLiteral("/usr/sbin/cupsd"));
+    m_cupsd.setArguments({QStringLiteral("-f"), QStringLiteral("-c"), m_folder + QStringLiteral("/root/cupsd.conf"),
+                          QStringLiteral("-s"), m_folder + QStringLiteral("/root/cups-files.conf")});
+    m_cupsd.setStandardOutputFile(m_folder + QStringLiteral("/logs/stdout"));
+    m_cupsd.setStandardErrorFile(m_folder + QStringLiteral("/logs/stderr"));
+    m_cupsd.start();
+    if (!m_cupsd.waitForStarted(10000)) {
+        m_error = QStringLiteral("cupsd did not start: ") + m_cupsd.errorString();
         return false;
     }
     const QDeadlineTimer deadline(20000);

@@ -2,6 +2,7 @@
 
 #include <QMarginsF>
 #include <QPageSize>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -9,7 +10,7 @@
 // configuration, spool and socket under folder, and a port on 127.0.0.1. The test process must
 // point the print system's clients at socket() (CUPS_SERVER) before anything asks for a printer.
 // Every printer writes what it prints as a PDF into a folder of its own; the job as the program
-// sent it is kept in the spool. Stopped by its pid when the object goes.
+// sent it is kept in the spool. Stopped when the object goes, and with the test process.
 class PrintServer {
 public:
     explicit PrintServer(const QString& folder);
@@ -38,6 +39,6 @@ private:
 
     QString m_folder;
     QString m_error;
-    qint64 m_pid = 0;
+    QProcess m_cupsd;
     QStringList m_configs; // the driver's configuration files, one a printer
 };

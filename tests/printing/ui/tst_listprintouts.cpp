@@ -644,7 +644,7 @@ void tst_ListPrintouts::everyPrintoutOnRealPrinters()
     // heading side by side (A5 does not for the printable list's twelve columns), or the printout
     // names the columns it could not print.
     const bool saysLeftOut = PdfText(kept.first()).contains(QLatin1String("not printed"));
-    const bool roomForAll = printer != A5Paper || filled.first().size() / 3 <= 8;
+    const bool roomForAll = printer != A5Paper || filled.isEmpty() || filled.first().size() / 3 <= 8;
     if (printout.kind != Kind::Certificate && !saysLeftOut && roomForAll)
         for (const QStringList& row : filled)
             for (const QString& word : row)
