@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSize>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -101,6 +102,12 @@ bool PrintServer::start()
             m_error = QStringLiteral("%1 is not installed (cups-daemon, cups-client, printer-driver-cups-pdf)").arg(QLatin1String(tool));
             return false;
         }
+    // What the driver kept of test runs that ended without cleaning up.
+    const QDir system(QStringLiteral("/etc/cups"));
+    static const QRegularExpression ours(QStringLiteral("^cups-pdf-brevalon(\\d+)"));
+    for (const QString& f : system.entryList({QStringLiteral("cups-pdf-brevalon*.conf")}, QDir::Files))
+        if (const auto m = ours.match(f); m.hasMatch() && !QFileInfo::exists(QStringLiteral("/proc/") + m.captured(1)))
+            QFile::remove(system.filePath(f));
     QDir dir(m_folder);
     for (const char* sub : {"root", "spool", "cache", "state", "tmp", "logs"})
         dir.mkpath(QString::fromLatin1(sub));
