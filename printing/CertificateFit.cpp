@@ -519,6 +519,35 @@ bool IsDrawnLabel(const PageItem& item, int showNotes)
     return item.kind == K::Notes ? showNotes == 1 : item.visible;
 }
 
+// The notes as far as their room can show them even at the smallest size, and a line more so that
+// the cut is seen: measuring lines past those (ten thousand of them) changes nothing but the time.
+QString heldNotes(const PedigreePageParameters& p, const PageItem& item, const QRectF& room)
+{
+    LabelText smallest(p, item);
+    smallest.setSize(std::min(smallest.nominal(), kSmallestTextSize));
+    const qsizetype lines = qsizetype(room.height() / std::max(1.0, smallest.lineSpacing())) + 2;
+    const QString& text = item.text;
+    // No more letters than the room holds of the narrowest, and no more lines of the text's own
+    // (a soft break of the page's wrapping is no line: the text is broken again across the room).
+    const double narrowest = std::max(1.0, smallest.width(QStringLiteral("i"), 0));
+    qsizetype letters = std::min<qsizetype>(text.size(), 2 * lines * (qsizetype(room.width() / narrowest) + 2));
+    qsizetype hardBreaks = 0;
+    for (qsizetype i = 0; i < letters; ++i) {
+        const QChar c = text.at(i);
+        const bool lineEnd = c == QLatin1Char('\n') ? !(i >= 2 && text.mid(i - 2, 3) == kSoftBreak)
+                                                     : c == QLatin1Char('\r') && (i + 1 >= text.size() || text.at(i + 1) != QLatin1Char('\n'));
+        if (lineEnd && ++hardBreaks >= lines) {
+            letters = i + 1;
+            break;
+        }
+    }
+    if (letters >= text.size())
+        return text;
+    if (letters > 0 && text.at(letters - 1).isHighSurrogate())
+        --letters;
+    return text.left(letters);
+}
+
 CertificateFit FitCertificateTexts(const PedigreePageParameters& p, QSizeF paper)
 {
     CertificateFit fit;
@@ -546,7 +575,8 @@ CertificateFit FitCertificateTexts(const PedigreePageParameters& p, QSizeF paper
         if (!IsDrawnLabel(it, p.showNotes))
             continue;
         const LabelText text(p, it);
-        QStringList lines = captionLines(it.text);
+        // Of the notes, what the page can hold: their place is all that is measured here.
+        QStringList lines = captionLines(it.kind == K::Notes ? heldNotes(p, it, pageArea) : it.text);
         if (it.kind == K::Details)
             lines = text.broken(lines, it.Width * fx); // the width the page gives it
         QRectF extent(QPointF(it.Left * fx, it.Top * fy), extentOf(text, lines));
@@ -693,7 +723,7 @@ CertificateFit FitCertificateTexts(const PedigreePageParameters& p, QSizeF paper
         room.area = QRectF(left, top, std::max(0.0, right - left), std::max(0.0, bottom - top));
         LabelText text(p, *l.item);
         int ellipses = 0;
-        FittedLabel fitted = fitText(text, l.item->text, room, false, ellipses);
+        FittedLabel fitted = fitText(text, heldNotes(p, *l.item, room.area), room, false, ellipses);
         l.extent.moveTop(top);
         place(l, fitted, text, ellipses);
     }

@@ -214,7 +214,26 @@ QVector<QString> longestPieces(const PrintList& list, bool words)
     return longest;
 }
 
-// keepWordsWhole for one measure; false when the columns would not all start on the paper.
+// Each printed column's need for one measure: its longest line (or word) in the list font, its
+// heading's in bold, without the gap after it.
+QVector<int> piecesNeed(PageWriter& out, const PrintList& list, int fontSize, const QVector<int>& order, bool words)
+{
+    const QVector<QString> longest = longestPieces(list, words);
+    QVector<int> need(list.columns.size(), 0);
+    out.setFont(fontSize, true, false); // headings print bold
+    for (int c : order)
+        for (const QString& word : list.columns[c].caption.split(QLatin1Char(words ? ' ' : '\n'), Qt::SkipEmptyParts))
+            need[c] = std::max(need[c], out.textWidth(word));
+    out.setFont(fontSize, false, false);
+    for (int c : order)
+        need[c] = std::max(need[c], out.textWidth(longest[c]));
+    return need;
+}
+
+// keepWordsWhole for one measure of the columns before the last; the last, which runs to the
+// paper's right margin, is given its longest word in every measure. Columns move right of where
+// the screen has them as far as their neighbours need, and back left where the paper's edge asks
+// for it, never left of the first column. False when no such layout holds them all.
 bool keepWhole(PageWriter& out, const PrintList& list, int fontSize, int pageRight, QVector<int>& xs, bool words)
 {
     QVector<int> order;
@@ -224,28 +243,30 @@ bool keepWhole(PageWriter& out, const PrintList& list, int fontSize, int pageRig
     std::stable_sort(order.begin(), order.end(), [&xs](int a, int b) { return xs[a] < xs[b]; });
     if (order.size() < 2)
         return true;
-    const QVector<QString> longest = longestPieces(list, words);
-    QVector<int> need(xs.size(), 0);
-    out.setFont(fontSize, true, false); // headings print bold
-    for (int c : std::as_const(order))
-        for (const QString& word : list.columns[c].caption.split(QLatin1Char(words ? ' ' : '\n'), Qt::SkipEmptyParts))
-            need[c] = std::max(need[c], out.textWidth(word));
-    out.setFont(fontSize, false, false);
-    for (int c : std::as_const(order))
-        need[c] = std::max(need[c], out.textWidth(longest[c])) + kColumnGap;
+    const QVector<int> need = piecesNeed(out, list, fontSize, order, words);
+    const QVector<int> lastNeed = words ? need : piecesNeed(out, list, fontSize, {order.last()}, true);
     QVector<int> pushed = xs;
     for (int i = 1; i < order.size(); ++i)
-        pushed[order[i]] = std::max(pushed[order[i]], pushed[order[i - 1]] + need[order[i - 1]]);
-    if (pushed[order.last()] + out.textWidth(QStringLiteral("W")) > pageRight)
+        pushed[order[i]] = std::max(pushed[order[i]], pushed[order[i - 1]] + need[order[i - 1]] + kColumnGap);
+    // Back from the right margin: each column as far right as the one after it still allows.
+    const int narrowest = out.textWidth(QStringLiteral("W"));
+    int limit = pageRight - std::max(narrowest, lastNeed[order.last()]);
+    for (qsizetype i = order.size() - 1; i >= 0; --i) {
+        const int c = order[i];
+        pushed[c] = std::min(pushed[c], limit);
+        if (i > 0)
+            limit = pushed[c] - need[order[i - 1]] - kColumnGap;
+    }
+    if (pushed[order.first()] < xs[order.first()])
         return false;
     xs = pushed;
     return true;
 }
 
-// Moves printed columns right, in their order across the paper, so that each holds its cells on
-// one line, or else at least its longest word (a date, a name) whole, with the gap after it, as
-// long as every printed column still starts on the paper; otherwise the columns stay where the
-// screen has them and a word too long for its column is broken.
+// Moves printed columns, in their order across the paper, so that each holds its cells on one
+// line, or else at least its longest word (a date, a name) whole, with the gap after it, the last
+// column its longest word in both, as long as every printed column still starts on the paper;
+// otherwise the columns stay where the screen has them and a word too long for its column is broken.
 void keepWordsWhole(PageWriter& out, const PrintList& list, int fontSize, int pageRight, QVector<int>& xs)
 {
     for (bool words : {false, true})

@@ -277,14 +277,31 @@ PageGeometry PageGeometryFor(const QSizeF& target, int orientation, double scale
     return g;
 }
 
-PageGeometry PrintPedigreePage(const PedigreePageParameters& p)
+void KeepPageInside(PedigreePageParameters& p, QSizeF paper, const QMarginsF& margins)
 {
+    // The widest strip on every side: the page is turned with the paper.
+    const double m = std::max({margins.left(), margins.top(), margins.right(), margins.bottom()});
+    if (m <= 0 || paper.isEmpty())
+        return;
+    if ((paper.width() > paper.height()) != (p.orientation == 1))
+        paper.transpose();
+    p.scaleX = std::min(p.scaleX, 1 - 2 * m / paper.width());
+    if (p.orientation == 2) // a half page stands at the top: its foot keeps clear
+        p.scaleY = std::min(p.scaleY, 2 * (paper.height() - 100 - m) / paper.height());
+    else
+        p.scaleY = std::min(p.scaleY, 1 - 2 * m / paper.height());
+}
+
+PageGeometry PrintPedigreePage(const PedigreePageParameters& given)
+{
+    PedigreePageParameters p = given;
     if (app().currentUser)
         LoadTitleList(app().currentUser->Prefix);
     // A half page takes the upper half of portrait paper.
     const QPageLayout::Orientation orientation = p.orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait;
     if (p.setPrinterOrientation)
         p.setPrinterOrientation(orientation);
+    KeepPageInside(p, QSizeF(p.target->Width(), p.target->Height()), p.target->HardwareMargins());
 
     const PageGeometry g = PageGeometryFor(QSizeF(p.target->Width(), p.target->Height()), p.orientation, p.scaleX, p.scaleY);
     DrawPrintBackground(p, g);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMarginsF>
 #include <QPageLayout>
 #include <QSizeF>
 #include <QString>
@@ -77,5 +78,11 @@ struct PageGeometry {
 // edge scales given (a half page takes half the scale down the paper).
 PageGeometry PageGeometryFor(const QSizeF& target, int orientation, double scaleX, double scaleY);
 
-// Draws one pedigree page and ends the document. Returns the geometry used.
+// Holds the blank edge's scales down so that the page stays clear of the paper's unprintable
+// strips (margins, twips, on paper of that size in twips); a printer that prints to its edges
+// leaves them as they are.
+void KeepPageInside(PedigreePageParameters& p, QSizeF paper, const QMarginsF& margins);
+
+// Draws one pedigree page, kept inside what the target can print, and ends the document. Returns
+// the geometry used.
 PageGeometry PrintPedigreePage(const PedigreePageParameters& p);

@@ -117,6 +117,12 @@ void PainterTarget::PrintLine(const QString& text)
 PagedTarget::PagedTarget(QPagedPaintDevice& device) : PainterTarget(device), m_paged(device)
 {
     QPageLayout layout = device.pageLayout();
+    // A printer's layout holds what it cannot print as its least margins.
+    const double toTwips = layout.fullRect().width() > 0
+                               ? layout.fullRect(QPageLayout::Point).width() / layout.fullRect().width() * kTwipsPerPoint
+                               : 0;
+    const QMarginsF least = layout.minimumMargins();
+    m_hardware = QMarginsF(least.left() * toTwips, least.top() * toTwips, least.right() * toTwips, least.bottom() * toTwips);
     layout.setMode(QPageLayout::FullPageMode);
     layout.setMargins(QMarginsF());
     device.setPageLayout(layout);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMarginsF>
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -22,6 +23,8 @@ public:
     // The outer size: the paper at its present orientation, or the preview picture.
     virtual double Width() const = 0;
     virtual double Height() const = 0;
+    // The strips along the paper's edges that the device cannot print on, in twips.
+    virtual QMarginsF HardwareMargins() const { return {}; }
 
     // The text position and style of the next printed line.
     double CurrentX = 0;
@@ -97,12 +100,14 @@ public:
     QString name() const override { return QStringLiteral("Printer"); }
     double Width() const override;
     double Height() const override;
+    QMarginsF HardwareMargins() const override { return m_hardware; }
     bool EndDoc() override;
     // 300 dpi: more is lost on paper and only makes the file bigger.
     double PictureDpi() const override;
 
 private:
     QPagedPaintDevice& m_paged;
+    QMarginsF m_hardware;
 };
 
 // The designer's preview picture, drawn at 96 dpi (15 twips a pixel).

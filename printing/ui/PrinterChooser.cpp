@@ -24,6 +24,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <cerrno>
+#include <cstring>
+#include <cups/cups.h>
 #include <optional>
 
 namespace {
@@ -65,6 +67,36 @@ QLabel* linkLabel(QWidget* parent, const QString& name, const QString& caption, 
 }
 
 
+// The print system's answer in the user's words.
+QString printSystemAnswer(ipp_status_t status)
+{
+    switch (status) {
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+        return QStringLiteral("it is not accepting jobs.");
+    case IPP_STATUS_ERROR_NOT_FOUND:
+        return QStringLiteral("it is no longer on this computer's list of printers.");
+    default: {
+        const QString said = QString::fromLocal8Bit(cupsLastErrorString()).trimmed();
+        return said.isEmpty() ? QStringLiteral("the print system did not say why.")
+                              : QStringLiteral("the print system answered: ") + said;
+    }
+    }
+}
+
+// Why the print system would not take a job for the printer now; "" when it would.
+QString queueRefusal(const QString& name)
+{
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toLocal8Bit().constData(), nullptr);
+    if (!dest) {
+        const ipp_status_t status = cupsLastError();
+        return printSystemAnswer(status <= IPP_STATUS_OK_EVENTS_COMPLETE ? IPP_STATUS_ERROR_NOT_FOUND : status);
+    }
+    const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+    const bool refuses = accepting && std::strcmp(accepting, "false") == 0;
+    cupsFreeDests(1, dest);
+    return refuses ? printSystemAnswer(IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS) : QString();
+}
+
 } // namespace
 
 SystemPrinters ListSystemPrinters()
@@ -84,14 +116,26 @@ PrinterChoice CurrentPrinter()
     return {};
 }
 
+PrinterChanges& PrinterChanges::instance()
+{
+    static PrinterChanges changes;
+    return changes;
+}
+
 void SetCurrentPrinter(const PrinterChoice& choice)
 {
+    const PrinterChoice before = CurrentPrinter();
     chosenPrinter() = choice;
+    if (!(before == choice))
+        Q_EMIT PrinterChanges::instance().currentPrinterChanged();
 }
 
 void ForgetCurrentPrinter()
 {
+    const PrinterChoice before = CurrentPrinter();
     chosenPrinter().reset();
+    if (!(before == CurrentPrinter()))
+        Q_EMIT PrinterChanges::instance().currentPrinterChanged();
 }
 
 frmPrinterList::frmPrinterList()
@@ -214,6 +258,28 @@ QPageSize CurrentPrinterPaper()
     return HerdPaper();
 }
 
+QMarginsF CurrentPrinterMargins()
+{
+    // Asked for every preview: measured once for each printer chosen.
+    static std::optional<PrinterChoice> measuredOn;
+    static QMarginsF margins;
+    const PrinterChoice current = CurrentPrinter();
+    if (current.pdf)
+        return {};
+    if (measuredOn != current) {
+        margins = {};
+        if (const QPrinterInfo info = QPrinterInfo::printerInfo(current.name); !info.isNull()) {
+            QPrinter printer(info, QPrinter::HighResolution);
+            printer.setPageSize(CurrentPrinterPaper());
+            const QPageLayout layout = printer.pageLayout();
+            if (layout.fullRect().width() > 0)
+                margins = layout.minimumMargins() * (layout.fullRect(QPageLayout::Point).width() / layout.fullRect().width() * 20);
+        }
+        measuredOn = current;
+    }
+    return margins;
+}
+
 // Passes the writer's bytes on to the file and keeps the first write that did not go whole:
 // QPdfWriter does not look at what its writes return, and a disk filling up cuts a write short
 // without calling it an error.
@@ -244,7 +310,10 @@ private:
     int m_errno = 0;
 };
 
-PrintOutput::PrintOutput(std::unique_ptr<QPagedPaintDevice> printer) : m_device(std::move(printer)) {}
+PrintOutput::PrintOutput(std::unique_ptr<QPagedPaintDevice> printer, const QString& printerName)
+    : m_device(std::move(printer)), m_printerName(printerName)
+{
+}
 
 PrintOutput::PrintOutput(const QString& path)
     : m_path(path), m_file(std::make_unique<SaveFile>(path)), m_pdf(true)
@@ -261,8 +330,12 @@ PrintOutput::~PrintOutput()
 
 bool PrintOutput::open()
 {
-    if (!m_file)
-        return true;
+    if (!m_file) {
+        m_refusal = queueRefusal(m_printerName);
+        if (m_refusal.isEmpty() && !m_device)
+            m_refusal = printSystemAnswer(IPP_STATUS_ERROR_NOT_FOUND);
+        return m_refusal.isEmpty();
+    }
     errno = 0;
     if (!m_file->open(QIODevice::WriteOnly)) {
         m_errno = errno;
@@ -275,8 +348,16 @@ bool PrintOutput::open()
 
 bool PrintOutput::finish()
 {
-    if (!m_file)
-        return true;
+    if (!m_file) {
+        // Qt hands the job to the print system when its painting ends and keeps the answer to
+        // itself: the print system's last answer on this thread is that answer.
+        const auto* printer = dynamic_cast<const QPrinter*>(m_device.get());
+        if (printer && (printer->printerState() == QPrinter::Error || printer->printerState() == QPrinter::Aborted))
+            m_refusal = QStringLiteral("it reported an error.");
+        else if (const ipp_status_t status = cupsLastError(); status > IPP_STATUS_OK_EVENTS_COMPLETE)
+            m_refusal = printSystemAnswer(status);
+        return m_refusal.isEmpty();
+    }
     m_device.reset(); // the writer has nothing more to say
     bool ok = !m_sink->failed();
     m_errno = m_sink->failure();
@@ -320,7 +401,13 @@ QString pdfFailureText(const PrintOutput& out)
 
 void ReportPrintFailure(const PrintOutput& out)
 {
-    MsgBox(out.isPdf() ? pdfFailureText(out) : QStringLiteral("The printout could not be made."),
+    QString text = QStringLiteral("The printout could not be made.");
+    if (out.isPdf())
+        text = pdfFailureText(out);
+    else if (!out.refusal().isEmpty())
+        text = QStringLiteral("The printout could not be made: the printer ") + out.printerName() +
+               QStringLiteral(" did not take it:\r\n") + out.refusal() + QStringLiteral("\r\nNothing was printed.");
+    MsgBox(text,
            Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Print"));
 }
 
@@ -328,10 +415,19 @@ std::unique_ptr<PrintOutput> OpenCurrentPrinter(QWidget* parent, const QString& 
 {
     const PrinterChoice choice = CurrentPrinter();
     if (!choice.pdf) {
-        auto printer = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(choice.name), QPrinter::HighResolution);
-        printer->setDocName(suggestedName);
-        printer->setPageSize(CurrentPrinterPaper());
-        return std::make_unique<PrintOutput>(std::move(printer));
+        // A printer that has gone: Qt would print on the default one instead.
+        const QPrinterInfo info = QPrinterInfo::printerInfo(choice.name);
+        auto printer = info.isNull() ? nullptr : std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+        if (printer) {
+            printer->setDocName(suggestedName);
+            printer->setPageSize(CurrentPrinterPaper());
+        }
+        auto out = std::make_unique<PrintOutput>(std::move(printer), choice.name);
+        if (!out->open()) {
+            ReportPrintFailure(*out);
+            return nullptr;
+        }
+        return out;
     }
     // An animal's name of 255 letters outside ASCII is more than the system's 255 bytes.
     QString base = SuggestedFileName(suggestedName, 255 - 4);

@@ -116,6 +116,10 @@ frmPrint::frmPrint()
     tmrDelayPreview->setObjectName(QStringLiteral("tmrDelayPreview"));
     tmrDelayPreview->setInterval(100);
     connect(tmrDelayPreview, &QTimer::timeout, this, [this] { tmrDelayPreview_Timer(); });
+    connect(&PrinterChanges::instance(), &PrinterChanges::currentPrinterChanged, this, [this] {
+        if (!m_printing)
+            followPrinterPaper();
+    });
 
     connect(&appEvents(), &AppEvents::picturesChanged, this, [this] { RefreshPreview(); });
 
@@ -462,8 +466,17 @@ QSizeF frmPrint::printerPageTwips() const
     return (m_orientation == QPageLayout::Landscape) == wide ? twips : twips.transposed();
 }
 
+void frmPrint::followPrinterPaper()
+{
+    if (printerPaper().isEquivalentTo(m_previewPaper))
+        return;
+    resizeCanvas();
+    RefreshPreview();
+}
+
 void frmPrint::resizeCanvas()
 {
+    m_previewPaper = printerPaper();
     const QSizeF paper = printerPageTwips();
     m_canvas = QSizeF(paper.width() / m_zoomFactor, paper.height() / m_zoomFactor);
     PreviewPicture->resize(pixels(m_canvas.width()), pixels(m_canvas.height()));
@@ -528,6 +541,8 @@ PedigreePageParameters frmPrint::pageParameters()
     p.showNotes = chkShowNotes->isChecked() ? 1 : 0;
     p.animalPicture = app().currentAnimal ? app().currentAnimal->picture : QString();
     p.paper = QSizeF(printerPaper().sizePoints()) * kTwipsPerPoint;
+    // As the printer will print it: clear of the strips it cannot print on.
+    KeepPageInside(p, p.paper, CurrentPrinterMargins());
     return p;
 }
 
@@ -556,6 +571,7 @@ void frmPrint::mnuPrint_Click()
         return;
     const double before = m_zoomFactor;
     m_zoomFactor = kPaperZoom;
+    m_printing = true;
     AsignPrintValues();
     frmPrinterList::CancelPrint = false;
     // Text that does not fit is said before anything is written, on the paper chosen.
@@ -575,8 +591,10 @@ void frmPrint::mnuPrint_Click()
                 ReportPrintFailure(*out);
         }
     }
-    // The preview keeps the zoom the user chose.
+    // The preview keeps the zoom the user chose, on the paper of the printer now chosen.
     m_zoomFactor = before;
+    m_printing = false;
+    followPrinterPaper();
 }
 
 void frmPrint::tmrDelayPreview_Timer()

@@ -278,6 +278,8 @@ private:
     void chkShowNotes_Click();
     void sldWrap_Change();
     void resizeCanvas();
+    // Redraws the preview on the current printer's paper when that is not the paper it shows.
+    void followPrinterPaper();
     // Leaves position mode: the next drawing builds the page afresh.
     void endPositionMode();
     // The display options as the panels show them (field order, notes, line length).
@@ -294,6 +296,8 @@ private:
     double m_zoomFactor = 1.0;
     int backgroundIndex = 0;
     QSizeF m_canvas;
+    QPageSize m_previewPaper; // the paper the canvas was last sized for
+    bool m_printing = false;
     QSize m_backdrop{645, 510}; // the paper sketch in twips
     QString selectedLayoutName;     // the stored layout chosen last; "" after a built-in
     bool fillingPresetList = false; // the list is being rebuilt: a selection applies nothing

@@ -25,11 +25,12 @@ struct Printout {
         app().currentAnimal = animal;
     }
     // Prints the job into a PDF and returns its path.
-    QString print(const ListPrintJob& job)
+    QString print(const ListPrintJob& job, const QPageSize& paper = QPageSize(QPageSize::A4), double sides = 0)
     {
         const QString path = env.home() + QStringLiteral("/out%1.pdf").arg(++count);
         QPdfWriter writer(path);
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setPageSize(paper);
+        writer.setPageMargins(QMarginsF(sides, 0, sides, 0), QPageLayout::Inch);
         if (!PrintListOn(writer, job))
             return {};
         return path;
@@ -86,6 +87,8 @@ private Q_SLOTS:
     void bodyTextKeepsEveryLineBreak_data();
     void bodyTextKeepsEveryLineBreak();
     void longHeadingKeepsTheLaterColumns();
+    void lastColumnKeepsItsWordsWhole_data();
+    void lastColumnKeepsItsWordsWhole();
     void fitTextToPrintWidth();
 };
 
@@ -417,6 +420,56 @@ void tst_ListPrinter::longHeadingKeepsTheLaterColumns()
         QVERIFY2(w->right <= kLandscapeWidth, qPrintable(text));
     }
     QVERIFY(!PdfText(pdf).contains(QLatin1String("not printed")));
+}
+
+void tst_ListPrinter::lastColumnKeepsItsWordsWhole_data()
+{
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<double>("sides");
+    QTest::newRow("A4, 0.5 in sides") << int(QPageSize::A4) << 0.5;
+    QTest::newRow("A4, 0.25 in sides") << int(QPageSize::A4) << 0.25;
+    QTest::newRow("A5, 0.25 in sides") << int(QPageSize::A5) << 0.25;
+    QTest::newRow("Letter, 0.5 in sides") << int(QPageSize::Letter) << 0.5;
+}
+
+// A contact list of ordinary farm addresses, whatever their length: the columns before the last
+// keep their cells on one line only where the last still holds its longest word; no word of any
+// column is broken, and 130 contacts take a few pages, not one a contact.
+void tst_ListPrinter::lastColumnKeepsItsWordsWhole()
+{
+    QFETCH(int, paper);
+    QFETCH(double, sides);
+    Printout out;
+    const auto contacts = [](int rows, int addressLength, QStringList& words) {
+        PrintList list{1000,
+                       {{QStringLiteral("Name"), 150, 0}, {QStringLiteral("Address"), 350, 150},
+                        {QStringLiteral("Phone"), 150, 500}, {QStringLiteral("Email"), 200, 650},
+                        {QStringLiteral("Notes"), 150, 850}}};
+        for (int i = 0; i < rows; ++i) {
+            QString address = QStringLiteral("Upper Hill Farm %1, Long Lane, Little Snoring, Fakenham, Norfolk, ").arg(i);
+            while (address.size() < addressLength)
+                address += QStringLiteral("Moor ");
+            const QString notes = QStringLiteral("Prefers calls before noon w%1").arg(i);
+            list.rows << QStringList{QStringLiteral("Hillside Contact %1").arg(i), address.left(addressLength).trimmed(),
+                                     QStringLiteral("01328 %1").arg(800000 + i), QStringLiteral("farm%1@example.org").arg(i), notes};
+            words += notes.split(QLatin1Char(' '));
+            words += list.rows.last()[3];
+        }
+        return list;
+    };
+    for (int length = 40; length <= 120; length += 2) {
+        QStringList words;
+        ListPrintJob job = listJob(contacts(2, length, words));
+        const QList<PdfWord> printed = PdfWords(out.print(job, QPageSize(QPageSize::PageSizeId(paper)), sides));
+        QStringList broken;
+        for (const QString& word : std::as_const(words))
+            if (!findWord(printed, word))
+                broken << word;
+        QVERIFY2(broken.isEmpty(), qPrintable(QStringLiteral("addresses of %1: ").arg(length) + broken.join(QLatin1Char(' '))));
+    }
+    QStringList words;
+    const QString pdf = out.print(listJob(contacts(130, 105, words)), QPageSize(QPageSize::PageSizeId(paper)), sides);
+    QVERIFY2(PdfPageCount(pdf) <= 130 / 5, qPrintable(QString::number(PdfPageCount(pdf))));
 }
 
 void tst_ListPrinter::fitTextToPrintWidth()

@@ -15,6 +15,7 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QSvgRenderer>
+#include <QElapsedTimer>
 #include <QTest>
 #include <memory>
 
@@ -229,6 +230,7 @@ private Q_SLOTS:
     void photoGoesInAtItsPrintedSize();
     void longNotesStayAboveTheSignatureLines_data();
     void longNotesStayAboveTheSignatureLines();
+    void notesPastThePageAreNotMeasured();
     void longStudNameClearsTheBreederBlock_data();
     void longStudNameClearsTheBreederBlock();
     void ordinaryPedigreeLosesNothing_data();
@@ -836,6 +838,42 @@ void tst_PageRenderer::longNotesStayAboveTheSignatureLines()
             previewLines << l.text.simplified();
     }
     QCOMPARE(previewLines, paperLines);
+}
+
+// Ten thousand lines of notes fit about as fast as the seven the page keeps, and the box names
+// every character left out.
+void tst_PageRenderer::notesPastThePageAreNotMeasured()
+{
+    newHerd(QStringLiteral("Hillside Stud"));
+    QStringList lines;
+    for (int i = 0; i < 10000; ++i)
+        lines << QStringLiteral("Best of breed at the county show, line %1").arg(i);
+    AddAnimal(QStringLiteral("Bella"), {{"sex", "female"}, {"notes", lines.mid(0, 7).join(QLatin1Char('\n'))}});
+    AddAnimal(QStringLiteral("Bramble"), {{"sex", "female"}, {"notes", lines.join(QLatin1Char('\n'))}});
+    const auto fitOf = [&](const QString& name, CertificateFit* fit) {
+        app().currentAnimal = std::make_shared<Animal>();
+        if (!app().currentAnimal->SetCurrentAnimal(name))
+            return -1.0;
+        CertificatePage page;
+        const PrintSettings settings = buildForLayout(QStringLiteral("Default"), page);
+        const PedigreePageParameters p = printToPdf(settings, page, m_env->home() + QStringLiteral("/") + name + QStringLiteral(".pdf"), 1);
+        QElapsedTimer timer;
+        double fastest = 1e9;
+        for (int i = 0; i < 3; ++i) {
+            timer.start();
+            *fit = FitCertificateTexts(p, p.paper);
+            fastest = std::min(fastest, double(timer.nsecsElapsed()));
+        }
+        return fastest;
+    };
+    CertificateFit few, many;
+    const double floor = fitOf(QStringLiteral("Bella"), &few);
+    const double took = fitOf(QStringLiteral("Bramble"), &many);
+    QVERIFY(floor > 0 && took > 0);
+    QCOMPARE(few.leftOut, 0);
+    QVERIFY(many.leftOut > 9000 * 30);
+    QCOMPARE(many.cutParts, QStringList{QStringLiteral("Notes / Awards: %1 characters").arg(many.leftOut)});
+    QVERIFY2(took < 20 * floor, qPrintable(QStringLiteral("%1 times the fit of seven lines").arg(took / floor)));
 }
 
 void tst_PageRenderer::longStudNameClearsTheBreederBlock_data()

@@ -23,15 +23,18 @@
 #include "support/Herd.h"
 #include "support/ModalDriver.h"
 #include "support/PdfText.h"
+#include "support/PrintServer.h"
 #include "support/RecordLists.h"
 #include "support/ScriptedFileChooser.h"
 #include "support/TestEnv.h"
 
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBrowser>
@@ -259,6 +262,8 @@ private Q_SLOTS:
         InstallUiHooks();
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
         readSystemPrinters = [] { return SystemPrinters{}; };
+        // Every printer this test sees is one of its own print server's.
+        qputenv("CUPS_SERVER", (m_printFolder.path() + QStringLiteral("/cups.sock")).toLocal8Bit());
     }
     void cleanup()
     {
@@ -268,18 +273,30 @@ private Q_SLOTS:
         frmTree::unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         setFileChooser(nullptr);
+        ForgetCurrentPrinter();
         m_env.reset();
     }
     void everyPrintoutAtEverySize_data();
     void everyPrintoutAtEverySize();
+    void everyPrintoutOnRealPrinters_data();
+    void everyPrintoutOnRealPrinters();
+    void certificateStaysWhereThePrinterPrints_data();
+    void certificateStaysWhereThePrinterPrints();
+    void designerPreviewFollowsThePrintersPaper();
 
 private:
+    bool printServer();
+    frmTree* openBella(const QString& tab);
     // Fills and prints the printout with rows rows into a new PDF; its path.
     QString print(const Printout& printout, frmTree* w, int rows, bool wrapped, Rows* filled);
 
     QTemporaryDir m_settings;
     std::unique_ptr<TestEnv> m_env;
     int m_count = 0;
+    // The print server of the printer rows, started by the first of them.
+    QTemporaryDir m_printFolder{QStringLiteral("/tmp/brevalon-cups-XXXXXX")};
+    std::unique_ptr<PrintServer> m_server;
+    QString m_serverError;
 };
 
 void tst_ListPrintouts::everyPrintoutAtEverySize_data()
@@ -472,6 +489,241 @@ void tst_ListPrintouts::everyPrintoutAtEverySize()
                            : text.contains(QStringLiteral("%1 more not printed").arg(left)),
                  qPrintable(text.right(200)));
     }
+}
+
+enum PrinterCase { Refusing, Removed, A5Paper, WideMargins };
+
+// The wide printer: 0.5 in sides and top, 0.75 in foot.
+const QMarginsF kHardware(36, 36, 36, 54);
+
+bool tst_ListPrintouts::printServer()
+{
+    if (!m_server && m_serverError.isEmpty()) {
+        auto server = std::make_unique<PrintServer>(m_printFolder.path());
+        if (server->start() && server->addPrinter(QStringLiteral("Spare"), QPageSize::A4)
+            && server->addPrinter(QStringLiteral("Refusing"), QPageSize::A4) && server->reject(QStringLiteral("Refusing"))
+            && server->addPrinter(QStringLiteral("Narrow"), QPageSize::A5)
+            && server->addPrinter(QStringLiteral("WideInkjet"), QPageSize::A4, kHardware)
+            && server->setDefault(QStringLiteral("Spare")))
+            m_server = std::move(server);
+        else
+            m_serverError = server->error();
+    }
+    // The system's own printers: the server's.
+    if (m_server)
+        readSystemPrinters = nullptr;
+    return bool(m_server);
+}
+
+frmTree* tst_ListPrintouts::openBella(const QString& tab)
+{
+    m_env = std::make_unique<TestEnv>();
+    NewDataFile(QStringLiteral("Rabbits"));
+    auto user = std::make_shared<User>();
+    user->Animaltype = QStringLiteral("Rabbit");
+    user->Stud = QStringLiteral("Hillside Stud");
+    user->Country = QStringLiteral("United Kingdom");
+    app().currentUser = user;
+    AddAnimal(QStringLiteral("Bella"), {{"owner", -1}, {"sex", "female"}});
+    app().currentAnimal = std::make_shared<Animal>();
+    if (!app().currentAnimal->SetCurrentAnimal(QStringLiteral("Bella")))
+        return nullptr;
+    m_env->prompt().passOver = [](const Prompt::Box& box) {
+        return box.title == QLatin1String("Adjust Columns") || box.text.startsWith(QLatin1String("Not everything fits"));
+    };
+    return ShowRecordPage(tab, {QStringLiteral("Bella")});
+}
+
+// When the chooser shows: a click on the printer of that name, then (after between) on Print.
+void choosePrinter(const QString& name, bool* chosen, std::function<void()> between = {})
+{
+    WhenModalShows([=](QWidget* shown) {
+        auto* chooser = qobject_cast<frmPrinterList*>(shown);
+        const QList<QListWidgetItem*> items = chooser->lstPrinters->findItems(name, Qt::MatchExactly);
+        if (items.size() == 1) {
+            chooser->lstPrinters->scrollToItem(items.first());
+            QTest::mouseClick(chooser->lstPrinters->viewport(), Qt::LeftButton, {},
+                              chooser->lstPrinters->visualItemRect(items.first()).center());
+            *chosen = chooser->lstPrinters->currentItem() == items.first();
+        }
+        if (between)
+            between();
+        QTest::mouseClick(chooser->cmdPrint, Qt::LeftButton);
+    });
+}
+
+void tst_ListPrintouts::everyPrintoutOnRealPrinters_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<int>("printer");
+    const char* const cases[] = {"a queue that refuses jobs", "a queue removed after it was chosen", "an A5 printer",
+                                 "an A4 printer with wide hardware margins"};
+    for (int i = 0; i < printouts().size(); ++i)
+        for (int c = Refusing; c <= WideMargins; ++c)
+            QTest::addRow("%s, %s", qPrintable(printouts()[i].name), cases[c]) << i << c;
+}
+
+// Each printout on a real print server's printers: a printer that does not take the job is said
+// in the one box and nothing comes out of another printer (the default one included); on A5 and
+// on a printer that cannot print near its edges, the job the server kept has the printer's paper
+// and every word inside what the printer can print.
+void tst_ListPrintouts::everyPrintoutOnRealPrinters()
+{
+    QFETCH(int, which);
+    QFETCH(int, printer);
+    const Printout& printout = printouts().at(which);
+    if (!printServer())
+        QSKIP(qPrintable(QStringLiteral("no print server of the test's own: ") + m_serverError));
+    PrintServer& server = *m_server;
+    const auto restore = qScopeGuard([] { readSystemPrinters = [] { return SystemPrinters{}; }; });
+    if (printer == Removed)
+        QVERIFY2(server.addPrinter(QStringLiteral("Gone"), QPageSize::A4), qPrintable(server.error()));
+    const QString name = printer == Refusing ? QStringLiteral("Refusing")
+                         : printer == Removed ? QStringLiteral("Gone")
+                         : printer == A5Paper ? QStringLiteral("Narrow")
+                                              : QStringLiteral("WideInkjet");
+
+    frmTree* w = openBella(printout.tab);
+    QVERIFY(w);
+    const Rows filled = printout.fill(w, 3, false);
+    QVERIFY(server.waitForJobs());
+    const QStringList keptBefore = server.keptJobs();
+    const QStringList spareBefore = server.printed(QStringLiteral("Spare"));
+
+    bool chosen = false;
+    choosePrinter(name, &chosen, [&] {
+        if (printer == Removed)
+            server.remove(QStringLiteral("Gone"));
+    });
+    printout.print(w);
+    QVERIFY(chosen);
+    QVERIFY2(server.waitForJobs(), "a job still waits on the print server");
+
+    if (printer == Refusing || printer == Removed) {
+        const QString why = printer == Refusing ? QStringLiteral("it is not accepting jobs.")
+                                                : QStringLiteral("it is no longer on this computer's list of printers.");
+        QCOMPARE(m_env->prompt().messages(),
+                 QStringList{QStringLiteral("Print|The printout could not be made: the printer ") + name +
+                             QStringLiteral(" did not take it:\r\n") + why + QStringLiteral("\r\nNothing was printed.")});
+        // Nothing came out anywhere: not on the chosen printer, not on the default one.
+        QCOMPARE(server.keptJobs(), keptBefore);
+        QCOMPARE(server.printed(QStringLiteral("Spare")), spareBefore);
+        return;
+    }
+    QCOMPARE(m_env->prompt().messages(), QStringList());
+    QStringList kept = server.keptJobs();
+    for (const QString& job : keptBefore)
+        kept.removeAll(job);
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(server.printed(QStringLiteral("Spare")), spareBefore);
+    QVERIFY2(!server.printed(name).isEmpty(), "the printer's driver made no PDF");
+
+    // The job as sent: the printer's paper, every word whole and inside what the printer prints.
+    const QSizeF paper = PdfPageSize(kept.first());
+    const QSizeF expected = QPageSize::sizePoints(printer == A5Paper ? QPageSize::A5 : QPageSize::A4);
+    QVERIFY2(qAbs(std::min(paper.width(), paper.height()) - expected.width()) < 2
+                 && qAbs(std::max(paper.width(), paper.height()) - expected.height()) < 2,
+             qPrintable(QStringLiteral("%1 x %2").arg(paper.width()).arg(paper.height())));
+    const QMarginsF margins = printer == WideMargins ? kHardware : QMarginsF();
+    const bool landscape = paper.width() > paper.height();
+    // Turned a quarter for landscape: the printer's top and foot are then its sides.
+    const double across = std::min(margins.top(), margins.bottom()), down = std::min(margins.left(), margins.right());
+    const QMarginsF m = landscape ? QMarginsF(across, down, across, down) : margins;
+    const QList<PdfWord> words = PdfWords(kept.first());
+    QVERIFY(!words.isEmpty());
+    QStringList outside;
+    QSet<QString> printed;
+    for (const PdfWord& word : words) {
+        printed.insert(word.text);
+        if (word.x < m.left() * 20 - 1 || word.right > (paper.width() - m.right()) * 20 + 1 || word.y < m.top() * 20 - 1
+            || word.bottom > (paper.height() - m.bottom()) * 20 + 1)
+            outside << QStringLiteral("%1 (%2, %3)").arg(word.text).arg(word.x / 20).arg(word.y / 20);
+    }
+    QVERIFY2(outside.isEmpty(), qPrintable(outside.mid(0, 10).join(QStringLiteral(", "))));
+    // Every word of the rows whole, unless the paper cannot hold a word of every column and its
+    // heading side by side (A5 does not for the printable list's twelve columns), or the printout
+    // names the columns it could not print.
+    const bool saysLeftOut = PdfText(kept.first()).contains(QLatin1String("not printed"));
+    const bool roomForAll = printer != A5Paper || filled.isEmpty() || filled.first().size() / 3 <= 8;
+    if (printout.kind != Kind::Certificate && !saysLeftOut && roomForAll)
+        for (const QStringList& row : filled)
+            for (const QString& word : row)
+                QVERIFY2(printed.contains(word), qPrintable(word + QStringLiteral(" is not in:\n") + PdfText(kept.first()).left(3000)));
+}
+
+void tst_ListPrintouts::certificateStaysWhereThePrinterPrints_data()
+{
+    QTest::addColumn<QString>("edge");
+    QTest::newRow("0 % blank edge") << QStringLiteral("0");
+    QTest::newRow("5 % blank edge") << QStringLiteral("5");
+}
+
+// A certificate on a printer that cannot print near its paper's edges: every word of it lies
+// where the printer prints, whatever the blank edge.
+void tst_ListPrintouts::certificateStaysWhereThePrinterPrints()
+{
+    QFETCH(QString, edge);
+    if (!printServer())
+        QSKIP(qPrintable(QStringLiteral("no print server of the test's own: ") + m_serverError));
+    const auto restore = qScopeGuard([] { readSystemPrinters = [] { return SystemPrinters{}; }; });
+    const Printout& certificate = printouts().last();
+    frmTree* w = openBella(certificate.tab);
+    QVERIFY(w);
+    certificate.fill(w, 3, false);
+    frmPrint* p = frmPrint::loaded();
+    QVERIFY(p);
+    // The blank edge typed in its box.
+    p->cboMargin->lineEdit()->selectAll();
+    QTest::keyClicks(p->cboMargin->lineEdit(), edge);
+    QTest::keyClick(p->cboMargin->lineEdit(), Qt::Key_Return);
+    QCOMPARE(app().currentPrintSettings->Margin, edge.toInt());
+    QVERIFY(m_server->waitForJobs());
+    const QStringList before = m_server->keptJobs();
+    bool chosen = false;
+    choosePrinter(QStringLiteral("WideInkjet"), &chosen);
+    certificate.print(w);
+    QVERIFY(chosen);
+    QVERIFY(m_server->waitForJobs());
+    QStringList kept = m_server->keptJobs();
+    for (const QString& job : before)
+        kept.removeAll(job);
+    QCOMPARE(kept.size(), 1);
+    const QSizeF paper = PdfPageSize(kept.first());
+    const double least = std::min({kHardware.left(), kHardware.top(), kHardware.right(), kHardware.bottom()});
+    const QList<PdfWord> words = PdfWords(kept.first());
+    QVERIFY(words.size() > 5);
+    QStringList outside;
+    for (const PdfWord& word : words)
+        if (word.x < least * 20 - 1 || word.right > (paper.width() - least) * 20 + 1 || word.y < least * 20 - 1
+            || word.bottom > (paper.height() - least) * 20 + 1)
+            outside << QStringLiteral("%1 (%2, %3 pt)").arg(word.text).arg(word.x / 20).arg(word.y / 20);
+    QVERIFY2(outside.isEmpty(), qPrintable(outside.mid(0, 10).join(QStringLiteral(", "))));
+}
+
+// Print in the designer on a printer of other paper: the preview shows that paper as soon as the
+// printout is made, not the old paper until something redraws it.
+void tst_ListPrintouts::designerPreviewFollowsThePrintersPaper()
+{
+    if (!printServer())
+        QSKIP(qPrintable(QStringLiteral("no print server of the test's own: ") + m_serverError));
+    const auto restore = qScopeGuard([] { readSystemPrinters = [] { return SystemPrinters{}; }; });
+    SetCurrentPrinter({false, QStringLiteral("Spare")});
+    const Printout& certificate = printouts().last();
+    frmTree* w = openBella(certificate.tab);
+    QVERIFY(w);
+    certificate.fill(w, 1, false);
+    frmPrint* p = frmPrint::loaded();
+    QVERIFY(p);
+    const QSizeF a4 = p->canvasTwips();
+    bool chosen = false;
+    choosePrinter(QStringLiteral("Narrow"), &chosen);
+    certificate.print(w);
+    QVERIFY(chosen);
+    const QSizeF a5 = p->canvasTwips();
+    QVERIFY2(qAbs(a4.width() * a4.height() / (a5.width() * a5.height()) - 2.0) < 0.05,
+             qPrintable(QStringLiteral("%1 x %2 after %3 x %4").arg(a5.width()).arg(a5.height()).arg(a4.width()).arg(a4.height())));
+    QCOMPARE(p->PreviewPicture->pixmap().size(), p->PreviewPicture->size());
+    QVERIFY(m_server->waitForJobs());
 }
 
 QTEST_MAIN(tst_ListPrintouts)
