@@ -33,8 +33,8 @@ private:
 namespace {
 
 // How many times the floor 500 young may take: each young is checked and written with what it
-// carries (links, titles, a log line), where the floor only inserts (14 to 19 times when measured).
-constexpr double kLitterToFloor = 60;
+// carries (links, titles, a log line), where the floor only inserts (13 to 29 times when measured on a busy machine).
+constexpr double kLitterToFloor = 80;
 
 LitterInput birth(const QString& males, const QString& females, const QString& undefined = {})
 {
