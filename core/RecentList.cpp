@@ -5,6 +5,7 @@
 #include "core/CurrentDatabase.h"
 #include "core/Database.h"
 #include "core/Errors.h"
+#include "core/HeldAnimal.h"
 #include "core/Schema.h"
 #include "core/TextUtils.h"
 #include "core/TextFile.h"
@@ -17,6 +18,33 @@ QStringList& names()
     if (list.size() != kRecentListSize)
         list.resize(kRecentListSize);
     return list;
+}
+
+// The animal of each listed name by its id, so that a rename made by any writer is followed; kept
+// for the herd whose list it is.
+QHash<QString, qint64>& listedIds()
+{
+    static QString herd;
+    static QHash<QString, qint64> ids;
+    if (herd != app().dataFileName) {
+        herd = app().dataFileName;
+        ids.clear();
+    }
+    return ids;
+}
+
+void holdListed(const QString& name)
+{
+    qint64 id = 0;
+    try {
+        id = HoldAnimal(EncodeQuote(name)).id;
+    } catch (const AppError&) {
+        // No data file: the name is kept without its animal.
+    }
+    if (id > 0)
+        listedIds().insert(name, id);
+    else
+        listedIds().remove(name);
 }
 } // namespace
 
@@ -32,8 +60,9 @@ void AddToRecentList(const QString& name)
     QStringList& list = names();
     if (list.contains(name, Qt::CaseSensitive))
         return;
-    list.removeLast();
+    listedIds().remove(list.takeLast());
     list.prepend(name);
+    holdListed(name);
 }
 
 void ClearRecentList()
@@ -41,6 +70,7 @@ void ClearRecentList()
     QStringList& list = names();
     for (QString& entry : list)
         entry.clear();
+    listedIds().clear();
 }
 
 void RemoveFromRecentList(const QString& name)
@@ -49,6 +79,7 @@ void RemoveFromRecentList(const QString& name)
         if (entry == name)
             entry.clear();
     }
+    listedIds().remove(name);
     ShowRecentList();
 }
 
@@ -79,11 +110,21 @@ bool FollowRecentNames(const QStringList& storedNames)
 {
     bool changed = false;
     try {
-        for (QString& entry : names()) {
+        QStringList& list = names();
+        for (QString& entry : list) {
             if (entry.isEmpty() || (!storedNames.isEmpty() && !storedNames.contains(EncodeQuote(entry), Qt::CaseInsensitive)))
                 continue;
-            const QString present = DecodeQuote(presentStoredName(entry));
+            QString present = DecodeQuote(presentStoredName(entry));
+            const qint64 id = listedIds().value(entry);
+            if (present.isEmpty() && id > 0) {
+                present = entry;
+                if (!FollowHeldName(id, present) || list.contains(present, Qt::CaseSensitive))
+                    present.clear(); // gone, or listed already under its new name
+            }
             if (present != entry) {
+                listedIds().remove(entry);
+                if (!present.isEmpty() && id > 0)
+                    listedIds().insert(present, id);
                 entry = present;
                 changed = true;
             }
@@ -103,8 +144,11 @@ void LoadRecentFile()
     if (!lines)
         return;
     QStringList& list = names();
-    for (int i = 0; i < kRecentListSize && i < lines->size(); ++i)
+    for (int i = 0; i < kRecentListSize && i < lines->size(); ++i) {
         list[i] = lines->at(i);
+        if (!list[i].isEmpty())
+            holdListed(list[i]);
+    }
 }
 
 void WriteRecentFile()

@@ -1,6 +1,7 @@
 cmake_minimum_required(VERSION 3.25)
-# Runs the test program PROGRAM with every test function except those named in WITHOUT (a list).
-execute_process(COMMAND ${PROGRAM} -functions OUTPUT_VARIABLE listed RESULT_VARIABLE rc)
+# Runs the test program PROGRAM with every test function except those named in WITHOUT (a list),
+# through LAUNCHER when one is given.
+execute_process(COMMAND ${LAUNCHER} ${PROGRAM} -functions OUTPUT_VARIABLE listed RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${PROGRAM} -functions ended with ${rc}")
 endif()
@@ -17,7 +18,7 @@ foreach(f IN LISTS WITHOUT)
     message(FATAL_ERROR "${PROGRAM} has no test function ${f}")
   endif()
 endforeach()
-execute_process(COMMAND ${PROGRAM} ${run} RESULT_VARIABLE rc)
+execute_process(COMMAND ${LAUNCHER} ${PROGRAM} ${run} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${PROGRAM} ended with ${rc}")
 endif()

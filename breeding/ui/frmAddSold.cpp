@@ -30,13 +30,18 @@ namespace {
 
 constexpr int kBoxLeft = 1800;
 
-void reloadPage()
+// sold: the stored name of the animal sold. The main window goes on with it as its current animal,
+// also when the sale took it out of the result list (it left the current stock).
+void reloadPage(const QString& sold)
 {
     try {
         ShowTreeTab(QStringLiteral("Sold Stock"));
     } catch (const AppError&) {
         // The sale is stored; only the page's reload failed.
     }
+    const auto& current = app().currentAnimal;
+    if (!sold.isEmpty() && (!current || current->name.isEmpty()) && MainView::instance())
+        MainView::instance()->showAnimal(sold);
 }
 
 void makeRed(QLabel* label)
@@ -237,15 +242,16 @@ void frmAddSold::cmdSave_Click()
     }
     if (findValidateBoxErrors() || !SaveSoldRecord())
         return;
+    const QString sold = SelectedAnimalName(searchList);
     const bool another = MsgBox(QStringLiteral("Do you want to add another sale event?"), Prompt::Buttons::YesNo,
                                 Prompt::Icon::None, QStringLiteral("Add Sale Event")) == Prompt::Answer::Yes;
     if (!another) {
-        reloadPage();
+        reloadPage(sold);
         unload();
         return;
     }
     unload();
-    reloadPage();
+    reloadPage(sold);
     app().editMode = false;
     if (frmAddSold* next = ShowSaleEditor())
         next->clearForm();
@@ -265,8 +271,9 @@ void frmAddSold::cmdUpdate_Click()
         return;
     }
     WriteSaveLog(SaleLogLine(s));
+    const QString sold = SelectedAnimalName(searchList);
     unload();
-    reloadPage();
+    reloadPage(sold);
 }
 
 void frmAddSold::cmdDelete_Click()
@@ -281,7 +288,7 @@ void frmAddSold::cmdDelete_Click()
         return;
     }
     WriteSaveLog(QStringLiteral("Delete Sold: ") + searchList->currentText());
-    reloadPage();
+    reloadPage(QString());
     unload();
 }
 

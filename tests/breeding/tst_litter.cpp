@@ -4,8 +4,9 @@
 #include "support/DataFiles.h"
 #include "support/Herd.h"
 #include "support/TestEnv.h"
+#include "support/ThreadTime.h"
 
-#include <QElapsedTimer>
+#include <sqlite3.h>
 #include <QTest>
 #include <memory>
 
@@ -30,6 +31,10 @@ private:
 };
 
 namespace {
+
+// How many times the floor 500 young may take: each young is checked and written with what it
+// carries (links, titles, a log line), where the floor only inserts (13 to 29 times when measured on a busy machine).
+constexpr double kLitterToFloor = 80;
 
 LitterInput birth(const QString& males, const QString& females, const QString& undefined = {})
 {
@@ -161,15 +166,40 @@ void tst_Litter::takenNamesAndFailedSaves()
 void tst_Litter::largeLitterInOneWrite()
 {
     // 500 young: one transaction, not one flush of the file per young.
-    QElapsedTimer timer;
-    timer.start();
-    const LitterResult made = MakeLitterRecords(birth("250", "250"), "Big");
-    const qint64 ms = timer.elapsed();
+    sqlite3* handle = app().dbMain->handle();
+    int commits = 0;
+    sqlite3_commit_hook(handle, [](void* counted) { return ++*static_cast<int*>(counted), 0; }, &commits);
+    LitterResult made;
+    const double work = CpuMsOf([&] { made = MakeLitterRecords(birth("250", "250"), "Big"); });
+    sqlite3_commit_hook(handle, nullptr, nullptr);
     QCOMPARE(made.created, 500);
-    QVERIFY2(ms < 500, qPrintable(QString::number(ms) + " ms for 500 young"));
+    QCOMPARE(commits, 1);
     QCOMPARE(ColumnValues("SELECT COUNT(*) || '|' || MIN(dob) || '|' || MAX(dob) FROM tree WHERE name LIKE 'Big %'"),
              QStringList{"500|2013-04-07|2013-04-07"});
     QVERIFY(m_env->prompt().shown.isEmpty());
+
+    // Against a floor of the same run, in processor time: the same 500 rows written by bare SQLite
+    // in one transaction (and taken back).
+    const double floor = LeastCpuMsOf(3, [handle] {
+        sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(handle,
+                           "INSERT INTO tree (name, sex, breed, ps, pd, dob) VALUES (?, ?, 'Lop', 'Rex', 'Bella', "
+                           "'2013-04-07')",
+                           -1, &insert, nullptr);
+        for (int i = 1; i <= 500; ++i) {
+            const QByteArray name = "Floor " + QByteArray::number(i);
+            sqlite3_bind_text(insert, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 2, i % 2 ? "male" : "female", -1, SQLITE_STATIC);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    });
+    qInfo("500 young %.2f ms, bare SQLite %.2f ms", work, floor);
+    QVERIFY2(work < kLitterToFloor * floor,
+             qPrintable(QStringLiteral("%1 ms for 500 young, the floor %2 ms").arg(work).arg(floor)));
 }
 
 void tst_Litter::progressAndStop()

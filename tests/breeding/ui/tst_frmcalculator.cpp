@@ -15,10 +15,10 @@
 #include "support/ScriptedFileChooser.h"
 #include "support/TestEnv.h"
 #include "support/TextFit.h"
+#include "support/ThreadTime.h"
 
 #include <QAction>
 #include <algorithm>
-#include <ctime>
 #include <functional>
 #include <QComboBox>
 #include <QHeaderView>
@@ -27,10 +27,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QToolBar>
 #include <QToolButton>
 
 namespace {
+
+// A long list is filled and sorted in stretches, each at most this part of filling a bare list of
+// the same rows at once (about a ninth when measured); a window that filled it at once would take
+// longer than the bare list.
+constexpr double kStretchesInAFill = 3;
 
 void unloadWindows()
 {
@@ -441,14 +447,6 @@ void tst_frmCalculator::longListsStayInUse()
 
 }
 
-// The time the window's own thread has worked, in ms: a busy machine does not lengthen it.
-double threadMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
 void tst_frmCalculator::longListsNeverPause()
 {
     Herd herd;
@@ -458,20 +456,33 @@ void tst_frmCalculator::longListsNeverPause()
                        "SELECT 'Kit ' || i, 'Lop', 'female', -1, 0, 0, "
                        "CASE WHEN i % 10 = 0 THEN NULL ELSE CAST((i * 7919 % 10000) / 100.0 AS TEXT) END FROM n");
     frmCalculator* w = herd.open();
+    // The floor, in processor time of this thread: a bare list of as many rows filled in one go,
+    // the stretch a window that lists them all at once would have.
+    const double allAtOnce = CpuMsOf([] {
+        QTreeWidget bare;
+        QList<QTreeWidgetItem*> rows;
+        rows.reserve(100006);
+        for (int i = 0; i < 100006; ++i)
+            rows << new QTreeWidgetItem(QStringList{QString::number(i), QStringLiteral("Kit %1").arg(i),
+                                                    QStringLiteral("Lop"), QStringLiteral("female"),
+                                                    QStringLiteral("%1%").arg(i % 10000 / 100.0)});
+        bare.addTopLevelItems(rows);
+    });
+    const double limit = allAtOnce / kStretchesInAFill;
     // The longest stretch of work between two turns of the window's events, from the click to the
     // last row listed. A stretch that is long in the code is long every time; one lengthened by
     // other programs sharing the processor is not, so a click is tried up to three times.
-    const auto longestPause = [](const std::function<void()>& click) {
+    const auto longestPause = [limit](const std::function<void()>& click) {
         double longest = 0;
-        for (int attempt = 0; attempt < 3 && (attempt == 0 || longest > 100); ++attempt) {
+        for (int attempt = 0; attempt < 3 && (attempt == 0 || longest > limit); ++attempt) {
             QList<double> turns;
             QTimer tick;
             tick.setInterval(0);
-            QObject::connect(&tick, &QTimer::timeout, [&turns] { turns << threadMs(); });
-            turns << threadMs();
+            QObject::connect(&tick, &QTimer::timeout, [&turns] { turns << ThreadCpuMs(); });
+            turns << ThreadCpuMs();
             tick.start();
             click();
-            turns << threadMs();
+            turns << ThreadCpuMs();
             tick.stop();
             longest = 0;
             for (qsizetype i = 1; i < turns.size(); ++i)
@@ -481,7 +492,10 @@ void tst_frmCalculator::longListsNeverPause()
     };
     for (QPushButton* button : {w->cmdShow, w->cmdShowMine}) {
         const double longest = longestPause([button] { QTest::mouseClick(button, Qt::LeftButton); });
-        QVERIFY2(longest <= 100, qPrintable(QStringLiteral("%1 ms without events").arg(longest)));
+        qInfo("longest stretch %.1f ms, bare list at once %.1f ms", longest, allAtOnce);
+        QVERIFY2(longest <= limit, qPrintable(QStringLiteral("%1 ms without events, %2 ms to fill a bare list at once")
+                                                  .arg(longest)
+                                                  .arg(allAtOnce)));
 
         QTreeWidget* list = w->lstCoefficient;
         QCOMPARE(list->topLevelItemCount(), button == w->cmdShow ? 100006 : 100005);
@@ -518,7 +532,10 @@ void tst_frmCalculator::longListsNeverPause()
         clickTitle(1);
         clickTitle(1);
     });
-    QVERIFY2(longest <= 100, qPrintable(QStringLiteral("%1 ms without events sorting by name").arg(longest)));
+    QVERIFY2(longest <= limit, qPrintable(QStringLiteral("%1 ms without events sorting by name, %2 ms to fill a bare "
+                                                        "list at once")
+                                              .arg(longest)
+                                              .arg(allAtOnce)));
     QCOMPARE(list->topLevelItemCount(), 100005);
     QCOMPARE(list->header()->sortIndicatorSection(), 1);
     const Qt::SortOrder byName = list->header()->sortIndicatorOrder();

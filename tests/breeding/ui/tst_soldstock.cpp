@@ -163,6 +163,9 @@ void tst_SoldStock::newSaleFromTheMenu()
              QStringList{"Likes bucks\r\n15/03/2013 - purchased Rex\r\n       Paid"});
     QVERIFY(herd.saveLog().isEmpty());
     QVERIFY(!app().editMode);
+    // The main window goes on with the animal sold as its current animal.
+    QTRY_VERIFY(app().currentAnimal && !app().currentAnimal->name.isEmpty());
+    QCOMPARE(app().currentAnimal->name, QStringLiteral("Rex"));
 }
 
 void tst_SoldStock::correctAndDeleteFromTheList()

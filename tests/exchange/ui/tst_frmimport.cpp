@@ -14,12 +14,12 @@
 #include "support/SmallDisk.h"
 #include "support/TestEnv.h"
 #include "support/TextFit.h"
+#include "support/ThreadTime.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -704,13 +704,30 @@ void tst_frmImport::selectingALongListIsQuick()
     QTest::mouseClick(w->cmdOpen, Qt::LeftButton);
     QCOMPARE(w->lstImport->count(), 20000);
 
-    QElapsedTimer clock;
-    clock.start();
+    // Against a floor of the same run: a bare list of the same entries, selected and cleared in one
+    // step each by buttons clicked the same way. One entry at a time costs many times more.
+    QListWidget bare;
+    bare.setSelectionMode(w->lstImport->selectionMode());
+    for (int i = 0; i < w->lstImport->count(); ++i)
+        bare.addItem(w->lstImport->item(i)->text());
+    QPushButton selectAll(QStringLiteral("Select All"));
+    QPushButton clear(QStringLiteral("Clear"));
+    connect(&selectAll, &QPushButton::clicked, &bare, &QListWidget::selectAll);
+    connect(&clear, &QPushButton::clicked, &bare, &QListWidget::clearSelection);
+    const double floor = LeastCpuMsOf(3, [&] {
+        QTest::mouseClick(&selectAll, Qt::LeftButton);
+        QTest::mouseClick(&clear, Qt::LeftButton);
+    });
+    const double work = LeastCpuMsOf(3, [w] {
+        QTest::mouseClick(w->cmdSelectAll, Qt::LeftButton);
+        QTest::mouseClick(w->cmdClear, Qt::LeftButton);
+    });
     QTest::mouseClick(w->cmdSelectAll, Qt::LeftButton);
     QCOMPARE(w->lstImport->selectedItems().size(), 20000);
     QTest::mouseClick(w->cmdClear, Qt::LeftButton);
     QVERIFY(w->lstImport->selectedItems().isEmpty());
-    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed()) + QStringLiteral(" ms")));
+    qInfo("Select All and Clear %.2f ms, bare list %.2f ms", work, floor);
+    QVERIFY2(work < 10 * floor, qPrintable(QStringLiteral("%1 ms, the floor %2 ms").arg(work).arg(floor)));
 }
 
 QTEST_MAIN(tst_frmImport)

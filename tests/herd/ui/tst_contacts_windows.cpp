@@ -5,9 +5,9 @@
 #include "herd/ui/frmContacts.h"
 #include "records/ui/SelfFillingComboBox.h"
 #include "HerdWindows.h"
+#include "support/ThreadTime.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -196,19 +196,24 @@ void tst_ContactsWindows::typingStaysSmoothWithManyContacts()
                                              {Qt::Key_X, u'x'}, {Qt::Key_Backspace, QChar()}};
     for (QChar c : QStringLiteral("Breeder"))
         keys.append({Qt::Key(c.toUpper().unicode()), c});
-    qint64 slowest = 0;
+    // Each key in processor time of this thread, against the refill it sets going once typing
+    // pauses: a key that filtered the list itself would cost as much as that refill.
+    double slowest = 0;
     for (const auto& [key, text] : keys) {
-        QElapsedTimer timer;
-        timer.start();
-        if (text.isNull())
-            QTest::keyClick(box, key);
-        else
-            QTest::keyClick(box, text.toLatin1());
-        slowest = qMax(slowest, timer.elapsed());
+        slowest = std::max(slowest, CpuMsOf([&, key = key, text = text] {
+            if (text.isNull())
+                QTest::keyClick(box, key);
+            else
+                QTest::keyClick(box, text.toLatin1());
+        }));
     }
     QCOMPARE(box->text(), QStringLiteral("Breeder"));
-    QVERIFY2(slowest < 50, qPrintable(QStringLiteral("a key took %1 ms").arg(slowest)));
-    QTRY_COMPARE(list->topLevelItemCount(), 2500);
+    QCOMPARE(list->topLevelItemCount(), 10000); // not filtered yet
+    const double refill = CpuMsOf([list] { QTRY_COMPARE(list->topLevelItemCount(), 2500); });
+    QCOMPARE(list->topLevelItemCount(), 2500);
+    qInfo("slowest key %.2f ms, refill %.2f ms", slowest, refill);
+    QVERIFY2(slowest * 4 < refill,
+             qPrintable(QStringLiteral("a key took %1 ms, the refill %2 ms").arg(slowest).arg(refill)));
     QCOMPARE(list->topLevelItem(0)->text(5), QStringLiteral("Breeder"));
     QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("Contact 00000"));
 }

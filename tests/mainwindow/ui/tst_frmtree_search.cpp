@@ -5,7 +5,7 @@
 #include "core/Search.h"
 #include "core/User.h"
 #include "core/AppEvents.h"
-#include "exchange/FixData.h"
+#include "exchange/ui/frmSQL.h"
 #include "core/RecentList.h"
 #include "core/ui/MainCommandHooks.h"
 #include "core/ui/SearchLists.h"
@@ -725,16 +725,38 @@ void tst_frmTreeSearch::recentNamesFollowChanges()
     QTest::mouseClick(w->lblRecent, Qt::LeftButton);
     QCOMPARE(items(w->lstRecent), (QStringList{"Bella", "Ada", "O'Brien", "Dot", "Ch Fern"}));
 
-    // Separate Titles renames many; a deletion and a change of letter case name their animals.
-    SeparateTitles(QStringLiteral("Ch"));
+    // Separate Titles and a typed statement rename without naming the animals: their names follow
+    // them. A deletion and a change of letter case name their animals.
+    herd.env.prompt().answer(Prompt::Answer::No); // no backup first
+    w->menuItem(QStringLiteral("mnuReplace"))->trigger();
+    frmSQL* tools = frmSQL::loaded();
+    QVERIFY(tools);
+    const auto clickTab = [tools](const QString& caption) {
+        for (int i = 0; i < tools->tabstripSQL->count(); ++i) {
+            if (tools->tabstripSQL->tabText(i) == caption)
+                QTest::mouseClick(tools->tabstripSQL, Qt::LeftButton, {}, tools->tabstripSQL->tabRect(i).center());
+        }
+    };
+    clickTab(QStringLiteral("Separate Titles"));
+    tools->txtPrefix->selectAll();
+    QTest::keyClicks(tools->txtPrefix, QStringLiteral("Ch"));
+    QTest::mouseClick(tools->cmdSeparate, Qt::LeftButton);
+    QTRY_COMPARE(items(w->lstRecent), (QStringList{"Bella", "Ada", "O'Brien", "Dot", "Fern"}));
+    clickTab(QStringLiteral("Run SQL"));
+    herd.env.prompt().answer(Prompt::Answer::No);
+    QTest::keyClicks(tools->txtSQL, QStringLiteral("UPDATE tree SET name = 'Fern II' WHERE name = 'Fern'"));
+    QTest::mouseClick(tools->cmdSQL, Qt::LeftButton);
+    QTRY_VERIFY(!tools->runningSql());
+    QTRY_COMPARE(items(w->lstRecent), (QStringList{"Bella", "Ada", "O'Brien", "Dot", "Fern II"}));
+    frmSQL::unload();
     qint64 before = DataChangeCount();
     app().dbMain->exec(QStringLiteral("DELETE FROM tree WHERE name = 'Dot'"));
     Q_EMIT appEvents().animalRenamedOrDeleted({QStringLiteral("Dot")}, before);
     before = DataChangeCount();
     app().dbMain->exec(QStringLiteral("UPDATE tree SET name = 'ADA' WHERE name = 'Ada'"));
     Q_EMIT appEvents().animalRenamedOrDeleted({QStringLiteral("Ada"), QStringLiteral("ADA")}, before);
-    QTRY_COMPARE(items(w->lstRecent), (QStringList{"Bella", "ADA", "O'Brien"}));
-    QCOMPARE(app().recentNames.mid(0, 5), (QStringList{"Bella", "ADA", "O'Brien", "", ""}));
+    QTRY_COMPARE(items(w->lstRecent), (QStringList{"Bella", "ADA", "O'Brien", "Fern II"}));
+    QCOMPARE(app().recentNames.mid(0, 6), (QStringList{"Bella", "ADA", "O'Brien", "", "Fern II", ""}));
 
     // A name gone without a word: a click says so and takes it off, and shows no empty page.
     app().dbMain->exec(QStringLiteral("DELETE FROM tree WHERE name = 'O$Brien'"));
@@ -745,7 +767,7 @@ void tst_frmTreeSearch::recentNamesFollowChanges()
     QCOMPARE(herd.env.prompt().messages(), QStringList{"Recent records|O'Brien is no longer in this herd book."});
     QCOMPARE(items(w->searchList), results);
     QCOMPARE(w->windowTitle(), title);
-    QCOMPARE(items(w->lstRecent), (QStringList{"Bella", "ADA"}));
+    QCOMPARE(items(w->lstRecent), (QStringList{"Bella", "ADA", "Fern II"}));
 
     // A name whose letter case changed shows the animal under its present name.
     app().dbMain->exec(QStringLiteral("UPDATE tree SET name = 'BELLA' WHERE name = 'Bella'"));

@@ -15,6 +15,7 @@
 #include "support/DataFiles.h"
 #include "support/Herd.h"
 #include "support/TestEnv.h"
+#include "support/ThreadTime.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -309,56 +310,55 @@ void tst_PedigreeMouse::barsMoveTheChart()
     QCOMPARE(c.box(0).left, homeLeft - 100 + 500);
 }
 
-namespace {
-
-double threadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-} // namespace
-
 void tst_PedigreeMouse::manyPicturesKeepHoverAndChoiceQuick()
 {
     Herd herd;
     const QString pics = app().dataFolder + QStringLiteral("my pics/");
     QVERIFY(QDir().mkpath(pics));
-    for (int i = 1; i <= 5000; ++i)
-        QVERIFY(QFile(pics + QStringLiteral("Other %1(0) [side].jpg").arg(i, 4, 10, QLatin1Char('0'))).open(QIODevice::WriteOnly));
     QVERIFY(QFile(pics + QStringLiteral("Max(3).jpg")).open(QIODevice::WriteOnly));
     QTest::qWait(2100); // a folder changed moments ago is listed again at every look
     pedigree* v = herd.show();
     QVERIFY(v);
     herd.w->searchList->addItem(QStringLiteral("Max"));
 
-    // Processor time, so that other work on the machine does not count.
-    std::vector<double> moves;
-    for (int i = 0; i < 21; ++i) {
-        const double start = threadCpuMs();
-        QTest::mouseMove(v->chartCanvas, v->boxRect(1 + i % 2).topLeft() + QPoint(3 + i % 3, 3));
-        moves.push_back(threadCpuMs() - start);
-    }
+    // The median processor time of a move over the boxes and of a choice in the result list, first
+    // with the one picture (the floor), then with 5,000 other animals' pictures beside it: those
+    // must not be looked through at every move or choice.
+    const auto move = [&] {
+        std::vector<double> moves;
+        for (int i = 0; i < 21; ++i)
+            moves.push_back(CpuMsOf([&] { QTest::mouseMove(v->chartCanvas, v->boxRect(1 + i % 2).topLeft() + QPoint(3 + i % 3, 3)); }));
+        return Median(moves);
+    };
+    const auto choose = [&] {
+        std::vector<double> choices;
+        for (int i = 0; i < 11; ++i) {
+            QListWidgetItem* item = herd.w->searchList->item(1 - i % 2);
+            choices.push_back(CpuMsOf([&] {
+                QTest::mouseClick(herd.w->searchList->viewport(), Qt::LeftButton, {},
+                                  herd.w->searchList->visualItemRect(item).center());
+            }));
+            if (app().currentAnimal->name != item->text())
+                return -1.0;
+        }
+        return Median(choices);
+    };
+    const double moveFloor = move();
+    const double choiceFloor = choose();
     QTRY_VERIFY(frmPopup::isLoaded() && frmPopup::loaded()->isVisible());
-    QVERIFY2(median(moves) < 5, qPrintable(QString::number(median(moves)) + QStringLiteral(" ms a move")));
+    QVERIFY(choiceFloor >= 0);
 
-    std::vector<double> choices;
-    for (int i = 0; i < 11; ++i) {
-        QListWidgetItem* item = herd.w->searchList->item(1 - i % 2);
-        const double start = threadCpuMs();
-        QTest::mouseClick(herd.w->searchList->viewport(), Qt::LeftButton, {},
-                          herd.w->searchList->visualItemRect(item).center());
-        choices.push_back(threadCpuMs() - start);
-        QCOMPARE(app().currentAnimal->name, item->text());
-    }
-    QVERIFY2(median(choices) < 40, qPrintable(QString::number(median(choices)) + QStringLiteral(" ms a choice")));
+    for (int i = 1; i <= 5000; ++i)
+        QVERIFY(QFile(pics + QStringLiteral("Other %1(0) [side].jpg").arg(i, 4, 10, QLatin1Char('0'))).open(QIODevice::WriteOnly));
+    QTest::qWait(2100);
+    const double moved = move();
+    QVERIFY2(moved < 4 * moveFloor,
+             qPrintable(QStringLiteral("%1 ms a move, %2 ms with one picture").arg(moved).arg(moveFloor)));
+    const double chosen = choose();
+    qInfo("move %.3f ms (floor %.3f), choice %.3f ms (floor %.3f)", moved, moveFloor, chosen, choiceFloor);
+    QVERIFY(chosen >= 0);
+    QVERIFY2(chosen < 4 * choiceFloor,
+             qPrintable(QStringLiteral("%1 ms a choice, %2 ms with one picture").arg(chosen).arg(choiceFloor)));
     QCOMPARE(app().currentAnimal->picture_3, pics + QStringLiteral("Max(3).jpg"));
 
     // A picture added now is found at the next load.

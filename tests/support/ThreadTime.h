@@ -1,0 +1,41 @@
+#pragma once
+
+#include <algorithm>
+#include <ctime>
+#include <functional>
+#include <vector>
+
+// Checks of how long work took compare it with a floor measured in the same run, in processor time
+// of the test's own thread: other programs on a busy machine lengthen neither.
+
+// Processor time this thread has used, in ms.
+inline double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The processor time work took, in ms.
+inline double CpuMsOf(const std::function<void()>& work)
+{
+    const double start = ThreadCpuMs();
+    work();
+    return ThreadCpuMs() - start;
+}
+
+// The least processor time of tries runs of work, in ms: a run slowed by a moment of load (caches
+// shared with other programs) does not count.
+inline double LeastCpuMsOf(int tries, const std::function<void()>& work)
+{
+    double least = CpuMsOf(work);
+    for (int i = 1; i < tries; ++i)
+        least = std::min(least, CpuMsOf(work));
+    return least;
+}
+
+inline double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
