@@ -34,19 +34,6 @@ namespace {
 const QString kWorking = QStringLiteral("Working");
 const QString kDirections = QStringLiteral("Choose a file from your online archive to restore / delete");
 
-// The open data file again after the copy; a file that does not open sends the user to the start
-// screen with a word why.
-void reopenDataFile(const QString& path)
-{
-    if (path.isEmpty() || app().dbMain || OpenDataFile(path, app().dbMain))
-        return;
-    WriteErrorLog(QStringLiteral("Reopen after archive copy: ") + path);
-    MsgBox(QStringLiteral("Brevalon could not open ") + path + QStringLiteral(" again.\r\n") +
-               QStringLiteral("Please choose a data file on the start screen."),
-           Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Error"));
-    appEvents().showStartScreen();
-}
-
 bool isOpenDataFile(const QString& target)
 {
     if (!app().dbMain || app().dataFileName.isEmpty())
@@ -305,12 +292,8 @@ void frmFtp::UploadFile(const QString& path, std::function<void(bool)> done)
         return;
     }
     const QString temp = TempDatabasePath();
-    const QString inUse = app().dbMain ? app().dataFileName : QString();
-    // The copy is made with the data file closed and the file opened again at once; the
-    // transfer then sends the private copy.
-    CloseDatabase();
+    // The transfer sends a private copy; the open herd is copied from its connection and stays open.
     const bool copied = !temp.isEmpty() && CopyFileConfirm(path, temp, false);
-    reopenDataFile(inUse);
     if (!copied) {
         DeleteTempDatabase();
         MsgBox(QStringLiteral("The data file could not be copied for the upload: ") + path, Prompt::Buttons::Ok,

@@ -5,6 +5,7 @@
 #include "core/Logs.h"
 #include "core/SecretStore.h"
 #include "core/ui/frmNewUser.h"
+#include "herd/ui/frmReminder.h"
 #include "exchange/Archive.h"
 #include "exchange/FtpTransfer.h"
 #include "exchange/ui/frmFtp.h"
@@ -12,6 +13,7 @@
 #include "mainwindow/ui/frmTree.h"
 #include "support/DataFiles.h"
 #include "support/FtpServer.h"
+#include "support/Herd.h"
 #include "support/ModalDriver.h"
 #include "support/TestEnv.h"
 
@@ -168,6 +170,7 @@ private Q_SLOTS:
     }
     void commandsAreOn();
     void uploadFromTheMenuThenNextDay();
+    void uploadOfAHerdMovedAwayKeepsItAndTheTypedText();
     void elevenCopiesGiveOneReminder();
     void restoreFromTheStartScreen();
     void restoreRefusals();
@@ -225,6 +228,31 @@ void tst_frmFtp::uploadFromTheMenuThenNextDay()
     QVERIFY(a.dataFileOpen());
     QCOMPARE(app().archiveFolderName, QStringLiteral("Jo_Bloggs"));
     a.checkPasswordNowhere();
+}
+
+// Another program moves the herd's file away while a reminder is being typed: the upload sends the
+// herd from its open connection, says only that it was sent, and the herd and the typed text stay.
+void tst_frmFtp::uploadOfAHerdMovedAwayKeepsItAndTheTypedText()
+{
+    Archive a;
+    AddAnimal(QStringLiteral("Bella"));
+    frmTree* w = a.mainWindow();
+    frmReminder* reminder = frmReminder::instance();
+    reminder->show();
+    QTest::keyClicks(reminder->txtReminder, QStringLiteral("Worm the does"));
+    const QString away = a.env.home() + QStringLiteral("/away.cav");
+    QVERIFY(QFile::rename(a.path, away));
+
+    w->menuItem(QStringLiteral("mnuArchive"))->trigger();
+
+    QTRY_COMPARE_WITH_TIMEOUT(titles(a.env.prompt()),
+                              (QStringList{QStringLiteral("Archive database"), QStringLiteral("Upload Completed")}), 20000);
+    QVERIFY(transferEnded());
+    QVERIFY(app().dbMain && app().dbMain->isOpen());
+    QCOMPARE(app().dataFileName, a.path);
+    QVERIFY(frmReminder::isLoaded() && reminder->isVisible());
+    QCOMPARE(reminder->txtReminder->text(), QStringLiteral("Worm the does"));
+    QCOMPARE(DataFileContents(a.remote(QStringLiteral("13_04_17_My_Herd.cav"))), DataFileContents(away));
 }
 
 void tst_frmFtp::elevenCopiesGiveOneReminder()
