@@ -237,6 +237,9 @@ void Database::keepHerdIdentity()
 {
     m_identity = 0;
     try {
+        // In write-ahead-log mode the file's own header lags behind its log: it cannot be read as is.
+        if (scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) == 0)
+            return;
         qint32 identity = scalar(QStringLiteral("PRAGMA user_version")).toInt();
         if (identity == 0) {
             // Positive and never 0, so that it reads back as it was written.

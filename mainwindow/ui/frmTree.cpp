@@ -275,14 +275,14 @@ void frmTree::ShowPage(TreePage* page, const QString& title)
 
 void frmTree::queryUnload(QCloseEvent* event, UnloadMode mode)
 {
+    TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Individual")));
+    QCoreApplication::processEvents();
+    WriteRecentFile();
     // The close box ends the program as Exit does: the herd's windows close first, asking about
     // what was typed, and Cancel keeps everything open.
     if (mode == UnloadMode::User && !CloseAllAndRunUpdate()) {
         event->ignore();
         return;
     }
-    TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Individual")));
-    QCoreApplication::processEvents();
-    WriteRecentFile();
     app().mainFormLoaded = false;
 }
