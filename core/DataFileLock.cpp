@@ -192,6 +192,8 @@ bool FileLock::takeOverUnwritable(const QByteArray& path, const struct stat& the
     }
     const std::optional<bool> held = lockedElsewhere(fd);
     const Owner owner = readOwner(fd);
+    struct stat probed {};
+    const bool known = ::fstat(fd, &probed) == 0;
     ::close(fd);
     const bool elsewhere = folder == Folder::MaybeShared && !owner.host.isEmpty() &&
                            owner.host != QSysInfo::machineHostName();
@@ -200,7 +202,11 @@ bool FileLock::takeOverUnwritable(const QByteArray& path, const struct stat& the
         m_holder = describe(owner);
         return false;
     }
-    // Its holder has ended: the file goes, and the next attempt makes this user's own.
+    // Its holder has ended: the file goes (unless another has taken its place meanwhile), and the
+    // next attempt makes this user's own.
+    struct stat now {};
+    if (!known || ::lstat(path.constData(), &now) != 0 || now.st_dev != probed.st_dev || now.st_ino != probed.st_ino)
+        return true;
     if (::unlink(path.constData()) != 0 && errno != ENOENT) {
         m_failure = QString::fromLocal8Bit(std::strerror(errno));
         m_staleHolder = describe(owner);

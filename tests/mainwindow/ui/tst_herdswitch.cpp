@@ -628,7 +628,7 @@ void tst_HerdSwitch::everyWayAsksAndStoresInItsOwnHerd()
             QVERIFY(!anyWindowShown());
         }
         CloseDatabase();
-        QCOMPARE(weighings(herds.rabbits), typed ? QStringList{"Bella 2.1", "Bella 3.3"} : QStringList{"Bella 2.1"});
+        QCOMPARE(weighings(herds.rabbits), (typed ? QStringList{"Bella 2.1", "Bella 3.3"} : QStringList{"Bella 2.1"}));
         return;
     }
     // Nothing closed and nothing asked: one box, the copy's success.
