@@ -253,6 +253,10 @@ void tst_frmFtp::uploadOfAHerdMovedAwayKeepsItAndTheTypedText()
     QVERIFY(frmReminder::isLoaded() && reminder->isVisible());
     QCOMPARE(reminder->txtReminder->text(), QStringLiteral("Worm the does"));
     QCOMPARE(DataFileContents(a.remote(QStringLiteral("13_04_17_My_Herd.cav"))), DataFileContents(away));
+    a.env.prompt().answer(Prompt::Answer::No); // the herd's file is gone: no copy of it
+    a.env.prompt().answer(Prompt::Answer::No); // nor the reminder
+    QVERIFY(LeaveHerd());
+    QVERIFY(!frmReminder::isLoaded());
 }
 
 void tst_frmFtp::elevenCopiesGiveOneReminder()
@@ -492,10 +496,9 @@ void tst_frmFtp::cutUploadKeepsTheWholeCopy()
         return uploaded;
     };
     QCOMPARE(upload(), std::optional<bool>(true));
-    app().dbMain->close();
-    const QByteArray first = bytesOf(a.path);
-    QVERIFY(OpenDataFile(a.path, app().dbMain));
-    QCOMPARE(bytesOf(remote), first);
+    // Copied from the open herd through SQLite: the same herd, not the same bytes.
+    QCOMPARE(DataFileContents(remote), DataFileContents(a.path));
+    const QByteArray first = bytesOf(remote);
 
     // Grown to take some seconds at the server's pace, sent again and cut off half-way.
     app().dbMain->exec(QStringLiteral("INSERT INTO tree (name, notes) VALUES ('Big', ?)"),
