@@ -16,6 +16,7 @@
 #include "core/RecentList.h"
 #include "core/Schema.h"
 #include "core/UserSettings.h"
+#include "core/WriteFailure.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,7 @@
 #include <QTemporaryFile>
 #include <QTimer>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 #include <sys/stat.h>
@@ -703,6 +705,8 @@ bool OpenDataFile(const QString& path, std::unique_ptr<Database>& connection, QS
             throw;
         }
         MakeMissingIndexes(*connection);
+        // Another herd copied over this file while it is open is noticed before a change lands in it.
+        connection->keepHerdIdentity();
         FinishPictureRenames(path, connection.get());
         LoadUserSettings();
         LoadRecentFile();
@@ -756,6 +760,41 @@ bool CloseHerd()
         return false;
     CloseDatabase();
     return true;
+}
+
+bool OpenHerdGone()
+{
+    const Database* db = app().dbMain.get();
+    return db && db->isOpen() && !db->stillAtPath();
+}
+
+QString SaveOpenHerdCopy(const QString& target)
+{
+    Database* db = app().dbMain.get();
+    if (!db || !db->isOpen())
+        return QStringLiteral("No data file is open.");
+    const QString folder = QFileInfo(target).absolutePath();
+    QTemporaryFile copy(TemporaryTemplate(folder));
+    if (!copy.open())
+        return WriteFailureText(folder, errno, copy.errorString());
+    copy.close();
+    QString why;
+    if (db->copyInto(copy.fileName(), why) != 0) {
+        WriteErrorLog(QStringLiteral("Copy of the open herd: ") + why);
+        const std::optional<WriteCause> cause = WriteCauseOfDatabaseText(why);
+        return cause ? WriteCauseText(*cause)
+                     : QStringLiteral("The herd could not be read from the computer's memory and the drive.");
+    }
+    copy.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    {
+        QFile written(copy.fileName());
+        if (!written.open(QIODevice::ReadWrite) || ::fdatasync(written.handle()) != 0)
+            return WriteFailureText(folder, errno, written.errorString());
+    }
+    if (std::rename(QFile::encodeName(copy.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+        return WriteFailureText(target, errno);
+    copy.setAutoRemove(false);
+    return {};
 }
 
 quint64 HerdStamp()

@@ -105,6 +105,12 @@ void CloseDatabase();
 bool LeaveHerd();
 // Leaves the herd (LeaveHerd), then closes it. False when the user cancelled.
 bool CloseHerd();
+// True when a herd is open whose file another program moved or deleted (its folder too) while it
+// was open: the herd is then only in its connection, and is let go only after the user was asked.
+bool OpenHerdGone();
+// Writes a copy of the open herd, from its connection, to target (replacing a file there only once
+// the copy is whole). Empty on success, else why not in the program's words.
+QString SaveOpenHerdCopy(const QString& target);
 // The open herd's stamp, changed whenever a herd is left: work started on one herd (a queued
 // refill, a timer) keeps it and acts only while HerdStillOpen.
 quint64 HerdStamp();

@@ -13,7 +13,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,24 +26,61 @@ struct Owner {
     QString pid;
     QString program;
     QString host;
+    QString user;
 };
 
+QString userName(uid_t uid)
+{
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    QByteArray buffer(int(size > 0 ? size : 16384), '\0');
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), size_t(buffer.size()), &found) == 0 && found && found->pw_name)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QString::number(uid);
+}
+
+// What the lock file names, and the user who owns the file when it names none (a holder that had
+// not named itself yet, an older program's file).
 Owner readOwner(int fd)
 {
     QByteArray bytes(4096, '\0');
     const ssize_t got = ::pread(fd, bytes.data(), size_t(bytes.size()), 0);
     bytes.resize(got > 0 ? got : 0);
     const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
-    return {lines.value(0).trimmed(), lines.value(1).trimmed(), lines.value(2).trimmed()};
+    Owner owner{lines.value(0).trimmed(), lines.value(1).trimmed(), lines.value(2).trimmed(), lines.value(3).trimmed()};
+    struct stat st {};
+    if (owner.user.isEmpty() && ::fstat(fd, &st) == 0)
+        owner.user = userName(st.st_uid);
+    return owner;
 }
 
 QString describe(const Owner& owner)
 {
+    const QString user = owner.user.isEmpty() ? QString() : QStringLiteral(" of the user ") + owner.user;
     if (owner.pid.isEmpty() && owner.program.isEmpty() && owner.host.isEmpty())
-        return QStringLiteral("another copy of Brevalon");
-    return (owner.program.isEmpty() ? QStringLiteral("another program") : owner.program) +
+        return QStringLiteral("another copy of Brevalon") + user;
+    return (owner.program.isEmpty() ? QStringLiteral("another program") : owner.program) + user +
            QStringLiteral(" on the computer ") + (owner.host.isEmpty() ? QStringLiteral("?") : owner.host) +
            QStringLiteral(" (process ") + owner.pid + QLatin1Char(')');
+}
+
+// Whether another open of the file holds the lock, asked without taking it: works on a file this
+// user may only read. nullopt when the system cannot tell.
+std::optional<bool> lockedElsewhere(int fd)
+{
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_GETLK, &whole) == 0)
+        return whole.l_type != F_UNLCK;
+    if (errno != EINVAL)
+        return std::nullopt;
+    if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {
+        ::flock(fd, LOCK_UN);
+        return false;
+    }
+    return errno == EWOULDBLOCK ? std::optional<bool>(true) : std::nullopt;
 }
 
 // An open-description lock belongs to this open of the file alone (not to every descriptor of the
@@ -76,7 +115,7 @@ QByteArray ownerLine()
     const QString program = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Brevalon")
                                                                          : QCoreApplication::applicationName();
     return QByteArray::number(qint64(::getpid())) + '\n' + program.toUtf8() + '\n' +
-           QSysInfo::machineHostName().toUtf8() + '\n';
+           QSysInfo::machineHostName().toUtf8() + '\n' + userName(::geteuid()).toUtf8() + '\n';
 }
 
 } // namespace
@@ -89,8 +128,17 @@ FileLock::FileLock(const QString& lockPath, Folder folder) : m_path(lockPath)
     for (int attempt = 0; attempt < 20; ++attempt) {
         const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd < 0) {
-            m_permissionDenied = errno == EACCES || errno == EPERM || errno == EROFS;
-            m_failure = QString::fromLocal8Bit(std::strerror(errno));
+            const int err = errno;
+            struct stat there {};
+            if ((err == EACCES || err == EPERM) && ::lstat(path.constData(), &there) == 0 && S_ISREG(there.st_mode)) {
+                // Another user's lock file, which this user may not write (made under a umask of
+                // 022): its holder is asked of the system all the same.
+                if (takeOverUnwritable(path, there, folder))
+                    continue;
+                return;
+            }
+            m_permissionDenied = err == EACCES || err == EPERM || err == EROFS;
+            m_failure = QString::fromLocal8Bit(std::strerror(err));
             return;
         }
         const Grab got = grab(fd);
@@ -124,11 +172,48 @@ FileLock::FileLock(const QString& lockPath, Folder folder) : m_path(lockPath)
             ::close(fd);
             return;
         }
+        // Readable by every user, whatever this user's umask: whoever finds it taken learns who holds it.
+        ::fchmod(fd, 0644);
         m_fd = fd;
         m_state = State::Held;
         return;
     }
     m_failure = QStringLiteral("The lock file keeps changing.");
+}
+
+bool FileLock::takeOverUnwritable(const QByteArray& path, const struct stat& there, Folder folder)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        // Not even readable: its owner is all that can be told.
+        m_state = State::HeldElsewhere;
+        m_holder = QStringLiteral("another copy of Brevalon of the user ") + userName(there.st_uid) +
+                   QStringLiteral(" (its lock file cannot be read, so the computer is not known)");
+        return false;
+    }
+    const std::optional<bool> held = lockedElsewhere(fd);
+    const Owner owner = readOwner(fd);
+    struct stat probed {};
+    const bool known = ::fstat(fd, &probed) == 0;
+    ::close(fd);
+    const bool elsewhere = folder == Folder::MaybeShared && !owner.host.isEmpty() &&
+                           owner.host != QSysInfo::machineHostName();
+    if (held.value_or(true) || elsewhere) {
+        m_state = State::HeldElsewhere;
+        m_holder = describe(owner);
+        return false;
+    }
+    // Its holder has ended: the file goes (unless another has taken its place meanwhile), and the
+    // next attempt makes this user's own.
+    struct stat now {};
+    if (!known || ::lstat(path.constData(), &now) != 0 || now.st_dev != probed.st_dev || now.st_ino != probed.st_ino)
+        return true;
+    if (::unlink(path.constData()) != 0 && errno != ENOENT) {
+        m_failure = QString::fromLocal8Bit(std::strerror(errno));
+        m_staleHolder = describe(owner);
+        return false;
+    }
+    return true;
 }
 
 FileLock::~FileLock()
@@ -192,7 +277,12 @@ std::shared_ptr<FileLock> LockDataFile(const QString& path)
     // No program holds it: the folder takes no locks at all.
     if (lock->locksRefused())
         throw AppError(ErrorNumber::LockFailed, NoLocksText(file));
-    const QString why = lock->permissionDenied()
+    const QString why = !lock->staleHolder().isEmpty()
+                            ? QStringLiteral("The lock file ") + QDir::toNativeSeparators(lockPath) +
+                                  QStringLiteral(" was left by ") + lock->staleHolder() +
+                                  QStringLiteral(", which has ended, and this user may not remove it: ") +
+                                  WriteFailureText(lockPath, 0, lock->failure())
+                        : lock->permissionDenied()
                             ? QStringLiteral("The folder of the data file cannot be written to.")
                             : QStringLiteral("The lock file ") + QDir::toNativeSeparators(lockPath) +
                                   QStringLiteral(" cannot be made: ") +

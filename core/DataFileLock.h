@@ -3,11 +3,14 @@
 #include <QString>
 #include <memory>
 
+struct stat;
+
 // A lock that the operating system holds for this process on a small file (an fcntl lock on the
 // file's open description). The system lets it go when the process ends, however it ends, so a
 // crash never leaves a live-looking lock: an empty lock file, or one naming a process that is
-// gone, is taken over. The file names its holder (process, program, computer) for whoever finds
-// it taken.
+// gone, is taken over, also when another user made it and this one may only read it. The file
+// names its holder (process, program, computer, user) and is readable by every user, for whoever
+// finds it taken.
 class FileLock {
 public:
     enum class State { Held, HeldElsewhere, Failed };
@@ -25,9 +28,12 @@ public:
     State state() const { return m_state; }
     bool held() const { return m_state == State::Held; }
     QString lockPath() const { return m_path; }
-    // HeldElsewhere: who holds it, as "brevalon on the computer barn-pc (process 4242)", or
-    // "another copy of Brevalon" when the holder has not named itself yet.
+    // HeldElsewhere: who holds it, as "brevalon of the user ann on the computer barn-pc (process
+    // 4242)", or "another copy of Brevalon of the user ann" when the holder has not named itself
+    // yet (the user is then the lock file's owner).
     QString holder() const { return m_holder; }
+    // Failed with a lock file whose holder has ended but that this user may not remove: who left it.
+    QString staleHolder() const { return m_staleHolder; }
     // Failed: why, as the system said it; permissionDenied when the folder cannot be written to.
     QString failure() const { return m_failure; }
     bool permissionDenied() const { return m_permissionDenied; }
@@ -35,7 +41,12 @@ public:
     bool locksRefused() const { return m_locksRefused; }
 
 private:
+    // For a lock file this user may not write: names its holder, or removes it when its holder
+    // has ended (true: try again).
+    bool takeOverUnwritable(const QByteArray& path, const struct stat& there, Folder folder);
+
     QString m_path;
+    QString m_staleHolder;
     int m_fd = -1;
     State m_state = State::Failed;
     QString m_holder;

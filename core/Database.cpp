@@ -4,6 +4,7 @@
 #include "core/Errors.h"
 
 #include <QDate>
+#include <QRandomGenerator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -203,6 +204,7 @@ void Database::close()
     m_path.clear();
     m_device = 0;
     m_inode = 0;
+    m_identity = 0;
     m_knownPrint.clear();
     m_lock.reset(); // only once the connection is gone
 }
@@ -233,6 +235,81 @@ bool Database::stillAtPath() const
     struct stat st {};
     return m_inode == 0 || (::stat(QFile::encodeName(m_path).constData(), &st) == 0 &&
                             quint64(st.st_dev) == m_device && quint64(st.st_ino) == m_inode);
+}
+
+void Database::keepHerdIdentity()
+{
+    m_identity = 0;
+    try {
+        // In write-ahead-log mode the file's own header lags behind its log: it cannot be read as is.
+        if (scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) == 0)
+            return;
+        qint32 identity = scalar(QStringLiteral("PRAGMA user_version")).toInt();
+        if (identity == 0) {
+            // Positive and never 0, so that it reads back as it was written.
+            identity = qint32(QRandomGenerator::system()->bounded(1u, 0x7FFFFFFFu));
+            exec(QStringLiteral("PRAGMA user_version = %1").arg(identity));
+        }
+        m_identity = identity;
+    } catch (const AppError&) {
+        // A herd that cannot take one (a read-only disk) takes no change either.
+    }
+}
+
+bool Database::holdsItsHerd()
+{
+    if (m_identity == 0 || !isOpen())
+        return true;
+    // Read through SQLite's own descriptor of the file, from the disk and not from its page cache:
+    // opening and closing another descriptor of the file would drop SQLite's locks on it.
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods)
+        return true;
+    unsigned char bytes[4] = {};
+    if (file->pMethods->xRead(file, bytes, 4, 60) != SQLITE_OK)
+        return true; // a read that fails is said by the write itself
+    const qint32 identity = qint32((quint32(bytes[0]) << 24) | (quint32(bytes[1]) << 16) | (quint32(bytes[2]) << 8) |
+                                   quint32(bytes[3]));
+    return identity == m_identity;
+}
+
+void Database::refuseAnotherHerd()
+{
+    if (m_savepoints > 0 || holdsItsHerd())
+        return;
+    m_lastWriteError = ErrorNumber::DataFileGone;
+    throw AppError(ErrorNumber::DataFileGone,
+                   QStringLiteral("The data file ") + QDir::toNativeSeparators(m_path) +
+                       QStringLiteral(" no longer holds the herd that was opened here.\r\n\r\nAnother program put "
+                                      "another file in its place while it was open here, so nothing was saved. Open "
+                                      "the file again to see what it holds now."));
+}
+
+int Database::copyInto(const QString& target, QString& why)
+{
+    sqlite3* to = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &to, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) // the copy is whole or thrown away: it needs no journal of its own
+        rc = sqlite3_exec(to, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* backup = sqlite3_backup_init(to, "main", handle(), "main");
+        if (!backup) {
+            rc = sqlite3_errcode(to);
+        } else {
+            for (int waits = 0;; ++waits) {
+                rc = sqlite3_backup_step(backup, -1);
+                if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || waits == 100)
+                    break;
+                sqlite3_sleep(50);
+            }
+            const int finished = sqlite3_backup_finish(backup);
+            rc = rc == SQLITE_DONE ? finished : rc;
+        }
+    }
+    why = rc == SQLITE_OK ? QString() : QString::fromUtf8(to ? sqlite3_errmsg(to) : sqlite3_errstr(rc));
+    sqlite3_close(to);
+    return rc;
 }
 
 QString CannotWriteText(const QString& path, WriteCause cause)
@@ -353,6 +430,7 @@ int Database::exec(const QString& sql, const QVariantList& params)
     std::optional<QSqlQuery> q;
     if (m_savepoints == 0)
         m_lastWriteError = 0; // a new change begins
+    refuseAnotherHerd();
     beforeWrite();
     try {
         q.emplace(run(connection(), sql, params));
@@ -456,6 +534,7 @@ int Database::Prepared::exec()
 {
     sqlite3_stmt* st = m_statement.get();
     sqlite3* h = sqlite3_db_handle(st);
+    m_db.refuseAnotherHerd();
     m_db.beforeWrite();
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {

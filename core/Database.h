@@ -76,6 +76,18 @@ public:
     // False when the file opened is no longer at path(): another program moved, renamed or deleted
     // it while it was open. A write then fails with ErrorNumber::DataFileGone.
     bool stillAtPath() const;
+    // Gives the file a herd identity of its own when it has none (kept in SQLite's user_version,
+    // which the program uses for nothing else) and remembers it: from now on a change is refused
+    // (ErrorNumber::DataFileGone) when the file at path holds another herd, as when another program
+    // copied a herd over it in place (which keeps its device and inode). A file that takes no
+    // identity (a read-only disk) is not watched.
+    void keepHerdIdentity();
+    // False when the file at path no longer holds the herd this connection kept the identity of.
+    bool holdsItsHerd();
+    // Copies the database, as this connection sees it, into the new SQLite file at target through
+    // SQLite's online backup: what a connection holds open is copied even when its file has gone
+    // from the disk. SQLite's result code; why gets its text when it failed.
+    int copyInto(const QString& target, QString& why);
     // The error of a statement that failed with SQLite's text, noting first whether it met damage
     // or a read the drive failed: every statement run on this connection outside the calls below
     // (through handle() or connection()) sends its failure here.
@@ -179,6 +191,8 @@ private:
     // The file's size and modification time, as this connection last left it.
     QByteArray statPrint() const;
     void beforeWrite();
+    // Throws (DataFileGone) at the start of a change to a file that holds another herd now.
+    void refuseAnotherHerd();
     void afterWrite();
 
     QString m_connectionName;
@@ -194,6 +208,7 @@ private:
     // The file opened, as the system knows it: device and inode.
     quint64 m_device = 0;
     quint64 m_inode = 0;
+    qint32 m_identity = 0; // the herd identity kept; 0 when none is watched
     bool m_damageMet = false;
     bool m_readFailed = false;
     DriveFaultCount m_faultsSeen;

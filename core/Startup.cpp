@@ -118,13 +118,16 @@ void CleanUpUpdateFile(const QString& path)
     QFile::remove(path);
 }
 
-void CloseAllAndRunUpdate()
+bool CloseAllAndRunUpdate()
 {
+    if (!LeaveHerd())
+        return false;
     appEvents().programExiting();
     CloseDatabase();
     appEvents().unloadAllWindows();
     CloseWindowByCaption(kProgramTitle);
     RunDownloadedUpdate();
+    return true;
 }
 
 void CloseWindowByCaption(const QString& caption)

@@ -33,8 +33,10 @@ QString UpdateProgramPath();
 QString UpdateFileAsideName(const QString& path);
 // Removes a downloaded update program, moving a file that cannot be deleted aside.
 void CleanUpUpdateFile(const QString& path);
-// The program's exit: closes the data file and unloads every window.
-void CloseAllAndRunUpdate();
+// The program's exit, a way of leaving the herd: its windows close first, asking about typed text
+// (LeaveHerd); then the data file closes and every window unloads. False when the user cancelled:
+// nothing closed and the program goes on.
+bool CloseAllAndRunUpdate();
 // Closes this program's own top-level window with that caption; never another program's.
 void CloseWindowByCaption(const QString& caption);
 // Starts nothing: a downloaded update, checked against the maker's signature, waits in the data

@@ -146,36 +146,34 @@ std::unique_ptr<QTemporaryFile> onlineBackupToTemporary(Database& from, const QS
     std::unique_ptr<QTemporaryFile> out = newTemporary(folder, failure);
     if (!out)
         return nullptr;
-    sqlite3* to = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(out->fileName()).constData(), &to, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc == SQLITE_OK) // the temporary file is whole or thrown away: it needs no journal of its own
-        rc = sqlite3_exec(to, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_backup* backup = sqlite3_backup_init(to, "main", from.handle(), "main");
-        if (!backup) {
-            rc = sqlite3_errcode(to);
-        } else {
-            for (int waits = 0;; ++waits) {
-                rc = sqlite3_backup_step(backup, -1);
-                if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || waits == 100)
-                    break;
-                sqlite3_sleep(50);
-            }
-            const int finished = sqlite3_backup_finish(backup);
-            rc = rc == SQLITE_DONE ? finished : rc;
-        }
-    }
-    const QString why = QString::fromUtf8(to ? sqlite3_errmsg(to) : sqlite3_errstr(rc));
-    sqlite3_close(to);
+    QString why;
+    const int rc = from.copyInto(out->fileName(), why);
     if (rc != SQLITE_OK) {
         from.failed(why); // damage met in the open herd is told as any statement's is
         failure = CopyFailure{ErrorNumber::Database, why + QStringLiteral(": ") + source,
                               WriteCauseOfDatabaseText(why)};
         return nullptr;
     }
-    if (!finishTemporary(*out, QFileInfo(source).permissions(), durable, failure, folder))
+    // A herd whose file has gone is copied with the rights a new herd gets.
+    const QFileDevice::Permissions rights = QFileInfo::exists(source)
+                                                ? QFileInfo(source).permissions()
+                                                : QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!finishTemporary(*out, rights, durable, failure, folder))
         return nullptr;
     return out;
+}
+
+// The connection of the open herd when source names its file (or named it, before another program
+// moved or deleted it): the herd is copied from there and is never let go for a copy.
+Database* openHerdAt(const QString& source)
+{
+    Database* open = app().dbMain.get();
+    if (!open || !open->isOpen() || open->path().isEmpty())
+        return nullptr;
+    if (QFileInfo(open->path()).absoluteFilePath() == QFileInfo(source).absoluteFilePath())
+        return open;
+    const QString canonical = QFileInfo(source).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(open->path()).canonicalFilePath() ? open : nullptr;
 }
 
 // Copies a data file as SQLite sees it: what a crash left half-written is rolled back before a
@@ -226,6 +224,8 @@ std::unique_ptr<QTemporaryFile> snapshotToTemporary(const QString& source, const
 std::unique_ptr<QTemporaryFile> copyToTemporary(const QString& source, const QString& folder, bool durable,
                                                 std::optional<CopyFailure>& failure)
 {
+    if (Database* open = openHerdAt(source))
+        return onlineBackupToTemporary(*open, source, folder, durable, failure);
     // A pipe would make the copy wait for ever, a device never ends.
     try {
         CheckRegularFile(source, QStringLiteral("The file ") + QDir::toNativeSeparators(source) +
@@ -326,17 +326,9 @@ void closeDataFile()
     CloseDatabase();
 }
 
-// The words of a herd that would not open again after its copy.
-QString notReopenedText(const QString& path, const QString& why)
-{
-    return QStringLiteral("Brevalon could not open ") + path + QStringLiteral(" again.") + kCrLf +
-           (why.isEmpty() ? QString() : why + kCrLf) + QStringLiteral("Please choose a data file on the start screen.");
-}
-
-// Opens the data file closed for the copy again. When it does not open the user is told (or, with
-// whyNot, is to be told by the caller: the reason goes there) and the start screen takes the main
-// window's place.
-bool reopenDataFile(QString* whyNot = nullptr)
+// Opens the data file closed for the restore again (its windows closed before it was left). When
+// it does not open the user is told why, once, and the start screen takes the main window's place.
+bool reopenDataFile()
 {
     const QString path = closedDataFile;
     closedDataFile.clear();
@@ -347,14 +339,11 @@ bool reopenDataFile(QString* whyNot = nullptr)
     if (OpenDataFile(path, app().dbMain, whyNot))
         return true;
     WriteErrorLog(QStringLiteral("Reopen after copy: ") + path);
-    if (whyNot) {
-        appEvents().unloadMainWindow();
-        appEvents().showStartScreen();
-        return false;
-    }
-    MsgBox(QStringLiteral("Brevalon could not open ") + path + QStringLiteral(" again.") + kCrLf +
-               QStringLiteral("Please choose a data file on the start screen."),
-           Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Error"));
+    if (!LastOpenFailureShown())
+        MsgBox(OpenFailureMessage(QStringLiteral("Brevalon could not open this data file again:") + kCrLf +
+                                  QDir::toNativeSeparators(path)) +
+                   kCrLf + kCrLf + QStringLiteral("Please choose a data file on the start screen."),
+               Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Error"));
     appEvents().unloadMainWindow();
     appEvents().showStartScreen();
     return false;
@@ -504,6 +493,17 @@ void MakeBackupFolder()
 
 namespace {
 
+// The data files of folder by name: the open herd among them even when another program moved or
+// deleted its file (or the whole folder) meanwhile, since it is copied from its connection.
+QStringList dataFilesIn(const QString& folder)
+{
+    QStringList names = filesIn(folder, QStringLiteral("*.cav"));
+    if (app().dbMain && app().dbMain->isOpen() && !QFileInfo::exists(app().dataFileName) &&
+        QDir::cleanPath(QFileInfo(app().dataFileName).absolutePath()) == QDir::cleanPath(QDir(folder).absolutePath()))
+        names << QFileInfo(app().dataFileName).fileName();
+    return names;
+}
+
 // Copies every data file into today's backup folder; report gets the names copied. What failed is
 // said in a box, or with failedText put there for the caller's one box.
 bool backupEveryDataFile(QString& report, QString* failedText = nullptr)
@@ -533,7 +533,7 @@ bool backupEveryDataFile(QString& report, QString* failedText = nullptr)
     for (const QString& folder : backups.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         RemoveLeftovers(backups.filePath(folder));
     QStringList failed;
-    for (const QString& name : filesIn(app().dataFolder, QStringLiteral("*.cav"))) {
+    for (const QString& name : dataFilesIn(app().dataFolder)) {
         const QString target = FreeFilePath(day, BackupFileName(name, now));
         const QString why = CopyFileSaying(app().dataFolder + name, target);
         if (why.isEmpty())
@@ -573,28 +573,20 @@ bool BackupToDataBk(bool showResult)
 
 bool BackupDatabase(bool showResult)
 {
-    closeDataFile();
+    // The open herd stays open: it is copied from its own connection, so that nothing can keep it
+    // from opening again, and its windows keep what was typed in them.
     MakeBackupFolder();
     QString report;
     QString failedText;
     const bool copied = backupEveryDataFile(report, &failedText);
-    // The herd is open (and locked) again before the question waits for the user. A copy that
-    // failed and the herd that would not open again are said in one box: a drive that failed to
-    // read says both with the same words, once.
-    const QString herd = closedDataFile;
-    QString whyNot;
-    const bool reopened = reopenDataFile(copied ? nullptr : &whyNot);
-    if (!copied) {
-        if (!reopened && (whyNot.isEmpty() || !failedText.contains(whyNot)))
-            failedText += kCrLf + kCrLf + notReopenedText(herd, whyNot);
+    if (!copied && !failedText.isEmpty())
         MsgBox(failedText, Prompt::Buttons::Ok, Prompt::Icon::Critical, QStringLiteral("Error"));
-    }
     if (copied && showResult)
         offerBackupFolder(report);
-    return copied && reopened;
+    return copied;
 }
 
-bool CopyDataFolder(const QString& destFolder, const QString& srcFolder, bool fullCopy, bool reopen)
+bool CopyDataFolder(const QString& destFolder, const QString& srcFolder, bool fullCopy, bool report)
 {
     const QString dest = withSlash(destFolder);
     const QString src = withSlash(srcFolder);
@@ -615,7 +607,7 @@ bool CopyDataFolder(const QString& destFolder, const QString& srcFolder, bool fu
         const QString pictures = PictureFolderIn(QString());
         for (const QString& folder : {dest, dest + pictures, dest + QStringLiteral("images")})
             RemoveLeftovers(folder);
-        for (const QString& name : filesIn(src, QStringLiteral("*.cav"))) {
+        for (const QString& name : dataFilesIn(src)) {
             const QFileInfo there(dest + name);
             if (!fullCopy && (there.exists() || there.isSymLink()))
                 continue; // a data file already there stays as it is
@@ -643,9 +635,8 @@ bool CopyDataFolder(const QString& destFolder, const QString& srcFolder, bool fu
         WriteErrorLog(QStringLiteral("CopyDataFolder ") + problem);
     }
     const bool ok = problem.isEmpty() && failed.isEmpty();
-    if (!reopen)
+    if (!report)
         return ok;
-    reopenDataFile();
     if (ok) {
         MsgBox(QStringLiteral("Your data and pictures have been copied to : ") + kCrLf + dest, Prompt::Buttons::Ok,
                Prompt::Icon::Information, QStringLiteral("Copy Successful"));
@@ -662,7 +653,6 @@ bool CopyDataFolder(const QString& destFolder, const QString& srcFolder, bool fu
 
 bool CopyDataToFolder(const QString& folder)
 {
-    closeDataFile();
     const QString target = withSlash(folder) + CopyFolderName(app().clock().today()) + QLatin1Char('/');
     return CopyDataFolder(target, app().dataFolder, true, true);
 }
@@ -689,10 +679,14 @@ bool RestoreBackupFile(const QString& backup, const QString& chosen)
             target = named;
     }
     const QString inUse = app().dbMain ? app().dataFileName : QString();
+    const bool replacesInUse = !inUse.isEmpty() && samePath(inUse, target);
     // A restore over the open herd leaves it: its windows go first, and a user who cancels keeps it.
-    if (!inUse.isEmpty() && samePath(inUse, target) && !LeaveHerd())
-        return false;
-    closeDataFile();
+    // Any other herd open stays open.
+    if (replacesInUse) {
+        if (!LeaveHerd())
+            return false;
+        closeDataFile();
+    }
     const QFileInfo info(target);
     // A herd another copy of the program or another computer holds is not replaced under it.
     std::shared_ptr<FileLock> targetLock;
@@ -722,7 +716,6 @@ bool RestoreBackupFile(const QString& backup, const QString& chosen)
                Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Replace file"));
     } else {
         copy->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        const bool replacesInUse = !inUse.isEmpty() && samePath(inUse, target);
         failure = putInPlace(*copy, target);
         targetLock.reset();
         if (failure) {

@@ -44,27 +44,26 @@ void MakeBackupFolder();
 // Copies every data file of the data folder into today's backup folder under a name that no
 // earlier backup has. With showResult the copied names are listed and the user may open the
 // backup folder. A file that could not be copied is named in an error box (always). True when
-// every file was copied. The data file must be closed.
+// every file was copied. The open herd is copied from its connection.
 bool BackupToDataBk(bool showResult);
-// Closes the data file, backs up every data file and opens the data file again; with showResult the
-// copied names are listed (and the backup folder offered) once the data file is open again. True
-// when every file was backed up and the data file (if one was open) is open again.
+// Backs up every data file, the open herd (which stays open) from its connection, also when its
+// file has gone from the disk meanwhile; with showResult the copied names are listed (and the
+// backup folder offered). True when every file was backed up.
 bool BackupDatabase(bool showResult);
 
 // Copies the data files and the "my pics" folder of srcFolder into destFolder; with fullCopy also
 // the user's pictures folder ("images") and the restore instructions, replacing data files there,
-// while without it data files already in destFolder stay as they are. With reopen the data file is
-// opened again and the result is reported. The data file must be closed. False when destFolder
+// while without it data files already in destFolder stay as they are. With report the result is
+// said in a box. The open herd is copied from its connection and stays open. False when destFolder
 // could not be made, a file could not be copied or the instructions could not be written.
-bool CopyDataFolder(const QString& destFolder, const QString& srcFolder, bool fullCopy, bool reopen);
-// A full copy of the data folder into folder & CopyFolderName(today), closing the data file first
-// and opening it again afterwards.
+bool CopyDataFolder(const QString& destFolder, const QString& srcFolder, bool fullCopy, bool report);
+// A full copy of the data folder into folder & CopyFolderName(today).
 bool CopyDataToFolder(const QString& folder);
 
 // The restore's last step: sends backup through the gate (full check; a refusal says what is wrong
-// with it and changes nothing), then closes the data file, copies backup to a temporary file beside
-// target and puts it in place of target. Reports the result
-// and opens the data file in use again (the main window reloads when target was that file).
+// with it and changes nothing), then copies backup to a temporary file beside target and puts it in
+// place of target. Reports the result. A restore over the open herd leaves it first (its windows
+// close, asking) and opens the restored file (the main window reloads); any other herd open stays.
 bool RestoreBackupFile(const QString& backup, const QString& target);
 // The file name the restore writes: a chosen name without an extension gets ".cav".
 QString RestoreTargetPath(const QString& chosen);

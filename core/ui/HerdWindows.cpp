@@ -2,9 +2,12 @@
 
 #include "core/AppEvents.h"
 #include "core/AppState.h"
+#include "core/DataFile.h"
 #include "core/Database.h"
 #include "core/Errors.h"
+#include "core/Logs.h"
 #include "core/Prompt.h"
+#include "core/ui/FileChooser.h"
 #include "core/ui/Form.h"
 #include "core/ui/ShownRow.h"
 #include "core/ui/WindowKeys.h"
@@ -13,6 +16,8 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -133,7 +138,42 @@ void InstallHerdWindows()
         return;
     watch = new TypedTextWatch(qApp);
     qApp->installEventFilter(watch);
-    appEvents().closeHerdWindows = CloseHerdWindows;
+    appEvents().closeHerdWindows = [] { return KeepCopyOfGoneHerd() && CloseHerdWindows(); };
+}
+
+bool KeepCopyOfGoneHerd()
+{
+    if (!OpenHerdGone())
+        return true;
+    const QString path = app().dbMain->path();
+    const Prompt::Answer answer =
+        MsgBox(QStringLiteral("The data file ") + QDir::toNativeSeparators(path) +
+                   QStringLiteral(" is no longer on the disk. Save a copy before closing?"),
+               Prompt::Buttons::YesNoCancel, Prompt::Icon::Exclamation, QStringLiteral("Data file moved"));
+    if (answer == Prompt::Answer::No)
+        return true;
+    if (answer != Prompt::Answer::Yes)
+        return false;
+    // Where it was, while that folder is there; else the data folder, else the home folder.
+    const QString name = QFileInfo(path).fileName();
+    QString suggested = path;
+    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
+        suggested = (QFileInfo(app().dataFolder).isDir() ? app().dataFolder : QDir::homePath() + QLatin1Char('/')) + name;
+    QString target = fileChooser().saveFile(QApplication::activeWindow(), QStringLiteral("Save a copy of the herd"),
+                                            suggested, QStringLiteral("Database Files (*.cav)"));
+    if (target.isEmpty())
+        return false;
+    if (QFileInfo(target).suffix().isEmpty())
+        target += QStringLiteral(".cav");
+    const QString why = SaveOpenHerdCopy(target);
+    if (why.isEmpty()) {
+        WriteSaveLog(QStringLiteral("Saved a copy of ") + path + QStringLiteral(", gone from the disk, as ") + target);
+        return true;
+    }
+    MsgBox(QStringLiteral("The copy of the herd could not be saved:\r\n") + QDir::toNativeSeparators(target) +
+               QStringLiteral("\r\n\r\n") + why + QStringLiteral("\r\n\r\nThe herd stays open."),
+           Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Not saved"));
+    return false;
 }
 
 bool HasTypedText(const QWidget* window)

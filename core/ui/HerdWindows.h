@@ -22,6 +22,12 @@ bool KeptAcrossHerds(const QWidget* window);
 // save did not happen (its window says why and stays, with the herd).
 bool CloseHerdWindows();
 
+// Before a herd whose file has gone from the disk (OpenHerdGone) is let go: "The data file …
+// is no longer on the disk. Save a copy before closing?" (Yes, No, Cancel); Yes asks where and
+// writes the copy from the open herd. False when the user cancelled, or the copy could not be
+// written (said why): the herd stays open.
+bool KeepCopyOfGoneHerd();
+
 // Closes an open window before an opener loads it afresh for another record or mode, so that it
 // never shows one record or mode and saves another. Typed text is asked about as when the herd is
 // left (Yes saves, No drops it). False when the window stays as it was: the user cancelled, or the
@@ -38,6 +44,6 @@ const QTreeWidgetItem* RowAfterClosing(const std::function<bool()>& close, QTree
 bool HasTypedText(const QWidget* window);
 
 // Installed once, as the first window is made (calling it again does nothing): the watch for the
-// user's first touch of a window, and CloseHerdWindows as the answer to
+// user's first touch of a window, and KeepCopyOfGoneHerd then CloseHerdWindows as the answer to
 // AppEvents::closeHerdWindows.
 void InstallHerdWindows();

@@ -36,19 +36,6 @@ namespace {
 const QString kWorking = QStringLiteral("Working");
 const QString kDirections = QStringLiteral("Choose a file from your online archive to restore / delete");
 
-// The open data file again after the copy; a file that does not open sends the user to the start
-// screen with a word why.
-void reopenDataFile(const QString& path)
-{
-    if (path.isEmpty() || app().dbMain || OpenDataFile(path, app().dbMain))
-        return;
-    WriteErrorLog(QStringLiteral("Reopen after archive copy: ") + path);
-    MsgBox(QStringLiteral("Brevalon could not open ") + path + QStringLiteral(" again.\r\n") +
-               QStringLiteral("Please choose a data file on the start screen."),
-           Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Error"));
-    appEvents().showStartScreen();
-}
-
 bool isOpenDataFile(const QString& target)
 {
     if (!app().dbMain || app().dataFileName.isEmpty())
@@ -307,17 +294,13 @@ void frmFtp::UploadFile(const QString& path, std::function<void(bool)> done)
         return;
     }
     const QString temp = TempDatabasePath();
-    const QString inUse = app().dbMain ? app().dataFileName : QString();
-    // The copy is made with the data file closed and the file opened again at once; the
-    // transfer then sends the private copy.
-    CloseDatabase();
+    // The transfer sends a private copy; the open herd is copied from its connection and stays open.
     // The copy goes into the private temporary folder: one that cannot be made, or that does not
     // take the copy, is said with its cause.
     QString why = temp.isEmpty() ? app().privateTempFolderFailure() : CopyFileSaying(path, temp);
     if (!temp.isEmpty() && why.startsWith(QStringLiteral("The copy could not be written")))
         why.prepend(QStringLiteral("The temporary folder ") + QDir::toNativeSeparators(QDir::tempPath()) +
                     QStringLiteral(" did not take the copy. "));
-    reopenDataFile(inUse);
     if (!why.isEmpty()) {
         DeleteTempDatabase();
         MsgBox(QStringLiteral("The data file could not be copied for the upload: ") + path + QStringLiteral("\r\n") + why,

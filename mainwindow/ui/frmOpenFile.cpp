@@ -864,7 +864,7 @@ void frmOpenFile::mnuAllFiles_Click()
 
 void frmOpenFile::queryUnload(QCloseEvent* event, UnloadMode mode)
 {
-    Q_UNUSED(event);
-    if (mode == UnloadMode::User)
-        CloseAllAndRunUpdate();
+    // The close box ends the program: Cancel on a question about the herd keeps it open.
+    if (mode == UnloadMode::User && !CloseAllAndRunUpdate())
+        event->ignore();
 }

@@ -280,11 +280,14 @@ void frmTree::ShowPage(TreePage* page, const QString& title)
 
 void frmTree::queryUnload(QCloseEvent* event, UnloadMode mode)
 {
-    Q_UNUSED(event);
     TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Individual")));
     QCoreApplication::processEvents();
     WriteRecentFile();
-    if (mode == UnloadMode::User)
-        CloseAllAndRunUpdate();
+    // The close box ends the program as Exit does: the herd's windows close first, asking about
+    // what was typed, and Cancel keeps everything open.
+    if (mode == UnloadMode::User && !CloseAllAndRunUpdate()) {
+        event->ignore();
+        return;
+    }
     app().mainFormLoaded = false;
 }

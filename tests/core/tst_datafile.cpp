@@ -23,8 +23,12 @@
 #include <QSysInfo>
 #include <QSqlRecord>
 #include <QTest>
+#include <QTemporaryDir>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 class tst_DataFile : public QObject {
     Q_OBJECT
@@ -53,6 +57,8 @@ private Q_SLOTS:
     void lockOfARunThatEndedNeverShutsOut();
     void lockHeldByAnotherProgramIsRefusedWithItsName_data();
     void lockHeldByAnotherProgramIsRefusedWithItsName();
+    void anotherUsersLockInASharedFolder_data();
+    void anotherUsersLockInASharedFolder();
     void emptyFileIsNoHerd();
     void damagedFileIsNamedAsDamaged();
     void cutShortFileIsRefusedInOwnWords();
@@ -427,13 +433,13 @@ void tst_DataFile::oneWriterPerDataFile()
     QVERIFY(!QFile::exists(lock));
 
     // Another computer's copy holds it: the opener is told who, and the file stays as it was.
-    writeFile(lock, "4242\nbrevalon\nbarn-pc\n");
+    writeFile(lock, "4242\nbrevalon\nbarn-pc\nann\n");
     const QByteArray before = readAll(path);
     QVERIFY(!OpenDataFile(path, app().dbMain));
     QVERIFY(LastOpenFailureShown());
     QCOMPARE(env.prompt().messages(),
-             QStringList{QStringLiteral("Data file in use|This data file is in use by brevalon on the computer barn-pc "
-                                        "(process 4242):\r\n") +
+             QStringList{QStringLiteral("Data file in use|This data file is in use by brevalon of the user ann on the "
+                                        "computer barn-pc (process 4242):\r\n") +
                          path + QStringLiteral("\r\n\r\nClose it there first, then open it here.")});
     QCOMPARE(readAll(path), before);
     QVERIFY(!app().dbMain);
@@ -494,9 +500,12 @@ void tst_DataFile::lockHeldByAnotherProgramIsRefusedWithItsName_data()
     QTest::addColumn<QByteArray>("owner");
     QTest::addColumn<QString>("named");
     // A shared folder passes the other computer's lock on to this one.
-    QTest::newRow("another computer") << QByteArray("4242\nbrevalon\nbarn-pc\n")
-                                      << "brevalon on the computer barn-pc (process 4242)";
-    QTest::newRow("not named yet") << QByteArray() << "another copy of Brevalon";
+    QTest::newRow("another computer") << QByteArray("4242\nbrevalon\nbarn-pc\nann\n")
+                                      << "brevalon of the user ann on the computer barn-pc (process 4242)";
+    // An older program's line names no user: the lock file's owner is named.
+    QTest::newRow("no user named") << QByteArray("4242\nbrevalon\nbarn-pc\n")
+                                   << "brevalon of the user " + ThisUserName() + " on the computer barn-pc (process 4242)";
+    QTest::newRow("not named yet") << QByteArray() << "another copy of Brevalon of the user " + ThisUserName();
 }
 
 void tst_DataFile::lockHeldByAnotherProgramIsRefusedWithItsName()
@@ -526,6 +535,113 @@ void tst_DataFile::lockHeldByAnotherProgramIsRefusedWithItsName()
     // Once that program has ended, its lock is gone with it.
     QVERIFY(holder.release());
     QCOMPARE(OpenDataFile(path, app().dbMain), owner.isEmpty()); // another computer's line stays until it opens there
+}
+
+namespace {
+// What LockDataFile(path) gives a second user (nobody) of this computer: "held", or the error's
+// number and text. Empty when no second user can be made.
+QString lockAsAnotherUser(const QString& path)
+{
+    int pipeEnds[2];
+    if (::geteuid() != 0 || ::pipe(pipeEnds) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        QByteArray said = "not another user";
+        if (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0) {
+            try {
+                const std::shared_ptr<FileLock> lock = LockDataFile(path);
+                said = "held";
+            } catch (const AppError& e) {
+                said = QByteArray::number(e.number()) + ' ' + e.description().toUtf8();
+            }
+        }
+        [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], said.constData(), size_t(said.size()));
+        ::_exit(0); // the lock goes with the process; its file stays
+    }
+    ::close(pipeEnds[1]);
+    QByteArray said;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, got);
+    ::close(pipeEnds[0]);
+    ::waitpid(child, nullptr, 0);
+    return QString::fromUtf8(said);
+}
+} // namespace
+
+void tst_DataFile::anotherUsersLockInASharedFolder_data()
+{
+    QTest::addColumn<bool>("holderRuns");
+    QTest::addColumn<int>("lockRights");
+    QTest::addColumn<int>("folderRights");
+    QTest::addColumn<QString>("said");
+    const QString here = QSysInfo::machineHostName();
+    const QString me = ThisUserName();
+    // The holder made the lock file under a umask of 022: the second user may read it, not write it.
+    QTest::newRow("holder runs, umask 022")
+        << true << 0644 << 0777
+        << QStringLiteral("3001 This data file is in use by brevalon of the user ") + me + " on the computer " + here;
+    QTest::newRow("holder runs, lock file unreadable")
+        << true << 0600 << 0777
+        << QStringLiteral("3001 This data file is in use by another copy of Brevalon of the user ") + me +
+               " (its lock file cannot be read, so the computer is not known)";
+    // The holder crashed: its lock file stays, and is taken over.
+    QTest::newRow("holder gone, umask 022") << false << 0644 << 0777 << QStringLiteral("held");
+    // A lock file it may not even read may be another computer's: its user is named, nothing taken.
+    QTest::newRow("holder gone, lock file unreadable")
+        << false << 0600 << 0777
+        << QStringLiteral("3001 This data file is in use by another copy of Brevalon of the user ") + me +
+               " (its lock file cannot be read, so the computer is not known)";
+    // A sticky folder keeps another user's file from being removed: said, with who left it.
+    QTest::newRow("holder gone, sticky folder")
+        << false << 0644 << 01777
+        << QStringLiteral("3002 Brevalon cannot make sure that no other program writes to this data file");
+}
+
+void tst_DataFile::anotherUsersLockInASharedFolder()
+{
+    QFETCH(bool, holderRuns);
+    QFETCH(int, lockRights);
+    QFETCH(int, folderRights);
+    QFETCH(QString, said);
+    if (::geteuid() != 0)
+        QSKIP("a second user can be made only by root");
+    QTemporaryDir shared(QStringLiteral("/tmp/brevalon-shared-XXXXXX"));
+    QVERIFY(shared.isValid());
+    QCOMPARE(::chmod(QFile::encodeName(shared.path()).constData(), mode_t(folderRights)), 0);
+    const QString herd = shared.path() + QStringLiteral("/Herd.cav");
+    const QString lockPath = DataFileLockPath(herd);
+    const QByteArray owner = QByteArray::number(holderRuns ? 0 : 999999999) + "\nbrevalon\n" +
+                             QSysInfo::machineHostName().toUtf8() + "\n";
+    std::unique_ptr<LockHolder> holder;
+    if (holderRuns) {
+        holder = std::make_unique<LockHolder>(lockPath, owner);
+        QVERIFY(holder->held());
+    } else {
+        writeFile(lockPath, owner);
+    }
+    QCOMPARE(::chmod(QFile::encodeName(lockPath).constData(), mode_t(lockRights)), 0);
+
+    const QString got = lockAsAnotherUser(herd);
+
+    if (said.startsWith(QLatin1String("3001"))) {
+        QVERIFY2(got.startsWith(said), qPrintable(got));
+        QVERIFY2(!got.contains(QLatin1String("cannot be written to")), qPrintable(got));
+    } else if (said.startsWith(QLatin1String("3002"))) {
+        QVERIFY2(got.startsWith(said), qPrintable(got));
+        QVERIFY2(got.contains(QLatin1String("was left by brevalon of the user ")), qPrintable(got));
+    } else {
+        QCOMPARE(got, said);
+        // Now the second user's: named in it, and readable by every user whatever its umask.
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(lockPath).constData(), &st), 0);
+        QCOMPARE(st.st_uid, uid_t(65534));
+        QCOMPARE(st.st_mode & 0777, mode_t(0644));
+    }
+    if (holder)
+        QVERIFY(holder->release());
 }
 
 void tst_DataFile::emptyFileIsNoHerd()

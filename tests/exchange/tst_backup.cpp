@@ -382,9 +382,9 @@ void tst_Backup::restoreRefusesAHerdHeldElsewhere_data()
 {
     QTest::addColumn<QByteArray>("owner");
     QTest::addColumn<QString>("named");
-    QTest::newRow("another copy") << QByteArray() << "another copy of Brevalon";
-    QTest::newRow("another computer") << QByteArray("4242\nbrevalon\nbarn-pc\n")
-                                      << "brevalon on the computer barn-pc (process 4242)";
+    QTest::newRow("another copy") << QByteArray() << "another copy of Brevalon of the user " + ThisUserName();
+    QTest::newRow("another computer") << QByteArray("4242\nbrevalon\nbarn-pc\nann\n")
+                                      << "brevalon of the user ann on the computer barn-pc (process 4242)";
 }
 
 void tst_Backup::restoreRefusesAHerdHeldElsewhere()

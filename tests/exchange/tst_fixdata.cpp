@@ -416,8 +416,10 @@ void tst_FixData::supportStatementRunsFirstOnly()
     QCOMPARE(run.outcome.text, QStringLiteral("Please enter an SQL string."));
 
     // The guard is gone afterwards: the program's own settings and transactions work as before.
-    db().exec(QStringLiteral("PRAGMA user_version = 3"));
-    QCOMPARE(db().scalar(QStringLiteral("PRAGMA user_version")).toInt(), 3);
+    // (The pragma the guard refused, written with the herd's own identity, which it keeps.)
+    const int identity = db().scalar(QStringLiteral("PRAGMA user_version")).toInt();
+    db().exec(QStringLiteral("PRAGMA user_version = %1").arg(identity));
+    QCOMPARE(db().scalar(QStringLiteral("PRAGMA user_version")).toInt(), identity);
     QVERIFY(errorLog().isEmpty());
 }
 
@@ -446,13 +448,14 @@ void tst_FixData::supportStatementRefusals()
     AddAnimal(QStringLiteral("A"));
     const QString other = env.home() + QStringLiteral("/other.db");
     const QStringList schema = SchemaStatements(db());
+    const int identity = db().scalar(QStringLiteral("PRAGMA user_version")).toInt(); // the herd's own
 
     const SqlRunOutcome run = RunSupportStatement(statement.contains(QLatin1String("%1")) ? statement.arg(other) : statement);
     QCOMPARE(run.outcome.kind, FixOutcome::Kind::Failed);
     if (!reason.isEmpty())
         QCOMPARE(run.outcome.text, QStringLiteral("Statements with ") + reason + QStringLiteral(" cannot be run here."));
     QVERIFY(!QFile::exists(other));
-    QCOMPARE(db().scalar(QStringLiteral("PRAGMA user_version")).toInt(), 0);
+    QCOMPARE(db().scalar(QStringLiteral("PRAGMA user_version")).toInt(), identity);
     QCOMPARE(SchemaStatements(db()), schema);
     // The connection is still usable and inside no transaction of the statement's making.
     AddAnimal(QStringLiteral("B"));

@@ -3,6 +3,15 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
+#include <pwd.h>
+#include <unistd.h>
+
+// The name of the user this test runs as: a lock file that names no user is named by its owner.
+inline QString ThisUserName()
+{
+    const passwd* entry = ::getpwuid(::geteuid());
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(::geteuid());
+}
 
 // Another process holding the system's lock on a lock file (writing owner into it) for as long as it
 // runs: as another copy of the program, or another computer on a shared folder, would.

@@ -5,6 +5,7 @@
 #include "core/Logs.h"
 #include "core/SecretStore.h"
 #include "core/ui/frmNewUser.h"
+#include "herd/ui/frmReminder.h"
 #include "exchange/Archive.h"
 #include "exchange/FtpTransfer.h"
 #include "exchange/ui/frmFtp.h"
@@ -13,6 +14,7 @@
 #include "support/BadDisks.h"
 #include "support/DataFiles.h"
 #include "support/FtpServer.h"
+#include "support/Herd.h"
 #include "support/ModalDriver.h"
 #include "support/TestEnv.h"
 
@@ -172,6 +174,7 @@ private Q_SLOTS:
     }
     void commandsAreOn();
     void uploadFromTheMenuThenNextDay();
+    void uploadOfAHerdMovedAwayKeepsItAndTheTypedText();
     void elevenCopiesGiveOneReminder();
     void restoreFromTheStartScreen();
     void restoreRefusals();
@@ -295,6 +298,35 @@ void tst_frmFtp::uploadFromTheMenuThenNextDay()
     QVERIFY(a.dataFileOpen());
     QCOMPARE(app().archiveFolderName, QStringLiteral("Jo_Bloggs"));
     a.checkPasswordNowhere();
+}
+
+// Another program moves the herd's file away while a reminder is being typed: the upload sends the
+// herd from its open connection, says only that it was sent, and the herd and the typed text stay.
+void tst_frmFtp::uploadOfAHerdMovedAwayKeepsItAndTheTypedText()
+{
+    Archive a;
+    AddAnimal(QStringLiteral("Bella"));
+    frmTree* w = a.mainWindow();
+    frmReminder* reminder = frmReminder::instance();
+    reminder->show();
+    QTest::keyClicks(reminder->txtReminder, QStringLiteral("Worm the does"));
+    const QString away = a.env.home() + QStringLiteral("/away.cav");
+    QVERIFY(QFile::rename(a.path, away));
+
+    w->menuItem(QStringLiteral("mnuArchive"))->trigger();
+
+    QTRY_COMPARE_WITH_TIMEOUT(titles(a.env.prompt()),
+                              (QStringList{QStringLiteral("Archive database"), QStringLiteral("Upload Completed")}), 20000);
+    QVERIFY(transferEnded());
+    QVERIFY(app().dbMain && app().dbMain->isOpen());
+    QCOMPARE(app().dataFileName, a.path);
+    QVERIFY(frmReminder::isLoaded() && reminder->isVisible());
+    QCOMPARE(reminder->txtReminder->text(), QStringLiteral("Worm the does"));
+    QCOMPARE(DataFileContents(a.remote(QStringLiteral("13_04_17_My_Herd.cav"))), DataFileContents(away));
+    a.env.prompt().answer(Prompt::Answer::No); // the herd's file is gone: no copy of it
+    a.env.prompt().answer(Prompt::Answer::No); // nor the reminder
+    QVERIFY(LeaveHerd());
+    QVERIFY(!frmReminder::isLoaded());
 }
 
 void tst_frmFtp::elevenCopiesGiveOneReminder()
@@ -534,10 +566,9 @@ void tst_frmFtp::cutUploadKeepsTheWholeCopy()
         return uploaded;
     };
     QCOMPARE(upload(), std::optional<bool>(true));
-    app().dbMain->close();
-    const QByteArray first = bytesOf(a.path);
-    QVERIFY(OpenDataFile(a.path, app().dbMain));
-    QCOMPARE(bytesOf(remote), first);
+    // Copied from the open herd through SQLite: the same herd, not the same bytes.
+    QCOMPARE(DataFileContents(remote), DataFileContents(a.path));
+    const QByteArray first = bytesOf(remote);
 
     // Grown to take some seconds at the server's pace, sent again and cut off half-way.
     app().dbMain->exec(QStringLiteral("INSERT INTO tree (name, notes) VALUES ('Big', ?)"),

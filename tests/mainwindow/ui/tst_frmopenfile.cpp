@@ -468,14 +468,14 @@ void tst_frmOpenFile::tileOfFileHeldElsewhereSaysWho()
     const QString path = herd(QStringLiteral("Barn"));
     QFile lock(DataFileLockPath(path));
     QVERIFY(lock.open(QIODevice::WriteOnly));
-    lock.write("4242\nbrevalon\nbarn-pc\n");
+    lock.write("4242\nbrevalon\nbarn-pc\nann\n");
     lock.close();
     frmOpenFile::ShowScreen();
     frmOpenFile* w = frmOpenFile::loaded();
     QTest::mouseClick(w->lblFolder[1], Qt::LeftButton);
     QCOMPARE(env.prompt().messages(),
-             QStringList{QStringLiteral("Data file in use|This data file is in use by brevalon on the computer barn-pc "
-                                        "(process 4242):\r\n") +
+             QStringList{QStringLiteral("Data file in use|This data file is in use by brevalon of the user ann on the "
+                                        "computer barn-pc (process 4242):\r\n") +
                          path + QStringLiteral("\r\n\r\nClose it there first, then open it here.")});
     QVERIFY(frmOpenFile::isLoaded());
     QVERIFY(!app().dbMain);

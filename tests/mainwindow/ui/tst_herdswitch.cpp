@@ -35,8 +35,12 @@
 #include "support/TestEnv.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QSqlRecord>
 #include <QTest>
 #include <functional>
 
@@ -152,7 +156,40 @@ const QList<Window>& windows()
     return list;
 }
 
-enum class Switch { OpenAnother, Close };
+enum class Switch { OpenAnother, Close, Exit, MainCloseBox, StartCloseBox, Backup, CopyToFolder };
+
+// Backup and Copy to folder copy the herd for a moment and keep it open.
+bool leaves(Switch how)
+{
+    return how != Switch::Backup && how != Switch::CopyToFolder;
+}
+
+bool endsTheProgram(Switch how)
+{
+    return how == Switch::Exit || how == Switch::MainCloseBox || how == Switch::StartCloseBox;
+}
+
+// Bella's and Pip's weighings in a file, as "name weight".
+QStringList weighings(const QString& path)
+{
+    Database db;
+    if (!db.openReadOnly(path))
+        return {QStringLiteral("cannot be read")};
+    QStringList rows;
+    for (const QSqlRecord& r : db.query(QStringLiteral("SELECT name || ' ' || weight FROM weights ORDER BY id")))
+        rows << r.value(0).toString();
+    return rows;
+}
+
+bool anyWindowShown()
+{
+    const auto widgets = QApplication::topLevelWidgets();
+    for (const QWidget* w : widgets) {
+        if (w->isVisible() && w->property("brevalonForm").toBool())
+            return true;
+    }
+    return false;
+}
 
 // Two herds whose animals have the same ids: Bella (Rabbits) and Pip (Cavies) are both number 1.
 struct TwoHerds {
@@ -184,25 +221,67 @@ struct TwoHerds {
     // What both files hold, read from the disk.
     QStringList contents() { return DataFileContents(rabbits) + DataFileContents(cavies); }
 
+    void menu(const char* name) { main->findChild<QAction*>(QString::fromLatin1(name))->trigger(); }
+
     // Database > Open, then on the start screen a click on the Cavies tile, or the Rabbits tile's
-    // pop-up menu and its Close.
+    // pop-up menu and its Close; File > Exit; the close box of the main window or of the start
+    // screen; Backup to the program's folder (the folder's view declined), or to another folder.
     void leave(Switch how)
     {
-        main->findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger();
-        frmOpenFile* screen = frmOpenFile::loaded();
-        QVERIFY(screen);
-        const QString tile = how == Switch::OpenAnother ? QStringLiteral("Cavies") : QStringLiteral("Rabbits");
-        int k = 1;
-        while (k <= screen->tileCount() && screen->lblFolder[k]->text() != tile)
-            ++k;
-        QVERIFY(k <= screen->tileCount());
-        if (how == Switch::OpenAnother) {
-            QTest::mouseClick(screen->lblFolder[k], Qt::LeftButton);
-        } else {
-            QTest::mouseClick(screen->lblFolder[k], Qt::RightButton);
-            screen->mnuClose->trigger();
+        switch (how) {
+        case Switch::Exit:
+            menu("mnuExit");
+            break;
+        case Switch::MainCloseBox:
+            main->close(); // as the title bar's close box does
+            break;
+        case Switch::Backup:
+            env.prompt().answer(Prompt::Answer::No);
+            menu("mnuDefaultBackupFolder");
+            break;
+        case Switch::CopyToFolder: {
+            ScriptedFileChooser& files = ScriptedFileChooser::install();
+            QVERIFY(QDir().mkpath(copies()));
+            files.answer(copies());
+            menu("mnuCopyToOtherLocation");
+            setFileChooser(nullptr);
+            break;
+        }
+        case Switch::StartCloseBox:
+            menu("mnuOpen");
+            QVERIFY(frmOpenFile::isLoaded());
+            frmOpenFile::loaded()->close();
+            break;
+        case Switch::OpenAnother:
+        case Switch::Close: {
+            menu("mnuOpen");
+            frmOpenFile* screen = frmOpenFile::loaded();
+            QVERIFY(screen);
+            const QString tile = how == Switch::OpenAnother ? QStringLiteral("Cavies") : QStringLiteral("Rabbits");
+            int k = 1;
+            while (k <= screen->tileCount() && screen->lblFolder[k]->text() != tile)
+                ++k;
+            QVERIFY(k <= screen->tileCount());
+            if (how == Switch::OpenAnother) {
+                QTest::mouseClick(screen->lblFolder[k], Qt::LeftButton);
+            } else {
+                QTest::mouseClick(screen->lblFolder[k], Qt::RightButton);
+                screen->mnuClose->trigger();
+            }
+            break;
+        }
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QString copies() const { return env.home() + QStringLiteral("/copies"); }
+
+    // The copy Backup or Copy to folder made of the Rabbits.
+    QString copyOfRabbits(Switch how) const
+    {
+        QDirIterator it(how == Switch::Backup ? app().dataFolder + QStringLiteral("DataBk") : copies(),
+                        {QStringLiteral("Rabbits*.cav")}, QDir::Files, QDirIterator::Subdirectories);
+        return it.hasNext() ? it.next() : QString();
     }
 
     TestEnv env;
@@ -231,6 +310,12 @@ private Q_SLOTS:
     void plainCloseLeavesNoEditorBehind();
     void queuedRefillOfAHerdLeftIsDropped();
     void runningStatementStopsWithItsHerd();
+    void everyWayAsksAndStoresInItsOwnHerd_data();
+    void everyWayAsksAndStoresInItsOwnHerd();
+    void cancelKeepsTheProgramOpen_data();
+    void cancelKeepsTheProgramOpen();
+    void herdWhoseFolderWasRemovedIsNotLetGoWithoutAsking();
+    void anotherHerdCopiedOverTheFileTakesNoChange();
 };
 
 void tst_HerdSwitch::windowsCloseBeforeTheHerdIsLeft_data()
@@ -489,6 +574,179 @@ void tst_HerdSwitch::runningStatementStopsWithItsHerd()
     QVERIFY(OpenDataFile(herds.rabbits, app().dbMain));
     QCOMPARE(ColumnValues(QStringLiteral("SELECT name || ':' || ifnull(cage, '') FROM tree ORDER BY id")),
              (QStringList{"Bella:", "Rex:"}));
+}
+
+void tst_HerdSwitch::everyWayAsksAndStoresInItsOwnHerd_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::addColumn<bool>("typed");
+    const QList<std::pair<Switch, const char*>> ways{
+        {Switch::OpenAnother, "another herd opened"},
+        {Switch::Close, "the herd closed on the start screen"},
+        {Switch::Exit, "File > Exit"},
+        {Switch::MainCloseBox, "the main window's close box"},
+        {Switch::StartCloseBox, "the start screen's close box"},
+        {Switch::Backup, "Backup, the herd's file moved away meanwhile"},
+        {Switch::CopyToFolder, "Copy to a folder, the herd's file moved away meanwhile"},
+    };
+    for (const auto& [how, name] : ways) {
+        QTest::addRow("%s, weight typed", name) << int(how) << true;
+        QTest::addRow("%s, nothing typed", name) << int(how) << false;
+    }
+}
+
+// A way that leaves the herd asks about the typed weighing first, and Yes stores it in the Rabbits,
+// never in the Cavies; a copy of a moment keeps the herd open with the editor and what was typed in
+// it, copies the herd from its open connection though its file has gone, and says success only.
+void tst_HerdSwitch::everyWayAsksAndStoresInItsOwnHerd()
+{
+    QFETCH(int, how);
+    QFETCH(bool, typed);
+    TwoHerds herds;
+    ShowWeightEditor();
+    QPointer<frmWeight> editor = frmWeight::loaded();
+    QVERIFY(editor);
+    if (typed)
+        TypeInto(editor->txtWeight, QStringLiteral("3.3"));
+    const QStringList caviesBefore = DataFileContents(herds.cavies);
+    const QString away = herds.env.home() + QStringLiteral("/away.cav");
+    if (!leaves(Switch(how)))
+        QVERIFY(QFile::rename(herds.rabbits, away)); // another program moves it
+    else if (typed)
+        herds.env.prompt().answer(Prompt::Answer::Yes); // save changes
+    herds.env.prompt().shown.clear();
+
+    herds.leave(Switch(how));
+
+    const QStringList said = herds.env.prompt().messages();
+    QCOMPARE(DataFileContents(herds.cavies), caviesBefore);
+    if (leaves(Switch(how))) {
+        QCOMPARE(said.contains(kQuestion), typed);
+        QVERIFY(!editor || !editor->isVisible());
+        if (endsTheProgram(Switch(how))) {
+            QVERIFY(!app().dbMain);
+            QVERIFY(!anyWindowShown());
+        }
+        CloseDatabase();
+        QCOMPARE(weighings(herds.rabbits), (typed ? QStringList{"Bella 2.1", "Bella 3.3"} : QStringList{"Bella 2.1"}));
+        return;
+    }
+    // Nothing closed and nothing asked: one box, the copy's success.
+    QCOMPARE(said.size(), 1);
+    QCOMPARE(said.first().section(QLatin1Char('|'), 0, 0),
+             Switch(how) == Switch::Backup ? QStringLiteral("Backup successful") : QStringLiteral("Copy Successful"));
+    QCOMPARE(app().dataFileName, herds.rabbits);
+    QVERIFY(app().dbMain && app().dbMain->isOpen());
+    QVERIFY(editor && editor->isVisible());
+    QCOMPARE(editor->txtWeight->text(), typed ? QStringLiteral("3.3") : QString());
+    QCOMPARE(weighings(herds.copyOfRabbits(Switch(how))), QStringList{"Bella 2.1"});
+    // Put back, the file takes the editor's save.
+    QVERIFY(QFile::rename(away, herds.rabbits));
+    if (typed) {
+        QTest::mouseClick(editor->cmdSave, Qt::LeftButton);
+        QCOMPARE(weighings(herds.rabbits), (QStringList{"Bella 2.1", "Bella 3.3"}));
+    }
+}
+
+void tst_HerdSwitch::cancelKeepsTheProgramOpen_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::newRow("File > Exit") << int(Switch::Exit);
+    QTest::newRow("the main window's close box") << int(Switch::MainCloseBox);
+    QTest::newRow("the start screen's close box") << int(Switch::StartCloseBox);
+}
+
+// Cancel on the question keeps every window, the herd and the typed text; the save still lands.
+void tst_HerdSwitch::cancelKeepsTheProgramOpen()
+{
+    QFETCH(int, how);
+    TwoHerds herds;
+    ShowWeightEditor();
+    QPointer<frmWeight> editor = frmWeight::loaded();
+    TypeInto(editor->txtWeight, QStringLiteral("3.3"));
+    herds.env.prompt().answer(Prompt::Answer::Cancel);
+
+    herds.leave(Switch(how));
+
+    QCOMPARE(herds.env.prompt().messages(), QStringList{kQuestion});
+    QVERIFY(herds.main->isVisible());
+    QVERIFY(editor && editor->isVisible());
+    QCOMPARE(editor->txtWeight->text(), QStringLiteral("3.3"));
+    QCOMPARE(app().dataFileName, herds.rabbits);
+    QVERIFY(app().dbMain && app().dbMain->isOpen());
+    QTest::mouseClick(editor->cmdSave, Qt::LeftButton);
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT name || ' ' || weight FROM weights ORDER BY id")),
+             (QStringList{"Bella 2.1", "Bella 3.3"}));
+}
+
+// The whole data folder removed in a shell while the herd is open: a backup still holds the herd,
+// and Exit asks to save a copy first, then about the typed weighing; Cancel keeps everything.
+void tst_HerdSwitch::herdWhoseFolderWasRemovedIsNotLetGoWithoutAsking()
+{
+    TwoHerds herds;
+    ShowWeightEditor();
+    QPointer<frmWeight> editor = frmWeight::loaded();
+    TypeInto(editor->txtWeight, QStringLiteral("3.3"));
+    QVERIFY(QDir(app().dataFolder).removeRecursively());
+    const QString gone = QStringLiteral("Data file moved|The data file ") + herds.rabbits +
+                         QStringLiteral(" is no longer on the disk. Save a copy before closing?");
+
+    herds.leave(Switch::Backup);
+    QCOMPARE(herds.env.prompt().messages(),
+             QStringList{"Backup successful|The following database files have been backed up\r\n"
+                         "in your program's DataBk folder:\r\nRabbits.cav\r\n\r\n"
+                         "Would you like to view the results?"});
+    QCOMPARE(weighings(herds.copyOfRabbits(Switch::Backup)), QStringList{"Bella 2.1"});
+
+    herds.env.prompt().shown.clear();
+    herds.env.prompt().answer(Prompt::Answer::Cancel);
+    herds.leave(Switch::Exit);
+    QCOMPARE(herds.env.prompt().messages(), QStringList{gone});
+    QVERIFY(app().dbMain && editor && editor->isVisible());
+
+    herds.env.prompt().shown.clear();
+    const QString kept = herds.env.home() + QStringLiteral("/Kept");
+    ScriptedFileChooser& files = ScriptedFileChooser::install();
+    files.answer(kept);
+    herds.env.prompt().answer(Prompt::Answer::Yes); // save a copy
+    herds.env.prompt().answer(Prompt::Answer::No);  // the weighing has no file to go into
+    herds.leave(Switch::Exit);
+    setFileChooser(nullptr);
+    QCOMPARE(herds.env.prompt().messages(), (QStringList{gone, kQuestion}));
+    QVERIFY(!app().dbMain);
+    QVERIFY(!anyWindowShown());
+    QCOMPARE(weighings(kept + QStringLiteral(".cav")), QStringList{"Bella 2.1"});
+    QCOMPARE(QFileInfo(kept + QStringLiteral(".cav")).permissions() & 0x00FF, QFileDevice::Permissions());
+}
+
+// The Cavies copied over the open Rabbits file in place (its inode kept): the weighing typed for
+// Bella is refused with the reason and lands in neither herd; the editor keeps it.
+void tst_HerdSwitch::anotherHerdCopiedOverTheFileTakesNoChange()
+{
+    TwoHerds herds;
+    ShowWeightEditor();
+    QPointer<frmWeight> editor = frmWeight::loaded();
+    TypeInto(editor->txtWeight, QStringLiteral("3.3"));
+    QFile from(herds.cavies);
+    QVERIFY(from.open(QIODevice::ReadOnly));
+    const QByteArray cavies = from.readAll();
+    QFile over(herds.rabbits);
+    QVERIFY(over.open(QIODevice::ReadWrite)); // as cp writes into the file there
+    QVERIFY(over.resize(0));
+    QCOMPARE(over.write(cavies), cavies.size());
+    over.close();
+
+    QTest::mouseClick(editor->cmdSave, Qt::LeftButton);
+
+    QCOMPARE(herds.env.prompt().messages(),
+             QStringList{QStringLiteral("Data file moved|The data file ") + herds.rabbits +
+                         QStringLiteral(" no longer holds the herd that was opened here.\r\n\r\nAnother program put "
+                                        "another file in its place while it was open here, so nothing was saved. "
+                                        "Open the file again to see what it holds now.")});
+    QVERIFY(editor && editor->isVisible());
+    QCOMPARE(editor->txtWeight->text(), QStringLiteral("3.3"));
+    QCOMPARE(weighings(herds.rabbits), QStringList{"Pip 0.9"});
+    QCOMPARE(weighings(herds.cavies), QStringList{"Pip 0.9"});
 }
 
 QTEST_MAIN(tst_HerdSwitch)
