@@ -9,6 +9,7 @@
 #include "core/Platform.h"
 #include "core/Schema.h"
 #include "core/TextUtils.h"
+#include "core/WriteFailure.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -18,6 +19,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -88,20 +95,76 @@ void dropRecord(const QJsonObject& record)
     dropRecords({record});
 }
 
-QStringList renameFiles(const QString& folder, const QJsonArray& files)
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+std::optional<FileId> fileId(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
+}
+
+// True when both names reach one file: a disk that ignores letter case finds "bella(0).jpg" as "Bella(0).jpg".
+bool sameFile(const QString& a, const QString& b)
+{
+    const std::optional<FileId> x = fileId(a);
+    const std::optional<FileId> y = fileId(b);
+    return x && y && x->device == y->device && x->inode == y->inode;
+}
+
+bool present(const QString& path)
+{
+    return fileId(path).has_value();
+}
+
+QString fileNameOf(const QString& path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// Renames the files of folder in their order. A file whose new name still holds another file that
+// moves in this round (one animal takes the name another leaves) waits until that one moved.
+// "file: cause" for each that could not be renamed.
+QStringList renameFiles(const QString& folder, const QList<PictureRename>& files)
 {
     QStringList failed;
-    for (const QJsonValue& v : files) {
-        const QString from = v.toObject().value(QStringLiteral("from")).toString();
-        const QString to = v.toObject().value(QStringLiteral("to")).toString();
-        const QFileInfo source(folder + from);
-        const QFileInfo target(folder + to);
-        if (!source.exists() && target.exists())
-            continue; // done before
-        if (!source.isFile() || target.exists() || target.isSymLink() || !QFile::rename(source.filePath(), target.filePath()))
-            failed << from;
+    QList<PictureRename> pending = files;
+    while (!pending.isEmpty()) {
+        QList<PictureRename> waiting;
+        for (const PictureRename& r : std::as_const(pending)) {
+            const QString source = folder + r.from;
+            const QString target = folder + r.to;
+            const bool there = present(source);
+            if (!there && present(target))
+                continue; // done before
+            if (there && present(target) && !sameFile(source, target)) {
+                waiting << r;
+                continue;
+            }
+            const QString cause = RenamePictureFile(source, target);
+            if (!cause.isEmpty())
+                failed << r.from + QStringLiteral(": ") + cause;
+        }
+        if (waiting.size() == pending.size()) {
+            for (const PictureRename& r : std::as_const(waiting))
+                failed << r.from + QStringLiteral(": the file ") + r.to + QStringLiteral(" is in the way.");
+            break;
+        }
+        pending = waiting;
     }
     return failed;
+}
+
+QList<PictureRename> renamesOf(const QJsonArray& files)
+{
+    QList<PictureRename> renames;
+    for (const QJsonValue& v : files)
+        renames.append({v.toObject().value(QStringLiteral("from")).toString(), v.toObject().value(QStringLiteral("to")).toString()});
+    return renames;
 }
 
 bool plainFileName(const QString& name)
@@ -172,11 +235,6 @@ std::optional<PictureFileParts> partsAfter(const QString& fileName, const QStrin
     return parts;
 }
 
-QString fileNameOf(const QString& path)
-{
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
 } // namespace
 
 std::optional<PictureFileParts> ReadPictureFileName(const QString& path, const QString& animalName)
@@ -241,7 +299,7 @@ std::array<QString, 10> FiledPictures(const QString& animalName)
         return files;
     const QString folder = PictureFolder();
     // The listing is kept while the folder stays unchanged: a pedigree looks pictures up many times a second.
-    const std::shared_ptr<const FileListing> listing = KeptFileList(folder, PictureFilePattern());
+    const std::shared_ptr<const FileListing> listing = KeptFileList(folder, PictureFilePattern(), FolderEntries::PlainFiles);
     // Under the whole name first, else under the stem of a long name; in each, the first listed.
     std::array<QString, 10> stemmed;
     const QString stem = PictureNameStem(animalName);
@@ -268,32 +326,200 @@ QString FiledPicture(const QString& animalName, int slot)
     return slot < 0 || slot > 9 ? QString() : FiledPictures(animalName)[std::size_t(slot)];
 }
 
-PictureRenamePlan PlanPictureRenames(const QString& oldName, const QString& newName)
+QString PictureFileFailure(const QString& path, int err)
 {
-    return PlanPictureRenames(AnimalPictureFiles(PictureFolder(), oldName), oldName, newName);
+    const QString name = fileNameOf(path);
+    // A FAT or exFAT disk refuses characters such as "*" and "?": some drivers say "invalid
+    // argument", some "no such file" for a folder that is there.
+    if (err == EINVAL || err == EILSEQ ||
+        (err == ENOENT && QFileInfo(path.left(path.size() - name.size())).isDir()))
+        return QStringLiteral("this disk does not accept the name ") + name + QLatin1Char('.');
+    if (err == ENAMETOOLONG)
+        return QStringLiteral("the name ") + name + QStringLiteral(" is longer than this disk allows.");
+    return WriteFailureText(path, err, QString::fromLocal8Bit(std::strerror(err)));
 }
 
-PictureRenamePlan PlanPictureRenames(const QStringList& folderFiles, const QString& oldName, const QString& newName)
+QString RenamePictureFile(const QString& from, const QString& to)
 {
-    PictureRenamePlan plan;
-    if (oldName.isEmpty() || newName.isEmpty() || oldName == newName)
-        return plan;
-    const QString folder = PictureFolder();
-    const QString newStem = PictureNameStem(newName);
-    for (const QString& file : folderFiles) {
-        const qsizetype oldLength = PictureNameLength(file, oldName);
-        if (oldLength < 0)
-            continue;
-        const QString to = newStem + file.mid(oldLength);
-        const QFileInfo target(folder + to);
-        // A name that differs only in letter case is the same file's own new spelling.
-        const bool taken = (target.exists() || target.isSymLink()) && to.compare(file, Qt::CaseInsensitive) != 0;
-        if (!plainFileName(to) || taken || QFile::encodeName(to).size() > 255)
-            plan.refused << file;
-        else
-            plan.renames.append({file, to});
+    if (!present(from))
+        return QStringLiteral("the file is no longer there.");
+    if (present(to)) {
+        if (!sameFile(from, to))
+            return QStringLiteral("the file ") + fileNameOf(to) + QStringLiteral(" is in the way.");
+        if (from == to)
+            return {};
+        // Only the letter case changes on a disk that ignores it: through a hidden name of its own,
+        // as such a disk may keep the old spelling when asked to rename a file onto itself.
+        const QString folder = from.left(from.size() - fileNameOf(from).size());
+        QString parked;
+        for (int i = 0; parked.isEmpty() || present(parked); ++i)
+            parked = folder + QStringLiteral(".rename-") + QString::number(::getpid()) + QLatin1Char('-') + QString::number(i);
+        if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(parked).constData()) != 0)
+            return PictureFileFailure(from, errno);
+        if (::rename(QFile::encodeName(parked).constData(), QFile::encodeName(to).constData()) != 0) {
+            const int err = errno;
+            ::rename(QFile::encodeName(parked).constData(), QFile::encodeName(from).constData());
+            return PictureFileFailure(to, err);
+        }
+        return {};
     }
-    return plan;
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return PictureFileFailure(to, errno);
+    return {};
+}
+
+QString DeletePictureFile(const QString& path)
+{
+    struct stat st {};
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("the file is no longer there.");
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("it is a folder, not a picture file.");
+    if (::unlink(QFile::encodeName(path).constData()) != 0)
+        return PictureFileFailure(path, errno);
+    return {};
+}
+
+namespace {
+
+// The whole rule read from the end: the animal's part is all before the "(" slot ")" that the
+// optional label and ".jpg" follow; a label holds no square bracket, so the part is one.
+const QRegularExpression& wholeRule()
+{
+    static const QRegularExpression rule(QStringLiteral("\\A(.+)\\((\\d)\\)(?: \\[[^\\[\\]]*\\])?\\.jpg\\z"),
+                                         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return rule;
+}
+
+QString folded(const QString& name)
+{
+    return name.toCaseFolded();
+}
+
+} // namespace
+
+PictureListing::PictureListing(const QString& folder) : m_folder(folder)
+{
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+    for (const QString& name : names) {
+        const QRegularExpressionMatch m = wholeRule().match(name);
+        if (m.hasMatch())
+            m_byAnimal[folded(m.captured(1))] << name;
+    }
+}
+
+QStringList PictureListing::filesOf(const QString& animalName) const
+{
+    if (animalName.isEmpty())
+        return {};
+    QStringList files = m_byAnimal.value(folded(animalName));
+    const QString stem = PictureNameStem(animalName);
+    if (stem != animalName)
+        files += m_byAnimal.value(folded(stem));
+    return files;
+}
+
+bool PictureListing::hasFilesOf(const QString& name) const
+{
+    return !filesOf(name).isEmpty();
+}
+
+PictureRenamePlan PlanPictureRenames(const QString& oldName, const QString& newName)
+{
+    const QList<PictureRenamePlan> plans = PlanPictureRenames(PictureListing(PictureFolder()), {{0, oldName, newName}});
+    return plans.isEmpty() ? PictureRenamePlan() : plans.first();
+}
+
+QList<PictureRenamePlan> PlanPictureRenames(const PictureListing& listing, const QList<AnimalRename>& renames)
+{
+    QList<PictureRenamePlan> plans;
+    const QString folder = listing.folder();
+    // The files that leave their names in this round, and the new names taken.
+    QSet<QString> moving;
+    QSet<QString> newNames;
+    QList<QStringList> ownFiles;
+    for (const AnimalRename& r : renames) {
+        const bool renamed = !r.oldName.isEmpty() && !r.newName.isEmpty() && r.oldName != r.newName;
+        ownFiles << (renamed ? listing.filesOf(r.oldName) : QStringList());
+        for (const QString& file : std::as_const(ownFiles.last()))
+            moving.insert(folded(file));
+        if (renamed)
+            newNames.insert(folded(r.newName));
+    }
+    for (qsizetype i = 0; i < renames.size(); ++i) {
+        const AnimalRename& r = renames.at(i);
+        PictureRenamePlan plan;
+        plan.animalId = r.id;
+        if (r.oldName.isEmpty() || r.newName.isEmpty() || r.oldName == r.newName) {
+            plans << plan;
+            continue;
+        }
+        // What the new name's files are that no animal of this round takes along: another's.
+        QSet<QString> inTheWay;
+        if (folded(r.oldName) != folded(r.newName)) {
+            for (const QString& file : listing.filesOf(r.newName)) {
+                if (!moving.contains(folded(file))) {
+                    plan.inTheWay << file;
+                    inTheWay.insert(folded(file));
+                }
+            }
+        }
+        if (!plan.inTheWay.isEmpty()) {
+            for (int n = 1; plan.asideStem.isEmpty(); ++n) {
+                const QString aside = r.newName + (n == 1 ? QStringLiteral(" (old)") : QStringLiteral(" (old %1)").arg(n));
+                if (!listing.hasFilesOf(aside) && !newNames.contains(folded(aside)))
+                    plan.asideStem = aside;
+            }
+            const QString asideStem = PictureNameStem(plan.asideStem);
+            for (const QString& file : std::as_const(plan.inTheWay))
+                plan.asides.append({file, asideStem + file.mid(PictureNameLength(file, r.newName))});
+        }
+        const QString newStem = PictureNameStem(r.newName);
+        for (const QString& file : std::as_const(ownFiles.at(i))) {
+            const qsizetype oldLength = PictureNameLength(file, r.oldName);
+            if (oldLength < 0)
+                continue;
+            const QString to = newStem + file.mid(oldLength);
+            const QString key = folded(to);
+            // A name that differs only in letter case is the same file's own new spelling; a
+            // file that moves or is set aside frees its name.
+            const bool taken = key != folded(file) && !moving.contains(key) && !inTheWay.contains(key) &&
+                               present(folder + to);
+            if (!plainFileName(to))
+                plan.refused << file + QStringLiteral(": the name ") + to + QStringLiteral(" cannot be a file name.");
+            else if (QFile::encodeName(to).size() > 255)
+                plan.refused << file + QStringLiteral(": the name ") + to +
+                                    QStringLiteral(" is longer than the system allows (255 bytes).");
+            else if (taken)
+                plan.refused << file + (QFileInfo(folder + to).isDir() ? QStringLiteral(": a folder named ")
+                                                                      : QStringLiteral(": the file ")) +
+                                    to + QStringLiteral(" is in the way.");
+            else
+                plan.renames.append({file, to});
+        }
+        plans << plan;
+    }
+    return plans;
+}
+
+void SetPicturesAside(PictureRenamePlan& plan)
+{
+    if (plan.inTheWay.isEmpty())
+        return;
+    plan.renames = plan.asides + plan.renames;
+    plan.asides.clear();
+    plan.inTheWay.clear();
+}
+
+QString PicturesInTheWayQuestion(const PictureRenamePlan& plan, const QString& oldName, const QString& newName)
+{
+    constexpr int shown = 10;
+    QString files = QStringList(plan.inTheWay.mid(0, shown)).join(QStringLiteral(", "));
+    if (plan.inTheWay.size() > shown)
+        files += QStringLiteral(" and %1 more").arg(plan.inTheWay.size() - shown);
+    return QStringLiteral("Pictures of another animal named ") + newName + QStringLiteral(" are in the pictures folder: ") +
+           files + QStringLiteral("\r\nMove them aside (to a '") + plan.asideStem + QStringLiteral("' name) and keep ") +
+           oldName + QStringLiteral("'s own?");
 }
 
 QString PictureRenameRecordPath()
@@ -341,14 +567,16 @@ QStringList ApplyPictureRenames(const PictureRenamePlan& plan)
 
 QStringList ApplyPictureRenames(const QList<PictureRenamePlan>& plans)
 {
-    QStringList failed;
     QList<QJsonObject> records;
+    QList<PictureRename> renames;
     for (const PictureRenamePlan& plan : plans) {
         if (plan.renames.isEmpty())
             continue;
         records << toJson(plan);
-        failed += renameFiles(PictureFolder(), records.last().value(QStringLiteral("files")).toArray());
+        renames += plan.renames;
     }
+    // One round for all: an animal may take the name another leaves.
+    const QStringList failed = renameFiles(PictureFolder(), renames);
     if (!records.isEmpty())
         dropRecords(records);
     return failed;
@@ -379,7 +607,7 @@ void FinishPictureRenames(const QString& path, Database* db)
             // keep the name the data file still gives them.
             if (stored.isValid() && stored.toString() == record.value(QStringLiteral("newName")).toString())
                 renameFiles(record.value(QStringLiteral("folder")).toString(),
-                            record.value(QStringLiteral("files")).toArray());
+                            renamesOf(record.value(QStringLiteral("files")).toArray()));
             dropRecord(record);
         } catch (const AppError& e) {
             if (e.number() == ErrorNumber::FileNotFound)

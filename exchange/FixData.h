@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <atomic>
+#include <functional>
 #include <QString>
 
 // The bulk repairs of the open data file (the Fix Data window's tools). Tables, columns and flag
@@ -10,7 +11,7 @@
 
 // What a tool did. The text is the result line's text; detail adds what went wrong.
 struct FixOutcome {
-    enum class Kind { Done, Refused, Failed };
+    enum class Kind { Done, Refused, Failed, Stopped }; // Stopped: the user ended it, nothing changed
     Kind kind = Kind::Done;
     QString text;
     QString detail;
@@ -143,7 +144,9 @@ QString WithoutTitle(const QString& value, const QString& title);
 // records that share a name keep it or lose the title together, the first by id wins a name two
 // would take, and the links to a kept name stay as they are; a link to a separated name follows
 // it. The result text then says which names kept their titles.
-FixOutcome SeparateTitles(const QString& titles);
+// progress, when given, is told how far the work has got (done of total); false stops it, and the
+// data file and the pictures then stay as they were.
+FixOutcome SeparateTitles(const QString& titles, const std::function<bool(qint64 done, qint64 total)>& progress = {});
 
-// Puts every animal's prefix back before its name and empties the prefix.
-FixOutcome JoinTitles();
+// Puts every animal's prefix back before its name and empties the prefix. progress as above.
+FixOutcome JoinTitles(const std::function<bool(qint64 done, qint64 total)>& progress = {});
