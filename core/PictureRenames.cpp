@@ -23,6 +23,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,6 +96,11 @@ void dropRecord(const QJsonObject& record)
     dropRecords({record});
 }
 
+QString fileNameOf(const QString& path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
 struct FileId {
     dev_t device = 0;
     ino_t inode = 0;
@@ -108,22 +114,45 @@ std::optional<FileId> fileId(const QString& path)
     return FileId{st.st_dev, st.st_ino};
 }
 
-// True when both names reach one file: a disk that ignores letter case finds "bella(0).jpg" as "Bella(0).jpg".
+// True when the folder holds an entry of exactly that name (bytes compared).
+bool listedExactly(const QString& folder, const QString& name)
+{
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return false;
+    const QByteArray wanted = QFile::encodeName(name);
+    bool found = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (wanted == entry->d_name) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+// True when both names reach one file: a disk that ignores letter case finds "bella(0).jpg" as
+// "Bella(0).jpg". Some such disks give each spelling an inode number of its own: there the folder
+// holding only one of the two spellings tells.
 bool sameFile(const QString& a, const QString& b)
 {
     const std::optional<FileId> x = fileId(a);
     const std::optional<FileId> y = fileId(b);
-    return x && y && x->device == y->device && x->inode == y->inode;
+    if (!x || !y)
+        return false;
+    if (x->device == y->device && x->inode == y->inode)
+        return true;
+    const QString nameA = fileNameOf(a);
+    const QString nameB = fileNameOf(b);
+    const QString folder = a.left(a.size() - nameA.size());
+    return x->device == y->device && folder == b.left(b.size() - nameB.size()) &&
+           nameA.compare(nameB, Qt::CaseInsensitive) == 0 && listedExactly(folder, nameA) != listedExactly(folder, nameB);
 }
 
 bool present(const QString& path)
 {
     return fileId(path).has_value();
-}
-
-QString fileNameOf(const QString& path)
-{
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 // Renames the files of folder in their order. A file whose new name still holds another file that

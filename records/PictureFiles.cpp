@@ -220,7 +220,7 @@ bool SwapPictures(const QString& animalName, const QString& picturePath, const Q
         const QString folder = QFileInfo(mainPicture).absolutePath();
         QTemporaryFile placeholder(TemporaryTemplate(folder));
         if (!placeholder.open())
-            return fail(WriteFailureText(folder, 0, placeholder.errorString()));
+            return fail(WriteFailureText(folder, errno, placeholder.errorString()));
         placeholder.setAutoRemove(false);
         parked = placeholder.fileName();
         placeholder.close();

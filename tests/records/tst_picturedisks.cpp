@@ -147,10 +147,12 @@ void tst_PictureDisks::readOnlyFolderSaysWhy_data()
                    ? QStringLiteral("swapped")
                    : cause;
     });
-    QTest::newRow("Add") << Attempt([](TestEnv&) {
-        const PictureChangeResult r =
-            ChangePicture(QStringLiteral("Bella"), 2, QFINDTESTDATA("tst_picturedisks.cpp"), {}, {});
-        return r.error;
+    QTest::newRow("Add") << Attempt([](TestEnv& env) {
+        QImage photo(QSize(8, 8), QImage::Format_RGB32);
+        photo.fill(Qt::red);
+        const QString chosen = env.home() + QStringLiteral("/camera.jpg");
+        photo.save(chosen, "JPG");
+        return ChangePicture(QStringLiteral("Bella"), 2, chosen, {}, {}).error;
     });
     QTest::newRow("delete of the animal") << Attempt([](TestEnv& env) {
         env.prompt().answer(Prompt::Answer::Yes);

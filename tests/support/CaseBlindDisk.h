@@ -16,7 +16,7 @@ public:
     explicit CaseBlindDisk(const QString& folder) : m_folder(folder)
     {
         QDir().mkpath(folder);
-        m_image = folder + QStringLiteral(".img");
+        m_image = QDir::cleanPath(folder) + QStringLiteral(".img"); // beside the mount point, not in it
         for (const char* tool : {"mkfs.exfat", "losetup", "mount.exfat-fuse"}) {
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty() &&
                 !QFile::exists(QStringLiteral("/usr/sbin/") + QString::fromLatin1(tool)) &&
