@@ -633,6 +633,7 @@ void tst_frmPictures::refusedRemoveAndSwapSayWhy()
         image.fill(Qt::red);
         QVERIFY(image.save(PictureFolder() + QLatin1String(file), "JPG"));
     }
+    QVERIFY(app().currentAnimal->SetCurrentAnimal(QStringLiteral("Rex"))); // the main window shows them
     frmTree* main = frmTree::loaded();
     main->TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Individual")));
     ShowPictureManager(QStringLiteral("Rex"));
