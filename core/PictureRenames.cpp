@@ -68,24 +68,22 @@ void writeRecords(const QJsonArray& records)
                        QStringLiteral("The record of the picture renames cannot be written: ") + path);
 }
 
-bool sameRecord(const QJsonValue& a, const QJsonObject& b)
-{
-    return a.toObject() == b;
-}
-
 void dropRecords(const QList<QJsonObject>& dropped)
 {
-    QJsonArray records = readRecords();
-    for (qsizetype i = records.size() - 1; i >= 0; --i) {
-        for (const QJsonObject& record : dropped) {
-            if (sameRecord(records.at(i), record)) {
-                records.removeAt(i);
-                break;
-            }
-        }
+    // Compared by their text: thousands of renames at once (Separate Titles) drop in one pass.
+    QSet<QByteArray> gone;
+    for (const QJsonObject& record : dropped)
+        gone.insert(QJsonDocument(record).toJson(QJsonDocument::Compact));
+    const QJsonArray records = readRecords();
+    QJsonArray kept;
+    for (const QJsonValue& record : records) {
+        if (!gone.contains(QJsonDocument(record.toObject()).toJson(QJsonDocument::Compact)))
+            kept.append(record);
     }
+    if (kept.size() == records.size())
+        return;
     try {
-        writeRecords(records);
+        writeRecords(kept);
     } catch (const AppError&) {
         // A record left over is finished again harmlessly: renamed files are skipped.
     }
