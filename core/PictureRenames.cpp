@@ -35,12 +35,31 @@ QString realPath(const QString& path)
     return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : canonical;
 }
 
-QJsonObject toJson(const PictureRenamePlan& plan)
+QJsonObject toJson(const PictureRenamePlan& plan, const QString& realDataFile);
+
+// The records of plans; each data file's real path resolved once for the many plans of one file
+// (Separate Titles).
+QList<QJsonObject> toJson(const QList<PictureRenamePlan>& plans)
+{
+    QHash<QString, QString> real;
+    QList<QJsonObject> records;
+    for (const PictureRenamePlan& plan : plans) {
+        if (plan.renames.isEmpty())
+            continue;
+        auto known = real.find(plan.dataFile);
+        if (known == real.end())
+            known = real.insert(plan.dataFile, realPath(plan.dataFile));
+        records << toJson(plan, *known);
+    }
+    return records;
+}
+
+QJsonObject toJson(const PictureRenamePlan& plan, const QString& realDataFile)
 {
     QJsonArray files;
     for (const PictureRename& r : plan.renames)
         files.append(QJsonObject{{QStringLiteral("from"), r.from}, {QStringLiteral("to"), r.to}});
-    return QJsonObject{{QStringLiteral("dataFile"), realPath(plan.dataFile)},
+    return QJsonObject{{QStringLiteral("dataFile"), realDataFile},
                        {QStringLiteral("id"), QString::number(plan.animalId)},
                        {QStringLiteral("oldName"), plan.oldStoredName},
                        {QStringLiteral("newName"), plan.newStoredName},
@@ -561,14 +580,13 @@ void RecordPictureRenames(const PictureRenamePlan& plan)
 
 void RecordPictureRenames(const QList<PictureRenamePlan>& plans)
 {
+    const QList<QJsonObject> added = toJson(plans);
+    if (added.isEmpty())
+        return;
     QJsonArray records = readRecords();
-    const qsizetype before = records.size();
-    for (const PictureRenamePlan& plan : plans) {
-        if (!plan.renames.isEmpty())
-            records.append(toJson(plan));
-    }
-    if (records.size() > before)
-        writeRecords(records);
+    for (const QJsonObject& record : added)
+        records.append(record);
+    writeRecords(records);
 }
 
 void ForgetPictureRenames(const PictureRenamePlan& plan)
@@ -578,11 +596,7 @@ void ForgetPictureRenames(const PictureRenamePlan& plan)
 
 void ForgetPictureRenames(const QList<PictureRenamePlan>& plans)
 {
-    QList<QJsonObject> records;
-    for (const PictureRenamePlan& plan : plans) {
-        if (!plan.renames.isEmpty())
-            records << toJson(plan);
-    }
+    const QList<QJsonObject> records = toJson(plans);
     if (!records.isEmpty())
         dropRecords(records);
 }
@@ -594,14 +608,10 @@ QStringList ApplyPictureRenames(const PictureRenamePlan& plan)
 
 QStringList ApplyPictureRenames(const QList<PictureRenamePlan>& plans)
 {
-    QList<QJsonObject> records;
+    const QList<QJsonObject> records = toJson(plans);
     QList<PictureRename> renames;
-    for (const PictureRenamePlan& plan : plans) {
-        if (plan.renames.isEmpty())
-            continue;
-        records << toJson(plan);
+    for (const PictureRenamePlan& plan : plans)
         renames += plan.renames;
-    }
     // One round for all: an animal may take the name another leaves.
     const QStringList failed = renameFiles(PictureFolder(), renames);
     if (!records.isEmpty())
