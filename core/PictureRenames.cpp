@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -184,6 +185,10 @@ QStringList renameFiles(const QString& folder, const QList<PictureRename>& files
         for (const PictureRename& r : std::as_const(pending)) {
             const QString source = folder + r.from;
             const QString target = folder + r.to;
+            // Most renames are done in one step that never replaces; what it refuses is looked at.
+            if (::renameat2(AT_FDCWD, QFile::encodeName(source).constData(), AT_FDCWD,
+                            QFile::encodeName(target).constData(), RENAME_NOREPLACE) == 0)
+                continue;
             const bool there = present(source);
             if (!there && present(target))
                 continue; // done before
@@ -428,13 +433,28 @@ QString DeletePictureFile(const QString& path)
 
 namespace {
 
-// The whole rule read from the end: the animal's part is all before the "(" slot ")" that the
-// optional label and ".jpg" follow; a label holds no square bracket, so the part is one.
-const QRegularExpression& wholeRule()
+// The animal's part of a picture file name by the whole rule, read from the end: all before the
+// "(" slot ")" that an optional " [label]" and ".jpg" follow (a label holds no square bracket, so
+// the part is one); none when the name is no picture file's.
+std::optional<QStringView> animalPartOf(QStringView name)
 {
-    static const QRegularExpression rule(QStringLiteral("\\A(.+)\\((\\d)\\)(?: \\[[^\\[\\]]*\\])?\\.jpg\\z"),
-                                         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    return rule;
+    if (name.size() < 8 || name.right(4).compare(u".jpg", Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    qsizetype end = name.size() - 4;
+    if (name.at(end - 1) == u']') {
+        const qsizetype open = name.left(end - 1).lastIndexOf(u'[');
+        if (open < 2 || name.at(open - 1) != u' ')
+            return std::nullopt;
+        for (const QChar c : name.mid(open + 1, end - 1 - open - 1)) {
+            if (c == u'[' || c == u']')
+                return std::nullopt;
+        }
+        end = open - 1;
+    }
+    if (end < 4 || name.at(end - 1) != u')' || !name.at(end - 2).isDigit() || name.at(end - 2).unicode() > '9' ||
+        name.at(end - 3) != u'(')
+        return std::nullopt;
+    return name.left(end - 3);
 }
 
 QString folded(const QString& name)
@@ -446,12 +466,37 @@ QString folded(const QString& name)
 
 PictureListing::PictureListing(const QString& folder) : m_folder(folder)
 {
-    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
-    for (const QString& name : names) {
-        const QRegularExpressionMatch m = wholeRule().match(name);
-        if (m.hasMatch())
-            m_byAnimal[folded(m.captured(1))] << name;
+    // Read as the system lists it: a listing of many thousand files is made for many renames at once.
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        m_entries.insert(folded(name));
+        const std::optional<QStringView> part = animalPartOf(name);
+        if (!part)
+            continue;
+        // Only plain files are pictures (a link is followed to what it names).
+        bool plain = entry->d_type == DT_REG;
+        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+            struct stat st {};
+            plain = ::stat(QFile::encodeName(folder + name).constData(), &st) == 0 && S_ISREG(st.st_mode);
+        }
+        if (plain)
+            m_byAnimal[folded(part->toString())] << name;
     }
+    ::closedir(dir);
+    for (QStringList& files : m_byAnimal) {
+        if (files.size() > 1)
+            files.sort(Qt::CaseInsensitive);
+    }
+}
+
+bool PictureListing::holds(const QString& name) const
+{
+    return m_entries.contains(folded(name));
 }
 
 QStringList PictureListing::filesOf(const QString& animalName) const
@@ -530,7 +575,7 @@ QList<PictureRenamePlan> PlanPictureRenames(const PictureListing& listing, const
             // A name that differs only in letter case is the same file's own new spelling; a
             // file that moves or is set aside frees its name.
             const bool taken = key != folded(file) && !moving.contains(key) && !inTheWay.contains(key) &&
-                               present(folder + to);
+                               listing.holds(to);
             if (!plainFileName(to))
                 plan.refused << file + QStringLiteral(": the name ") + to + QStringLiteral(" cannot be a file name.");
             else if (QFile::encodeName(to).size() > 255)

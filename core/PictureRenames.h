@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -85,10 +86,13 @@ public:
     QStringList filesOf(const QString& animalName) const;
     // True when some listed file's animal part is name (letter case ignored).
     bool hasFilesOf(const QString& name) const;
+    // True when the folder holds an entry of that name, of any kind (letter case ignored).
+    bool holds(const QString& name) const;
 
 private:
     QString m_folder;
     QHash<QString, QStringList> m_byAnimal; // the animal part, case folded -> file names
+    QSet<QString> m_entries;                // every entry's name, case folded
 };
 
 // The renames that carry an animal's pictures over to its new name: each file of the old name
