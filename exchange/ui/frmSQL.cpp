@@ -599,8 +599,8 @@ void frmSQL::cmdSaveTitleList_Click()
 namespace {
 
 // Separate and Join Titles go through every animal of the herd: the busy cursor at once, a bar with
-// Stop once the work passes a moment, and what the user clicked or typed meanwhile is dropped at
-// the end, never run after it.
+// Stop once the work passes a moment, and what the user clicked or typed meanwhile is dropped, never
+// run after it.
 class TitleProgress : public QObject {
 public:
     TitleProgress(QWidget* parent, const QString& title) : m_dialog(parent)
@@ -622,7 +622,8 @@ public:
     }
     ~TitleProgress() override
     {
-        QCoreApplication::processEvents(); // the input given meanwhile meets the filter, not the windows
+        // What the windows were told of the change is followed after the result, as without the bar;
+        // the input given while the bar stood met the filter at each step.
         qApp->removeEventFilter(this);
         m_dialog.hide();
         QApplication::restoreOverrideCursor();
@@ -662,8 +663,6 @@ protected:
             const auto* widget = qobject_cast<QWidget*>(watched);
             return !(m_dialog.isVisible() && widget && (widget == &m_dialog || m_dialog.isAncestorOf(widget)));
         }
-        case QEvent::Close:
-            return watched != &m_dialog && watched->isWidgetType();
         default:
             return false;
         }
