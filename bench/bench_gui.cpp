@@ -12,7 +12,8 @@
 //                           Individual page: a 30 MP JPEG, a 40 MP PNG or a 30 MP BMP (the pictures
 //                           are written into DIR at the first run)
 //   bench_gui descendants DIR [name]   the Descendants page of name (the most descendants found)
-//   bench_gui titles DIR [animals]     Separate Titles and Join on a herd of its own in DIR/titles
+//   bench_gui titles DIR [animals] [pictures each] [runs]
+//                                      Separate Titles and Join on a herd of its own in DIR/titles
 //   bench_gui pauses DIR    the longest time without events during the start's fill, each list and page
 //
 // Each figure stands beside its floor, timed in the same run, program and floor in turn: the same
@@ -27,6 +28,7 @@
 #include "core/AppState.h"
 #include "core/DataFile.h"
 #include "core/Database.h"
+#include "core/PictureRenames.h"
 #include "core/Search.h"
 #include "core/Startup.h"
 #include "core/User.h"
@@ -722,7 +724,26 @@ int titledCount()
 
 // Separate Titles and Join on a herd where every fourth animal's name starts with the title "CH",
 // with its matings and treatments; program and floor in turn, each leaving the herd as it found it.
-int titles(const QString& dir, int animals)
+// The floor of the pictures' part: each titled animal's files renamed with rename(2), nothing else.
+double picturesFloor(const QStringList& titledNames, int perAnimal, bool separate)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QByteArray folder = QFile::encodeName(PictureFolder());
+    for (const QString& name : titledNames) {
+        const QByteArray titled = QFile::encodeName(name);
+        const QByteArray plain = titled.mid(3);
+        for (int slot = 0; slot < perAnimal; ++slot) {
+            const QByteArray tail = "(" + QByteArray::number(slot) + ").jpg";
+            const QByteArray from = folder + (separate ? titled : plain) + tail;
+            const QByteArray to = folder + (separate ? plain : titled) + tail;
+            std::rename(from.constData(), to.constData());
+        }
+    }
+    return timer.nsecsElapsed() / 1e6;
+}
+
+int titles(const QString& dir, int animals, int picturesEach, int runs)
 {
     const QString folder = dir + QStringLiteral("/titles");
     QDir(folder).removeRecursively();
@@ -749,10 +770,19 @@ int titles(const QString& dir, int animals)
     }
     app().currentUser = std::make_shared<User>();
     const int before = titledCount();
+    // Pictures: picturesEach files of every animal, as a herd with photos has them.
+    QStringList titledNames;
+    QDir().mkpath(PictureFolder());
+    for (int i = 1; i <= animals; ++i) {
+        if (titled(i).startsWith(QStringLiteral("CH ")))
+            titledNames << titled(i);
+        for (int slot = 0; slot < picturesEach; ++slot)
+            QFile(PictureFolder() + titled(i) + QStringLiteral("(%1).jpg").arg(slot)).open(QIODevice::WriteOnly);
+    }
     BareFile bare(path, false);
     std::vector<double> separate, join, separateFloor, joinFloor;
     bool same = true;
-    for (int run = 0; run < 7; ++run) {
+    for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
         const FixOutcome s = SeparateTitles(QStringLiteral("CH"));
@@ -762,14 +792,16 @@ int titles(const QString& dir, int animals)
         const FixOutcome j = JoinTitles();
         join.push_back(timer.nsecsElapsed() / 1e6);
         same = same && j.done() && titledCount() == before;
-        separateFloor.push_back(titlesFloor(bare, true));
+        separateFloor.push_back(titlesFloor(bare, true) + picturesFloor(titledNames, picturesEach, true));
         same = same && titledCount() == 0;
-        joinFloor.push_back(titlesFloor(bare, false));
+        joinFloor.push_back(titlesFloor(bare, false) + picturesFloor(titledNames, picturesEach, false));
         same = same && titledCount() == before;
+        same = same && (picturesEach == 0 || QFile::exists(PictureFolder() + titledNames.first() + QStringLiteral("(0).jpg")));
     }
     ratioRow("Separate Titles", separate, separateFloor, 2);
     ratioRow("Join Titles", join, joinFloor, 2);
-    std::printf("    %d animals, %d titled; %s\n", animals, before, same ? "each run undone by the next" : "RESULTS DIFFER");
+    std::printf("    %d animals, %d titled, %d pictures; %s\n", animals, before, animals * picturesEach,
+                same ? "each run undone by the next" : "RESULTS DIFFER");
     CloseDatabase();
     return same ? 0 : 1;
 }
@@ -917,7 +949,8 @@ int main(int argc, char** argv)
     if (mode == QLatin1String("descendants"))
         return descendants(argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString());
     if (mode == QLatin1String("titles"))
-        return titles(dir, argc > 3 ? std::atoi(argv[3]) : 50000);
+        return titles(dir, argc > 3 ? std::atoi(argv[3]) : 50000, argc > 4 ? std::atoi(argv[4]) : 0,
+                      argc > 5 ? std::atoi(argv[5]) : 7);
     if (mode == QLatin1String("pauses"))
         return pauses();
     return 2;

@@ -20,6 +20,7 @@
 #include "core/User.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlRecord>
 #include <array>
 #include <limits>
@@ -522,12 +523,8 @@ void Animal::DeletePictures()
     if (name.isEmpty())
         return;
     const QString folder = PictureFolder();
-    GetFileList(folder, PictureFilePattern());
-    const QStringList files = app().fileList;
-    for (const QString& file : files) {
-        // Bella(1)(0).jpg is Bella(1)'s, never Bella's.
-        if (file.isEmpty() || !PictureBelongsTo(file, name))
-            continue;
+    // Only plain files are pictures: a folder named like one is never offered.
+    for (const QString& file : AnimalPictureFiles(folder, name)) {
         const Prompt::Answer answer =
             MsgBox(QStringLiteral("Do you want to delete the picture ") + file +
                        QStringLiteral(" from the Brevalon 'My Pics' folder?") + kCrLf +
@@ -535,11 +532,10 @@ void Animal::DeletePictures()
                    Prompt::Buttons::YesNo, Prompt::Icon::None, QStringLiteral("Delete Picture"));
         if (answer != Prompt::Answer::Yes)
             continue;
-        QFile target(folder + file);
-        if (!target.remove()) {
-            const AppError e = target.exists()
-                                   ? AppError(ErrorNumber::PermissionDenied, QStringLiteral("Permission denied"))
-                                   : AppError(ErrorNumber::FileNotFound, QStringLiteral("File not found"));
+        const QString cause = DeletePictureFile(folder + file);
+        if (!cause.isEmpty()) {
+            const AppError e(QFileInfo::exists(folder + file) ? ErrorNumber::PermissionDenied : ErrorNumber::FileNotFound,
+                             QStringLiteral("The picture was not deleted: ") + cause);
             const QString failed = QStringLiteral("Picture delete for ") + file + QStringLiteral(" failed");
             ReportError(e, failed + QLatin1Char(' '), failed);
             return;

@@ -19,6 +19,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,12 +36,31 @@ QString realPath(const QString& path)
     return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : canonical;
 }
 
-QJsonObject toJson(const PictureRenamePlan& plan)
+QJsonObject toJson(const PictureRenamePlan& plan, const QString& realDataFile);
+
+// The records of plans; each data file's real path resolved once for the many plans of one file
+// (Separate Titles).
+QList<QJsonObject> toJson(const QList<PictureRenamePlan>& plans)
+{
+    QHash<QString, QString> real;
+    QList<QJsonObject> records;
+    for (const PictureRenamePlan& plan : plans) {
+        if (plan.renames.isEmpty())
+            continue;
+        auto known = real.find(plan.dataFile);
+        if (known == real.end())
+            known = real.insert(plan.dataFile, realPath(plan.dataFile));
+        records << toJson(plan, *known);
+    }
+    return records;
+}
+
+QJsonObject toJson(const PictureRenamePlan& plan, const QString& realDataFile)
 {
     QJsonArray files;
     for (const PictureRename& r : plan.renames)
         files.append(QJsonObject{{QStringLiteral("from"), r.from}, {QStringLiteral("to"), r.to}});
-    return QJsonObject{{QStringLiteral("dataFile"), realPath(plan.dataFile)},
+    return QJsonObject{{QStringLiteral("dataFile"), realDataFile},
                        {QStringLiteral("id"), QString::number(plan.animalId)},
                        {QStringLiteral("oldName"), plan.oldStoredName},
                        {QStringLiteral("newName"), plan.newStoredName},
@@ -70,24 +97,22 @@ void writeRecords(const QJsonArray& records)
     }
 }
 
-bool sameRecord(const QJsonValue& a, const QJsonObject& b)
-{
-    return a.toObject() == b;
-}
-
 void dropRecords(const QList<QJsonObject>& dropped)
 {
-    QJsonArray records = readRecords();
-    for (qsizetype i = records.size() - 1; i >= 0; --i) {
-        for (const QJsonObject& record : dropped) {
-            if (sameRecord(records.at(i), record)) {
-                records.removeAt(i);
-                break;
-            }
-        }
+    // Compared by their text: thousands of renames at once (Separate Titles) drop in one pass.
+    QSet<QByteArray> gone;
+    for (const QJsonObject& record : dropped)
+        gone.insert(QJsonDocument(record).toJson(QJsonDocument::Compact));
+    const QJsonArray records = readRecords();
+    QJsonArray kept;
+    for (const QJsonValue& record : records) {
+        if (!gone.contains(QJsonDocument(record.toObject()).toJson(QJsonDocument::Compact)))
+            kept.append(record);
     }
+    if (kept.size() == records.size())
+        return;
     try {
-        writeRecords(records);
+        writeRecords(kept);
     } catch (const AppError&) {
         // A record left over is finished again harmlessly: renamed files are skipped.
     }
@@ -98,20 +123,108 @@ void dropRecord(const QJsonObject& record)
     dropRecords({record});
 }
 
-QStringList renameFiles(const QString& folder, const QJsonArray& files)
+QString fileNameOf(const QString& path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+std::optional<FileId> fileId(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
+}
+
+// True when the folder holds an entry of exactly that name (bytes compared).
+bool listedExactly(const QString& folder, const QString& name)
+{
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return false;
+    const QByteArray wanted = QFile::encodeName(name);
+    bool found = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (wanted == entry->d_name) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+// True when both names reach one file: a disk that ignores letter case finds "bella(0).jpg" as
+// "Bella(0).jpg". Some such disks give each spelling an inode number of its own: there the folder
+// holding only one of the two spellings tells.
+bool sameFile(const QString& a, const QString& b)
+{
+    const std::optional<FileId> x = fileId(a);
+    const std::optional<FileId> y = fileId(b);
+    if (!x || !y)
+        return false;
+    if (x->device == y->device && x->inode == y->inode)
+        return true;
+    const QString nameA = fileNameOf(a);
+    const QString nameB = fileNameOf(b);
+    const QString folder = a.left(a.size() - nameA.size());
+    return x->device == y->device && folder == b.left(b.size() - nameB.size()) &&
+           nameA.compare(nameB, Qt::CaseInsensitive) == 0 && listedExactly(folder, nameA) != listedExactly(folder, nameB);
+}
+
+bool present(const QString& path)
+{
+    return fileId(path).has_value();
+}
+
+// Renames the files of folder in their order. A file whose new name still holds another file that
+// moves in this round (one animal takes the name another leaves) waits until that one moved.
+// "file: cause" for each that could not be renamed.
+QStringList renameFiles(const QString& folder, const QList<PictureRename>& files)
 {
     QStringList failed;
-    for (const QJsonValue& v : files) {
-        const QString from = v.toObject().value(QStringLiteral("from")).toString();
-        const QString to = v.toObject().value(QStringLiteral("to")).toString();
-        const QFileInfo source(folder + from);
-        const QFileInfo target(folder + to);
-        if (!source.exists() && target.exists())
-            continue; // done before
-        if (!source.isFile() || target.exists() || target.isSymLink() || !QFile::rename(source.filePath(), target.filePath()))
-            failed << from;
+    QList<PictureRename> pending = files;
+    while (!pending.isEmpty()) {
+        QList<PictureRename> waiting;
+        for (const PictureRename& r : std::as_const(pending)) {
+            const QString source = folder + r.from;
+            const QString target = folder + r.to;
+            // Most renames are done in one step that never replaces; what it refuses is looked at.
+            if (::renameat2(AT_FDCWD, QFile::encodeName(source).constData(), AT_FDCWD,
+                            QFile::encodeName(target).constData(), RENAME_NOREPLACE) == 0)
+                continue;
+            const bool there = present(source);
+            if (!there && present(target))
+                continue; // done before
+            if (there && present(target) && !sameFile(source, target)) {
+                waiting << r;
+                continue;
+            }
+            const QString cause = RenamePictureFile(source, target);
+            if (!cause.isEmpty())
+                failed << r.from + QStringLiteral(": ") + cause;
+        }
+        if (waiting.size() == pending.size()) {
+            for (const PictureRename& r : std::as_const(waiting))
+                failed << r.from + QStringLiteral(": the file ") + r.to + QStringLiteral(" is in the way.");
+            break;
+        }
+        pending = waiting;
     }
     return failed;
+}
+
+QList<PictureRename> renamesOf(const QJsonArray& files)
+{
+    QList<PictureRename> renames;
+    for (const QJsonValue& v : files)
+        renames.append({v.toObject().value(QStringLiteral("from")).toString(), v.toObject().value(QStringLiteral("to")).toString()});
+    return renames;
 }
 
 bool plainFileName(const QString& name)
@@ -182,11 +295,6 @@ std::optional<PictureFileParts> partsAfter(const QString& fileName, const QStrin
     return parts;
 }
 
-QString fileNameOf(const QString& path)
-{
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
 } // namespace
 
 std::optional<PictureFileParts> ReadPictureFileName(const QString& path, const QString& animalName)
@@ -251,7 +359,7 @@ std::array<QString, 10> FiledPictures(const QString& animalName)
         return files;
     const QString folder = PictureFolder();
     // The listing is kept while the folder stays unchanged: a pedigree looks pictures up many times a second.
-    const std::shared_ptr<const FileListing> listing = KeptFileList(folder, PictureFilePattern());
+    const std::shared_ptr<const FileListing> listing = KeptFileList(folder, PictureFilePattern(), FolderEntries::PlainFiles);
     // Under the whole name first, else under the stem of a long name; in each, the first listed.
     std::array<QString, 10> stemmed;
     const QString stem = PictureNameStem(animalName);
@@ -278,32 +386,240 @@ QString FiledPicture(const QString& animalName, int slot)
     return slot < 0 || slot > 9 ? QString() : FiledPictures(animalName)[std::size_t(slot)];
 }
 
-PictureRenamePlan PlanPictureRenames(const QString& oldName, const QString& newName)
+QString PictureFileFailure(const QString& path, int err)
 {
-    return PlanPictureRenames(AnimalPictureFiles(PictureFolder(), oldName), oldName, newName);
+    const QString name = fileNameOf(path);
+    // A FAT or exFAT disk refuses characters such as "*" and "?": some drivers say "invalid
+    // argument", some "no such file" for a folder that is there.
+    if (err == EINVAL || err == EILSEQ ||
+        (err == ENOENT && QFileInfo(path.left(path.size() - name.size())).isDir()))
+        return QStringLiteral("this disk does not accept the name ") + name + QLatin1Char('.');
+    if (err == ENAMETOOLONG)
+        return QStringLiteral("the name ") + name + QStringLiteral(" is longer than this disk allows.");
+    return WriteFailureText(path, err, QString::fromLocal8Bit(std::strerror(err)));
 }
 
-PictureRenamePlan PlanPictureRenames(const QStringList& folderFiles, const QString& oldName, const QString& newName)
+QString RenamePictureFile(const QString& from, const QString& to)
 {
-    PictureRenamePlan plan;
-    if (oldName.isEmpty() || newName.isEmpty() || oldName == newName)
-        return plan;
-    const QString folder = PictureFolder();
-    const QString newStem = PictureNameStem(newName);
-    for (const QString& file : folderFiles) {
-        const qsizetype oldLength = PictureNameLength(file, oldName);
-        if (oldLength < 0)
-            continue;
-        const QString to = newStem + file.mid(oldLength);
-        const QFileInfo target(folder + to);
-        // A name that differs only in letter case is the same file's own new spelling.
-        const bool taken = (target.exists() || target.isSymLink()) && to.compare(file, Qt::CaseInsensitive) != 0;
-        if (!plainFileName(to) || taken || QFile::encodeName(to).size() > 255)
-            plan.refused << file;
-        else
-            plan.renames.append({file, to});
+    if (!present(from))
+        return QStringLiteral("the file is no longer there.");
+    if (present(to)) {
+        if (!sameFile(from, to))
+            return QStringLiteral("the file ") + fileNameOf(to) + QStringLiteral(" is in the way.");
+        if (from == to)
+            return {};
+        // Only the letter case changes on a disk that ignores it: through a hidden name of its own,
+        // as such a disk may keep the old spelling when asked to rename a file onto itself.
+        const QString folder = from.left(from.size() - fileNameOf(from).size());
+        QString parked;
+        for (int i = 0; parked.isEmpty() || present(parked); ++i)
+            parked = folder + QStringLiteral(".rename-") + QString::number(::getpid()) + QLatin1Char('-') + QString::number(i);
+        if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(parked).constData()) != 0)
+            return PictureFileFailure(from, errno);
+        if (::rename(QFile::encodeName(parked).constData(), QFile::encodeName(to).constData()) != 0) {
+            const int err = errno;
+            ::rename(QFile::encodeName(parked).constData(), QFile::encodeName(from).constData());
+            return PictureFileFailure(to, err);
+        }
+        return {};
     }
-    return plan;
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return PictureFileFailure(to, errno);
+    return {};
+}
+
+QString DeletePictureFile(const QString& path)
+{
+    struct stat st {};
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("the file is no longer there.");
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("it is a folder, not a picture file.");
+    if (::unlink(QFile::encodeName(path).constData()) != 0)
+        return PictureFileFailure(path, errno);
+    return {};
+}
+
+namespace {
+
+// The animal's part of a picture file name by the whole rule, read from the end: all before the
+// "(" slot ")" that an optional " [label]" and ".jpg" follow (a label holds no square bracket, so
+// the part is one); none when the name is no picture file's.
+std::optional<QStringView> animalPartOf(QStringView name)
+{
+    if (name.size() < 8 || name.right(4).compare(u".jpg", Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    qsizetype end = name.size() - 4;
+    if (name.at(end - 1) == u']') {
+        const qsizetype open = name.left(end - 1).lastIndexOf(u'[');
+        if (open < 2 || name.at(open - 1) != u' ')
+            return std::nullopt;
+        for (const QChar c : name.mid(open + 1, end - 1 - open - 1)) {
+            if (c == u'[' || c == u']')
+                return std::nullopt;
+        }
+        end = open - 1;
+    }
+    if (end < 4 || name.at(end - 1) != u')' || !name.at(end - 2).isDigit() || name.at(end - 2).unicode() > '9' ||
+        name.at(end - 3) != u'(')
+        return std::nullopt;
+    return name.left(end - 3);
+}
+
+QString folded(const QString& name)
+{
+    return name.toCaseFolded();
+}
+
+} // namespace
+
+PictureListing::PictureListing(const QString& folder) : m_folder(folder)
+{
+    // Read as the system lists it: a listing of many thousand files is made for many renames at once.
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        m_entries.insert(folded(name));
+        const std::optional<QStringView> part = animalPartOf(name);
+        if (!part)
+            continue;
+        // Only plain files are pictures (a link is followed to what it names).
+        bool plain = entry->d_type == DT_REG;
+        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+            struct stat st {};
+            plain = ::stat(QFile::encodeName(folder + name).constData(), &st) == 0 && S_ISREG(st.st_mode);
+        }
+        if (plain)
+            m_byAnimal[folded(part->toString())] << name;
+    }
+    ::closedir(dir);
+    for (QStringList& files : m_byAnimal) {
+        if (files.size() > 1)
+            files.sort(Qt::CaseInsensitive);
+    }
+}
+
+bool PictureListing::holds(const QString& name) const
+{
+    return m_entries.contains(folded(name));
+}
+
+QStringList PictureListing::filesOf(const QString& animalName) const
+{
+    if (animalName.isEmpty())
+        return {};
+    QStringList files = m_byAnimal.value(folded(animalName));
+    const QString stem = PictureNameStem(animalName);
+    if (stem != animalName)
+        files += m_byAnimal.value(folded(stem));
+    return files;
+}
+
+bool PictureListing::hasFilesOf(const QString& name) const
+{
+    return !filesOf(name).isEmpty();
+}
+
+PictureRenamePlan PlanPictureRenames(const QString& oldName, const QString& newName)
+{
+    const QList<PictureRenamePlan> plans = PlanPictureRenames(PictureListing(PictureFolder()), {{0, oldName, newName}});
+    return plans.isEmpty() ? PictureRenamePlan() : plans.first();
+}
+
+QList<PictureRenamePlan> PlanPictureRenames(const PictureListing& listing, const QList<AnimalRename>& renames)
+{
+    QList<PictureRenamePlan> plans;
+    const QString folder = listing.folder();
+    // The files that leave their names in this round, and the new names taken.
+    QSet<QString> moving;
+    QSet<QString> newNames;
+    QList<QStringList> ownFiles;
+    for (const AnimalRename& r : renames) {
+        const bool renamed = !r.oldName.isEmpty() && !r.newName.isEmpty() && r.oldName != r.newName;
+        ownFiles << (renamed ? listing.filesOf(r.oldName) : QStringList());
+        for (const QString& file : std::as_const(ownFiles.last()))
+            moving.insert(folded(file));
+        if (renamed)
+            newNames.insert(folded(r.newName));
+    }
+    for (qsizetype i = 0; i < renames.size(); ++i) {
+        const AnimalRename& r = renames.at(i);
+        PictureRenamePlan plan;
+        plan.animalId = r.id;
+        if (r.oldName.isEmpty() || r.newName.isEmpty() || r.oldName == r.newName) {
+            plans << plan;
+            continue;
+        }
+        // What the new name's files are that no animal of this round takes along: another's.
+        QSet<QString> inTheWay;
+        if (folded(r.oldName) != folded(r.newName)) {
+            for (const QString& file : listing.filesOf(r.newName)) {
+                if (!moving.contains(folded(file))) {
+                    plan.inTheWay << file;
+                    inTheWay.insert(folded(file));
+                }
+            }
+        }
+        if (!plan.inTheWay.isEmpty()) {
+            for (int n = 1; plan.asideStem.isEmpty(); ++n) {
+                const QString aside = r.newName + (n == 1 ? QStringLiteral(" (old)") : QStringLiteral(" (old %1)").arg(n));
+                if (!listing.hasFilesOf(aside) && !newNames.contains(folded(aside)))
+                    plan.asideStem = aside;
+            }
+            const QString asideStem = PictureNameStem(plan.asideStem);
+            for (const QString& file : std::as_const(plan.inTheWay))
+                plan.asides.append({file, asideStem + file.mid(PictureNameLength(file, r.newName))});
+        }
+        const QString newStem = PictureNameStem(r.newName);
+        for (const QString& file : std::as_const(ownFiles.at(i))) {
+            const qsizetype oldLength = PictureNameLength(file, r.oldName);
+            if (oldLength < 0)
+                continue;
+            const QString to = newStem + file.mid(oldLength);
+            const QString key = folded(to);
+            // A name that differs only in letter case is the same file's own new spelling; a
+            // file that moves or is set aside frees its name.
+            const bool taken = key != folded(file) && !moving.contains(key) && !inTheWay.contains(key) &&
+                               listing.holds(to);
+            if (!plainFileName(to))
+                plan.refused << file + QStringLiteral(": the name ") + to + QStringLiteral(" cannot be a file name.");
+            else if (QFile::encodeName(to).size() > 255)
+                plan.refused << file + QStringLiteral(": the name ") + to +
+                                    QStringLiteral(" is longer than the system allows (255 bytes).");
+            else if (taken)
+                plan.refused << file + (QFileInfo(folder + to).isDir() ? QStringLiteral(": a folder named ")
+                                                                      : QStringLiteral(": the file ")) +
+                                    to + QStringLiteral(" is in the way.");
+            else
+                plan.renames.append({file, to});
+        }
+        plans << plan;
+    }
+    return plans;
+}
+
+void SetPicturesAside(PictureRenamePlan& plan)
+{
+    if (plan.inTheWay.isEmpty())
+        return;
+    plan.renames = plan.asides + plan.renames;
+    plan.asides.clear();
+    plan.inTheWay.clear();
+}
+
+QString PicturesInTheWayQuestion(const PictureRenamePlan& plan, const QString& oldName, const QString& newName)
+{
+    constexpr int shown = 10;
+    QString files = QStringList(plan.inTheWay.mid(0, shown)).join(QStringLiteral(", "));
+    if (plan.inTheWay.size() > shown)
+        files += QStringLiteral(" and %1 more").arg(plan.inTheWay.size() - shown);
+    return QStringLiteral("Pictures of another animal named ") + newName + QStringLiteral(" are in the pictures folder: ") +
+           files + QStringLiteral("\r\nMove them aside (to a '") + plan.asideStem + QStringLiteral("' name) and keep ") +
+           oldName + QStringLiteral("'s own?");
 }
 
 QString PictureRenameRecordPath()
@@ -318,14 +634,13 @@ void RecordPictureRenames(const PictureRenamePlan& plan)
 
 void RecordPictureRenames(const QList<PictureRenamePlan>& plans)
 {
+    const QList<QJsonObject> added = toJson(plans);
+    if (added.isEmpty())
+        return;
     QJsonArray records = readRecords();
-    const qsizetype before = records.size();
-    for (const PictureRenamePlan& plan : plans) {
-        if (!plan.renames.isEmpty())
-            records.append(toJson(plan));
-    }
-    if (records.size() > before)
-        writeRecords(records);
+    for (const QJsonObject& record : added)
+        records.append(record);
+    writeRecords(records);
 }
 
 void ForgetPictureRenames(const PictureRenamePlan& plan)
@@ -335,11 +650,7 @@ void ForgetPictureRenames(const PictureRenamePlan& plan)
 
 void ForgetPictureRenames(const QList<PictureRenamePlan>& plans)
 {
-    QList<QJsonObject> records;
-    for (const PictureRenamePlan& plan : plans) {
-        if (!plan.renames.isEmpty())
-            records << toJson(plan);
-    }
+    const QList<QJsonObject> records = toJson(plans);
     if (!records.isEmpty())
         dropRecords(records);
 }
@@ -351,14 +662,12 @@ QStringList ApplyPictureRenames(const PictureRenamePlan& plan)
 
 QStringList ApplyPictureRenames(const QList<PictureRenamePlan>& plans)
 {
-    QStringList failed;
-    QList<QJsonObject> records;
-    for (const PictureRenamePlan& plan : plans) {
-        if (plan.renames.isEmpty())
-            continue;
-        records << toJson(plan);
-        failed += renameFiles(PictureFolder(), records.last().value(QStringLiteral("files")).toArray());
-    }
+    const QList<QJsonObject> records = toJson(plans);
+    QList<PictureRename> renames;
+    for (const PictureRenamePlan& plan : plans)
+        renames += plan.renames;
+    // One round for all: an animal may take the name another leaves.
+    const QStringList failed = renameFiles(PictureFolder(), renames);
     if (!records.isEmpty())
         dropRecords(records);
     return failed;
@@ -389,7 +698,7 @@ void FinishPictureRenames(const QString& path, Database* db)
             // keep the name the data file still gives them.
             if (stored.isValid() && stored.toString() == record.value(QStringLiteral("newName")).toString())
                 renameFiles(record.value(QStringLiteral("folder")).toString(),
-                            record.value(QStringLiteral("files")).toArray());
+                            renamesOf(record.value(QStringLiteral("files")).toArray()));
             dropRecord(record);
         } catch (const AppError& e) {
             if (e.number() == ErrorNumber::FileNotFound)

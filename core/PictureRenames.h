@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -63,6 +65,36 @@ std::array<QString, 10> FiledPictures(const QString& animalName);
 // The full path of the file of one slot; empty when none.
 QString FiledPicture(const QString& animalName, int slot);
 
+// Why a change of a picture file failed, in the program's words, from the system's error number
+// (errno) of the change: a name the disk cannot hold (a FAT or exFAT stick refuses "*", "?" and the
+// like) is said as "this disk does not accept the name …"; no rights, no room and the like as every
+// failed write says them. Ends with a full stop.
+QString PictureFileFailure(const QString& path, int err);
+// Renames a picture file (full paths) without replacing anything; a rename that changes only the
+// letter case works on a disk that ignores letter case. Empty text when done, else its cause.
+QString RenamePictureFile(const QString& from, const QString& to);
+// Deletes a picture file (a plain file only). Empty text when done, else its cause.
+QString DeletePictureFile(const QString& path);
+
+// The plain files of the picture folder that the rule reads, indexed by the animal part of their
+// names: one listing serves the look-ups of many animals (Separate and Join Titles).
+class PictureListing {
+public:
+    explicit PictureListing(const QString& folder);
+    const QString& folder() const { return m_folder; }
+    // The files of the animal by the rule, its whole name first, then its long name's stem.
+    QStringList filesOf(const QString& animalName) const;
+    // True when some listed file's animal part is name (letter case ignored).
+    bool hasFilesOf(const QString& name) const;
+    // True when the folder holds an entry of that name, of any kind (letter case ignored).
+    bool holds(const QString& name) const;
+
+private:
+    QString m_folder;
+    QHash<QString, QStringList> m_byAnimal; // the animal part, case folded -> file names
+    QSet<QString> m_entries;                // every entry's name, case folded
+};
+
 // The renames that carry an animal's pictures over to its new name: each file of the old name
 // gets the new name's stem in front of its "(" (slot, label and extension kept).
 struct PictureRename {
@@ -74,12 +106,29 @@ struct PictureRenamePlan {
     qint64 animalId = 0;
     QString oldStoredName; // the name as stored before and after the rename
     QString newStoredName;
-    QList<PictureRename> renames; // files that can be renamed
-    QStringList refused;          // files whose new name is taken, too long or no plain file name
+    QList<PictureRename> renames; // files that can be renamed (the files set aside first, when any)
+    QStringList refused;          // "file: cause" of files whose new name is taken, too long or no plain file name
+    // Files under the new name that are no animal's of this rename (a deleted animal's kept pictures):
+    // they would show as the renamed animal's. SetPicturesAside puts them under asideStem first.
+    QStringList inTheWay;
+    QString asideStem; // "<new name> (old)", "<new name> (old 2)", … free of files
+    QList<PictureRename> asides; // the renames that set them aside
 };
+// One animal's rename planned from the folder as it is now.
 PictureRenamePlan PlanPictureRenames(const QString& oldName, const QString& newName);
-// The same from a listing of the picture folder made once for many animals.
-PictureRenamePlan PlanPictureRenames(const QStringList& folderFiles, const QString& oldName, const QString& newName);
+// The renames of many animals (names as typed, not stored) planned from one listing: a file of one
+// animal's old name is not in the way of another's new name, as it moves too.
+struct AnimalRename {
+    qint64 id = 0;
+    QString oldName;
+    QString newName;
+};
+QList<PictureRenamePlan> PlanPictureRenames(const PictureListing& listing, const QList<AnimalRename>& renames);
+// Puts the files in the way under the plan's aside stem ahead of the animal's own renames.
+void SetPicturesAside(PictureRenamePlan& plan);
+// "Pictures of another animal named <new> are in the pictures folder: … Move them aside (to a
+// '<new> (old)' name) and keep <old>'s own?"
+QString PicturesInTheWayQuestion(const PictureRenamePlan& plan, const QString& oldName, const QString& newName);
 
 // A rename of the data file is committed first and the files follow. So that a crash in between
 // leaves no picture behind, the plan is kept in a small redo record in appDataFolder, written
@@ -89,8 +138,8 @@ PictureRenamePlan PlanPictureRenames(const QStringList& folderFiles, const QStri
 QString PictureRenameRecordPath();
 void RecordPictureRenames(const PictureRenamePlan& plan);
 void ForgetPictureRenames(const PictureRenamePlan& plan);
-// Renames the files (a name taken meanwhile is skipped) and drops the record. Returns the files
-// that could not be renamed.
+// Renames the files (a name taken meanwhile is skipped) and drops the record. Returns "file: cause"
+// for each file that could not be renamed.
 QStringList ApplyPictureRenames(const PictureRenamePlan& plan);
 // The same for the renames of many animals at once (Separate Titles, Join), the record written once.
 void RecordPictureRenames(const QList<PictureRenamePlan>& plans);

@@ -20,7 +20,12 @@
 #include <QScreen>
 #include <QUrl>
 
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <time.h>
 
 namespace {
@@ -95,7 +100,8 @@ int PickByPictureShape(const QString& path, int wideValue, int tallValue)
 
 namespace {
 
-QStringList listFolder(const QString& folder, const QString& pattern)
+QStringList listFolder(const QString& folder, const QString& pattern,
+                       FolderEntries entries = FolderEntries::FilesAndFolders)
 {
     QStringList list;
     if (folder.isEmpty() || pattern.isEmpty() || pattern.contains(QLatin1Char('/')) ||
@@ -107,7 +113,8 @@ QStringList listFolder(const QString& folder, const QString& pattern)
     if (!dir.exists())
         return list;
     const QStringList names = dir.entryList(QStringList{filter},
-                                            QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                                            (entries == FolderEntries::PlainFiles ? QDir::Files : QDir::Files | QDir::Dirs) |
+                                                QDir::Hidden | QDir::NoDotAndDotDot,
                                             QDir::Name | QDir::IgnoreCase);
     for (const QString& name : names) {
         const QString clean = TrimAtNul(name);
@@ -117,19 +124,21 @@ QStringList listFolder(const QString& folder, const QString& pattern)
     return list;
 }
 
-// What tells one state of a folder's entries from another: a name added, removed or renamed
-// changes the folder's change times.
+// What tells one state of a folder's entries from another where no watch can be set: a name
+// added, removed or renamed changes the folder's times, and on most disks its size or link count.
 struct FolderStamp {
     dev_t device = 0;
     ino_t inode = 0;
     timespec modified{};
     timespec changed{};
+    off_t size = 0;
+    nlink_t links = 0;
 
     bool operator==(const FolderStamp& o) const
     {
         return device == o.device && inode == o.inode && modified.tv_sec == o.modified.tv_sec &&
                modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
-               changed.tv_nsec == o.changed.tv_nsec;
+               changed.tv_nsec == o.changed.tv_nsec && size == o.size && links == o.links;
     }
 };
 
@@ -138,13 +147,72 @@ std::optional<FolderStamp> folderStamp(const QString& folder)
     struct stat st {};
     if (folder.isEmpty() || ::stat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return std::nullopt;
-    return FolderStamp{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
+    return FolderStamp{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, st.st_size, st.st_nlink};
 }
 
 qint64 nanoseconds(const timespec& t)
 {
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
+
+std::atomic<qint64> listingsMade{0};
+
+// A watch on one folder's names: the system says every entry added, removed or renamed, whatever
+// the clocks of the computer or of the disk say.
+class FolderWatch {
+public:
+    FolderWatch() = default;
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+    ~FolderWatch() { stop(); }
+
+    // False where no watch can be set (the system's limit reached, a disk that tells nothing).
+    bool start(const QString& folder)
+    {
+        stop();
+        m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_fd < 0)
+            return false;
+        if (::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(),
+                                IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
+                                    IN_MOVE_SELF | IN_ONLYDIR) < 0) {
+            stop();
+            return false;
+        }
+        return true;
+    }
+    bool watching() const { return m_fd >= 0; }
+    // True when something changed since the last call (or the watch was lost); reads what the system said.
+    bool changed()
+    {
+        if (m_fd < 0)
+            return true;
+        bool any = false;
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
+            if (got > 0) {
+                any = true;
+                continue;
+            }
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0 && errno != EAGAIN)
+                any = true;
+            break;
+        }
+        return any;
+    }
+    void stop()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd = -1;
+};
 
 } // namespace
 
@@ -170,13 +238,15 @@ QString FileListing::firstStartingWith(const QString& prefix) const
     return {};
 }
 
-std::shared_ptr<const FileListing> KeptFileList(const QString& folder, const QString& pattern)
+std::shared_ptr<const FileListing> KeptFileList(const QString& folder, const QString& pattern, FolderEntries entries)
 {
     struct Kept {
         QString folder;
         QString pattern;
+        FolderEntries entries = FolderEntries::FilesAndFolders;
         FolderStamp stamp;
         bool trusted = false;
+        FolderWatch watch;
         std::shared_ptr<const FileListing> listing;
     };
     static QMutex mutex;
@@ -185,21 +255,40 @@ std::shared_ptr<const FileListing> KeptFileList(const QString& folder, const QSt
     const std::optional<FolderStamp> stamp = folderStamp(folder);
     if (!stamp)
         return std::make_shared<const FileListing>(QStringList{}); // a missing folder lists nothing
-    if (kept.trusted && kept.listing && kept.folder == folder && kept.pattern == pattern && kept.stamp == *stamp)
+    const bool same = kept.listing && kept.folder == folder && kept.pattern == pattern && kept.entries == entries &&
+                      kept.stamp == *stamp;
+    // The watch is read every time, so that what it said before a listing is not taken for a later change.
+    const bool changed = kept.watch.changed();
+    if (same && kept.trusted && !changed)
         return kept.listing;
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    kept.listing = std::make_shared<const FileListing>(listFolder(folder, pattern));
+    // Watched from before the listing: a change made while listing is seen next time.
+    const bool sameFolder = kept.folder == folder && kept.stamp.device == stamp->device && kept.stamp.inode == stamp->inode;
+    const bool watched = (sameFolder && kept.watch.watching()) || kept.watch.start(folder);
+    ++listingsMade;
+    kept.listing = std::make_shared<const FileListing>(listFolder(folder, pattern, entries));
     kept.folder = folder;
     kept.pattern = pattern;
+    kept.entries = entries;
     kept.stamp = *stamp;
-    // A folder's times move in steps of a clock tick (two seconds on some file systems): a change
-    // made in the same step as this listing could leave them as they are. A folder changed that
-    // recently is listed again next time.
-    constexpr qint64 kTimeStep = 2000000000;
-    kept.trusted = nanoseconds(stamp->changed) < nanoseconds(now) - kTimeStep &&
-                   nanoseconds(stamp->modified) < nanoseconds(now) - kTimeStep;
+    if (watched) {
+        kept.trusted = true;
+    } else {
+        // Without a watch, the folder's times move in steps of a clock tick (two seconds on some
+        // disks): a change in the same step as this listing could leave them as they are. A folder
+        // whose time is that close to this computer's time is listed again next time; one whose
+        // clock runs ahead or behind by more is kept while its stamp stays.
+        constexpr qint64 kTimeStep = 2000000000;
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        const auto far = [&now](const timespec& t) { return std::abs(nanoseconds(t) - nanoseconds(now)) > kTimeStep; };
+        kept.trusted = far(stamp->changed) && far(stamp->modified);
+    }
     return kept.listing;
+}
+
+qint64 FolderListingsMade()
+{
+    return listingsMade;
 }
 
 QString TrimAtNul(const QString& text)

@@ -51,9 +51,14 @@ private:
     QStringList m_lowerNames;
 };
 // The listing of folder for pattern, read again only when the folder has changed (an entry added,
-// removed or renamed) since it was read. Pictures are looked up by name many times a second while
-// the pointer moves over a pedigree, and "my pics" may hold thousands of files.
-std::shared_ptr<const FileListing> KeptFileList(const QString& folder, const QString& pattern);
+// removed or renamed) since it was read: a watch of the system says so, whatever the clocks say.
+// Pictures are looked up by name many times a second while the pointer moves over a pedigree, and
+// "my pics" may hold thousands of files. PlainFiles lists no folders (only plain files are pictures).
+enum class FolderEntries { FilesAndFolders, PlainFiles };
+std::shared_ptr<const FileListing> KeptFileList(const QString& folder, const QString& pattern,
+                                                FolderEntries entries = FolderEntries::FilesAndFolders);
+// How many listings KeptFileList has read from the disk, for checks of the keeping.
+qint64 FolderListingsMade();
 // The text up to its first NUL character.
 QString TrimAtNul(const QString& text);
 

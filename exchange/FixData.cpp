@@ -789,37 +789,59 @@ void settleMoves(QHash<QString, NameGroup>& groups, const QStringList& order)
     }
 }
 // The pictures of the animals renamed follow their new names, as the animal editor's rename carries
-// them: planned with each rename, recorded before the commit and renamed after it.
+// them: planned together from one listing of the folder at the end, recorded before the commit and
+// renamed after it. Files under a new name that no animal of the herd takes along (a deleted
+// animal's kept pictures) are set aside first, never shown as the renamed animal's.
 class PictureCarry {
 public:
-    explicit PictureCarry(Database& db)
-        : m_db(db), m_files(QDir(PictureFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase))
+    explicit PictureCarry(Database& db) : m_db(db) {}
+
+    // The animal's stored picture, kept while the names are read: it follows its file.
+    void keepStoredPicture(qint64 id, QByteArrayView stored)
     {
+        if (!stored.isEmpty())
+            m_storedPictures.insert(id, QString::fromUtf8(stored));
     }
 
     void plan(qint64 id, const QString& oldStored, const QString& newStored)
     {
-        PictureRenamePlan plan = PlanPictureRenames(m_files, DecodeQuote(oldStored), DecodeQuote(newStored));
-        if (plan.renames.isEmpty() && plan.refused.isEmpty())
-            return;
-        plan.dataFile = m_db.path();
-        plan.animalId = id;
-        plan.oldStoredName = oldStored;
-        plan.newStoredName = newStored;
-        // The stored picture name follows its file.
-        const QString stored =
-            DecodeQuote(m_db.scalar(QStringLiteral("SELECT picture FROM tree WHERE id = ?"), {id}).toString());
-        const QString file = stored.mid(stored.lastIndexOf(QLatin1Char('/')) + 1);
-        for (const PictureRename& r : std::as_const(plan.renames)) {
-            if (!file.isEmpty() && file == r.from)
-                m_db.exec(QStringLiteral("UPDATE tree SET picture = ? WHERE id = ?"),
-                          {EncodeQuote(PictureFolder() + r.to), id});
+        m_renames.append({id, DecodeQuote(oldStored), DecodeQuote(newStored)});
+        m_stored.append({oldStored, newStored});
+    }
+
+    // Plans every rename from one listing and points the stored pictures at the new names.
+    void planFiles()
+    {
+        const QString folder = PictureFolder();
+        const PictureListing listing(folder);
+        QList<PictureRenamePlan> plans = PlanPictureRenames(listing, m_renames);
+        Database::Prepared update(m_db, QStringLiteral("UPDATE tree SET picture = ? WHERE id = ?"));
+        for (qsizetype i = 0; i < plans.size(); ++i) {
+            PictureRenamePlan& plan = plans[i];
+            if (plan.renames.isEmpty() && plan.refused.isEmpty() && plan.inTheWay.isEmpty())
+                continue;
+            plan.dataFile = m_db.path();
+            plan.oldStoredName = m_stored.at(i).first;
+            plan.newStoredName = m_stored.at(i).second;
+            const auto stored = m_storedPictures.constFind(plan.animalId);
+            if (stored != m_storedPictures.cend()) {
+                const QString decoded = DecodeQuote(*stored);
+                const QString file = decoded.mid(decoded.lastIndexOf(QLatin1Char('/')) + 1);
+                for (const PictureRename& r : std::as_const(plan.renames)) {
+                    if (!file.isEmpty() && file == r.from)
+                        update.exec({EncodeQuote(folder + r.to), plan.animalId});
+                }
+            }
+            for (const PictureRename& r : std::as_const(plan.asides))
+                m_asides << r.from + QStringLiteral(" → ") + r.to;
+            SetPicturesAside(plan);
+            m_plans << plan;
         }
-        m_plans << plan;
     }
 
     // Commits the change with the record of the renames kept first (a crash after the commit
-    // finishes them at the next start), then renames the files. The files that kept their names.
+    // finishes them at the next start), then renames the files. "file: cause" of those that kept
+    // their names.
     QStringList commit(Database::Transaction& change)
     {
         RecordPictureRenames(m_plans);
@@ -838,24 +860,75 @@ public:
         return failed;
     }
 
-    static QString failedText(const QStringList& failed)
+    // What the result says of the pictures: those set aside, those that kept their names.
+    QString text(const QStringList& failed) const
     {
-        return failed.isEmpty() ? QString()
-                                : QStringLiteral("\r\n\r\nThese pictures could not be renamed with their animals:\r\n") +
-                                      failed.join(QStringLiteral("\r\n"));
+        constexpr int shown = 10;
+        const auto listed = [](const QStringList& lines) {
+            QString text = QStringList(lines.mid(0, shown)).join(QStringLiteral("\r\n"));
+            if (lines.size() > shown)
+                text += QStringLiteral("\r\nand %1 more").arg(lines.size() - shown);
+            return text;
+        };
+        QString text;
+        if (!m_asides.isEmpty())
+            text += QStringLiteral("\r\n\r\nThese pictures of no animal of the herd had a new name's file name and were "
+                                   "moved aside:\r\n") +
+                    listed(m_asides);
+        if (!failed.isEmpty())
+            text += QStringLiteral("\r\n\r\nThese pictures could not be renamed with their animals:\r\n") + listed(failed);
+        return text;
     }
 
 private:
     Database& m_db;
-    QStringList m_files;
+    QHash<qint64, QString> m_storedPictures;
+    QList<AnimalRename> m_renames;
+    QList<std::pair<QString, QString>> m_stored; // old and new stored names, by m_renames
     QList<PictureRenamePlan> m_plans;
+    QStringList m_asides;
 };
+
+// The counting of Separate and Join Titles: each animal read, each renamed, each column of names
+// rewritten. Stopping throws, so that the transaction keeps nothing.
+struct TitleWorkStopped {};
+class TitleWorkCount {
+public:
+    TitleWorkCount(const std::function<bool(qint64, qint64)>& progress, qint64 total) : m_progress(progress), m_total(total) {}
+    void step(qint64 by = 1)
+    {
+        m_done += by;
+        if (m_progress && !m_progress(std::min(m_done, m_total), m_total))
+            throw TitleWorkStopped();
+    }
+    void setTotal(qint64 total) { m_total = total; }
+
+private:
+    const std::function<bool(qint64, qint64)>& m_progress;
+    qint64 m_total;
+    qint64 m_done = 0;
+};
+
+// Each animal read and renamed, and each column of names read and rewritten.
+qint64 titleWorkTotal(Database& db)
+{
+    return 2 * db.scalar(QStringLiteral("SELECT COUNT(*) FROM tree WHERE name IS NOT NULL")).toLongLong() +
+           2 * qint64(nameColumns().size());
+}
+
+FixOutcome stoppedTitleWork()
+{
+    FixOutcome stopped;
+    stopped.kind = FixOutcome::Kind::Stopped;
+    stopped.text = QStringLiteral("Stopped - nothing was changed");
+    return stopped;
+}
 
 // Gives every animal of a group that moves its new name, with the title as its prefix (withTitle)
 // or none, and its pictures; the names of those with a new name that stay are added to kept. The
 // rows changed.
 int renameAnimals(Database& db, const QHash<QString, NameGroup>& groups, const QStringList& order, bool withTitle,
-                  QStringList& kept, PictureCarry& pictures)
+                  QStringList& kept, PictureCarry& pictures, TitleWorkCount& count)
 {
     int rows = 0;
     Database::Prepared update(db, QStringLiteral("UPDATE tree SET name = ?, prefix = ? WHERE id = ?"));
@@ -873,7 +946,9 @@ int renameAnimals(Database& db, const QHash<QString, NameGroup>& groups, const Q
             pictures.plan(g.ids.at(i), g.names.at(i), part->value);
             ++rows;
         }
+        count.step(g.ids.size());
     }
+    pictures.planFiles();
     return rows;
 }
 } // namespace
@@ -884,11 +959,13 @@ namespace {
 // is rewritten. Each distinct value is renamed once; the new texts go into a table of the
 // connection's own (temp), and each column is then rewritten by one UPDATE through it. The number
 // of rows changed.
-int renameLinkedNames(Database& db, const std::function<std::optional<QString>(const QString&)>& rename)
+int renameLinkedNames(Database& db, const std::function<std::optional<QString>(const QString&)>& rename,
+                      TitleWorkCount& count)
 {
     QSet<QByteArray> seen;
     QList<std::pair<QString, QString>> renamed;
     for (const auto& [table, column] : nameColumns()) {
+        count.step();
         if (table == Schema::tree && column == QLatin1String("name"))
             continue;
         ForEachRawRow(db, QStringLiteral("SELECT ") + quoted(column) + QStringLiteral(" FROM ") + quoted(table) +
@@ -903,8 +980,10 @@ int renameLinkedNames(Database& db, const std::function<std::optional<QString>(c
                                  renamed.append({value, *to});
                          });
     }
-    if (renamed.isEmpty())
+    if (renamed.isEmpty()) {
+        count.step(nameColumns().size());
         return 0;
+    }
     // The old texts compare exactly (BINARY), whatever the collation of the column they meet.
     db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS renamed_names (old TEXT PRIMARY KEY, new TEXT)"));
     db.exec(QStringLiteral("DELETE FROM temp.renamed_names"));
@@ -915,6 +994,7 @@ int renameLinkedNames(Database& db, const std::function<std::optional<QString>(c
     }
     int rows = 0;
     for (const auto& [table, column] : nameColumns()) {
+        count.step();
         if (table == Schema::tree && column == QLatin1String("name"))
             continue;
         const QString c = quoted(column);
@@ -929,7 +1009,7 @@ int renameLinkedNames(Database& db, const std::function<std::optional<QString>(c
 
 } // namespace
 
-FixOutcome SeparateTitles(const QString& titleText)
+FixOutcome SeparateTitles(const QString& titleText, const std::function<bool(qint64, qint64)>& progress)
 {
     LoadTitleList(titleText);
     // Longest first; each title as the names store it.
@@ -943,12 +1023,20 @@ FixOutcome SeparateTitles(const QString& titleText)
         Database& db = openFile();
         Database::Transaction change(db);
         int rows = 0;
+        TitleWorkCount count(progress, titleWorkTotal(db));
+        PictureCarry pictures(db);
 
         // The animals first: which names can lose their title without meeting another animal's name.
         QHash<QString, NameGroup> groups;
         QStringList order; // group keys by their first id
-        readNameGroups(db, QStringLiteral("SELECT id, name FROM tree WHERE name IS NOT NULL ORDER BY id"), groups, order,
-                       [&](sqlite3_stmt*, const QString& name) { return separated(name, titles); });
+        readNameGroups(db, QStringLiteral("SELECT id, name, picture FROM tree WHERE name IS NOT NULL ORDER BY id"), groups,
+                       order, [&](sqlite3_stmt* row, const QString& name) {
+                           count.step();
+                           std::optional<Separated> part = separated(name, titles);
+                           if (part)
+                               pictures.keepStoredPicture(sqlite3_column_int64(row, 0), ColumnText(row, 2));
+                           return part;
+                       });
         for (NameGroup& g : groups) {
             g.moves = g.parts.first().has_value();
             g.newKey = g.moves ? NoCaseKey(g.parts.first()->value) : QString();
@@ -960,8 +1048,7 @@ FixOutcome SeparateTitles(const QString& titleText)
         settleMoves(groups, order);
 
         QStringList kept;
-        PictureCarry pictures(db);
-        rows += renameAnimals(db, groups, order, true, kept, pictures);
+        rows += renameAnimals(db, groups, order, true, kept, pictures, count);
 
         // Then every column that names animals: a name of the herd follows its animal, or stays
         // with it; any other name loses its title.
@@ -974,37 +1061,43 @@ FixOutcome SeparateTitles(const QString& titleText)
                 return std::nullopt;
             // As the value writes it when that gives the animal's new name, else as the animal's.
             return own && NoCaseKey(own->value) == group->newKey ? own->value : group->parts.first()->value;
-        });
+        }, count);
         const QStringList unmoved = pictures.commit(change);
         QString text = QStringLiteral("All listed titles separated from all records and stored in Prefix field. See Help "
                                       "if titles remain or outcome is not as expected.");
         if (!kept.isEmpty())
             text += QStringLiteral("\r\n\r\n") + keptTitlesText(kept);
-        text += PictureCarry::failedText(unmoved);
+        text += pictures.text(unmoved);
         return announced(done(text, rows));
+    } catch (const TitleWorkStopped&) {
+        return stoppedTitleWork();
     } catch (const AppError& e) {
         return failed(QStringLiteral("Separate Titles Error "), e);
     }
 }
 
-FixOutcome JoinTitles()
+FixOutcome JoinTitles(const std::function<bool(qint64, qint64)>& progress)
 {
     try {
         Database& db = openFile();
         Database::Transaction change(db);
         int rows = 0;
+        TitleWorkCount count(progress, titleWorkTotal(db));
+        PictureCarry pictures(db);
 
         // The animals by name (letter case aside): a name that several share is joined for all of
         // them, with one title, or for none.
         QHash<QString, NameGroup> groups;
         QStringList order;
         QHash<QString, QString> titleOf; // group key -> the title as stored
-        readNameGroups(db, QStringLiteral("SELECT id, name, prefix FROM tree WHERE name IS NOT NULL ORDER BY id"), groups,
-                       order, [](sqlite3_stmt* row, const QString& name) {
+        readNameGroups(db, QStringLiteral("SELECT id, name, prefix, picture FROM tree WHERE name IS NOT NULL ORDER BY id"),
+                       groups, order, [&](sqlite3_stmt* row, const QString& name) {
+                           count.step();
                            const QString prefix = QString::fromUtf8(ColumnText(row, 2));
-                           return prefix.isEmpty() ? std::nullopt
-                                                   : std::optional<Separated>(
-                                                         Separated{EncodeQuote(prefix) + QLatin1Char(' ') + name, prefix});
+                           if (prefix.isEmpty())
+                               return std::optional<Separated>();
+                           pictures.keepStoredPicture(sqlite3_column_int64(row, 0), ColumnText(row, 3));
+                           return std::optional<Separated>(Separated{EncodeQuote(prefix) + QLatin1Char(' ') + name, prefix});
                        });
         for (NameGroup& g : groups) {
             bool any = false;
@@ -1019,8 +1112,7 @@ FixOutcome JoinTitles()
         settleMoves(groups, order);
 
         QStringList kept;
-        PictureCarry pictures(db);
-        rows += renameAnimals(db, groups, order, false, kept, pictures);
+        rows += renameAnimals(db, groups, order, false, kept, pictures, count);
 
         // Every column that names an animal follows its joined name, as Separate's did.
         rows += renameLinkedNames(db, [&](const QString& value) -> std::optional<QString> {
@@ -1028,7 +1120,7 @@ FixOutcome JoinTitles()
             if (group == groups.cend() || !group->moves)
                 return std::nullopt;
             return EncodeQuote(group->parts.first()->title) + QLatin1Char(' ') + value;
-        });
+        }, count);
         const QStringList unmoved = pictures.commit(change);
         QString text = QStringLiteral("Titles in Prefix field have been joined to beginning of names. See Help if outcome "
                                       "is not as expected.");
@@ -1039,8 +1131,10 @@ FixOutcome JoinTitles()
                                                  "already has the joined name: "),
                                   QStringLiteral("%1 animals kept their names and their prefixes because another "
                                                  "animal already has the joined name: "));
-        text += PictureCarry::failedText(unmoved);
+        text += pictures.text(unmoved);
         return announced(done(text, rows));
+    } catch (const TitleWorkStopped&) {
+        return stoppedTitleWork();
     } catch (const AppError& e) {
         return failed(QStringLiteral("Join Titles Error "), e);
     }

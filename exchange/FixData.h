@@ -145,7 +145,9 @@ QString WithoutTitle(const QString& value, const QString& title);
 // records that share a name keep it or lose the title together, the first by id wins a name two
 // would take, and the links to a kept name stay as they are; a link to a separated name follows
 // it. The result text then says which names kept their titles.
-FixOutcome SeparateTitles(const QString& titles);
+// progress, when given, is told how far the work has got (done of total); false stops it, and the
+// data file and the pictures then stay as they were.
+FixOutcome SeparateTitles(const QString& titles, const std::function<bool(qint64 done, qint64 total)>& progress = {});
 
-// Puts every animal's prefix back before its name and empties the prefix.
-FixOutcome JoinTitles();
+// Puts every animal's prefix back before its name and empties the prefix. progress as above.
+FixOutcome JoinTitles(const std::function<bool(qint64 done, qint64 total)>& progress = {});

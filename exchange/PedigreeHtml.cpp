@@ -199,6 +199,32 @@ QString PedigreePageFileName(const QString& shownName)
     return fittedName(safeName(name), QStringLiteral(".htm"));
 }
 
+namespace {
+
+// The page's picture files by their names (letter case aside, as many disks compare them) and the
+// stored name of the animal each one shows: two names that give one file name ("Lady Grey",
+// "Lady_Grey") get a file each.
+QHash<QString, QString> pagePictureFiles;
+
+QString pagePictureFile(const QString& storedName)
+{
+    QString file = PedigreePictureFileName(storedName);
+    QString stem = storedName;
+    stem.replace(QLatin1Char('\''), QLatin1Char('$')).replace(QLatin1Char(' '), QLatin1Char('_'));
+    for (int n = 2;; ++n) {
+        const auto owner = pagePictureFiles.constFind(file.toCaseFolded());
+        if (owner == pagePictureFiles.cend()) {
+            pagePictureFiles.insert(file.toCaseFolded(), storedName);
+            return file;
+        }
+        if (*owner == storedName)
+            return file;
+        file = fittedName(safeName(stem) + QLatin1Char('~') + QString::number(n), QStringLiteral("(0).jpg"));
+    }
+}
+
+} // namespace
+
 QString PedigreePictureFolderName(const QString& storedName)
 {
     return fittedName(safeName(QString(storedName).replace(QLatin1Char(' '), QLatin1Char('_'))), QStringLiteral("_files"));
@@ -300,8 +326,8 @@ QString AncestorDetailsHtml(int slot)
         // The file filed for the ancestor: named by its name as shown, apostrophes as typed.
         const QString stored = text(r, "name");
         const QString source = FiledPicture(DecodeQuote(stored), 0);
-        const QString file = PedigreePictureFileName(stored);
         if (!source.isEmpty() && insideFolder(source, PictureFolder())) {
+            const QString file = pagePictureFile(stored);
             if (const std::optional<QSizeF> size = placePicture(source, file, slot <= 3 ? 200 : 100))
                 details = pictureLink(file, *size) + QStringLiteral("<br>") + details;
         }
@@ -337,13 +363,14 @@ QString BuildPedigreeHtml()
     const Animal& animal = app().currentAnimal ? *app().currentAnimal : noAnimal;
     htmlFolder = app().dataFolder + QStringLiteral("html"); // the pictures go beside the page
     pageAncestors = QStringList();
+    pagePictureFiles.clear();
     BuildPedigreeArray(animal.name, pageAncestors, kLastSlot);
     const int g = CountPedigreeGenerations();
     pictureFolderName = PedigreePictureFolderName(animal.dbName);
 
     QString pictureCell = QStringLiteral(" <td width='33%'></td>");
     if (!animal.picture.isEmpty()) {
-        const QString file = PedigreePictureFileName(animal.dbName);
+        const QString file = pagePictureFile(animal.dbName);
         if (const std::optional<QSizeF> size = placePicture(animal.picture, file, 200))
             pictureCell = QStringLiteral(" <td width='33%'>") + pictureLink(file, *size) + QStringLiteral("</td>");
     }

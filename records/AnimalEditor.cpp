@@ -195,6 +195,8 @@ bool SaveEditedAnimal(Animal& record, bool saveAsEdit, const QString& oldName, N
                         field = PictureFolder() + r.to;
                 }
             }
+            // Another animal's pictures under the new name go aside: never shown as this one's.
+            SetPicturesAside(pictures);
         }
         if (record.save(saveAsEdit, oldName, true)) {
             // The record of the renames comes first: a crash after the commit finishes them at the

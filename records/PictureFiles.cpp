@@ -123,6 +123,10 @@ PictureChangeResult ChangePicture(const QString& animalName, int slot, const QSt
         present << previousFile;
     const bool ownFile = std::any_of(present.cbegin(), present.cend(),
                                      [&](const QString& file) { return samePath(file, destination); });
+    // Only a plain file is a picture: a folder of that name is no picture that a copy could replace.
+    if (QFileInfo(destination).isDir() && !QFileInfo(destination).isSymLink())
+        return {PictureChange::Failed, previousFile,
+                QStringLiteral("a folder named ") + fileName + QStringLiteral(" is where the picture's file goes.")};
     if (QFileInfo::exists(destination) && !ownFile)
         return {PictureChange::NameTaken, previousFile, {}};
 
@@ -160,8 +164,15 @@ PictureChangeResult ChangePicture(const QString& animalName, int slot, const QSt
             return writeFailed(0, temporary.errorString());
     }
     // On the disk, whole, before it takes the old picture's place.
-    if (!temporary.commit())
-        return writeFailed(0, temporary.errorString());
+    if (!temporary.commit()) {
+        // The name itself can be what the disk refuses (a FAT or exFAT stick and "*").
+        const QString error = temporary.errorString();
+        for (const int err : {EINVAL, EILSEQ, ENOENT}) {
+            if (error.startsWith(QString::fromLocal8Bit(std::strerror(err)) + QLatin1Char(':')))
+                return {PictureChange::Failed, previousFile, PictureFileFailure(destination, err)};
+        }
+        return writeFailed(0, error);
+    }
     // One file for the slot.
     for (const QString& file : present) {
         if (!samePath(file, destination) && QFileInfo::exists(file))
@@ -170,9 +181,14 @@ PictureChangeResult ChangePicture(const QString& animalName, int slot, const QSt
     return {PictureChange::Changed, destination, {}};
 }
 
-bool RemovePicture(const QString& path)
+bool RemovePicture(const QString& path, QString* cause)
 {
-    return !path.isEmpty() && QFileInfo(path).isFile() && QFile::remove(path);
+    if (path.isEmpty())
+        return false;
+    const QString failure = DeletePictureFile(path);
+    if (cause)
+        *cause = failure;
+    return failure.isEmpty();
 }
 
 int PictureSlot(const QString& animalName, const QString& path)
@@ -181,8 +197,13 @@ int PictureSlot(const QString& animalName, const QString& path)
     return parts ? parts->slot : -1;
 }
 
-bool SwapPictures(const QString& animalName, const QString& picturePath, const QString& mainPicture)
+bool SwapPictures(const QString& animalName, const QString& picturePath, const QString& mainPicture, QString* cause)
 {
+    const auto fail = [cause](const QString& why) {
+        if (cause)
+            *cause = why;
+        return false;
+    };
     if (picturePath.isEmpty())
         return true;
     const int k = PictureSlot(animalName, picturePath);
@@ -196,28 +217,35 @@ bool SwapPictures(const QString& animalName, const QString& picturePath, const Q
     // The pedigree picture waits under a hidden name of its own while the other takes slot 0.
     QString parked;
     if (hasMain) {
-        QTemporaryFile placeholder(TemporaryTemplate(QFileInfo(mainPicture).absolutePath()));
+        const QString folder = QFileInfo(mainPicture).absolutePath();
+        QTemporaryFile placeholder(TemporaryTemplate(folder));
         if (!placeholder.open())
-            return true; // nothing renamed
+            return fail(WriteFailureText(folder, errno, placeholder.errorString()));
         placeholder.setAutoRemove(false);
         parked = placeholder.fileName();
         placeholder.close();
         if (!renameOver(mainPicture, parked)) {
+            const int err = errno;
             QFile::remove(parked);
-            return true;
+            return fail(PictureFileFailure(mainPicture, err));
         }
     }
-    RenameFile(picturePath, PictureFileNameWithSlot(picturePath, animalName, 0));
+    const QString failed = RenamePictureFile(picturePath, PictureFileNameWithSlot(picturePath, animalName, 0));
+    if (!failed.isEmpty()) {
+        if (!parked.isEmpty())
+            renameOver(parked, mainPicture);
+        return fail(failed);
+    }
     if (parked.isEmpty())
         return true;
     const QString target = PictureFileNameWithSlot(mainPicture, animalName, k);
-    if (!QFileInfo::exists(target) && QFile::rename(parked, target))
+    const QString back = RenamePictureFile(parked, target);
+    if (back.isEmpty())
         return true;
-    if (!QFileInfo::exists(mainPicture) && QFile::rename(parked, mainPicture))
-        return true;
-    MsgBox(QStringLiteral("The file may be in use or you may need Administrator rights."), Prompt::Buttons::Ok,
-           Prompt::Icon::Exclamation, QStringLiteral("Rename Error"));
-    return false;
+    if (RenamePictureFile(parked, mainPicture).isEmpty())
+        return fail(back);
+    return fail(back + QStringLiteral(" The pedigree picture waits as ") + QDir::toNativeSeparators(parked) +
+                QLatin1Char('.'));
 }
 
 void ReadPictureSlots(Animal& animal)

@@ -45,8 +45,9 @@ struct PictureChangeResult {
 PictureChangeResult ChangePicture(const QString& animalName, int slot, const QString& chosenFile,
                                   const QString& label, const QString& previousFile);
 
-// Deletes a picture file; false for an empty path or a file that could not be deleted.
-bool RemovePicture(const QString& path);
+// Deletes a picture file; false for an empty path or a file that could not be deleted, with the
+// cause in *cause (empty for an empty path: nothing was asked).
+bool RemovePicture(const QString& path, QString* cause = nullptr);
 
 // The slot of the animal's picture file; -1 when the file is not the animal's by the rule.
 int PictureSlot(const QString& animalName, const QString& path);
@@ -54,8 +55,9 @@ int PictureSlot(const QString& animalName, const QString& path);
 // Swaps the slot of the picture at picturePath with the pedigree picture mainPicture (slot 0):
 // labels and extensions stay with their pictures. An empty picturePath renames nothing; without a
 // pedigree picture the picture simply becomes it. Only the slot after the name changes. False when
-// a file could not be put back under a name the record reads (reported as "Rename Error").
-bool SwapPictures(const QString& animalName, const QString& picturePath, const QString& mainPicture);
+// a file could not be renamed, with the cause in *cause; the files then keep their names.
+bool SwapPictures(const QString& animalName, const QString& picturePath, const QString& mainPicture,
+                  QString* cause = nullptr);
 
 // Reads the paths and labels of slots 0 to 9 of the record from the folder (a slot without a file
 // or label gets empty text).

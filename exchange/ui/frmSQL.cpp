@@ -15,6 +15,9 @@
 #include "core/ui/MainView.h"
 #include "core/ui/PlatformUi.h"
 #include "exchange/Backup.h"
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <limits>
 #include "exchange/FixData.h"
 
 #include <QApplication>
@@ -624,12 +627,102 @@ void frmSQL::cmdSaveTitleList_Click()
         MsgBox(outcome.text);
 }
 
+namespace {
+
+// Separate and Join Titles go through every animal of the herd: the busy cursor at once, a bar with
+// Stop once the work passes a moment, and what the user clicked or typed meanwhile is dropped, never
+// run after it.
+class TitleProgress : public QObject {
+public:
+    TitleProgress(QWidget* parent, const QString& title) : m_dialog(parent)
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_dialog.setObjectName(QStringLiteral("dlgTitlesProgress"));
+        m_dialog.setWindowTitle(title);
+        m_dialog.setLabelText(title);
+        m_dialog.setCancelButtonText(QStringLiteral("Stop"));
+        m_dialog.setWindowModality(Qt::ApplicationModal);
+        m_dialog.setMinimumDuration(std::numeric_limits<int>::max()); // shown by step, not by its own guess
+        m_dialog.setAutoReset(false);
+        m_dialog.setAutoClose(false);
+        m_dialog.hide();
+        connect(&m_dialog, &QProgressDialog::canceled, this, [this] { m_stopped = true; });
+        qApp->installEventFilter(this);
+        m_clock.start();
+        m_sinceEvents.start();
+    }
+    ~TitleProgress() override
+    {
+        // What the windows were told of the change is followed after the result, as without the bar;
+        // the input given while the bar stood met the filter at each step.
+        qApp->removeEventFilter(this);
+        m_dialog.hide();
+        QApplication::restoreOverrideCursor();
+    }
+    TitleProgress(const TitleProgress&) = delete;
+    TitleProgress& operator=(const TitleProgress&) = delete;
+
+    // False once the user has stopped the work.
+    bool step(qint64 done, qint64 total)
+    {
+        if (m_sinceEvents.elapsed() < 40)
+            return !m_stopped;
+        m_sinceEvents.restart();
+        if (!m_dialog.isVisible() && m_clock.elapsed() >= kShowAfterMs)
+            m_dialog.show();
+        if (m_dialog.isVisible()) {
+            m_dialog.setMaximum(1000);
+            m_dialog.setValue(total > 0 ? int(std::min<qint64>(1000, done * 1000 / total)) : 0);
+        }
+        QCoreApplication::processEvents();
+        return !m_stopped;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Wheel:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride: {
+            // Only the bar's own Stop (and Esc on it) reach their window.
+            const auto* widget = qobject_cast<QWidget*>(watched);
+            return !(m_dialog.isVisible() && widget && (widget == &m_dialog || m_dialog.isAncestorOf(widget)));
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    static constexpr int kShowAfterMs = 500;
+    QProgressDialog m_dialog;
+    QElapsedTimer m_clock;
+    QElapsedTimer m_sinceEvents;
+    bool m_stopped = false;
+};
+
+} // namespace
+
 void frmSQL::cmdSeparate_Click()
 {
     if (std::exchange(m_busy, true))
         return;
     const auto idle = qScopeGuard([this] { m_busy = false; });
-    const FixOutcome outcome = SeparateTitles(txtPrefix->text());
+    FixOutcome outcome;
+    {
+        TitleProgress progress(this, QStringLiteral("Separate Titles"));
+        outcome = SeparateTitles(txtPrefix->text(), [&progress](qint64 done, qint64 total) { return progress.step(done, total); });
+    }
+    if (outcome.kind == FixOutcome::Kind::Stopped) {
+        showResult(outcome.text);
+        return;
+    }
     if (outcome.done())
         MsgBox(outcome.text, Prompt::Buttons::Ok, Prompt::Icon::Information, QStringLiteral("Operation Completed"));
     else
@@ -642,7 +735,15 @@ void frmSQL::cmdRejoin_Click()
     if (std::exchange(m_busy, true))
         return;
     const auto idle = qScopeGuard([this] { m_busy = false; });
-    const FixOutcome outcome = JoinTitles();
+    FixOutcome outcome;
+    {
+        TitleProgress progress(this, QStringLiteral("Join Titles"));
+        outcome = JoinTitles([&progress](qint64 done, qint64 total) { return progress.step(done, total); });
+    }
+    if (outcome.kind == FixOutcome::Kind::Stopped) {
+        showResult(outcome.text);
+        return;
+    }
     if (outcome.done())
         MsgBox(outcome.text, Prompt::Buttons::Ok, Prompt::Icon::Information, QStringLiteral("Operation Completed"));
     else

@@ -111,9 +111,8 @@ void frmSplash::GetRandomPicture()
     if (app().dataFolder.isEmpty())
         return;
     const QString folder = PictureFolder();
-    GetFileList(folder, PictureFilePattern());
-    QStringList names = app().fileList;
-    names.removeAll(QString());
+    // Only plain files are pictures: a folder named like one is never picked.
+    const QStringList names = KeptFileList(folder, PictureFilePattern(), FolderEntries::PlainFiles)->names();
     if (names.isEmpty())
         return;
     const QString name = names.at(int(QRandomGenerator::global()->bounded(int(names.size()))));

@@ -395,8 +395,12 @@ void IndividualPage::mnuDeletePic_Click()
     const std::optional<QString> name = CurrentAnimalPresentName();
     if (!name)
         return;
-    if (!RemovePicture(slotFileNow(*name, selectedThumbnail - 1, txtPicture->text())))
+    const QString file = slotFileNow(*name, selectedThumbnail - 1, txtPicture->text());
+    QString cause;
+    if (!RemovePicture(file, &cause)) {
+        ShowPictureFailure(QStringLiteral("The picture ") + QFileInfo(file).fileName() + QStringLiteral(" was not deleted: "), cause);
         return;
+    }
     reloadPage();
 }
 
@@ -407,8 +411,10 @@ void IndividualPage::mnuSwapPicture_Click()
     const std::optional<QString> name = CurrentAnimalPresentName();
     if (!name)
         return;
-    SwapPictures(*name, slotFileNow(*name, selectedThumbnail - 1, txtPicture->text()),
-                 slotFileNow(*name, 0, app().currentAnimal->picture));
+    QString cause;
+    if (!SwapPictures(*name, slotFileNow(*name, selectedThumbnail - 1, txtPicture->text()),
+                      slotFileNow(*name, 0, app().currentAnimal->picture), &cause))
+        ShowPictureFailure(QStringLiteral("The pictures were not swapped: "), cause);
     reloadPage();
 }
 

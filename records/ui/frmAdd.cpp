@@ -11,6 +11,7 @@
 #include "core/Lists.h"
 #include "core/Logs.h"
 #include "core/Platform.h"
+#include "core/PictureRenames.h"
 #include "core/Prompt.h"
 #include "core/Search.h"
 #include "core/TextUtils.h"
@@ -788,12 +789,24 @@ frmAdd::SaveResult frmAdd::SaveRecord(bool promptForSimilar)
     // change, so that its pages never show one animal's record under another's.
     const bool wasCurrent = app().currentAnimal && saveAsEdit && app().currentAnimal->ID == record.ID;
     const quint64 toldBefore = ReportedErrorCount();
-    const bool saved = trackEdit({EncodeQuote(oldName), record.dbName}, carry == NameCarry::Rename,
-                                 [&] { return SaveEditedAnimal(record, saveAsEdit, oldName, carry); });
+    // Pictures of another animal under the new name would show as this one's: asked about first.
+    bool asideRefused = false;
+    if (carry == NameCarry::Rename) {
+        const PictureRenamePlan pictures = PlanPictureRenames(oldName, record.name);
+        asideRefused = !pictures.inTheWay.isEmpty() &&
+                       MsgBox(PicturesInTheWayQuestion(pictures, oldName, record.name), Prompt::Buttons::YesNo,
+                              Prompt::Icon::Question, QStringLiteral("Rename Pictures")) != Prompt::Answer::Yes;
+    }
+    const bool saved = !asideRefused && trackEdit({EncodeQuote(oldName), record.dbName}, carry == NameCarry::Rename,
+                                                  [&] { return SaveEditedAnimal(record, saveAsEdit, oldName, carry); });
     if (!saved) {
         txtDOB->setText(typedDates[0]);
         txtDateSold->setText(typedDates[1]);
         txtDateDeceased->setText(typedDates[2]);
+        if (asideRefused) {
+            recordSaved = false;
+            return SaveResult::NotSaved;
+        }
         // A data file moved away while open, a write the disk refused, or any failure already told
         // with its cause: what was typed is not at fault.
         if (ReportedErrorCount() == toldBefore &&

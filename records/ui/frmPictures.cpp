@@ -208,8 +208,13 @@ void frmPictures::cmdDeletePic_Click()
 {
     if (!followAnimal())
         return;
-    if (!RemovePicture(txtPicture->text()))
+    QString cause;
+    if (!RemovePicture(txtPicture->text(), &cause)) {
+        ShowPictureFailure(QStringLiteral("The picture ") + QFileInfo(txtPicture->text()).fileName() +
+                               QStringLiteral(" was not deleted: "),
+                           cause);
         return;
+    }
     txtPicture->clear();
     imgPictureThumb->clear();
     imgPictureThumb->hide();
@@ -222,7 +227,9 @@ void frmPictures::cmdSwap_Click()
 {
     if (!followAnimal())
         return;
-    SwapPictures(m_animal.name, txtPicture->text(), m_animal.picture);
+    QString cause;
+    if (!SwapPictures(m_animal.name, txtPicture->text(), m_animal.picture, &cause))
+        ShowPictureFailure(QStringLiteral("The pictures were not swapped: "), cause);
     reloadPictures();
     loadSettings();
     refreshFrmPrint();
@@ -318,6 +325,13 @@ QString ChooseAndChangePicture(QWidget* parent, const QString& animalName, int s
         break;
     }
     return result.path;
+}
+
+void ShowPictureFailure(const QString& what, const QString& cause)
+{
+    if (cause.isEmpty())
+        return; // nothing was asked
+    MsgBox(what + cause, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Pictures"));
 }
 
 void ShowPictureManager(const QString& animalName)

@@ -66,6 +66,8 @@ private:
 // Asks for a picture file and a label, then gives the animal's slot (0 to 8) a copy of the file
 // (ChangePicture); a refusal is explained in a box. The slot's file when it changed, else "".
 QString ChooseAndChangePicture(QWidget* parent, const QString& animalName, int slot, const QString& previousFile);
+// Says a failed picture change: what was not done, then its cause; nothing when the cause is empty.
+void ShowPictureFailure(const QString& what, const QString& cause);
 
 // Shows the picture manager (not modal) for the animal of that name (as shown).
 void ShowPictureManager(const QString& animalName);

@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/Logs.h"
 #include "core/RecentList.h"
+#include "support/BadDisks.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
 #include "support/TestEnv.h"
@@ -420,8 +421,11 @@ void tst_AnimalSave::deleteOfRecordNeverLoaded()
 void tst_AnimalSave::failedPictureDeleteEndsTheRound()
 {
     AddAnimal("Bo");
-    QVERIFY(QDir().mkpath(m_pics + "Bo(0).jpg/inside")); // listed like a picture, never removable as one
+    ReadOnlyFolder folder(m_pics);
+    READ_ONLY_OR_SKIP(folder);
+    touch("Bo(0).jpg");
     touch("Bo(1).jpg");
+    folder.seal();
     Animal a = loaded("Bo");
     prompt().answer(Prompt::Answer::Yes);
     a.Delete();
@@ -430,9 +434,11 @@ void tst_AnimalSave::failedPictureDeleteEndsTheRound()
     QCOMPARE(prompt().shown.size(), 2);
     const Prompt::Box box = prompt().shown.at(1).box;
     QCOMPARE(box.title, QStringLiteral("Picture delete for Bo(0).jpg failed"));
-    QCOMPARE(box.text, QStringLiteral("70\r\nPermission denied"));
+    const QString cause = QStringLiteral("The picture was not deleted: Brevalon has no rights to write there (the file or "
+                                         "the folder is read-only).");
+    QCOMPARE(box.text, QStringLiteral("70\r\n") + cause);
     QCOMPARE(box.icon, Prompt::Icon::Critical);
-    QVERIFY(readFile(ErrorLogPath()).endsWith(" - Picture delete for Bo(0).jpg failed 70 - Permission denied\r\n"));
+    QVERIFY(readFile(ErrorLogPath()).endsWith(" - Picture delete for Bo(0).jpg failed 70 - " + cause + "\r\n"));
     QVERIFY(QFile::exists(m_pics + "Bo(1).jpg"));
 }
 

@@ -272,15 +272,15 @@ void tst_AnimalEditor::failedRenameChangesNothing()
 void tst_AnimalEditor::pictureThatCannotBeRenamedIsReported()
 {
     RenameHerd herd;
-    touch(QStringLiteral("Bracken(0).jpg")); // a file is never replaced
+    QVERIFY(QDir().mkpath(picturesFolder() + QStringLiteral("Bracken(0).jpg"))); // nothing is ever replaced
     Animal record = herd.renamed(QStringLiteral("Bracken"));
     QVERIFY(SaveEditedAnimal(record, true, QStringLiteral("Bramble"), NameCarry::Rename));
 
     QCOMPARE(ColumnValues("SELECT name FROM tree WHERE id = " + QString::number(herd.brambleId)), QStringList{"Bracken"});
-    QCOMPARE(pictures(), (QStringList{"Bracken(0).jpg", "Bracken(3) [show].jpg", "Bramble notes.txt",
-                                      "Bramble(0).jpg", "Brambleton(0).jpg"}));
+    QCOMPARE(pictures(), (QStringList{"Bracken(3) [show].jpg", "Bramble notes.txt", "Bramble(0).jpg", "Brambleton(0).jpg"}));
     QCOMPARE(herd.env.prompt().messages(),
-             QStringList{"Rename Pictures|These pictures of Bramble could not be renamed to Bracken:\r\nBramble(0).jpg"});
+             QStringList{"Rename Pictures|These pictures of Bramble could not be renamed to Bracken:\r\nBramble(0).jpg: "
+                         "a folder named Bracken(0).jpg is in the way."});
 }
 
 void tst_AnimalEditor::similarRecordGetsTreatments()

@@ -161,7 +161,8 @@ void tst_PictureFiles::anotherPicturesNameIsNeverReplaced()
     // What is no picture file of the slot is never replaced: a folder of that name.
     QVERIFY(QDir().mkpath(PictureFolder() + QStringLiteral("Rex(2).jpg")));
     r = ChangePicture(QStringLiteral("Rex"), 2, chosen, QString(), QString());
-    QCOMPARE(r.change, PictureChange::NameTaken);
+    QCOMPARE(r.change, PictureChange::Failed);
+    QCOMPARE(r.error, QStringLiteral("a folder named Rex(2).jpg is where the picture's file goes."));
     QVERIFY(QFileInfo(PictureFolder() + QStringLiteral("Rex(2).jpg")).isDir());
     // Nor another animal's picture whose name begins like this one's.
     const QString other = p.pic(QStringLiteral("Rex(3) II(1).jpg"), "other");

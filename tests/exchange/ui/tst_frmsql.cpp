@@ -675,17 +675,18 @@ void tst_frmSQL::titlesCarryPictures()
     QCOMPARE(max->picture, pics + QStringLiteral("Max(0).jpg"));
     QVERIFY(!QFile::exists(PictureRenameRecordPath()));
 
-    // Join carries them back; a picture whose new name is taken stays, and the box says so.
+    // Join carries them back; a picture of no animal under a new name goes aside, never taken for the
+    // renamed animal's, and the box says so.
     put(QStringLiteral("CH Maxwell(0).jpg"));
     herd.env.prompt().shown.clear();
     QTest::mouseClick(w->cmdRejoin, Qt::LeftButton);
     QCOMPARE(ColumnValues(QStringLiteral("SELECT name FROM tree ORDER BY id")), (QStringList{"CH Max", "CH Maxwell"}));
-    QCOMPARE(pictures(), (QStringList{"CH Max(0).jpg", "CH Max(2) [side].jpg", "CH Maxwell(0).jpg", "Maxwell(0).jpg",
-                                      "Other(0).jpg"}));
+    QCOMPARE(pictures(), (QStringList{"CH Max(0).jpg", "CH Max(2) [side].jpg", "CH Maxwell (old)(0).jpg",
+                                      "CH Maxwell(0).jpg", "Other(0).jpg"}));
     QCOMPARE(herd.env.prompt().messages(),
              QStringList{"Operation Completed|Titles in Prefix field have been joined to beginning of names. See Help if "
-                         "outcome is not as expected.\r\n\r\nThese pictures could not be renamed with their "
-                         "animals:\r\nMaxwell(0).jpg"});
+                         "outcome is not as expected.\r\n\r\nThese pictures of no animal of the herd had a new name's "
+                         "file name and were moved aside:\r\nCH Maxwell(0).jpg → CH Maxwell (old)(0).jpg"});
 }
 
 QTEST_MAIN(tst_frmSQL)

@@ -25,6 +25,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QMenu>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QLineEdit>
 #include <QSettings>
@@ -193,6 +194,8 @@ private Q_SLOTS:
     void everyKindStoredAsJpeg_data();
     void everyKindStoredAsJpeg();
     void twoWindowsOneSlot();
+    void refusedRemoveAndSwapSayWhy_data();
+    void refusedRemoveAndSwapSayWhy();
 
 private:
     QTemporaryDir m_settings;
@@ -601,6 +604,70 @@ void tst_frmPictures::twoWindowsOneSlot()
     QCOMPARE(pics(), QStringList{"Rex(2) [again].jpg"});
     QCOMPARE(w->txtPicture->text(), PictureFolder() + QStringLiteral("Rex(2) [again].jpg"));
     QVERIFY(herd.env.prompt().messages().isEmpty());
+}
+
+// On a folder that refuses changes, Remove and Swap of the picture manager and Delete and Swap of the
+// Individual page's picture menu say why the pictures stayed.
+void tst_frmPictures::refusedRemoveAndSwapSayWhy_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("said");
+    const QString deleted = QStringLiteral("Pictures|The picture Rex(3).jpg was not deleted: ");
+    const QString swapped = QStringLiteral("Pictures|The pictures were not swapped: ");
+    QTest::newRow("manager Remove") << "manager" << "cmdDeletePic" << deleted;
+    QTest::newRow("manager Swap") << "manager" << "cmdSwap" << swapped;
+    QTest::newRow("page Delete") << "page" << "mnuDeletePic" << deleted;
+    QTest::newRow("page Swap") << "page" << "mnuSwapPicture" << swapped;
+}
+
+void tst_frmPictures::refusedRemoveAndSwapSayWhy()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, command);
+    QFETCH(QString, said);
+    Herd herd;
+    QDir().mkpath(PictureFolder());
+    for (const char* file : {"Rex(0).jpg", "Rex(3).jpg"}) {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(PictureFolder() + QLatin1String(file), "JPG"));
+    }
+    QVERIFY(app().currentAnimal->SetCurrentAnimal(QStringLiteral("Rex"))); // the main window shows them
+    frmTree* main = frmTree::loaded();
+    main->TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Individual")));
+    ShowPictureManager(QStringLiteral("Rex"));
+    frmPictures* w = frmPictures::loaded();
+    QVERIFY(w);
+    click(w->optPicture[3]);
+    IndividualPage* page = main->fmeIndividual;
+    herd.env.prompt().shown.clear();
+    {
+        ReadOnlyFolder locked(QDir(PictureFolder()).absolutePath());
+        if (!locked.holds())
+            QSKIP("this machine cannot make a folder read-only for this user");
+        if (window == QLatin1String("manager")) {
+            click(w->findChild<QPushButton*>(command));
+        } else {
+            main->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(main));
+            QTest::mouseClick(page->imgCavy[4], Qt::RightButton, {}, page->imgCavy[4]->rect().center());
+            QMenu* menu = page->mnuPictureOptions;
+            QTRY_VERIFY(menu->isVisible());
+            QAction* item = nullptr;
+            for (QAction* a : menu->actions())
+                if (a->objectName() == command)
+                    item = a;
+            QVERIFY(item);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+            QTRY_VERIFY(!menu->isVisible());
+        }
+    }
+    const QStringList messages = herd.env.prompt().messages();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().startsWith(said) && messages.first().contains(QStringLiteral("no rights to write there")),
+             qPrintable(messages.first()));
+    QCOMPARE(pics(), (QStringList{"Rex(0).jpg", "Rex(3).jpg"}));
 }
 
 QTEST_MAIN(tst_frmPictures)
