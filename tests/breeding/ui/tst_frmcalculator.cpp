@@ -299,6 +299,15 @@ void tst_frmCalculator::nothingToCalculate()
     QVERIFY(herd.env.prompt().shown[0].box.text.contains("Maximum search is 10 generations."));
     QCOMPARE(w->cboGenerations->currentText(), QStringLiteral("10"));
     QCOMPARE(w->lblDescription->text(), QStringLiteral("25%"));
+
+    // A count past what the box holds is answered as 11 is.
+    herd.env.prompt().shown.clear();
+    choose(w->cboGenerations, "99999999999");
+    QTest::mouseClick(w->cmdCalculateCoef, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().shown.size(), 1);
+    QVERIFY(herd.env.prompt().shown[0].box.text.contains("Maximum search is 10 generations."));
+    QCOMPARE(w->cboGenerations->currentText(), QStringLiteral("10"));
+    QCOMPARE(w->lblDescription->text(), QStringLiteral("25%"));
 }
 
 void tst_frmCalculator::updateAllAndMine()
