@@ -33,6 +33,7 @@
 
 #include <QCoreApplication>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QSignalBlocker>
 
 frmTree::frmTree()
@@ -72,6 +73,18 @@ frmTree::frmTree()
         if (index == TabStrip1->currentIndex())
             TabStrip1_Click();
     });
+
+    // Ctrl+Tab and Ctrl+Page Down show the next page, Ctrl+Shift+Tab and Ctrl+Page Up the one before,
+    // wherever the focus is in the window.
+    const std::pair<QKeySequence, int> pageKeys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},           {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1}, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+        {QKeySequence(Qt::CTRL | Qt::Key_Backtab), -1},     {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}};
+    for (const auto& [keys, step] : pageKeys) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, step = step] { stepPage(step); });
+    }
 
     // Queued: the window that saved may still be working on the current animal's record. Noted at
     // once, so that a page the saving window shows again meanwhile is not shown twice.
@@ -192,6 +205,14 @@ void frmTree::ShowSpeciesWords()
         FillSearchFieldCombos(box);
         box->setEditText(text);
     }
+}
+
+void frmTree::stepPage(int step)
+{
+    const int count = TabStrip1->count();
+    if (count == 0)
+        return;
+    TabStrip1->setCurrentIndex((TabStrip1->currentIndex() + step + count) % count);
 }
 
 QString frmTree::selectedTabKey() const
