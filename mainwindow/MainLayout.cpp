@@ -237,8 +237,10 @@ void showSearchOptions(TwipGeometry& g, bool search)
     const double paneHeight = search ? g.value(QStringLiteral("fmeIndividual")).height : kRecentPaneHeight;
     g[QStringLiteral("fmeSearch")].height = paneHeight;
     g[QStringLiteral("cmdSearchBtn")].height = paneHeight;
-    if (search)
+    if (search) {
         setHeight(g, QStringLiteral("searchList"), paneHeight - g.value(QStringLiteral("searchList")).top - 100);
+        layoutLetters(g);
+    }
 }
 
 double searchPaneHiddenLeft(double innerWidth)

@@ -28,11 +28,14 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <QSqlRecord>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace {
 
@@ -162,16 +165,18 @@ void BreedingPage::fitSearchRow()
         return qobject_cast<const QComboBox*>(w) ? w->fontMetrics().horizontalAdvance(QStringLiteral("MMMMMM")) + 24
                                                  : w->fontMetrics().horizontalAdvance(QStringLiteral("Name")) + 30;
     };
+    // The mate box gives first: the name option's caption names the animal.
+    QHash<const QWidget*, int> give;
+    for (QWidget* w : {static_cast<QWidget*>(cboMate), static_cast<QWidget*>(optSearch[1])}) {
+        const auto it = std::find_if(m_searchRow.cbegin(), m_searchRow.cend(), [w](const auto& p) { return p.first == w; });
+        give[w] = std::clamp(excess, 0, std::max(0, it->second.width() - least(w)));
+        excess -= give[w];
+    }
     int left = m_searchRow.first().second.left();
     for (int i = 0; i < m_searchRow.size(); ++i) {
         const auto& [w, design] = m_searchRow.at(i);
         const int gap = i == 0 ? 0 : design.left() - m_searchRow.at(i - 1).second.right() - 1;
-        int wide = design.width();
-        if (excess > 0 && (w == optSearch[1] || w == cboMate)) {
-            const int give = std::min(excess, std::max(0, wide - least(w)));
-            wide -= give;
-            excess -= give;
-        }
+        const int wide = design.width() - give.value(w, 0);
         left = i == 0 ? design.left() : left + std::max(0, gap);
         w->setGeometry(left, design.top(), wide, design.height());
         left += wide;

@@ -263,26 +263,33 @@ void FitWindowOnScreen(QWidget* window)
     const QMargins frame = FrameMargins(window);
     const QSize room = ClientRoom(area, frame);
     const QSize size = window->size();
-    if (size.width() > room.width() || size.height() > room.height()) {
+    const bool tooLarge = size.width() > room.width() || size.height() > room.height();
+    if (tooLarge) {
         const bool fixed = window->minimumSize() == window->maximumSize();
         const QSize least = window->minimumSize().expandedTo(window->minimumSizeHint());
         if (fixed || least.width() > room.width() || least.height() > room.height())
             scrollContents(window);
         const QSize fitted = size.boundedTo(room);
         if (fixed) {
-            window->setFixedSize(fitted);
+            // It scrolls now: the user may make it larger again, up to its design size.
+            window->setMinimumSize(fitted.boundedTo(QSize(320, 240)));
+            window->setMaximumSize(size);
+            window->resize(fitted);
         } else {
             window->setMinimumSize(window->minimumSize().boundedTo(fitted));
             window->resize(fitted);
         }
     }
-    // A window placed by the program is kept inside the area; the window manager places the others.
-    if (window->testAttribute(Qt::WA_Moved) || window->isVisible()) {
-        const QRect now(window->pos(), window->size().grownBy(frame));
-        const QRect place = FrameInside(window->size(), frame, now.center(), area);
-        if (place.topLeft() != window->pos())
-            window->move(place.topLeft());
-    }
+    // A window placed by the program is kept inside the area, one made smaller fills it; the window
+    // manager places the others.
+    if (!window->testAttribute(Qt::WA_Moved) && !tooLarge)
+        return;
+    const QPoint centre = window->testAttribute(Qt::WA_Moved)
+                              ? QRect(window->pos(), window->size().grownBy(frame)).center()
+                              : area.center();
+    const QRect place = FrameInside(window->size(), frame, centre, area);
+    if (place.topLeft() != window->pos())
+        window->move(place.topLeft());
 }
 
 void SetFirstBox(QWidget* window, QWidget* box)

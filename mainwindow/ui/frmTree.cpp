@@ -74,6 +74,21 @@ frmTree::frmTree()
             TabStrip1_Click();
     });
 
+    // The strip shows that it holds the focus, whatever the style draws: the selected tab's caption
+    // in the highlight colour.
+    const auto markFocus = [this] {
+        for (int i = 0; i < TabStrip1->count(); ++i)
+            TabStrip1->setTabTextColor(i, TabStrip1->hasFocus() && i == TabStrip1->currentIndex()
+                                              ? TabStrip1->palette().color(QPalette::Highlight)
+                                              : QColor());
+    };
+    new EventHook(TabStrip1, [markFocus](QEvent* event) {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            markFocus();
+        return false;
+    });
+    connect(TabStrip1, &QTabBar::currentChanged, this, markFocus);
+
     // Ctrl+Tab and Ctrl+Page Down show the next page, Ctrl+Shift+Tab and Ctrl+Page Up the one before,
     // wherever the focus is in the window.
     const std::pair<QKeySequence, int> pageKeys[] = {

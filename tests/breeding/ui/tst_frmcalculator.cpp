@@ -252,7 +252,7 @@ void tst_frmCalculator::generationsInDesktopDigits()
     QCOMPARE(w->lblGuage->width(), int(std::nearbyint(w->lblGuageBackground->width() * 0.25)));
     QVERIFY(herd.env.prompt().shown.isEmpty());
 
-    for (const QString& typed : {QStringLiteral("1e9"), QStringLiteral("-3"), QStringLiteral("99999999999")}) {
+    for (const QString& typed : {QStringLiteral("1e9"), QStringLiteral("-3")}) {
         TypeInto(w->cboGenerations, typed);
         QTest::mouseClick(w->cmdCalculateCoef, Qt::LeftButton);
         QCOMPARE(herd.env.prompt().messages().last(),
@@ -262,7 +262,12 @@ void tst_frmCalculator::generationsInDesktopDigits()
         QTest::mouseClick(w->cmdCalculateAllCOI, Qt::LeftButton); // refused before the question
         QCOMPARE(herd.env.prompt().messages().last().left(19), QStringLiteral("Search Generations|"));
     }
-    QCOMPARE(herd.env.prompt().shown.size(), 6);
+    QCOMPARE(herd.env.prompt().shown.size(), 4);
+    // A count past what the box holds, in the desktop's digits, is answered as any count past ten.
+    TypeInto(w->cboGenerations, QString::fromUtf8("٩٩٩٩٩٩٩٩٩٩٩"));
+    QTest::mouseClick(w->cmdCalculateCoef, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages().last(), QStringLiteral("Error|Maximum search is 10 generations."));
+    QCOMPARE(w->cboGenerations->currentText(), QString::fromUtf8("١٠"));
 }
 
 void tst_frmCalculator::nothingToCalculate()

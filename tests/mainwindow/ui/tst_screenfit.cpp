@@ -267,6 +267,7 @@ void tst_ScreenFit::fixedWindowTooLargeScrolls()
     big.show();
     QVERIFY(QTest::qWaitForWindowExposed(&big));
     QVERIFY(area.contains(big.frameGeometry()));
+    QVERIFY(big.minimumSize() != big.maximumSize()); // no longer fixed: it may grow back to its design
     QCOMPARE(big.focusWidget(), first); // the first box a user types in
     auto* scroll = big.findChild<QScrollArea*>(QStringLiteral("windowScroll"));
     QVERIFY(scroll);

@@ -7,6 +7,7 @@
 #include "printing/BuiltInLayouts.h"
 #include "printing/CertificatePage.h"
 #include "printing/Colours.h"
+#include "printing/PageRenderer.h"
 #include "printing/ui/PrinterChooser.h"
 #include "printing/ui/frmPrint.h"
 #include "records/ui/frmPictures.h"
