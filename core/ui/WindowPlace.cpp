@@ -93,6 +93,9 @@ void scrollContents(QWidget* window)
             central->setMinimumSize(design);
         scroll->setWidget(central);
         main->setCentralWidget(scroll);
+        // A window held at its layout's size keeps the size it is given from now on.
+        if (main->layout())
+            main->layout()->setSizeConstraint(QLayout::SetNoConstraint);
         return;
     }
     if (window->layout()) {
