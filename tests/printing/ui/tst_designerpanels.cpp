@@ -411,7 +411,8 @@ void tst_DesignerPanels::sizeAndEdgeBoxesReadTheirNumbers()
     (box == "cboMargin" ? w->mnuPageLayout : w->mnuPictureAndLogo)->trigger();
     combo->setFocus();
     combo->lineEdit()->selectAll();
-    QTest::keyClicks(combo->lineEdit(), typed);
+    for (const QChar c : typed) // the desktop's own digits too, which keyClicks cannot type
+        QTest::sendKeyEvent(QTest::Click, combo->lineEdit(), Qt::Key_unknown, QString(c), Qt::NoModifier);
     QCOMPARE(combo->currentText(), typed);
     QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
     const PrintSettings& drawn = *app().currentPrintSettings;
