@@ -12,6 +12,7 @@
 #include "core/TextUtils.h"
 #include "core/User.h"
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -59,7 +60,7 @@ QVariantList rowValues(const MatingInput& in, int gestation)
             isoOrNull(TypedDate(in.born)),
             storedCount(in.males),
             storedCount(in.females),
-            EncodeQuote(in.stillborn),
+            storedCount(in.stillborn),
             EncodeQuote(in.notes),
             in.unsuccessful ? 1 : 0,
             undefined.value && !undefined.empty ? QVariant(*undefined.value) : QVariant()};
@@ -111,12 +112,21 @@ QString MatingErrors(MatingInput& in, const User& user)
     // The counts as the litter reads them: a count that passes here is the count of young made.
     const std::pair<const QString*, QString> counts[] = {{&in.males, user.Male + QLatin1Char('s')},
                                                          {&in.females, user.Female + QLatin1Char('s')},
-                                                         {&in.undefined, QStringLiteral("Undefined")}};
+                                                         {&in.undefined, QStringLiteral("Undefined")},
+                                                         {&in.stillborn, QStringLiteral("Stillborn")}};
     for (const auto& [count, box] : counts) {
         if (const QString problem = ReadLitterCount(*count, box).problem; !problem.isEmpty())
             message += kCr + problem;
     }
     return message;
+}
+
+QString MatingCountText(const QVariant& stored)
+{
+    const std::optional<double> n = ReadNumber(stored);
+    if (n && *n == std::floor(*n) && *n >= 0)
+        return CountText(qint64(*n));
+    return DecodeQuote(stored.toString());
 }
 
 QString PredictedDatesText(const QString& mated, const QString& born, const User& user)

@@ -36,6 +36,10 @@ QString MatingErrors(MatingInput& input, const User& user);
 // is no date or a date cannot be worked out (two day counts added beyond -32768..32767).
 QString PredictedDatesText(const QString& mated, const QString& born, const User& user);
 
+// A stored count as the count boxes show it: a whole number in the desktop's digits, other text
+// (an older herd's) as it stands.
+QString MatingCountText(const QVariant& stored);
+
 // The due date: the date mated plus the gestation days (invalid without a date mated).
 QDate MatingDueDate(const MatingInput& input, int gestation);
 

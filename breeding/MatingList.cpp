@@ -56,7 +56,7 @@ QString countPiece(const QVariant& value, const QString& word, bool plural)
     const auto n = ReadNumber(value);
     if (!n || *n <= 0)
         return {};
-    const QString shown = value.toString();
+    const QString shown = NumberText(*n);
     return shown + QLatin1Char(' ') + word + (plural && *n != 1 ? QStringLiteral("s") : QString()) +
            QStringLiteral(", ");
 }

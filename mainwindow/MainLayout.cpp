@@ -129,6 +129,39 @@ void layoutDescendants(TwipGeometry& g, double W)
         bottom(g.value(ControlName(QStringLiteral("lstDescendants"), 6))) + 50;
 }
 
+// The letter index ("#" then "A" to "Z") within the pane's height: the design's column where it
+// fits, else the letters closer together, in a second or third column to the left when even that
+// would put them on one another.
+void layoutLetters(TwipGeometry& g)
+{
+    constexpr int kLetters = 27;
+    constexpr double kTop = 3345;          // "#"
+    constexpr double kDesignStep = 214.8;  // "A" to "Z" from 3555 to 8925
+    constexpr double kLetterSize = 195;
+    constexpr double kColumnsLeft[] = {465, 270, 75};
+    const double room = g.value(QStringLiteral("fmeSearch")).height - 100 - kTop - kLetterSize;
+    if (room >= 5580) {
+        for (int i = 0; i < kLetters; ++i) {
+            const QString name = ControlName(QStringLiteral("lblLetter"), i);
+            g[name] = Design().value(name);
+        }
+        return;
+    }
+    int columns = 1;
+    while (columns < 3 && (kLetters + columns - 1) / columns - 1 > std::max(0.0, room) / kLetterSize)
+        ++columns;
+    const int rows = (kLetters + columns - 1) / columns;
+    const double step = std::max(0.0, std::min(kDesignStep, room / std::max(1, rows - 1)));
+    // Reading order: the left column first, "#" at its top.
+    for (int k = 0; k < kLetters; ++k) {
+        const int column = k / rows;
+        const int index = k == 0 ? 26 : k - 1;
+        g[ControlName(QStringLiteral("lblLetter"), index)] = {kColumnsLeft[columns - 1 - column],
+                                                              std::nearbyint(kTop + (k % rows) * step), kLetterSize,
+                                                              kLetterSize};
+    }
+}
+
 void layoutSearchPane(TwipGeometry& g, bool recentMode)
 {
     if (recentMode) {
@@ -137,6 +170,7 @@ void layoutSearchPane(TwipGeometry& g, bool recentMode)
         g[QStringLiteral("fmeSearch")].height = g.value(QStringLiteral("fmeIndividual")).height;
         const TwipRect list = g.value(QStringLiteral("searchList"));
         setHeight(g, QStringLiteral("searchList"), g.value(QStringLiteral("fmeSearch")).height - list.top - 100);
+        layoutLetters(g);
     }
     g[QStringLiteral("cmdSearchBtn")].height = g.value(QStringLiteral("searchList")).height;
 }
@@ -203,8 +237,10 @@ void showSearchOptions(TwipGeometry& g, bool search)
     const double paneHeight = search ? g.value(QStringLiteral("fmeIndividual")).height : kRecentPaneHeight;
     g[QStringLiteral("fmeSearch")].height = paneHeight;
     g[QStringLiteral("cmdSearchBtn")].height = paneHeight;
-    if (search)
+    if (search) {
         setHeight(g, QStringLiteral("searchList"), paneHeight - g.value(QStringLiteral("searchList")).top - 100);
+        layoutLetters(g);
+    }
 }
 
 double searchPaneHiddenLeft(double innerWidth)

@@ -3,6 +3,7 @@
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/Lists.h"
+#include "core/Numbers.h"
 #include "core/OwnFile.h"
 #include "core/Platform.h"
 #include "core/ScreenPicture.h"
@@ -198,20 +199,11 @@ void PrintLabels(const PedigreePageParameters& p, const PageGeometry& g, const C
 
 double PageScaleForMargin(const QString& margin)
 {
-    const QString m = margin.trimmed();
-    if (m == QLatin1String("0"))
-        return 1.0;
-    if (m == QLatin1String("5"))
+    // The blank edge is a whole percentage of the page at each side, as the designer's sketch draws it.
+    const std::optional<double> m = ReadStoredNumber(margin.trimmed());
+    if (!m || *m < 0 || *m > 45 || *m != std::floor(*m))
         return 0.9;
-    if (m == QLatin1String("10"))
-        return 0.8;
-    if (m == QLatin1String("15"))
-        return 0.7;
-    if (m == QLatin1String("20"))
-        return 0.6;
-    if (m == QLatin1String("25"))
-        return 0.5;
-    return 0.9;
+    return (100 - 2 * *m) / 100;
 }
 
 PedigreePageParameters PageParametersFromLayout(const PrintSettings& s)

@@ -52,7 +52,8 @@ struct PedigreePageParameters {
     std::function<void(QPageLayout::Orientation)> setPrinterOrientation;
 };
 
-// The page scale of a blank edge in percent: 0 gives 1.0, 5 0.9 ... 25 0.5; anything else 0.9.
+// The page scale of a blank edge in whole percent at each side: 0 gives 1.0, 5 0.9, 12 0.76 ... 45
+// 0.1; anything else 0.9.
 double PageScaleForMargin(const QString& margin);
 
 // The parameters of a layout as the designer shows it, for the target and page given; the caller

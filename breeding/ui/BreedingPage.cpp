@@ -1,6 +1,7 @@
 #include "breeding/ui/BreedingPage.h"
 
 #include "core/ui/CutTexts.h"
+#include "breeding/Mating.h"
 #include "breeding/MatingList.h"
 #include "breeding/ui/HerdWidgets.h"
 #include "breeding/ui/frmAddBreed.h"
@@ -27,11 +28,14 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <QSqlRecord>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace {
 
@@ -139,6 +143,44 @@ BreedingPage::BreedingPage(QWidget* parent) : TreePage(QStringLiteral("fmeBreedi
     // The page is filled when it is shown, not while the main window is built.
     const QSignalBlocker quiet(optSearch[2]);
     optSearch[2]->setChecked(true);
+}
+
+void BreedingPage::resizeEvent(QResizeEvent* event)
+{
+    TreePage::resizeEvent(event);
+    fitSearchRow();
+}
+
+void BreedingPage::fitSearchRow()
+{
+    if (m_searchRow.isEmpty()) {
+        for (QWidget* w : std::initializer_list<QWidget*>{Label2, optSearch[1], optSearch[3], cboMate, optSearch[2],
+                                                          optSearch[0], optSearch[4], cboYear})
+            m_searchRow.append({w, w->geometry()});
+    }
+    const int designRight = m_searchRow.last().second.right();
+    int excess = designRight + 1 - width();
+    // What the name option and the mate box can give up.
+    const auto least = [](const QWidget* w) {
+        return qobject_cast<const QComboBox*>(w) ? w->fontMetrics().horizontalAdvance(QStringLiteral("MMMMMM")) + 24
+                                                 : w->fontMetrics().horizontalAdvance(QStringLiteral("Name")) + 30;
+    };
+    // The mate box gives first: the name option's caption names the animal.
+    QHash<const QWidget*, int> give;
+    for (QWidget* w : {static_cast<QWidget*>(cboMate), static_cast<QWidget*>(optSearch[1])}) {
+        const auto it = std::find_if(m_searchRow.cbegin(), m_searchRow.cend(), [w](const auto& p) { return p.first == w; });
+        give[w] = std::clamp(excess, 0, std::max(0, it->second.width() - least(w)));
+        excess -= give[w];
+    }
+    int left = m_searchRow.first().second.left();
+    for (int i = 0; i < m_searchRow.size(); ++i) {
+        const auto& [w, design] = m_searchRow.at(i);
+        const int gap = i == 0 ? 0 : design.left() - m_searchRow.at(i - 1).second.right() - 1;
+        const int wide = design.width() - give.value(w, 0);
+        left = i == 0 ? design.left() : left + std::max(0, gap);
+        w->setGeometry(left, design.top(), wide, design.height());
+        left += wide;
+    }
 }
 
 QString BreedingPage::searchListText() const
@@ -326,12 +368,12 @@ void BreedingPage::lstMating_MouseUp()
         w->txtMated->setText(mated.isValid() ? FormatShortDate(mated) : QString());
         const QVariant born = value("Born");
         w->TxtBorn->setText(born.isValid() ? DateOrUnknown(QVariant(ReadDate(born))) : QString());
-        w->txtBoarNum->setText(text("NumBoars"));
-        w->txtSowNum->setText(text("NumSows"));
-        w->txtStillborn->setText(text("Stillborn"));
+        w->txtBoarNum->setText(MatingCountText(value("NumBoars")));
+        w->txtSowNum->setText(MatingCountText(value("NumSows")));
+        w->txtStillborn->setText(MatingCountText(value("Stillborn")));
         w->txtColour->setText(DecodeQuote(text("Colour")));
         const QVariant undefined = value("numUndefined");
-        w->txtUndefinedNum->setText(undefined.isValid() && undefined.toDouble() != 0 ? undefined.toString() : QString());
+        w->txtUndefinedNum->setText(undefined.isValid() && undefined.toDouble() != 0 ? MatingCountText(undefined) : QString());
         w->chkMatingUnsuccessful->setChecked(value("Unsuccessful").toInt() == 1);
         w->shownRow.take();
     } catch (const AppError&) {

@@ -48,6 +48,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void FillMatingPage(const MatingQuery& query);
@@ -56,6 +57,11 @@ private:
     QString selectedAnimal() const;
     QString searchListText() const;
 
+    // The search row within the page's width: the design's places where they fit, else the name
+    // option and the mate box narrower, down to their least.
+    void fitSearchRow();
+
+    QList<QPair<QWidget*, QRect>> m_searchRow; // left to right, at their design places
     QList<MatingListRow> m_rows; // what the list's rows show, kept as long as they exist
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

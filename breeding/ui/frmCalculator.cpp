@@ -344,6 +344,11 @@ std::optional<int> frmCalculator::typedGenerations(bool say)
 {
     const TypedNumber n = ReadTypedNumber(cboGenerations->currentText(), GenerationsBox());
     if (!n.value) {
+        // A count past what the box holds is answered as any count past the search's limit.
+        NumberBox past = GenerationsBox();
+        past.most = 1e18;
+        if (ReadTypedNumber(cboGenerations->currentText(), past).value)
+            return int(GenerationsBox().most);
         if (say)
             MsgBox(n.problem, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Search Generations"));
         return std::nullopt;

@@ -10,7 +10,7 @@ namespace {
 constexpr char kPolicyInSight[] = "focusPolicyInSight";
 constexpr char kOutOfSightFor[] = "outOfSightFor";
 
-enum Why { Hidden = 1, Covered = 2 };
+enum Why { Hidden = 1, Covered = 2, PastEdge = 4 };
 
 void hold(QWidget* w, Why why)
 {
@@ -94,6 +94,18 @@ void SetCoveredBy(QWidget* container, const QWidget* cover)
             release(w, Covered);
     }
     handFocusOn(container);
+}
+
+void SetPastEdge(QWidget* control, bool out)
+{
+    if (out == bool(control->property(kOutOfSightFor).toInt() & PastEdge))
+        return;
+    if (out) {
+        hold(control, PastEdge);
+        handFocusOn(control);
+    } else {
+        release(control, PastEdge);
+    }
 }
 
 Qt::FocusPolicy FocusPolicyInSight(const QWidget* control)

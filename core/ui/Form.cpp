@@ -1,5 +1,7 @@
 #include "core/ui/Form.h"
 
+#include "core/ui/WindowPlace.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QScreen>
@@ -37,31 +39,16 @@ namespace {
 // The window's frame, centred on centre and kept on the screen's free area.
 void placeFrameAt(QWidget* window, const QPoint& centre, const QRect& area)
 {
-    // Before the window manager has framed the window its frame is unknown: allow for a title bar.
-    QMargins frameMargins(window->geometry().left() - window->frameGeometry().left(),
-                          window->geometry().top() - window->frameGeometry().top(),
-                          window->frameGeometry().right() - window->geometry().right(),
-                          window->frameGeometry().bottom() - window->geometry().bottom());
-    if (frameMargins.isNull())
-        frameMargins = QMargins(4, 30, 4, 4);
-    QRect frame(QPoint(0, 0), window->size().grownBy(frameMargins));
-    frame.moveCenter(centre);
-    frame.moveRight(std::min(frame.right(), area.right()));
-    frame.moveBottom(std::min(frame.bottom(), area.bottom()));
-    // A window larger than the screen keeps its title bar and menus on it; the user may make it smaller.
-    frame.moveTop(std::max(frame.top(), area.top()));
-    frame.moveLeft(std::max(frame.left(), area.left()));
-    window->move(frame.topLeft());
+    window->move(FrameInside(window->size(), FrameMargins(window), centre, area).topLeft());
 }
 
 } // namespace
 
 void CentreOnScreen(QWidget* window)
 {
-    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
+    const QRect area = AvailableArea(window);
+    if (area.isEmpty())
         return;
-    const QRect area = screen->availableGeometry();
     placeFrameAt(window, area.center(), area);
 }
 
@@ -76,8 +63,8 @@ void CentreOverMainWindow(QWidget* window)
         CentreOnScreen(window);
         return;
     }
-    const QScreen* screen = main->screen() ? main->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
+    const QRect area = AvailableArea(main);
+    if (area.isEmpty())
         return;
-    placeFrameAt(window, main->frameGeometry().center(), screen->availableGeometry());
+    placeFrameAt(window, main->frameGeometry().center(), area);
 }

@@ -653,6 +653,38 @@ void frmNewUser::cmdNext_Click(int index)
     first[index]->setFocus();
 }
 
+SetupValues frmNewUser::onlyDayCount(const SetupValues& values, const QLineEdit* box) const
+{
+    SetupValues one = values;
+    for (QString* count : {&one.gestation, &one.nestBox, &one.rebreed, &one.wean, &one.tag})
+        count->clear();
+    const std::pair<const QLineEdit*, QString*> boxes[] = {{txtGestation, &one.gestation}, {txtNestBox, &one.nestBox},
+                                                           {txtRebreed, &one.rebreed},     {txtWean, &one.wean},
+                                                           {txtTag, &one.tag}};
+    for (const auto& [b, count] : boxes) {
+        if (b == box)
+            *count = b->text();
+    }
+    return one;
+}
+
+void frmNewUser::showBox(QWidget* box)
+{
+    for (int index = 1; index < fmeMyDetails.size(); ++index) {
+        if (!fmeMyDetails[index]->isAncestorOf(box))
+            continue;
+        HideFrames();
+        lblRed->show();
+        lblPage->show();
+        fmeMyDetails[index]->show();
+        lblPage->setText(pageText(index - 1));
+        box->setFocus(Qt::OtherFocusReason);
+        if (auto* edit = qobject_cast<QLineEdit*>(box))
+            edit->selectAll();
+        return;
+    }
+}
+
 void frmNewUser::cmdStartOver_Click()
 {
     HideFrames();
@@ -806,6 +838,13 @@ bool frmNewUser::saveSettings()
     SetupValues values = boxValues();
     if (const QString problems = DayCountProblems(values); !problems.isEmpty()) {
         MsgBox(problems, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Error"));
+        // The first box refused is shown on its page, ready to be put right.
+        for (QLineEdit* box : {txtGestation, txtNestBox, txtRebreed, txtWean, txtTag}) {
+            if (!DayCountProblems(onlyDayCount(values, box)).isEmpty()) {
+                showBox(box);
+                break;
+            }
+        }
         return false;
     }
     FillDefaultSettings(values);

@@ -135,6 +135,10 @@ private:
     void cboCountry_Change();
     // Writes the boxes' settings into the wizard's data file; false (told) when the file refused.
     bool saveSettings();
+    // The values with every day count cleared but box's.
+    SetupValues onlyDayCount(const SetupValues& values, const QLineEdit* box) const;
+    // Shows the page that holds box, with box focused.
+    void showBox(QWidget* box);
 
     QHash<QObject*, Help> m_help;
     SetupValues m_loaded; // the boxes as the load filled them

@@ -14,6 +14,7 @@
 #include "core/WriteFailure.h"
 #include "core/ui/CutTexts.h"
 #include "core/ui/PlatformUi.h"
+#include "core/ui/WindowPlace.h"
 #include "exchange/Backup.h"
 #include "exchange/Update.h"
 
@@ -132,11 +133,8 @@ void frmFtp::changeEvent(QEvent* event)
 void frmFtp::widenForTitle()
 {
     int wanted = std::max(m_designWidth, WidthForTitle(windowTitle()));
-    if (const QScreen* screen = this->screen()) {
-        // The window's frame stays on the screen too.
-        const int frame = std::max(0, frameGeometry().width() - width());
-        wanted = std::min(wanted, screen->availableGeometry().width() - std::max(frame, 8));
-    }
+    // The window's frame stays on the screen too.
+    wanted = std::min(wanted, ClientRoom(AvailableArea(this), FrameMargins(this)).width());
     if (wanted <= width())
         return;
     const int extra = wanted - m_designWidth;
@@ -150,11 +148,8 @@ void frmFtp::widenForTitle()
         it.key()->setGeometry(place);
     }
     // Kept on the screen where it grew past its right edge.
-    if (const QScreen* screen = this->screen(); screen && isVisible()) {
-        const QRect area = screen->availableGeometry();
-        if (frameGeometry().right() > area.right())
-            move(std::max(area.left(), x() - (frameGeometry().right() - area.right())), y());
-    }
+    if (isVisible())
+        FitWindowOnScreen(this);
 }
 
 void frmFtp::GetInetSettings()

@@ -10,6 +10,7 @@
 #include "core/ui/ListFill.h"
 #include "core/ui/LongWork.h"
 #include "core/ui/PlatformUi.h"
+#include "core/ui/WindowPlace.h"
 #include "mainwindow/PrintableList.h"
 #include "mainwindow/ui/frmTree.h"
 #include "printing/ui/ListPrint.h"
@@ -26,8 +27,6 @@
 namespace {
 constexpr int kListTop = 690; // twips
 constexpr int kWindowWidth = 15000;
-// Room for a window manager's frame around the window.
-const QMargins kFrameAllowance(4, 30, 4, 4);
 } // namespace
 
 frmList::frmList()
@@ -37,8 +36,7 @@ frmList::frmList()
     // 1000 pixels wide: the window and its frame fit a screen 1024 pixels wide.
     resize(TwipsToPixelRect(0, 0, kWindowWidth, 10380).size());
     // A smaller screen gets a smaller window; the columns share what is there.
-    if (const QScreen* screen = this->screen())
-        resize(size().boundedTo(screen->availableGeometry().size().shrunkBy(kFrameAllowance)));
+    resize(size().boundedTo(ClientRoom(AvailableArea(this), FrameMargins(this))));
 
     cmdListPrint = named(new QToolButton, QStringLiteral("cmdListPrint"), this, 135, 105, 360, 390);
     cmdListPrint->setIcon(QIcon::fromTheme(QStringLiteral("document-print"),

@@ -3,6 +3,7 @@
 #include "core/MakerSite.h"
 #include "core/ui/MainCommandHooks.h"
 #include "core/ui/PlatformUi.h"
+#include "core/ui/WindowPlace.h"
 #include "core/AppEvents.h"
 #include "core/Animal.h"
 #include "core/AppState.h"
@@ -312,12 +313,8 @@ void frmOpenFile::ShowUpdateNotice(const QString& versionFileText)
     m_client->setFixedWidth(TwipsToPixelRect(0, 0, 13785, 0).width());
     adjustSize();
     // It grows to the right: a window centred at the normal width would then run off the screen.
-    if (const QScreen* screen = this->screen()) {
-        const QRect area = screen->availableGeometry();
-        const int overflow = frameGeometry().right() - area.right();
-        if (overflow > 0)
-            move(std::max(x() - overflow, area.left()), y());
-    }
+    if (isVisible())
+        FitWindowOnScreen(this);
     for (QWidget* w : beyondNormalWidth())
         w->show();
 }

@@ -34,6 +34,7 @@
 
 #include <QCoreApplication>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QSignalBlocker>
 
 frmTree::frmTree()
@@ -73,6 +74,33 @@ frmTree::frmTree()
         if (index == TabStrip1->currentIndex())
             TabStrip1_Click();
     });
+
+    // The strip shows that it holds the focus, whatever the style draws: the selected tab's caption
+    // in the highlight colour.
+    const auto markFocus = [this] {
+        for (int i = 0; i < TabStrip1->count(); ++i)
+            TabStrip1->setTabTextColor(i, TabStrip1->hasFocus() && i == TabStrip1->currentIndex()
+                                              ? TabStrip1->palette().color(QPalette::Highlight)
+                                              : QColor());
+    };
+    new EventHook(TabStrip1, [markFocus](QEvent* event) {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            markFocus();
+        return false;
+    });
+    connect(TabStrip1, &QTabBar::currentChanged, this, markFocus);
+
+    // Ctrl+Tab and Ctrl+Page Down show the next page, Ctrl+Shift+Tab and Ctrl+Page Up the one before,
+    // wherever the focus is in the window.
+    const std::pair<QKeySequence, int> pageKeys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},           {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1}, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+        {QKeySequence(Qt::CTRL | Qt::Key_Backtab), -1},     {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}};
+    for (const auto& [keys, step] : pageKeys) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, step = step] { stepPage(step); });
+    }
 
     // Queued: the window that saved may still be working on the current animal's record. Noted at
     // once, so that a page the saving window shows again meanwhile is not shown twice.
@@ -193,6 +221,14 @@ void frmTree::ShowSpeciesWords()
         FillSearchFieldCombos(box);
         box->setEditText(text);
     }
+}
+
+void frmTree::stepPage(int step)
+{
+    const int count = TabStrip1->count();
+    if (count == 0)
+        return;
+    TabStrip1->setCurrentIndex((TabStrip1->currentIndex() + step + count) % count);
 }
 
 QString frmTree::selectedTabKey() const

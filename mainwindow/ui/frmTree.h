@@ -137,6 +137,8 @@ public:
     void ShowPage(TreePage* page, const QString& title);
     // The tab strip's click: shows the selected tab's page for the selected result.
     void TabStrip1_Click();
+    // Shows the page step tabs on from the one shown, round from the last to the first.
+    void stepPage(int step);
     // The result list's click: shows the selected animal on the selected tab.
     void searchList_Click();
     // The search run of the first value box (a value chosen from its list; typing runs nothing).

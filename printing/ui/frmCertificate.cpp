@@ -1,6 +1,7 @@
 #include "printing/ui/frmCertificate.h"
 
 #include "core/ui/PlatformUi.h"
+#include "core/ui/WindowPlace.h"
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/Platform.h"
@@ -134,9 +135,7 @@ frmCertificate::frmCertificate()
 
     // The page at its design size; a smaller screen scrolls it.
     QSize size = canvas->size() + QSize(2 * scroller->frameWidth(), 2 * scroller->frameWidth());
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        size = size.boundedTo(screen->availableGeometry().size() - QSize(16, 48));
-    resize(size);
+    resize(size.boundedTo(ClientRoom(AvailableArea(this), FrameMargins(this))));
 }
 
 frmCertificate::~frmCertificate() = default;

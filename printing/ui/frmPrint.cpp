@@ -400,6 +400,8 @@ void frmPrint::Toolbar1_ButtonClick(const QString& key)
 
 void frmPrint::mnuSave_Click()
 {
+    if (!numberBoxesAccepted())
+        return;
     showMenuFrame(QStringLiteral("0"));
     if (SaveLayoutCommand(*app().currentPrintSettings, getLayoutName(), layoutState).rebuildList)
         FillPresetList();
@@ -407,6 +409,8 @@ void frmPrint::mnuSave_Click()
 
 void frmPrint::mnuSaveAs_Click()
 {
+    if (!numberBoxesAccepted())
+        return;
     showMenuFrame(QStringLiteral("0"));
     if (SaveLayoutAsCommand(*app().currentPrintSettings, layoutState).rebuildList)
         FillPresetList();
@@ -567,7 +571,7 @@ void frmPrint::DrawPrintout(PrintTarget& target)
 void frmPrint::mnuPrint_Click()
 {
     // The paper carries the animal under its present name; a deleted one is not printed.
-    if (!RefreshCurrentAnimal())
+    if (!RefreshCurrentAnimal() || !numberBoxesAccepted())
         return;
     const double before = m_zoomFactor;
     m_zoomFactor = kPaperZoom;

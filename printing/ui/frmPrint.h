@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Numbers.h"
 #include "core/ui/Form.h"
 #include "printing/DisplayOptions.h"
 #include "printing/PrintSettings.h"
@@ -288,6 +289,12 @@ private:
     void keepPanelOptions();
     // A size box holding 0 or no number: says so, puts back the size last drawn and returns false.
     bool fontSizeAccepted(QComboBox* box);
+    // A blank-edge or size box's text read by the one reader of numbers: true when it reads (or is
+    // empty, taking the default); else the box's problem is said, the box shows the value drawn
+    // and takes the focus.
+    bool numberAccepted(QComboBox* box);
+    bool numberBoxesAccepted();
+    NumberBox numberBoxOf(const QComboBox* box) const;
     // A fresh certificate page for the current animal and layout, with the stored positions.
     void buildCertificatePage();
     void placeCanvas();

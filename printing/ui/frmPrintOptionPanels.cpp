@@ -5,6 +5,7 @@
 #include "core/AppState.h"
 #include "core/DataFile.h"
 #include "core/Errors.h"
+#include "core/Numbers.h"
 #include "core/Platform.h"
 #include "core/ScreenPicture.h"
 #include "core/Prompt.h"
@@ -89,7 +90,10 @@ void frmPrint::connectOptionPanels()
                 optportrait_Click();
         });
     connect(cboMargin, &DropDownCombo::dropDown, this, [this] { LoadMarginChoices(); });
-    onPick(cboMargin, [this] { cboMargin_Click(); });
+    onPick(cboMargin, [this] {
+        if (numberAccepted(cboMargin))
+            cboMargin_Click();
+    });
 
     const struct {
         DropDownCombo* font;
@@ -136,7 +140,10 @@ void frmPrint::connectOptionPanels()
         });
     for (DropDownCombo* box : {cboPicSize, cboLogoSize}) {
         connect(box, &DropDownCombo::dropDown, this, [this, box] { LoadPicSize(box); });
-        onPick(box, refresh);
+        onPick(box, [this, box] {
+            if (numberAccepted(box))
+                RefreshPreview();
+        });
     }
     connect(cmdLogo, &QPushButton::clicked, this, [this] { cmdLogo_Click(); });
     connect(cmddeleteLogo, &QPushButton::clicked, this, [this] { cmddeleteLogo_Click(); });
@@ -167,24 +174,28 @@ void frmPrint::LoadFonts(QComboBox* cboToLoad)
 
 void frmPrint::LoadFontSizes(QComboBox* Sizelist)
 {
-    refill(Sizelist, {"5", "6", "7", "8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "28", "32", "48", "72"});
+    QStringList sizes;
+    for (const int size : {5, 6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 28, 32, 48, 72})
+        sizes << CountText(size);
+    refill(Sizelist, sizes);
 }
 
 void frmPrint::LoadPicSize(QComboBox* box)
 {
     QStringList sizes;
     for (int s = 10; s <= 500; s += 10)
-        sizes << QString::number(s);
+        sizes << CountText(s);
     box->clear();
     box->addItems(sizes);
-    box->setEditText(QStringLiteral("100"));
+    box->setEditText(CountText(100));
 }
 
 void frmPrint::LoadMarginChoices()
 {
     cboMargin->clear();
-    cboMargin->addItems({"0", "5", "10", "15", "20", "25"});
-    cboMargin->setEditText(QStringLiteral("5"));
+    for (int m = 0; m <= 25; m += 5)
+        cboMargin->addItem(CountText(m));
+    cboMargin->setEditText(CountText(5));
 }
 
 void frmPrint::LoadConnectors()

@@ -60,6 +60,18 @@ std::optional<double> typedValue(const QString& text)
     return ReadTypedNumber(text, NumberBox{QString(), -most, most, kAnyDecimals}).value;
 }
 
+// The boxes of the page and picture panels as the one reader names them: a page loses at most
+// 45 % at each edge, and a picture or logo is drawn at 1 % to 999 % of its size.
+constexpr int kMostBlankEdge = 45;
+NumberBox blankEdgeBox()
+{
+    return NumberBox{QStringLiteral("Blank edge %"), 0, kMostBlankEdge, 0};
+}
+NumberBox percentBox(const QString& name)
+{
+    return NumberBox{name, 1, 999, 2};
+}
+
 // A size or edge box's number; an empty or unreadable text reads as the box's default.
 double boxNumber(const QComboBox* box, double fallback)
 {
@@ -212,7 +224,7 @@ void frmPrint::buildPagePanel(QGroupBox* frame)
     auto* margin = new QGroupBox(QStringLiteral("Margin"), frame);
     margin->setObjectName(QStringLiteral("fmeMargin"));
     auto* grid = new QGridLayout(margin);
-    cboMargin = combo(margin, "cboMargin", QStringLiteral("5"), QStringLiteral("Percentage of white space at edge of page"));
+    cboMargin = combo(margin, "cboMargin", CountText(5), QStringLiteral("Percentage of white space at edge of page"));
     setNumbersOnly(cboMargin, false);
     cboMargin->setFixedWidth(60);
     grid->addWidget(label(margin, QStringLiteral("Blank edge %")), 0, 0);
@@ -330,7 +342,7 @@ void frmPrint::buildPicturePanel(QGroupBox* frame)
     optPicture[0]->setChecked(true);
     column(frame)->addLayout(options);
     auto* size = new QHBoxLayout;
-    cboPicSize = combo(frame, "cboPicSize", QStringLiteral("100"), QStringLiteral("Size of picture"));
+    cboPicSize = combo(frame, "cboPicSize", CountText(100), QStringLiteral("Size of picture"));
     setNumbersOnly(cboPicSize, true);
     cboPicSize->setFixedWidth(60);
     size->addWidget(label(frame, QStringLiteral("Picture size %")));
@@ -369,7 +381,7 @@ void frmPrint::buildPicturePanel(QGroupBox* frame)
     cmddeleteLogo = button(logo, "cmddeleteLogo", QStringLiteral("x"), QStringLiteral("Remove this logo"));
     cmddeleteLogo->setFixedWidth(28);
     cmdLogo->setMinimumWidth(60);
-    cboLogoSize = combo(logo, "cboLogoSize", QStringLiteral("100"), QStringLiteral("Size of logo"));
+    cboLogoSize = combo(logo, "cboLogoSize", CountText(100), QStringLiteral("Size of logo"));
     setNumbersOnly(cboLogoSize, true);
     cboLogoSize->setFixedWidth(60);
     auto* top = new QHBoxLayout;
@@ -444,7 +456,7 @@ void frmPrint::buildFieldsPanel(QGroupBox* frame)
     grid->setVerticalSpacing(1);
     grid->addWidget(label(gridHost, QStringLiteral("Gen:")), 0, 0);
     for (int c = 0; c < kPrintColumnCount; ++c)
-        grid->addWidget(label(gridHost, QString::number(c)), 0, c + 1, Qt::AlignHCenter);
+        grid->addWidget(label(gridHost, CountText(c)), 0, c + 1, Qt::AlignHCenter);
 
     chkPrint.resize(kPrintOptionCount);
     for (int i = 0; i < kPrintOptionCount; ++i) {
@@ -641,8 +653,8 @@ void frmPrint::Setprintsettings(const PrintSettings& v, int intShowNotes)
     step([&] { choose(optPicture, v.whichgraphic); });
     step([&] { tick(chkShadow, v.showShadow); });
     step([&] { cboPicSize->setEditText(numberText(v.picsize)); });
-    step([&] { txtpicLeft->setText(QString::number(v.picLeft)); });
-    step([&] { txtPicTop->setText(QString::number(v.picTop)); });
+    step([&] { txtpicLeft->setText(numberText(v.picLeft)); });
+    step([&] { txtPicTop->setText(numberText(v.picTop)); });
     step([&] { cboBracket->setEditText(v.LineColour); });
     step([&] { cboBackground->setEditText(v.background); });
     step([&] {
@@ -682,6 +694,37 @@ bool frmPrint::fontSizeAccepted(QComboBox* box)
                                                         : last.fontSize;
     box->setEditText(numberText(previous));
     return false;
+}
+
+NumberBox frmPrint::numberBoxOf(const QComboBox* box) const
+{
+    if (box == cboMargin)
+        return blankEdgeBox();
+    return percentBox(box == cboLogoSize ? QStringLiteral("Logo size %") : QStringLiteral("Picture size %"));
+}
+
+bool frmPrint::numberAccepted(QComboBox* box)
+{
+    const NumberBox spec = numberBoxOf(box);
+    const TypedNumber typed = ReadTypedNumber(box->currentText(), spec);
+    if (typed.value || typed.empty)
+        return true;
+    MsgBox(typed.problem, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, spec.name);
+    // The value the preview was drawn with comes back.
+    const PrintSettings& last = *app().currentPrintSettings;
+    box->setEditText(numberText(box == cboMargin ? last.Margin : box == cboLogoSize ? last.logoSize : last.picsize));
+    box->setFocus(Qt::OtherFocusReason);
+    box->lineEdit()->selectAll();
+    return false;
+}
+
+bool frmPrint::numberBoxesAccepted()
+{
+    for (QComboBox* box : {cboMargin, cboPicSize, cboLogoSize}) {
+        if (!numberAccepted(box))
+            return false;
+    }
+    return true;
 }
 
 DisplayOptions frmPrint::panelOptions() const

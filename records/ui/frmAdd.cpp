@@ -18,6 +18,7 @@
 #include "core/User.h"
 #include "core/ui/HeldNames.h"
 #include "core/ui/ListFill.h"
+#include "core/ui/WindowPlace.h"
 #include "core/ui/ListPick.h"
 #include "core/ui/MainView.h"
 #include "core/ui/PlatformUi.h"
@@ -396,6 +397,7 @@ void frmAdd::load()
         searchList->setEditText(name);
         oldName = name;
         searchList_Click();
+        SetFirstBox(this, searchList);
     } else {
         m_loadedId = 0;
         recordInDatabase = false;
@@ -406,6 +408,7 @@ void frmAdd::load()
         cmdDelete->hide();
         setWindowTitle(kAddCaption);
         OptUpdate[0]->setChecked(true);
+        SetFirstBox(this, txtName);
     }
 
     for (int n = 1; n <= 12; ++n) {
@@ -841,6 +844,7 @@ frmAdd::SaveResult frmAdd::SaveRecord(bool promptForSimilar)
         searchList->clearEditText();
         for (QLineEdit* box : {txtName, txtCallName, txtTag, txtCage, txtDOB})
             box->clear();
+        txtName->setFocus(Qt::OtherFocusReason); // the next name is typed straight away
         recordSaved = true;
         recordInDatabase = true;
         takeSnapshot();

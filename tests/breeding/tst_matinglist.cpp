@@ -16,6 +16,7 @@ private Q_SLOTS:
     void cleanup();
     void derivedCells_data();
     void derivedCells();
+    void resultsInTheDesktopsDigits();
     void filters();
     void namesAndCountsOverManyRows();
     void lastTwelveMonths_data();
@@ -124,6 +125,17 @@ void tst_MatingList::derivedCells()
     QCOMPARE(::cells(rows[0]), cells);
     QCOMPARE(rows[0].birthKey + '|' + rows[0].rebreedKey, keys);
     QCOMPARE(rows[0].sire, QStringLiteral("Ch Rex"));
+}
+
+// On an Arabic desktop the Results column's counts are in its digits, as the page's other numbers.
+void tst_MatingList::resultsInTheDesktopsDigits()
+{
+    const DesktopLocale arabic(QStringLiteral("ar_EG"));
+    AddMating({{"Boar", "Rex"}, {"Sow", "Bella"}, {"Mated", "2013-03-01"}, {"Born", "2013-04-30"}, {"NumBoars", "2"},
+               {"NumSows", "3"}, {"numUndefined", 1}, {"Stillborn", "4"}});
+    const QList<MatingListRow> rows = MatingListRows({MatingFilter::YearMated, {}, {}, "2013", {}}, m_user);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].results, QString::fromUtf8("٢ Bucks, ٣ Does, ١ undefined, ٤ Stillborn"));
 }
 
 void tst_MatingList::filters()

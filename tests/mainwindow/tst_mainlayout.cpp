@@ -1,5 +1,6 @@
 #include "mainwindow/MainLayout.h"
 
+#include <QSet>
 #include <QTest>
 
 using namespace MainLayout;
@@ -39,6 +40,8 @@ private Q_SLOTS:
     void homeFrameSizesBrowserAndPedigree();
     void searchPaneHeightInBothModes();
     void searchPanePositions();
+    void letterIndexFollowsThePane_data();
+    void letterIndexFollowsThePane();
     void twipsToPixelsKeepsNeighboursAdjacent();
 };
 
@@ -233,6 +236,44 @@ void tst_MainLayout::searchPanePositions()
     QCOMPARE(slide(9830, 9780), (std::pair{1, 9780.0})); // ends on the target
     QCOMPARE(slide(9780, 9780), (std::pair{0, 9780.0}));
     QCOMPARE(slide(9000, 9780), (std::pair{0, 9000.0}));
+}
+
+void tst_MainLayout::letterIndexFollowsThePane_data()
+{
+    QTest::addColumn<double>("height"); // the window's inner height
+    QTest::addColumn<int>("columns");
+    QTest::newRow("design") << 12000.0 << 1;
+    QTest::newRow("a little short") << 10200.0 << 1;
+    QTest::newRow("laptop at 150 %") << 7000.0 << 2;
+    QTest::newRow("short") << 6000.0 << 3;
+}
+
+// "#" then "A" to "Z" in reading order, all inside the pane, none on another.
+void tst_MainLayout::letterIndexFollowsThePane()
+{
+    QFETCH(double, height);
+    QFETCH(int, columns);
+    const TwipGeometry g = laidOut(18000, height);
+    const double paneBottom = at(g, "fmeSearch").height;
+    QList<TwipRect> order{at(g, indexed("lblLetter", 26))};
+    for (int i = 0; i < 26; ++i)
+        order << at(g, indexed("lblLetter", i));
+    QSet<double> lefts;
+    for (int k = 0; k < order.size(); ++k) {
+        const TwipRect& r = order.at(k);
+        lefts << r.left;
+        QVERIFY2(r.top + r.height <= paneBottom, qPrintable(QString::number(k)));
+        QVERIFY(r.left >= 0 && r.left + r.width <= at(g, "searchList").left);
+        if (k == 0)
+            continue;
+        const TwipRect& before = order.at(k - 1);
+        // The next one down the same column, or the top of the column to its right.
+        QVERIFY2((r.left == before.left && r.top >= before.top + before.height) || r.left > before.left,
+                 qPrintable(QString::number(k)));
+    }
+    QCOMPARE(lefts.size(), columns);
+    if (columns == 1 && height >= 12000)
+        QCOMPARE(order.last().top, 8925.0); // the design's places
 }
 
 void tst_MainLayout::twipsToPixelsKeepsNeighboursAdjacent()

@@ -1,9 +1,13 @@
 #include "app/UiHooks.h"
+#include "breeding/MatingList.h"
+#include "breeding/ui/BreedingPage.h"
 #include "breeding/ui/frmAddBreed.h"
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/Logs.h"
+#include "core/Numbers.h"
 #include "core/User.h"
+#include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmTree.h"
 #include "records/ui/SelfFillingComboBox.h"
 #include "support/RecordLists.h"
@@ -21,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 namespace {
 
@@ -116,6 +121,8 @@ qint64 addRow(qint64 id, int unsuccessful)
 class tst_frmAddBreed : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void stillbornReadAsTheOtherCounts_data();
+    void stillbornReadAsTheOtherCounts();
     void initTestCase()
     {
         InstallUiHooks();
@@ -558,6 +565,63 @@ void tst_frmAddBreed::countsReadOnce()
     }
     QCOMPARE(ColumnValues("SELECT NumBoars FROM breeding"), QStringList{QString::number(young)});
     QCOMPARE(ColumnValues("SELECT COUNT(*) FROM tree"), QStringList{QString::number(young)});
+}
+
+// The stillborn count is read as the other counts are: what does not read is refused naming the box,
+// what reads is stored in plain digits and shows in the Results column and the box again in the
+// desktop's digits.
+void tst_frmAddBreed::stillbornReadAsTheOtherCounts_data()
+{
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<QString>("stillborn");
+    QTest::addColumn<QString>("stored"); // empty: refused
+    QTest::newRow("with a word") << "en_GB" << "3 kits" << "";
+    QTest::newRow("negative") << "en_GB" << "-3" << "";
+    QTest::newRow("decimal") << "en_GB" << "1.5" << "";
+    QTest::newRow("Arabic-Indic") << "ar_EG" << QString::fromUtf8("٣") << "3";
+    QTest::newRow("plain") << "en_GB" << " 2 " << "2";
+}
+
+void tst_frmAddBreed::stillbornReadAsTheOtherCounts()
+{
+    QFETCH(QString, desktop);
+    QFETCH(QString, stillborn);
+    QFETCH(QString, stored);
+    const DesktopLocale desktopLocale(desktop);
+    Herd herd;
+    frmAddBreed* w = newBirth("", "");
+    QVERIFY(w);
+    type(w->txtStillborn, stillborn);
+    QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+    if (stored.isEmpty()) {
+        QCOMPARE(herd.env.prompt().messages(),
+                 QStringList{"Incomplete record.|\rThe box \"Stillborn\" takes a whole number from " +
+                             QLocale().toString(0) + " to " + QLocale().toString(32767) + "."});
+        QVERIFY(matings().isEmpty());
+        return;
+    }
+    QCOMPARE(ColumnValues("SELECT Stillborn FROM Breeding"), QStringList{stored});
+    const qint64 id = ColumnValues("SELECT ID FROM Breeding").value(0).toLongLong();
+    bool ok = false;
+    const QList<MatingListRow> rows = MatingListRows({MatingFilter::YearMated, {}, {}, "2013", {}}, *app().currentUser, &ok);
+    QVERIFY(ok && rows.size() == 1);
+    QCOMPARE(rows[0].results, CountText(stored.toInt()) + " Stillborn");
+    // Opened again from the page, the box shows the count in the desktop's digits.
+    UnloadAllForms();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    frmTree* main = frmTree::instance();
+    main->show();
+    main->TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Breeding")));
+    main->fmeBreeding->optSearch[0]->setChecked(true);
+    main->fmeBreeding->cboYear->setCurrentText(QStringLiteral("2013"));
+    QTreeWidget* list = main->fmeBreeding->lstMating;
+    QTRY_COMPARE(list->topLevelItemCount(), 1);
+    QCOMPARE(list->topLevelItem(0)->text(0).toLongLong(), id);
+    list->setCurrentItem(list->topLevelItem(0));
+    QTest::keyClick(list, Qt::Key_Return);
+    frmAddBreed* again = frmAddBreed::loaded();
+    QVERIFY(again);
+    QCOMPARE(again->txtStillborn->text(), CountText(stored.toInt()));
 }
 
 void tst_frmAddBreed::parentListsFillOnDropDown()

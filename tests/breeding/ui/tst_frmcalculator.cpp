@@ -258,7 +258,7 @@ void tst_frmCalculator::generationsInDesktopDigits()
     QCOMPARE(w->lblGuage->width(), int(std::nearbyint(w->lblGuageBackground->width() * 0.25)));
     QVERIFY(herd.env.prompt().shown.isEmpty());
 
-    for (const QString& typed : {QStringLiteral("1e9"), QStringLiteral("-3"), QStringLiteral("99999999999")}) {
+    for (const QString& typed : {QStringLiteral("1e9"), QStringLiteral("-3")}) {
         TypeInto(w->cboGenerations, typed);
         QTest::mouseClick(w->cmdCalculateCoef, Qt::LeftButton);
         QCOMPARE(herd.env.prompt().messages().last(),
@@ -268,7 +268,12 @@ void tst_frmCalculator::generationsInDesktopDigits()
         QTest::mouseClick(w->cmdCalculateAllCOI, Qt::LeftButton); // refused before the question
         QCOMPARE(herd.env.prompt().messages().last().left(19), QStringLiteral("Search Generations|"));
     }
-    QCOMPARE(herd.env.prompt().shown.size(), 6);
+    QCOMPARE(herd.env.prompt().shown.size(), 4);
+    // A count past what the box holds, in the desktop's digits, is answered as any count past ten.
+    TypeInto(w->cboGenerations, QString::fromUtf8("٩٩٩٩٩٩٩٩٩٩٩"));
+    QTest::mouseClick(w->cmdCalculateCoef, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages().last(), QStringLiteral("Error|Maximum search is 10 generations."));
+    QCOMPARE(w->cboGenerations->currentText(), QString::fromUtf8("١٠"));
 }
 
 void tst_frmCalculator::nothingToCalculate()
@@ -300,6 +305,15 @@ void tst_frmCalculator::nothingToCalculate()
     QCOMPARE(buttonStates(w), (QStringList{"Calculate", "Update All", "Update mine", "Show Mine", "Show All"}));
 
     choose(w->cboGenerations, "11");
+    QTest::mouseClick(w->cmdCalculateCoef, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().shown.size(), 1);
+    QVERIFY(herd.env.prompt().shown[0].box.text.contains("Maximum search is 10 generations."));
+    QCOMPARE(w->cboGenerations->currentText(), QStringLiteral("10"));
+    QCOMPARE(w->lblDescription->text(), QStringLiteral("25%"));
+
+    // A count past what the box holds is answered as 11 is.
+    herd.env.prompt().shown.clear();
+    choose(w->cboGenerations, "99999999999");
     QTest::mouseClick(w->cmdCalculateCoef, Qt::LeftButton);
     QCOMPARE(herd.env.prompt().shown.size(), 1);
     QVERIFY(herd.env.prompt().shown[0].box.text.contains("Maximum search is 10 generations."));

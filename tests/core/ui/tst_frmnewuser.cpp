@@ -26,6 +26,7 @@ private Q_SLOTS:
     void listsHoldTheirEntriesOnce();
     void saveEmptyBoxesStoresDefaults();
     void failedSaveKeepsWizardOpen();
+    void refusedBoxBringsItsPageBack();
     void apostrophesComeBack();
     void useDefaultCorner();
     void rabbitPreset();
@@ -286,6 +287,40 @@ void tst_frmNewUser::failedSaveKeepsWizardOpen()
     QVERIFY(frmNewUser::isLoaded()); // the typed settings stay for another try
     QCOMPARE(w->txtBreeder->text(), QStringLiteral("Jo"));
     QCOMPARE(w->txtGestation->text(), QStringLiteral("71")); // the defaults were filled in
+}
+
+// A day count refused at Save brings back the page that holds it, with the box focused and its text
+// selected, ready to be put right.
+void tst_frmNewUser::refusedBoxBringsItsPageBack()
+{
+    TestEnv env;
+    NewDataFile();
+    frmNewUser* w = openWizard();
+    for (int k = 0; k < 2; ++k)
+        QTest::mouseClick(w->cmdNext[k], Qt::LeftButton);
+    QCOMPARE(shownPage(w), 2);
+    QVERIFY(w->fmeMyDetails[2]->isAncestorOf(w->txtWean));
+    w->txtWean->clear();
+    QTest::keyClicks(w->txtWean, QStringLiteral("99999999999"));
+    for (int k = 2; k < 4; ++k)
+        QTest::mouseClick(w->cmdNext[k], Qt::LeftButton);
+    QCOMPARE(shownPage(w), 4);
+    env.prompt().shown.clear();
+    QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+    QCOMPARE(env.prompt().messages(),
+             QStringList{"Error|The box \"Wean offspring\" takes a whole number from 0 to 32,767.\r\n"});
+    QVERIFY(frmNewUser::isLoaded());
+    QCOMPARE(shownPage(w), 2);
+    QCOMPARE(w->lblPage->text(), QStringLiteral("Page 2 of 4"));
+    QCOMPARE(w->focusWidget(), w->txtWean);
+    QCOMPARE(w->txtWean->selectedText(), QStringLiteral("99999999999"));
+    // Put right where it shows, the settings save.
+    QTest::keyClicks(w->txtWean, QStringLiteral("56"));
+    QTest::mouseClick(w->cmdNext[2], Qt::LeftButton);
+    QTest::mouseClick(w->cmdNext[3], Qt::LeftButton);
+    QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+    QVERIFY(!frmNewUser::isLoaded());
+    QCOMPARE(app().currentUser->Wean, 56);
 }
 
 void tst_frmNewUser::apostrophesComeBack()

@@ -1,11 +1,13 @@
 #include "app/UiHooks.h"
 #include "core/Animal.h"
 #include "core/Database.h"
+#include "core/Numbers.h"
 #include "core/User.h"
 #include "core/ui/MainCommandHooks.h"
 #include "printing/BuiltInLayouts.h"
 #include "printing/CertificatePage.h"
 #include "printing/Colours.h"
+#include "printing/PageRenderer.h"
 #include "printing/ui/PrinterChooser.h"
 #include "printing/ui/frmPrint.h"
 #include "records/ui/frmPictures.h"
@@ -137,6 +139,9 @@ private Q_SLOTS:
     void controlsToRecordAndBack();
     void failingStepsAreLoggedAndPassed();
     void valueFunctions();
+    void sizeAndEdgeBoxesReadTheirNumbers_data();
+    void sizeAndEdgeBoxesReadTheirNumbers();
+    void listsInTheDesktopsDigits();
     void fieldsPanelBoxes();
     void fieldOrderBox();
     void wrapSliderBreaksCaptions();
@@ -355,8 +360,8 @@ void tst_DesignerPanels::valueFunctions()
 {
     frmPrint* w = open();
     QVERIFY(w);
-    const QList<QPair<QString, double>> margins{{"0", 1.0},  {"5", 0.9},  {"10", 0.8}, {"15", 0.7},
-                                                {"20", 0.6}, {"25", 0.5}, {"30", 0.9}, {"", 0.9}};
+    const QList<QPair<QString, double>> margins{{"0", 1.0},  {"5", 0.9},  {"10", 0.8}, {"12", 0.76}, {"15", 0.7},
+                                                {"20", 0.6}, {"25", 0.5}, {"30", 0.4}, {"45", 0.1}, {"", 0.9}};
     for (const auto& [text, scale] : margins) {
         w->cboMargin->setEditText(text);
         QCOMPARE(w->GetMargin(), scale);
@@ -371,6 +376,86 @@ void tst_DesignerPanels::valueFunctions()
              app().appDataFolder + QStringLiteral("Connectors/Straight Space.svg"));
     QCOMPARE(w->GetBracketStyle(QStringLiteral("../../etc/passwd")),
              app().appDataFolder + QStringLiteral("Connectors/passwd.svg"));
+}
+
+// A size or blank edge typed in the designer is read by the one reader of numbers: what it cannot use
+// is refused naming the box and the box shows the value drawn again; what it takes is what the page
+// is drawn and printed with.
+void tst_DesignerPanels::sizeAndEdgeBoxesReadTheirNumbers_data()
+{
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal"); // the box's name in the message; empty: taken
+    QTest::newRow("UK picture size 1,5") << "en_GB" << "cboPicSize" << "1,5" << "Picture size %";
+    QTest::newRow("UK logo size 2,5") << "en_GB" << "cboLogoSize" << "2,5" << "Logo size %";
+    QTest::newRow("German picture size 1,5") << "de_DE" << "cboPicSize" << "1,5" << "";
+    QTest::newRow("picture size 0") << "en_GB" << "cboPicSize" << "0" << "Picture size %";
+    QTest::newRow("blank edge 12") << "en_GB" << "cboMargin" << "12" << "";
+    QTest::newRow("blank edge 60") << "en_GB" << "cboMargin" << "60" << "Blank edge %";
+    QTest::newRow("Arabic blank edge 12") << "ar_EG" << "cboMargin" << QString::fromUtf8("١٢") << "";
+}
+
+void tst_DesignerPanels::sizeAndEdgeBoxesReadTheirNumbers()
+{
+    QFETCH(QString, desktop);
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    const DesktopLocale desktopLocale(desktop);
+    frmPrint* w = open();
+    QVERIFY(w);
+    auto* combo = w->findChild<QComboBox*>(box);
+    QVERIFY(combo);
+    const QString before = combo->currentText();
+    (box == "cboMargin" ? w->mnuPageLayout : w->mnuPictureAndLogo)->trigger();
+    combo->setFocus();
+    combo->lineEdit()->selectAll();
+    for (const QChar c : typed) // the desktop's own digits too, which keyClicks cannot type
+        QTest::sendKeyEvent(QTest::Click, combo->lineEdit(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QCOMPARE(combo->currentText(), typed);
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    const PrintSettings& drawn = *app().currentPrintSettings;
+    if (!refusal.isEmpty()) {
+        QCOMPARE(m_env->prompt().messages().size(), 1);
+        QVERIFY2(m_env->prompt().messages().first().contains("The box \"" + refusal + "\" takes"),
+                 qPrintable(m_env->prompt().messages().first()));
+        QCOMPARE(combo->currentText(), before);
+        QCOMPARE(w->focusWidget(), combo);
+        return;
+    }
+    QVERIFY2(m_env->prompt().messages().isEmpty(), qPrintable(m_env->prompt().messages().join('\n')));
+    if (box == "cboMargin") {
+        QCOMPARE(drawn.Margin, 12);
+        // The sketch and the page agree: 12 % blank at each edge.
+        QCOMPARE(w->picCertDemo->width(), int(RoundHalfEven(w->picCertBackdrop->width() * 0.76)));
+        QCOMPARE(w->pageParameters().scaleX, 0.76);
+    } else {
+        QCOMPARE(drawn.picsize, 1.5);
+    }
+}
+
+// On an Arabic desktop the lists of sizes and blank edges read in the desktop's digits, as typed
+// numbers are shown there.
+void tst_DesignerPanels::listsInTheDesktopsDigits()
+{
+    const DesktopLocale arabic(QStringLiteral("ar_EG"));
+    frmPrint* w = open();
+    QVERIFY(w);
+    for (QComboBox* box : {static_cast<QComboBox*>(w->cboMargin), static_cast<QComboBox*>(w->cboPicSize),
+                           static_cast<QComboBox*>(w->cboLogoSize), static_cast<QComboBox*>(w->cboFontSize)}) {
+        box->showPopup();
+        box->hidePopup();
+        QVERIFY2(box->count() > 3, qPrintable(box->objectName()));
+        for (int i = 0; i < box->count(); ++i) {
+            const QString item = box->itemText(i);
+            QVERIFY2(std::none_of(item.cbegin(), item.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }),
+                     qPrintable(box->objectName() + ": " + item));
+        }
+        const QString shown = box->currentText();
+        QVERIFY2(std::none_of(shown.cbegin(), shown.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }),
+                 qPrintable(box->objectName() + ": " + shown));
+    }
 }
 
 void tst_DesignerPanels::fieldsPanelBoxes()

@@ -1,0 +1,302 @@
+#include "core/ui/WindowPlace.h"
+
+#include "core/ui/EventHook.h"
+#include "core/ui/FocusInSight.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+constexpr char kFirstBox[] = "firstBox";
+constexpr char kFitted[] = "fittedOnScreen";
+constexpr char kSightQueued[] = "sightCheckQueued";
+
+bool isPlacedWindow(const QWidget* w)
+{
+    if (!w->isWindow())
+        return false;
+    switch (w->windowType()) {
+    case Qt::Window:
+    case Qt::Dialog:
+    case Qt::Sheet:
+    case Qt::Drawer:
+    case Qt::Tool:
+    case Qt::SplashScreen:
+        return true;
+    default:
+        return false; // menus, drop-down lists, tool tips: Qt keeps those on the screen itself
+    }
+}
+
+bool typesText(const QWidget* w)
+{
+    if (auto* edit = qobject_cast<const QLineEdit*>(w))
+        return !edit->isReadOnly();
+    if (auto* box = qobject_cast<const QComboBox*>(w))
+        return box->isEditable();
+    if (auto* text = qobject_cast<const QTextEdit*>(w))
+        return !text->isReadOnly();
+    if (auto* plain = qobject_cast<const QPlainTextEdit*>(w))
+        return !plain->isReadOnly();
+    return qobject_cast<const QAbstractSpinBox*>(w) != nullptr;
+}
+
+bool takesTab(const QWidget* w)
+{
+    return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+}
+
+// The window's own first box, else the first control in its Tab order that takes typing.
+QWidget* firstBox(QWidget* window)
+{
+    if (auto* named = qobject_cast<QWidget*>(window->property(kFirstBox).value<QObject*>());
+        named && named->window() == window && takesTab(named))
+        return named;
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if (w->window() == window && takesTab(w) && typesText(w) && !w->focusProxy())
+            return w;
+    }
+    return nullptr;
+}
+
+// The window's controls moved into a scrolled area of the window's design size; the window itself
+// may then be as small as the screen needs.
+void scrollContents(QWidget* window)
+{
+    if (auto* main = qobject_cast<QMainWindow*>(window)) {
+        QWidget* central = main->centralWidget();
+        if (!central || qobject_cast<QScrollArea*>(central))
+            return;
+        const QSize design = central->size();
+        main->takeCentralWidget();
+        auto* scroll = new QScrollArea;
+        scroll->setObjectName(QStringLiteral("windowScroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setFocusPolicy(Qt::NoFocus);
+        // A page laid out by its own code keeps its design size; one with a layout takes the room
+        // there is down to its least size.
+        scroll->setWidgetResizable(central->layout() != nullptr);
+        if (!central->layout())
+            central->setMinimumSize(design);
+        scroll->setWidget(central);
+        main->setCentralWidget(scroll);
+        // A window held at its layout's size keeps the size it is given from now on.
+        if (main->layout())
+            main->layout()->setSizeConstraint(QLayout::SetNoConstraint);
+        return;
+    }
+    if (window->layout()) {
+        // Laid-out windows shrink with their layout; nothing is moved.
+        window->layout()->setSizeConstraint(QLayout::SetNoConstraint);
+        return;
+    }
+    const QSize design = window->size();
+    auto* scroll = new QScrollArea(window);
+    scroll->setObjectName(QStringLiteral("windowScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("windowContent"));
+    content->setFixedSize(design);
+    const QObjectList children = window->children();
+    for (QObject* child : children) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (!w || w == scroll || w->isWindow())
+            continue;
+        const bool hidden = w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide);
+        const QRect place = w->geometry();
+        w->setParent(content);
+        w->setGeometry(place);
+        if (!hidden)
+            w->show();
+    }
+    scroll->setWidget(content);
+    scroll->setGeometry(window->rect());
+    scroll->show();
+    new EventHook(window, [scroll = QPointer<QScrollArea>(scroll), window](QEvent* event) {
+        if (event->type() == QEvent::Resize && scroll)
+            scroll->setGeometry(window->rect());
+        return false;
+    });
+}
+
+// Control out of sight past its window's visible edge: its middle outside one of the controls
+// around it (a scrolled area's page excepted: scrolling shows it).
+bool pastVisibleEdge(const QWidget* w, const QWidget* window)
+{
+    QPoint middle = w->rect().center();
+    const QWidget* at = w;
+    while (at != window) {
+        const QWidget* parent = at->parentWidget();
+        if (!parent)
+            return false;
+        middle = at->mapToParent(middle);
+        if (auto* scroll = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
+            scroll && scroll->viewport() == parent)
+            return false;
+        if (!parent->rect().contains(middle))
+            return true;
+        at = parent;
+    }
+    return false;
+}
+
+void checkSight(QWidget* window)
+{
+    window->setProperty(kSightQueued, false);
+    if (!window->isVisible())
+        return;
+    const QWidgetList controls = window->findChildren<QWidget*>();
+    for (QWidget* w : controls) {
+        if (w->isWindow() || w->window() != window)
+            continue;
+        SetPastEdge(w, w->isVisible() && pastVisibleEdge(w, window));
+    }
+}
+
+void queueSightCheck(QWidget* window)
+{
+    if (window->property(kSightQueued).toBool())
+        return;
+    window->setProperty(kSightQueued, true);
+    QTimer::singleShot(0, window, [window] { checkSight(window); });
+}
+
+class WindowPlaceFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Show && type != QEvent::Resize && type != QEvent::Move)
+            return false;
+        if (!watched->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(watched);
+        QWidget* window = w->window();
+        if (!window || !isPlacedWindow(window))
+            return false;
+        if (type == QEvent::Show && w == window) {
+            FitWindowOnScreen(window);
+            if (!window->property(kFitted).toBool()) {
+                window->setProperty(kFitted, true);
+                if (!window->focusWidget())
+                    if (QWidget* box = firstBox(window))
+                        box->setFocus(Qt::OtherFocusReason);
+            }
+        }
+        if (window->isVisible() || (type == QEvent::Show && w == window))
+            queueSightCheck(window);
+        return false;
+    }
+};
+
+} // namespace
+
+QRect AvailableArea(const QWidget* window)
+{
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+void InstallWindowPlace()
+{
+    static QPointer<WindowPlaceFilter> installed;
+    if (installed || !QCoreApplication::instance())
+        return;
+    installed = new WindowPlaceFilter(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(installed);
+}
+
+// Every program and test that loads the windows' library places its windows so from its start.
+Q_COREAPP_STARTUP_FUNCTION(InstallWindowPlace)
+
+QMargins FrameMargins(const QWidget* window)
+{
+    if (window->windowFlags() & Qt::FramelessWindowHint || window->windowType() == Qt::SplashScreen)
+        return {};
+    const QRect client = window->geometry();
+    const QRect frame = window->frameGeometry();
+    const QMargins known(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                         frame.bottom() - client.bottom());
+    if (!known.isNull())
+        return known;
+    // Not framed yet: a title bar that grows with the desktop's font, and thin borders.
+    const int title = std::max(30, QFontMetrics(QApplication::font()).height() + 16);
+    return QMargins(4, title, 4, 4);
+}
+
+QSize ClientRoom(const QRect& area, const QMargins& frame)
+{
+    return QSize(std::max(0, area.width() - frame.left() - frame.right()),
+                 std::max(0, area.height() - frame.top() - frame.bottom()));
+}
+
+QRect FrameInside(const QSize& client, const QMargins& frame, const QPoint& centre, const QRect& area)
+{
+    QRect place(QPoint(0, 0), client.grownBy(frame));
+    place.moveCenter(centre);
+    place.moveRight(std::min(place.right(), area.right()));
+    place.moveBottom(std::min(place.bottom(), area.bottom()));
+    place.moveTop(std::max(place.top(), area.top()));
+    place.moveLeft(std::max(place.left(), area.left()));
+    return place;
+}
+
+void FitWindowOnScreen(QWidget* window)
+{
+    const QRect area = AvailableArea(window);
+    if (area.isEmpty())
+        return;
+    const QMargins frame = FrameMargins(window);
+    const QSize room = ClientRoom(area, frame);
+    const QSize size = window->size();
+    const bool tooLarge = size.width() > room.width() || size.height() > room.height();
+    if (tooLarge) {
+        const bool fixed = window->minimumSize() == window->maximumSize();
+        const QSize least = window->minimumSize().expandedTo(window->minimumSizeHint());
+        if (fixed || least.width() > room.width() || least.height() > room.height())
+            scrollContents(window);
+        const QSize fitted = size.boundedTo(room);
+        if (fixed) {
+            // It scrolls now: the user may make it larger again, up to its design size.
+            window->setMinimumSize(fitted.boundedTo(QSize(320, 240)));
+            window->setMaximumSize(size);
+            window->resize(fitted);
+        } else {
+            window->setMinimumSize(window->minimumSize().boundedTo(fitted));
+            window->resize(fitted);
+        }
+    }
+    // A window placed by the program is kept inside the area, one made smaller fills it; the window
+    // manager places the others.
+    if (!window->testAttribute(Qt::WA_Moved) && !tooLarge)
+        return;
+    const QPoint centre = window->testAttribute(Qt::WA_Moved)
+                              ? QRect(window->pos(), window->size().grownBy(frame)).center()
+                              : area.center();
+    const QRect place = FrameInside(window->size(), frame, centre, area);
+    if (place.topLeft() != window->pos())
+        window->move(place.topLeft());
+}
+
+void SetFirstBox(QWidget* window, QWidget* box)
+{
+    window->setProperty(kFirstBox, QVariant::fromValue<QObject*>(box));
+    box->setFocus(Qt::OtherFocusReason);
+}

@@ -1,0 +1,282 @@
+#include "app/UiHooks.h"
+#include "breeding/ui/BreedingPage.h"
+#include "breeding/ui/frmAddBreed.h"
+#include "breeding/ui/frmAddSold.h"
+#include "breeding/ui/frmCalculator.h"
+#include "core/AppState.h"
+#include "core/Database.h"
+#include "core/User.h"
+#include "core/ui/FocusInSight.h"
+#include "core/ui/Form.h"
+#include "core/ui/WindowPlace.h"
+#include "core/ui/frmNewUser.h"
+#include "exchange/ui/frmFtp.h"
+#include "exchange/ui/frmImport.h"
+#include "exchange/ui/frmSQL.h"
+#include "herd/ui/frmAddShow.h"
+#include "herd/ui/frmContacts.h"
+#include "herd/ui/frmExpenditure.h"
+#include "herd/ui/frmReminder.h"
+#include "mainwindow/TabPages.h"
+#include "mainwindow/ui/frmHelp.h"
+#include "mainwindow/ui/frmList.h"
+#include "mainwindow/ui/frmOpenFile.h"
+#include "mainwindow/ui/frmSplash.h"
+#include "mainwindow/ui/frmTree.h"
+#include "printing/ui/frmPrint.h"
+#include "records/ui/frmAdd.h"
+#include "records/ui/frmAddHealth.h"
+#include "records/ui/frmAddJournal.h"
+#include "records/ui/frmAddNotes.h"
+#include "records/ui/frmCage.h"
+#include "records/ui/frmPictures.h"
+#include "records/ui/frmVaccination.h"
+#include "records/ui/frmWeight.h"
+#include "support/DataFiles.h"
+#include "support/Herd.h"
+#include "support/TestEnv.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTest>
+#include <functional>
+
+// A laptop at 150 %: every window whole on the screen with its frame, what does not fit scrolls,
+// and no Tab stop where nothing shows. The screens come from the test's surroundings (CTest runs it
+// on offscreen screens of 1366 x 768 and 1920 x 1080 at scale 1.5, at
+// 96 and at 144 dpi, a 1.5x font).
+namespace {
+
+using Opener = std::function<QWidget*()>;
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void herd()
+{
+    NewDataFile(QStringLiteral("Rabbits"));
+    UseRabbitSettings();
+    AddStockAnimal(QStringLiteral("Bella"), QStringLiteral("female"), {{"breed", "Rex"}});
+    AddStockAnimal(QStringLiteral("Rex"), QStringLiteral("male"), {{"breed", "Rex"}});
+    app().currentAnimal = std::make_shared<Animal>();
+    app().currentAnimal->SetCurrentAnimal(QStringLiteral("Bella"));
+}
+
+// Under a control of a scrolled area: scrolling shows it.
+bool inScrolledArea(const QWidget* w)
+{
+    for (const QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
+        if (auto* scroll = qobject_cast<const QAbstractScrollArea*>(p->parentWidget()); scroll && scroll->viewport() == p)
+            return true;
+    }
+    return false;
+}
+
+// The controls a user could reach by Tab whose middle lies off the screen or past the window's edge.
+QStringList unseenTabStops(QWidget* window)
+{
+    const QRect area = window->screen()->availableGeometry();
+    const QRect client(window->mapToGlobal(QPoint(0, 0)), window->size());
+    QStringList unseen;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->window() != window || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) ||
+            inScrolledArea(w))
+            continue;
+        const QPoint middle = w->mapToGlobal(w->rect().center());
+        if (!area.contains(middle) || !client.contains(middle))
+            unseen << w->objectName() + QLatin1Char(' ') + QString::number(middle.x()) + QLatin1Char(',') +
+                          QString::number(middle.y());
+    }
+    return unseen;
+}
+
+QString rect(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Opener)
+
+class tst_ScreenFit : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void everyWindowWholeOnTheScreen_data();
+    void everyWindowWholeOnTheScreen();
+    void frameInsideArea_data();
+    void frameInsideArea();
+    void mainWindowMaximisedLettersAndSearchRow();
+    void fixedWindowTooLargeScrolls();
+
+private:
+    std::unique_ptr<TestEnv> m_env;
+};
+
+void tst_ScreenFit::initTestCase()
+{
+    InstallUiHooks();
+}
+
+void tst_ScreenFit::cleanup()
+{
+    UnloadAllForms();
+    settle();
+    m_env.reset();
+    settle();
+}
+
+void tst_ScreenFit::everyWindowWholeOnTheScreen_data()
+{
+    QTest::addColumn<Opener>("open");
+    const auto form = [](auto instance) { return Opener([instance] { return static_cast<QWidget*>(instance()); }); };
+    QTest::newRow("main window") << form(&frmTree::instance);
+    QTest::newRow("add record") << Opener([] {
+        app().editMode = false;
+        return static_cast<QWidget*>(frmAdd::instance());
+    });
+    QTest::newRow("edit record") << Opener([] {
+        app().editMode = true;
+        return static_cast<QWidget*>(frmAdd::instance());
+    });
+    QTest::newRow("mating") << form(&frmAddBreed::instance);
+    QTest::newRow("sale") << form(&frmAddSold::instance);
+    QTest::newRow("inbreeding calculator") << form(&frmCalculator::instance);
+    QTest::newRow("print designer") << form(&frmPrint::instance);
+    QTest::newRow("help") << form(&frmHelp::instance);
+    QTest::newRow("printable list") << form(&frmList::instance);
+    QTest::newRow("start screen") << form(&frmOpenFile::instance);
+    QTest::newRow("splash") << form(&frmSplash::instance);
+    QTest::newRow("set-up wizard") << form(&frmNewUser::instance);
+    QTest::newRow("cage list") << form(&frmCage::instance);
+    QTest::newRow("pictures") << form(&frmPictures::instance);
+    QTest::newRow("notes") << form(&frmAddNotes::instance);
+    QTest::newRow("health") << form(&frmAddHealth::instance);
+    QTest::newRow("journal") << form(&frmAddJournal::instance);
+    QTest::newRow("weight") << form(&frmWeight::instance);
+    QTest::newRow("treatments") << form(&frmVaccination::instance);
+    QTest::newRow("contacts") << form(&frmContacts::instance);
+    QTest::newRow("reminder") << form(&frmReminder::instance);
+    QTest::newRow("expenditure") << form(&frmExpenditure::instance);
+    QTest::newRow("show") << form(&frmAddShow::instance);
+    QTest::newRow("archive") << form(&frmFtp::instance);
+    QTest::newRow("import") << form(&frmImport::instance);
+    QTest::newRow("run sql") << form(&frmSQL::instance);
+}
+
+void tst_ScreenFit::everyWindowWholeOnTheScreen()
+{
+    QFETCH(Opener, open);
+    m_env = std::make_unique<TestEnv>();
+    herd();
+    QWidget* w = open();
+    QVERIFY(w);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCoreApplication::processEvents();
+    const QRect area = w->screen()->availableGeometry();
+    const QRect frame(w->pos(), w->size().grownBy(FrameMargins(w)));
+    QVERIFY2(area.contains(frame), qPrintable(rect(frame) + QStringLiteral(" on ") + rect(area)));
+    QVERIFY2(area.contains(w->frameGeometry()), qPrintable(rect(w->frameGeometry()) + QStringLiteral(" on ") + rect(area)));
+    const QStringList unseen = unseenTabStops(w);
+    QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(QStringLiteral("; "))));
+}
+
+void tst_ScreenFit::frameInsideArea_data()
+{
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<QPoint>("centre");
+    QTest::addColumn<QRect>("expected");
+    const QRect area(0, 0, 910, 512);
+    QTest::newRow("fits, stays centred") << QSize(400, 300) << QPoint(455, 256) << QRect(252, 90, 408, 334);
+    QTest::newRow("past the bottom right") << QSize(400, 300) << QPoint(900, 500) << QRect(502, 178, 408, 334);
+    QTest::newRow("above the top: title bar comes down") << QSize(400, 300) << QPoint(455, 0) << QRect(252, 0, 408, 334);
+    QTest::newRow("larger than the area keeps its corner") << QSize(1500, 900) << QPoint(455, 256) << QRect(0, 0, 1508, 934);
+    Q_UNUSED(area);
+}
+
+void tst_ScreenFit::frameInsideArea()
+{
+    QFETCH(QSize, client);
+    QFETCH(QPoint, centre);
+    QFETCH(QRect, expected);
+    QCOMPARE(FrameInside(client, QMargins(4, 30, 4, 4), centre, QRect(0, 0, 910, 512)), expected);
+    QCOMPARE(ClientRoom(QRect(0, 0, 910, 512), QMargins(4, 30, 4, 4)), QSize(902, 478));
+}
+
+// Maximised with the search pane open, every letter of the index is on the screen and takes a
+// click; the Matings page's search row stays within the page.
+void tst_ScreenFit::mainWindowMaximisedLettersAndSearchRow()
+{
+    m_env = std::make_unique<TestEnv>();
+    herd();
+    frmTree* w = frmTree::instance();
+    w->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCoreApplication::processEvents();
+    const QRect area = w->screen()->availableGeometry();
+    w->cmdSearchButton->click(); // "<": the pane slides out
+    QTRY_VERIFY(w->searchPaneState() == SearchPane::State::Open);
+    QCoreApplication::processEvents();
+    const QRect client(w->mapToGlobal(QPoint(0, 0)), w->size());
+    QRect previous;
+    for (QLabel* letter : std::as_const(w->lblLetter)) {
+        QVERIFY(letter->isVisible());
+        const QRect shown(letter->mapToGlobal(QPoint(0, 0)), letter->size());
+        QVERIFY2(area.contains(shown.center()) && client.contains(shown.center()),
+                 qPrintable(letter->text() + QStringLiteral(" at ") + rect(shown)));
+        QVERIFY2(!shown.intersects(previous), qPrintable(letter->text() + QStringLiteral(" over the one before")));
+        previous = shown;
+    }
+    // A click on the last letter reaches it.
+    QLabel* z = w->lblLetter[25];
+    QCOMPARE(QApplication::widgetAt(z->mapToGlobal(z->rect().center())), z);
+
+    w->TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Breeding")));
+    QCoreApplication::processEvents();
+    BreedingPage* page = w->fmeBreeding;
+    for (QWidget* c : std::initializer_list<QWidget*>{page->optSearch[4], page->cboYear, page->optSearch[0]}) {
+        QVERIFY2(c->geometry().right() < page->width(), qPrintable(c->objectName()));
+        QVERIFY2(c->width() >= c->sizeHint().width() || qobject_cast<QComboBox*>(c), qPrintable(c->objectName()));
+    }
+}
+
+// A window whose design is larger than the screen scrolls; its controls stay in their Tab order and a
+// control reached by Tab is scrolled into sight.
+void tst_ScreenFit::fixedWindowTooLargeScrolls()
+{
+    m_env = std::make_unique<TestEnv>();
+    herd();
+    QWidget big;
+    big.setObjectName(QStringLiteral("big"));
+    const QRect area = big.screen()->availableGeometry();
+    big.setFixedSize(area.width() + 200, area.height() + 200);
+    auto* first = new QLineEdit(&big);
+    first->setObjectName(QStringLiteral("first"));
+    first->setGeometry(10, 10, 100, 24);
+    auto* last = new QLineEdit(&big);
+    last->setObjectName(QStringLiteral("last"));
+    last->setGeometry(big.width() - 120, big.height() - 40, 100, 24);
+    big.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&big));
+    QVERIFY(area.contains(big.frameGeometry()));
+    QVERIFY(big.minimumSize() != big.maximumSize()); // no longer fixed: it may grow back to its design
+    QCOMPARE(big.focusWidget(), first); // the first box a user types in
+    auto* scroll = big.findChild<QScrollArea*>(QStringLiteral("windowScroll"));
+    QVERIFY(scroll);
+    QVERIFY(scroll->isAncestorOf(last));
+    QTest::keyClick(first, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), last);
+    const QPoint middle = last->mapTo(scroll->viewport(), last->rect().center());
+    QVERIFY(scroll->viewport()->rect().contains(middle));
+}
+
+QTEST_MAIN(tst_ScreenFit)
+#include "tst_screenfit.moc"
