@@ -336,7 +336,7 @@ bool reopenDataFile()
     closedLock.reset();
     if (path.isEmpty() || app().dbMain)
         return true;
-    if (OpenDataFile(path, app().dbMain, whyNot))
+    if (OpenDataFile(path, app().dbMain))
         return true;
     WriteErrorLog(QStringLiteral("Reopen after copy: ") + path);
     if (!LastOpenFailureShown())
