@@ -28,6 +28,7 @@
 #include <memory>
 #include <optional>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -146,10 +147,31 @@ std::unique_ptr<QTemporaryFile> onlineBackupToTemporary(Database& from, const QS
     std::unique_ptr<QTemporaryFile> out = newTemporary(folder, failure);
     if (!out)
         return nullptr;
+    // SQLite reads the new copy's first page too: a drive that fails to read shows there first
+    // when the copy is made on the herd's own drive.
+    struct stat copyFile {};
+    const bool copyKnown = ::stat(QFile::encodeName(out->fileName()).constData(), &copyFile) == 0;
+    const auto copyReadsFailed = [&] {
+        return copyKnown ? DriveFaultsOf(quint64(copyFile.st_dev), quint64(copyFile.st_ino)).failedReads : 0;
+    };
+    const quint64 copyReadsBefore = copyReadsFailed();
     QString why;
     const int rc = from.copyInto(out->fileName(), why);
     if (rc != SQLITE_OK) {
-        from.failed(why); // damage met in the open herd is told as any statement's is
+        // Damage met in the open herd is told as any statement's is; a read the drive failed is
+        // the drive's failure, not the copy's.
+        const AppError said = from.failed(why);
+        if (said.number() != ErrorNumber::Database) {
+            failure = CopyFailure{said.number(), said.description()};
+            return nullptr;
+        }
+        if (copyReadsFailed() > copyReadsBefore) {
+            struct stat herd {};
+            const bool sameDrive = ::stat(QFile::encodeName(from.path()).constData(), &herd) == 0 &&
+                                   herd.st_dev == copyFile.st_dev;
+            failure = CopyFailure{ErrorNumber::ReadFailed, DriveReadFailedText(sameDrive ? from.path() : out->fileName())};
+            return nullptr;
+        }
         failure = CopyFailure{ErrorNumber::Database, why + QStringLiteral(": ") + source,
                               WriteCauseOfDatabaseText(why)};
         return nullptr;

@@ -549,9 +549,11 @@ QString lockAsAnotherUser(const QString& path)
     if (child == 0) {
         ::close(pipeEnds[0]);
         QByteArray said = "not another user";
+        // Kept until _exit, which runs no destructor: the lock file stays as a crashed run leaves it.
+        std::shared_ptr<FileLock> lock;
         if (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0) {
             try {
-                const std::shared_ptr<FileLock> lock = LockDataFile(path);
+                lock = LockDataFile(path);
                 said = "held";
             } catch (const AppError& e) {
                 said = QByteArray::number(e.number()) + ' ' + e.description().toUtf8();
