@@ -77,14 +77,16 @@ frmTree::frmTree()
 
     // The strip shows that it holds the focus, whatever the style draws: the selected tab's caption
     // in the highlight colour.
-    const auto markFocus = [this] {
-        for (int i = 0; i < TabStrip1->count(); ++i)
-            TabStrip1->setTabTextColor(i, TabStrip1->hasFocus() && i == TabStrip1->currentIndex()
-                                              ? TabStrip1->palette().color(QPalette::Highlight)
-                                              : QColor());
+    const auto markFocus = [strip = TabStrip1] {
+        for (int i = 0; i < strip->count(); ++i)
+            strip->setTabTextColor(i, strip->hasFocus() && i == strip->currentIndex()
+                                          ? strip->palette().color(QPalette::Highlight)
+                                          : QColor());
     };
-    new EventHook(TabStrip1, [markFocus](QEvent* event) {
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+    // The strip loses the focus once more while it is being destroyed, when it is a tab bar no more.
+    new EventHook(TabStrip1, [markFocus, strip = TabStrip1](QEvent* event) {
+        if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
+            qobject_cast<QTabBar*>(static_cast<QObject*>(strip)))
             markFocus();
         return false;
     });
