@@ -705,11 +705,11 @@ NumberBox frmPrint::numberBoxOf(const QComboBox* box) const
 
 bool frmPrint::numberAccepted(QComboBox* box)
 {
-    const NumberBox spec = numberBoxOf(box);
-    const TypedNumber typed = ReadTypedNumber(box->currentText(), spec);
+    const NumberBox kind = numberBoxOf(box);
+    const TypedNumber typed = ReadTypedNumber(box->currentText(), kind);
     if (typed.value || typed.empty)
         return true;
-    MsgBox(typed.problem, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, spec.name);
+    MsgBox(typed.problem, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, kind.name);
     // The value the preview was drawn with comes back.
     const PrintSettings& last = *app().currentPrintSettings;
     box->setEditText(numberText(box == cboMargin ? last.Margin : box == cboLogoSize ? last.logoSize : last.picsize));
