@@ -15,6 +15,7 @@
 #include <QScrollArea>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -23,6 +24,14 @@ namespace {
 constexpr char kFirstBox[] = "firstBox";
 constexpr char kFitted[] = "fittedOnScreen";
 constexpr char kSightQueued[] = "sightCheckQueued";
+// Set while a shown window's place was worked out before its window manager framed it.
+constexpr char kFrameGuessed[] = "frameGuessed";
+
+// The window manager has put its frame round the window.
+bool frameKnown(const QWidget* window)
+{
+    return window->frameGeometry() != window->geometry();
+}
 
 bool isPlacedWindow(const QWidget* w)
 {
@@ -183,6 +192,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
+        if (type == QEvent::Expose && watched->isWindowType()) {
+            if (auto* shown = static_cast<QWindow*>(watched); shown->isExposed())
+                if (QWidget* window = QWidget::find(shown->winId()); window && window->isWindow())
+                    placeInRealFrame(window);
+            return false;
+        }
         if (type != QEvent::Show && type != QEvent::Resize && type != QEvent::Move)
             return false;
         if (!watched->isWidgetType())
@@ -192,6 +207,7 @@ protected:
         if (!window || !isPlacedWindow(window))
             return false;
         if (type == QEvent::Show && w == window) {
+            window->setProperty(kFrameGuessed, !frameKnown(window));
             FitWindowOnScreen(window);
             if (!window->property(kFitted).toBool()) {
                 window->setProperty(kFitted, true);
@@ -200,9 +216,29 @@ protected:
                         box->setFocus(Qt::OtherFocusReason);
             }
         }
+        if (type == QEvent::Move && w == window && window->isVisible())
+            placeInRealFrame(window);
         if (window->isVisible() || (type == QEvent::Show && w == window))
             queueSightCheck(window);
         return false;
+    }
+
+private:
+    // A window placed before it had a frame was placed with a guessed one, and a window manager
+    // takes that place for the client area's: once the real frame is known, a frame standing past
+    // the area (a title bar above the screen) is brought inside it.
+    static void placeInRealFrame(QWidget* window)
+    {
+        if (!window->property(kFrameGuessed).toBool() || !frameKnown(window))
+            return;
+        window->setProperty(kFrameGuessed, false);
+        const QRect area = AvailableArea(window);
+        const QRect frame = window->frameGeometry();
+        if (area.isEmpty() || area.contains(frame))
+            return;
+        const QRect place = FrameInside(window->size(), FrameMargins(window), frame.center(), area);
+        if (place.topLeft() != frame.topLeft())
+            window->move(place.topLeft());
     }
 };
 

@@ -37,10 +37,12 @@
 #include "support/TestEnv.h"
 
 #include <QAbstractScrollArea>
+#include <QPointer>
 #include <QApplication>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTest>
+#include <QWindow>
 #include <functional>
 
 // A laptop at 150 %: every window whole on the screen with its frame, what does not fit scrolls,
@@ -176,12 +178,21 @@ void tst_ScreenFit::everyWindowWholeOnTheScreen()
     QFETCH(Opener, open);
     m_env = std::make_unique<TestEnv>();
     herd();
-    QWidget* w = open();
+    const QPointer<QWidget> w = open();
     QVERIFY(w);
     w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    // The splash hands over to the start screen (and goes) when another window takes the focus.
+    QTRY_VERIFY(!w || (w->windowHandle() && w->windowHandle()->isExposed()));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // A window manager frames the window as it maps it; the frame is what has to fit.
+        QTRY_VERIFY(!w || w->frameGeometry() != w->geometry());
+        QTRY_VERIFY2(!w || area.contains(w->frameGeometry()),
+                     qPrintable(w ? rect(w->frameGeometry()) + QStringLiteral(" on ") + rect(area) : QString()));
+    }
+    if (!w)
+        QSKIP("the window handed over to another as the window manager gave the focus elsewhere");
     QCoreApplication::processEvents();
-    const QRect area = w->screen()->availableGeometry();
     const QRect frame(w->pos(), w->size().grownBy(FrameMargins(w)));
     QVERIFY2(area.contains(frame), qPrintable(rect(frame) + QStringLiteral(" on ") + rect(area)));
     QVERIFY2(area.contains(w->frameGeometry()), qPrintable(rect(w->frameGeometry()) + QStringLiteral(" on ") + rect(area)));
