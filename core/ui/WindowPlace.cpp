@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
@@ -308,13 +309,19 @@ void FitWindowOnScreen(QWidget* window)
         const QSize least = window->minimumSize().expandedTo(window->minimumSizeHint());
         if (fixed || least.width() > room.width() || least.height() > room.height())
             scrollContents(window);
-        const QSize fitted = size.boundedTo(room);
         if (fixed) {
-            // It scrolls now: the user may make it larger again, up to its design size.
+            // It scrolls now: the user may make it larger again, up to its design size. A scroll bar
+            // takes room of its own, which the window is given where the area has it, so that a
+            // window too tall only scrolls downwards.
+            const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
+            const QSize design(size.width() + (size.height() > room.height() ? bar : 0),
+                               size.height() + (size.width() > room.width() ? bar : 0));
+            const QSize fitted = design.boundedTo(room);
             window->setMinimumSize(fitted.boundedTo(QSize(320, 240)));
-            window->setMaximumSize(size);
+            window->setMaximumSize(design);
             window->resize(fitted);
         } else {
+            const QSize fitted = size.boundedTo(room);
             window->setMinimumSize(window->minimumSize().boundedTo(fitted));
             window->resize(fitted);
         }

@@ -41,6 +41,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QWindow>
 #include <functional>
@@ -117,6 +118,7 @@ private Q_SLOTS:
     void frameInsideArea();
     void mainWindowMaximisedLettersAndSearchRow();
     void fixedWindowTooLargeScrolls();
+    void fixedWindowTooTallScrollsOnlyDownwards();
 
 private:
     std::unique_ptr<TestEnv> m_env;
@@ -287,6 +289,27 @@ void tst_ScreenFit::fixedWindowTooLargeScrolls()
     QCOMPARE(QApplication::focusWidget(), last);
     const QPoint middle = last->mapTo(scroll->viewport(), last->rect().center());
     QVERIFY(scroll->viewport()->rect().contains(middle));
+}
+
+// A window only too tall is made wider by its scroll bar where the screen has the room: nothing
+// of it is hidden sideways.
+void tst_ScreenFit::fixedWindowTooTallScrollsOnlyDownwards()
+{
+    m_env = std::make_unique<TestEnv>();
+    herd();
+    QWidget tall;
+    const QRect area = tall.screen()->availableGeometry();
+    tall.setFixedSize(area.width() / 2, area.height() + 200);
+    auto* right = new QLineEdit(&tall);
+    right->setGeometry(tall.width() - 110, 10, 100, 24);
+    tall.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tall));
+    auto* scroll = tall.findChild<QScrollArea*>(QStringLiteral("windowScroll"));
+    QVERIFY(scroll);
+    QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
+    QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+    const QRect shown(right->mapTo(scroll->viewport(), QPoint(0, 0)), right->size());
+    QVERIFY(scroll->viewport()->rect().contains(shown));
 }
 
 QTEST_MAIN(tst_ScreenFit)
