@@ -307,24 +307,24 @@ void FitWindowOnScreen(QWidget* window)
     if (tooLarge) {
         const bool fixed = window->minimumSize() == window->maximumSize();
         const QSize least = window->minimumSize().expandedTo(window->minimumSizeHint());
-        if (fixed || least.width() > room.width() || least.height() > room.height())
+        const bool scrolls = fixed || least.width() > room.width() || least.height() > room.height();
+        if (scrolls)
             scrollContents(window);
+        // A scroll bar takes room of its own, which the window is given where the area has it, so
+        // that a window too tall only scrolls downwards (one pixel more: at a scale such as 150 % the
+        // bar's drawn width rounds up).
+        const int bar = scrolls ? window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window) + 1 : 0;
+        const QSize design(size.width() + (size.height() > room.height() ? bar : 0),
+                           size.height() + (size.width() > room.width() ? bar : 0));
+        const QSize fitted = design.boundedTo(room);
         if (fixed) {
-            // It scrolls now: the user may make it larger again, up to its design size. A scroll bar
-            // takes room of its own, which the window is given where the area has it, so that a
-            // window too tall only scrolls downwards.
-            const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
-            const QSize design(size.width() + (size.height() > room.height() ? bar : 0),
-                               size.height() + (size.width() > room.width() ? bar : 0));
-            const QSize fitted = design.boundedTo(room);
+            // It scrolls now: the user may make it larger again, up to its design size.
             window->setMinimumSize(fitted.boundedTo(QSize(320, 240)));
             window->setMaximumSize(design);
-            window->resize(fitted);
         } else {
-            const QSize fitted = size.boundedTo(room);
             window->setMinimumSize(window->minimumSize().boundedTo(fitted));
-            window->resize(fitted);
         }
+        window->resize(fitted);
     }
     // A window placed by the program is kept inside the area, one made smaller fills it; the window
     // manager places the others.

@@ -198,6 +198,14 @@ void tst_ScreenFit::everyWindowWholeOnTheScreen()
     const QRect frame(w->pos(), w->size().grownBy(FrameMargins(w)));
     QVERIFY2(area.contains(frame), qPrintable(rect(frame) + QStringLiteral(" on ") + rect(area)));
     QVERIFY2(area.contains(w->frameGeometry()), qPrintable(rect(w->frameGeometry()) + QStringLiteral(" on ") + rect(area)));
+    // A window that scrolls is only as narrow as the screen makes it: it scrolls sideways only when
+    // it is as wide as the screen allows (less the few pixels of borders guessed before the window
+    // manager's were known).
+    if (auto* scroll = w->findChild<QScrollArea*>(QStringLiteral("windowScroll"))) {
+        const int room = ClientRoom(area, FrameMargins(w)).width() - 8;
+        QVERIFY2(!scroll->horizontalScrollBar()->isVisible() || w->width() >= room,
+                 qPrintable(QStringLiteral("scrolls sideways at %1 of %2").arg(w->width()).arg(room)));
+    }
     const QStringList unseen = unseenTabStops(w);
     QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(QStringLiteral("; "))));
 }
