@@ -7,6 +7,13 @@ namespace MainLayout {
 
 namespace {
 
+// The window's client area, kept with the controls' places (it is no control).
+const QString kClientArea = QStringLiteral("clientArea");
+// The letter index: its top ("#"), each letter's size and the room under the last one.
+constexpr double kLettersTop = 3345;
+constexpr double kLetterSize = 195;
+constexpr double kLettersFoot = 100;
+
 // Setters of a size that refuse a negative value, as a control refuses one.
 void setWidth(TwipGeometry& g, const QString& name, double w)
 {
@@ -135,11 +142,10 @@ void layoutDescendants(TwipGeometry& g, double W)
 void layoutLetters(TwipGeometry& g)
 {
     constexpr int kLetters = 27;
-    constexpr double kTop = 3345;          // "#"
+    constexpr double kTop = kLettersTop;   // "#"
     constexpr double kDesignStep = 214.8;  // "A" to "Z" from 3555 to 8925
-    constexpr double kLetterSize = 195;
     constexpr double kColumnsLeft[] = {465, 270, 75};
-    const double room = g.value(QStringLiteral("fmeSearch")).height - 100 - kTop - kLetterSize;
+    const double room = g.value(QStringLiteral("fmeSearch")).height - kLettersFoot - kTop - kLetterSize;
     if (room >= 5580) {
         for (int i = 0; i < kLetters; ++i) {
             const QString name = ControlName(QStringLiteral("lblLetter"), i);
@@ -162,12 +168,24 @@ void layoutLetters(TwipGeometry& g)
     }
 }
 
+// The search pane reaches down as far as the pages, but not past the window's client area, so that
+// the end of its list and its last letters stay in sight in a window shorter than the design; never
+// shorter than the letters need in three columns.
+double searchPaneHeight(const TwipGeometry& g)
+{
+    double height = g.value(QStringLiteral("fmeIndividual")).height;
+    if (g.contains(kClientArea))
+        height = std::min(height, g.value(kClientArea).height - g.value(QStringLiteral("fmeSearch")).top);
+    constexpr double kThreeColumns = kLettersTop + 8 * kLetterSize + kLetterSize + kLettersFoot;
+    return std::max(height, kThreeColumns);
+}
+
 void layoutSearchPane(TwipGeometry& g, bool recentMode)
 {
     if (recentMode) {
         g[QStringLiteral("fmeSearch")].height = kRecentPaneHeight;
     } else {
-        g[QStringLiteral("fmeSearch")].height = g.value(QStringLiteral("fmeIndividual")).height;
+        g[QStringLiteral("fmeSearch")].height = searchPaneHeight(g);
         const TwipRect list = g.value(QStringLiteral("searchList"));
         setHeight(g, QStringLiteral("searchList"), g.value(QStringLiteral("fmeSearch")).height - list.top - 100);
         layoutLetters(g);
@@ -202,6 +220,7 @@ void resizeFrames(TwipGeometry& g, const WindowTwips& size, bool recentMode)
 {
     const double W = size.innerWidth;
     const double H = size.innerHeight;
+    g[kClientArea] = {0, 0, W, H};
     setWidth(g, QStringLiteral("TabStrip1"), size.outerWidth);
     setHeight(g, QStringLiteral("TabStrip1"), size.outerHeight);
     for (const QString& frame : PageFrames()) {
@@ -234,7 +253,7 @@ void resizeWindow(TwipGeometry& g, const WindowTwips& size, bool recentMode)
 
 void showSearchOptions(TwipGeometry& g, bool search)
 {
-    const double paneHeight = search ? g.value(QStringLiteral("fmeIndividual")).height : kRecentPaneHeight;
+    const double paneHeight = search ? searchPaneHeight(g) : kRecentPaneHeight;
     g[QStringLiteral("fmeSearch")].height = paneHeight;
     g[QStringLiteral("cmdSearchBtn")].height = paneHeight;
     if (search) {

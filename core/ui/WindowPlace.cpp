@@ -27,11 +27,23 @@ constexpr char kFitted[] = "fittedOnScreen";
 constexpr char kSightQueued[] = "sightCheckQueued";
 // Set while a shown window's place was worked out before its window manager framed it.
 constexpr char kFrameGuessed[] = "frameGuessed";
+constexpr char kFrameTries[] = "frameTries";
 
-// The window manager has put its frame round the window.
+// The frame the window manager has put round the window, asked of the window system each time (a
+// widget keeps the frame it saw last until the window moves); none before it is whole.
+QMargins realFrame(const QWidget* window)
+{
+    const QWindow* handle = window->windowHandle();
+    if (!handle || !handle->handle())
+        return {};
+    // Read while the window manager is still building the frame, the margins come out negative.
+    const QMargins m = handle->frameMargins();
+    return m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0 ? QMargins() : m;
+}
+
 bool frameKnown(const QWidget* window)
 {
-    return window->frameGeometry() != window->geometry();
+    return !realFrame(window).isNull();
 }
 
 bool isPlacedWindow(const QWidget* w)
@@ -230,14 +242,27 @@ private:
     // the area (a title bar above the screen) is brought inside it.
     static void placeInRealFrame(QWidget* window)
     {
-        if (!window->property(kFrameGuessed).toBool() || !frameKnown(window))
+        if (!window->property(kFrameGuessed).toBool())
             return;
+        if (!frameKnown(window)) {
+            // The window manager frames a window in its own time, and a window it does not move
+            // hears nothing of it: asked again a little later, for ten seconds at most.
+            const int tries = window->property(kFrameTries).toInt();
+            if (tries < 200 && window->isVisible()) {
+                window->setProperty(kFrameTries, tries + 1);
+                QTimer::singleShot(50, window, [window] { placeInRealFrame(window); });
+            }
+            return;
+        }
         window->setProperty(kFrameGuessed, false);
+        window->setProperty(kFrameTries, 0);
         const QRect area = AvailableArea(window);
-        const QRect frame = window->frameGeometry();
+        const QMargins margins = realFrame(window);
+        const QRect frame(window->geometry().topLeft() - QPoint(margins.left(), margins.top()),
+                          window->size().grownBy(margins));
         if (area.isEmpty() || area.contains(frame))
             return;
-        const QRect place = FrameInside(window->size(), FrameMargins(window), frame.center(), area);
+        const QRect place = FrameInside(window->size(), margins, frame.center(), area);
         if (place.topLeft() != frame.topLeft())
             window->move(place.topLeft());
     }
@@ -267,11 +292,7 @@ QMargins FrameMargins(const QWidget* window)
 {
     if (window->windowFlags() & Qt::FramelessWindowHint || window->windowType() == Qt::SplashScreen)
         return {};
-    const QRect client = window->geometry();
-    const QRect frame = window->frameGeometry();
-    const QMargins known(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-                         frame.bottom() - client.bottom());
-    if (!known.isNull())
+    if (const QMargins known = realFrame(window); !known.isNull())
         return known;
     // Not framed yet: a title bar that grows with the desktop's font, and thin borders.
     const int title = std::max(30, QFontMetrics(QApplication::font()).height() + 16);

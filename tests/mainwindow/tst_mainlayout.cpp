@@ -244,7 +244,7 @@ void tst_MainLayout::letterIndexFollowsThePane_data()
     QTest::addColumn<int>("columns");
     QTest::newRow("design") << 12000.0 << 1;
     QTest::newRow("a little short") << 10200.0 << 1;
-    QTest::newRow("laptop at 150 %") << 7000.0 << 2;
+    QTest::newRow("laptop at 150 %") << 7000.0 << 3;
     QTest::newRow("short") << 6000.0 << 3;
 }
 
@@ -255,6 +255,9 @@ void tst_MainLayout::letterIndexFollowsThePane()
     QFETCH(int, columns);
     const TwipGeometry g = laidOut(18000, height);
     const double paneBottom = at(g, "fmeSearch").height;
+    // The pane ends inside the window where the letters have the room in three columns.
+    if (height >= 7000)
+        QVERIFY(at(g, "fmeSearch").top + paneBottom <= height);
     QList<TwipRect> order{at(g, indexed("lblLetter", 26))};
     for (int i = 0; i < 26; ++i)
         order << at(g, indexed("lblLetter", i));

@@ -63,10 +63,27 @@ void herd()
 {
     NewDataFile(QStringLiteral("Rabbits"));
     UseRabbitSettings();
+    // The set-up wizard a new herd opens would stand over the windows a row looks at.
+    if (frmNewUser::isLoaded())
+        frmNewUser::loaded()->Discard();
     AddStockAnimal(QStringLiteral("Bella"), QStringLiteral("female"), {{"breed", "Rex"}});
     AddStockAnimal(QStringLiteral("Rex"), QStringLiteral("male"), {{"breed", "Rex"}});
     app().currentAnimal = std::make_shared<Animal>();
     app().currentAnimal->SetCurrentAnimal(QStringLiteral("Bella"));
+}
+
+// The window's frame as the window system has it now (a widget keeps the frame it saw last until it
+// moves).
+QRect frameOf(const QWidget* w)
+{
+    return w->windowHandle() ? w->windowHandle()->frameGeometry() : w->frameGeometry();
+}
+
+// The window manager has put its whole frame round the window.
+bool framed(const QWidget* w)
+{
+    const QMargins m = w->windowHandle() ? w->windowHandle()->frameMargins() : QMargins();
+    return !m.isNull() && m.left() >= 0 && m.top() >= 0 && m.right() >= 0 && m.bottom() >= 0;
 }
 
 // Under a control of a scrolled area: scrolling shows it.
@@ -116,6 +133,7 @@ private Q_SLOTS:
     void everyWindowWholeOnTheScreen();
     void frameInsideArea_data();
     void frameInsideArea();
+    void mainWindowMaximisedLettersAndSearchRow_data();
     void mainWindowMaximisedLettersAndSearchRow();
     void fixedWindowTooLargeScrolls();
     void fixedWindowTooTallScrollsOnlyDownwards();
@@ -186,18 +204,18 @@ void tst_ScreenFit::everyWindowWholeOnTheScreen()
     // The splash hands over to the start screen (and goes) when another window takes the focus.
     QTRY_VERIFY(!w || (w->windowHandle() && w->windowHandle()->isExposed()));
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && !FrameMargins(w).isNull()) {
         // A window manager frames the window as it maps it; the frame is what has to fit.
-        QTRY_VERIFY(!w || w->frameGeometry() != w->geometry());
-        QTRY_VERIFY2(!w || area.contains(w->frameGeometry()),
-                     qPrintable(w ? rect(w->frameGeometry()) + QStringLiteral(" on ") + rect(area) : QString()));
+        QTRY_VERIFY_WITH_TIMEOUT(!w || framed(w), 15000);
+        QTRY_VERIFY2_WITH_TIMEOUT(!w || area.contains(frameOf(w)),
+                     qPrintable(w ? rect(frameOf(w)) + QStringLiteral(" on ") + rect(area) : QString()), 15000);
     }
     if (!w)
         QSKIP("the window handed over to another as the window manager gave the focus elsewhere");
     QCoreApplication::processEvents();
     const QRect frame(w->pos(), w->size().grownBy(FrameMargins(w)));
     QVERIFY2(area.contains(frame), qPrintable(rect(frame) + QStringLiteral(" on ") + rect(area)));
-    QVERIFY2(area.contains(w->frameGeometry()), qPrintable(rect(w->frameGeometry()) + QStringLiteral(" on ") + rect(area)));
+    QVERIFY2(area.contains(frameOf(w)), qPrintable(rect(frameOf(w)) + QStringLiteral(" on ") + rect(area)));
     // A window that scrolls is only as narrow as the screen makes it: it scrolls sideways only when
     // it is as wide as the screen allows (less the few pixels of borders guessed before the window
     // manager's were known).
@@ -232,15 +250,32 @@ void tst_ScreenFit::frameInsideArea()
     QCOMPARE(ClientRoom(QRect(0, 0, 910, 512), QMargins(4, 30, 4, 4)), QSize(902, 478));
 }
 
-// Maximised with the search pane open, every letter of the index is on the screen and takes a
-// click; the Matings page's search row stays within the page.
+void tst_ScreenFit::mainWindowMaximisedLettersAndSearchRow_data()
+{
+    QTest::addColumn<bool>("maximised");
+    QTest::newRow("maximised") << true;
+    QTest::newRow("as it opens") << false;
+}
+
+// Maximised or as it opens, with the search pane open, every letter of the index is on the screen
+// and takes a click, and the list's foot is in sight; the Matings page's search row stays within
+// the page.
 void tst_ScreenFit::mainWindowMaximisedLettersAndSearchRow()
 {
+    QFETCH(bool, maximised);
     m_env = std::make_unique<TestEnv>();
     herd();
     frmTree* w = frmTree::instance();
-    w->showMaximized();
+    if (maximised)
+        w->showMaximized();
+    else
+        w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // Framed, and moved inside the screen with its frame.
+        QTRY_VERIFY_WITH_TIMEOUT(framed(w), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->screen()->availableGeometry().contains(frameOf(w)), 15000);
+    }
     QCoreApplication::processEvents();
     const QRect area = w->screen()->availableGeometry();
     w->cmdSearchButton->click(); // "<": the pane slides out
@@ -259,6 +294,9 @@ void tst_ScreenFit::mainWindowMaximisedLettersAndSearchRow()
     // A click on the last letter reaches it.
     QLabel* z = w->lblLetter[25];
     QCOMPARE(QApplication::widgetAt(z->mapToGlobal(z->rect().center())), z);
+    QWidget* list = w->searchList;
+    const QRect listShown(list->mapToGlobal(QPoint(0, 0)), list->size());
+    QVERIFY2(client.contains(listShown.bottomLeft()), qPrintable(rect(listShown) + QStringLiteral(" in ") + rect(client)));
 
     w->TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Breeding")));
     QCoreApplication::processEvents();
