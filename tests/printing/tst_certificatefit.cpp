@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QPdfWriter>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 // Every text of a certificate on every built-in layout, full and half page, A4 and Letter: each
@@ -76,6 +77,32 @@ QStringList wordsOnConnectors(const QList<PdfWord>& printed, const CertificatePa
         }
     }
     return faults;
+}
+
+const char* const kFirstNames[] = {"Duke", "Rose", "Max", "Daisy", "Rex", "Ruby", "Bruno", "Hazel"};
+
+// An ordinary ancestor's name: "Duke G5 S32" for slot 32 of the fifth generation.
+QString ordinaryName(int slot)
+{
+    return QLatin1String(kFirstNames[slot % 8]) + QStringLiteral(" G%1 S%2").arg(generationOf(slot)).arg(slot);
+}
+
+// Five full generations (slot k's parents are slots 2k + 1 and 2k + 2) with colour and tag, the
+// subject with its own columns too; the subject is made the current animal.
+void addFiveGenerations(const std::function<QString(int)>& nameOf, const QVariantMap& subject)
+{
+    for (int slot = 0; slot <= 62; ++slot) {
+        QVariantMap columns{{"sex", slot % 2 ? "male" : "female"}, {"colour", "Broken Fawn"}, {"tag", QStringLiteral("T%1").arg(slot)}};
+        if (slot <= 30) {
+            columns.insert(QStringLiteral("ps"), nameOf(2 * slot + 1));
+            columns.insert(QStringLiteral("pd"), nameOf(2 * slot + 2));
+        }
+        if (slot == 0)
+            columns.insert(subject);
+        AddAnimal(nameOf(slot), columns);
+    }
+    app().currentAnimal = std::make_shared<Animal>();
+    QVERIFY(app().currentAnimal->SetCurrentAnimal(nameOf(0)));
 }
 
 bool overlap(const PdfWord& a, const PdfWord& b)
@@ -182,31 +209,19 @@ void tst_CertificateFit::makeHerd(bool longest)
 
     // Five full generations: slot k's parents are slots 2k + 1 and 2k + 2. Ordinary names read
     // "Duke G5 S31"; the longest are 255 characters, the sire's one unbroken run of letters.
-    static const char* const first[] = {"Duke", "Rose", "Max", "Daisy", "Rex", "Ruby", "Bruno", "Hazel"};
     const auto nameOf = [&](int slot) {
         if (slot == 0)
             return subject;
-        const QString tail = QStringLiteral(" G%1 S%2").arg(generationOf(slot)).arg(slot);
         if (!longest)
-            return QLatin1String(first[slot % 8]) + tail;
+            return ordinaryName(slot);
         if (slot == 1)
             return QString(255, QLatin1Char('M'));
+        const QString tail = QStringLiteral(" G%1 S%2").arg(generationOf(slot)).arg(slot);
         return wordsOfLength(words.mid(slot % 7), 255 - int(tail.size())) + tail;
     };
-    for (int slot = 0; slot <= 62; ++slot) {
-        QVariantMap columns{{"sex", slot % 2 ? "male" : "female"}, {"colour", "Broken Fawn"}, {"tag", QStringLiteral("T%1").arg(slot)}};
-        if (slot <= 30) {
-            columns.insert(QStringLiteral("ps"), nameOf(2 * slot + 1));
-            columns.insert(QStringLiteral("pd"), nameOf(2 * slot + 2));
-        }
-        if (slot == 0) {
-            columns.insert(QStringLiteral("notes"), notes);
-            columns.insert(QStringLiteral("Prefix"), QStringLiteral("Ch."));
-        }
-        AddAnimal(nameOf(slot), columns);
-    }
-    app().currentAnimal = std::make_shared<Animal>();
-    QVERIFY(app().currentAnimal->SetCurrentAnimal(nameOf(0)));
+    addFiveGenerations(nameOf, {{"notes", notes}, {"Prefix", "Ch."}});
+    if (QTest::currentTestFailed())
+        return;
     m_freeText = freeText;
     m_herdOf = longest;
 }
@@ -422,26 +437,11 @@ void tst_CertificateFit::cutTextsAreThoseTheReadmeNames()
     u->Organisation = QStringLiteral("British Rabbit Council");
     u->Country = QStringLiteral("United Kingdom");
     app().currentUser = u;
-    static const char* const first[] = {"Duke", "Rose", "Max", "Daisy", "Rex", "Ruby", "Bruno", "Hazel"};
-    const auto nameOf = [](int slot) {
-        return slot == 0 ? QStringLiteral("Hillside Bella")
-                         : QLatin1String(first[slot % 8]) + QStringLiteral(" G%1 S%2").arg(generationOf(slot)).arg(slot);
-    };
-    for (int slot = 0; slot <= 62; ++slot) {
-        QVariantMap columns{{"sex", slot % 2 ? "male" : "female"}, {"colour", "Broken Fawn"}, {"tag", QStringLiteral("T%1").arg(slot)}};
-        if (slot <= 30) {
-            columns.insert(QStringLiteral("ps"), nameOf(2 * slot + 1));
-            columns.insert(QStringLiteral("pd"), nameOf(2 * slot + 2));
-        }
-        if (slot == 0) {
-            columns.insert(QStringLiteral("DOB"), QStringLiteral("2024-10-27"));
-            columns.insert(QStringLiteral("breed"), QStringLiteral("Netherland Dwarf"));
-        }
-        AddAnimal(nameOf(slot), columns);
-    }
-    app().currentAnimal = std::make_shared<Animal>();
-    QVERIFY(app().currentAnimal->SetCurrentAnimal(nameOf(0)));
+    const auto nameOf = [](int slot) { return slot == 0 ? QStringLiteral("Hillside Bella") : ordinaryName(slot); };
     m_herdOf = 3;
+    addFiveGenerations(nameOf, {{"DOB", "2024-10-27"}, {"breed", "Netherland Dwarf"}});
+    if (QTest::currentTestFailed())
+        return;
 
     QMap<QString, QStringList> program;
     QStringList faults;
