@@ -70,25 +70,33 @@ QString WordWrap(const QString& input, int width)
         ++from;
     while (to > from && input.at(to - 1) == QLatin1Char(' '))
         --to;
-    QString text = input.mid(from, to - from);
+    const QString text = input.mid(from, to - from);
 
+    // The text is read from pos on, never copied: ten thousand lines of notes wrap in one pass.
+    qsizetype pos = 0;
+    qsizetype nextSpace = -2, nextCr = -2; // where each is next found; -1 none, found again once passed
+    const auto ahead = [&](QChar c, qsizetype& next) { // 1-based from pos, 0 when absent
+        if (next != -1 && next < pos)
+            next = text.indexOf(c, pos);
+        return next < 0 ? 0 : next - pos + 1;
+    };
     QString out;
     QString line;
     for (;;) {
-        // 1-based positions, 0 when absent.
-        const qsizetype space = text.indexOf(QLatin1Char(' ')) + 1;
-        const qsizetype cr = text.indexOf(QLatin1Char('\r')) + 1;
+        const qsizetype space = ahead(QLatin1Char(' '), nextSpace);
+        const qsizetype cr = ahead(QLatin1Char('\r'), nextCr);
         if (cr > 0 && cr + line.size() <= limit) {
-            out += line + text.left(cr);
+            out += line;
+            out += QStringView(text).mid(pos, cr);
             line.clear();
-            text = text.mid(cr); // a line feed after the CR stays at the start of text
+            pos += cr; // a line feed after the CR stays at the start of what is left
             continue;
         }
         if (space == 0)
             break;
         if (space + line.size() <= limit) {
-            line += text.left(space);
-            text = text.mid(space);
+            line += QStringView(text).mid(pos, space);
+            pos += space;
             continue;
         }
         if (space <= limit) {
@@ -106,17 +114,17 @@ QString WordWrap(const QString& input, int width)
         qsizetype take = space;
         if (space - 1 > limit) {
             const auto length = [](const QString& t) { return double(t.size()); };
-            take = BreakToWidth(text.left(space - 1), double(limit), length).first().size();
+            take = BreakToWidth(text.mid(pos, space - 1), double(limit), length).first().size();
         }
-        out += text.left(take) + kCrLf;
-        text = text.mid(take);
+        out += QStringView(text).mid(pos, take);
+        out += kCrLf;
+        pos += take;
     }
-    if (line.isEmpty())
-        out += text + kCrLf;
-    else if (line.size() + text.size() > limit)
-        out += line + kCrLf + text + kCrLf;
-    else
-        out += line + text + kCrLf;
+    const QStringView rest = QStringView(text).mid(pos);
+    if (!line.isEmpty())
+        out += line.size() + rest.size() > limit ? line + kCrLf : line;
+    out += rest;
+    out += kCrLf;
     return out;
 }
 

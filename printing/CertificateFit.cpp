@@ -288,7 +288,7 @@ double roomAcross(double left, double top, double bottom, const QVector<QRectF>&
 {
     double right = area.right();
     for (const QRectF& o : obstacles)
-        if (overlaps(top, std::max(bottom, top + 1), o.top(), o.bottom()) && o.right() + kGapBeside > left)
+        if (overlaps(top, std::max(bottom, top + 1), o.top() - kGapUnder, o.bottom() + kGapUnder) && o.right() + kGapBeside > left)
             right = std::min(right, o.left() - kGapBeside);
     return std::max(0.0, right - left);
 }
@@ -648,18 +648,69 @@ CertificateFit FitCertificateTexts(const PedigreePageParameters& p, QSizeF paper
         room.at = l->extent.topLeft();
         room.area = pageArea;
         room.widest = l->item->kind == K::Details ? l->item->Width * fx : 0;
-        for (const Label& b : std::as_const(labels)) {
+        QVector<Label*> later; // the texts still to come, of whose place only the start is kept free
+        for (Label& b : labels) {
             if (&b == l || !isText(b) || b.item->kind == K::Notes)
                 continue;
             if (done.contains(&b) || claimRank(b.item->kind) == rank)
                 room.obstacles << b.extent;
             else
-                room.obstacles << QRectF(b.extent.topLeft(), QSizeF(1, firstLine.value(&b)));
+                later << &b;
         }
+        const QVector<QRectF> placed = room.obstacles;
+        const auto startOf = [&](const Label* b) { return QRectF(b->extent.topLeft(), QSizeF(1, firstLine.value(b))); };
+        for (const Label* b : std::as_const(later))
+            room.obstacles << startOf(b);
         room.at.setX(clearOfLinesOnTheLeft(room.at, firstLine.value(l), connectors));
         LabelText text(p, *l->item);
         int ellipses = 0;
-        FittedLabel fitted = fitText(text, l->item->text, room, l->item->kind != K::Details, ellipses);
+        const bool ownFirst = l->item->kind != K::Details;
+        FittedLabel fitted = fitText(text, l->item->text, room, ownFirst, ellipses);
+        // A text that would be cut where a text after it starts takes the room down to the page's
+        // foot when that text can move down below it and still print whole there: the organisation
+        // line's second line moves the signature line down rather than be cut.
+        if (charactersLeftOut(l->item->text, fitted.lines, ellipses) > 0 && !later.isEmpty()) {
+            Place free = room;
+            free.obstacles = placed;
+            LabelText freeText(p, *l->item);
+            int freeEllipses = 0;
+            const FittedLabel whole = fitText(freeText, l->item->text, free, ownFirst, freeEllipses);
+            if (charactersLeftOut(l->item->text, whole.lines, freeEllipses) == 0) {
+                const QRectF taken(free.at, extentOf(freeText, whole.lines));
+                // The texts in its way start under it; each of them must then print whole.
+                const double under = taken.bottom() + 2 * kGapUnder;
+                QHash<const Label*, QRectF> starts;
+                for (const Label* b : std::as_const(later))
+                    starts.insert(b, isClear(startOf(b), {taken}, pageArea) ? startOf(b) : startOf(b).translated(0, under - b->extent.top()));
+                bool fits = false;
+                for (const Label* b : std::as_const(later)) {
+                    if (starts.value(b) == startOf(b))
+                        continue;
+                    Place below;
+                    below.at = starts.value(b).topLeft();
+                    below.area = pageArea;
+                    below.widest = b->item->kind == K::Details ? b->item->Width * fx : 0;
+                    below.obstacles = placed;
+                    below.obstacles << taken;
+                    for (const Label* c : std::as_const(later))
+                        if (c != b)
+                            below.obstacles << starts.value(c);
+                    LabelText belowText(p, *b->item);
+                    int belowEllipses = 0;
+                    const FittedLabel f = fitText(belowText, b->item->text, below, b->item->kind != K::Details, belowEllipses);
+                    fits = charactersLeftOut(b->item->text, f.lines, belowEllipses) == 0;
+                    if (!fits)
+                        break;
+                }
+                if (fits) {
+                    for (Label* b : std::as_const(later))
+                        b->extent.moveTop(starts.value(b).top());
+                    fitted = whole;
+                    ellipses = freeEllipses;
+                    text.setSize(freeText.size());
+                }
+            }
+        }
         // The subject's box stands beside the connector to its parents, which on a small page
         // leaves it less room than a date or a breed takes even at the smallest size: rather than
         // cut, the box moves left into the free room before it, no further than it needs (where

@@ -259,8 +259,19 @@ void CertificatePage::fitToText(PageItem& item)
     text.replace(kCrLf, QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     constexpr double kTwipsPerPixel = 15.0;
     if (item.wraps()) {
-        const QRectF r = metrics.boundingRect(QRectF(0, 0, item.Width / kTwipsPerPixel, 1e6), Qt::TextWordWrap, text);
+        // Past the page's foot the height changes nothing: ten thousand lines of notes are measured
+        // only as far as more lines than the page holds, even each one as short as it can be.
+        const qsizetype pageLines = qsizetype(Height / (metrics.lineSpacing() * kTwipsPerPixel)) + 2;
+        const double narrowest = std::max(1.0, std::min(metrics.horizontalAdvance(QLatin1Char('i')), metrics.horizontalAdvance(QLatin1Char(' '))));
+        qsizetype most = pageLines * (qsizetype(item.Width / kTwipsPerPixel / narrowest) + 2);
+        for (qsizetype i = 0, lines = 0; i < std::min(most, text.size()); ++i)
+            if (text.at(i) == QLatin1Char('\n') && ++lines >= pageLines)
+                most = i;
+        const bool past = most < text.size();
+        const QRectF r = metrics.boundingRect(QRectF(0, 0, item.Width / kTwipsPerPixel, 1e6), Qt::TextWordWrap, past ? text.left(most) : text);
         item.Height = int(std::ceil(std::max(r.height(), metrics.height()) * kTwipsPerPixel));
+        if (past)
+            item.Height = std::max(item.Height, Height);
         return;
     }
     const QStringList lines = text.split(QLatin1Char('\n'));

@@ -11,8 +11,10 @@
 #include "support/PdfText.h"
 #include "support/TestEnv.h"
 
+#include <QFile>
 #include <QPdfWriter>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 // Every text of a certificate on every built-in layout, full and half page, A4 and Letter: each
@@ -77,6 +79,32 @@ QStringList wordsOnConnectors(const QList<PdfWord>& printed, const CertificatePa
     return faults;
 }
 
+const char* const kFirstNames[] = {"Duke", "Rose", "Max", "Daisy", "Rex", "Ruby", "Bruno", "Hazel"};
+
+// An ordinary ancestor's name: "Duke G5 S32" for slot 32 of the fifth generation.
+QString ordinaryName(int slot)
+{
+    return QLatin1String(kFirstNames[slot % 8]) + QStringLiteral(" G%1 S%2").arg(generationOf(slot)).arg(slot);
+}
+
+// Five full generations (slot k's parents are slots 2k + 1 and 2k + 2) with colour and tag, the
+// subject with its own columns too; the subject is made the current animal.
+void addFiveGenerations(const std::function<QString(int)>& nameOf, const QVariantMap& subject)
+{
+    for (int slot = 0; slot <= 62; ++slot) {
+        QVariantMap columns{{"sex", slot % 2 ? "male" : "female"}, {"colour", "Broken Fawn"}, {"tag", QStringLiteral("T%1").arg(slot)}};
+        if (slot <= 30) {
+            columns.insert(QStringLiteral("ps"), nameOf(2 * slot + 1));
+            columns.insert(QStringLiteral("pd"), nameOf(2 * slot + 2));
+        }
+        if (slot == 0)
+            columns.insert(subject);
+        AddAnimal(nameOf(slot), columns);
+    }
+    app().currentAnimal = std::make_shared<Animal>();
+    QVERIFY(app().currentAnimal->SetCurrentAnimal(nameOf(0)));
+}
+
 bool overlap(const PdfWord& a, const PdfWord& b)
 {
     return a.page == b.page && a.x < b.right - 1 && b.x < a.right - 1 && a.y < b.bottom - 1 && b.y < a.bottom - 1;
@@ -123,6 +151,7 @@ private Q_SLOTS:
     void textsAreWholeOrCutWithAWarning();
     void subjectBoxKeepsItsWordsWhole_data();
     void subjectBoxKeepsItsWordsWhole();
+    void cutTextsAreThoseTheReadmeNames();
 
 private:
     // The herd of the rows with ordinary or longest texts, made once for all rows of its kind.
@@ -180,31 +209,19 @@ void tst_CertificateFit::makeHerd(bool longest)
 
     // Five full generations: slot k's parents are slots 2k + 1 and 2k + 2. Ordinary names read
     // "Duke G5 S31"; the longest are 255 characters, the sire's one unbroken run of letters.
-    static const char* const first[] = {"Duke", "Rose", "Max", "Daisy", "Rex", "Ruby", "Bruno", "Hazel"};
     const auto nameOf = [&](int slot) {
         if (slot == 0)
             return subject;
-        const QString tail = QStringLiteral(" G%1 S%2").arg(generationOf(slot)).arg(slot);
         if (!longest)
-            return QLatin1String(first[slot % 8]) + tail;
+            return ordinaryName(slot);
         if (slot == 1)
             return QString(255, QLatin1Char('M'));
+        const QString tail = QStringLiteral(" G%1 S%2").arg(generationOf(slot)).arg(slot);
         return wordsOfLength(words.mid(slot % 7), 255 - int(tail.size())) + tail;
     };
-    for (int slot = 0; slot <= 62; ++slot) {
-        QVariantMap columns{{"sex", slot % 2 ? "male" : "female"}, {"colour", "Broken Fawn"}, {"tag", QStringLiteral("T%1").arg(slot)}};
-        if (slot <= 30) {
-            columns.insert(QStringLiteral("ps"), nameOf(2 * slot + 1));
-            columns.insert(QStringLiteral("pd"), nameOf(2 * slot + 2));
-        }
-        if (slot == 0) {
-            columns.insert(QStringLiteral("notes"), notes);
-            columns.insert(QStringLiteral("Prefix"), QStringLiteral("Ch."));
-        }
-        AddAnimal(nameOf(slot), columns);
-    }
-    app().currentAnimal = std::make_shared<Animal>();
-    QVERIFY(app().currentAnimal->SetCurrentAnimal(nameOf(0)));
+    addFiveGenerations(nameOf, {{"notes", notes}, {"Prefix", "Ch."}});
+    if (QTest::currentTestFailed())
+        return;
     m_freeText = freeText;
     m_herdOf = longest;
 }
@@ -367,6 +384,127 @@ void tst_CertificateFit::subjectBoxKeepsItsWordsWhole()
     }
     QVERIFY2(fitted.leftOut == 0 && broken.isEmpty(), qPrintable(broken.join(QLatin1Char(',')) + QStringLiteral(" in ") + fitted.lines.join(QLatin1Char('|'))
                                           + QStringLiteral(" at %1").arg(fitted.sizeShare)));
+}
+
+namespace {
+
+// The README's table of what the built-in layouts cut: "layout, paper, blank edge" to the texts cut,
+// as the warning names them.
+QMap<QString, QStringList> readmeCutTable()
+{
+    QFile file(QStringLiteral(BREVALON_SOURCE_DIR "/README.md"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QMap<QString, QStringList> table;
+    bool inTable = false;
+    for (const QString& raw : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1String("| Layout | Paper | Blank edge")))
+            inTable = true;
+        else if (inTable && !line.startsWith(QLatin1Char('|')))
+            break;
+        else if (inTable && !line.startsWith(QLatin1String("|--"))) {
+            const QStringList cells = line.mid(1, line.size() - 2).split(QLatin1Char('|'));
+            if (cells.size() != 4)
+                continue;
+            for (const QString& edge : cells[2].split(QLatin1Char(','))) {
+                QStringList cut;
+                for (const QString& part : cells[3].split(QLatin1Char(';')))
+                    cut << part.trimmed();
+                cut.sort();
+                table.insert(cells[0].trimmed() + QStringLiteral(", ") + cells[1].trimmed() + QStringLiteral(", ")
+                                 + edge.trimmed() + QStringLiteral(" %"),
+                             cut);
+            }
+        }
+    }
+    return table;
+}
+
+} // namespace
+
+// Every built-in layout at every blank edge on A4 and Letter, with an ordinary herd's texts: what
+// the warning says is cut is what the README's table says, the rest prints whole, and every word
+// printed stays inside the page and clear of every other.
+void tst_CertificateFit::cutTextsAreThoseTheReadmeNames()
+{
+    NewDataFile(QStringLiteral("Table"));
+    auto u = std::make_shared<User>();
+    u->Animaltype = QStringLiteral("Rabbit");
+    u->Stud = QStringLiteral("Hillside Stud");
+    u->BreedName = QStringLiteral("Ann Hara");
+    u->CustomerDetail = QStringLiteral("12 Mill Lane, Ashford\r\nKent TN24 8AB");
+    u->Organisation = QStringLiteral("British Rabbit Council");
+    u->Country = QStringLiteral("United Kingdom");
+    app().currentUser = u;
+    const auto nameOf = [](int slot) { return slot == 0 ? QStringLiteral("Hillside Bella") : ordinaryName(slot); };
+    m_herdOf = 3;
+    addFiveGenerations(nameOf, {{"DOB", "2024-10-27"}, {"breed", "Netherland Dwarf"}});
+    if (QTest::currentTestFailed())
+        return;
+
+    QMap<QString, QStringList> program;
+    QStringList faults;
+    const QString pdf = m_env->home() + QStringLiteral("/table.pdf");
+    for (const QString& layout : BuiltInLayoutNames()) {
+        const int index = BuiltInLayoutIndex(layout);
+        for (const auto& [paper, paperName] : {std::pair{QPageSize::A4, "A4"}, std::pair{QPageSize::Letter, "Letter"}})
+            for (int edge : {0, 5, 10, 15, 20, 25}) {
+                const QString cell = layout + QStringLiteral(", %1, %2 %").arg(QLatin1String(paperName)).arg(edge);
+                CertificatePage page;
+                buildForLayout(page, index, true);
+                PedigreePageParameters p = PageParametersFromLayout(BuiltInLayout(index));
+                p.scaleX = p.scaleY = PageScaleForMargin(QString::number(edge));
+                const CertificateFit fit = printToPdf(p, page, pdf, paper);
+                // The warning's names, an ancestor's box counted with the others of its generation.
+                QStringList cut;
+                QMap<int, int> boxesCut;
+                for (const QString& part : fit.cutParts) {
+                    const QString name = part.section(QLatin1Char(':'), 0, 0);
+                    int slot = 0;
+                    while (slot <= 62 && nameOf(slot) != name)
+                        ++slot;
+                    if (slot == 0)
+                        cut << QStringLiteral("the subject's box");
+                    else if (slot <= 62)
+                        ++boxesCut[generationOf(slot)];
+                    else
+                        cut << name;
+                }
+                for (auto g = boxesCut.cbegin(); g != boxesCut.cend(); ++g)
+                    cut << QStringLiteral("generation %1 boxes: %2 of %3").arg(g.key()).arg(g.value()).arg(1 << g.key());
+                cut.sort();
+                if (!cut.isEmpty())
+                    program.insert(cell, cut);
+                // Inside the page within its blank edge, and no word over another.
+                const QSizeF paperTwips = PdfPageSize(pdf) * 20;
+                const PageGeometry g = PageGeometryFor(paperTwips, p.orientation, p.scaleX, p.scaleY);
+                const QRectF inside = QRectF(g.offsetX, g.offsetY, CertificatePage::Width * g.factorX, CertificatePage::Height * g.factorY)
+                                          .adjusted(-20, -20, 20, 20);
+                const QList<PdfWord> printed = PdfWords(pdf);
+                QSet<QString> words;
+                for (int i = 0; i < printed.size(); ++i) {
+                    const PdfWord& w = printed[i];
+                    words.insert(w.text);
+                    if (!inside.contains(QRectF(QPointF(w.x, w.y), QPointF(w.right, w.bottom))))
+                        faults << cell + QStringLiteral(": off the page: ") + w.text;
+                    for (int j = i + 1; j < printed.size(); ++j)
+                        if (overlap(w, printed[j]))
+                            faults << cell + QStringLiteral(": ") + w.text + QStringLiteral(" / ") + printed[j].text;
+                }
+                // Not said to be cut, the signature line prints every word (it once lost them all).
+                const QStringList signature = page.item(PageItemKind::Signed).text.split(QLatin1Char(' '));
+                if (!cut.contains(QStringLiteral("the signature line")) && !words.contains(QSet<QString>(signature.begin(), signature.end())))
+                    faults << cell + QStringLiteral(": the signature line is neither printed whole nor said to be cut");
+            }
+    }
+    QString table;
+    for (auto it = program.cbegin(); it != program.cend(); ++it)
+        table += it.key() + QStringLiteral(" | ") + it.value().join(QStringLiteral("; ")) + QLatin1Char('\n');
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    if (program != readmeCutTable())
+        qInfo().noquote() << QStringLiteral("The program cuts:\n") + table;
+    QVERIFY2(program == readmeCutTable(), "the README's table of cut texts is not what the program cuts (above)");
 }
 
 QTEST_MAIN(tst_CertificateFit)

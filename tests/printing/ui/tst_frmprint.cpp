@@ -13,6 +13,7 @@
 #include "support/PdfText.h"
 #include "support/ScriptedFileChooser.h"
 #include "support/TestEnv.h"
+#include "support/ThreadTime.h"
 
 #include <QFile>
 #include <QSettings>
@@ -73,6 +74,7 @@ private Q_SLOTS:
     void printsToPdfAndKeepsTheZoom();
     void closingAsksOnlyAfterLayoutChanges();
     void reopenedDesignerDrawsWhatItsPanelsShow();
+    void longNotesAreWarnedOfAsSoonAsShortOnes();
 
 private:
     frmPrint* open();
@@ -422,6 +424,56 @@ void tst_frmPrint::reopenedDesignerDrawsWhatItsPanelsShow()
     QVERIFY2(!text.contains(QStringLiteral("Best of breed")), qPrintable(text));
     const QList<qsizetype> inPrint = order(text);
     QVERIFY2(inPrint[0] >= 0 && inPrint[0] < inPrint[1] && inPrint[1] < inPrint[2], qPrintable(text));
+}
+
+// Ten thousand lines of notes on the certificate: from pressing Print in the printer chooser to
+// the box that says what is left out takes about as long as for a dozen lines, of which the page
+// also cuts some.
+void tst_frmPrint::longNotesAreWarnedOfAsSoonAsShortOnes()
+{
+    QStringList lines;
+    for (int i = 0; i < 10000; ++i)
+        lines << QStringLiteral("Best of breed at the county show, line %1").arg(i);
+    AddAnimal(QStringLiteral("Bramble"), {{"sex", "female"}, {"notes", lines.mid(0, 12).join(QLatin1Char('\n'))}});
+    AddAnimal(QStringLiteral("Brook"), {{"sex", "female"}, {"notes", lines.join(QLatin1Char('\n'))}});
+    ScriptedFileChooser& files = ScriptedFileChooser::install();
+    const auto untilTheBox = [&](const QString& name) {
+        app().currentAnimal = std::make_shared<Animal>();
+        if (!app().currentAnimal->SetCurrentAnimal(name))
+            return -1.0;
+        frmPrint* w = open();
+        if (!w)
+            return -1.0;
+        w->chkShowNotes->setChecked(true);
+        double pressed = 0, shown = -1;
+        m_env->prompt().passOver = [&](const Prompt::Box&) {
+            shown = ThreadCpuMs();
+            return false;
+        };
+        m_env->prompt().answer(Prompt::Answer::Cancel);
+        WhenModalShows([&](QWidget* chooser) {
+            pressed = ThreadCpuMs();
+            QTest::mouseClick(qobject_cast<frmPrinterList*>(chooser)->cmdPrint, Qt::LeftButton);
+        });
+        clickToolbar(w, QStringLiteral("print"));
+        m_env->prompt().passOver = nullptr;
+        UnloadForm(w);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return shown < 0 ? -1.0 : shown - pressed;
+    };
+    std::vector<double> few, many;
+    for (int run = 0; run < 3; ++run) {
+        few.push_back(untilTheBox(QStringLiteral("Bramble")));
+        many.push_back(untilTheBox(QStringLiteral("Brook")));
+    }
+    QVERIFY(*std::min_element(few.begin(), few.end()) > 0 && *std::min_element(many.begin(), many.end()) > 0);
+    QVERIFY(files.asked.isEmpty()); // Cancel in the box prints nothing
+    const QStringList said = m_env->prompt().messages();
+    QCOMPARE(said.size(), 6);
+    QVERIFY2(said.last().contains(QLatin1String("Notes / Awards: ")), qPrintable(said.last()));
+    const double floor = Median(few), took = Median(many);
+    qInfo("%.1f ms for a dozen lines, %.1f ms for ten thousand", floor, took);
+    QVERIFY2(took < 5 * floor, qPrintable(QStringLiteral("%1 times as long as for a dozen lines").arg(took / floor)));
 }
 
 QTEST_MAIN(tst_frmPrint)
