@@ -24,6 +24,7 @@
 #include <cmath>
 #include <optional>
 #include <sqlite3.h>
+#include <unordered_map>
 
 namespace {
 
@@ -177,93 +178,46 @@ const QList<CopyColumn>& treeColumns()
 }
 
 // Statements prepared once for the whole import and run through SQLite's own interface: each runs
-// once or more per animal, and a value costs no trip through the SQL driver. Values come and go as
-// the driver gives and binds them (a NULL as a null text, a null text bound as "").
+// once or more per animal, and a value costs no trip through the SQL driver. Values come as the
+// driver gives them (a NULL as a null text) and are bound as it binds them (a null text as "").
 class Statements {
 public:
     explicit Statements(Database& db) : m_db(db) {}
-    ~Statements()
-    {
-        for (sqlite3_stmt* st : std::as_const(m_cache))
-            sqlite3_finalize(st);
-    }
-    Statements(const Statements&) = delete;
-    Statements& operator=(const Statements&) = delete;
 
-    void run(const QString& sql, const QVariantList& params)
-    {
-        sqlite3_stmt* st = bound(sql, params);
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        }
-        done(st, rc);
-    }
+    void run(const QString& sql, const QVariantList& params) { statement(sql).exec(params); }
 
     // Every row of a query, its values in column order.
     QList<QVariantList> rows(const QString& sql, const QVariantList& params)
     {
-        sqlite3_stmt* st = bound(sql, params);
         QList<QVariantList> out;
-        const int columns = sqlite3_column_count(st);
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        statement(sql).forEachRow(params, [&out](sqlite3_stmt* st) {
+            const int columns = sqlite3_column_count(st);
             QVariantList row;
             row.reserve(columns);
             for (int i = 0; i < columns; ++i)
                 row << value(st, i);
             out << row;
-        }
-        done(st, rc);
+        });
         return out;
     }
 
     // True when the query gives a row.
     bool any(const QString& sql, const QVariantList& params)
     {
-        sqlite3_stmt* st = bound(sql, params);
-        const int rc = sqlite3_step(st);
-        done(st, rc == SQLITE_ROW ? SQLITE_DONE : rc);
-        return rc == SQLITE_ROW;
+        bool found = false;
+        statement(sql).forEachRow(params, [&found](sqlite3_stmt*) { found = true; });
+        return found;
     }
 
     bool faultMet() const { return m_db.faultMet(); }
 
 private:
-    sqlite3_stmt* bound(const QString& sql, const QVariantList& params)
+    Database::Prepared& statement(const QString& sql)
     {
-        sqlite3* h = m_db.handle();
-        if (!h)
-            throw m_db.failed(QStringLiteral("The data file is not open."));
         auto it = m_cache.find(sql);
-        if (it == m_cache.end()) {
-            const QByteArray text = sql.toUtf8();
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
-                sqlite3_finalize(st);
-                throw m_db.failed(QString::fromUtf8(sqlite3_errmsg(h)));
-            }
-            it = m_cache.insert(sql, st);
-        }
-        sqlite3_stmt* st = it.value();
-        for (int i = 0; i < params.size(); ++i) {
-            if (BindSqliteValue(st, i + 1, params[i]) != SQLITE_OK) {
-                const QString why = QString::fromUtf8(sqlite3_errmsg(h));
-                sqlite3_clear_bindings(st);
-                throw m_db.failed(why);
-            }
-        }
-        return st;
-    }
-
-    // The statement is left reset, holding no lock nor bound text; throws when it did not run to
-    // its end.
-    void done(sqlite3_stmt* st, int rc)
-    {
-        const QString why = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st)));
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
-        if (rc != SQLITE_DONE)
-            throw m_db.failed(why);
+        if (it == m_cache.end())
+            it = m_cache.emplace(sql, std::make_unique<Database::Prepared>(m_db, sql)).first;
+        return *it->second;
     }
 
     static QVariant value(sqlite3_stmt* st, int column)
@@ -290,7 +244,7 @@ private:
     }
 
     Database& m_db;
-    QHash<QString, sqlite3_stmt*> m_cache;
+    std::unordered_map<QString, std::unique_ptr<Database::Prepared>> m_cache;
 };
 
 QVariantList carriedValues(const QVariantList& row, const QString& table, const QList<CopyColumn>& columns)
