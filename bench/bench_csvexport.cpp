@@ -1,6 +1,7 @@
 // Times the CSV export of a herd of 50,000 animals with 50,000 rows in each other exported table,
-// beside its floor: the same six statements written as CSV by the sqlite3 command-line client.
-// Run on one core: taskset -c 0 ./bench_csvexport [rows]
+// beside its floor: the same six statements written as CSV by the sqlite3 command-line client. The
+// two run in turn, five times each; the ratio is taken run by run.
+// Run on one core: taskset -c 0 ./bench_csvexport [rows] [runs]
 #include "bench/BenchSupport.h"
 #include "core/AppState.h"
 #include "core/Database.h"
@@ -73,8 +74,7 @@ int main(int argc, char** argv)
     app().currentUser->Animaltype = QStringLiteral("Rabbit");
     fill(*app().dbMain, rows);
 
-    const Stats ours = TimeRuns(5, [] { ExportAllToCsv(); });
-
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
     // The floor: the same statements, written as CSV by the bare client.
     const QString floorFolder = dir.path() + QStringLiteral("/floor/");
     QDir().mkpath(floorFolder);
@@ -89,13 +89,30 @@ int main(int argc, char** argv)
     script += QStringLiteral(".mode csv\n");
     for (int i = 0; i < statements.size(); ++i)
         script += QStringLiteral(".once %1f%2.csv\n%3;\n").arg(floorFolder).arg(i).arg(statements[i]);
-    const Stats floor = TimeRuns(5, [&] {
-        QProcess p;
-        p.start(QStringLiteral("sqlite3"), {path});
-        p.write(script.toUtf8());
-        p.closeWriteChannel();
-        p.waitForFinished(-1);
-    });
+    std::vector<double> ratios;
+    std::vector<double> oursMs, oursCpu, floorMs;
+    for (int run = 0; run < runs; ++run) {
+        const Stats ours = TimeRuns(1, [] { ExportAllToCsv(); });
+        const Stats floor = TimeRuns(1, [&] {
+            QProcess p;
+            p.start(QStringLiteral("sqlite3"), {path});
+            p.write(script.toUtf8());
+            p.closeWriteChannel();
+            p.waitForFinished(-1);
+        });
+        oursMs.push_back(ours.median);
+        oursCpu.push_back(ours.cpuMedian);
+        floorMs.push_back(floor.median);
+        ratios.push_back(ours.median / floor.median);
+    }
+    const auto summary = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return Stats{v.front(), v[v.size() / 2], 0, v.back(), 0};
+    };
+    Stats ours = summary(oursMs);
+    ours.cpuMedian = summary(oursCpu).median;
+    const Stats floor = summary(floorMs);
+    const Stats ratio = summary(ratios);
 
     std::printf("rows per table: %d\n", rows);
     std::printf("ExportAllToCsv:        min %7.1f ms, median %7.1f ms, max %7.1f ms (limit 2000 ms)\n", ours.min,
@@ -103,7 +120,7 @@ int main(int argc, char** argv)
     std::printf("sqlite3 client floor:  min %7.1f ms, median %7.1f ms, max %7.1f ms\n", floor.min, floor.median,
                 floor.max);
     std::printf("ExportAllToCsv processor time (this thread): median %7.1f ms\n", ours.cpuMedian);
-    std::printf("ratio (median): %.2f\n", ours.median / floor.median);
+    std::printf("ratio run by run: median %.2f, min %.2f, max %.2f\n", ratio.median, ratio.min, ratio.max);
     app().dbMain.reset();
     return ours.cpuMedian < 2000 ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QDir>
 #include <QUrl>
@@ -504,6 +505,27 @@ int Database::Prepared::exec(const QVariantList& params)
             throw m_db.failed(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st))));
     }
     return exec();
+}
+
+void Database::Prepared::forEachRow(const QVariantList& params, const std::function<void(sqlite3_stmt*)>& visit)
+{
+    sqlite3_stmt* st = m_statement.get();
+    sqlite3* h = sqlite3_db_handle(st);
+    // Reset and unbound however the rows end: the statement holds no read lock between uses.
+    const auto done = qScopeGuard([st] {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+    });
+    sqlite3_reset(st);
+    for (int i = 0; i < params.size(); ++i) {
+        if (BindSqliteValue(st, i + 1, params[i]) != SQLITE_OK)
+            throw m_db.failed(QString::fromUtf8(sqlite3_errmsg(h)));
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        visit(st);
+    if (rc != SQLITE_DONE)
+        throw m_db.failed(QString::fromUtf8(sqlite3_errmsg(h)));
 }
 
 void Database::Prepared::bindText(int position, QStringView text)

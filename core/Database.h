@@ -161,7 +161,7 @@ public:
     };
 
     // One statement prepared once and run again and again with new values, bound as exec() binds
-    // them: for writes of many rows.
+    // them: for writes of many rows, and reads of a few rows many times over (forEachRow).
     class Prepared {
     public:
         Prepared(Database& db, const QString& sql);
@@ -174,6 +174,10 @@ public:
         void bindText(int position, QStringView text);
         void bindNull(int position);
         int exec();
+        // Runs a query with these values and hands each row to visit, read through SQLite's own
+        // interface (ColumnText, sqlite3_column_*); the statement is reset after. Throws AppError as a
+        // failed read of the file does.
+        void forEachRow(const QVariantList& params, const std::function<void(sqlite3_stmt*)>& visit);
 
     private:
         Database& m_db;

@@ -7,6 +7,7 @@
 #include "core/Errors.h"
 #include "core/Leftovers.h"
 #include "core/Logs.h"
+#include "core/NameRows.h"
 #include "core/Prompt.h"
 #include "core/QuoteColumns.h"
 #include "core/Schema.h"
@@ -19,8 +20,9 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QHash>
-#include <QSqlQuery>
+#include <algorithm>
 #include <functional>
+#include <sqlite3.h>
 
 namespace {
 
@@ -39,13 +41,70 @@ QString colourHeader()
     return upperWord(LocalWord(QStringLiteral("Colour")));
 }
 
-QString dateOf(const QSqlQuery& q, int column)
+// A value as the program writes it, in UTF-8: the text of the value the SQL driver gives (a whole
+// number in digits, a fraction as Qt writes a double), read without a UTF-16 copy where the file
+// holds UTF-8 already. Bytes that are no UTF-8 come out as SQLite's own UTF-16 makes them. spare
+// holds what had to be made; the view lasts until the statement moves on or spare changes.
+QByteArrayView valueText(sqlite3_stmt* row, int column, QByteArray& spare)
 {
-    return CsvValue(q.value(column), true);
+    switch (sqlite3_column_type(row, column)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        return ColumnText(row, column);
+    case SQLITE_FLOAT:
+        spare = QVariant(sqlite3_column_double(row, column)).toString().toUtf8();
+        return spare;
+    case SQLITE_BLOB: {
+        const QByteArrayView bytes(static_cast<const char*>(sqlite3_column_blob(row, column)),
+                                   sqlite3_column_bytes(row, column));
+        if (bytes.isValidUtf8())
+            return bytes;
+        spare = QString::fromUtf8(bytes).toUtf8();
+        return spare;
+    }
+    default: {
+        const QByteArrayView text = ColumnText(row, column);
+        if (text.isValidUtf8())
+            return text;
+        const auto* utf16 = static_cast<const QChar*>(sqlite3_column_text16(row, column));
+        spare = QString(utf16, sqlite3_column_bytes16(row, column) / qsizetype(sizeof(QChar))).toUtf8();
+        return spare;
+    }
+    }
 }
 
-// A query's text cells as typed: decoded in the columns whose editor stores "'" as "$", as stored in
-// the others.
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A stored name as a key that compares as the name column does (NOCASE folds ASCII letters only),
+// made in key.
+void noCaseKey(QByteArrayView name, bool codeQuotes, QByteArray& key)
+{
+    key.resize(name.size());
+    std::copy(name.begin(), name.end(), key.begin());
+    for (char& c : key) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c + 32);
+        else if (codeQuotes && c == '\'')
+            c = '$';
+    }
+}
+
+// "$" not before a digit shown as "'" again, as DecodeQuote does.
+QByteArray decoded(QByteArrayView text)
+{
+    QByteArray out(text.data(), text.size());
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        if (out[i] == '$' && !(i + 1 < out.size() && isDigit(out[i + 1])))
+            out[i] = '\'';
+    }
+    return out;
+}
+
+// What the cells need of a column: decoded where its editor stores "'" as "$".
 class Shown {
 public:
     Shown(const QString& table, const QStringList& columns)
@@ -53,11 +112,7 @@ public:
         for (const QString& c : columns)
             m_coded << CarriesQuoteCode(table, c);
     }
-    QString operator()(const QSqlQuery& q, int column) const
-    {
-        const QString text = CsvValue(q.value(column));
-        return m_coded.value(column) ? DecodeQuote(text) : text;
-    }
+    bool coded(int column) const { return m_coded.value(column); }
 
 private:
     QList<bool> m_coded;
@@ -72,72 +127,141 @@ QString selectFrom(const QString& table, const QStringList& columns, const QStri
 // The tree's names and ids read once, so that each parent and each journal entry is looked up
 // without a statement of its own.
 struct TreeIndex {
-    QHash<QString, qint64> firstIdByName; // key: the stored name folded as NOCASE folds it
-    QHash<qint64, QString> nameById;      // decoded
+    QHash<QByteArray, qint64> firstIdByName; // key: the stored name folded as NOCASE folds it
+    QHash<qint64, QByteArray> nameById;      // decoded
+    mutable QByteArray key;                  // idOf's, made again for each name
 
-    static TreeIndex read()
+    enum class Need { ParentIds, Names };
+
+    static TreeIndex read(Need need)
     {
         TreeIndex index;
-        CurrentDatabase().forEachRow(QStringLiteral("SELECT id, name FROM tree ORDER BY id"), {}, [&](const QSqlQuery& q) {
-            const qint64 id = q.value(0).toLongLong();
-            const QString name = q.value(1).toString();
-            index.nameById.insert(id, q.value(1).isNull() ? QString() : DecodeQuote(name));
-            if (q.value(1).isNull())
-                return;
-            const QString key = NoCaseKey(name);
-            if (!index.firstIdByName.contains(key))
-                index.firstIdByName.insert(key, id);
-        });
+        QByteArray spare;
+        ForEachRawRow(CurrentDatabase(), QStringLiteral("SELECT id, name FROM tree ORDER BY id"), {},
+                      [&](sqlite3_stmt* row) {
+                          const qint64 id = sqlite3_column_int64(row, 0);
+                          const QByteArrayView name = valueText(row, 1, spare);
+                          if (need == Need::Names) {
+                              index.nameById.insert(id, decoded(name));
+                          } else if (sqlite3_column_type(row, 1) != SQLITE_NULL) {
+                              QByteArray key;
+                              noCaseKey(name, false, key);
+                              if (!index.firstIdByName.contains(key))
+                                  index.firstIdByName.insert(key, id);
+                          }
+                      });
         return index;
     }
 
-    QString idOf(const QVariant& storedName) const
+    // A parent's id as text; the parent column holds its stored name, "'" or "$" alike.
+    QByteArray idOf(QByteArrayView storedName) const
     {
-        const QString key = NoCaseKey(EncodeQuote(storedName.isNull() ? QString() : storedName.toString()));
+        noCaseKey(storedName, true, key);
         const auto it = firstIdByName.constFind(key);
-        return it == firstIdByName.constEnd() ? QString() : QString::number(*it);
+        return it == firstIdByName.constEnd() ? QByteArray() : QByteArray::number(*it);
     }
 };
 
-// One line of a file, cell by cell: text cells in double quotes, separated by ",".
+// One line of a file, cell by cell, as UTF-8: text cells in double quotes, separated by ",". Every
+// "," in a value becomes two blanks.
 class Line {
 public:
-    Line() { m_text.reserve(256); }
-    Line& bare(const QString& value)
+    Line() { m_bytes.reserve(512); }
+    Line& bare(QByteArrayView value)
     {
         separate();
-        m_text += value;
+        m_bytes += value;
         return *this;
     }
-    // A quote inside a value is doubled, so that readers take it as part of the value.
-    Line& text(const QString& value)
+    // A quote inside a value is doubled, so that readers take it as part of the value. Decoded, a
+    // "$" not before a digit is "'" again; flat, every line break (CR LF, LF or CR) is one blank.
+    Line& text(QByteArrayView value, bool decode = false, bool flat = false)
     {
         separate();
-        m_text += QLatin1Char('"');
-        if (value.contains(QLatin1Char('"')))
-            m_text += QString(value).replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        else
-            m_text += value;
-        m_text += QLatin1Char('"');
+        m_bytes += '"';
+        const char* p = value.data();
+        const char* const end = p + value.size();
+        // Runs of plain bytes go over whole: most values hold nothing to change.
+        const char* plain = p;
+        for (; p != end; ++p) {
+            const char c = *p;
+            if (c != ',' && c != '"' && c != '$' && c != '\r' && c != '\n')
+                continue;
+            m_bytes.append(plain, p - plain);
+            plain = p + 1;
+            switch (c) {
+            case ',':
+                m_bytes += "  ";
+                break;
+            case '"':
+                m_bytes += "\"\"";
+                break;
+            case '$':
+                m_bytes += decode && !(p + 1 != end && isDigit(p[1])) ? '\'' : '$';
+                break;
+            case '\r':
+                if (flat && p + 1 != end && p[1] == '\n')
+                    plain = ++p + 1;
+                m_bytes += flat ? ' ' : '\r';
+                break;
+            default: // '\n'
+                m_bytes += flat ? ' ' : '\n';
+            }
+        }
+        m_bytes.append(plain, end - plain);
+        m_bytes += '"';
         return *this;
     }
-    void clear() { m_text.clear(); }
-    const QString& str() const { return m_text; }
+    void clear() { m_bytes.resize(0); } // the room stays for the next line
+    const QByteArray& bytes() const { return m_bytes; }
 
 private:
     void separate()
     {
-        if (!m_text.isEmpty())
-            m_text += QLatin1Char(',');
+        if (!m_bytes.isEmpty())
+            m_bytes += ',';
     }
-    QString m_text;
+    QByteArray m_bytes;
 };
 
-using RowWriter = std::function<void(const QSqlQuery&, Line&)>;
+// A row being written: its cells as the file shows them.
+class Row {
+public:
+    Row(sqlite3_stmt* row, const Shown& shown) : m_row(row), m_shown(shown) {}
+    QByteArrayView value(int column) { return valueText(m_row, column, m_spare); }
+    // The column's text as typed.
+    void text(Line& line, int column, bool flat = false)
+    {
+        line.text(value(column), m_shown.coded(column), flat);
+    }
+    // A date column in the herd's short form, a time after it where the value has one; a value that is
+    // no date as it stands. Herds repeat their dates: each text is made once per file.
+    void date(Line& line, int column, QHash<QByteArray, QByteArray>& made)
+    {
+        if (sqlite3_column_type(m_row, column) == SQLITE_NULL) {
+            line.text({});
+            return;
+        }
+        const QByteArrayView text = value(column);
+        auto it = made.constFind(QByteArray::fromRawData(text.data(), text.size()));
+        if (it == made.constEnd())
+            it = made.insert(text.toByteArray(), CsvValue(QString::fromUtf8(text), true).toUtf8());
+        line.text(*it);
+    }
+
+private:
+    sqlite3_stmt* m_row;
+    const Shown& m_shown;
+    QByteArray m_spare;
+};
+
+using RowWriter = std::function<void(Row&, Line&)>;
+
+constexpr qsizetype kWriteAt = 1 << 20; // bytes gathered before each write
 
 // Writes one file: the header line, then a line per row. A row whose line cannot be made is left out
 // and logged with errorText; the file is replaced only when it was written whole.
-CsvFileResult writeFile(const QString& fileName, const QStringList& header, const QString& sql,
+CsvFileResult writeFile(const QString& fileName, const QStringList& header, const QString& sql, const Shown& shown,
                         const QString& errorText, const RowWriter& line)
 {
     CsvFileResult result;
@@ -151,25 +275,28 @@ CsvFileResult writeFile(const QString& fileName, const QStringList& header, cons
     try {
         if (!file.open(QIODevice::WriteOnly))
             throw refused();
-        Line row;
+        QByteArray buffer;
+        buffer.reserve(kWriteAt + (1 << 16));
         for (const QString& h : header)
-            row.text(h);
-        QByteArray buffer = (row.str() + kCrLf).toUtf8();
-        CurrentDatabase().forEachRow(sql, {}, [&](const QSqlQuery& q) {
+            buffer += (buffer.isEmpty() ? QByteArray() : QByteArray(",")) + '"' + h.toUtf8().replace('"', "\"\"") + '"';
+        buffer += "\r\n";
+        Line text;
+        ForEachRawRow(CurrentDatabase(), sql, {}, [&](sqlite3_stmt* statement) {
             try {
-                row.clear();
-                line(q, row);
-                buffer += row.str().toUtf8();
+                text.clear();
+                Row row(statement, shown);
+                line(row, text);
+                buffer += text.bytes();
                 buffer += "\r\n";
                 ++result.written;
             } catch (const AppError& e) {
                 WriteErrorLog(e.logText(errorText));
                 ++result.leftOut;
             }
-            if (buffer.size() > (1 << 20)) {
+            if (buffer.size() > kWriteAt) {
                 if (file.write(buffer) != buffer.size())
                     throw refused();
-                buffer.clear();
+                buffer.resize(0); // its room stays
             }
         });
         if (file.write(buffer) != buffer.size() || !file.commit())
@@ -286,7 +413,7 @@ QString GetIdByName(const QString& name)
 
 CsvFileResult ExportAnimals()
 {
-    const TreeIndex index = TreeIndex::read();
+    const TreeIndex index = TreeIndex::read(TreeIndex::Need::ParentIds);
     const QStringList header{QStringLiteral("ID"),        QStringLiteral("NAME"),      colourHeader(),
                              QStringLiteral("BREED"),     QStringLiteral("SEX"),       QStringLiteral("DOB"),
                              QStringLiteral("NOTES"),     QStringLiteral("FATHER_ID"), QStringLiteral("MOTHER_ID"),
@@ -294,27 +421,25 @@ CsvFileResult ExportAnimals()
                              QStringLiteral("SHORT NAME")};
     const QStringList columns{"id",  "name", "colour", "breed",  "sex",    "dob",     "notes",
                               "ps",  "pd",   "tag",    "prefix", "suffix", "callname"};
-    const Shown shown(Schema::tree, columns);
+    QHash<QByteArray, QByteArray> dates;
+    QHash<QByteArray, QByteArray> sexWords;
     return writeFile(AnimalsFileName(), header, selectFrom(Schema::tree, columns, QStringLiteral("id")),
-                     QStringLiteral("Export Tree Table Error "), [&](const QSqlQuery& q, Line& line) {
+                     Shown(Schema::tree, columns), QStringLiteral("Export Tree Table Error "), [&](Row& row, Line& line) {
+                         line.bare(row.value(0));
+                         row.text(line, 1);
+                         row.text(line, 2);
+                         row.text(line, 3);
+                         const QByteArrayView sex = row.value(4);
+                         auto word = sexWords.constFind(QByteArray::fromRawData(sex.data(), sex.size()));
+                         if (word == sexWords.constEnd())
+                             word = sexWords.insert(sex.toByteArray(), GetSexWord(QString::fromUtf8(sex)).toUtf8());
+                         line.text(*word);
+                         row.date(line, 5, dates);
                          // The notes window stores bare LF as well as CR LF: every break becomes a blank.
-                         QString notes = shown(q, 6);
-                         notes.replace(kCrLf, QStringLiteral(" "))
-                             .replace(QLatin1Char('\n'), QLatin1Char(' '))
-                             .replace(QLatin1Char('\r'), QLatin1Char(' '));
-                         line.bare(q.value(0).toString())
-                             .text(shown(q, 1))
-                             .text(shown(q, 2))
-                             .text(shown(q, 3))
-                             .text(CsvValue(GetSexWord(q.value(4).toString())))
-                             .text(dateOf(q, 5))
-                             .text(notes)
-                             .text(index.idOf(q.value(7)))
-                             .text(index.idOf(q.value(8)))
-                             .text(shown(q, 9))
-                             .text(shown(q, 10))
-                             .text(shown(q, 11))
-                             .text(shown(q, 12));
+                         row.text(line, 6, true);
+                         line.text(index.idOf(row.value(7))).text(index.idOf(row.value(8)));
+                         for (int c = 9; c <= 12; ++c)
+                             row.text(line, c);
                      });
 }
 
@@ -326,16 +451,16 @@ CsvFileResult ExportBreeding()
                              QStringLiteral("FEMALE OFFSPRING"), QStringLiteral("STILLBORN"),
                              colourHeader()};
     const QStringList columns{"Breed", "Boar", "Sow", "Mated", "Born", "NumBoars", "NumSows", "Stillborn", "Colour"};
-    const Shown shown(Schema::breeding, columns);
+    QHash<QByteArray, QByteArray> dates;
     return writeFile(QStringLiteral("Breeding.csv"), header, selectFrom(Schema::breeding, columns, QStringLiteral("ID")),
-                     QStringLiteral("Export Breed Table Error "), [shown](const QSqlQuery& q, Line& line) {
-                         line.text(shown(q, 0))
-                             .text(shown(q, 1))
-                             .text(shown(q, 2))
-                             .text(dateOf(q, 3))
-                             .text(dateOf(q, 4));
+                     Shown(Schema::breeding, columns), QStringLiteral("Export Breed Table Error "),
+                     [&](Row& row, Line& line) {
+                         for (int c = 0; c <= 2; ++c)
+                             row.text(line, c);
+                         row.date(line, 3, dates);
+                         row.date(line, 4, dates);
                          for (int c = 5; c <= 8; ++c)
-                             line.text(shown(q, c));
+                             row.text(line, c);
                      });
 }
 
@@ -345,12 +470,13 @@ CsvFileResult ExportSold()
                              QStringLiteral("OFFSPRING"), QStringLiteral("BREED"),  colourHeader(),
                              QStringLiteral("BUYER"),     QStringLiteral("ADDRESS")};
     const QStringList columns{"DateSold", "Sire", "Dam", "Offspring", "Breed", "Colour", "SoldTo", "Address"};
-    const Shown shown(Schema::soldstock, columns);
+    QHash<QByteArray, QByteArray> dates;
     return writeFile(QStringLiteral("Sold.csv"), header, selectFrom(Schema::soldstock, columns, QStringLiteral("ID")),
-                     QStringLiteral("Export Sold Table Error "), [shown](const QSqlQuery& q, Line& line) {
-                         line.text(dateOf(q, 0));
+                     Shown(Schema::soldstock, columns), QStringLiteral("Export Sold Table Error "),
+                     [&](Row& row, Line& line) {
+                         row.date(line, 0, dates);
                          for (int c = 1; c <= 7; ++c)
-                             line.text(shown(q, c));
+                             row.text(line, c);
                      });
 }
 
@@ -359,11 +485,11 @@ CsvFileResult ExportContacts()
     const QStringList header{QStringLiteral("NAME"), QStringLiteral("ADDRESS"), QStringLiteral("PHONE"),
                              QStringLiteral("EMAIL"), QStringLiteral("NOTES")};
     const QStringList columns{"name", "address", "phone", "email", "notes"};
-    const Shown shown(Schema::contacts, columns);
     return writeFile(QStringLiteral("Contacts.csv"), header, selectFrom(Schema::contacts, columns, QStringLiteral("ID")),
-                     QStringLiteral("Export Contacts Table Error "), [shown](const QSqlQuery& q, Line& line) {
+                     Shown(Schema::contacts, columns), QStringLiteral("Export Contacts Table Error "),
+                     [](Row& row, Line& line) {
                          for (int c = 0; c <= 4; ++c)
-                             line.text(shown(q, c));
+                             row.text(line, c);
                      });
 }
 
@@ -372,28 +498,35 @@ CsvFileResult ExportVaccinations()
     const QStringList header{QStringLiteral("NAME"), QStringLiteral("DATE DUE"), QStringLiteral("VACCINATION"),
                              QStringLiteral("COMPLETED")};
     const QStringList columns{"name", "duedate", "vaccination", "done"};
-    const Shown shown(Schema::vaccinations, columns);
+    QHash<QByteArray, QByteArray> dates;
     return writeFile(QStringLiteral("Vaccinations.csv"), header,
                      selectFrom(Schema::vaccinations, columns, QStringLiteral("id")),
-                     QStringLiteral("Export Vaccination Table Error "), [shown](const QSqlQuery& q, Line& line) {
-                         line.text(shown(q, 0)).text(dateOf(q, 1)).text(shown(q, 2)).text(shown(q, 3));
+                     Shown(Schema::vaccinations, columns), QStringLiteral("Export Vaccination Table Error "),
+                     [&](Row& row, Line& line) {
+                         row.text(line, 0);
+                         row.date(line, 1, dates);
+                         row.text(line, 2);
+                         row.text(line, 3);
                      });
 }
 
 CsvFileResult ExportJournal()
 {
-    const TreeIndex index = TreeIndex::read();
+    const TreeIndex index = TreeIndex::read(TreeIndex::Need::Names);
     const QStringList header{QStringLiteral("Name"), QStringLiteral("Date"), QStringLiteral("Entry")};
     const QStringList columns{"nameId", "journalDate", "journalNote"};
-    const Shown shown(Schema::journal, columns);
+    QHash<QByteArray, QByteArray> dates;
     return writeFile(QStringLiteral("Journal.csv"), header, selectFrom(Schema::journal, columns, QStringLiteral("id")),
-                     QStringLiteral("Export Journal Table Error "), [&](const QSqlQuery& q, Line& line) {
+                     Shown(Schema::journal, columns), QStringLiteral("Export Journal Table Error "),
+                     [&](Row& row, Line& line) {
                          bool ok = false;
-                         const qint64 id = q.value(0).toString().trimmed().toLongLong(&ok);
+                         const qint64 id = QString::fromUtf8(row.value(0)).trimmed().toLongLong(&ok);
                          const auto it = ok ? index.nameById.constFind(id) : index.nameById.constEnd();
                          if (it == index.nameById.constEnd())
                              throw AppError(kNoCurrentRecord, QStringLiteral("No current record."));
-                         line.text(CsvValue(*it)).text(dateOf(q, 1)).text(shown(q, 2));
+                         line.text(*it);
+                         row.date(line, 1, dates);
+                         row.text(line, 2);
                      });
 }
 

@@ -9,6 +9,7 @@
 #include "core/Errors.h"
 #include "core/IntegrityCheck.h"
 #include "core/Logs.h"
+#include "core/NameRows.h"
 #include "core/QuoteColumns.h"
 #include "core/Schema.h"
 #include "core/Search.h"
@@ -17,12 +18,13 @@
 #include <QCollator>
 #include <QSet>
 #include <QHash>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <sqlite3.h>
+#include <unordered_map>
 
 namespace {
 
@@ -175,62 +177,74 @@ const QList<CopyColumn>& treeColumns()
     return columns;
 }
 
-// Prepared statements kept for the whole import: each runs once or more per animal.
+// Statements prepared once for the whole import and run through SQLite's own interface: each runs
+// once or more per animal, and a value costs no trip through the SQL driver. Values come as the
+// driver gives them (a NULL as a null text) and are bound as it binds them (a null text as "").
 class Statements {
 public:
     explicit Statements(Database& db) : m_db(db) {}
 
-    QSqlQuery& run(const QString& sql, const QVariantList& params)
-    {
-        auto it = m_cache.find(sql);
-        if (it == m_cache.end()) {
-            QSqlQuery q(m_db.connection());
-            q.setForwardOnly(true);
-            if (!q.prepare(sql))
-                throw m_db.failed(q.lastError());
-            it = m_cache.insert(sql, q);
-        }
-        QSqlQuery& q = it.value();
-        for (int i = 0; i < params.size(); ++i) {
-            const QVariant& v = params[i];
-            // A null text is stored as "", as everywhere in the program.
-            q.bindValue(i, v.typeId() == QMetaType::QString && v.toString().isNull() ? QVariant(QStringLiteral("")) : v);
-        }
-        if (!q.exec())
-            throw m_db.failed(q.lastError());
-        return q;
-    }
+    void run(const QString& sql, const QVariantList& params) { statement(sql).exec(params); }
 
     // Every row of a query, its values in column order.
     QList<QVariantList> rows(const QString& sql, const QVariantList& params)
     {
-        QSqlQuery& q = run(sql, params);
         QList<QVariantList> out;
-        const int columns = q.record().count();
-        while (q.next()) {
+        statement(sql).forEachRow(params, [&out](sqlite3_stmt* st) {
+            const int columns = sqlite3_column_count(st);
             QVariantList row;
             row.reserve(columns);
             for (int i = 0; i < columns; ++i)
-                row << q.value(i);
+                row << value(st, i);
             out << row;
-        }
-        check(q);
-        q.finish();
+        });
         return out;
+    }
+
+    // True when the query gives a row.
+    bool any(const QString& sql, const QVariantList& params)
+    {
+        bool found = false;
+        statement(sql).forEachRow(params, [&found](sqlite3_stmt*) { found = true; });
+        return found;
     }
 
     bool faultMet() const { return m_db.faultMet(); }
 
-    // A row that failed to come is no row: throws when the last step of q failed.
-    void check(const QSqlQuery& q)
+private:
+    Database::Prepared& statement(const QString& sql)
     {
-        if (q.lastError().isValid())
-            throw m_db.failed(q.lastError());
+        auto it = m_cache.find(sql);
+        if (it == m_cache.end())
+            it = m_cache.emplace(sql, std::make_unique<Database::Prepared>(m_db, sql)).first;
+        return *it->second;
     }
 
-private:
+    static QVariant value(sqlite3_stmt* st, int column)
+    {
+        switch (sqlite3_column_type(st, column)) {
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_column_int64(st, column)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(st, column));
+        case SQLITE_BLOB:
+            return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, column)),
+                                       sqlite3_column_bytes(st, column)));
+        case SQLITE_NULL:
+            return QVariant(QMetaType::fromType<QString>());
+        default: {
+            const QByteArrayView text = ColumnText(st, column);
+            if (text.isValidUtf8())
+                return QString::fromUtf8(text);
+            // Bytes that are no UTF-8 are read as SQLite turns them into UTF-16 itself.
+            const auto* utf16 = static_cast<const QChar*>(sqlite3_column_text16(st, column));
+            return QString(utf16, sqlite3_column_bytes16(st, column) / qsizetype(sizeof(QChar)));
+        }
+        }
+    }
+
     Database& m_db;
-    QHash<QString, QSqlQuery> m_cache;
+    std::unordered_map<QString, std::unique_ptr<Database::Prepared>> m_cache;
 };
 
 QVariantList carriedValues(const QVariantList& row, const QString& table, const QList<CopyColumn>& columns)
@@ -260,11 +274,40 @@ QString dateTextCaption(const QString& table, const char* column)
                                                           : QStringLiteral("date sold in the sale");
 }
 
+// Which columns of a copy keep "'" as "$", looked up once for the whole import.
+QList<bool> codedColumns(const QString& table, const QList<CopyColumn>& columns)
+{
+    QList<bool> coded;
+    for (const CopyColumn& c : columns)
+        coded << ((c.kind == Kind::Text || c.kind == Kind::DateText) && CarriesQuoteCode(table, QLatin1String(c.name)));
+    return coded;
+}
+
+// carriedValues with the code of each column known.
+QVariantList carriedValues(const QVariantList& row, const QList<CopyColumn>& columns, const QList<bool>& coded)
+{
+    QVariantList values;
+    values.reserve(columns.size());
+    for (int i = 0; i < columns.size(); ++i) {
+        const QVariant v = row.value(i);
+        if (columns[i].kind == Kind::Text || columns[i].kind == Kind::DateText) {
+            const QString text = v.isNull() ? QString() : v.toString();
+            values << (coded[i] ? EncodeQuote(text) : text);
+        } else {
+            values << carried(v, columns[i].kind, QString(), columns[i].name);
+        }
+    }
+    return values;
+}
+
 class AnimalCopier {
 public:
     AnimalCopier(Database& source, Database& target, const ImportRules& rules)
         : m_source(source), m_target(target), m_rules(rules), m_sourceFormat(shortDateFormatOf(source)),
-          m_targetFormat(shortDateFormatOf(target))
+          m_targetFormat(shortDateFormatOf(target)), m_treatments(treatmentCopy(), " WHERE name = ? ORDER BY id"),
+          m_weights(weightCopy(), " WHERE name = ? ORDER BY id"), m_sales(saleCopy(), " WHERE Offspring = ? ORDER BY ID"),
+          m_matings(breedingCopy(), " WHERE Boar = ? OR Sow = ? ORDER BY ID"),
+          m_treeCoded(codedColumns(Schema::tree, treeColumns()))
     {
     }
 
@@ -273,49 +316,102 @@ public:
 
     bool isDuplicate(const QString& name)
     {
-        QSqlQuery& q = m_target.run(QStringLiteral("SELECT 1 FROM tree WHERE name = ? COLLATE NOCASE LIMIT 1"), {name});
-        const bool found = q.next();
-        if (!found)
-            m_target.check(q);
-        q.finish();
-        return found;
+        return m_target.any(QStringLiteral("SELECT 1 FROM tree WHERE name = ? COLLATE NOCASE LIMIT 1"), {name});
     }
 
-    // Copies the animal and its records inside a savepoint; false (rolled back, logged) when any
-    // part of it fails.
-    bool copy(const QString& name)
+    // A run of animals is copied in one savepoint, which costs far less than one for each; what
+    // they leave behind (logs, matings copied, dates kept as written) waits for the run's end.
+    void beginRun() { m_target.run(QStringLiteral("SAVEPOINT import_run"), {}); }
+    void endRun()
+    {
+        m_target.run(QStringLiteral("RELEASE import_run"), {});
+        keepRun();
+    }
+    // An animal of the run failed: everything of the run goes, to be copied again one by one.
+    void dropRun()
+    {
+        m_target.run(QStringLiteral("ROLLBACK TO import_run"), {});
+        m_target.run(QStringLiteral("RELEASE import_run"), {});
+        m_runMatings.clear();
+        m_runUnconverted.clear();
+        m_runLogs.clear();
+    }
+
+    // Copies the animal and its records, alone inside a savepoint of its own, or as one of a run;
+    // false when any part of it fails. Alone, it is then rolled back and logged; in a run, the
+    // caller drops the run.
+    bool copy(const QString& name, bool alone)
     {
         QSet<QString> matingsOfThisAnimal;
         m_unconvertedHere.clear();
         try {
-            m_target.run(QStringLiteral("SAVEPOINT import_animal"), {});
+            if (alone)
+                m_target.run(QStringLiteral("SAVEPOINT import_animal"), {});
             try {
                 copyTreeRow(name);
                 copyMatings(name, matingsOfThisAnimal);
-                copyRecords(treatmentCopy(), QStringLiteral(" WHERE name = ? ORDER BY id"), name);
-                copyRecords(weightCopy(), QStringLiteral(" WHERE name = ? ORDER BY id"), name);
+                copyRecords(m_treatments, name);
+                copyRecords(m_weights, name);
                 if (m_rules.keepSold)
-                    copyRecords(saleCopy(), QStringLiteral(" WHERE Offspring = ? ORDER BY ID"), name);
+                    copyRecords(m_sales, name);
             } catch (const AppError&) {
-                m_target.run(QStringLiteral("ROLLBACK TO import_animal"), {});
-                m_target.run(QStringLiteral("RELEASE import_animal"), {});
+                if (alone) {
+                    m_target.run(QStringLiteral("ROLLBACK TO import_animal"), {});
+                    m_target.run(QStringLiteral("RELEASE import_animal"), {});
+                }
                 throw;
             }
-            m_target.run(QStringLiteral("RELEASE import_animal"), {});
+            if (alone)
+                m_target.run(QStringLiteral("RELEASE import_animal"), {});
         } catch (const AppError& e) {
             // Damage or a drive that fails to read is no failure of one animal: the rest would fail
             // alike, or copy from a herd half read. The whole import ends and rolls back.
             if (m_source.faultMet() || m_target.faultMet())
                 throw;
-            WriteErrorLog(QStringLiteral("Import Error: ") + name + QStringLiteral(" - ") + e.description());
+            if (alone) {
+                m_runLogs << QStringLiteral("Import Error: ") + name + QStringLiteral(" - ") + e.description();
+                writeLogs();
+            }
             return false;
         }
-        m_matingsCopied.unite(matingsOfThisAnimal);
-        m_unconverted += m_unconvertedHere;
+        m_runMatings.unite(matingsOfThisAnimal);
+        m_runUnconverted += m_unconvertedHere;
+        if (alone)
+            writeLogs();
         return true;
     }
 
+    // After a run copied again one by one: what its animals brought is kept.
+    void keepRun()
+    {
+        m_matingsCopied.unite(m_runMatings);
+        m_unconverted += m_runUnconverted;
+        writeLogs();
+        m_runMatings.clear();
+        m_runUnconverted.clear();
+    }
+
 private:
+    // One table's records of an animal: its statements made once.
+    struct Records {
+        Records(const CopyTable& t, const char* where)
+            : table(t), select(selectStatement(t, QLatin1String(where))), insert(insertStatement(t)),
+              coded(codedColumns(t.table, t.columns))
+        {
+        }
+        const CopyTable& table;
+        QString select;
+        QString insert;
+        QList<bool> coded;
+    };
+
+    void writeLogs()
+    {
+        for (const QString& line : std::as_const(m_runLogs))
+            WriteErrorLog(line);
+        m_runLogs.clear();
+    }
+
     // A date kept as text goes over in the target herd's short form when the two herds write dates
     // differently (a UK "05/04/2025" is 5 April, in a US herd "04/05/2025"). A text that is no date in
     // the source's form is kept as it was and reported; empty, "Unknown" and ISO texts stay as they are.
@@ -344,8 +440,8 @@ private:
     {
         const std::optional<int> n = wholeNumber(value);
         if (!n)
-            WriteErrorLog(QStringLiteral("Import Error: ") + name + QStringLiteral(" - ") + QLatin1String(column) +
-                          QStringLiteral(" is not a number; taken as 0"));
+            m_runLogs << QStringLiteral("Import Error: ") + name + QStringLiteral(" - ") + QLatin1String(column) +
+                             QStringLiteral(" is not a number; taken as 0");
         return n.value_or(0);
     }
 
@@ -361,7 +457,7 @@ private:
         if (rows.isEmpty())
             throw AppError(ErrorNumber::Database, QStringLiteral("The import file has no animal of this name."));
         const QVariantList& row = rows.first();
-        QVariantList values = carriedValues(row, Schema::tree, treeColumns());
+        QVariantList values = carriedValues(row, treeColumns(), m_treeCoded);
         values[0] = name;
         convertDateTexts(values, Schema::tree, treeColumns(), name);
         const int n = int(treeColumns().size());
@@ -387,27 +483,23 @@ private:
 
     void copyMatings(const QString& name, QSet<QString>& copiedHere)
     {
-        const CopyTable& t = breedingCopy();
-        static const QString select = selectStatement(t, QStringLiteral(" WHERE Boar = ? OR Sow = ? ORDER BY ID"));
-        static const QString insert = insertStatement(t);
-        for (const QVariantList& row : m_source.rows(select, {name, name})) {
+        for (const QVariantList& row : m_source.rows(m_matings.select, {name, name})) {
             // Both of its animals bring a mating: the second one finds it copied.
             const QString key = row.value(1).toString().toLower() + QLatin1Char('\n') + row.value(2).toString().toLower() +
                                 QLatin1Char('\n') + row.value(4).toString();
-            if (m_matingsCopied.contains(key) || copiedHere.contains(key))
+            if (m_matingsCopied.contains(key) || m_runMatings.contains(key) || copiedHere.contains(key))
                 continue;
-            m_target.run(insert, carriedValues(row, t.table, t.columns));
+            m_target.run(m_matings.insert, carriedValues(row, m_matings.table.columns, m_matings.coded));
             copiedHere.insert(key);
         }
     }
 
-    void copyRecords(const CopyTable& t, const QString& where, const QString& name)
+    void copyRecords(const Records& r, const QString& name)
     {
-        const QString insert = insertStatement(t);
-        for (const QVariantList& row : m_source.rows(selectStatement(t, where), {name})) {
-            QVariantList values = carriedValues(row, t.table, t.columns);
-            convertDateTexts(values, t.table, t.columns, name);
-            m_target.run(insert, values);
+        for (const QVariantList& row : m_source.rows(r.select, {name})) {
+            QVariantList values = carriedValues(row, r.table.columns, r.coded);
+            convertDateTexts(values, r.table.table, r.table.columns, name);
+            m_target.run(r.insert, values);
         }
     }
 
@@ -419,6 +511,14 @@ private:
     QString m_targetFormat;
     QStringList m_unconverted;
     QStringList m_unconvertedHere;
+    QSet<QString> m_runMatings;
+    QStringList m_runUnconverted;
+    QStringList m_runLogs;
+    Records m_treatments;
+    Records m_weights;
+    Records m_sales;
+    Records m_matings;
+    QList<bool> m_treeCoded;
 };
 
 // The number columns of a layout; every other column is text.
@@ -461,18 +561,51 @@ ImportResult ImportAnimals(Database& source, Database& target, const QStringList
     Database::Transaction reading(source);
     Database::Transaction transaction(target);
     AnimalCopier copier(source, target, rules);
+    constexpr qsizetype kRun = 256;
     int done = 0;
-    for (const QString& name : storedNames) {
-        if (name.size() >= 3) {
-            if (rules.skipDuplicates && copier.isDuplicate(name))
-                ++result.duplicates;
-            else if (!copier.copy(name))
-                ++result.failed;
+    for (qsizetype first = 0; first < storedNames.size(); first += kRun) {
+        const qsizetype end = std::min(first + kRun, storedNames.size());
+        int duplicates = 0;
+        int failed = 0;
+        // First the run whole, then, when one of its animals failed, again one by one: told to the
+        // progress once each.
+        bool whole = true;
+        for (const bool alone : {false, true}) {
+            if (!alone)
+                copier.beginRun();
+            duplicates = 0;
+            for (qsizetype i = first; i < end; ++i) {
+                const QString& name = storedNames[i];
+                if (name.size() >= 3) {
+                    if (rules.skipDuplicates && copier.isDuplicate(name)) {
+                        ++duplicates;
+                    } else if (!copier.copy(name, alone)) {
+                        if (!alone) {
+                            whole = false;
+                            break;
+                        }
+                        ++failed;
+                    }
+                }
+                if (i < done)
+                    continue;
+                if (progress && !progress(++done, result.selected)) {
+                    result.stopped = true;
+                    return result; // the transaction rolls back: the target is as it was
+                }
+            }
+            if (!alone && whole) {
+                copier.endRun();
+                break;
+            }
+            if (!alone) {
+                copier.dropRun();
+            } else {
+                copier.keepRun();
+            }
         }
-        if (progress && !progress(++done, result.selected)) {
-            result.stopped = true;
-            return result; // the transaction rolls back: the target is as it was
-        }
+        result.duplicates += duplicates;
+        result.failed += failed;
     }
     transaction.commit();
     if (&target == app().dbMain.get())

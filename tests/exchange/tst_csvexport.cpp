@@ -29,6 +29,7 @@ private Q_SLOTS:
     void unwritableRowsAreCountedAndReported();
     void readersTakeEveryValueBack();
     void usersOwnFilesStayThroughAnExport();
+    void everyFileByteForByte();
 };
 
 namespace {
@@ -349,6 +350,58 @@ void tst_CsvExport::usersOwnFilesStayThroughAnExport()
     QVERIFY2(left.filter(QStringLiteral("brevalon-temp")).isEmpty(), qPrintable(left.join(' ')));
     QCOMPARE(left.size(), usersOwn.size() + 6);
     QVERIFY(QFileInfo(exportPath(QStringLiteral("Rabbit.csv"))).permissions().testFlag(QFileDevice::ReadOther));
+}
+
+// Every kind of value a herd can hold, as the six files wrote it before their rows were read as
+// UTF-8: quotes, commas, every line end, letters beyond ASCII, "$" before a digit, empty and NULL
+// values, numbers and bytes that are no UTF-8 in text columns, dates with and without a time, an
+// unreadable date, journal ids with blanks and without an animal.
+void tst_CsvExport::everyFileByteForByte()
+{
+    TestEnv env;
+    NewDataFile();
+    setWords(QStringLiteral("Cavy"), QStringLiteral("United Kingdom"));
+    db().exec(QStringLiteral(
+        "INSERT INTO tree (id, name, colour, breed, sex, dob, notes, ps, pd, tag, prefix, suffix, callname) VALUES "
+        "(3, 'Zoë$s \"Star\", Jr', 'Red, White', 'Lop$s$1', 'MALE', '2024-03-05', ?, 'o''neil', 'ÉLAN', 42, '', NULL, 'Zo'),"
+        "(4, 'O$Neil', 3.0, 2.5, 'Female', '2024-03-05 10:20:00', ?, NULL, '', 'T,1', 'GR CH', 'Sr.', ''),"
+        "(5, 'élan', 1e20, '', '', '2024-03-05T00:00:00', '', 'Zoë$s \"Star\", Jr', 'nobody', '', NULL, NULL, NULL),"
+        "(6, CAST(X'4B69FF74' AS TEXT), CAST(X'FE' AS TEXT), X'41', NULL, 'spring', NULL, CAST(X'4B69FF74' AS TEXT), "
+        "NULL, NULL, NULL, NULL, NULL),"
+        "(7, NULL, NULL, NULL, 'female', '05/03/2024', 'x', 'ZOË$S \"STAR\", JR', 'O''NEIL', NULL, NULL, NULL, NULL),"
+        "(8, '日本 \"x\"', 'a\"\"b', ',', 'male', '1925-01-01', '\r\n\r\n', '', '', '$', '$$9', '', '')"),
+        {QStringLiteral("line one\r\nline, two\nthree\rfour \"q\""), QStringLiteral("\r\r\n\n")});
+    db().exec(QStringLiteral(
+        "INSERT INTO Breeding (Breed, Boar, Sow, Mated, Born, numBoars, NumSows, Stillborn, Colour) VALUES "
+        "('Rex, Mini', 'O$Neil', 'Zoë$s \"Star\", Jr', '2024-01-02', NULL, 3, 2.5, '', 'Black$'),"
+        "(NULL, NULL, NULL, '', '2024-02-30', NULL, NULL, NULL, NULL),"
+        "('日本', 'a', 'b', '2024-01-02 00:00:01', 'soon', '1', '2', '3', 'Ç')"));
+    db().exec(QStringLiteral(
+        "INSERT INTO soldstock (DateSold, Sire, Dam, Offspring, Breed, Colour, SoldTo, Address) VALUES "
+        "('02/03/2024', 'O$Neil', 'Zoë', 'Kit, \"K\"', 'Rex', '', 'Ann$s', ?),"
+        "('2024-12-14', NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
+        "('later', '', '', '', '', '', '', '')"),
+        {QStringLiteral("1 High St,\r\nLeeds")});
+    db().exec(QStringLiteral("INSERT INTO contacts (name, address, phone, email, notes) VALUES "
+                             "('O$Neil, \"Bob\"', 'Straße 1', 113, NULL, ?), ('', NULL, '', '', '')"),
+              {QStringLiteral("said \"hi\"\r\nbye")});
+    db().exec(QStringLiteral("INSERT INTO vaccinations (name, duedate, vaccination, done) VALUES "
+                             "('Zoë$s', '2025-04-17', 'Myxo, RHD', 'n'), (NULL, NULL, NULL, NULL), "
+                             "('O$Neil', '2025-04-17 08:00:00', '\"V\"', 'y')"));
+    db().exec(QStringLiteral("INSERT INTO journal (nameId, journalDate, journalNote) VALUES "
+                             "(' 3 ', '2025-04-17', 'fed, well'), ('4', NULL, NULL), ('99', '2025-04-17', 'gone'), "
+                             "(6, '2025-04-18', ?), ('x', '', ''), ('+5', '2025-04-19', 'plus')"),
+              {QStringLiteral("a\r\nb \"c\" é")});
+
+    ExportAllToCsv();
+    const QString expected = QStringLiteral(BREVALON_SOURCE_DIR "/tests/exchange/csvexport/");
+    for (const QString& file : {QStringLiteral("Cavy.csv"), QStringLiteral("Breeding.csv"), QStringLiteral("Sold.csv"),
+                                QStringLiteral("Contacts.csv"), QStringLiteral("Vaccinations.csv"),
+                                QStringLiteral("Journal.csv")}) {
+        QFile want(expected + file);
+        QVERIFY2(want.open(QIODevice::ReadOnly), qPrintable(want.fileName()));
+        QCOMPARE(readFile(file), want.readAll());
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_CsvExport)

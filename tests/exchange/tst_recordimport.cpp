@@ -89,6 +89,7 @@ private Q_SLOTS:
     void datesKeptAsTextFollowTheTargetHerd_data();
     void datesKeptAsTextFollowTheTargetHerd();
     void aFailingAnimalIsRolledBackWhole();
+    void aFailureInALongImportCostsOnlyItsAnimal();
     void progressAndStop_data();
     void progressAndStop();
     void resultTexts_data();
@@ -274,6 +275,50 @@ void tst_RecordImport::aFailingAnimalIsRolledBackWhole()
     QCOMPARE(column("SELECT name FROM tree ORDER BY id"), QStringList{"Nell"});
     for (const char* table : {"vaccinations", "weights", "Breeding"})
         QCOMPARE(column(QString("SELECT COUNT(*) FROM %1").arg(table)), QStringList{"0"});
+}
+
+// Hundreds of animals, one refused in the middle: the animals beside it arrive whole, and nothing of
+// theirs is written or told twice (log lines, matings both animals bring, progress).
+void tst_RecordImport::aFailureInALongImportCostsOnlyItsAnimal()
+{
+    TestEnv env;
+    const QString other = NewDataFile(QStringLiteral("Other"));
+    const auto name = [](int i) { return QStringLiteral("Animal %1").arg(i, 4, 10, QLatin1Char('0')); };
+    QStringList names;
+    {
+        Database::Transaction t(*app().dbMain);
+        for (int i = 0; i < 700; ++i) {
+            names << name(i);
+            AddAnimal(name(i), {{"deceased", i == 299 || i == 301 ? QVariant("x") : QVariant(0)}});
+            addRow("weights", {{"name", name(i)}, {"weightDate", "2024-04-05"}, {"weight", "2.5"}});
+        }
+        AddMating({{"Boar", name(299)}, {"Sow", name(300)}, {"Mated", "2024-03-01"}});
+        AddMating({{"Boar", name(301)}, {"Sow", name(302)}, {"Mated", "2024-03-02"}});
+        t.commit();
+    }
+    NewDataFile(QStringLiteral("Herd"));
+    const std::unique_ptr<Database> source = OpenImportCopy(other);
+    app().dbMain->exec("CREATE TRIGGER refuse BEFORE INSERT ON weights WHEN NEW.name = 'Animal 0300' "
+                       "BEGIN SELECT RAISE(ABORT, 'weight refused'); END");
+    QList<int> seen;
+    const ImportResult r = ImportAnimals(*source, *app().dbMain, names, {}, [&](int done, int total) {
+        seen << done;
+        return total == 700;
+    });
+    QCOMPARE(r.failed, 1);
+    QCOMPARE(seen.size(), 700);
+    for (int i = 0; i < seen.size(); ++i)
+        QCOMPARE(seen[i], i + 1);
+    QCOMPARE(column("SELECT COUNT(*) FROM tree"), QStringList{"699"});
+    QCOMPARE(column("SELECT COUNT(*) FROM weights"), QStringList{"699"});
+    QCOMPARE(column("SELECT COUNT(*) FROM tree WHERE name = 'Animal 0300'"), QStringList{"0"});
+    QCOMPARE(column("SELECT Boar || '+' || Sow FROM Breeding ORDER BY ID"),
+             (QStringList{"Animal 0299+Animal 0300", "Animal 0301+Animal 0302"}));
+    const QString log = readFile(ErrorLogPath());
+    QCOMPARE(log.count(QStringLiteral("Import Error: Animal 0300 - weight refused")), 1);
+    QCOMPARE(log.count(QStringLiteral("Import Error: Animal 0299 - deceased is not a number; taken as 0")), 1);
+    QCOMPARE(log.count(QStringLiteral("Import Error: Animal 0301 - deceased is not a number; taken as 0")), 1);
+    QCOMPARE(log.count(QStringLiteral("Import Error:")), 3);
 }
 
 void tst_RecordImport::progressAndStop_data()
