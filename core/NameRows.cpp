@@ -127,14 +127,12 @@ void ForEachRawRowAside(Database& db, const QString& sql, const QVariantList& pa
 
 TextRows AnimalNameRowsBySex(const QString& sex, bool currentOnly)
 {
-    QString sql = QStringLiteral("SELECT name FROM tree WHERE sex = ?");
-    // All of one sex come in order from the sex and name index alone. The current stock needs the
-    // animals' rows: "+name" makes that one pass over the table and a sort, where walking the name
-    // index would fetch every row of the herd at random to test its sex.
-    if (currentOnly)
-        sql += kCurrentStockClause + QStringLiteral(" ORDER BY +name, id");
-    else
-        sql += QStringLiteral(" ORDER BY name, id");
+    // All of one sex come in order from the sex and name index alone. The current stock comes in
+    // order from its own index, which holds the sex: "+sex" keeps SQLite from searching every
+    // animal of that sex the herd ever had.
+    const QString sql = currentOnly ? QStringLiteral("SELECT name FROM tree WHERE +sex = ?") + kCurrentStockClause +
+                                          QStringLiteral(" ORDER BY name, id")
+                                    : QStringLiteral("SELECT name FROM tree WHERE sex = ? ORDER BY name, id");
     Database* db = &CurrentDatabase();
     TextRows rows;
     const auto restart = [&] {
