@@ -87,9 +87,10 @@ void ForEachRawRowAside(Database& db, const QString& sql, const QVariantList& pa
         qint64 highest = 0;
         const auto visitHighest = [&](sqlite3_stmt* row) { highest = sqlite3_column_int64(row, 0); };
         const std::optional<QString> error = runQuery(h, "SELECT max(id) FROM tree", {}, visitHighest);
+        // Damage met here is the list's failure too: the list itself may come from an index alone.
         if (error)
-            db.failed(*error); // damage is told; the read below, through db, then fails as it should
-        aside = !error && highest >= g_asideFrom;
+            throw db.failed(*error);
+        aside = highest >= g_asideFrom;
     }
     const std::shared_ptr<sqlite3> reader = aside ? db.reader() : nullptr;
     if (!reader) {
