@@ -12,6 +12,8 @@
 #include <QString>
 #include <algorithm>
 #include <ctime>
+#include <fstream>
+#include <string>
 #include <random>
 #include <type_traits>
 #include <vector>
@@ -21,6 +23,25 @@
 struct Stats {
     double min = 0, median = 0, p95 = 0, max = 0, cpuMedian = 0;
 };
+
+// A line of /proc/self/status in MiB: "VmRSS" (resident now), "VmHWM" (its peak).
+inline double StatusMiB(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(status, line)) {
+        if (line.rfind(key, 0) == 0)
+            return std::atof(line.c_str() + key.size()) / 1024.0;
+    }
+    return -1;
+}
+
+// The peak from now on: the kernel's high-water mark starts again at the present size.
+inline void ResetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 inline double threadCpuMs()
 {

@@ -28,9 +28,15 @@ int main(int argc, char** argv)
     frmCalculator* w = frmCalculator::instance();
     w->show();
     w->cboGenerations->setCurrentText(QString::number(generations));
+    QCoreApplication::processEvents();
+    const double before = StatusMiB("VmRSS");
+    ResetPeakMemory();
     const Stats run = TimeRuns(3, [&] { w->cmdCalculateAllCOI->click(); });
-    std::printf("Update All of %d animals at %d generations: median %.0f ms (min %.0f, max %.0f, cpu %.0f), %d rows\n",
-                animals, generations, run.median, run.min, run.max, run.cpuMedian, w->lstCoefficient->topLevelItemCount());
+    const double peak = StatusMiB("VmHWM");
+    std::printf("Update All of %d animals at %d generations: median %.0f ms (min %.0f, max %.0f, cpu %.0f), %d rows; "
+                "resident %.1f MiB before, peak %.1f MiB (+%.1f)\n",
+                animals, generations, run.median, run.min, run.max, run.cpuMedian, w->lstCoefficient->topLevelItemCount(),
+                before, peak, peak - before);
     frmCalculator::unload();
     CloseDatabase();
     // The limit is set for the default herd and depth.

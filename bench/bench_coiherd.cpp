@@ -60,10 +60,15 @@ int run(const QString& dir, int generations)
         return true;
     };
     CoiRunResult result = CoiRunResult::Failed;
+    const double before = StatusMiB("VmRSS");
+    ResetPeakMemory();
     const Stats t = TimeRuns(1, [&] { result = CalculateAllCoi(CoiScope::AllAnimals, callbacks); });
+    const double peak = StatusMiB("VmHWM");
     CloseDatabase();
-    std::printf("Update All, %d animals at %d generations: %.0f ms (processor %.0f ms)%s\n", rows, generations,
-                t.median, t.cpuMedian, result == CoiRunResult::Completed ? "" : " FAILED");
+    std::printf("Update All, %d animals at %d generations: %.0f ms (processor %.0f ms)%s; resident %.1f MiB before, "
+                "peak %.1f MiB (+%.1f)\n",
+                rows, generations, t.median, t.cpuMedian, result == CoiRunResult::Completed ? "" : " FAILED", before,
+                peak, peak - before);
     return result == CoiRunResult::Completed ? 0 : 1;
 }
 
@@ -85,6 +90,8 @@ std::string percentText(double fraction)
 
 int floorRun(const QString& dir, int generations)
 {
+    const double before = StatusMiB("VmRSS");
+    ResetPeakMemory();
     QElapsedTimer timer;
     timer.start();
     const double cpuStart = threadCpuMs();
@@ -206,10 +213,12 @@ int floorRun(const QString& dir, int generations)
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     const double allMs = timer.nsecsElapsed() / 1e6;
+    const double peak = StatusMiB("VmHWM");
     std::printf("floor, %zu animals at %d generations: %.0f ms (processor %.0f ms; read %.0f, count %.0f, write "
-                "%.0f), %lld pairs; %d values differ from the last run's\n",
+                "%.0f), %lld pairs; %d values differ from the last run's; resident %.1f MiB before, peak %.1f MiB "
+                "(+%.1f)\n",
                 rows.size(), generations, allMs, threadCpuMs() - cpuStart, readMs, countMs, allMs - readMs - countMs,
-                pairs, differ);
+                pairs, differ, before, peak, peak - before);
     return differ == 0 ? 0 : 1;
 }
 

@@ -5,6 +5,9 @@
 // the same reads in bare SQLite.
 //
 //   QT_QPA_PLATFORM=offscreen taskset -c 0 build/bench/bench/bench_followlists DIR [animals]
+//   ... DIR animals memory        the peak resident size of opening the printable list of every
+//                                 animal, and the resident size once it closed
+//   ... DIR animals memoryfloor   the same for the bare read of its rows (its floor)
 //
 // Limits: one animal's change 50 ms (median), a change of many twice its floor.
 
@@ -98,7 +101,46 @@ double bareFloor(const QString& path, const QString& storedName)
     return timer.nsecsElapsed() / 1e6;
 }
 
-int run(int animals)
+// The printable list of every animal opened (program) or its rows read bare (floor), on the main
+// window as the start leaves it: the resident size before, the peak while, and after it ended.
+int memory(int animals, bool floor)
+{
+    QCoreApplication::processEvents();
+    const double before = StatusMiB("VmRSS");
+    ResetPeakMemory();
+    int rows = 0;
+    if (floor) {
+        const SearchRowsStatement search = LastSearchRowsStatement();
+        std::vector<std::string> params;
+        for (const QVariant& p : search.params)
+            params.push_back(p.toString().toStdString());
+        BareFile bare(app().dbMain->path());
+        std::vector<BareFile::Row> out;
+        bare.read("SELECT ID, name, Sex, DOB, Colour, Tag, Cage, CustomField1, CustomField2, CustomField3, "
+                  "CustomField4, CustomField5, CustomField6 FROM (" + search.sql.toStdString() + ")",
+                  params, out);
+        rows = int(out.size());
+    } else {
+        ShowPrintList();
+        QCoreApplication::processEvents();
+        rows = frmList::loaded() ? frmList::loaded()->lstPrint->topLevelItemCount() : 0;
+    }
+    const double peak = StatusMiB("VmHWM");
+    const double during = StatusMiB("VmRSS");
+    if (!floor) {
+        frmList::unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    const double after = StatusMiB("VmRSS");
+    std::printf("%s, %d animals, %d rows: resident before %.1f MiB, peak %.1f MiB (+%.1f), with the rows %.1f MiB, "
+                "after %.1f MiB (+%.1f)\n",
+                floor ? "bare read of the printable list's rows" : "printable list opened and closed", animals, rows,
+                before, peak, peak - before, during, after, after - before);
+    return rows >= animals ? 0 : 1;
+}
+
+int run(int animals, const QString& mode)
 {
     SetDocumentsFolder();
     SetAppDataFolder();
@@ -113,6 +155,13 @@ int run(int animals)
     frmTree* main = frmTree::loaded();
     if (!main || !app().dbMain)
         return 1;
+    if (!mode.isEmpty()) {
+        const int result = memory(animals, mode == QLatin1String("memoryfloor"));
+        std::fflush(stdout);
+        UnloadAllForms();
+        CloseDatabase();
+        return result;
+    }
     // The weighings are saved from the Health page of an animal the search lists.
     main->searchList->setCurrentRow(main->searchList->count() / 2);
     main->searchList_Click();
@@ -199,5 +248,5 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Brevalon"));
     QApplication::setApplicationName(QStringLiteral("Brevalon"));
-    return run(argc > 2 ? std::atoi(argv[2]) : 50000);
+    return run(argc > 2 ? std::atoi(argv[2]) : 50000, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString());
 }

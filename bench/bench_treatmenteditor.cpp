@@ -1,11 +1,13 @@
 // Opening the treatment editor (its list of the current stock, ticked boxes and ids) with 200
 // animals of current stock and a past of 2,000, 20,000 and 200,000 sold animals: the window reads
-// what it lists, so the three should take about the same time.
+// what it lists, so the three should take about the same time. Beside it the sires of the current
+// stock (the mating editor's list with its box ticked). No statistics are gathered: a herd has none.
 //   QT_QPA_PLATFORM=offscreen taskset -c 0 ./bench_treatmenteditor
 #include "bench/BenchGui.h"
 #include "bench/BenchSupport.h"
 #include "core/AppState.h"
 #include "core/Database.h"
+#include "core/NameRows.h"
 #include "core/User.h"
 #include "records/ui/frmVaccination.h"
 
@@ -23,14 +25,13 @@ void fill(Database& db, int stock, int past)
     db.exec(QStringLiteral("DELETE FROM tree"));
     db.exec(QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?) "
                            "INSERT INTO tree (name, sex, dob, deceased, sold, owner) SELECT "
-                           "printf('Past %07d', i), 'female', '2015-01-01', 0, -1, -1 FROM k"),
+                           "printf('Past %07d', i), CASE WHEN i % 2 THEN 'male' ELSE 'female' END, '2015-01-01', 0, -1, -1 FROM k"),
             {past});
     db.exec(QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?) "
                            "INSERT INTO tree (name, sex, dob, deceased, sold, owner) SELECT "
                            "printf('Stock %04d', i), 'male', '2025-01-01', 0, 0, -1 FROM k"),
             {stock});
     t.commit();
-    db.exec(QStringLiteral("ANALYZE"));
 }
 
 } // namespace
@@ -49,7 +50,7 @@ int main(int argc, char** argv)
     app().setPrompt(std::make_unique<SilentPrompt>());
     app().currentUser->Animaltype = QStringLiteral("Rabbit");
     const int stock = 200;
-    double shortPast = 0;
+    double shortPast = 0, shortSires = 0;
     for (const int past : {2000, 20000, 200000}) {
         fill(*app().dbMain, stock, past);
         QWidget* window = nullptr;
@@ -71,11 +72,16 @@ int main(int argc, char** argv)
             while (q.next())
                 ids.insert(q.value(1).toString(), q.value(0).toLongLong());
         });
-        if (past == 2000)
+        const Stats sires = TimeRuns(9, [] { AnimalNameRowsBySex(QStringLiteral("male"), true); });
+        if (past == 2000) {
             shortPast = open.median;
+            shortSires = sires.median;
+        }
         std::printf("%d of current stock, past %6d: editor open median %6.1f ms (min %6.1f, processor %6.1f), "
                     "%.2f x the short past; every id read alone %6.1f ms\n",
                     stock, past, open.median, open.min, open.cpuMedian, open.median / shortPast, everyId.median);
+        std::printf("%29s sires of the current stock median %6.2f ms, %.2f x the short past\n", "", sires.median,
+                    sires.median / shortSires);
     }
     app().dbMain.reset();
     return 0;

@@ -38,10 +38,13 @@ void ForEachStoredCoiRow(CoiScope scope, const std::function<bool(const StoredCo
     const User& u = app().currentUser ? *app().currentUser : none;
     const QLocale locale;
     QString sql = QStringLiteral("SELECT name, breed, sex, coi FROM ") + Schema::tree;
+    // The current stock through its own index ("+id": the table itself holds the whole past).
     if (scope == CoiScope::CurrentStock)
-        sql += QStringLiteral(" WHERE ") + kCurrentStockCondition;
+        sql += QStringLiteral(" WHERE ") + kCurrentStockCondition + QStringLiteral(" ORDER BY +id");
+    else
+        sql += QStringLiteral(" ORDER BY id");
     bool more = true;
-    app().dbMain->forEachRow(sql + QStringLiteral(" ORDER BY id"), {}, [&](const QSqlQuery& q) {
+    app().dbMain->forEachRow(sql, {}, [&](const QSqlQuery& q) {
         if (!more)
             return;
         StoredCoiRow r;

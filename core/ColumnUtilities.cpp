@@ -9,6 +9,7 @@
 #include "core/User.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -48,6 +49,7 @@ struct FileIndex {
     QString name;
     bool unique = false;
     QStringList columns; // empty when one of them is an expression: such an index is not made again
+    bool partial = false; // made again only when it is one of the program's own
 };
 
 // The file's CREATE INDEX indexes of the table; with a column, only those that use it.
@@ -55,9 +57,10 @@ QList<FileIndex> fileIndexes(Database& db, const Schema::Table& t, const QString
 {
     QList<FileIndex> found;
     const QList<QSqlRecord> list = db.query(
-        QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list(?) WHERE origin = 'c' ORDER BY seq"), {t.name});
+        QStringLiteral("SELECT name, \"unique\", partial FROM pragma_index_list(?) WHERE origin = 'c' ORDER BY seq"),
+        {t.name});
     for (const QSqlRecord& r : list) {
-        FileIndex index{r.value(0).toString(), r.value(1).toInt() != 0, {}};
+        FileIndex index{r.value(0).toString(), r.value(1).toInt() != 0, {}, r.value(2).toInt() != 0};
         bool expression = false;
         bool uses = column.isEmpty();
         for (const QSqlRecord& c :
@@ -71,7 +74,8 @@ QList<FileIndex> fileIndexes(Database& db, const Schema::Table& t, const QString
         }
         if (expression)
             index.columns.clear();
-        if (uses || (expression && !column.isEmpty()))
+        // The columns a partial index's condition reads are not listed: it counts as using any column.
+        if (uses || ((expression || index.partial) && !column.isEmpty()))
             found << index;
     }
     return found;
@@ -90,6 +94,16 @@ void remakeIndexes(Database& db, const Schema::Table& t, const QList<FileIndex>&
     for (const FileIndex& index : indexes) {
         if (index.columns.isEmpty() || db.indexExists(index.name))
             continue;
+        if (index.partial) {
+            const auto own = std::find_if(t.indexes.begin(), t.indexes.end(), [&](const Schema::Index& i) {
+                return i.name.compare(index.name, Qt::CaseInsensitive) == 0;
+            });
+            const auto has = [&](const QString& c) { return present.contains(c, Qt::CaseInsensitive); };
+            if (own != t.indexes.end() && std::all_of(own->columns.begin(), own->columns.end(), has) &&
+                std::all_of(own->filterColumns.begin(), own->filterColumns.end(), has))
+                db.exec(Schema::createIndexStatement(t, *own));
+            continue;
+        }
         QStringList columns;
         for (const QString& c : index.columns) {
             if (!present.contains(c, Qt::CaseInsensitive))
@@ -108,8 +122,11 @@ void remakeIndexes(Database& db, const Schema::Table& t, const QList<FileIndex>&
 // ones included.
 void dropColumnUnchecked(Database& db, const Schema::Table& t, const QString& column)
 {
-    dropIndexes(db, fileIndexes(db, t, column));
+    const QList<FileIndex> indexes = fileIndexes(db, t, column);
+    dropIndexes(db, indexes);
     db.exec(QStringLiteral("ALTER TABLE ") + quoted(t.name) + QStringLiteral(" DROP COLUMN ") + quoted(column));
+    // The program's partial indexes whose columns are all still there come back at once.
+    remakeIndexes(db, t, indexes);
 }
 
 void addWorkColumn(Database& db, const Schema::Table& t, const QString& column, Schema::Type type)

@@ -25,7 +25,7 @@ void makeIndex(Database& db, const Schema::Table& table, const Schema::Index& in
 {
     if (db.indexExists(index.name))
         return;
-    for (const QString& column : index.columns) {
+    for (const QString& column : index.columns + index.filterColumns) {
         if (!db.columnExists(table.name, column))
             return;
     }

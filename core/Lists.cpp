@@ -125,9 +125,13 @@ QStringList DistinctValues(const QString& table, const QString& field, bool curr
     // the other column comes from that row. Neighbours that differ in case or blanks are merged below.
     QString sql = QStringLiteral("SELECT ") + column + QStringLiteral(", MIN(") + idColumn(t) +
                   QStringLiteral(") FROM ") + Schema::quoted(t.name);
+    // The current stock is read through its own index and grouped apart ("+" keeps the column's
+    // collation but not its index, which holds the herd's whole past).
     if (currentOnly)
-        sql += QStringLiteral(" WHERE ") + kCurrentStockCondition;
-    sql += QStringLiteral(" GROUP BY ") + column + QStringLiteral(" ORDER BY ") + column + QStringLiteral(", 2");
+        sql += QStringLiteral(" WHERE ") + kCurrentStockCondition + QStringLiteral(" GROUP BY +") + column;
+    else
+        sql += QStringLiteral(" GROUP BY ") + column;
+    sql += QStringLiteral(" ORDER BY ") + column + QStringLiteral(", 2");
 
     QStringList values;
     QString previous;

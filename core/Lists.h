@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Schema.h"
+
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -14,7 +16,7 @@
 // Name comparisons in statements use the columns' NOCASE collation (ASCII letters only fold).
 
 // The current stock: alive, not sold and owned.
-inline const QString kCurrentStockCondition = QStringLiteral("deceased <> -1 AND sold <> -1 AND owner = -1");
+inline const QString kCurrentStockCondition = Schema::currentStockCondition;
 // The further condition that callers of the animal lists pass for the current stock.
 inline const QString kCurrentStockClause = QStringLiteral(" AND ") + kCurrentStockCondition;
 

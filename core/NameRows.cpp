@@ -87,9 +87,10 @@ void ForEachRawRowAside(Database& db, const QString& sql, const QVariantList& pa
         qint64 highest = 0;
         const auto visitHighest = [&](sqlite3_stmt* row) { highest = sqlite3_column_int64(row, 0); };
         const std::optional<QString> error = runQuery(h, "SELECT max(id) FROM tree", {}, visitHighest);
+        // Damage met here is the list's failure too: the list itself may come from an index alone.
         if (error)
-            db.failed(*error); // damage is told; the read below, through db, then fails as it should
-        aside = !error && highest >= g_asideFrom;
+            throw db.failed(*error);
+        aside = highest >= g_asideFrom;
     }
     const std::shared_ptr<sqlite3> reader = aside ? db.reader() : nullptr;
     if (!reader) {
@@ -127,14 +128,12 @@ void ForEachRawRowAside(Database& db, const QString& sql, const QVariantList& pa
 
 TextRows AnimalNameRowsBySex(const QString& sex, bool currentOnly)
 {
-    QString sql = QStringLiteral("SELECT name FROM tree WHERE sex = ?");
-    // All of one sex come in order from the sex and name index alone. The current stock needs the
-    // animals' rows: "+name" makes that one pass over the table and a sort, where walking the name
-    // index would fetch every row of the herd at random to test its sex.
-    if (currentOnly)
-        sql += kCurrentStockClause + QStringLiteral(" ORDER BY +name, id");
-    else
-        sql += QStringLiteral(" ORDER BY name, id");
+    // All of one sex come in order from the sex and name index alone. The current stock comes in
+    // order from its own index, which holds the sex: "+sex" keeps SQLite from searching every
+    // animal of that sex the herd ever had.
+    const QString sql = currentOnly ? QStringLiteral("SELECT name FROM tree WHERE +sex = ?") + kCurrentStockClause +
+                                          QStringLiteral(" ORDER BY name, id")
+                                    : QStringLiteral("SELECT name FROM tree WHERE sex = ? ORDER BY name, id");
     Database* db = &CurrentDatabase();
     TextRows rows;
     const auto restart = [&] {

@@ -19,7 +19,9 @@ Index byName(const QString& table, const QString& column, const QString& thenCol
 {
     return {QStringLiteral("idx_") + table + QLatin1Char('_') + column +
                 (thenColumn.isEmpty() ? QString() : QLatin1Char('_') + thenColumn),
-            thenColumn.isEmpty() ? QStringList{column} : QStringList{column, thenColumn}};
+            thenColumn.isEmpty() ? QStringList{column} : QStringList{column, thenColumn},
+            {},
+            {}};
 }
 
 Table treeTable()
@@ -49,11 +51,19 @@ Table treeTable()
                             {"oldId", T::Text},     {"motherId", T::Text},  {"fatherId", T::Text}};
     // Sex and name give the sire and dam lists in order without reading the animals; breed and
     // colour give their value lists. The stock index holds the name order with the status flags,
-    // so a search by status reads the index alone, already in order.
+    // so a search by status reads the index alone, already in order. The current stock has an index
+    // of its own, so that its lists do not grow with the herd's past. It holds the flags its
+    // condition reads: without them SQLite (no statistics are kept) prefers the stock index.
     t.indexes = {byName(tree, "name"),       byName(tree, "ps"),    byName(tree, "pd"),
                  byName(tree, "sex", "name"), byName(tree, "breed"), byName(tree, "colour"),
                  {QStringLiteral("idx_tree_stock"),
-                  {"name", "id", "deceased", "sold", "owner", "breeder", "leased"}}};
+                  {"name", "id", "deceased", "sold", "owner", "breeder", "leased"},
+                  {},
+                  {}},
+                 {QStringLiteral("idx_tree_current"),
+                  {"name", "id", "deceased", "sold", "owner", "sex"},
+                  currentStockCondition,
+                  {"deceased", "sold", "owner"}}};
     t.removedColumns = {"title"};
     return t;
 }
@@ -388,7 +398,8 @@ QString createIndexStatement(const Table& table, const Index& index)
     for (const QString& column : index.columns)
         columns << quoted(column);
     return QStringLiteral("CREATE INDEX ") + quoted(index.name) + QStringLiteral(" ON ") + quoted(table.name) +
-           QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QLatin1Char(')');
+           QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QLatin1Char(')') +
+           (index.filter.isEmpty() ? QString() : QStringLiteral(" WHERE ") + index.filter);
 }
 
 } // namespace Schema

@@ -32,7 +32,14 @@ struct Column {
 struct Index {
     QString name;
     QStringList columns; // in the index's order
+    // A partial index holds only the rows that meet this condition, over filterColumns; empty for all.
+    QString filter;
+    QStringList filterColumns;
 };
+
+// The current stock: alive, not sold and owned. Queries of the current stock use this text as it
+// stands, so that SQLite finds the index of the current stock through it.
+inline const QString currentStockCondition = QStringLiteral("deceased <> -1 AND sold <> -1 AND owner = -1");
 
 struct Table {
     QString name;

@@ -6,6 +6,7 @@
 #include "core/Errors.h"
 #include "core/Lists.h"
 #include "core/Logs.h"
+#include "core/NameRows.h"
 #include "core/Numbers.h"
 #include "core/Prompt.h"
 #include "core/Schema.h"
@@ -24,6 +25,9 @@
 #include <cstdint>
 #include <cmath>
 #include <queue>
+#include <sqlite3.h>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -337,23 +341,43 @@ std::vector<int> visitingOrder(std::vector<std::array<int, 2>> parents, std::vec
     return order;
 }
 
-// Names by their text: a plain FNV-1a over the UTF-16 units costs far less than QHash's seeded
-// hash, and a run looks up every parent's name.
+// Names by their UTF-8 bytes as SQLite holds them: a plain FNV-1a costs far less than QHash's
+// seeded hash, and a run looks up every parent's name. Lookups take a view, so that no text is
+// made for a name already numbered.
 struct NameHash {
-    std::size_t operator()(const QString& text) const noexcept
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept
     {
         std::uint64_t h = 14695981039346656037ull;
-        for (const QChar c : text) {
-            h ^= c.unicode();
+        for (const char c : text) {
+            h ^= static_cast<unsigned char>(c);
             h *= 1099511628211ull;
         }
         return std::size_t(h);
     }
 };
-using NameNumbers = std::unordered_map<QString, int, NameHash>;
+using NameNumbers = std::unordered_map<std::string, int, NameHash, std::equal_to<>>;
+
+std::string_view bytesOf(QByteArrayView text)
+{
+    return {text.data(), std::size_t(text.size())};
+}
+
+// rowKey on the stored bytes: "'" as "$", ASCII letters folded (NoCaseKey folds no others).
+void rowKeyBytes(std::string_view name, std::string& key)
+{
+    key.assign(name);
+    for (char& c : key) {
+        if (c == '\'')
+            c = '$';
+        else if (c >= 'A' && c <= 'Z')
+            c = char(c + 32);
+    }
+}
 
 // The whole herd read once for a bulk run, every name given a number once: pedigrees are then
-// built and searched with integers alone.
+// built and searched with integers alone. The rows come through SQLite's own interface: a herd of
+// 200,000 read through Qt's driver cost a value object and a text per column.
 class HerdRun {
 public:
     struct Row {
@@ -371,49 +395,53 @@ public:
         const QString inScope = scope == CoiScope::CurrentStock
                                     ? QStringLiteral("CASE WHEN ") + kCurrentStockCondition + QStringLiteral(" THEN 1 ELSE 0 END")
                                     : QStringLiteral("1");
-        struct Read {
-            QString ps, pd;
-            double coi;
-        };
-        std::vector<Read> read;
+        std::vector<double> coi;
         std::vector<int> firstRow; // per key: its row of the lowest id
-        NameNumbers keys;
+        std::string key;
         // A stored value is read only outside the scope: the scope's own are being replaced.
-        db.forEachRow(QStringLiteral("SELECT id, name, ps, pd, breed, CASE WHEN sex = 'male' COLLATE BINARY THEN 1 "
-                                     "WHEN sex = 'female' COLLATE BINARY THEN 2 ELSE 0 END, CASE WHEN ") + inScope +
-                          QStringLiteral(" THEN NULL ELSE coi END, ") + inScope + QStringLiteral(" FROM ") +
+        ForEachRawRow(db,
+                      QStringLiteral("SELECT id, name, ps, pd, breed, CASE WHEN sex = 'male' COLLATE BINARY THEN 1 "
+                                     "WHEN sex = 'female' COLLATE BINARY THEN 2 ELSE 0 END, CASE WHEN ") +
+                          inScope + QStringLiteral(" THEN NULL ELSE coi END, ") + inScope + QStringLiteral(" FROM ") +
                           Schema::tree + QStringLiteral(" ORDER BY dob, id"),
-                      {}, [&](const QSqlQuery& q) {
+                      {}, [&](sqlite3_stmt* q) {
                           Row r;
-                          r.id = q.value(0).toLongLong();
-                          r.name = q.value(1).toString();
-                          r.breed = q.value(4).toString();
-                          r.sex = q.value(5).toInt();
-                          r.inScope = q.value(7).toInt() != 0;
-                          if (!r.name.isEmpty()) {
+                          r.id = sqlite3_column_int64(q, 0);
+                          const std::string_view name = bytesOf(ColumnText(q, 1));
+                          r.name = QString::fromUtf8(name.data(), qsizetype(name.size()));
+                          r.breed = QString::fromUtf8(ColumnText(q, 4));
+                          r.sex = sqlite3_column_int(q, 5);
+                          r.inScope = sqlite3_column_int(q, 7) != 0;
+                          if (!name.empty()) {
                               // Keys are numbered as their first row comes: in the order of birth.
-                              const auto [it, added] = keys.try_emplace(rowKey(r.name), int(firstRow.size()));
+                              rowKeyBytes(name, key);
+                              const auto [it, added] = m_keys.try_emplace(key, int(firstRow.size()));
                               r.key = it->second;
                               if (added)
                                   firstRow.push_back(int(rows.size()));
                               else if (r.id < rows[firstRow[r.key]].id)
                                   firstRow[r.key] = int(rows.size());
                           }
-                          read.push_back({q.value(2).toString(), q.value(3).toString(), readStoredPercent(q.value(6))});
+                          // Numbered as read: a name's key is known once its own row came, and a
+                          // parent's row may come later (keyOfName is settled below).
+                          r.number = number(name, key);
+                          r.sire = number(bytesOf(ColumnText(q, 2)), key);
+                          r.dam = number(bytesOf(ColumnText(q, 3)), key);
+                          coi.push_back(sqlite3_column_type(q, 6) == SQLITE_NULL
+                                            ? 0.0
+                                            : readStoredPercent(QString::fromUtf8(ColumnText(q, 6))));
                           rows.push_back(std::move(r));
                       });
 
-        m_keys = std::move(keys);
-        m_numbers.reserve(2 * rows.size());
-        const int keyCount = int(firstRow.size());
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            Row& r = rows[i];
-            r.number = number(r.name);
-            r.sire = number(read[i].ps);
-            r.dam = number(read[i].pd);
+        for (std::size_t n = 0; n < numberKey.size(); ++n) {
+            const auto found = m_keys.find(std::string_view(numberKey[n]));
+            keyOfName[n] = found != m_keys.end() ? found->second : -1;
         }
+        numberKey = {};
+        m_numbers = {};
         // A key's parents and stored value are its first row's; a value of the scope counts as
         // emptied, as the run replaces it.
+        const int keyCount = int(firstRow.size());
         sireOf.resize(keyCount);
         damOf.resize(keyCount);
         stored.resize(keyCount);
@@ -421,22 +449,8 @@ public:
             const Row& r = rows[firstRow[k]];
             sireOf[k] = r.sire;
             damOf[k] = r.dam;
-            stored[k] = r.inScope ? 0.0 : read[firstRow[k]].coi;
+            stored[k] = r.inScope ? 0.0 : coi[firstRow[k]];
         }
-    }
-
-    // -1 for an empty text.
-    int number(const QString& name)
-    {
-        if (name.isEmpty())
-            return -1;
-        const auto [it, added] = m_numbers.try_emplace(name, int(keyOfName.size()));
-        if (added) {
-            const auto key = m_keys.find(rowKey(name));
-            keyOfName.push_back(key != m_keys.end() ? key->second : -1);
-            animal.push_back(isAnimal(name));
-        }
-        return it->second;
     }
 
     std::vector<Row> rows; // in the order of birth, then id
@@ -446,8 +460,26 @@ public:
     std::vector<double> stored;     // by key: the percent
 
 private:
-    NameNumbers m_numbers;
-    NameNumbers m_keys;
+    // -1 for an empty text. key is a scratch buffer.
+    int number(std::string_view name, std::string& key)
+    {
+        if (name.empty())
+            return -1;
+        const auto found = m_numbers.find(name);
+        if (found != m_numbers.end())
+            return found->second;
+        const int n = int(keyOfName.size());
+        m_numbers.emplace(std::string(name), n);
+        rowKeyBytes(name, key);
+        numberKey.push_back(key);
+        keyOfName.push_back(-1);
+        animal.push_back(isAnimal(QString::fromUtf8(name.data(), qsizetype(name.size()))));
+        return n;
+    }
+
+    NameNumbers m_numbers;        // by the exact name
+    NameNumbers m_keys;           // by rowKey
+    std::vector<std::string> numberKey; // by name number: its rowKey, until the keys are all known
 };
 
 } // namespace

@@ -21,6 +21,7 @@ private Q_SLOTS:
     void refusesOtherColumns();
     void swapCustomFields();
     void failedSwapChangesNothing();
+    void currentStockIndexOutlivesColumnChanges();
 };
 
 namespace {
@@ -86,6 +87,7 @@ void tst_ColumnUtilities::removeOneCustomField()
     QCOMPARE(filled("rozozodu", "fldCustomName3"), 0);
     QCOMPARE(allRows({"customField3", "fldCustomName3"}), others);
     QCOMPARE(db().columnNames("tree").size(), 40);
+    QVERIFY(db().indexExists(QStringLiteral("idx_tree_current"))); // its condition reads no custom field
     QCOMPARE(app().currentUser->CustomName3, QStringLiteral("Name 3")); // until the settings load again
     QCOMPARE(env.prompt().shown.size(), 0);
     QVERIFY(!QFile::exists(ErrorLogPath()));
@@ -200,6 +202,30 @@ void tst_ColumnUtilities::failedSwapChangesNothing()
     QVERIFY(refused("weights", "name", "weight"));
     QCOMPARE(allRows({}), before);
     QCOMPARE(SchemaStatements(db()), layout);
+}
+
+// The current stock's index reads the status flags in its condition: a flag's column can still be
+// converted, and the index is there again, whole, when the column is.
+void tst_ColumnUtilities::currentStockIndexOutlivesColumnChanges()
+{
+    TestEnv env;
+    NewDataFile();
+    fillHerd();
+    db().exec("UPDATE tree SET deceased = 0, owner = -1");
+    db().exec("UPDATE tree SET sold = -1 WHERE name = 'Max'");
+    const QString list =
+        QStringLiteral("SELECT name FROM tree WHERE ") + Schema::currentStockCondition + QStringLiteral(" ORDER BY name, id");
+    const QString stock = QStringLiteral("SELECT group_concat(name, ',') FROM (") + list + QLatin1Char(')');
+    QCOMPARE(db().scalar(stock).toString(), QStringLiteral("Bella,Nell"));
+
+    ConvertFieldType(db(), "tree", "sold", Schema::Type::Boolean);
+    QCOMPARE(DeclaredType(db(), "tree", "sold").value_or(QString()), QStringLiteral("INTEGER"));
+    QVERIFY(db().indexExists(QStringLiteral("idx_tree_current")));
+    QCOMPARE(db().query(QStringLiteral("EXPLAIN QUERY PLAN ") + list).value(0).value(QStringLiteral("detail")).toString(),
+             QStringLiteral("SCAN tree USING COVERING INDEX idx_tree_current"));
+    QCOMPARE(db().scalar(stock).toString(), QStringLiteral("Bella,Nell"));
+    QCOMPARE(db().scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+    QVERIFY(!QFile::exists(ErrorLogPath()));
 }
 
 QTEST_GUILESS_MAIN(tst_ColumnUtilities)

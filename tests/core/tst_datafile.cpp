@@ -353,18 +353,20 @@ void tst_DataFile::openLoadsSettingsAndRecentList()
     Q_UNUSED(second);
 }
 
-// A file stamped by this version before the sex and name index existed gets it when opened, and
-// the sire list reads through it alone.
+// A file stamped by this version before the sex and name index and the current stock's index
+// existed gets them when opened, and the sire list reads through its index alone.
 void tst_DataFile::openMakesMissingIndexes()
 {
     TestEnv env;
     const QString path = NewDataFile();
     app().dbMain->exec(QStringLiteral("DROP INDEX idx_tree_sex_name"));
     app().dbMain->exec(QStringLiteral("DROP INDEX idx_tree_breed"));
+    app().dbMain->exec(QStringLiteral("DROP INDEX idx_tree_current"));
     QVERIFY(!app().dbMain->indexExists(QStringLiteral("idx_tree_sex_name")));
     QVERIFY(OpenDataFile(path, app().dbMain));
     QVERIFY(app().dbMain->indexExists(QStringLiteral("idx_tree_sex_name")));
     QVERIFY(app().dbMain->indexExists(QStringLiteral("idx_tree_breed")));
+    QVERIFY(app().dbMain->indexExists(QStringLiteral("idx_tree_current")));
     QStringList plan;
     for (const QSqlRecord& r : app().dbMain->query(
              QStringLiteral("EXPLAIN QUERY PLAN SELECT name FROM tree WHERE sex = ? ORDER BY name, id"), {"male"}))

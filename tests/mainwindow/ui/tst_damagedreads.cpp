@@ -173,8 +173,9 @@ void tst_DamagedReads::damageMetAnywhereIsSaidOnce_data()
             ConvertFieldType(*app().dbMain, QStringLiteral("tree"), QStringLiteral("customField1"), Schema::Type::Long);
         });
     });
-    // A long list is read on a second connection while events go on: the current stock through the
-    // table, all of one sex from the index alone (the herd's size, read first, comes from the table).
+    // A long list is read on a second connection while events go on: the current stock from its own
+    // index, all of one sex from the sex index alone; the herd's size, read first, comes from the
+    // table, whose damage fails the list too.
     const auto readAside = [](bool currentOnly) {
         return [currentOnly] {
             SetAnimalsReadAside(1);
@@ -183,6 +184,8 @@ void tst_DamagedReads::damageMetAnywhereIsSaidOnce_data()
         };
     };
     QTest::newRow("long list read aside") << table << Drive(readAside(true));
+    QTest::newRow("long list read aside, current stock's index") << QStringLiteral("idx_tree_current")
+                                                                 << Drive(readAside(true));
     QTest::newRow("long list read aside, index alone") << QStringLiteral("idx_tree_sex_name") << Drive(readAside(false));
 }
 
