@@ -4,7 +4,7 @@
 cmake_policy(SET CMP0057 NEW)
 include(${CMAKE_CURRENT_LIST_DIR}/ProgramSources.cmake)
 
-set(home core/WriteFailure.cpp)
+set(home core/WriteFailure.h core/WriteFailure.cpp)
 set(found 0)
 foreach(f IN LISTS program_sources)
   if(f IN_LIST home)
