@@ -234,6 +234,47 @@ int count(const QString& sql)
     return app().dbMain->scalar(sql).toInt();
 }
 
+// Clicks Stop in the progress window of that name as soon as it shows.
+class StopWhenShown {
+public:
+    explicit StopWhenShown(const QString& objectName)
+    {
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, objectName] {
+            auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (progress && progress->objectName() == objectName) {
+                m_timer.stop();
+                m_clicked = true;
+                QTest::mouseClick(progress->findChild<QPushButton*>(QStringLiteral("cmdStop")), Qt::LeftButton);
+            }
+        });
+        m_timer.start();
+    }
+    bool clicked() const { return m_clicked; }
+
+private:
+    QTimer m_timer;
+    bool m_clicked = false;
+};
+
+// Fix Data on its "Separate Titles" tab, clicked, with the titles typed in.
+frmSQL* titlesTab(Herd& herd, const QString& titles)
+{
+    frmSQL* w = herd.openFixData();
+    if (!w)
+        return nullptr;
+    QTabBar* tabs = w->tabstripSQL;
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->tabText(i) == QLatin1String("Separate Titles"))
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+    }
+    if (!w->cmdSeparate->isVisible())
+        return nullptr;
+    QTest::keyClick(w->txtPrefix, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w->txtPrefix, titles);
+    return w;
+}
+
 // One work: how it is made ready, the control a user clicks to start it, and what shows that it
 // ran once and only once.
 struct Work {
@@ -360,24 +401,8 @@ void tst_LongWork::busyAndNoReplay_data()
             QCOMPARE(herd.env.prompt().messages().size(), 2);
         }};
 
-    // Separate and Join Titles, started from their tab with the titles typed in.
-    const auto titlesTab = [](Herd& herd, const QString& titles) -> frmSQL* {
-        frmSQL* w = herd.openFixData();
-        if (!w)
-            return nullptr;
-        QTabBar* tabs = w->tabstripSQL;
-        for (int i = 0; i < tabs->count(); ++i) {
-            if (tabs->tabText(i) == QLatin1String("Separate Titles"))
-                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
-        }
-        if (!w->cmdSeparate->isVisible())
-            return nullptr;
-        QTest::keyClick(w->txtPrefix, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(w->txtPrefix, titles);
-        return w;
-    };
     QTest::newRow("Fix Data: Separate Titles") << Work{
-        [titlesTab](Herd& herd) -> QWidget* {
+        [](Herd& herd) -> QWidget* {
             frmSQL* w = titlesTab(herd, QStringLiteral("G7"));
             return w ? w->cmdSeparate : nullptr;
         },
@@ -387,7 +412,7 @@ void tst_LongWork::busyAndNoReplay_data()
             QCOMPARE(herd.env.prompt().messages().size(), 1);
         }};
     QTest::newRow("Fix Data: Join Titles") << Work{
-        [titlesTab](Herd& herd) -> QWidget* {
+        [](Herd& herd) -> QWidget* {
             app().dbMain->exec(QStringLiteral("UPDATE tree SET prefix = 'CH' WHERE name GLOB 'G7 *'"));
             frmSQL* w = titlesTab(herd, QString());
             return w ? w->cmdRejoin : nullptr;
@@ -468,19 +493,9 @@ void tst_LongWork::stoppedDuplicatesChangeNothing()
                                  [&](const QSqlQuery& q) { names << q.value(0).toString(); });
         return names;
     }();
-    // Stop is clicked as soon as the progress window shows.
-    QTimer stopper;
-    stopper.setInterval(1);
-    QObject::connect(&stopper, &QTimer::timeout, [&stopper] {
-        auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-        if (progress && progress->objectName() == QLatin1String("dlgDuplicatesProgress")) {
-            stopper.stop();
-            QTest::mouseClick(progress->findChild<QPushButton*>(QStringLiteral("cmdStop")), Qt::LeftButton);
-        }
-    });
-    stopper.start();
+    const StopWhenShown stopper(QStringLiteral("dlgDuplicatesProgress"));
     QTest::mouseClick(w->cmdNumberDuplicates, Qt::LeftButton);
-    QVERIFY(!stopper.isActive());
+    QVERIFY(stopper.clicked());
     QCOMPARE(w->lblResult->text(), QStringLiteral("Stopped - nothing was changed"));
     QStringList after;
     app().dbMain->forEachRow(QStringLiteral("SELECT name FROM tree ORDER BY id"), {},
@@ -513,28 +528,11 @@ void tst_LongWork::stoppedTitlesKeepNothing()
         return rows + QDir(PictureFolder()).entryList(QDir::Files, QDir::Name);
     };
     const QStringList before = state();
-    frmSQL* w = herd.openFixData();
+    frmSQL* w = titlesTab(herd, QStringLiteral("G8"));
     QVERIFY(w);
-    QTabBar* tabs = w->tabstripSQL;
-    for (int i = 0; i < tabs->count(); ++i) {
-        if (tabs->tabText(i) == QLatin1String("Separate Titles"))
-            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
-    }
-    QTest::keyClick(w->txtPrefix, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(w->txtPrefix, QStringLiteral("G8"));
-    // Stop is clicked as soon as the bar shows.
-    QTimer stopper;
-    stopper.setInterval(1);
-    QObject::connect(&stopper, &QTimer::timeout, [&stopper] {
-        auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-        if (progress && progress->objectName() == QLatin1String("dlgTitlesProgress")) {
-            stopper.stop();
-            QTest::mouseClick(progress->findChild<QPushButton*>(QStringLiteral("cmdStop")), Qt::LeftButton);
-        }
-    });
-    stopper.start();
+    const StopWhenShown stopper(QStringLiteral("dlgTitlesProgress"));
     QTest::mouseClick(join ? w->cmdRejoin : w->cmdSeparate, Qt::LeftButton);
-    QVERIFY(!stopper.isActive());
+    QVERIFY(stopper.clicked());
     QCOMPARE(w->lblResult->text(), QStringLiteral("Stopped - nothing was changed"));
     QCOMPARE(state(), before);
     QVERIFY(herd.env.prompt().messages().isEmpty());
