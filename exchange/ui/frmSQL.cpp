@@ -629,11 +629,16 @@ namespace {
 
 // Separate and Join Titles go through every animal of the herd, under a bar with Stop.
 FixOutcome underTitleProgress(QWidget* parent, const QString& title,
-                              const std::function<FixOutcome(const std::function<bool(qint64, qint64)>&)>& work)
+                              const std::function<FixOutcome(const std::function<bool(qint64, qint64)>&)>& work,
+                              const std::function<void()>& followChange)
 {
     WorkProgress progress(parent, title, QStringLiteral("dlgTitlesProgress"));
     progress.setText([title](qint64, qint64) { return title; });
-    return work([&progress](qint64 done, qint64 total) { return progress.step(done, total); });
+    const FixOutcome outcome = work([&progress](qint64 done, qint64 total) { return progress.step(done, total); });
+    // The lists follow the change before the windows told of it do.
+    if (outcome.kind != FixOutcome::Kind::Stopped)
+        followChange();
+    return outcome;
 }
 
 } // namespace
@@ -644,9 +649,9 @@ void frmSQL::cmdSeparate_Click()
         return;
     const auto idle = qScopeGuard([this] { m_busy = false; });
     const QString titles = txtPrefix->text();
-    const FixOutcome outcome = underTitleProgress(this, QStringLiteral("Separate Titles"), [&titles](const auto& progress) {
-        return SeparateTitles(titles, progress);
-    });
+    const FixOutcome outcome = underTitleProgress(
+        this, QStringLiteral("Separate Titles"), [&titles](const auto& progress) { return SeparateTitles(titles, progress); },
+        [this] { refreshSearchList(); });
     if (outcome.kind == FixOutcome::Kind::Stopped) {
         showResult(outcome.text);
         return;
@@ -655,7 +660,6 @@ void frmSQL::cmdSeparate_Click()
         MsgBox(outcome.text, Prompt::Buttons::Ok, Prompt::Icon::Information, QStringLiteral("Operation Completed"));
     else
         reportNotDone(outcome, QStringLiteral("Separate Titles"));
-    refreshSearchList();
 }
 
 void frmSQL::cmdRejoin_Click()
@@ -663,7 +667,8 @@ void frmSQL::cmdRejoin_Click()
     if (std::exchange(m_busy, true))
         return;
     const auto idle = qScopeGuard([this] { m_busy = false; });
-    const FixOutcome outcome = underTitleProgress(this, QStringLiteral("Join Titles"), JoinTitles);
+    const FixOutcome outcome =
+        underTitleProgress(this, QStringLiteral("Join Titles"), JoinTitles, [this] { refreshSearchList(); });
     if (outcome.kind == FixOutcome::Kind::Stopped) {
         showResult(outcome.text);
         return;
@@ -672,7 +677,6 @@ void frmSQL::cmdRejoin_Click()
         MsgBox(outcome.text, Prompt::Buttons::Ok, Prompt::Icon::Information, QStringLiteral("Operation Completed"));
     else
         reportNotDone(outcome, QStringLiteral("Join Titles"));
-    refreshSearchList();
 }
 
 void ShowRepairWindow()
