@@ -662,7 +662,6 @@ QString trimBlanks(const QString& text)
     return text.mid(first, last - first);
 }
 
-// Where title stands as a whole word followed by a blank, from position from on; -1 when nowhere.
 // Where the title word (the title with its blank after it) starts a word of value; -1 if nowhere.
 qsizetype titleWordAt(const QString& value, const QString& word, qsizetype from = 0)
 {
@@ -673,6 +672,7 @@ qsizetype titleWordAt(const QString& value, const QString& word, qsizetype from 
     return -1;
 }
 
+// Where title stands as a whole word followed by a blank, from position from on; -1 when nowhere.
 qsizetype titleAt(const QString& value, const QString& title, qsizetype from = 0)
 {
     return titleWordAt(value, title + QLatin1Char(' '), from);
