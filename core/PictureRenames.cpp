@@ -388,15 +388,8 @@ QString FiledPicture(const QString& animalName, int slot)
 
 QString PictureFileFailure(const QString& path, int err)
 {
-    const QString name = fileNameOf(path);
-    // A FAT or exFAT disk refuses characters such as "*" and "?": some drivers say "invalid
-    // argument", some "no such file" for a folder that is there.
-    if (err == EINVAL || err == EILSEQ ||
-        (err == ENOENT && QFileInfo(path.left(path.size() - name.size())).isDir()))
-        return QStringLiteral("this disk does not accept the name ") + name + QLatin1Char('.');
-    if (err == ENAMETOOLONG)
-        return QStringLiteral("the name ") + name + QStringLiteral(" is longer than this disk allows.");
-    return WriteFailureText(path, err, QString::fromLocal8Bit(std::strerror(err)));
+    const QString refused = RefusedNameText(path, err);
+    return refused.isEmpty() ? WriteFailureText(path, err, QString::fromLocal8Bit(std::strerror(err))) : refused;
 }
 
 QString RenamePictureFile(const QString& from, const QString& to)

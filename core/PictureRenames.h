@@ -66,9 +66,8 @@ std::array<QString, 10> FiledPictures(const QString& animalName);
 QString FiledPicture(const QString& animalName, int slot);
 
 // Why a change of a picture file failed, in the program's words, from the system's error number
-// (errno) of the change: a name the disk cannot hold (a FAT or exFAT stick refuses "*", "?" and the
-// like) is said as "this disk does not accept the name …"; no rights, no room and the like as every
-// failed write says them. Ends with a full stop.
+// (errno) of the change: a name the disk cannot hold as RefusedNameText says it; no rights, no room
+// and the like as every failed write says them. Ends with a full stop.
 QString PictureFileFailure(const QString& path, int err);
 // Renames a picture file (full paths) without replacing anything; a rename that changes only the
 // letter case works on a disk that ignores letter case. Empty text when done, else its cause.

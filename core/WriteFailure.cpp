@@ -141,3 +141,14 @@ QString WriteFailureText(const QString& path, int err, const QString& systemText
     return systemText.endsWith(QLatin1Char('.')) ? systemText : systemText + QLatin1Char('.');
 }
 
+
+QString RefusedNameText(const QString& path, int err)
+{
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    // Some drivers say "invalid argument", some "no such file" for a folder that is there.
+    if (err == EINVAL || err == EILSEQ || (err == ENOENT && QFileInfo(path.left(path.size() - name.size())).isDir()))
+        return QStringLiteral("this disk does not accept the name ") + name + QLatin1Char('.');
+    if (err == ENAMETOOLONG)
+        return QStringLiteral("the name ") + name + QStringLiteral(" is longer than this disk allows.");
+    return {};
+}

@@ -25,4 +25,8 @@ int ErrnoOfText(const QString& text);
 // error number, or 0 to read it from systemText; the system's text is said only when the cause is
 // none of those known.
 QString WriteFailureText(const QString& path, int err, const QString& systemText = {});
+// A file name the disk cannot hold, from the system's error number of a failed create or rename of
+// path: "this disk does not accept the name …" (a FAT or exFAT stick refuses "*", "?" and the
+// like) or "the name … is longer than this disk allows."; empty when err tells of something else.
+QString RefusedNameText(const QString& path, int err);
 

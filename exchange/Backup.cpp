@@ -41,6 +41,7 @@ struct CopyFailure {
     QString description;
     std::optional<WriteCause> cause = std::nullopt; // set when the copy could not be written
     int err = 0;                                     // the system's error number of that write
+    QString target;                                  // the name the copy was to take, when that failed
 };
 
 int errorNumberFor(int err)
@@ -63,7 +64,7 @@ CopyFailure failureNow(const QString& what)
 {
     const int err = errno;
     return {errorNumberFor(err), what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err)),
-            WriteCauseOf(what, err), err};
+            WriteCauseOf(what, err), err, what};
 }
 
 // A new hidden temporary file in folder (see core/Leftovers.h: a run cut short leaves it, and the
@@ -286,6 +287,10 @@ std::optional<CopyFailure> copyFile(const QString& source, const QString& target
 // why the copy could not be written.
 QString copyFailureText(const CopyFailure& failure, const QString& source)
 {
+    // A stick that refuses the file's name (a "*" on a FAT or exFAT disk) takes every other file.
+    if (const QString refused = failure.target.isEmpty() ? QString() : RefusedNameText(failure.target, failure.err);
+        !refused.isEmpty())
+        return QStringLiteral("The copy could not be written: ") + refused;
     if (failure.cause && (*failure.cause != WriteCause::Other || failure.err != 0))
         return QStringLiteral("The copy could not be written: ") +
                (*failure.cause != WriteCause::Other

@@ -662,15 +662,20 @@ QString trimBlanks(const QString& text)
     return text.mid(first, last - first);
 }
 
-// Where title stands as a whole word followed by a blank, from position from on; -1 when nowhere.
-qsizetype titleAt(const QString& value, const QString& title, qsizetype from = 0)
+// Where the title word (the title with its blank after it) starts a word of value; -1 if nowhere.
+qsizetype titleWordAt(const QString& value, const QString& word, qsizetype from = 0)
 {
-    const QString word = title + QLatin1Char(' ');
     for (qsizetype i = value.indexOf(word, from); i >= 0; i = value.indexOf(word, i + 1)) {
         if (i == 0 || value.at(i - 1) == QLatin1Char(' '))
             return i;
     }
     return -1;
+}
+
+// Where title stands as a whole word followed by a blank, from position from on; -1 when nowhere.
+qsizetype titleAt(const QString& value, const QString& title, qsizetype from = 0)
+{
+    return titleWordAt(value, title + QLatin1Char(' '), from);
 }
 
 // The columns that hold animal names, in the order they are cleaned.
@@ -707,12 +712,24 @@ struct Separated {
     QString value;
     QString title;
 };
-std::optional<Separated> separated(const QString& value, const QStringList& titles)
+// A title of the list as the names store it, with the blank after it: made once for every name.
+struct StoredTitle {
+    QString title;
+    QString stored;
+    QString word;
+};
+QList<StoredTitle> storedTitles(const QStringList& titles)
 {
-    for (const QString& t : titles) {
-        const QString stored = EncodeQuote(t);
-        if (titleAt(value, stored) >= 0)
-            return Separated{WithoutTitle(value, stored), t};
+    QList<StoredTitle> out;
+    for (const QString& t : titles)
+        out.append({t, EncodeQuote(t), EncodeQuote(t) + QLatin1Char(' ')});
+    return out;
+}
+std::optional<Separated> separated(const QString& value, const QList<StoredTitle>& titles)
+{
+    for (const StoredTitle& t : titles) {
+        if (titleWordAt(value, t.word) >= 0)
+            return Separated{WithoutTitle(value, t.stored), t.title};
     }
     return std::nullopt;
 }
@@ -768,22 +785,27 @@ QString keptTitlesText(const QStringList& names)
 // until none.
 void settleMoves(QHash<QString, NameGroup>& groups, const QStringList& order)
 {
+    // Looked up once: the groups stay where they are while nothing is added.
+    QList<std::pair<const QString*, NameGroup*>> ordered;
+    ordered.reserve(order.size());
+    for (const QString& key : order)
+        ordered.append({&key, &groups.find(key).value()});
     for (bool again = true; again;) {
         again = false;
         QSet<QString> taken;
-        for (const QString& key : order) {
-            if (!groups[key].moves)
-                taken.insert(key);
+        taken.reserve(order.size());
+        for (const auto& [key, g] : std::as_const(ordered)) {
+            if (!g->moves)
+                taken.insert(*key);
         }
-        for (const QString& key : order) {
-            NameGroup& g = groups[key];
-            if (!g.moves)
+        for (const auto& [key, g] : std::as_const(ordered)) {
+            if (!g->moves)
                 continue;
-            if (taken.contains(g.newKey)) {
-                g.moves = false;
+            if (taken.contains(g->newKey)) {
+                g->moves = false;
                 again = true;
             } else {
-                taken.insert(g.newKey);
+                taken.insert(g->newKey);
             }
         }
     }
@@ -933,7 +955,7 @@ int renameAnimals(Database& db, const QHash<QString, NameGroup>& groups, const Q
     int rows = 0;
     Database::Prepared update(db, QStringLiteral("UPDATE tree SET name = ?, prefix = ? WHERE id = ?"));
     for (const QString& key : order) {
-        const NameGroup& g = groups[key];
+        const NameGroup& g = groups.constFind(key).value();
         for (qsizetype i = 0; i < g.ids.size(); ++i) {
             const std::optional<Separated>& part = g.parts.at(i);
             if (!part)
@@ -971,10 +993,11 @@ int renameLinkedNames(Database& db, const std::function<std::optional<QString>(c
         ForEachRawRow(db, QStringLiteral("SELECT ") + quoted(column) + QStringLiteral(" FROM ") + quoted(table) +
                              QStringLiteral(" WHERE ") + quoted(column) + QStringLiteral(" IS NOT NULL"),
                          {}, [&](sqlite3_stmt* row) {
-                             const QByteArrayView bytes = ColumnText(row, 0);
-                             if (seen.contains(bytes.toByteArray()))
+                             const QByteArray bytes = ColumnText(row, 0).toByteArray();
+                             const qsizetype before = seen.size();
+                             seen.insert(bytes);
+                             if (seen.size() == before)
                                  return;
-                             seen.insert(bytes.toByteArray());
                              const QString value = QString::fromUtf8(bytes);
                              if (const std::optional<QString> to = rename(value))
                                  renamed.append({value, *to});
@@ -1013,12 +1036,13 @@ FixOutcome SeparateTitles(const QString& titleText, const std::function<bool(qin
 {
     LoadTitleList(titleText);
     // Longest first; each title as the names store it.
-    QStringList titles;
+    QStringList listed;
     for (auto it = app().titleList.crbegin(); it != app().titleList.crend(); ++it) {
         const QString t = trimBlanks(*it);
         if (!t.isEmpty())
-            titles << t;
+            listed << t;
     }
+    const QList<StoredTitle> titles = storedTitles(listed);
     try {
         Database& db = openFile();
         Database::Transaction change(db);

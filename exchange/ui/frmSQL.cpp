@@ -15,15 +15,13 @@
 #include "core/ui/MainView.h"
 #include "core/ui/PlatformUi.h"
 #include "exchange/Backup.h"
-#include <QElapsedTimer>
-#include <QProgressDialog>
-#include <limits>
 #include "exchange/FixData.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QScopeGuard>
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -629,83 +627,19 @@ void frmSQL::cmdSaveTitleList_Click()
 
 namespace {
 
-// Separate and Join Titles go through every animal of the herd: the busy cursor at once, a bar with
-// Stop once the work passes a moment, and what the user clicked or typed meanwhile is dropped, never
-// run after it.
-class TitleProgress : public QObject {
-public:
-    TitleProgress(QWidget* parent, const QString& title) : m_dialog(parent)
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_dialog.setObjectName(QStringLiteral("dlgTitlesProgress"));
-        m_dialog.setWindowTitle(title);
-        m_dialog.setLabelText(title);
-        m_dialog.setCancelButtonText(QStringLiteral("Stop"));
-        m_dialog.setWindowModality(Qt::ApplicationModal);
-        m_dialog.setMinimumDuration(std::numeric_limits<int>::max()); // shown by step, not by its own guess
-        m_dialog.setAutoReset(false);
-        m_dialog.setAutoClose(false);
-        m_dialog.hide();
-        connect(&m_dialog, &QProgressDialog::canceled, this, [this] { m_stopped = true; });
-        qApp->installEventFilter(this);
-        m_clock.start();
-        m_sinceEvents.start();
-    }
-    ~TitleProgress() override
-    {
-        // What the windows were told of the change is followed after the result, as without the bar;
-        // the input given while the bar stood met the filter at each step.
-        qApp->removeEventFilter(this);
-        m_dialog.hide();
-        QApplication::restoreOverrideCursor();
-    }
-    TitleProgress(const TitleProgress&) = delete;
-    TitleProgress& operator=(const TitleProgress&) = delete;
-
-    // False once the user has stopped the work.
-    bool step(qint64 done, qint64 total)
-    {
-        if (m_sinceEvents.elapsed() < 40)
-            return !m_stopped;
-        m_sinceEvents.restart();
-        if (!m_dialog.isVisible() && m_clock.elapsed() >= kShowAfterMs)
-            m_dialog.show();
-        if (m_dialog.isVisible()) {
-            m_dialog.setMaximum(1000);
-            m_dialog.setValue(total > 0 ? int(std::min<qint64>(1000, done * 1000 / total)) : 0);
-        }
-        QCoreApplication::processEvents();
-        return !m_stopped;
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::Wheel:
-        case QEvent::Shortcut:
-        case QEvent::ShortcutOverride: {
-            // Only the bar's own Stop (and Esc on it) reach their window.
-            const auto* widget = qobject_cast<QWidget*>(watched);
-            return !(m_dialog.isVisible() && widget && (widget == &m_dialog || m_dialog.isAncestorOf(widget)));
-        }
-        default:
-            return false;
-        }
-    }
-
-private:
-    static constexpr int kShowAfterMs = 500;
-    QProgressDialog m_dialog;
-    QElapsedTimer m_clock;
-    QElapsedTimer m_sinceEvents;
-    bool m_stopped = false;
-};
+// Separate and Join Titles go through every animal of the herd, under a bar with Stop.
+FixOutcome underTitleProgress(QWidget* parent, const QString& title,
+                              const std::function<FixOutcome(const std::function<bool(qint64, qint64)>&)>& work,
+                              const std::function<void()>& followChange)
+{
+    WorkProgress progress(parent, title, QStringLiteral("dlgTitlesProgress"));
+    progress.setText([title](qint64, qint64) { return title; });
+    const FixOutcome outcome = work([&progress](qint64 done, qint64 total) { return progress.step(done, total); });
+    // The lists follow the change before the windows told of it do.
+    if (outcome.kind != FixOutcome::Kind::Stopped)
+        followChange();
+    return outcome;
+}
 
 } // namespace
 
@@ -714,11 +648,10 @@ void frmSQL::cmdSeparate_Click()
     if (std::exchange(m_busy, true))
         return;
     const auto idle = qScopeGuard([this] { m_busy = false; });
-    FixOutcome outcome;
-    {
-        TitleProgress progress(this, QStringLiteral("Separate Titles"));
-        outcome = SeparateTitles(txtPrefix->text(), [&progress](qint64 done, qint64 total) { return progress.step(done, total); });
-    }
+    const QString titles = txtPrefix->text();
+    const FixOutcome outcome = underTitleProgress(
+        this, QStringLiteral("Separate Titles"), [&titles](const auto& progress) { return SeparateTitles(titles, progress); },
+        [this] { refreshSearchList(); });
     if (outcome.kind == FixOutcome::Kind::Stopped) {
         showResult(outcome.text);
         return;
@@ -727,7 +660,6 @@ void frmSQL::cmdSeparate_Click()
         MsgBox(outcome.text, Prompt::Buttons::Ok, Prompt::Icon::Information, QStringLiteral("Operation Completed"));
     else
         reportNotDone(outcome, QStringLiteral("Separate Titles"));
-    refreshSearchList();
 }
 
 void frmSQL::cmdRejoin_Click()
@@ -735,11 +667,8 @@ void frmSQL::cmdRejoin_Click()
     if (std::exchange(m_busy, true))
         return;
     const auto idle = qScopeGuard([this] { m_busy = false; });
-    FixOutcome outcome;
-    {
-        TitleProgress progress(this, QStringLiteral("Join Titles"));
-        outcome = JoinTitles([&progress](qint64 done, qint64 total) { return progress.step(done, total); });
-    }
+    const FixOutcome outcome =
+        underTitleProgress(this, QStringLiteral("Join Titles"), JoinTitles, [this] { refreshSearchList(); });
     if (outcome.kind == FixOutcome::Kind::Stopped) {
         showResult(outcome.text);
         return;
@@ -748,7 +677,6 @@ void frmSQL::cmdRejoin_Click()
         MsgBox(outcome.text, Prompt::Buttons::Ok, Prompt::Icon::Information, QStringLiteral("Operation Completed"));
     else
         reportNotDone(outcome, QStringLiteral("Join Titles"));
-    refreshSearchList();
 }
 
 void ShowRepairWindow()

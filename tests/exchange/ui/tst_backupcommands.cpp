@@ -5,13 +5,16 @@
 #include "exchange/Backup.h"
 #include "mainwindow/ui/frmOpenFile.h"
 #include "mainwindow/ui/frmTree.h"
+#include "support/CaseBlindDisk.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
 #include "support/ScriptedFileChooser.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -103,6 +106,8 @@ private Q_SLOTS:
     void cancelledDialogsRestoreNothing();
     void restoreOverTheOpenFileShowsTheRestoredData();
     void restoreFromTheStartScreenAddsATile();
+    void namesTheStickRefuses_data();
+    void namesTheStickRefuses();
 
 private:
     QTemporaryDir m_settings;
@@ -244,6 +249,84 @@ void tst_BackupCommands::restoreFromTheStartScreenAddsATile()
     QCOMPARE(DataFileContents(app().dataFolder + QStringLiteral("Herd copy.cav")), DataFileContents(backup));
     QCOMPARE(screen->tileCount(), 2);
     QVERIFY(!app().dbMain); // nothing was open, nothing is opened
+}
+
+// A stick that refuses "*" in a name (exFAT, as many are): each copy onto it names the file it could
+// not take and says why in the program's words, not the system's; the copy takes the rest.
+void tst_BackupCommands::namesTheStickRefuses_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("file"); // the file with the refused name, relative to the data folder
+    QTest::addColumn<QString>("said");
+    const QString notCopied = QStringLiteral("Copy Failed|An error has occured which prevented your backup being made. "
+                                             "\r\n\r\nThese files were not copied:\r\n");
+    QTest::newRow("Backup to Removable Media: a picture")
+        << "mnuCopyCD" << "my pics/Star*Dust(0).jpg"
+        << notCopied + "my pics/Star*Dust(0).jpg - The copy could not be written: this disk does not accept the name "
+                       "Star*Dust(0).jpg.";
+    QTest::newRow("Copy to folder: a data file")
+        << "mnuCopyToOtherLocation" << "Star*Dust.cav"
+        << notCopied + "Star*Dust.cav - The copy could not be written: this disk does not accept the name Star*Dust.cav.";
+    QTest::newRow("Copy to folder: a background of the images folder")
+        << "mnuCopyToOtherLocation" << "images/Star?.jpg"
+        << notCopied + "images/Star?.jpg - The copy could not be written: this disk does not accept the name Star?.jpg.";
+    QTest::newRow("Restore onto a new name on the stick")
+        << "mnuRestoreFromHD" << QString()
+        << "Error #CF001|The copy could not be written: this disk does not accept the name Star*Dust.cav.";
+}
+
+void tst_BackupCommands::namesTheStickRefuses()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, file);
+    QFETCH(QString, said);
+    Herd herd;
+    const QString stick = herd.env.home() + QStringLiteral("/stick");
+    CaseBlindDisk disk(stick);
+    CASE_BLIND_OR_SKIP(disk);
+    QString images = app().imagesFolder.isEmpty() ? app().appDataFolder + QStringLiteral("images") : app().imagesFolder;
+    images = QDir::cleanPath(images) + QLatin1Char('/');
+    QDir().mkpath(images);
+    QVERIFY(QFile(images + QStringLiteral("Tree.jpg")).open(QIODevice::WriteOnly));
+    QDir().mkpath(app().dataFolder + QStringLiteral("my pics"));
+    QVERIFY(QFile(app().dataFolder + QStringLiteral("my pics/Bella(0).jpg")).open(QIODevice::WriteOnly));
+    if (file.endsWith(QLatin1String(".cav")))
+        QCOMPARE(CopyHerdToNewFile(herd.path, app().dataFolder + file), QString());
+    else if (file.startsWith(QLatin1String("images/")))
+        QVERIFY(QFile(images + file.mid(7)).open(QIODevice::WriteOnly));
+    else if (!file.isEmpty())
+        QVERIFY(QFile(app().dataFolder + file).open(QIODevice::WriteOnly));
+    frmTree* w = herd.window();
+    if (menu == QLatin1String("mnuRestoreFromHD")) {
+        QVERIFY(BackupDatabase(false));
+        herd.chooser.answer(app().dataFolder + "DataBk/2025-Apr-17/Herd (Apr 17 at 3-07pm).cav");
+        herd.chooser.answer(stick + QStringLiteral("/Star*Dust.cav"));
+    } else {
+        herd.chooser.answer(stick);
+    }
+
+    w->menuItem(menu)->trigger();
+    settle();
+
+    // The restore's box puts the error's number before the text.
+    QString box = herd.env.prompt().messages().last();
+    if (menu == QLatin1String("mnuRestoreFromHD"))
+        box.remove(QRegularExpression(QStringLiteral("(?<=\\|)\\d+\r\n")));
+    QCOMPARE(box, said);
+    QVERIFY(dataFileAnswers());
+    if (menu != QLatin1String("mnuRestoreFromHD")) {
+        // Everything else was copied.
+        const QString dest = stick + QStringLiteral("/Brevalon 17-Apr-2025/");
+        QCOMPARE(DataFileContents(dest + QStringLiteral("Herd.cav")), DataFileContents(herd.path));
+        QVERIFY(QFileInfo(dest + QStringLiteral("my pics/Bella(0).jpg")).isFile());
+        QVERIFY(QFileInfo(dest + QStringLiteral("images/Tree.jpg")).isFile());
+    }
+    // Nothing half-written is left on the stick.
+    QDirIterator it(stick, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString name = QFileInfo(it.next()).fileName();
+        QVERIFY2(!name.startsWith(QLatin1Char('.')), qPrintable(name));
+    }
 }
 
 QTEST_MAIN(tst_BackupCommands)

@@ -6,6 +6,7 @@
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/Database.h"
+#include "core/PictureRenames.h"
 #include "core/Platform.h"
 #include "core/Schema.h"
 #include "core/User.h"
@@ -233,6 +234,47 @@ int count(const QString& sql)
     return app().dbMain->scalar(sql).toInt();
 }
 
+// Clicks Stop in the progress window of that name as soon as it shows.
+class StopWhenShown {
+public:
+    explicit StopWhenShown(const QString& objectName)
+    {
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, objectName] {
+            auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (progress && progress->objectName() == objectName) {
+                m_timer.stop();
+                m_clicked = true;
+                QTest::mouseClick(progress->findChild<QPushButton*>(QStringLiteral("cmdStop")), Qt::LeftButton);
+            }
+        });
+        m_timer.start();
+    }
+    bool clicked() const { return m_clicked; }
+
+private:
+    QTimer m_timer;
+    bool m_clicked = false;
+};
+
+// Fix Data on its "Separate Titles" tab, clicked, with the titles typed in.
+frmSQL* titlesTab(Herd& herd, const QString& titles)
+{
+    frmSQL* w = herd.openFixData();
+    if (!w)
+        return nullptr;
+    QTabBar* tabs = w->tabstripSQL;
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->tabText(i) == QLatin1String("Separate Titles"))
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+    }
+    if (!w->cmdSeparate->isVisible())
+        return nullptr;
+    QTest::keyClick(w->txtPrefix, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w->txtPrefix, titles);
+    return w;
+}
+
 // One work: how it is made ready, the control a user clicks to start it, and what shows that it
 // ran once and only once.
 struct Work {
@@ -256,6 +298,8 @@ private Q_SLOTS:
     void busyAndNoReplay_data();
     void busyAndNoReplay();
     void stoppedDuplicatesChangeNothing();
+    void stoppedTitlesKeepNothing_data();
+    void stoppedTitlesKeepNothing();
     void stoppedPrintoutLeavesNoFile();
     void printableListGivesItsMemoryBack();
 
@@ -357,6 +401,29 @@ void tst_LongWork::busyAndNoReplay_data()
             QCOMPARE(herd.env.prompt().messages().size(), 2);
         }};
 
+    QTest::newRow("Fix Data: Separate Titles") << Work{
+        [](Herd& herd) -> QWidget* {
+            frmSQL* w = titlesTab(herd, QStringLiteral("G7"));
+            return w ? w->cmdSeparate : nullptr;
+        },
+        [](Herd& herd) {
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tree WHERE name GLOB 'G7 *'")), 0);
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tree WHERE prefix = 'G7'")), kPerGeneration);
+            QCOMPARE(herd.env.prompt().messages().size(), 1);
+        }};
+    QTest::newRow("Fix Data: Join Titles") << Work{
+        [](Herd& herd) -> QWidget* {
+            app().dbMain->exec(QStringLiteral("UPDATE tree SET prefix = 'CH' WHERE name GLOB 'G7 *'"));
+            frmSQL* w = titlesTab(herd, QString());
+            return w ? w->cmdRejoin : nullptr;
+        },
+        [](Herd& herd) {
+            // Joined once: a second run would find no prefix left, but would say so in a second box.
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tree WHERE name GLOB 'CH G7 *'")), kPerGeneration);
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tree WHERE prefix <> ''")), 0);
+            QCOMPARE(herd.env.prompt().messages().size(), 1);
+        }};
+
     QTest::newRow("the Descendants page of the founder") << Work{
         [](Herd& herd) -> QWidget* {
             const QList<QListWidgetItem*> found = herd.window->searchList->findItems(QStringLiteral("Aaron"), Qt::MatchExactly);
@@ -426,19 +493,9 @@ void tst_LongWork::stoppedDuplicatesChangeNothing()
                                  [&](const QSqlQuery& q) { names << q.value(0).toString(); });
         return names;
     }();
-    // Stop is clicked as soon as the progress window shows.
-    QTimer stopper;
-    stopper.setInterval(1);
-    QObject::connect(&stopper, &QTimer::timeout, [&stopper] {
-        auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-        if (progress && progress->objectName() == QLatin1String("dlgDuplicatesProgress")) {
-            stopper.stop();
-            QTest::mouseClick(progress->findChild<QPushButton*>(QStringLiteral("cmdStop")), Qt::LeftButton);
-        }
-    });
-    stopper.start();
+    const StopWhenShown stopper(QStringLiteral("dlgDuplicatesProgress"));
     QTest::mouseClick(w->cmdNumberDuplicates, Qt::LeftButton);
-    QVERIFY(!stopper.isActive());
+    QVERIFY(stopper.clicked());
     QCOMPARE(w->lblResult->text(), QStringLiteral("Stopped - nothing was changed"));
     QStringList after;
     app().dbMain->forEachRow(QStringLiteral("SELECT name FROM tree ORDER BY id"), {},
@@ -446,6 +503,41 @@ void tst_LongWork::stoppedDuplicatesChangeNothing()
     QCOMPARE(after, before);
     QVERIFY(herd.env.prompt().messages().isEmpty());
     QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+void tst_LongWork::stoppedTitlesKeepNothing_data()
+{
+    QTest::addColumn<bool>("join");
+    QTest::newRow("Separate Titles") << false;
+    QTest::newRow("Join Titles") << true;
+}
+
+// Stop in the bar of Separate or Join Titles: names, titles and picture files stay as they were.
+void tst_LongWork::stoppedTitlesKeepNothing()
+{
+    QFETCH(bool, join);
+    Herd herd;
+    app().dbMain->exec(QStringLiteral("UPDATE tree SET prefix = 'CH' WHERE name GLOB 'G7 *'"));
+    QDir().mkpath(PictureFolder());
+    for (const QString& name : {Herd::name(7, 1), Herd::name(8, 2)})
+        QVERIFY(QFile(PictureFolder() + name + QStringLiteral("(0).jpg")).open(QIODevice::WriteOnly));
+    const auto state = [] {
+        QStringList rows;
+        app().dbMain->forEachRow(QStringLiteral("SELECT name || '|' || prefix || '|' || ps FROM tree ORDER BY id"), {},
+                                 [&](const QSqlQuery& q) { rows << q.value(0).toString(); });
+        return rows + QDir(PictureFolder()).entryList(QDir::Files, QDir::Name);
+    };
+    const QStringList before = state();
+    frmSQL* w = titlesTab(herd, QStringLiteral("G8"));
+    QVERIFY(w);
+    const StopWhenShown stopper(QStringLiteral("dlgTitlesProgress"));
+    QTest::mouseClick(join ? w->cmdRejoin : w->cmdSeparate, Qt::LeftButton);
+    QVERIFY(stopper.clicked());
+    QCOMPARE(w->lblResult->text(), QStringLiteral("Stopped - nothing was changed"));
+    QCOMPARE(state(), before);
+    QVERIFY(herd.env.prompt().messages().isEmpty());
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 void tst_LongWork::stoppedPrintoutLeavesNoFile()

@@ -1,0 +1,26 @@
+# Fails when a name the disk refuses is worded outside core/WriteFailure (RefusedNameText): a copy
+# to a stick once said the system's "Invalid argument" where adding a picture said the name.
+#   cmake -DSOURCE_DIR=<source tree> -P CheckRefusedNames.cmake
+cmake_policy(SET CMP0057 NEW)
+include(${CMAKE_CURRENT_LIST_DIR}/ProgramSources.cmake)
+
+set(home core/WriteFailure.h core/WriteFailure.cpp)
+set(found 0)
+foreach(f IN LISTS program_sources)
+  if(f IN_LIST home)
+    continue()
+  endif()
+  file(STRINGS ${SOURCE_DIR}/${f} lines REGEX "does not accept the name|longer than this disk allows")
+  foreach(line IN LISTS lines)
+    string(STRIP "${line}" line)
+    if(line MATCHES "^//")
+      continue()
+    endif()
+    message("${f} words a refused name itself: ${line} (use RefusedNameText)")
+    set(found 1)
+  endforeach()
+endforeach()
+if(found)
+  message(FATAL_ERROR "Refused names worded outside core/WriteFailure")
+endif()
+message("Every refused name worded by RefusedNameText")
