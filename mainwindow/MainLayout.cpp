@@ -142,10 +142,9 @@ void layoutDescendants(TwipGeometry& g, double W)
 void layoutLetters(TwipGeometry& g)
 {
     constexpr int kLetters = 27;
-    constexpr double kTop = kLettersTop;   // "#"
     constexpr double kDesignStep = 214.8;  // "A" to "Z" from 3555 to 8925
     constexpr double kColumnsLeft[] = {465, 270, 75};
-    const double room = g.value(QStringLiteral("fmeSearch")).height - kLettersFoot - kTop - kLetterSize;
+    const double room = g.value(QStringLiteral("fmeSearch")).height - kLettersFoot - kLettersTop - kLetterSize;
     if (room >= 5580) {
         for (int i = 0; i < kLetters; ++i) {
             const QString name = ControlName(QStringLiteral("lblLetter"), i);
@@ -163,7 +162,7 @@ void layoutLetters(TwipGeometry& g)
         const int column = k / rows;
         const int index = k == 0 ? 26 : k - 1;
         g[ControlName(QStringLiteral("lblLetter"), index)] = {kColumnsLeft[columns - 1 - column],
-                                                              std::nearbyint(kTop + (k % rows) * step), kLetterSize,
+                                                              std::nearbyint(kLettersTop + (k % rows) * step), kLetterSize,
                                                               kLetterSize};
     }
 }
@@ -176,7 +175,7 @@ double searchPaneHeight(const TwipGeometry& g)
     double height = g.value(QStringLiteral("fmeIndividual")).height;
     if (g.contains(kClientArea))
         height = std::min(height, g.value(kClientArea).height - g.value(QStringLiteral("fmeSearch")).top);
-    constexpr double kThreeColumns = kLettersTop + 8 * kLetterSize + kLetterSize + kLettersFoot;
+    constexpr double kThreeColumns = kLettersTop + 9 * kLetterSize + kLettersFoot; // nine letters each
     return std::max(height, kThreeColumns);
 }
 

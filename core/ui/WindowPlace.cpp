@@ -221,6 +221,7 @@ protected:
             return false;
         if (type == QEvent::Show && w == window) {
             window->setProperty(kFrameGuessed, !frameKnown(window));
+            window->setProperty(kFrameTries, 0);
             FitWindowOnScreen(window);
             if (!window->property(kFitted).toBool()) {
                 window->setProperty(kFitted, true);
@@ -244,7 +245,8 @@ private:
     {
         if (!window->property(kFrameGuessed).toBool())
             return;
-        if (!frameKnown(window)) {
+        const QMargins margins = realFrame(window);
+        if (margins.isNull()) {
             // The window manager frames a window in its own time, and a window it does not move
             // hears nothing of it: asked again a little later, for ten seconds at most.
             const int tries = window->property(kFrameTries).toInt();
@@ -255,9 +257,7 @@ private:
             return;
         }
         window->setProperty(kFrameGuessed, false);
-        window->setProperty(kFrameTries, 0);
         const QRect area = AvailableArea(window);
-        const QMargins margins = realFrame(window);
         const QRect frame(window->geometry().topLeft() - QPoint(margins.left(), margins.top()),
                           window->size().grownBy(margins));
         if (area.isEmpty() || area.contains(frame))
