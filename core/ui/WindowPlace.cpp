@@ -6,6 +6,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -28,6 +29,9 @@ constexpr char kSightQueued[] = "sightCheckQueued";
 // Set while a shown window's place was worked out before its window manager framed it.
 constexpr char kFrameGuessed[] = "frameGuessed";
 constexpr char kFrameTries[] = "frameTries";
+constexpr char kFrameWatched[] = "frameWatched";
+constexpr char kFrameSeen[] = "frameSeen";
+constexpr char kFrameSeenSince[] = "frameSeenSince";
 
 // The frame the window manager has put round the window, asked of the window system each time (a
 // widget keeps the frame it saw last until the window moves); none before it is whole.
@@ -222,6 +226,7 @@ protected:
         if (type == QEvent::Show && w == window) {
             window->setProperty(kFrameGuessed, !frameKnown(window));
             window->setProperty(kFrameTries, 0);
+            window->setProperty(kFrameSeen, QVariant());
             FitWindowOnScreen(window);
             if (!window->property(kFitted).toBool()) {
                 window->setProperty(kFitted, true);
@@ -246,17 +251,48 @@ private:
         if (!window->property(kFrameGuessed).toBool())
             return;
         const QMargins margins = realFrame(window);
-        if (margins.isNull()) {
-            // The window manager frames a window in its own time, and a window it does not move
-            // hears nothing of it: asked again a little later, for ten seconds at most.
-            const int tries = window->property(kFrameTries).toInt();
-            if (tries < 200 && window->isVisible()) {
-                window->setProperty(kFrameTries, tries + 1);
-                QTimer::singleShot(50, window, [window] { placeInRealFrame(window); });
+        if (!margins.isNull())
+            keepFrameInside(window, margins);
+        if (!window->property(kFrameWatched).toBool()) {
+            window->setProperty(kFrameWatched, true);
+            QTimer::singleShot(50, window, [window] { watchFrame(window); });
+        }
+    }
+
+    // The window manager frames a window in its own time and in steps (the frame it shows first
+    // may still lack its title bar), and the client often keeps its place meanwhile, so that the
+    // window hears nothing: the frame is asked for again until it has stayed the same for half a
+    // second, for ten seconds at most.
+    static void watchFrame(QWidget* window)
+    {
+        window->setProperty(kFrameWatched, false);
+        if (!window->property(kFrameGuessed).toBool() || !window->isVisible())
+            return;
+        const qint64 now = QDeadlineTimer::current().deadline();
+        const QMargins margins = realFrame(window);
+        if (!margins.isNull()) {
+            if (window->property(kFrameSeen).value<QMargins>() != margins) {
+                window->setProperty(kFrameSeen, QVariant::fromValue(margins));
+                window->setProperty(kFrameSeenSince, now);
             }
+            keepFrameInside(window, margins);
+            if (now - window->property(kFrameSeenSince).toLongLong() >= 500) {
+                window->setProperty(kFrameGuessed, false);
+                return;
+            }
+        }
+        const int tries = window->property(kFrameTries).toInt();
+        if (tries >= 200) {
+            window->setProperty(kFrameGuessed, false);
             return;
         }
-        window->setProperty(kFrameGuessed, false);
+        window->setProperty(kFrameTries, tries + 1);
+        window->setProperty(kFrameWatched, true);
+        QTimer::singleShot(50, window, [window] { watchFrame(window); });
+    }
+
+    static void keepFrameInside(QWidget* window, const QMargins& margins)
+    {
         const QRect area = AvailableArea(window);
         const QRect frame(window->geometry().topLeft() - QPoint(margins.left(), margins.top()),
                           window->size().grownBy(margins));

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QSqlRecord>
 #include <QTest>
 #include <QTextDocument>
@@ -286,6 +287,7 @@ void tst_PedigreeHtml::generationsAndCells()
 
 void tst_PedigreeHtml::pageSkeletonAndSaving()
 {
+    QSettings(QStringLiteral("Brevalon"), QStringLiteral("Brevalon")).remove(QStringLiteral("Links/Website")); // the default
     AddAnimal(QStringLiteral("Tom$s Pride"), {{"sex", "male"}, {"dob", "2009-03-07"}, {"breed", "Rex"}, {"tag", "T1"},
                                               {"ps", "Max"}, {"pd", "Daisy"}});
     AddAnimal(QStringLiteral("Max"), {{"sex", "male"}, {"pd", "Gran"}});

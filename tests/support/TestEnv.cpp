@@ -19,6 +19,10 @@ void PointUserFoldersAt(const QString& root)
     // QSettings keeps the folder it found first; each test's settings belong in its own home.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root + QStringLiteral("/config"));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root + QStringLiteral("/config"));
+    // The maker's site is a name the test machine's DNS would be asked for (and on a machine without
+    // a network, waited for); the quiet version check goes to a closed local port instead.
+    QSettings(QStringLiteral("Brevalon"), QStringLiteral("Brevalon"))
+        .setValue(QStringLiteral("Links/Website"), QStringLiteral("http://127.0.0.1:9"));
 }
 
 TestEnv::TestEnv(const QDateTime& now)

@@ -788,6 +788,7 @@ void tst_frmTreeMenus::helpCommands()
     settings.sync();
     w->menuItem(QStringLiteral("mnuRecentAnswers"))->trigger();
     settings.remove(QStringLiteral("Links/Help Page"));
+    settings.remove(QStringLiteral("Links/Website")); // the test's own, kept off the network
     settings.sync();
     w->menuItem(QStringLiteral("mnuBackgrounds"))->trigger();
     QCOMPARE(herd.env.opener().calls.size(), 2);
