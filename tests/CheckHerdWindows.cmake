@@ -15,7 +15,7 @@ set(kept
   "mainwindow/ui/frmHelp"
   "exchange/ui/frmFtp"           # transfers work on copies
   "printing/ui/PrinterChooser"   # the printers are the program's
-  "core/ui/frmNewUser")          # discarded when another file opens
+  "core/ui/frmNewUser")          # asks about its own typed settings as its herd is left (AskBeforeHerdLeft)
 # Dialogs that are not Forms: modal, asked and gone before anything else can happen.
 set(plain_dialogs "exchange/ui/frmFtp") # the archive account's questions
 

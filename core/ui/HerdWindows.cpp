@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPair>
 #include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
@@ -214,8 +215,27 @@ const QTreeWidgetItem* RowAfterClosing(const std::function<bool()>& close, QTree
     return nullptr;
 }
 
+namespace {
+QList<QPair<QPointer<QWidget>, std::function<bool()>>>& herdLeftQuestions()
+{
+    static QList<QPair<QPointer<QWidget>, std::function<bool()>>> questions;
+    return questions;
+}
+} // namespace
+
+void AskBeforeHerdLeft(QWidget* window, std::function<bool()> ask)
+{
+    herdLeftQuestions().append({window, std::move(ask)});
+}
+
 bool CloseHerdWindows()
 {
+    auto& questions = herdLeftQuestions();
+    questions.removeIf([](const auto& q) { return q.first.isNull(); });
+    for (const auto& [window, ask] : QList(questions)) {
+        if (window && !ask())
+            return false;
+    }
     QList<QPointer<QWidget>> windows;
     const auto widgets = QApplication::topLevelWidgets();
     for (QWidget* w : widgets) {

@@ -22,6 +22,11 @@ bool KeptAcrossHerds(const QWidget* window);
 // save did not happen (its window says why and stays, with the herd).
 bool CloseHerdWindows();
 
+// A window kept across herds that may still hold typed text of the herd being left (the set-up
+// wizard) asks about it with its own question as CloseHerdWindows starts, before any other window:
+// ask returns false to keep the herd (the user cancelled, or the save said why it did not happen).
+void AskBeforeHerdLeft(QWidget* window, std::function<bool()> ask);
+
 // Before a herd whose file has gone from the disk (OpenHerdGone) is let go: "The data file …
 // is no longer on the disk. Save a copy before closing?" (Yes, No, Cancel); Yes asks where and
 // writes the copy from the open herd. False when the user cancelled, or the copy could not be

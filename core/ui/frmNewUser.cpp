@@ -24,6 +24,10 @@
 
 namespace {
 
+const QString kWizardTitle = QStringLiteral("Program Setup Wizard");
+const QString kSaveSettingsQuestion =
+    QStringLiteral("Do you want to save your settings before closing the Program Setup Wizard?");
+
 // "Page 1 of 4" in the desktop's digits; index counts from 0.
 QString pageText(int index)
 {
@@ -177,8 +181,9 @@ void SetupComboBox::focusInEvent(QFocusEvent* event)
 frmNewUser::frmNewUser()
 {
     setObjectName(QStringLiteral("frmNewUser"));
-    KeepAcrossHerds(this); // discarded when another file opens (app/UiHooks), as the wizard always was
-    setWindowTitle(QStringLiteral("Program Setup Wizard"));
+    KeepAcrossHerds(this); // stays while its own herd reopens; asks and closes as the herd is left
+    ::AskBeforeHerdLeft(this, [this] { return AskBeforeHerdLeft(); });
+    setWindowTitle(kWizardTitle);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
 
@@ -875,6 +880,22 @@ void frmNewUser::Discard()
     unload();
 }
 
+bool frmNewUser::AskBeforeHerdLeft()
+{
+    if (!isVisible() || m_fileName != app().dataFileName || !app().dbMain || boxValues() == m_loaded)
+        return true;
+    raise();
+    activateWindow();
+    const Prompt::Answer answer =
+        MsgBox(kSaveSettingsQuestion, Prompt::Buttons::YesNoCancel, Prompt::Icon::Question, kWizardTitle);
+    if (answer == Prompt::Answer::Cancel || (answer == Prompt::Answer::Yes && !saveSettings()))
+        return false;
+    if (answer == Prompt::Answer::Yes)
+        LoadUserSettings();
+    Discard();
+    return true;
+}
+
 void frmNewUser::queryUnload(QCloseEvent* event, UnloadMode mode)
 {
     // Closed by the user or after Save; not when the program ends or its data file went away.
@@ -884,8 +905,7 @@ void frmNewUser::queryUnload(QCloseEvent* event, UnloadMode mode)
     const bool lacking = app().currentUser && !MissingSetupBoxes(*app().currentUser).isEmpty();
     if (mode == UnloadMode::User && !m_saved && (lacking || !(boxValues() == m_loaded))) {
         const Prompt::Answer answer =
-            MsgBox(QStringLiteral("Do you want to save your settings before closing the Program Setup Wizard?"),
-                   Prompt::Buttons::YesNoCancel, Prompt::Icon::Question, QStringLiteral("Program Setup Wizard"));
+            MsgBox(kSaveSettingsQuestion, Prompt::Buttons::YesNoCancel, Prompt::Icon::Question, kWizardTitle);
         if (answer == Prompt::Answer::Cancel || (answer == Prompt::Answer::Yes && !saveSettings())) {
             event->ignore();
             return;

@@ -107,6 +107,10 @@ public:
     void MarkMissingBoxes(const QStringList& boxNames);
     // Closes the window without saving and without the closing message (its data file went away).
     void Discard();
+    // Before its herd is left: the settings typed and not saved are asked about ("Do you want to save
+    // your settings …", Yes, No, Cancel). Yes saves them, Yes and No close the wizard; false keeps
+    // the herd (Cancel, or a save that said why it failed).
+    bool AskBeforeHerdLeft();
 
     SetupValues boxValues() const;
     void setBoxValues(const SetupValues& values);

@@ -5,15 +5,26 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
+#include <cstdio>
 #include <dlfcn.h>
 
 namespace {
 
 using Reset = void (*)();
+using Arm = void (*)(const char* dir, const char* after, const char* error, const char* calls);
 
 Reset resetCount()
 {
     return reinterpret_cast<Reset>(dlsym(RTLD_DEFAULT, "brevalon_failing_drive_reset"));
+}
+
+// The library reads the environment only as the program starts (a child started now takes it
+// from there); the running program's library is armed by a call.
+void armFromEnvironment()
+{
+    if (auto arm = reinterpret_cast<Arm>(dlsym(RTLD_DEFAULT, "brevalon_failing_drive_arm")))
+        arm(qgetenv("BREVALON_FAIL_DIR").constData(), qgetenv("BREVALON_FAIL_AFTER").constData(),
+            qgetenv("BREVALON_FAIL_ERRNO").constData(), qgetenv("BREVALON_FAIL_CALLS").constData());
 }
 
 } // namespace
@@ -39,6 +50,7 @@ FailingDrive::FailingDrive(const QString& folder, qint64 after, int error, int c
     // The library compares the paths the kernel gives, which have no symbolic links.
     const QString real = QFileInfo(folder).canonicalFilePath();
     qputenv("BREVALON_FAIL_DIR", (real.isEmpty() ? folder : real).toUtf8());
+    armFromEnvironment();
 }
 
 FailingDrive::~FailingDrive()
@@ -47,6 +59,7 @@ FailingDrive::~FailingDrive()
     qunsetenv("BREVALON_FAIL_AFTER");
     qunsetenv("BREVALON_FAIL_ERRNO");
     qunsetenv("BREVALON_FAIL_CALLS");
+    armFromEnvironment();
 }
 
 bool FailingDrive::preloaded()
@@ -70,7 +83,11 @@ void FailingDrive::runPreloaded()
     child.start(QCoreApplication::applicationFilePath(), {test});
     QVERIFY2(child.waitForFinished(240000), qPrintable(test + QStringLiteral(" did not end in time")));
     const QByteArray output = child.readAll();
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        // Whole, as a failure's message is cut short: a sanitizer's report is long.
+        std::fputs(output.constData(), stderr);
+        QFAIL(qPrintable(test + QStringLiteral(" failed in its preloaded run (its output is above)")));
+    }
     const QByteArray function = "::" + QByteArray(QTest::currentTestFunction()) + "(";
     for (const QByteArray& line : output.split('\n')) {
         if (line.startsWith("SKIP   : ") && line.contains(function))

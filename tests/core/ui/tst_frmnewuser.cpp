@@ -618,13 +618,16 @@ void tst_frmNewUser::checkMarksBoxesAndWizardFollowsFile()
     QVERIFY(yellow(w->txtBreeder));
     QCOMPARE(w->txtStud->text(), QStringLiteral("Mill End"));
 
-    // Another file opens: the wizard closes without a word, writing nothing into either file.
+    // Another file opens: the typed settings are asked about first, and No closes the wizard
+    // writing nothing into either file.
     app().firstRun = true;
     env.prompt().shown.clear();
+    env.prompt().answer(Prompt::Answer::No);
     QVERIFY(OpenDataFile(other, app().dbMain));
     settle();
     QVERIFY(!frmNewUser::isLoaded());
-    QVERIFY(env.prompt().shown.isEmpty());
+    QCOMPARE(env.prompt().messages(),
+             QStringList{"Program Setup Wizard|Do you want to save your settings before closing the Program Setup Wizard?"});
     QCOMPARE(column("fldStud").toString(), QString());
     QCOMPARE(column("fldBreederName").toString(), QStringLiteral("Jo"));
 }

@@ -6,6 +6,7 @@
 #include "core/AppState.h"
 #include "core/DataFile.h"
 #include "core/Database.h"
+#include "core/ui/frmNewUser.h"
 #include "exchange/ui/frmSQL.h"
 #include "herd/ui/frmAddShow.h"
 #include "herd/ui/frmContacts.h"
@@ -314,6 +315,8 @@ private Q_SLOTS:
     void everyWayAsksAndStoresInItsOwnHerd();
     void cancelKeepsTheProgramOpen_data();
     void cancelKeepsTheProgramOpen();
+    void setupWizardAsksBeforeEveryWayOut_data();
+    void setupWizardAsksBeforeEveryWayOut();
     void herdWhoseFolderWasRemovedIsNotLetGoWithoutAsking();
     void anotherHerdCopiedOverTheFileTakesNoChange();
 };
@@ -677,6 +680,62 @@ void tst_HerdSwitch::cancelKeepsTheProgramOpen()
     QTest::mouseClick(editor->cmdSave, Qt::LeftButton);
     QCOMPARE(ColumnValues(QStringLiteral("SELECT name || ' ' || weight FROM weights ORDER BY id")),
              (QStringList{"Bella 2.1", "Bella 3.3"}));
+}
+
+void tst_HerdSwitch::setupWizardAsksBeforeEveryWayOut_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::addColumn<int>("answer");
+    const QList<std::pair<Switch, const char*>> ways{
+        {Switch::OpenAnother, "another herd opened"},
+        {Switch::Close, "the herd closed on the start screen"},
+        {Switch::Exit, "File > Exit"},
+        {Switch::MainCloseBox, "the main window's close box"},
+        {Switch::StartCloseBox, "the start screen's close box"},
+    };
+    const QList<std::pair<Prompt::Answer, const char*>> answers{
+        {Prompt::Answer::Yes, "Yes"}, {Prompt::Answer::No, "No"}, {Prompt::Answer::Cancel, "Cancel"}};
+    for (const auto& [how, name] : ways)
+        for (const auto& [answer, said] : answers)
+            QTest::addRow("%s, %s", name, said) << int(how) << int(answer);
+}
+
+// The set-up wizard stays open across a reopening of its own herd, but settings typed into it are
+// never dropped unasked when its herd goes: Yes stores them in that herd (never in the next), No
+// drops them, Cancel keeps the herd, the wizard and what was typed.
+void tst_HerdSwitch::setupWizardAsksBeforeEveryWayOut()
+{
+    QFETCH(int, how);
+    QFETCH(int, answer);
+    TwoHerds herds;
+    herds.menu("mnuUser");
+    QPointer<frmNewUser> wizard = frmNewUser::loaded();
+    QVERIFY(wizard && wizard->isVisible());
+    TypeInto(wizard->txtStud, QStringLiteral("Mill End"));
+    const QStringList caviesBefore = DataFileContents(herds.cavies);
+    herds.env.prompt().answer(Prompt::Answer(answer));
+
+    herds.leave(Switch(how));
+
+    QCOMPARE(herds.env.prompt().messages(),
+             QStringList{"Program Setup Wizard|Do you want to save your settings before closing the Program Setup Wizard?"});
+    QCOMPARE(DataFileContents(herds.cavies), caviesBefore);
+    if (Prompt::Answer(answer) == Prompt::Answer::Cancel) {
+        QCOMPARE(app().dataFileName, herds.rabbits);
+        QVERIFY(herds.main->isVisible());
+        QVERIFY(wizard && wizard->isVisible());
+        QCOMPARE(wizard->txtStud->text(), QStringLiteral("Mill End"));
+        QCOMPARE(ColumnValues(QStringLiteral("SELECT ifnull(fldStud, '') FROM rozozodu")), QStringList{QString()});
+        return;
+    }
+    QVERIFY(!wizard || !wizard->isVisible());
+    if (endsTheProgram(Switch(how)))
+        QVERIFY(!anyWindowShown());
+    CloseDatabase();
+    Database rabbits;
+    QVERIFY(rabbits.openReadOnly(herds.rabbits));
+    QCOMPARE(rabbits.scalar(QStringLiteral("SELECT ifnull(fldStud, '') FROM rozozodu")).toString(),
+             Prompt::Answer(answer) == Prompt::Answer::Yes ? QStringLiteral("Mill End") : QString());
 }
 
 // The whole data folder removed in a shell while the herd is open: a backup still holds the herd,

@@ -1,6 +1,8 @@
 // Preloaded into a test: a drive that fails under one folder, as a failing disk, a full disk or a
-// lost network share would. Dormant until BREVALON_FAIL_DIR names a folder; read on every call, so
-// a test may arm and disarm it while it runs (support/FailingDrive.h does).
+// lost network share would. Dormant until armed: by the environment as the program starts, or by
+// brevalon_failing_drive_arm while it runs (support/FailingDrive.h does both, so that a child the
+// test starts fails alike). The environment is not read after the start: a test thread changing it
+// while another thread's read() looked at it could crash the program.
 //   BREVALON_FAIL_DIR    the folder (absolute, no symbolic links); files under it fail
 //   BREVALON_FAIL_AFTER  bytes written under it that still succeed (default 0); the write that
 //                        crosses it is cut short there, as on a disk that has just filled up
@@ -38,32 +40,67 @@ F real(const char* name)
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
 
+// What is armed. A new arming publishes a new one and the old stays allocated: a thread in the
+// middle of a call may still be reading it (a few hundred bytes per arming, in a test).
+struct Armed {
+    char dir[4096];
+    long long after;
+    int error;
+    char calls[64];
+};
+std::atomic<const Armed*> armed{nullptr};
+
+void arm(const char* dir, const char* after, const char* error, const char* calls)
+{
+    if (!dir || !*dir) {
+        armed.store(nullptr);
+        return;
+    }
+    auto* a = static_cast<Armed*>(std::calloc(1, sizeof(Armed)));
+    if (!a)
+        return;
+    std::snprintf(a->dir, sizeof a->dir, "%s", dir);
+    a->after = after ? std::atoll(after) : 0;
+    a->error = error && std::strcmp(error, "ENOSPC") == 0 ? ENOSPC : EIO;
+    std::snprintf(a->calls, sizeof a->calls, "%s", calls ? calls : "");
+    armed.store(a);
+}
+
+__attribute__((constructor)) void armFromTheEnvironment()
+{
+    arm(std::getenv("BREVALON_FAIL_DIR"), std::getenv("BREVALON_FAIL_AFTER"), std::getenv("BREVALON_FAIL_ERRNO"),
+        std::getenv("BREVALON_FAIL_CALLS"));
+}
+
 bool failsOn(const char* call)
 {
-    const char* calls = std::getenv("BREVALON_FAIL_CALLS");
-    if (!calls || !*calls)
+    const Armed* a = armed.load();
+    if (!a)
+        return false;
+    if (!*a->calls)
         return std::strcmp(call, "read") != 0 && std::strcmp(call, "lock") != 0;
-    return std::strstr(calls, call) != nullptr;
+    return std::strstr(a->calls, call) != nullptr;
 }
 
 int failure()
 {
-    const char* e = std::getenv("BREVALON_FAIL_ERRNO");
-    return e && std::strcmp(e, "ENOSPC") == 0 ? ENOSPC : EIO;
+    const Armed* a = armed.load();
+    return a ? a->error : EIO;
 }
 
 long long allowed()
 {
-    const char* n = std::getenv("BREVALON_FAIL_AFTER");
-    return n ? std::atoll(n) : 0;
+    const Armed* a = armed.load();
+    return a ? a->after : 0;
 }
 
 // Whether fd is a file under the failing folder.
 bool failing(int fd)
 {
-    const char* dir = std::getenv("BREVALON_FAIL_DIR");
-    if (!dir || !*dir)
+    const Armed* a = armed.load();
+    if (!a)
         return false;
+    const char* dir = a->dir;
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return false;
@@ -149,6 +186,14 @@ __attribute__((visibility("default"))) void brevalon_failing_drive_reset()
 {
     written = 0;
     readSoFar = 0;
+}
+
+// Arms the drive as the environment variables of the same names would; an empty or null dir
+// leaves it dormant.
+__attribute__((visibility("default"))) void brevalon_failing_drive_arm(const char* dir, const char* after,
+                                                                        const char* error, const char* calls)
+{
+    arm(dir, after, error, calls);
 }
 
 ssize_t read(int fd, void* buf, size_t n)
