@@ -40,15 +40,17 @@ F real(const char* name)
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
 
-// What is armed. A new arming publishes a new one and the old stays allocated: a thread in the
-// middle of a call may still be reading it (a few hundred bytes per arming, in a test).
+// What is armed. A new arming publishes a new one and the old stays allocated, kept in a list: a
+// thread in the middle of a call may still be reading it (4 KB per arming, in a test).
 struct Armed {
     char dir[4096];
     long long after;
     int error;
     char calls[64];
+    Armed* earlier;
 };
 std::atomic<const Armed*> armed{nullptr};
+Armed* everyArming = nullptr; // only the test's own thread arms
 
 void arm(const char* dir, const char* after, const char* error, const char* calls)
 {
@@ -63,6 +65,8 @@ void arm(const char* dir, const char* after, const char* error, const char* call
     a->after = after ? std::atoll(after) : 0;
     a->error = error && std::strcmp(error, "ENOSPC") == 0 ? ENOSPC : EIO;
     std::snprintf(a->calls, sizeof a->calls, "%s", calls ? calls : "");
+    a->earlier = everyArming;
+    everyArming = a;
     armed.store(a);
 }
 
