@@ -291,6 +291,18 @@ struct TwoHerds {
     frmTree* main = nullptr;
 };
 
+// Every way that leaves the herd, with its row's name.
+QList<std::pair<Switch, const char*>> waysOut()
+{
+    return {
+        {Switch::OpenAnother, "another herd opened"},
+        {Switch::Close, "the herd closed on the start screen"},
+        {Switch::Exit, "File > Exit"},
+        {Switch::MainCloseBox, "the main window's close box"},
+        {Switch::StartCloseBox, "the start screen's close box"},
+    };
+}
+
 const QString kQuestion = QStringLiteral("Save changes?|Do you want to save changes to this record?");
 
 } // namespace
@@ -583,15 +595,9 @@ void tst_HerdSwitch::everyWayAsksAndStoresInItsOwnHerd_data()
 {
     QTest::addColumn<int>("how");
     QTest::addColumn<bool>("typed");
-    const QList<std::pair<Switch, const char*>> ways{
-        {Switch::OpenAnother, "another herd opened"},
-        {Switch::Close, "the herd closed on the start screen"},
-        {Switch::Exit, "File > Exit"},
-        {Switch::MainCloseBox, "the main window's close box"},
-        {Switch::StartCloseBox, "the start screen's close box"},
-        {Switch::Backup, "Backup, the herd's file moved away meanwhile"},
-        {Switch::CopyToFolder, "Copy to a folder, the herd's file moved away meanwhile"},
-    };
+    QList<std::pair<Switch, const char*>> ways = waysOut();
+    ways.append({Switch::Backup, "Backup, the herd's file moved away meanwhile"});
+    ways.append({Switch::CopyToFolder, "Copy to a folder, the herd's file moved away meanwhile"});
     for (const auto& [how, name] : ways) {
         QTest::addRow("%s, weight typed", name) << int(how) << true;
         QTest::addRow("%s, nothing typed", name) << int(how) << false;
@@ -686,13 +692,7 @@ void tst_HerdSwitch::setupWizardAsksBeforeEveryWayOut_data()
 {
     QTest::addColumn<int>("how");
     QTest::addColumn<int>("answer");
-    const QList<std::pair<Switch, const char*>> ways{
-        {Switch::OpenAnother, "another herd opened"},
-        {Switch::Close, "the herd closed on the start screen"},
-        {Switch::Exit, "File > Exit"},
-        {Switch::MainCloseBox, "the main window's close box"},
-        {Switch::StartCloseBox, "the start screen's close box"},
-    };
+    const QList<std::pair<Switch, const char*>> ways = waysOut();
     const QList<std::pair<Prompt::Answer, const char*>> answers{
         {Prompt::Answer::Yes, "Yes"}, {Prompt::Answer::No, "No"}, {Prompt::Answer::Cancel, "Cancel"}};
     for (const auto& [how, name] : ways)
