@@ -102,10 +102,11 @@ frmTree* mainWindowOnSmallScreen()
     frmTree* w = frmTree::instance();
     w->show();
     w->resize(QSize(1024, 768) - QSize(8, 60));
-    if (!QTest::qWaitForWindowActive(w))
+    // Generous waits: a sanitized run on a busy machine takes seconds to show the window.
+    if (!QTest::qWaitForWindowActive(w, 30000))
         return nullptr;
     w->ShowSearch();
-    if (!QTest::qWaitFor([w] { return w->searchPaneState() == SearchPane::State::Open; }))
+    if (!QTest::qWaitFor([w] { return w->searchPaneState() == SearchPane::State::Open; }, 30000))
         return nullptr;
     return w;
 }
