@@ -10,6 +10,7 @@
 #include "core/IntegrityCheck.h"
 #include "core/Logs.h"
 #include "core/NameRows.h"
+#include "core/Numbers.h"
 #include "core/QuoteColumns.h"
 #include "core/Schema.h"
 #include "core/Search.h"
@@ -637,15 +638,14 @@ QString ImportResultText(const ImportResult& result)
         return QStringLiteral("Import stopped - nothing was imported");
     QString text;
     if (result.duplicates == 1)
-        text = QStringLiteral("One duplicate record was not imported from %1 selected.").arg(result.selected);
+        text = QStringLiteral("One duplicate record was not imported from %1 selected.").arg(CountText(result.selected));
     else if (result.duplicates > 1)
         text = QStringLiteral("%1 duplicate records was not imported from %2 selected.")
-                   .arg(result.duplicates)
-                   .arg(result.selected);
+                   .arg(CountText(result.duplicates), CountText(result.selected));
     else if (result.failed == 0)
         text = QStringLiteral("All selected records imported");
     if (result.failed > 0)
-        text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + QString::number(result.failed) +
+        text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + CountText(result.failed) +
                 QStringLiteral(" records failed");
     return text;
 }

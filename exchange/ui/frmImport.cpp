@@ -6,6 +6,7 @@
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Logs.h"
+#include "core/Numbers.h"
 #include "core/Prompt.h"
 #include "core/TextUtils.h"
 #include "core/Utilities.h"
@@ -72,7 +73,7 @@ T* named(T* widget, const char* name)
 
 QString progressText(int done, int total)
 {
-    return QStringLiteral("Importing %1 of %2 ...").arg(done).arg(total);
+    return QStringLiteral("Importing %1 of %2 ...").arg(CountText(done), CountText(total));
 }
 
 class BusyCursor {
@@ -455,7 +456,7 @@ void frmImport::cmdImport_Click()
             if (text == QLatin1String("All selected records imported"))
                 text = QStringLiteral("Selected records imported");
             text += (text.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(" - ")) +
-                    (cut == 1 ? QStringLiteral("One") : QString::number(cut)) +
+                    (cut == 1 ? QStringLiteral("One") : CountText(cut)) +
                     QStringLiteral(" of the selected had values past the last heading of ") + m_cutFrom +
                     QStringLiteral(", which were not imported");
         }
@@ -545,7 +546,7 @@ void frmImport::mnuImportContacts_Click()
     try {
         BusyCursor busy;
         const int count = ImportContacts(*importDb, *app().dbMain);
-        showResult(QString::number(count) + QStringLiteral(" contacts imported successfully"), false);
+        showResult(CountText(count) + QStringLiteral(" contacts imported successfully"), false);
     } catch (const AppError& e) {
         WriteErrorLog(e.logText(QStringLiteral("Import Contacts ")));
         showResult(QStringLiteral("Import Failed"), true);

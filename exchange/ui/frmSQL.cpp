@@ -30,7 +30,7 @@ const QString kRefreshing = QStringLiteral("Refreshing data - please wait.");
 
 QString rowsChangedText(int rows)
 {
-    return rows == 1 ? QStringLiteral("1 record changed.") : QString::number(rows) + QStringLiteral(" records changed.");
+    return CountText(rows) + (rows == 1 ? QStringLiteral(" record changed.") : QStringLiteral(" records changed."));
 }
 
 QString backupQuestion()

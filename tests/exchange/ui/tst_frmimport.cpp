@@ -174,6 +174,7 @@ private Q_SLOTS:
     void templatesWindow();
     void openStepFailuresChangeNothing();
     void duplicatesNothingSelectedAndContacts();
+    void countsInTheDesktopsDigits();
     void ukSaleDatesArriveInAUsHerd();
     void valuesArriveAsTyped();
     void failedBackupAsksFirst();
@@ -373,6 +374,18 @@ void tst_frmImport::openStepFailuresChangeNothing()
     QVERIFY(!QFileInfo::exists(app().dataFolder + "Import/Cut Herd.bak"));
     QVERIFY(!w->importDb);
     QVERIFY(!w->cmdImport->isEnabled());
+}
+
+void tst_frmImport::countsInTheDesktopsDigits()
+{
+    Herds h;
+    const DesktopLocale arabic(QStringLiteral("ar_EG"));
+    frmImport* w = h.openedWizard();
+    QTest::mouseClick(w->cmdSelectAll, Qt::LeftButton);
+    QTest::mouseClick(w->cmdImport, Qt::LeftButton);
+    QCOMPARE(w->lblSuccessful->text(), QString::fromUtf8("One duplicate record was not imported from ٥ selected."));
+    w->mnuImportContacts->trigger();
+    QCOMPARE(w->lblSuccessful->text(), QString::fromUtf8("١٢ contacts imported successfully"));
 }
 
 void tst_frmImport::duplicatesNothingSelectedAndContacts()

@@ -139,6 +139,7 @@ private Q_SLOTS:
     void opensFromSearchPaneAndMenu();
     void tabsShowTheirFrames();
     void findAndReplace();
+    void countsInTheDesktopsDigits();
     void statusAndSex();
     void duplicates();
     void runSql();
@@ -204,6 +205,22 @@ void tst_frmSQL::tabsShowTheirFrames()
                             "function unless required."));
     QCOMPARE(w->optFindDuplicates[1]->toolTip(),
              QStringLiteral("Deletes all duplicates automatically. This may delete the record with all the details"));
+}
+
+void tst_frmSQL::countsInTheDesktopsDigits()
+{
+    Herd herd;
+    AddAnimal(QStringLiteral("A"), {{"breed", "Rex"}, {"sex", "male"}});
+    AddAnimal(QStringLiteral("B"), {{"breed", "Rex"}, {"sex", "female"}});
+    const DesktopLocale arabic(QStringLiteral("ar_EG"));
+    frmSQL* w = herd.open();
+    pick(w->cboTable, QStringLiteral("Animal Records"));
+    pick(w->cboField, QStringLiteral("Breed"));
+    pick(w->cboReplaceWhat, QStringLiteral("Rex"));
+    typeInto(w->cboReplaceWith, QStringLiteral("Mini Rex"));
+    QTest::mouseClick(w->cmdGo, Qt::LeftButton);
+    QCOMPARE(herd.env.prompt().messages(),
+             QStringList{QString::fromUtf8("Find And Replace|Operation completed\r\n٢ records changed.")});
 }
 
 void tst_frmSQL::findAndReplace()
