@@ -6,6 +6,7 @@
 #include "core/DataFileLock.h"
 #include "core/Database.h"
 #include "core/DriveFaults.h"
+#include "core/DurableFiles.h"
 #include "core/Errors.h"
 #include "core/IntegrityCheck.h"
 #include "core/Leftovers.h"
@@ -786,12 +787,9 @@ QString SaveOpenHerdCopy(const QString& target)
                      : QStringLiteral("The herd could not be read from the computer's memory and the drive.");
     }
     copy.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    {
-        QFile written(copy.fileName());
-        if (!written.open(QIODevice::ReadWrite) || ::fdatasync(written.handle()) != 0)
-            return WriteFailureText(folder, errno, written.errorString());
-    }
-    if (std::rename(QFile::encodeName(copy.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+    if (!SyncFile(copy.fileName()))
+        return WriteFailureText(folder, errno);
+    if (!RenameDurably(copy.fileName(), target))
         return WriteFailureText(target, errno);
     copy.setAutoRemove(false);
     return {};

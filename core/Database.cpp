@@ -291,7 +291,9 @@ int Database::copyInto(const QString& target, QString& why)
 {
     sqlite3* to = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &to, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc == SQLITE_OK) // the copy is whole or thrown away: it needs no journal of its own
+    // The copy is whole or thrown away: it needs no journal of its own, and the caller syncs it once
+    // when it is done (core/DurableFiles) before it takes its name.
+    if (rc == SQLITE_OK)
         rc = sqlite3_exec(to, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_backup* backup = sqlite3_backup_init(to, "main", handle(), "main");
@@ -309,7 +311,12 @@ int Database::copyInto(const QString& target, QString& why)
         }
     }
     why = rc == SQLITE_OK ? QString() : QString::fromUtf8(to ? sqlite3_errmsg(to) : sqlite3_errstr(rc));
-    sqlite3_close(to);
+    // The copy's last write may fail only at its close (a network disk): then there is no copy.
+    const int closed = sqlite3_close(to);
+    if (rc == SQLITE_OK && closed != SQLITE_OK) {
+        rc = closed;
+        why = QString::fromUtf8(sqlite3_errstr(closed));
+    }
     return rc;
 }
 

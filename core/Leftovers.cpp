@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/DataFileLock.h"
 #include "core/Database.h"
+#include "core/DurableFiles.h"
 #include "core/Errors.h"
 #include "core/PictureRenames.h"
 
@@ -152,7 +153,7 @@ bool SaveFile::commit()
 {
     if (!isOpen() || m_failed)
         return false;
-    if (!flush() || ::fdatasync(handle()) != 0) {
+    if (!flush() || !SyncFileData(handle())) {
         setErrorString(QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
@@ -164,7 +165,7 @@ bool SaveFile::commit()
     }
     const QString from = fileName();
     close();
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(m_target).constData()) != 0) {
+    if (!RenameDurably(from, m_target)) {
         setErrorString(QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral(": ") + m_target);
         return false;
     }

@@ -1,5 +1,6 @@
 #include "core/Utilities.h"
 
+#include "core/DurableFiles.h"
 #include "core/WriteFailure.h"
 
 #include "core/AppEvents.h"
@@ -39,7 +40,7 @@ void EnsureFolder(const QString& path)
     if (info.exists())
         throw AppError(ErrorNumber::PathFileAccess, QStringLiteral("Path/File access error: ") + path);
     errno = 0;
-    if (!QDir().mkpath(path)) {
+    if (!MakeFolderDurably(path)) {
         // A disk that refuses it (full, read-only, failing) is said by its cause.
         const int err = errno;
         if (WriteCauseOfErrno(err) != WriteCause::Other)
@@ -68,7 +69,7 @@ void RemoveFolder(const QString& path)
 void RenameFile(const QString& oldPath, const QString& newPath)
 {
     if (!oldPath.isEmpty() && !newPath.isEmpty())
-        QFile::rename(oldPath, newPath);
+        RenameNoReplaceDurably(oldPath, newPath);
 }
 
 namespace {

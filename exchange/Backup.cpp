@@ -5,6 +5,7 @@
 #include "core/DataFile.h"
 #include "core/DataFileLock.h"
 #include "core/Database.h"
+#include "core/DurableFiles.h"
 #include "core/DriveFaults.h"
 #include "core/Errors.h"
 #include "core/Leftovers.h"
@@ -81,13 +82,12 @@ std::unique_ptr<QTemporaryFile> newTemporary(const QString& folder, std::optiona
     return out;
 }
 
-bool finishTemporary(QTemporaryFile& out, QFileDevice::Permissions permissions, bool durable,
-                     std::optional<CopyFailure>& failure, const QString& folder)
+bool finishTemporary(QTemporaryFile& out, QFileDevice::Permissions permissions, std::optional<CopyFailure>& failure,
+                     const QString& folder)
 {
-    // A file that takes the place of another is on disk before the rename, so that a power cut never
-    // leaves the real name standing for a file that is not all there. A new name replaces nothing
-    // and is left to the system's write-back (a backup then costs what a plain copy costs).
-    if (!out.flush() || (durable && ::fdatasync(out.handle()) != 0)) {
+    // Every copy is on the disk, its close checked, before it takes its name: a power cut or a
+    // pulled stick after the box finds it whole, and a network disk that failed a write says so here.
+    if (!out.flush() || !SyncFileData(out.handle())) {
         failure = failureNow(folder);
         return false;
     }
@@ -105,7 +105,7 @@ bool isSqliteFile(const QString& path)
 }
 
 // Copies source byte for byte into a new hidden temporary file in folder.
-std::unique_ptr<QTemporaryFile> byteCopyToTemporary(const QString& source, const QString& folder, bool durable,
+std::unique_ptr<QTemporaryFile> byteCopyToTemporary(const QString& source, const QString& folder,
                                                     std::optional<CopyFailure>& failure)
 {
     QFile in(source);
@@ -136,14 +136,14 @@ std::unique_ptr<QTemporaryFile> byteCopyToTemporary(const QString& source, const
             return nullptr;
         }
     }
-    if (!finishTemporary(*out, in.permissions(), durable, failure, folder))
+    if (!finishTemporary(*out, in.permissions(), failure, folder))
         return nullptr;
     return out;
 }
 
 // A file in write-ahead-log mode is more than its own bytes: SQLite's online backup copies it.
 std::unique_ptr<QTemporaryFile> onlineBackupToTemporary(Database& from, const QString& source, const QString& folder,
-                                                        bool durable, std::optional<CopyFailure>& failure)
+                                                        std::optional<CopyFailure>& failure)
 {
     std::unique_ptr<QTemporaryFile> out = newTemporary(folder, failure);
     if (!out)
@@ -181,7 +181,7 @@ std::unique_ptr<QTemporaryFile> onlineBackupToTemporary(Database& from, const QS
     const QFileDevice::Permissions rights = QFileInfo::exists(source)
                                                 ? QFileInfo(source).permissions()
                                                 : QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    if (!finishTemporary(*out, rights, durable, failure, folder))
+    if (!finishTemporary(*out, rights, failure, folder))
         return nullptr;
     return out;
 }
@@ -202,7 +202,7 @@ Database* openHerdAt(const QString& source)
 // Copies a data file as SQLite sees it: what a crash left half-written is rolled back before a
 // byte is read, and the bytes are read under SQLite's read lock, which no other writer passes, so
 // the copy is always one whole state of the herd.
-std::unique_ptr<QTemporaryFile> snapshotToTemporary(const QString& source, const QString& folder, bool durable,
+std::unique_ptr<QTemporaryFile> snapshotToTemporary(const QString& source, const QString& folder,
                                                     std::optional<CopyFailure>& failure)
 {
     // Only the writer may roll back; a file held elsewhere is read as it stands (and a journal
@@ -226,12 +226,12 @@ std::unique_ptr<QTemporaryFile> snapshotToTemporary(const QString& source, const
     }
     try {
         if (wal)
-            return onlineBackupToTemporary(from, source, folder, durable, failure);
+            return onlineBackupToTemporary(from, source, folder, failure);
         Database::Transaction reading(from);
         // The first read takes the read lock and rolls back a hot journal. It reads the header
         // alone: a herd damaged inside is copied as it is, as any other file.
         from.scalar(QStringLiteral("PRAGMA schema_version"));
-        std::unique_ptr<QTemporaryFile> out = byteCopyToTemporary(source, folder, durable, failure);
+        std::unique_ptr<QTemporaryFile> out = byteCopyToTemporary(source, folder, failure);
         reading.commit();
         return out;
     } catch (const AppError& e) {
@@ -242,13 +242,13 @@ std::unique_ptr<QTemporaryFile> snapshotToTemporary(const QString& source, const
     }
 }
 
-// Copies source into a new hidden temporary file in folder; the file is removed again unless the
-// caller keeps it. durable: the copy is on the disk before it returns (when it is to replace a file).
-std::unique_ptr<QTemporaryFile> copyToTemporary(const QString& source, const QString& folder, bool durable,
+// Copies source into a new hidden temporary file in folder, on the disk before it returns; the file is
+// removed again unless the caller keeps it.
+std::unique_ptr<QTemporaryFile> copyToTemporary(const QString& source, const QString& folder,
                                                 std::optional<CopyFailure>& failure)
 {
     if (Database* open = openHerdAt(source))
-        return onlineBackupToTemporary(*open, source, folder, durable, failure);
+        return onlineBackupToTemporary(*open, source, folder, failure);
     // A pipe would make the copy wait for ever, a device never ends.
     try {
         CheckRegularFile(source, QStringLiteral("The file ") + QDir::toNativeSeparators(source) +
@@ -258,15 +258,15 @@ std::unique_ptr<QTemporaryFile> copyToTemporary(const QString& source, const QSt
         return nullptr;
     }
     if (isSqliteFile(source))
-        return snapshotToTemporary(source, folder, durable, failure);
-    return byteCopyToTemporary(source, folder, durable, failure);
+        return snapshotToTemporary(source, folder, failure);
+    return byteCopyToTemporary(source, folder, failure);
 }
 
 std::optional<CopyFailure> putInPlace(QTemporaryFile& temporary, const QString& target)
 {
     temporary.close();
-    // rename() replaces an existing target in one step: readers see the old file or the new one.
-    if (std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+    // The rename replaces an existing target in one step: readers see the old file or the new one.
+    if (!RenameDurably(temporary.fileName(), target))
         return failureNow(target);
     temporary.setAutoRemove(false);
     return std::nullopt;
@@ -277,7 +277,7 @@ std::optional<CopyFailure> copyFile(const QString& source, const QString& target
     const QFileInfo info(target);
     std::optional<CopyFailure> failure;
     std::unique_ptr<QTemporaryFile> temporary =
-        copyToTemporary(source, info.absolutePath(), info.exists(), failure);
+        copyToTemporary(source, info.absolutePath(), failure);
     if (!temporary)
         return failure;
     return putInPlace(*temporary, target);
@@ -486,18 +486,16 @@ QString CopyHerdToNewFile(const QString& source, const QString& target)
     if (info.exists() || info.isSymLink())
         return QStringLiteral("File already exists");
     std::optional<CopyFailure> failure;
-    std::unique_ptr<QTemporaryFile> temporary = copyToTemporary(source, info.absolutePath(), true, failure);
+    std::unique_ptr<QTemporaryFile> temporary = copyToTemporary(source, info.absolutePath(), failure);
     if (temporary) {
         temporary->close();
         temporary->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        const QByteArray from = QFile::encodeName(temporary->fileName());
-        const QByteArray to = QFile::encodeName(target);
-        // link() takes no name that is already there, as rename() would; a disk without links
+        // A link takes no name that is already there, as a rename would; a disk without links
         // (a FAT stick) gets the rename, the name having been found free.
-        if (::link(from.constData(), to.constData()) == 0)
+        if (LinkDurably(temporary->fileName(), target))
             return {};
         if ((errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS) && !QFileInfo::exists(target) &&
-            std::rename(from.constData(), to.constData()) == 0) {
+            RenameDurably(temporary->fileName(), target)) {
             temporary->setAutoRemove(false);
             return {};
         }
@@ -730,7 +728,7 @@ bool RestoreBackupFile(const QString& backup, const QString& chosen)
     }
     RemoveLeftovers(info.absolutePath());
     std::optional<CopyFailure> failure;
-    std::unique_ptr<QTemporaryFile> copy = copyToTemporary(backup, info.absolutePath(), true, failure);
+    std::unique_ptr<QTemporaryFile> copy = copyToTemporary(backup, info.absolutePath(), failure);
     bool restored = false;
     if (!copy) {
         showCopyFailure(*failure, backup);

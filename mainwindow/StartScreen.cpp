@@ -1,5 +1,6 @@
 #include "mainwindow/StartScreen.h"
 
+#include "core/DurableFiles.h"
 #include "core/OwnFile.h"
 #include "core/AppState.h"
 #include "core/DataFile.h"
@@ -341,12 +342,12 @@ QString RenameDataFile(const QString& path, const QString& newName)
         const QFileInfo existing(target);
         if (JournalPending(path) || existing.exists() || existing.isSymLink() || hasSideFile(target))
             return {};
-        if (!QFile::rename(path, target))
+        if (!RenameNoReplaceDurably(path, target))
             return {};
         // A journal SQLite ignores goes along, so that the old name is free for a new file.
         for (const QString& suffix : kSideFileSuffixes) {
             if (QFileInfo::exists(path + suffix))
-                QFile::rename(path + suffix, target + suffix);
+                RenameNoReplaceDurably(path + suffix, target + suffix);
         }
     } catch (const AppError&) {
         return {};

@@ -1,5 +1,6 @@
 #include "pedigree/PedigreeChart.h"
 
+#include "core/DurableFiles.h"
 #include "core/AppState.h"
 #include "core/Utilities.h"
 
@@ -147,8 +148,8 @@ QString PedigreeBackgroundFile()
     if (!QFileInfo::exists(folder)) {
         try {
             EnsureFolder(folder);
-            QFile::copy(QStringLiteral(":/pedigree/background - Blue tree.jpg"),
-                        folder + QStringLiteral("background - Blue tree.jpg"));
+            CopyFileDurably(QStringLiteral(":/pedigree/background - Blue tree.jpg"),
+                            folder + QStringLiteral("background - Blue tree.jpg"));
             QFile::setPermissions(folder + QStringLiteral("background - Blue tree.jpg"),
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         } catch (...) {

@@ -1,5 +1,6 @@
 #include "printing/LayoutPictures.h"
 
+#include "core/DurableFiles.h"
 #include "core/AppState.h"
 #include "core/Leftovers.h"
 #include "core/Logs.h"
@@ -34,7 +35,7 @@ void seedFolder(const QString& from, const QString& to)
         const QString target = QDir(to).filePath(name);
         if (QFile::exists(target))
             continue;
-        if (QFile::copy(shipped.filePath(name), target))
+        if (CopyFileDurably(shipped.filePath(name), target))
             QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     }
 }

@@ -1,5 +1,6 @@
 #include "records/PictureFiles.h"
 
+#include "core/DurableFiles.h"
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/Leftovers.h"
@@ -56,7 +57,7 @@ bool samePath(const QString& a, const QString& b)
 // Replaces target by source in one step (the system's rename replaces; Qt's does not).
 bool renameOver(const QString& source, const QString& target)
 {
-    return std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
+    return RenameDurably(source, target);
 }
 
 // A JPEG holds no transparency: what shows through is white, as on paper, not black.
