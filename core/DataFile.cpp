@@ -187,7 +187,7 @@ bool CreateDatabaseFile(const QString& fileName, const QString& folder)
             const AppError named = refused(cause, e.description());
             throw named.number() == ErrorNumber::CannotWrite ? named : e;
         }
-        if (::link(QFile::encodeName(hidden.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        if (!LinkDurably(hidden.fileName(), path)) {
             if (errno == EEXIST)
                 throw alreadyThere();
             if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
