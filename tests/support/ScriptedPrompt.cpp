@@ -7,6 +7,8 @@ Prompt::Answer ScriptedPrompt::message(const Box& box)
     if (passOver && passOver(box))
         return defaultAnswer(box);
     shown.append({false, box, {}});
+    if (onShown)
+        onShown(box);
     if (m_replies.isEmpty())
         return defaultAnswer(box);
     const auto reply = m_replies.dequeue();

@@ -28,6 +28,9 @@ public:
     // Message boxes it accepts are answered by their default button, neither recorded nor taking a
     // reply from the queue (fixtures use it for boxes that are not what a test looks at).
     std::function<bool(const Box&)> passOver;
+    // Called as each recorded message box shows, before it is answered: what the user could do
+    // while reading it (pull the stick, lose the power).
+    std::function<void(const Box&)> onShown;
     // Title and text of every message box, "title|text", for short assertions.
     QStringList messages() const;
     int pendingReplies() const { return int(m_replies.size()); }

@@ -1,0 +1,207 @@
+#include "app/UiHooks.h"
+#include "core/AppState.h"
+#include "core/DataFile.h"
+#include "core/PictureRenames.h"
+#include "exchange/Backup.h"
+#include "exchange/ui/frmImport.h"
+#include "exchange/ui/frmSQL.h"
+#include "mainwindow/ui/frmTree.h"
+#include "support/DataFiles.h"
+#include "support/Herd.h"
+#include "support/PowerCutDisk.h"
+#include "support/ScriptedFileChooser.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <QToolBar>
+#include <QToolButton>
+#include <functional>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace {
+
+const QDateTime kAt(QDate(2025, 4, 17), QTime(15, 7));
+const QByteArray kPicture("a picture's bytes, every one of them");
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+void addToStock(const QString& name)
+{
+    AddAnimal(name, {{QStringLiteral("owner"), -1}, {QStringLiteral("sold"), 0}, {QStringLiteral("deceased"), 0}});
+}
+
+// "Bella,Bo": the names a whole herd holds, or what is wrong with the file.
+QString herdNames(const QString& path)
+{
+    if (QFileInfo(path).size() == 0)
+        return QFileInfo::exists(path) ? QStringLiteral("0 bytes") : QStringLiteral("missing");
+    sqlite3* db = nullptr;
+    const QByteArray uri = "file:" + QUrl::toPercentEncoding(path, "/") + "?immutable=1";
+    QString out;
+    if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        const char* sql = "SELECT (SELECT group_concat(name, ',') FROM (SELECT name FROM tree ORDER BY name)) "
+                          "|| ' ' || (SELECT integrity_check FROM pragma_integrity_check)";
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        else
+            out = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return out.endsWith(QLatin1String(" ok")) ? out.chopped(3) : out;
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
+}
+
+} // namespace
+
+// What the user does: w the main window, herd the open herd's file, disk the power-cut disk.
+struct Scene {
+    frmTree* w;
+    ScriptedFileChooser& chooser;
+    ScriptedPrompt& prompt;
+    QString herd;
+    QString disk;
+};
+using Action = std::function<void(Scene&)>;
+Q_DECLARE_METATYPE(Action)
+
+class tst_PowerCut : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        InstallUiHooks();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+    }
+    void copiesAreWholeAfterThePowerGoesAtTheBox_data();
+    void copiesAreWholeAfterThePowerGoesAtTheBox();
+
+private:
+    QTemporaryDir m_settings;
+};
+
+void tst_PowerCut::copiesAreWholeAfterThePowerGoesAtTheBox_data()
+{
+    QTest::addColumn<Action>("act");
+    QTest::addColumn<QString>("box");            // the title of the box that says it is done
+    QTest::addColumn<QVariantMap>("whole");      // file below the disk -> the herd's names, or a picture
+    const QString backup = QStringLiteral("data/DataBk/2025-Apr-17/Herd (Apr 17 at 3-07pm).cav");
+    QTest::newRow("Backup") << Action([](Scene& s) {
+        QTest::mouseClick(s.w->Toolbar1->findChild<QToolButton*>(QStringLiteral("Backup")), Qt::LeftButton);
+    }) << "Backup successful" << QVariantMap{{backup, "Bella,Bo"}};
+    QTest::newRow("Copy to another location")
+        << Action([](Scene& s) {
+               QDir().mkpath(s.disk + QStringLiteral("/usb"));
+               ::sync();
+               s.chooser.answer(s.disk + QStringLiteral("/usb"));
+               s.w->menuItem(QStringLiteral("mnuCopyToOtherLocation"))->trigger();
+           })
+        << "Copy Successful"
+        << QVariantMap{{QStringLiteral("usb/Brevalon 17-Apr-2025/Herd.cav"), "Bella,Bo"},
+                       {QStringLiteral("usb/Brevalon 17-Apr-2025/my pics/Bella(0).jpg"), kPicture}};
+    // The herd replaced is in its own backup, made first; the restored one holds Bella alone.
+    QTest::newRow("Restore") << Action([](Scene& s) {
+        s.chooser.answer(app().dataFolder + QStringLiteral("DataBk/earlier.cav"));
+        s.chooser.answer(s.herd);
+        s.w->menuItem(QStringLiteral("mnuRestoreFromHD"))->trigger();
+    }) << "Operation Completed" << QVariantMap{{backup, "Bella,Bo"}, {QStringLiteral("data/Herd.cav"), "Bella"}};
+    QTest::newRow("The backup offered before Fix Data")
+        << Action([](Scene& s) {
+               s.prompt.answer(Prompt::Answer::Yes); // make a backup copy now
+               s.prompt.answer(Prompt::Answer::No);  // no look at the folder
+               s.w->menuItem(QStringLiteral("mnuReplace"))->trigger();
+           })
+        << "Backup successful" << QVariantMap{{backup, "Bella,Bo"}};
+    QTest::newRow("The import wizard's backup")
+        << Action([](Scene& s) {
+               s.w->menuItem(QStringLiteral("mnuImportPedigreeTemplates"))->trigger();
+           })
+        << "Brevalon Backup" << QVariantMap{{backup, "Bella,Bo"}};
+}
+
+void tst_PowerCut::copiesAreWholeAfterThePowerGoesAtTheBox()
+{
+    QFETCH(Action, act);
+    QFETCH(QString, box);
+    QFETCH(QVariantMap, whole);
+    TestEnv env(kAt);
+    ScriptedFileChooser& chooser = ScriptedFileChooser::install();
+    PowerCutDisk disk(env.home() + QStringLiteral("/power"));
+    if (!disk.ready())
+        QSKIP(qPrintable(disk.reason()));
+    app().dataFolder = disk.folder() + QStringLiteral("/data/");
+    QVERIFY(QDir().mkpath(app().dataFolder));
+    const QString herd = NewDataFile(QStringLiteral("Herd"));
+    CompleteSetup();
+    addToStock(QStringLiteral("Bella"));
+    QVERIFY(QDir().mkpath(PictureFolder()));
+    {
+        QFile picture(PictureFolder() + QStringLiteral("Bella(0).jpg"));
+        QVERIFY(picture.open(QIODevice::WriteOnly) && picture.write(kPicture) == kPicture.size());
+    }
+    // An earlier backup to restore, holding Bella alone; Bo came after it.
+    QVERIFY(QDir().mkpath(app().dataFolder + QStringLiteral("DataBk")));
+    QVERIFY(CopyFileConfirm(herd, app().dataFolder + QStringLiteral("DataBk/earlier.cav"), false));
+    addToStock(QStringLiteral("Bo"));
+    ::sync(); // what was there before the command is on the disk
+    frmTree::unload();
+    settle();
+    frmTree* w = frmTree::instance();
+    w->show();
+    env.prompt().shown.clear();
+
+    QString cut;
+    QString why;
+    env.prompt().onShown = [&](const Prompt::Box& shown) {
+        if (shown.title != box || !cut.isEmpty())
+            return;
+        // Written as the box shows and never synced: the clone must not hold its bytes, or the
+        // cut was no power cut.
+        QFile unsynced(disk.folder() + QStringLiteral("/unsynced.txt"));
+        if (unsynced.open(QIODevice::WriteOnly))
+            unsynced.write("written after the box");
+        unsynced.close();
+        cut = disk.cut();
+        why = disk.why();
+    };
+    env.prompt().passOver = [](const Prompt::Box& b) {
+        return b.title == QLatin1String("Replace file");
+    };
+    Scene scene{w, chooser, env.prompt(), herd, disk.folder()};
+    act(scene);
+    settle();
+    frmSQL::unload();
+    frmImport::unload();
+    frmTree::unload();
+    settle();
+    setFileChooser(nullptr);
+
+    QVERIFY2(!cut.isEmpty(), qPrintable(why.isEmpty() ? env.prompt().messages().join(QLatin1Char('\n')) : why));
+    QVERIFY2(bytesOf(cut + QStringLiteral("/unsynced.txt")) != "written after the box", "the clone was synced");
+    for (auto it = whole.cbegin(); it != whole.cend(); ++it) {
+        const QString path = cut + QLatin1Char('/') + it.key();
+        if (it.key().endsWith(QLatin1String(".cav")))
+            QCOMPARE(herdNames(path), it.value().toString());
+        else
+            QCOMPARE(bytesOf(path), it.value().toByteArray());
+    }
+}
+
+QTEST_MAIN(tst_PowerCut)
+#include "tst_powercut.moc"
