@@ -54,12 +54,6 @@ bool samePath(const QString& a, const QString& b)
     return !ca.isEmpty() && ca == cb;
 }
 
-// Replaces target by source in one step (the system's rename replaces; Qt's does not).
-bool renameOver(const QString& source, const QString& target)
-{
-    return RenameDurably(source, target);
-}
-
 // A JPEG holds no transparency: what shows through is white, as on paper, not black.
 QImage onWhite(const QImage& picture)
 {
@@ -215,38 +209,46 @@ bool SwapPictures(const QString& animalName, const QString& picturePath, const Q
     if (k == 0 || !QFile::exists(picturePath))
         return true;
 
-    // The pedigree picture waits under a hidden name of its own while the other takes slot 0.
-    QString parked;
-    if (hasMain) {
-        const QString folder = QFileInfo(mainPicture).absolutePath();
-        QTemporaryFile placeholder(TemporaryTemplate(folder));
-        if (!placeholder.open())
-            return fail(WriteFailureText(folder, errno, placeholder.errorString()));
-        placeholder.setAutoRemove(false);
-        parked = placeholder.fileName();
-        placeholder.close();
-        if (!renameOver(mainPicture, parked)) {
-            const int err = errno;
-            QFile::remove(parked);
-            return fail(PictureFileFailure(mainPicture, err));
-        }
+    const QString pictureTarget = PictureFileNameWithSlot(picturePath, animalName, 0);
+    if (!hasMain) {
+        const QString failed = RenamePictureFile(picturePath, pictureTarget);
+        return failed.isEmpty() || fail(failed);
     }
-    const QString failed = RenamePictureFile(picturePath, PictureFileNameWithSlot(picturePath, animalName, 0));
-    if (!failed.isEmpty()) {
-        if (!parked.isEmpty())
-            renameOver(parked, mainPicture);
+    // No picture ever waits under a name the start clears away: a swap cut at any point leaves
+    // both pictures, each under a name of the animal's.
+    const QString mainTarget = PictureFileNameWithSlot(mainPicture, animalName, k);
+    if (mainTarget == picturePath && pictureTarget == mainPicture) {
+        // The same label and extension: the two files exchange their names in one step.
+        if (ExchangeDurably(mainPicture, picturePath))
+            return true;
+        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+            return fail(PictureFileFailure(mainPicture, errno));
+        // A disk that cannot exchange (FAT, a network folder): the pedigree picture waits under a
+        // visible name of its own, which nothing removes.
+        QString parked;
+        for (int i = 1; parked.isEmpty() || QFileInfo::exists(parked) || QFileInfo(parked).isSymLink(); ++i)
+            parked = QFileInfo(mainPicture).absolutePath() + QStringLiteral("/") + animalName +
+                     QStringLiteral(" swapped %1 ").arg(i) + QFileInfo(mainPicture).fileName();
+        if (const QString failed = RenamePictureFile(mainPicture, parked); !failed.isEmpty())
+            return fail(failed);
+        if (const QString failed = RenamePictureFile(picturePath, pictureTarget); !failed.isEmpty()) {
+            RenamePictureFile(parked, mainPicture);
+            return fail(failed);
+        }
+        if (const QString failed = RenamePictureFile(parked, mainTarget); !failed.isEmpty())
+            return fail(failed + QStringLiteral(" The pedigree picture waits as ") + QDir::toNativeSeparators(parked) +
+                        QLatin1Char('.'));
+        return true;
+    }
+    // Other names: the pedigree picture first takes its new slot beside the picture there, which
+    // then takes slot 0.
+    if (const QString failed = RenamePictureFile(mainPicture, mainTarget); !failed.isEmpty())
+        return fail(failed);
+    if (const QString failed = RenamePictureFile(picturePath, pictureTarget); !failed.isEmpty()) {
+        RenamePictureFile(mainTarget, mainPicture);
         return fail(failed);
     }
-    if (parked.isEmpty())
-        return true;
-    const QString target = PictureFileNameWithSlot(mainPicture, animalName, k);
-    const QString back = RenamePictureFile(parked, target);
-    if (back.isEmpty())
-        return true;
-    if (RenamePictureFile(parked, mainPicture).isEmpty())
-        return fail(back);
-    return fail(back + QStringLiteral(" The pedigree picture waits as ") + QDir::toNativeSeparators(parked) +
-                QLatin1Char('.'));
+    return true;
 }
 
 void ReadPictureSlots(Animal& animal)

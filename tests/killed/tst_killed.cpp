@@ -2,6 +2,7 @@
 #include "core/DataFile.h"
 #include "core/Database.h"
 #include "core/Leftovers.h"
+#include "core/PictureRenames.h"
 #include "exchange/Backup.h"
 #include "mainwindow/StartScreen.h"
 #include "support/DataFiles.h"
@@ -24,6 +25,8 @@ private Q_SLOTS:
     void findAndReplaceCutOffIsBackedUpWholeAndRestores();
     void backupCutOffLeavesOnlyWholeHerds();
     void restoreCutOffLeavesTheOldOrTheNewHerd();
+    void swapCutOffLeavesBothPictures_data();
+    void swapCutOffLeavesBothPictures();
 };
 
 namespace {
@@ -258,6 +261,46 @@ void tst_Killed::restoreCutOffLeavesTheOldOrTheNewHerd()
         QVERIFY2(holds == black || holds == white, qPrintable(at));
         for (const QString& name : QDir(app().dataFolder).entryList(QDir::Files | QDir::Hidden))
             QVERIFY2(!IsLeftoverName(name), qPrintable(at + ": " + name));
+    }
+}
+
+void tst_Killed::swapCutOffLeavesBothPictures_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("pedigree");
+    QTest::newRow("the same label and extension") << "Bella(3).jpg" << "Bella(0).jpg";
+    QTest::newRow("labels of their own") << "Bella(3) [side].png" << "Bella(0) [head].jpg";
+}
+
+// Swap pictures cut at any change, and the next start: both pictures are still there.
+void tst_Killed::swapCutOffLeavesBothPictures()
+{
+    QFETCH(QString, picture);
+    QFETCH(QString, pedigree);
+    TestEnv env;
+    const Files f = blackHerd();
+    const auto place = [&] {
+        QDir(PictureFolder()).removeRecursively();
+        QDir().mkpath(PictureFolder());
+        for (const QString& name : {picture, pedigree}) {
+            QFile out(PictureFolder() + name);
+            QVERIFY(out.open(QIODevice::WriteOnly) && out.write(name.toUtf8()) > 0);
+        }
+    };
+    place();
+    const QStringList args{QStringLiteral("swap"), f.herd, picture, pedigree};
+    const int changes = drive(env, args, 0);
+    QVERIFY(changes >= 1);
+    for (int n = 1; n <= changes; ++n) {
+        place();
+        reset(f);
+        QCOMPARE(drive(env, args, n), 1);
+        RemoveLeftoversAtStart();
+        QStringList held;
+        for (const QString& name : QDir(PictureFolder()).entryList(QDir::Files | QDir::Hidden))
+            held << QString::fromUtf8(bytesOf(PictureFolder() + name));
+        held.sort();
+        QCOMPARE(held, (QStringList{pedigree, picture}));
     }
 }
 
