@@ -691,6 +691,15 @@ QString RestoreTargetPath(const QString& chosen)
 
 bool RestoreBackupFile(const QString& backup, const QString& chosen)
 {
+    // An empty backup is a copy that never reached the disk: the advice to restore a backup of it
+    // would send the user round in a circle.
+    if (const QFileInfo chosenBackup(backup); chosenBackup.isFile() && chosenBackup.size() == 0) {
+        MsgBox(QStringLiteral("This backup file is empty (0 bytes):") + kCrLf + QDir::toNativeSeparators(backup) + kCrLf +
+                   kCrLf + QStringLiteral("It holds no herd and cannot be restored. Choose another backup.") + kCrLf +
+                   QStringLiteral("Nothing was replaced."),
+               Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Empty data file"));
+        return false;
+    }
     // The one check of the backup, in full, before anything is closed, copied or replaced.
     if (!PassHerdGate(backup, HerdCheck::Full, QStringLiteral("Replace file"), backup,
                       QStringLiteral("Nothing was replaced.")))

@@ -427,7 +427,7 @@ void tst_Backup::restoreRefusesAFileThatIsNoDataFile_data()
     QTest::newRow("text") << QByteArray("just some text\r\n").repeated(40) << QStringList() << false << notOurs;
     QTest::newRow("short text") << QByteArray("just some text\r\n") << QStringList() << false << notOurs;
     QTest::newRow("empty") << QByteArray() << QStringList() << false
-                           << QStringLiteral("Empty data file|This data file is empty (0 bytes):\r\n");
+                           << QStringLiteral("Empty data file|This backup file is empty (0 bytes):\r\n");
     QTest::newRow("other database") << QByteArray() << QStringList{"CREATE TABLE notes (x)"} << false << notOurs;
     // A backup cut short: the first half of a herd's bytes.
     QTest::newRow("cut short") << QByteArray() << QStringList() << true
@@ -458,6 +458,8 @@ void tst_Backup::restoreRefusesAFileThatIsNoDataFile()
     const QString shown = env.prompt().messages().first();
     QVERIFY2(shown.startsWith(said + chosen) && shown.endsWith(QStringLiteral("\r\nNothing was replaced.")),
              qPrintable(shown));
+    if (said.startsWith(QLatin1String("Empty"))) // no advice to restore a backup of the backup
+        QVERIFY2(!shown.contains(QLatin1String("Restore a backup of it")), qPrintable(shown));
     if (said.startsWith(QLatin1String("Replace file")))
         QCOMPARE(shown.mid(said.size() + chosen.size()).left(29), QStringLiteral(" is not a Brevalon data file."));
     QCOMPARE(bytesOf(herd), before);
