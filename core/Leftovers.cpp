@@ -5,6 +5,7 @@
 #include "core/Database.h"
 #include "core/DurableFiles.h"
 #include "core/Errors.h"
+#include "core/OwnFile.h"
 #include "core/PictureRenames.h"
 
 #include <QDir>
@@ -118,8 +119,34 @@ int RemoveEmptyConversions(const QString& importFolder)
     return removed;
 }
 
+namespace {
+QString copyFoldersNote()
+{
+    return app().appDataFolder.isEmpty() ? QString() : app().appDataFolder + QStringLiteral("copies under way.txt");
+}
+} // namespace
+
+bool NoteCopyFolders(const QStringList& folders)
+{
+    if (copyFoldersNote().isEmpty())
+        return false;
+    SaveFile note(copyFoldersNote());
+    return note.open() && note.write(folders.join(QLatin1Char('\n')).toUtf8()) >= 0 && note.commit();
+}
+
+void DropCopyFolders()
+{
+    if (!copyFoldersNote().isEmpty())
+        QFile::remove(copyFoldersNote());
+}
+
 void RemoveLeftoversAtStart()
 {
+    if (const std::optional<QByteArray> note = copyFoldersNote().isEmpty() ? std::nullopt : ReadOwnFile(copyFoldersNote())) {
+        for (const QString& folder : QString::fromUtf8(*note).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            RemoveLeftovers(folder);
+        DropCopyFolders();
+    }
     const QString data = app().dataFolder;
     if (data.isEmpty())
         return;

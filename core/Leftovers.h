@@ -26,8 +26,14 @@ int RemoveLeftovers(const QString& folder);
 int RemoveEmptyConversions(const QString& importFolder);
 
 // The start of a run: the data folder, "my pics", each day folder of "DataBk", "Export", "Import" and
-// "html".
+// "html", and the folders of a copy elsewhere that was cut short (NoteCopyFolders).
 void RemoveLeftoversAtStart();
+
+// A copy into folders outside the data folder (Copy to another location, a stick) notes them before
+// it writes there and drops the note when it ended, so that the next start clears what a copy cut
+// short left in the user's folder. False when the note could not be written.
+bool NoteCopyFolders(const QStringList& folders);
+void DropCopyFolders();
 
 // A file written whole or not at all: the bytes go to a hidden temporary file beside target, which
 // commit() puts in target's place in one step (keeping the permissions of a file it replaces). One

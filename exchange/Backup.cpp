@@ -630,8 +630,10 @@ bool CopyDataFolder(const QString& destFolder, const QString& srcFolder, bool fu
     try {
         EnsureFolder(dest);
         const QString pictures = PictureFolderIn(QString());
-        for (const QString& folder : {dest, dest + pictures, dest + QStringLiteral("images")})
+        const QStringList folders{dest, dest + pictures, dest + QStringLiteral("images")};
+        for (const QString& folder : folders)
             RemoveLeftovers(folder);
+        NoteCopyFolders(folders);
         for (const QString& name : dataFilesIn(src)) {
             const QFileInfo there(dest + name);
             if (!fullCopy && (there.exists() || there.isSymLink()))
@@ -659,6 +661,7 @@ bool CopyDataFolder(const QString& destFolder, const QString& srcFolder, bool fu
                                                          : QString::number(e.number()) + QStringLiteral(" - ") + e.description();
         WriteErrorLog(QStringLiteral("CopyDataFolder ") + problem);
     }
+    DropCopyFolders();
     const bool ok = problem.isEmpty() && failed.isEmpty();
     if (!report)
         return ok;

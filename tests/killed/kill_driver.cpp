@@ -1,7 +1,8 @@
 // Runs one of the program's long operations on the herd in a test's home folder, so that a test can
 // stop it (tests/killed/stop_before_change.cpp) at each change it makes to the files and then do the
 // user's next step. kill_driver <home> open|replace|backup|restore <herd> [<backup>],
-// kill_driver <home> swap <herd> <picture> <pedigree picture> (Bella's, in the pictures folder), or
+// kill_driver <home> swap <herd> <picture> <pedigree picture> (Bella's, in the pictures folder),
+// kill_driver <home> copy <herd> <folder> (Copy to another location, with the pictures), or
 // kill_driver <home> create <file name> (a new herd in the data folder, made and opened)
 #include "core/AppState.h"
 #include "core/DataFile.h"
@@ -52,6 +53,8 @@ int main(int argc, char** argv)
         done = RestoreBackupFile(args[4], herd);
     else if (operation == QLatin1String("swap") && args.size() > 5)
         done = SwapPictures(QStringLiteral("Bella"), PictureFolder() + args[4], PictureFolder() + args[5]);
+    else if (operation == QLatin1String("copy") && args.size() > 4)
+        done = CopyDataFolder(args[4], app().dataFolder, true, false);
     else if (operation != QLatin1String("open"))
         return 2;
     CloseDatabase();

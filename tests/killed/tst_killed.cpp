@@ -11,6 +11,7 @@
 #include "support/TestEnv.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -27,6 +28,7 @@ private Q_SLOTS:
     void restoreCutOffLeavesTheOldOrTheNewHerd();
     void swapCutOffLeavesBothPictures_data();
     void swapCutOffLeavesBothPictures();
+    void copyElsewhereCutOffLeavesNoPartCopy();
 };
 
 namespace {
@@ -301,6 +303,33 @@ void tst_Killed::swapCutOffLeavesBothPictures()
             held << QString::fromUtf8(bytesOf(PictureFolder() + name));
         held.sort();
         QCOMPARE(held, (QStringList{pedigree, picture}));
+    }
+}
+
+// Copy to another location cut at any change, and the next start: no hidden part-copy stays in
+// the folder the user chose.
+void tst_Killed::copyElsewhereCutOffLeavesNoPartCopy()
+{
+    TestEnv env;
+    const Files f = blackHerd();
+    QVERIFY(QDir().mkpath(PictureFolder()));
+    QFile picture(PictureFolder() + QStringLiteral("A1(0).jpg"));
+    QVERIFY(picture.open(QIODevice::WriteOnly) && picture.write(QByteArray(1 << 16, 'p')) > 0);
+    picture.close();
+    const QString dest = app().dataFolder + QStringLiteral("stick/");
+    const QStringList args{QStringLiteral("copy"), f.herd, dest};
+    const int changes = drive(env, args, 0);
+    QVERIFY(changes > 2);
+    for (int n = 1; n <= changes; ++n) {
+        QDir(dest).removeRecursively();
+        reset(f);
+        QCOMPARE(drive(env, args, n), 1);
+        RemoveLeftoversAtStart();
+        QDirIterator it(dest, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString name = QFileInfo(it.next()).fileName();
+            QVERIFY2(!IsLeftoverName(name), qPrintable(QStringLiteral("killed before change %1: ").arg(n) + it.filePath()));
+        }
     }
 }
 
