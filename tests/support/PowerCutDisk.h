@@ -14,9 +14,13 @@
 // device, as the platters would after a power cut. cut() then repairs the clone as the next start
 // would (e2fsck replays the journal) and mounts it read-only. reason() says why no disk could be
 // made (not root, no loop device, mkfs.xfs missing): the test then skips with it.
+//
+// A Stick is an exFAT disk through exfat-fuse on a loop device, as a USB stick: cut() is the stick
+// pulled, its clone checked with fsck.exfat and mounted read-only through exfat-fuse.
 class PowerCutDisk {
 public:
-    explicit PowerCutDisk(const QString& root) : m_root(QDir::cleanPath(root))
+    enum class Kind { Ext4, Stick };
+    explicit PowerCutDisk(const QString& root, Kind kind = Kind::Ext4) : m_root(QDir::cleanPath(root)), m_kind(kind)
     {
         QDir().mkpath(m_root + QStringLiteral("/outer"));
         QDir().mkpath(folder());
@@ -30,6 +34,22 @@ public:
             return;
         }
         m_mounts << m_root + QStringLiteral("/outer");
+        if (m_kind == Kind::Stick) {
+            QString device;
+            if (!sparse(image(), qint64(64) << 20) || !run({QStringLiteral("mkfs.exfat"), image()}) ||
+                !run({QStringLiteral("losetup"), QStringLiteral("-f"), QStringLiteral("--show"), image()}, nullptr, &device)) {
+                m_reason = QStringLiteral("no exFAT disk on a loop device (exfatprogs): ") + m_said;
+                return;
+            }
+            m_device = device.trimmed();
+            if (!run({QStringLiteral("mount.exfat-fuse"), m_device, folder()})) {
+                m_reason = QStringLiteral("exfat-fuse cannot mount here (no /dev/fuse?): ") + m_said;
+                return;
+            }
+            m_mounts << folder();
+            m_ready = true;
+            return;
+        }
         if (!sparse(image(), qint64(64) << 20) ||
             !run({QStringLiteral("mkfs.ext4"), QStringLiteral("-q"), QStringLiteral("-F"),
                   QStringLiteral("-E"), QStringLiteral("nodiscard,lazy_itable_init=0,lazy_journal_init=0"), image()})) {
@@ -45,8 +65,13 @@ public:
     }
     ~PowerCutDisk()
     {
-        for (auto it = m_mounts.crbegin(); it != m_mounts.crend(); ++it)
+        for (auto it = m_mounts.crbegin(); it != m_mounts.crend(); ++it) {
             ::umount2(QFile::encodeName(*it).constData(), MNT_DETACH);
+            if (*it == folder() && !m_device.isEmpty())
+                run({QStringLiteral("losetup"), QStringLiteral("-d"), m_device});
+        }
+        for (const QString& device : std::as_const(m_cloneDevices))
+            run({QStringLiteral("losetup"), QStringLiteral("-d"), device});
         QFile::remove(m_root + QStringLiteral("/outer.img"));
     }
     PowerCutDisk(const PowerCutDisk&) = delete;
@@ -69,14 +94,28 @@ public:
             m_said = QStringLiteral("no clone: ") + m_said;
             return {};
         }
-        // e2fsck: 1 and 2 say what it mended (the journal replayed), 4 and above what it could not.
+        // fsck: 1 and 2 say what it mended (the journal replayed), 4 and above what it could not.
         int code = 0;
-        run({QStringLiteral("e2fsck"), QStringLiteral("-fy"), clone}, &code);
+        run(m_kind == Kind::Stick ? QStringList{QStringLiteral("fsck.exfat"), QStringLiteral("-y"), clone}
+                                  : QStringList{QStringLiteral("e2fsck"), QStringLiteral("-fy"), clone},
+            &code);
         if (code >= 4) {
-            m_said = QStringLiteral("e2fsck left errors: ") + m_said;
+            m_said = QStringLiteral("fsck left errors: ") + m_said;
             return {};
         }
-        if (!mount(clone, look, QStringLiteral("ro"))) {
+        bool mounted = false;
+        if (m_kind == Kind::Stick) {
+            QString device;
+            if (run({QStringLiteral("losetup"), QStringLiteral("-r"), QStringLiteral("-f"), QStringLiteral("--show"), clone},
+                    nullptr, &device)) {
+                m_cloneDevices << device.trimmed();
+                mounted = run({QStringLiteral("mount.exfat-fuse"), QStringLiteral("-o"), QStringLiteral("ro"),
+                               device.trimmed(), look});
+            }
+        } else {
+            mounted = mount(clone, look, QStringLiteral("ro"));
+        }
+        if (!mounted) {
             m_said = QStringLiteral("the clone cannot be mounted: ") + m_said;
             return {};
         }
@@ -98,21 +137,26 @@ private:
         return run({QStringLiteral("mount"), QStringLiteral("-o"), QStringLiteral("loop,") + options, image, at});
     }
     // Runs the command; with code, any exit code that the command gave counts as run.
-    bool run(QStringList command, int* code = nullptr)
+    bool run(QStringList command, int* code = nullptr, QString* out = nullptr)
     {
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
         const QString program = command.takeFirst();
         p.start(program, command);
         const bool finished = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit;
-        m_said = program + QStringLiteral(": ") +
-                 (finished ? QString::fromLocal8Bit(p.readAll()).trimmed() : p.errorString());
+        const QString said = QString::fromLocal8Bit(p.readAll());
+        if (out)
+            *out = said;
+        m_said = program + QStringLiteral(": ") + (finished ? said.trimmed() : p.errorString());
         if (code)
             *code = finished ? p.exitCode() : 99;
         return finished && (code || p.exitCode() == 0);
     }
 
     QString m_root;
+    Kind m_kind;
+    QString m_device; // the stick's loop device
+    QStringList m_cloneDevices;
     QStringList m_mounts;
     QString m_reason;
     QString m_said;

@@ -101,10 +101,11 @@ void tst_PowerCut::copiesAreWholeAfterThePowerGoesAtTheBox_data()
     QTest::addColumn<Action>("act");
     QTest::addColumn<QString>("box");            // the title of the box that says it is done
     QTest::addColumn<QVariantMap>("whole");      // file below the disk -> the herd's names, or a picture
+    QTest::addColumn<bool>("stick");             // the disk is a USB stick (the data folder stays at home)
     const QString backup = QStringLiteral("data/DataBk/2025-Apr-17/Herd (Apr 17 at 3-07pm).cav");
     QTest::newRow("Backup") << Action([](Scene& s) {
         QTest::mouseClick(s.w->Toolbar1->findChild<QToolButton*>(QStringLiteral("Backup")), Qt::LeftButton);
-    }) << "Backup successful" << QVariantMap{{backup, "Bella,Bo"}};
+    }) << "Backup successful" << QVariantMap{{backup, "Bella,Bo"}} << false;
     QTest::newRow("Copy to another location")
         << Action([](Scene& s) {
                QDir().mkpath(s.disk + QStringLiteral("/usb"));
@@ -114,25 +115,35 @@ void tst_PowerCut::copiesAreWholeAfterThePowerGoesAtTheBox_data()
            })
         << "Copy Successful"
         << QVariantMap{{QStringLiteral("usb/Brevalon 17-Apr-2025/Herd.cav"), "Bella,Bo"},
-                       {QStringLiteral("usb/Brevalon 17-Apr-2025/my pics/Bella(0).jpg"), kPicture}};
+                       {QStringLiteral("usb/Brevalon 17-Apr-2025/my pics/Bella(0).jpg"), kPicture}}
+        << false;
+    QTest::newRow("Backup to Removable Media: the stick pulled")
+        << Action([](Scene& s) {
+               s.chooser.answer(s.disk);
+               s.w->menuItem(QStringLiteral("mnuCopyCD"))->trigger();
+           })
+        << "Copy Successful"
+        << QVariantMap{{QStringLiteral("Brevalon 17-Apr-2025/Herd.cav"), "Bella,Bo"},
+                       {QStringLiteral("Brevalon 17-Apr-2025/my pics/Bella(0).jpg"), kPicture}}
+        << true;
     // The herd replaced is in its own backup, made first; the restored one holds Bella alone.
     QTest::newRow("Restore") << Action([](Scene& s) {
         s.chooser.answer(app().dataFolder + QStringLiteral("DataBk/earlier.cav"));
         s.chooser.answer(s.herd);
         s.w->menuItem(QStringLiteral("mnuRestoreFromHD"))->trigger();
-    }) << "Operation Completed" << QVariantMap{{backup, "Bella,Bo"}, {QStringLiteral("data/Herd.cav"), "Bella"}};
+    }) << "Operation Completed" << QVariantMap{{backup, "Bella,Bo"}, {QStringLiteral("data/Herd.cav"), "Bella"}} << false;
     QTest::newRow("The backup offered before Fix Data")
         << Action([](Scene& s) {
                s.prompt.answer(Prompt::Answer::Yes); // make a backup copy now
                s.prompt.answer(Prompt::Answer::No);  // no look at the folder
                s.w->menuItem(QStringLiteral("mnuReplace"))->trigger();
            })
-        << "Backup successful" << QVariantMap{{backup, "Bella,Bo"}};
+        << "Backup successful" << QVariantMap{{backup, "Bella,Bo"}} << false;
     QTest::newRow("The import wizard's backup")
         << Action([](Scene& s) {
                s.w->menuItem(QStringLiteral("mnuImportPedigreeTemplates"))->trigger();
            })
-        << "Brevalon Backup" << QVariantMap{{backup, "Bella,Bo"}};
+        << "Brevalon Backup" << QVariantMap{{backup, "Bella,Bo"}} << false;
 }
 
 void tst_PowerCut::copiesAreWholeAfterThePowerGoesAtTheBox()
@@ -140,12 +151,15 @@ void tst_PowerCut::copiesAreWholeAfterThePowerGoesAtTheBox()
     QFETCH(Action, act);
     QFETCH(QString, box);
     QFETCH(QVariantMap, whole);
+    QFETCH(bool, stick);
     TestEnv env(kAt);
     ScriptedFileChooser& chooser = ScriptedFileChooser::install();
-    PowerCutDisk disk(env.home() + QStringLiteral("/power"));
+    PowerCutDisk disk(env.home() + QStringLiteral("/power"),
+                      stick ? PowerCutDisk::Kind::Stick : PowerCutDisk::Kind::Ext4);
     if (!disk.ready())
         QSKIP(qPrintable(disk.reason()));
-    app().dataFolder = disk.folder() + QStringLiteral("/data/");
+    if (!stick)
+        app().dataFolder = disk.folder() + QStringLiteral("/data/");
     QVERIFY(QDir().mkpath(app().dataFolder));
     const QString herd = NewDataFile(QStringLiteral("Herd"));
     CompleteSetup();
