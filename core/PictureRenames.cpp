@@ -15,11 +15,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlRecord>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -116,11 +119,6 @@ void dropRecords(const QList<QJsonObject>& dropped)
     } catch (const AppError&) {
         // A record left over is finished again harmlessly: renamed files are skipped.
     }
-}
-
-void dropRecord(const QJsonObject& record)
-{
-    dropRecords({record});
 }
 
 QString fileNameOf(const QString& path)
@@ -670,33 +668,51 @@ void FinishPictureRenames(const QString& path, Database* db)
 {
     const QJsonArray records = readRecords();
     const QString only = path.isEmpty() ? QString() : realPath(path);
+    // One pass: each data file is opened once and asked for all its animals' names at once, the
+    // files of each folder are renamed in one round, and the record is written once at the end.
+    QMap<QString, QList<QJsonObject>> byDataFile;
     for (const QJsonValue& value : records) {
         const QJsonObject record = value.toObject();
         const QString dataFile = record.value(QStringLiteral("dataFile")).toString();
-        if (!only.isEmpty() && dataFile != only)
-            continue;
+        if (only.isEmpty() || dataFile == only)
+            byDataFile[dataFile].append(record);
+    }
+    QList<QJsonObject> done;
+    QMap<QString, QList<PictureRename>> byFolder;
+    QStringList folders; // in the order the records name them
+    for (auto it = byDataFile.cbegin(); it != byDataFile.cend(); ++it) {
         try {
             std::unique_ptr<Database> own;
             Database* file = db;
             if (!file) {
-                own = OpenDatabaseWithPassword(dataFile);
+                own = OpenDatabaseWithPassword(it.key());
                 file = own.get();
             }
-            const QVariant stored =
-                file->scalar(QStringLiteral("SELECT name FROM ") + Schema::quoted(Schema::tree) +
-                                 QStringLiteral(" WHERE id = ?"),
-                             {record.value(QStringLiteral("id")).toString().toLongLong()});
-            // The animal bears its new name: the rename was committed and the files follow now.
-            // Any other name: the commit never happened (or the animal is gone), and the files
-            // keep the name the data file still gives them.
-            if (stored.isValid() && stored.toString() == record.value(QStringLiteral("newName")).toString())
-                renameFiles(record.value(QStringLiteral("folder")).toString(),
-                            renamesOf(record.value(QStringLiteral("files")).toArray()));
-            dropRecord(record);
+            QHash<qint64, QString> names;
+            for (const QSqlRecord& row : file->query(QStringLiteral("SELECT id, name FROM ") + Schema::quoted(Schema::tree)))
+                names.insert(row.value(0).toLongLong(), row.value(1).toString());
+            for (const QJsonObject& record : it.value()) {
+                const qint64 id = record.value(QStringLiteral("id")).toString().toLongLong();
+                // The animal bears its new name: the rename was committed and the files follow now.
+                // Any other name: the commit never happened (or the animal is gone), and the files
+                // keep the name the data file still gives them.
+                const auto stored = names.constFind(id);
+                if (stored != names.cend() && *stored == record.value(QStringLiteral("newName")).toString()) {
+                    const QString folder = record.value(QStringLiteral("folder")).toString();
+                    if (!byFolder.contains(folder))
+                        folders << folder;
+                    byFolder[folder] += renamesOf(record.value(QStringLiteral("files")).toArray());
+                }
+                done << record;
+            }
         } catch (const AppError& e) {
             if (e.number() == ErrorNumber::FileNotFound)
-                dropRecord(record); // the data file is gone: nothing can tell its pictures' names
-            // Locked, damaged or unreadable for now: the record waits for the next start.
+                done += it.value(); // the data file is gone: nothing can tell its pictures' names
+            // Locked, damaged or unreadable for now: the records wait for the next start.
         }
     }
+    for (const QString& folder : std::as_const(folders))
+        renameFiles(folder, byFolder.value(folder));
+    if (!done.isEmpty())
+        dropRecords(done);
 }
