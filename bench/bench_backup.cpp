@@ -1,6 +1,7 @@
-// Times BackupDatabase on a data file of about 200 MB against `cp` copying the same file on the
-// same disk (and cp followed by sync, for scale). Exits 3 when the backup takes more than 1.5 times
-// what cp takes. Run from a folder on the disk to measure: taskset -c 5 ./bench_backup [megabytes]
+// Times BackupDatabase on a data file of about 200 MB against `cp` then `sync` of the same file on
+// the same disk (a backup is on the disk before it is said done), and plain `cp` for scale. Exits 3
+// when the backup takes more than 1.5 times what cp then sync takes. Run from a folder on the disk
+// to measure: taskset -c 5 ./bench_backup [megabytes]
 #include "bench/BenchSupport.h"
 #include "core/AppState.h"
 #include "core/DataFile.h"
@@ -62,5 +63,5 @@ int main(int argc, char** argv)
     std::printf("ratio to cp: %.2f, to cp then sync: %.2f\n", backup.median / plain.median,
                 backup.median / synced.median);
     CloseDatabase();
-    return backup.median <= 1.5 * plain.median ? 0 : 3;
+    return backup.median <= 1.5 * synced.median ? 0 : 3;
 }
