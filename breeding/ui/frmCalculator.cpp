@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <numeric>
 #include <optional>
 #include <vector>
@@ -74,6 +75,27 @@ bool cellLess(double a, const QString& textA, double b, const QString& textB)
     if (std::isnan(a) != std::isnan(b))
         return std::isnan(a);
     return textA < textB;
+}
+
+// Puts order in the order of less, keeping equal rows as they were: runs of a few thousand rows
+// sorted one by one, then merged two by two, step() between any two of these, so that the window's
+// events can run while a long list is sorted.
+template <class Less>
+void stableSortInSteps(std::vector<int>& order, Less less, const std::function<void()>& step)
+{
+    constexpr size_t kRun = 4096;
+    const size_t n = order.size();
+    const auto at = [&order, n](size_t i) { return order.begin() + std::ptrdiff_t(std::min(i, n)); };
+    for (size_t begin = 0; begin < n; begin += kRun) {
+        std::stable_sort(at(begin), at(begin + kRun), less);
+        step();
+    }
+    for (size_t width = kRun; width < n; width *= 2) {
+        for (size_t begin = 0; begin + width < n; begin += 2 * width) {
+            std::inplace_merge(at(begin), at(begin + width), at(begin + 2 * width), less);
+            step();
+        }
+    }
 }
 
 // A row of the calculator's list, in the order of cellLess.
@@ -479,10 +501,16 @@ void frmCalculator::listStored(const QString& caption)
     // Highest first; rows of one value keep the file's order, as the list's stable sort keeps them.
     std::vector<int> order(rows.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&rows](int a, int b) {
-        return cellLess(rows[size_t(b)].percent, rows[size_t(b)].coiText, rows[size_t(a)].percent,
-                        rows[size_t(a)].coiText);
-    });
+    stableSortInSteps(
+        order,
+        [&rows](int a, int b) {
+            return cellLess(rows[size_t(b)].percent, rows[size_t(b)].coiText, rows[size_t(a)].percent,
+                            rows[size_t(a)].coiText);
+        },
+        [&] {
+            if (sinceEvents.elapsed() >= 30)
+                letEventsRun();
+        });
     showSortedBy(lstCoefficient->columnCount() - 1, Qt::DescendingOrder);
     listInSteps(order.size(), sinceEvents, true, [&](size_t i) {
         const StoredCoiRow& r = rows[size_t(order[i])];
@@ -553,18 +581,28 @@ void frmCalculator::lstCoefficient_ColumnClick(int column)
         double number;
         QString text;
     };
+    const auto step = [&sinceEvents, &letEventsRun] {
+        if (sinceEvents.elapsed() >= 30)
+            letEventsRun();
+    };
     std::vector<Cell> cells;
     cells.reserve(size_t(items.size()));
-    for (QTreeWidgetItem* item : items)
+    for (QTreeWidgetItem* item : items) {
         cells.push_back({static_cast<CoiListItem*>(item)->number(column), item->text(column)});
+        if (cells.size() % size_t(kRowsPerStep) == 0)
+            step();
+    }
     std::vector<int> order(cells.size());
     std::iota(order.begin(), order.end(), 0);
     const bool descending = m_sortOrder == Qt::DescendingOrder;
-    std::stable_sort(order.begin(), order.end(), [&cells, descending](int a, int b) {
-        const Cell& x = cells[size_t(descending ? b : a)];
-        const Cell& y = cells[size_t(descending ? a : b)];
-        return cellLess(x.number, x.text, y.number, y.text);
-    });
+    stableSortInSteps(
+        order,
+        [&cells, descending](int a, int b) {
+            const Cell& x = cells[size_t(descending ? b : a)];
+            const Cell& y = cells[size_t(descending ? a : b)];
+            return cellLess(x.number, x.text, y.number, y.text);
+        },
+        step);
     cells.clear();
     letEventsRun();
     // Every row taken out goes back, a stop notwithstanding: the list keeps its rows.

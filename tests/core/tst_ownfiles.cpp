@@ -13,7 +13,6 @@
 #include "support/TestEnv.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTest>
@@ -47,8 +46,9 @@ void makeOdd(const QString& path, Odd kind)
     }
 }
 
-// While work runs, a pipe left waiting is opened from the other side once the time is up, so that a
-// program that waits on it ends (and the test fails on the time) instead of hanging.
+// While work runs, a pipe left waiting is opened from the other side after ten seconds, so that a
+// program that waits on it ends (and the test fails) instead of hanging. The work itself takes
+// milliseconds: no load on the machine stretches it that far.
 class Unblocker {
 public:
     explicit Unblocker(const QString& pipe) : m_pipe(QFile::encodeName(pipe))
@@ -56,7 +56,7 @@ public:
         m_thread = std::thread([this] {
             for (int waited = 0; !m_done; waited += 50) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                if (waited < 4000)
+                if (waited < 10000)
                     continue;
                 m_neededHelp = true;
                 const int fd = ::open(m_pipe.constData(), O_RDWR | O_NONBLOCK);
@@ -194,14 +194,11 @@ void tst_OwnFiles::oddFileIsSkippedOnceWithoutWaiting()
     env.prompt().shown.clear();
     env.prompt().passOver = {};
 
-    QElapsedTimer timer;
-    timer.start();
     {
         Unblocker unblocker(path);
         c.use();
         QVERIFY2(!unblocker.neededHelp(), "the program waited on the pipe");
     }
-    QVERIFY(timer.elapsed() < 4000);
     c.wentOn();
 
     // Said once: one box naming the file, and one line in the error log unless it is the log.

@@ -10,12 +10,12 @@
 #include "support/PdfText.h"
 #include "support/Herd.h"
 #include "support/TestEnv.h"
+#include "support/ThreadTime.h"
 
 #include <QDir>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QSvgRenderer>
-#include <QElapsedTimer>
 #include <QTest>
 #include <memory>
 
@@ -850,30 +850,30 @@ void tst_PageRenderer::notesPastThePageAreNotMeasured()
         lines << QStringLiteral("Best of breed at the county show, line %1").arg(i);
     AddAnimal(QStringLiteral("Bella"), {{"sex", "female"}, {"notes", lines.mid(0, 7).join(QLatin1Char('\n'))}});
     AddAnimal(QStringLiteral("Bramble"), {{"sex", "female"}, {"notes", lines.join(QLatin1Char('\n'))}});
-    const auto fitOf = [&](const QString& name, CertificateFit* fit) {
+    // The page's parameters point into the page, which is kept as long as they are.
+    const auto ready = [&](const QString& name, CertificatePage& page, PedigreePageParameters* p) {
         app().currentAnimal = std::make_shared<Animal>();
         if (!app().currentAnimal->SetCurrentAnimal(name))
-            return -1.0;
-        CertificatePage page;
+            return false;
         const PrintSettings settings = buildForLayout(QStringLiteral("Default"), page);
-        const PedigreePageParameters p = printToPdf(settings, page, m_env->home() + QStringLiteral("/") + name + QStringLiteral(".pdf"), 1);
-        QElapsedTimer timer;
-        double fastest = 1e9;
-        for (int i = 0; i < 3; ++i) {
-            timer.start();
-            *fit = FitCertificateTexts(p, p.paper);
-            fastest = std::min(fastest, double(timer.nsecsElapsed()));
-        }
-        return fastest;
+        *p = printToPdf(settings, page, m_env->home() + QStringLiteral("/") + name + QStringLiteral(".pdf"), 1);
+        return true;
     };
+    CertificatePage sevenPage, allPage;
+    PedigreePageParameters seven, all;
+    QVERIFY(ready(QStringLiteral("Bella"), sevenPage, &seven));
+    QVERIFY(ready(QStringLiteral("Bramble"), allPage, &all));
+    // In processor time of this thread, the two fits in turn.
     CertificateFit few, many;
-    const double floor = fitOf(QStringLiteral("Bella"), &few);
-    const double took = fitOf(QStringLiteral("Bramble"), &many);
-    QVERIFY(floor > 0 && took > 0);
+    const CpuPair cost = LeastCpuMsInTurn(
+        5, [&] { few = FitCertificateTexts(seven, seven.paper); }, [&] { many = FitCertificateTexts(all, all.paper); });
     QCOMPARE(few.leftOut, 0);
     QVERIFY(many.leftOut > 9000 * 30);
     QCOMPARE(many.cutParts, QStringList{QStringLiteral("Notes / Awards: %1 characters").arg(many.leftOut)});
-    QVERIFY2(took < 20 * floor, qPrintable(QStringLiteral("%1 times the fit of seven lines").arg(took / floor)));
+    qInfo("fit of ten thousand lines %.3f ms, of seven %.3f ms", cost.work, cost.floor);
+    QVERIFY(cost.floor > 0);
+    QVERIFY2(cost.work < 20 * cost.floor,
+             qPrintable(QStringLiteral("%1 times the fit of seven lines").arg(cost.work / cost.floor)));
 }
 
 void tst_PageRenderer::longStudNameClearsTheBreederBlock_data()

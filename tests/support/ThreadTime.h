@@ -34,6 +34,23 @@ inline double LeastCpuMsOf(int tries, const std::function<void()>& work)
     return least;
 }
 
+// The least processor time of a floor and of the work measured against it, in ms, the two run in
+// turn tries times: a moment of load (a busy neighbour on the same core, caches shared with other
+// programs) falls on both alike rather than on one of them.
+struct CpuPair {
+    double floor = 0;
+    double work = 0;
+};
+inline CpuPair LeastCpuMsInTurn(int tries, const std::function<void()>& floor, const std::function<void()>& work)
+{
+    CpuPair least{CpuMsOf(floor), CpuMsOf(work)};
+    for (int i = 1; i < tries; ++i) {
+        least.floor = std::min(least.floor, CpuMsOf(floor));
+        least.work = std::min(least.work, CpuMsOf(work));
+    }
+    return least;
+}
+
 inline double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());

@@ -487,8 +487,6 @@ void tst_frmFtp::failedUploads()
     QTimer ticker;
     connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
     ticker.start(50);
-    QElapsedTimer clock;
-    clock.start();
     w->menuItem(QStringLiteral("mnuArchive"))->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(titles(a.env.prompt()).last(), QStringLiteral("Upload Failed"), 15000);
     if (kind == QLatin1String("silent"))

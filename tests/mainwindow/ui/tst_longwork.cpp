@@ -47,43 +47,56 @@
 
 namespace {
 
-qint64 nowMs()
+// The window's own clock, in ms: the processor time of its thread and the waits this test puts into
+// its work, each counted at its set length. Other programs on a busy machine lengthen neither, where
+// they would stretch a pause measured on the wall clock.
+pthread_t g_gui;
+clockid_t g_guiClock;
+std::atomic<qint64> g_waitedUs{0};
+
+double windowMs()
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    timespec t{};
+    clock_gettime(g_guiClock, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6 + g_waitedUs.load() / 1e3;
 }
 
 // Statements run as on a herd many times the size: a moment's wait every few thousand steps.
 int slowStatement(void*)
 {
     std::this_thread::sleep_for(std::chrono::microseconds(300));
+    if (pthread_equal(pthread_self(), g_gui))
+        g_waitedUs += 300;
     return 0;
 }
 
 void sleepInSignal(int)
 {
     // As if the herd were big: the work holds the window for over a second at this point.
+    g_waitedUs += 1150 * 1000;
     timespec pause{1, 150 * 1000 * 1000};
     while (nanosleep(&pause, &pause) != 0) {
     }
 }
 
-// Watches the window's event loop while a work runs. The first time the loop has not run for a
-// moment, the work is held there for over a second (a signal to the window's thread that sleeps),
-// and a click on the control that started the work is queued as a user's click would be. A pause of
-// over a second with neither the busy cursor nor a progress window is a fault.
+// Watches the window's event loop while a work runs, on the window's own clock. The first time the
+// loop has not run for a moment, the work is held there for over a second (a signal to the window's
+// thread that sleeps), and a click on the control that started the work is queued as a user's click
+// would be. A pause of over a second with neither the busy cursor nor a progress window is a fault.
 class PauseWatch {
 public:
-    PauseWatch(QWidget* clickTarget, QPoint at) : m_target(clickTarget), m_at(at), m_gui(pthread_self())
+    PauseWatch(QWidget* clickTarget, QPoint at) : m_target(clickTarget), m_at(at)
     {
+        g_gui = pthread_self();
+        pthread_getcpuclockid(g_gui, &g_guiClock);
         struct sigaction action {};
         action.sa_handler = sleepInSignal;
         action.sa_flags = SA_RESTART;
         sigemptyset(&action.sa_mask);
         sigaction(SIGUSR1, &action, &m_before);
-        m_beat = nowMs();
+        m_beat = windowMs();
         m_heart.setInterval(2);
-        QObject::connect(&m_heart, &QTimer::timeout, [this] { m_beat = nowMs(); });
+        QObject::connect(&m_heart, &QTimer::timeout, [this] { m_beat = windowMs(); });
         m_heart.start();
         sqlite3_progress_handler(app().dbMain->handle(), 250, slowStatement, nullptr);
         m_thread = std::thread([this] { watch(); });
@@ -114,7 +127,7 @@ private:
     {
         while (m_running) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            const qint64 gap = nowMs() - m_beat;
+            const double gap = windowMs() - m_beat;
             const bool busy = BusyWork::active();
             if (busy)
                 sawBusy = true;
@@ -129,20 +142,21 @@ private:
             }
             if (!held && gap > kMoment) {
                 held = true;
-                pthread_kill(m_gui, SIGUSR1);
+                pthread_kill(g_gui, SIGUSR1);
             }
             if (gap > 1000 && !busy)
                 uncovered = true;
         }
     }
 
-    static constexpr qint64 kMoment = 500;
+    // 300 ms of the window's clock is about 500 ms of a quiet machine's wall clock, where the test's
+    // waits also take a little longer than they are set to.
+    static constexpr double kMoment = 300;
     QWidget* m_target;
     QPoint m_at;
-    pthread_t m_gui;
     struct sigaction m_before {};
     QTimer m_heart;
-    std::atomic<qint64> m_beat{0};
+    std::atomic<double> m_beat{0};
     std::atomic<bool> m_running{true};
     std::thread m_thread;
 };
