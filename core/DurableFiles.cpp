@@ -66,7 +66,7 @@ bool SyncFolder(const QString& folder)
         return false;
     // A file system that keeps no folder to sync (some FUSE disks) says so with EINVAL: its names
     // went with the file's own sync.
-    const bool synced = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP || errno == ENOSYS;
     const int err = errno;
     ::close(fd);
     if (!synced)
@@ -114,10 +114,18 @@ bool RenameNoReplaceDurably(const QString& from, const QString& to)
         return syncFoldersOf(to, from);
     if (errno != EINVAL && errno != ENOSYS)
         return false;
-    if (::link(native(from).constData(), native(to).constData()) != 0)
+    if (::link(native(from).constData(), native(to).constData()) == 0) {
+        ::unlink(native(from).constData());
+        return syncFoldersOf(to, from);
+    }
+    // A disk without links either (a FAT stick): the rename, the name having been found free.
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
         return false;
-    ::unlink(native(from).constData());
-    return syncFoldersOf(to, from);
+    if (QFileInfo::exists(to) || QFileInfo(to).isSymLink()) {
+        errno = EEXIST;
+        return false;
+    }
+    return std::rename(native(from).constData(), native(to).constData()) == 0 && syncFoldersOf(to, from);
 }
 
 bool ExchangeDurably(const QString& a, const QString& b)

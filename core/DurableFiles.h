@@ -23,7 +23,8 @@ bool RenameDurably(const QString& from, const QString& to);
 // syncs to's folder.
 bool LinkDurably(const QString& from, const QString& to);
 // Renames from to to only when to is free (EEXIST when not), then syncs to's folder. A file system
-// that cannot say "only when free" in one step (EINVAL) gets a link and an unlink.
+// that cannot say "only when free" in one step (EINVAL) gets a link and an unlink, one without links
+// (FAT) a plain rename once the name was found free.
 bool RenameNoReplaceDurably(const QString& from, const QString& to);
 // Exchanges the files at a and b in one step (both stay whole whatever cuts it), then syncs their
 // folder. False with EINVAL where the file system cannot.
