@@ -13,7 +13,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <optional>
+#include <csignal>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -27,7 +29,41 @@ struct Owner {
     QString program;
     QString host;
     QString user;
+    // Older lock files name neither: their holder is judged by its host name alone.
+    QString machineId;
+    QString started;
 };
+
+std::function<QString()>& machineIdReader()
+{
+    static std::function<QString()> reader;
+    return reader;
+}
+
+// When the process started, in clock ticks since boot (field 22 of /proc/<pid>/stat): with the pid it
+// names one run, so that a pid the system has given to another process since is not taken for it.
+QString processStart(const QString& pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return {};
+    const QByteArray line = stat.read(4096);
+    // The name in parentheses may hold spaces: count the fields from its end.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 19 ? QString::fromLatin1(fields[19]) : QString();
+}
+
+bool processLives(const QString& pid, const QString& started)
+{
+    bool ok = false;
+    const qint64 number = pid.toLongLong(&ok);
+    if (!ok || number <= 0)
+        return false;
+    if (::kill(pid_t(number), 0) != 0 && errno != EPERM)
+        return false;
+    const QString now = processStart(pid);
+    return started.isEmpty() || now.isEmpty() || now == started;
+}
 
 QString userName(uid_t uid)
 {
@@ -48,7 +84,8 @@ Owner readOwner(int fd)
     const ssize_t got = ::pread(fd, bytes.data(), size_t(bytes.size()), 0);
     bytes.resize(got > 0 ? got : 0);
     const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
-    Owner owner{lines.value(0).trimmed(), lines.value(1).trimmed(), lines.value(2).trimmed(), lines.value(3).trimmed()};
+    Owner owner{lines.value(0).trimmed(), lines.value(1).trimmed(), lines.value(2).trimmed(),
+                lines.value(3).trimmed(), lines.value(4).trimmed(), lines.value(5).trimmed()};
     struct stat st {};
     if (owner.user.isEmpty() && ::fstat(fd, &st) == 0)
         owner.user = userName(st.st_uid);
@@ -114,8 +151,26 @@ QByteArray ownerLine()
 {
     const QString program = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Brevalon")
                                                                          : QCoreApplication::applicationName();
-    return QByteArray::number(qint64(::getpid())) + '\n' + program.toUtf8() + '\n' +
-           QSysInfo::machineHostName().toUtf8() + '\n' + userName(::geteuid()).toUtf8() + '\n';
+    const QString pid = QString::number(qint64(::getpid()));
+    return pid.toUtf8() + '\n' + program.toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8() + '\n' +
+           userName(::geteuid()).toUtf8() + '\n' + ThisMachineId().toUtf8() + '\n' + processStart(pid).toUtf8() +
+           '\n';
+}
+
+// Whether the holder a lock file names may still be writing the herd, once the system's lock has been
+// got (or could not be asked). The system's locks do not cross two mounts of one share, so they are
+// not the whole answer: a holder on another computer is never known to have ended, and one on this
+// computer lives while its process does. This process's own name is a lock it left (its removal
+// failed, as on a dropped link).
+bool holderMayLive(const Owner& owner, FileLock::Folder folder)
+{
+    const bool shared = folder == FileLock::Folder::MaybeShared;
+    if (!owner.machineId.isEmpty()) {
+        if (owner.machineId != ThisMachineId())
+            return shared;
+        return owner.pid != QString::number(qint64(::getpid())) && processLives(owner.pid, owner.started);
+    }
+    return shared && !owner.host.isEmpty() && owner.host != QSysInfo::machineHostName();
 }
 
 } // namespace
@@ -158,7 +213,7 @@ FileLock::FileLock(const QString& lockPath, Folder folder) : m_path(lockPath)
             continue;
         }
         const Owner left = readOwner(fd);
-        if (folder == Folder::MaybeShared && !left.host.isEmpty() && left.host != QSysInfo::machineHostName()) {
+        if (holderMayLive(left, folder)) {
             m_state = State::HeldElsewhere;
             m_holder = describe(left);
             ::close(fd);
@@ -196,9 +251,7 @@ bool FileLock::takeOverUnwritable(const QByteArray& path, const struct stat& the
     struct stat probed {};
     const bool known = ::fstat(fd, &probed) == 0;
     ::close(fd);
-    const bool elsewhere = folder == Folder::MaybeShared && !owner.host.isEmpty() &&
-                           owner.host != QSysInfo::machineHostName();
-    if (held.value_or(true) || elsewhere) {
+    if (held.value_or(true) || holderMayLive(owner, folder)) {
         m_state = State::HeldElsewhere;
         m_holder = describe(owner);
         return false;
@@ -224,6 +277,26 @@ FileLock::~FileLock()
     if (sameFile(m_fd, path))
         ::unlink(path.constData());
     ::close(m_fd);
+}
+
+QString ThisMachineId()
+{
+    if (machineIdReader())
+        return machineIdReader()();
+    for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+        QFile file(QString::fromLatin1(path));
+        if (file.open(QIODevice::ReadOnly)) {
+            const QString id = QString::fromLatin1(file.readLine(64)).trimmed();
+            if (!id.isEmpty())
+                return id;
+        }
+    }
+    return {};
+}
+
+void SetMachineIdReader(std::function<QString()> reader)
+{
+    machineIdReader() = std::move(reader);
 }
 
 namespace {

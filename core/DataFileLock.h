@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 struct stat;
@@ -9,13 +10,15 @@ struct stat;
 // file's open description). The system lets it go when the process ends, however it ends, so a
 // crash never leaves a live-looking lock: an empty lock file, or one naming a process that is
 // gone, is taken over, also when another user made it and this one may only read it. The file
-// names its holder (process, program, computer, user) and is readable by every user, for whoever
-// finds it taken.
+// names its holder (process and when it started, program, computer by name and machine id, user)
+// and is readable by every user, for whoever finds it taken.
 class FileLock {
 public:
     enum class State { Held, HeldElsewhere, Failed };
-    // In a folder other computers may share, a lock file naming another computer is never taken
-    // over: the share may not pass locks on to this computer, and that program may still be writing.
+    // In a folder other computers may share, a lock file naming another computer (by machine id, or
+    // by name in an older file) is never taken over: the share may not pass locks on to this
+    // computer, and that program may still be writing. One naming a process of this computer is
+    // taken over only once that process has ended: two mounts of one share do not share locks.
     enum class Folder { MaybeShared, ThisComputerOnly };
 
     // Tries once, without waiting.
@@ -58,6 +61,12 @@ private:
 // One writer per data file. The lock is a file beside the data file's real path (links resolved,
 // so two spellings of one file share it): "Herd.cav" is guarded by the hidden ".Herd.cav.lock".
 // Connections of this program to one file share one lock; it goes when the last of them lets it go.
+
+// This computer's machine id (/etc/machine-id), which names it in a lock file beside its host name:
+// two computers may share a host name, and two mounts of one share on this computer share no locks.
+QString ThisMachineId();
+// Puts reader in place of the system's file (a test's other computer); an empty one puts it back.
+void SetMachineIdReader(std::function<QString()> reader);
 
 // The lock file that guards the data file at path.
 QString DataFileLockPath(const QString& path);

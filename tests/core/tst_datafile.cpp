@@ -57,6 +57,7 @@ private Q_SLOTS:
     void lockOfARunThatEndedNeverShutsOut();
     void lockHeldByAnotherProgramIsRefusedWithItsName_data();
     void lockHeldByAnotherProgramIsRefusedWithItsName();
+    void lockFileNamingALiveHolderIsNeverTakenOver();
     void anotherUsersLockInASharedFolder_data();
     void anotherUsersLockInASharedFolder();
     void emptyFileIsNoHerd();
@@ -471,6 +472,10 @@ void tst_DataFile::lockOfARunThatEndedNeverShutsOut_data()
     QTest::newRow("process number in use again")
         << QByteArray::number(QCoreApplication::applicationPid()) + "\n" +
                QCoreApplication::applicationName().toUtf8() + "\n" + here + "\n";
+    // Named by this computer's machine id: its process has ended, or its number now names a later run.
+    const QByteArray id = ThisMachineId().toUtf8();
+    QTest::newRow("this machine id, process gone") << "999999999\nbrevalon\nother-name\nann\n" + id + "\n1\n";
+    QTest::newRow("this machine id, number of a later process") << "1\nbrevalon\n" + here + "\nann\n" + id + "\n-5\n";
 }
 
 void tst_DataFile::lockOfARunThatEndedNeverShutsOut()
@@ -537,6 +542,49 @@ void tst_DataFile::lockHeldByAnotherProgramIsRefusedWithItsName()
     // Once that program has ended, its lock is gone with it.
     QVERIFY(holder.release());
     QCOMPARE(OpenDataFile(path, app().dbMain), owner.isEmpty()); // another computer's line stays until it opens there
+}
+
+// Two mounts of one share share no system locks: the lock file's own words decide. Another
+// computer, known by its machine id whatever its name, is never taken over; a live process of this
+// computer holds it while it runs.
+void tst_DataFile::lockFileNamingALiveHolderIsNeverTakenOver()
+{
+    TestEnv env;
+    const QString path = NewDataFile(QStringLiteral("Herd"));
+    CompleteSetup();
+    CloseDatabase();
+    QProcess sleeper;
+    sleeper.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    QVERIFY(sleeper.waitForStarted());
+    const QByteArray pid = QByteArray::number(sleeper.processId());
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(sleeper.processId()));
+    QVERIFY(stat.open(QIODevice::ReadOnly));
+    const QByteArray started = stat.readAll().split(')').last().split(' ').value(20);
+    const QByteArray here = QSysInfo::machineHostName().toUtf8();
+
+    const struct {
+        QByteArray owner;
+        QString named;
+    } rows[] = {
+        {"4242\nbrevalon\n" + here + "\nann\nffff0000ffff0000ffff0000ffff0000\n77\n",
+         "brevalon of the user ann on the computer " + QString::fromUtf8(here) + " (process 4242)"},
+        {pid + "\nbrevalon\n" + here + "\nann\n" + ThisMachineId().toUtf8() + "\n" + started + "\n",
+         "brevalon of the user ann on the computer " + QString::fromUtf8(here) + " (process " + QString::fromUtf8(pid) + ")"},
+    };
+    for (const auto& row : rows) {
+        writeFile(DataFileLockPath(path), row.owner);
+        QVERIFY(!OpenDataFile(path, app().dbMain));
+        QCOMPARE(env.prompt().messages().value(0),
+                 QStringLiteral("Data file in use|This data file is in use by ") + row.named + QStringLiteral(":\r\n") +
+                     path + QStringLiteral("\r\n\r\nClose it there first, then open it here."));
+        QCOMPARE(readAll(DataFileLockPath(path)), row.owner);
+        env.prompt().shown.clear();
+    }
+    // Once that process has ended, its lock is taken over.
+    sleeper.kill();
+    QVERIFY(sleeper.waitForFinished());
+    QVERIFY(OpenDataFile(path, app().dbMain));
+    QVERIFY(readAll(DataFileLockPath(path)).contains("\n" + ThisMachineId().toUtf8() + "\n"));
 }
 
 namespace {
