@@ -511,10 +511,7 @@ struct Listing {
 
     QString text(const QString& heading) const
     {
-        QString text = heading + kCrLf + kCrLf + lines.join(kCrLf);
-        if (count > lines.size())
-            text += kCrLf + QStringLiteral("... and %1 more.").arg(count - lines.size());
-        return text;
+        return heading + kCrLf + kCrLf + FirstFewLines(lines, lines.size(), count);
     }
 };
 
