@@ -460,6 +460,36 @@ void refuseByShape(const QString& path, const QString& shownAs)
                            QStringLiteral(", too few for a herd: it may be a copy cut short."));
 }
 
+// A herd runs none of its own SQL: a view, a trigger or a virtual table is never made by the program,
+// and would run what the file says whenever the program reads or writes it. Reads the schema only.
+void refuseOwnStatements(Database& db, const QString& shownAs)
+{
+    const int strange = db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('view', "
+                                                 "'trigger') OR (type = 'table' AND sql LIKE 'CREATE VIRTUAL%')"))
+                            .toInt();
+    if (strange > 0)
+        throw AppError(ErrorNumber::NotDataFile,
+                       NotDataFileText(shownAs) +
+                           QStringLiteral(" It holds views or triggers of its own, which a Brevalon herd never has, "
+                                          "so Brevalon does not read it."));
+}
+
+// Work on a file not yet accepted ends after this long: time enough to check every page of a large
+// herd on a slow drive, never a program that waits for ever.
+int uncheckedWorkSeconds(const QString& path)
+{
+    return 60 + int(QFileInfo(path).size() / (10 * 1024 * 1024));
+}
+
+// A statement that ran past that bound, in the program's words.
+AppError workBoundError(const QString& shownAs)
+{
+    return AppError(ErrorNumber::CannotOpen,
+                    QStringLiteral("Brevalon stopped reading the file ") + QDir::toNativeSeparators(shownAs) +
+                        QStringLiteral(": it kept Brevalon busy far longer than a herd of its size needs, so it "
+                                       "was not opened. It may have been made by another program."));
+}
+
 // A file is a herd only when it is positively one of ours: it carries the program's application id,
 // or (an older herd, made before the id) it holds the herd's own tables with their key columns.
 // Another program's database, also one that happens to hold a table "tree", is never taken for one.
@@ -535,7 +565,10 @@ std::unique_ptr<Database> openDataFileConnection(const QString& path, bool readO
     if (!(readOnly ? db->openReadOnly(path) : db->open(path)))
         throw notOpened(*db, path);
     db->holdLock(std::move(lock));
+    // A tile or a setting read from a file never accepted: its reads are bounded as long as it is open.
+    db->boundWork(readOnly ? kTileReadSeconds : uncheckedWorkSeconds(path));
     try {
+        refuseOwnStatements(*db, path);
         if (readOnly) {
             // Another program's database is not read as a herd: another id, or tables but none of ours.
             const qint64 id = db->scalar(QStringLiteral("PRAGMA application_id")).toLongLong();
@@ -553,8 +586,9 @@ std::unique_ptr<Database> openDataFileConnection(const QString& path, bool readO
         if (note != ClosedNote::Unchanged)
             refuseDamaged(*db, note == ClosedNote::Doubted ? HerdCheck::Full : HerdCheck::Quick, path);
     } catch (const AppError& e) {
-        throw asShown(e, path);
+        throw db->workBoundMet() ? workBoundError(path) : asShown(e, path);
     }
+    db->unboundWork(); // accepted: a herd of ours, whole, that runs nothing of its own
     return db;
 }
 
@@ -596,11 +630,13 @@ void CheckHerdFile(const QString& path, HerdCheck depth, const QString& shownAs)
     Database db;
     if (!db.openReadOnly(path))
         throw notOpened(db, shown);
+    db.boundWork(uncheckedWorkSeconds(path));
     try {
+        refuseOwnStatements(db, shown);
         refuseForeignFile(db, shown);
         refuseDamaged(db, depth, shown);
     } catch (const AppError& e) {
-        throw asShown(e, shown);
+        throw db.workBoundMet() ? workBoundError(shown) : asShown(e, shown);
     }
 }
 

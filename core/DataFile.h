@@ -51,7 +51,8 @@ void CheckRegularFile(const QString& path, const QString& refusal);
 // import wizard, the archive fetch), run before anything is copied, written, upgraded or replaced.
 // Refuses what is not a regular file (a folder, a pipe, a device), a file under 512 bytes, a file
 // that is not positively a herd of ours (the program's application id, or an older herd's own
-// tables and columns) and a damaged one: Quick reads every page, Full compares the indexes with
+// tables and columns), one with views or triggers of its own (which would run its own SQL), one
+// whose reading runs past a bound in time (CannotOpen) and a damaged one: Quick reads every page, Full compares the indexes with
 // their tables too. Reads only: the file is never changed. Throws AppError (NotDataFile,
 // EmptyFile, DamagedFile, FileNotFound, CannotOpen) whose text names the file as shownAs (path
 // when empty) and carries no text of SQLite's.
@@ -74,7 +75,10 @@ void NoteHerdChecked(const QString& path);
 // The description names the file by path and carries no text of SQLite's.
 std::unique_ptr<Database> OpenDatabaseWithPassword(const QString& path);
 // The same, for reading only and without the writer's lock: never changes the file and never
-// waits for a lock another connection holds. Throws AppError when it cannot be read.
+// waits for a lock another connection holds. Throws AppError when it cannot be read, and refuses a
+// file with views or triggers of its own. Its statements end once kTileReadSeconds have passed
+// since it opened (a file not accepted is read briefly, as a start-screen tile is).
+constexpr int kTileReadSeconds = 5;
 std::unique_ptr<Database> OpenDatabaseReadOnly(const QString& path);
 
 // Opens path in place of connection (the caller passes app().dbMain) and runs what every open

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QUrl>
 #include <atomic>
+#include <chrono>
 #include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -108,7 +109,55 @@ int waitForLock(void* self, int count)
     return 1;
 }
 
+// What a file may make SQLite do is set before its first statement: no writes to its own schema,
+// none of its functions run from its schema (a view, a trigger, a default), no value longer than
+// kMaxValueBytes.
+void guardConnection(sqlite3* h)
+{
+    sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_limit(h, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
+}
+
+qint64 monotonicMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 } // namespace
+
+int OpenSqliteFile(const QString& path, int flags, sqlite3** db)
+{
+    *db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), db, flags, nullptr);
+    if (rc == SQLITE_OK)
+        guardConnection(*db);
+    return rc;
+}
+
+void Database::boundWork(int seconds)
+{
+    m_workBoundMet = false;
+    m_workDeadline = monotonicMs() + qint64(seconds) * 1000;
+    sqlite3_progress_handler(
+        handle(), 1000,
+        [](void* self) {
+            auto* db = static_cast<Database*>(self);
+            if (monotonicMs() < db->m_workDeadline)
+                return 0;
+            db->m_workBoundMet = true;
+            return 1;
+        },
+        this);
+}
+
+void Database::unboundWork()
+{
+    m_workDeadline = 0;
+    if (isOpen())
+        sqlite3_progress_handler(handle(), 0, nullptr, nullptr);
+}
 
 bool Database::openWith(const QString& path, bool readOnly, bool wait)
 {
@@ -130,8 +179,10 @@ bool Database::openWith(const QString& path, bool readOnly, bool wait)
             return false;
         }
     }
+    guardConnection(handle());
     m_path = path;
     m_lastError.clear();
+    m_workBoundMet = false;
     m_damageMet = false;
     m_readFailed = false;
     m_changedElsewhere = false;
@@ -178,7 +229,7 @@ std::shared_ptr<sqlite3> Database::reader()
     const char* file = sqlite3_db_filename(handle(), "main");
     sqlite3* h = nullptr;
     if (!file || !*file ||
-        sqlite3_open_v2(file, &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        OpenSqliteFile(QFile::decodeName(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, &h) != SQLITE_OK) {
         sqlite3_close(h);
         return nullptr;
     }
@@ -290,11 +341,11 @@ void Database::refuseAnotherHerd()
 int Database::copyInto(const QString& target, QString& why)
 {
     sqlite3* to = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &to, SQLITE_OPEN_READWRITE, nullptr);
-    // The copy is whole or thrown away: it needs no journal of its own, and the caller syncs it once
-    // when it is done (core/DurableFiles) before it takes its name.
+    int rc = OpenSqliteFile(target, SQLITE_OPEN_READWRITE, &to);
+    // The copy is whole or thrown away: it needs no journal on the disk (defensive mode refuses OFF), and
+    // the caller syncs it once when it is done (core/DurableFiles) before it takes its name.
     if (rc == SQLITE_OK)
-        rc = sqlite3_exec(to, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+        rc = sqlite3_exec(to, "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_backup* backup = sqlite3_backup_init(to, "main", handle(), "main");
         if (!backup) {

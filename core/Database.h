@@ -26,6 +26,15 @@ struct sqlite3;
 // the words of a write the disk or the folder refused.
 QString CannotWriteText(const QString& path, WriteCause cause);
 
+// The longest text or blob one value (and one row) may hold on any connection: a note or a journal
+// entry is far shorter, and a file from elsewhere cannot make SQLite build a value of gigabytes.
+constexpr int kMaxValueBytes = 16 * 1024 * 1024;
+
+// Every connection the program makes is made here: SQLite's defensive mode, no trust in functions
+// named by the file's own schema, and the length limit above, before the first statement reads
+// the file. SQLite's result code; *db is set even when the open failed (close it).
+int OpenSqliteFile(const QString& path, int flags, sqlite3** db);
+
 // Binds v to the statement's parameter at position (from 1) as Database binds values: a text as
 // text (a null one as ""), a flag as -1 or 0, a number as a number, bytes as a blob, nothing as
 // NULL. SQLite's result code.
@@ -66,6 +75,12 @@ public:
     // SQLite's own handle of the connection, for what only its C interface offers. Throws AppError
     // when the connection is not open.
     sqlite3* handle() const;
+    // Until unboundWork(), any statement of this connection that runs longer than seconds (from this
+    // call) is ended: for a file not yet accepted, whose statements no file may keep running. A
+    // statement so ended throws AppError (ErrorNumber::Database); workBoundMet() then tells why.
+    void boundWork(int seconds);
+    void unboundWork();
+    bool workBoundMet() const { return m_workBoundMet; }
     // A second connection to the same file, read-only, for a long read made on another thread while
     // this one goes on with its events (core/NameRows.h): opened on first use and kept, so that its
     // pages stay in its cache, and let go with this connection. Null when it cannot be opened.
@@ -221,4 +236,6 @@ private:
     std::function<void(Fault)> m_onDamage;
     QByteArray m_knownPrint;
     bool m_changedElsewhere = false;
+    qint64 m_workDeadline = 0; // the monotonic time in ms when bounded work ends; 0 when unbounded
+    bool m_workBoundMet = false;
 };

@@ -112,3 +112,72 @@ QString DecodeOutsideText(const QByteArray& bytes)
         return text;
     return decodeMixed(data);
 }
+
+QString OutsideTextDecoder::feed(QByteArrayView bytes)
+{
+    m_pending.append(bytes);
+    return take(false);
+}
+
+QString OutsideTextDecoder::finish()
+{
+    return take(true);
+}
+
+QString OutsideTextDecoder::take(bool last)
+{
+    constexpr qsizetype kLooked = 1024; // the first bytes decide the kind, as a whole file's do
+    constexpr qsizetype kLongestLine = 1 << 20;
+    if (m_kind == Kind::Undecided) {
+        if (m_pending.size() < kLooked && !last)
+            return {};
+        const QByteArrayView all(m_pending);
+        qsizetype mark = 0;
+        if (all.startsWith("\xFF\xFE")) {
+            m_kind = Kind::Utf16LE;
+            mark = 2;
+        } else if (all.startsWith("\xFE\xFF")) {
+            m_kind = Kind::Utf16BE;
+            mark = 2;
+        } else if (all.startsWith("\xEF\xBB\xBF")) {
+            m_kind = Kind::Mixed;
+            mark = 3;
+        } else if (const auto utf16 = unmarkedUtf16(all)) {
+            m_kind = *utf16 == QStringDecoder::Utf16LE ? Kind::Utf16LE : Kind::Utf16BE;
+        } else {
+            m_kind = Kind::Mixed;
+        }
+        m_pending.remove(0, mark);
+    }
+    if (m_kind != Kind::Mixed) {
+        // Whole pairs of bytes; a letter of two units is given only once both are in.
+        qsizetype whole = m_pending.size() - (m_pending.size() % 2);
+        QString text = decode(m_kind == Kind::Utf16LE ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                              QByteArrayView(m_pending).first(whole));
+        m_pending.remove(0, whole);
+        text.prepend(m_utf16Tail);
+        m_utf16Tail.clear();
+        if (!last && !text.isEmpty() && text.back().isHighSurrogate()) {
+            m_utf16Tail = text.back();
+            text.chop(1);
+        }
+        if (last && !m_pending.isEmpty()) {
+            text += decodeMixed(m_pending); // an odd last byte, as a whole file's would be
+            m_pending.clear();
+        }
+        return text;
+    }
+    // A line end byte is never part of a longer letter: the text is cut after the last one.
+    qsizetype cut = m_pending.size();
+    if (!last) {
+        cut = std::max(m_pending.lastIndexOf('\n'), m_pending.lastIndexOf('\r')) + 1;
+        if (cut == 0 && m_pending.size() > kLongestLine) {
+            cut = m_pending.size();
+            while (cut > 0 && static_cast<unsigned char>(m_pending[cut - 1]) >= 0x80)
+                --cut;
+        }
+    }
+    const QString text = decodeMixed(QByteArrayView(m_pending).first(cut));
+    m_pending.remove(0, cut);
+    return text;
+}

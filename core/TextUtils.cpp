@@ -1,5 +1,7 @@
 #include "core/TextUtils.h"
 
+#include <algorithm>
+
 #include "core/LineBreaks.h"
 
 #include "core/AppState.h"
@@ -265,4 +267,15 @@ QString SuggestedFileName(const QString& title, qsizetype bytes)
     if (name.startsWith(QLatin1Char('~')) || name.startsWith(QLatin1Char('.')))
         name[0] = QLatin1Char('_');
     return CutToFileNameBytes(name, bytes).trimmed();
+}
+
+QString FirstFewLines(const QStringList& lines, qsizetype shown, qsizetype total)
+{
+    if (total < 0)
+        total = lines.size();
+    QString text = lines.mid(0, shown).join(QStringLiteral("\r\n"));
+    const qsizetype listed = std::min(shown, lines.size());
+    if (total > listed)
+        text += QStringLiteral("\r\n... and %1 more.").arg(total - listed);
+    return text;
 }

@@ -14,6 +14,9 @@ QString DecodeQuote(const QString& text);
 // For list columns: decoded, each CR LF shown as two blanks, and a text longer than maximum cut to
 // its first maximum - 2 characters and "...". Throws AppError when a cut is needed and maximum < 2.
 QString ShortText(const QString& text, int maximum);
+// The first shown of lines, one a line (CR LF), then "... and <n> more." for the rest of total
+// (lines.size() when negative): a box that lists what was refused stays a few lines tall.
+QString FirstFewLines(const QStringList& lines, qsizetype shown, qsizetype total = -1);
 
 // Breaks text into lines of about width characters, each ending CR LF (the result always ends with
 // CR LF). A line keeps the blank after its last word. A CR LF already in the text is kept when the

@@ -7,6 +7,9 @@
 #include "core/IntegrityCheck.h"
 #include "core/Leftovers.h"
 #include "core/Logs.h"
+#include "core/Numbers.h"
+#include "core/OutsideText.h"
+#include "core/OwnFile.h"
 #include "core/Prompt.h"
 #include "core/QuoteColumns.h"
 #include "core/Schema.h"
@@ -16,11 +19,13 @@
 #include "core/User.h"
 #include "exchange/RecordImport.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -78,6 +83,12 @@ void sayError(const QString& text)
 {
     MsgBox(text, Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Error"));
 }
+
+// Reads the records of text from its start into records, at most most of them in all; line is the
+// line of the file text starts on, and goes on with it. When whole is false more text may follow:
+// a record that reaches the end of text is left for the next reading. The place reading stopped.
+qsizetype readCsvRecords(QStringView text, QChar separator, bool whole, int& line, qsizetype most,
+                         QList<CsvRecord>& records);
 
 const QString& cell(const QStringList& fields, int column)
 {
@@ -146,6 +157,16 @@ QList<CsvRecord> ReadCsvRecords(QStringView text, QChar separator)
 {
     QList<CsvRecord> records;
     records.reserve(text.count(QLatin1Char('\n')) + 1);
+    int line = 1;
+    readCsvRecords(text, separator, true, line, std::numeric_limits<qsizetype>::max(), records);
+    return records;
+}
+
+namespace {
+
+qsizetype readCsvRecords(QStringView text, QChar separator, bool whole, int& line, qsizetype most,
+                         QList<CsvRecord>& records)
+{
     const qsizetype n = text.size();
     const auto at = [&text, n](qsizetype p) { return p < n ? text[p] : QChar(); };
     const auto endsLine = [&at](qsizetype p) { return at(p) == QLatin1Char('\r') || at(p) == QLatin1Char('\n'); };
@@ -170,17 +191,21 @@ QList<CsvRecord> ReadCsvRecords(QStringView text, QChar separator)
     // whose quotes never close do not send the reading over the rest of the file again and again.
     qsizetype searchedFrom = n + 1;
     qsizetype foundQuote = -1;
+    bool reachedEnd = false; // the record read so far may go on in text still to come
     const auto nextQuote = [&](qsizetype p) {
         if (p < searchedFrom || (foundQuote >= 0 && p > foundQuote)) {
             searchedFrom = p;
             foundQuote = text.indexOf(QLatin1Char('"'), p);
         }
+        reachedEnd = reachedEnd || foundQuote < 0;
         return foundQuote;
     };
     qsizetype i = 0;
-    int line = 1;
     qsizetype width = 0; // the most fields a record had so far: room made for them at once
-    while (i < n) {
+    while (i < n && records.size() < most) {
+        const qsizetype start = i;
+        const int startLine = line;
+        reachedEnd = false;
         CsvRecord record;
         record.line = line;
         record.fields.reserve(width);
@@ -229,6 +254,12 @@ QList<CsvRecord> ReadCsvRecords(QStringView text, QChar separator)
                 break;
             ++i;
         }
+        // A record that reached the end of the text, or a CR that may be followed by its LF, is read
+        // again once more text has come.
+        if (!whole && (reachedEnd || i >= n || (at(i) == QLatin1Char('\r') && i + 1 >= n))) {
+            line = startLine;
+            return start;
+        }
         if (i < n) {
             i += at(i) == QLatin1Char('\r') && at(i + 1) == QLatin1Char('\n') ? 2 : 1;
             ++line;
@@ -236,8 +267,10 @@ QList<CsvRecord> ReadCsvRecords(QStringView text, QChar separator)
         width = std::max(width, record.fields.size());
         records << std::move(record);
     }
-    return records;
+    return i;
 }
+
+} // namespace
 
 QString ConvertSex(const QString& text, const QString& maleWord, const QString& femaleWord)
 {
@@ -266,8 +299,95 @@ QString ColumnForHeading(const QString& heading)
 
 namespace {
 
+// The most lines a conversion keeps: the headings and 70,000 animals.
+constexpr qsizetype kMaxRecords = 70001;
+
+// What a conversion keeps of a CSV file, read as a stream: at most kMaxRecords records, each with at
+// most one field past the last one a heading line may have (enough to tell that values were cut).
+struct CsvKept {
+    QList<CsvRecord> records;
+    qint64 linesLeftOut = 0; // the lines after the last record kept
+    int firstLeftOut = 0;    // the first of them
+};
+
+std::optional<CsvKept> readCsvFile(const QString& path)
+{
+    QFile file;
+    if (OpenRegularFile(file, path, QIODevice::ReadOnly) != FileKind::Regular)
+        return std::nullopt;
+    constexpr qint64 kBlock = 1 << 20;
+    // A record is read whole however long; past this, the text gathered so far is read as all there is.
+    constexpr qsizetype kLongestRecord = 64 << 20;
+    CsvKept kept;
+    OutsideTextDecoder decoder;
+    QString pending;
+    QChar separator;
+    bool separatorKnown = false;
+    int line = 1;
+    // The lines past those kept are counted, not kept.
+    bool lastWasCr = false;
+    bool midLine = false;
+    const auto countLines = [&](QStringView rest) {
+        for (const QChar c : rest) {
+            if (c == QLatin1Char('\n') && lastWasCr) {
+                lastWasCr = false;
+            } else if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+                ++kept.linesLeftOut;
+                lastWasCr = c == QLatin1Char('\r');
+                midLine = false;
+            } else {
+                lastWasCr = false;
+                midLine = true;
+            }
+        }
+    };
+    for (;;) {
+        const QByteArray block = file.read(kBlock);
+        if (block.isEmpty() && file.error() != QFileDevice::NoError)
+            return std::nullopt;
+        const bool atEnd = block.isEmpty();
+        pending += atEnd ? decoder.finish() : decoder.feed(block);
+        if (!separatorKnown) {
+            // Decided on the heading line, once it is in.
+            if (!atEnd && !pending.contains(QLatin1Char('\n')) && !pending.contains(QLatin1Char('\r')) &&
+                pending.size() < kLongestRecord)
+                continue;
+            separator = CsvSeparator(pending);
+            separatorKnown = true;
+        }
+        if (kept.records.size() < kMaxRecords) {
+            const qsizetype from = kept.records.size();
+            const qsizetype stop = readCsvRecords(pending, separator, atEnd || pending.size() > kLongestRecord, line,
+                                                  kMaxRecords, kept.records);
+            for (qsizetype r = from; r < kept.records.size(); ++r) {
+                QStringList& fields = kept.records[r].fields;
+                if (fields.size() > kMaxFields + 1) {
+                    // Values past the last heading are only named in the closing box: the first is kept.
+                    const auto firstValue =
+                        std::find_if(fields.cbegin() + kMaxFields, fields.cend(),
+                                     [](const QString& value) { return !value.trimmed().isEmpty(); });
+                    const QString value = firstValue == fields.cend() ? QString() : *firstValue;
+                    fields.resize(kMaxFields);
+                    fields << value;
+                }
+            }
+            pending.remove(0, stop);
+        }
+        if (kept.records.size() >= kMaxRecords) {
+            kept.firstLeftOut = line;
+            countLines(pending);
+            pending.clear();
+        }
+        if (atEnd)
+            break;
+    }
+    if (midLine)
+        ++kept.linesLeftOut;
+    return kept;
+}
+
 // The conversion after the new file was made; throws AppError.
-void convertInto(Database& db, const QList<CsvRecord>& records, const QString& csvName, QStringList* cutNames);
+void convertInto(Database& db, const CsvKept& kept, const QString& csvName, QStringList* cutNames);
 
 } // namespace
 
@@ -275,8 +395,8 @@ bool ConvertCSV(const QString& csvPath, const QString& newPath, QStringList* cut
 {
     if (cutNames)
         cutNames->clear();
-    const std::optional<QString> text = ReadText(csvPath);
-    if (!text) {
+    const std::optional<CsvKept> kept = readCsvFile(csvPath);
+    if (!kept) {
         MsgBox(QStringLiteral("The file ") + QFileInfo(csvPath).fileName() + QStringLiteral(" cannot be read."),
                Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Import"));
         return false;
@@ -289,7 +409,7 @@ bool ConvertCSV(const QString& csvPath, const QString& newPath, QStringList* cut
         return false; // it has said why
     try {
         std::unique_ptr<Database> db = OpenImportCopy(newPath);
-        convertInto(*db, ReadCsvRecords(*text, CsvSeparator(*text)), QFileInfo(csvPath).fileName(), cutNames);
+        convertInto(*db, *kept, QFileInfo(csvPath).fileName(), cutNames);
         return true;
     } catch (const AppError& e) {
         WriteErrorLog(e.logText(QStringLiteral("ConvertCSV ")));
@@ -391,15 +511,13 @@ struct Listing {
 
     QString text(const QString& heading) const
     {
-        QString text = heading + kCrLf + kCrLf + lines.join(kCrLf);
-        if (count > lines.size())
-            text += kCrLf + QStringLiteral("... and %1 more.").arg(count - lines.size());
-        return text;
+        return heading + kCrLf + kCrLf + FirstFewLines(lines, lines.size(), count);
     }
 };
 
-void convertInto(Database& db, const QList<CsvRecord>& records, const QString& csvName, QStringList* cutNames)
+void convertInto(Database& db, const CsvKept& kept, const QString& csvName, QStringList* cutNames)
 {
+    const QList<CsvRecord>& records = kept.records;
     // Headings: the scan stops at the first empty one.
     const QStringList header = records.isEmpty() ? QStringList() : records.first().fields;
     if (header.size() >= kMaxFields && !header.contains(QString()))
@@ -508,6 +626,13 @@ void convertInto(Database& db, const QList<CsvRecord>& records, const QString& c
                                                     QStringLiteral(" have values")) +
                               QStringLiteral(" past the last heading (") + header.value(headed - 1) +
                               QStringLiteral(") that were not imported:"));
+        if (kept.linesLeftOut > 0)
+            parts << QStringLiteral("Brevalon takes at most %1 animals from one file: ").arg(CountText(kMaxRecords - 1)) +
+                         (kept.linesLeftOut == 1
+                              ? QStringLiteral("line %1 of ").arg(CountText(kept.firstLeftOut)) + csvName +
+                                    QStringLiteral(" was not imported.")
+                              : QStringLiteral("the %1 lines of ").arg(CountText(kept.linesLeftOut)) + csvName +
+                                    QStringLiteral(" from line %1 on were not imported.").arg(CountText(kept.firstLeftOut)));
         if (!parts.isEmpty())
             MsgBox(parts.join(kCrLf + kCrLf), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Import"));
     };

@@ -50,8 +50,10 @@ QString ConvertSex(const QString& text, const QString& maleWord = {}, const QStr
 // of the program's own export are read: the parents' names are found through the ids of the file.
 QString ColumnForHeading(const QString& heading);
 
-// Reads the CSV file, creates the data file newPath (a plain name inside an existing folder) and
-// writes one tree row per record with a name, however many records the file has. Values are stored
+// Reads the CSV file as a stream, creates the data file newPath (a plain name inside an existing
+// folder) and writes one tree row per record with a name, for the first 70,000 records after the
+// headings; the lines past them are counted, not kept, and the closing box says how many were left
+// out. Values are stored
 // as written, with "'" as "$" only in the columns whose editor codes it. A record with values but no
 // name, a name holding a line break, tab or other control character, and values past the last
 // heading read are not imported: one closing box names the lines (and animals) and values left out;

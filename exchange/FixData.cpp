@@ -440,8 +440,7 @@ SqlRunOutcome SupportStatement::run(const QString& text)
         return fail(QStringLiteral("No data file is open."));
     // A connection of its own: it may run on another thread, and the open file's connection stays
     // free for the windows meanwhile.
-    if (sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK) {
+    if (OpenSqliteFile(m_path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, &m_db) != SQLITE_OK) {
         const QString error = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
         close();
         return fail(error);

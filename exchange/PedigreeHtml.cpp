@@ -56,6 +56,8 @@ constexpr uint kBackquote = 96;
 
 
 const QString kCrLf = QStringLiteral("\r\n");
+// Refused records a box lists one by one; the rest are counted.
+constexpr qsizetype kListedRefusals = 10;
 const QString kChampionNote = QStringLiteral("<font color='#FF0000'>Champions are shown in red</font><br>");
 constexpr int kLastSlot = 128;
 
@@ -663,7 +665,7 @@ bool ImportPedigreeFile(const QString& path)
     const PedigreeImportResult r = ImportPedigreeText(plain);
     if (!r.refused.isEmpty())
         MsgBox(QString::number(r.refused.size()) + QStringLiteral(" records were not imported:") + kCrLf + kCrLf
-                   + r.refused.join(kCrLf),
+                   + FirstFewLines(r.refused, kListedRefusals),
                Prompt::Buttons::Ok, Prompt::Icon::Exclamation);
     if (r.brokenLine > 0) {
         QString report = QStringLiteral("Record %1 of this pedigree could not be read; the import stopped there.")

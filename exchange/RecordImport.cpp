@@ -626,9 +626,7 @@ QString UnconvertedDatesText(const ImportResult& result)
                            : QString::number(n) + QStringLiteral(" dates were kept as written, as they are no dates")) +
                    QStringLiteral(" in the form of the file imported from (") +
                    result.sourceDateFormat.toLower() + QStringLiteral("):\r\n\r\n") +
-                   result.unconvertedDates.mid(0, kListed).join(QStringLiteral("\r\n"));
-    if (n > kListed)
-        text += QStringLiteral("\r\n... and %1 more.").arg(n - kListed);
+                   FirstFewLines(result.unconvertedDates, kListed);
     return text;
 }
 

@@ -142,6 +142,11 @@ QString RecordsText(int count)
     return CountText(count) + QStringLiteral(" records");
 }
 
+QString TileUnreadableText()
+{
+    return QStringLiteral("Cannot be read");
+}
+
 int IconForAnimalWord(const QString& word)
 {
     static const QHash<QString, int> pictures = {
@@ -166,6 +171,7 @@ struct TileFacts {
     int records = 0;
     int icon = kGeneralTileIcon;
     QString country; // the herd's own, which its dates follow; empty when unread
+    QString warning; // why the file could not be read; empty when it was
 };
 
 TileFacts readTileFacts(const QString& path)
@@ -197,8 +203,13 @@ TileFacts readTileFacts(const QString& path)
         } catch (const AppError&) {
             facts.country.clear();
         }
-    } catch (const AppError&) {
-        // Not a data file, missing, locked: the tile still shows.
+        if (db->workBoundMet())
+            facts.warning = QStringLiteral("Brevalon stopped reading this file: it kept Brevalon busy far longer than "
+                                           "a herd needs. It may have been made by another program.");
+    } catch (const AppError& e) {
+        // Not a data file, unreadable, one that runs its own SQL: the tile still shows, and says so.
+        if (e.number() != ErrorNumber::FileNotFound)
+            facts.warning = e.description();
     }
     return facts;
 }
@@ -226,6 +237,9 @@ DataFileTile ReadTile(const QString& path)
         facts.country.isEmpty() ? GetRegionalSetting(kLocaleUserDefault, kLocaleEnglishCountry) : facts.country;
     tile.modified = GetFileDateModified(path, ShortDateFormatFor(country));
     tile.icon = facts.icon;
+    tile.warning = facts.warning;
+    if (!tile.warning.isEmpty())
+        tile.records = TileUnreadableText();
     return tile;
 }
 

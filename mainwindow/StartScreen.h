@@ -52,6 +52,7 @@ struct DataFileTile {
     QString records;   // RecordsText of the count
     QString modified;  // the file's date modified, as GetFileDateModified gives it
     int icon = kGeneralTileIcon;
+    QString warning;   // why the file could not be read (shown on the tile); empty when it was
 };
 
 // The shown name of a data file: the text before its first "."; longer than 30 characters, its
@@ -59,6 +60,8 @@ struct DataFileTile {
 QString TileName(const QString& fileName);
 // "<count> records".
 QString RecordsText(int count);
+// What a tile shows in place of its count when its file could not be read.
+QString TileUnreadableText();
 // The tile picture (1..18) for an animal word, compared without regard to letter case; 1 for a
 // word without a picture of its own.
 int IconForAnimalWord(const QString& word);

@@ -469,6 +469,14 @@ void frmOpenFile::addTile(int k, const DataFileTile& tile)
     name->setToolTip(tile.path);
     name->adjustSize();
     records->setText(tile.records);
+    if (!tile.warning.isEmpty()) {
+        // The file is listed still, and says why it could not be read.
+        QPalette warned = records->palette();
+        warned.setColor(QPalette::WindowText, Qt::darkRed);
+        records->setPalette(warned);
+        for (QLabel* label : {img, records})
+            label->setToolTip(tile.warning);
+    }
     modified->setText(tile.modified);
     modified->setToolTip(tile.path);
     // The texts keep their width and get the height their font needs.

@@ -8,6 +8,8 @@ class tst_OutsideText : public QObject {
 private Q_SLOTS:
     void decodes_data();
     void decodes();
+    void decodesPieceByPiece_data() { decodes_data(); }
+    void decodesPieceByPiece();
 };
 
 void tst_OutsideText::decodes_data()
@@ -41,6 +43,28 @@ void tst_OutsideText::decodes()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QCOMPARE(DecodeOutsideText(bytes), text);
+}
+
+// Fed in pieces of any size (a letter or a line end cut between two), a long text reads as the
+// whole file does.
+void tst_OutsideText::decodesPieceByPiece()
+{
+    QFETCH(QByteArray, bytes);
+    qsizetype mark = 0;
+    for (const char* m : {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"}) {
+        if (bytes.startsWith(m))
+            mark = qsizetype(qstrlen(m));
+    }
+    const QByteArray long_ = bytes.left(mark) + bytes.mid(mark).repeated(300);
+    const QString whole = DecodeOutsideText(long_);
+    for (const qsizetype piece : {1, 2, 3, 5, 7, 1000, 4096}) {
+        OutsideTextDecoder decoder;
+        QString joined;
+        for (qsizetype p = 0; p < long_.size(); p += piece)
+            joined += decoder.feed(QByteArrayView(long_).sliced(p, std::min(piece, long_.size() - p)));
+        joined += decoder.finish();
+        QCOMPARE(joined, whole);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_OutsideText)

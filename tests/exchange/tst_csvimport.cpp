@@ -86,7 +86,7 @@ private Q_SLOTS:
     void separators_data();
     void separators();
     void unreadableFileMakesNothing();
-    void everyLineOfALongFileIsConverted();
+    void aLongFileGivesItsFirst70000Animals();
     void namesWithControlCharactersAreRefused();
     void onlyBlankLinesGoWithoutAWord();
 
@@ -552,7 +552,7 @@ void tst_CsvImport::unreadableFileMakesNothing()
     QCOMPARE(m_env->prompt().messages(), QStringList{"Import|The file missing.csv cannot be read."});
 }
 
-void tst_CsvImport::everyLineOfALongFileIsConverted()
+void tst_CsvImport::aLongFileGivesItsFirst70000Animals()
 {
     QByteArray csv("Name,Sex\r\n");
     for (int i = 1; i <= 70005; ++i)
@@ -560,16 +560,19 @@ void tst_CsvImport::everyLineOfALongFileIsConverted()
     QDir().mkpath(app().dataFolder + QStringLiteral("Import"));
     QVERIFY(ConvertCSV(writeCsv(csv), newPath()));
     std::unique_ptr<Database> db = OpenImportCopy(newPath());
-    QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM tree")).toInt(), 70005);
+    QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM tree")).toInt(), 70000);
     QCOMPARE(db->scalar(QStringLiteral("SELECT name FROM tree ORDER BY id DESC LIMIT 1")).toString(),
-             QStringLiteral("Animal 70005"));
+             QStringLiteral("Animal 70000"));
     // The indexes, made once the rows were in, are all there and used.
     QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'tree' "
                                        "AND name NOT LIKE 'sqlite%'"))
                  .toInt(),
              int(Schema::findTable(Schema::tree)->indexes.size()));
     QCOMPARE(db->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
-    QVERIFY(m_env->prompt().shown.isEmpty());
+    // What was left out is said: the five lines after the 70,000th animal.
+    QCOMPARE(m_env->prompt().messages(),
+             QStringList(QStringLiteral("Import|Brevalon takes at most 70000 animals from one file: the 5 lines of "
+                                        "herd.csv from line 70002 on were not imported.")));
 }
 
 void tst_CsvImport::namesWithControlCharactersAreRefused()

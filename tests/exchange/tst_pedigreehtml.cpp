@@ -582,6 +582,18 @@ void tst_PedigreeHtml::importFaults()
     QCOMPARE(m_env->prompt().messages(),
              QStringList{"Brevalon|2 records were not imported:\r\n\r\nRecord 1: Sorry you have a line break in the "
                          "name.\r\nRecord 2: Sorry you have a control character in the name."});
+
+    // Thousands refused: the box lists the first ten and counts the rest.
+    m_env->prompt().shown.clear();
+    QString many;
+    for (int i = 0; i < 2000; ++i)
+        many += QStringLiteral("Bad\x01%1,,,,,,,,,,\r\n").arg(i);
+    QVERIFY(import(("<!--t:::" + EncodeImportText(many) + "-->\r\n").toLatin1()));
+    QCOMPARE(m_env->prompt().shown.size(), 1);
+    const QStringList lines = m_env->prompt().shown.first().box.text.split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 2 + 10 + 1);
+    QCOMPARE(lines.first(), QStringLiteral("2000 records were not imported:"));
+    QCOMPARE(lines.last(), QStringLiteral("... and 1990 more."));
 }
 
 void tst_PedigreeHtml::importReadsBackDoubleQuotes()

@@ -1,0 +1,39 @@
+# Fails when a connection to a file is opened outside core/Database's one home: every connection
+# is made by OpenSqliteFile or Database::openWith, which set SQLite's defensive mode, no trust in
+# the file's schema and the length limit before its first statement. Within the home, SQLite's own
+# open is called once (OpenSqliteFile) and Qt's driver is asked for a connection once (openWith).
+#   cmake -DSOURCE_DIR=<source tree> -P CheckSqliteConnections.cmake
+cmake_policy(SET CMP0007 NEW)
+include(${CMAKE_CURRENT_LIST_DIR}/ProgramSources.cmake)
+
+set(home core/Database.cpp)
+set(opens "sqlite3_open|QSqlDatabase::addDatabase|QSqlDatabase::cloneDatabase|addDatabase\\(")
+
+set(found 0)
+foreach(f IN LISTS program_sources)
+  if(f STREQUAL home)
+    file(READ ${SOURCE_DIR}/${f} text)
+    string(REGEX MATCHALL "sqlite3_open|cloneDatabase|addDatabase\\(" calls "${text}")
+    list(LENGTH calls count)
+    if(count GREATER 2)
+      message("${f} opens more than its two connections (OpenSqliteFile, Database::openWith): ${count} opens")
+      set(found 1)
+    endif()
+    continue()
+  endif()
+  file(STRINGS ${SOURCE_DIR}/${f} lines REGEX "${opens}")
+  list(FILTER lines EXCLUDE REGEX "^[ \t]*//")
+  foreach(line IN LISTS lines)
+    string(STRIP "${line}" line)
+    if(line STREQUAL "")
+      continue() # what followed a ";" of the same line
+    endif()
+    message("${f} opens a connection of its own: ${line} (core/Database: OpenSqliteFile or Database)")
+    set(found 1)
+  endforeach()
+endforeach()
+
+if(found)
+  message(FATAL_ERROR "A connection opened outside core/Database")
+endif()
+message("Every connection is opened in core/Database")
