@@ -105,8 +105,10 @@ WeightChart ComputeWeightChart(const QList<Weighing>& rows, double maximum, int 
                                    : changeText + QLatin1Char(' ') + unit;
     t.remove(QLatin1Char('-'));
     const qint64 days = firstDate.isValid() && lastDate.isValid() ? firstDate.daysTo(lastDate) : 0;
-    chart.bottom.text = (first < last ? QStringLiteral(" Gained ") : QStringLiteral(" Lost ")) + t +
-                        QStringLiteral(" in ") + CountText(days) + QStringLiteral(" days");
+    // An animal never weighed has neither gained nor lost: the line stays empty.
+    if (!rows.isEmpty())
+        chart.bottom.text = (first < last ? QStringLiteral(" Gained ") : QStringLiteral(" Lost ")) + t +
+                            QStringLiteral(" in ") + CountText(days) + QStringLiteral(" days");
     chart.bottom.topLeft = QPointF(0, height - 15);
     return chart;
 }

@@ -1,5 +1,6 @@
 #include "breeding/ui/frmAddSold.h"
 
+#include "core/ui/Colours.h"
 #include "breeding/Sales.h"
 #include "breeding/ui/HerdWidgets.h"
 #include "core/Animal.h"
@@ -46,9 +47,7 @@ void reloadPage(const QString& sold)
 
 void makeRed(QLabel* label)
 {
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, QColor(192, 0, 0));
-    label->setPalette(pal);
+    SetTextColour(label, QColor(192, 0, 0));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "breeding/ui/frmCalculator.h"
 
+#include "core/ui/Colours.h"
 #include "breeding/StoredCoi.h"
 #include "breeding/ui/HerdWidgets.h"
 #include "core/Animal.h"
@@ -353,9 +354,7 @@ void frmCalculator::cmdCalculateCoef_Click()
             FitListColumns(lstCoefficient);
             const QColor colour = c < 0.25 ? kBlue : kRed;
             setGauge(c, colour);
-            QPalette pal = lblDescription->palette();
-            pal.setColor(QPalette::WindowText, colour);
-            lblDescription->setPalette(pal);
+            SetTextColour(lblDescription, colour);
             lblDescription->setText(CoiPercentText(c) + QLatin1Char('%'));
         }
     }
@@ -409,9 +408,7 @@ void frmCalculator::calculateCOI(bool mineOnly)
     std::optional<BusyWork> busy;
     busy.emplace(true);
     lblDescription->setText(QString());
-    QPalette pal = lblDescription->palette();
-    pal.setColor(QPalette::WindowText, Qt::black);
-    lblDescription->setPalette(pal);
+    SetTextColour(lblDescription, palette().color(QPalette::WindowText));
     setGauge(0, kBlue);
     DisableButtons();
     for (int i : {1, 2})

@@ -42,11 +42,24 @@ void placeFrameAt(QWidget* window, const QPoint& centre, const QRect& area)
     window->move(FrameInside(window->size(), FrameMargins(window), centre, area).topLeft());
 }
 
+// The program's main window when it shows (other than window itself).
+const QWidget* shownMainWindow(const QWidget* window)
+{
+    const QWidget* main = nullptr;
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        if (w != window && w->isVisible() && w->objectName() == QLatin1String("frmTree"))
+            main = w;
+    }
+    return main;
+}
+
 } // namespace
 
 void CentreOnScreen(QWidget* window)
 {
-    const QRect area = AvailableArea(window);
+    // On the monitor the user works on: the main window's, not the primary one.
+    const QWidget* main = shownMainWindow(window);
+    const QRect area = AvailableArea(main ? main : window);
     if (area.isEmpty())
         return;
     placeFrameAt(window, area.center(), area);
@@ -54,11 +67,7 @@ void CentreOnScreen(QWidget* window)
 
 void CentreOverMainWindow(QWidget* window)
 {
-    const QWidget* main = nullptr;
-    for (const QWidget* w : QApplication::topLevelWidgets()) {
-        if (w != window && w->isVisible() && w->objectName() == QLatin1String("frmTree"))
-            main = w;
-    }
+    const QWidget* main = shownMainWindow(window);
     if (!main) {
         CentreOnScreen(window);
         return;

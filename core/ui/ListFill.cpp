@@ -113,11 +113,16 @@ void StripeListView(QAbstractItemView* listView, const QString& colourName)
     auto* view = qobject_cast<QTreeView*>(listView);
     if (!view || !view->model() || view->model()->rowCount(view->rootIndex()) == 0)
         return;
-    const QColor stripe = StripeColour(colourName, QApplication::palette().color(QPalette::Active, QPalette::Button));
+    const QPalette desktop = QApplication::palette();
+    const QColor stripe = StripeColour(colourName, desktop.color(QPalette::Active, QPalette::Button));
+    // The button-face stripe follows the desktop, rows and text alike; a stripe of a fixed colour
+    // stands between white rows, and the text on both is black.
+    const bool desktopStripe = stripe == desktop.color(QPalette::Active, QPalette::Button);
     QPalette palette = view->palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        palette.setColor(group, QPalette::Base, Qt::white);
-        palette.setColor(group, QPalette::AlternateBase, stripe);
+        palette.setColor(group, QPalette::Base, desktopStripe ? desktop.color(group, QPalette::Base) : QColor(Qt::white));
+        palette.setColor(group, QPalette::AlternateBase, desktopStripe ? desktop.color(group, QPalette::Button) : stripe);
+        palette.setColor(group, QPalette::Text, desktopStripe ? desktop.color(group, QPalette::Text) : QColor(Qt::black));
     }
     view->setPalette(palette);
     view->setAlternatingRowColors(true);

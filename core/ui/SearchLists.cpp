@@ -33,10 +33,16 @@ void addKeepingText(QComboBox* box, const QStringList& items)
         box->setCurrentIndex(-1);
 }
 
+// A list that found rows shows the desktop's colours for lists; one that found none the colours
+// of a button face, so that an empty result stands out.
 void setBackground(QWidget* w, bool found)
 {
+    const QPalette desktop = QApplication::palette();
     QPalette pal = w->palette();
-    pal.setColor(QPalette::Base, found ? QColor(Qt::white) : QApplication::palette().color(QPalette::Button));
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pal.setColor(group, QPalette::Base, desktop.color(group, found ? QPalette::Base : QPalette::Button));
+        pal.setColor(group, QPalette::Text, desktop.color(group, found ? QPalette::Text : QPalette::ButtonText));
+    }
     w->setPalette(pal);
 }
 

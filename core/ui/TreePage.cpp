@@ -1,5 +1,6 @@
 #include "core/ui/TreePage.h"
 
+#include "core/ui/Colours.h"
 #include "core/ControlPlaces.h"
 #include "core/ui/CutTexts.h"
 #include "core/ui/FocusInSight.h"
@@ -13,12 +14,8 @@ TreePage::TreePage(const QString& frameName, Background background, QWidget* par
 {
     setProperty("Tag", QStringLiteral("hide"));
     setFrameShape(QFrame::NoFrame);
-    if (background == Background::White) {
-        setAutoFillBackground(true);
-        QPalette pal = palette();
-        pal.setColor(QPalette::Window, Qt::white);
-        setPalette(pal);
-    }
+    if (background == Background::White)
+        SetBoxColours(this);
     PlaceControl(this, frameName);
 }
 

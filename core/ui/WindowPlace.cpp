@@ -215,13 +215,21 @@ protected:
                     placeInRealFrame(window);
             return false;
         }
-        if (type != QEvent::Show && type != QEvent::Resize && type != QEvent::Move)
+        if (type != QEvent::Show && type != QEvent::Resize && type != QEvent::Move &&
+            type != QEvent::WindowStateChange)
             return false;
         if (!watched->isWidgetType())
             return false;
         auto* w = static_cast<QWidget*>(watched);
         QWidget* window = w->window();
         if (!window || !isPlacedWindow(window))
+            return false;
+        // A size the window manager gives (a window restored from maximised to the size it had on a
+        // larger screen) is brought inside the screen once the window manager is done.
+        if (w == window && window->isVisible() &&
+            ((type == QEvent::Resize && event->spontaneous()) || type == QEvent::WindowStateChange))
+            QTimer::singleShot(0, window, [window] { BringInsideScreen(window); });
+        if (type == QEvent::WindowStateChange)
             return false;
         if (type == QEvent::Show && w == window) {
             window->setProperty(kFrameGuessed, !frameKnown(window));
@@ -308,9 +316,49 @@ private:
 
 QRect AvailableArea(const QWidget* window)
 {
-    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    // The screen the window stands on: a window placed while hidden still holds the screen it had
+    // when it last showed; one whose screen went is moved by Qt to another screen.
+    const QScreen* screen = QGuiApplication::screenAt(window->geometry().center());
+    if (!screen)
+        screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect();
 }
+
+void BringInsideScreen(QWidget* window)
+{
+    if (!window->isVisible() || !isPlacedWindow(window) ||
+        window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        return;
+    FitWindowOnScreen(window);
+    const QRect area = AvailableArea(window);
+    const QMargins frame = FrameMargins(window);
+    const QRect now(window->pos(), window->size().grownBy(frame));
+    if (area.isEmpty() || area.contains(now))
+        return;
+    const QRect place = FrameInside(window->size(), frame, now.center(), area);
+    if (place.topLeft() != window->pos())
+        window->move(place.topLeft());
+}
+
+namespace {
+
+void bringAllInside()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows)
+        BringInsideScreen(w);
+}
+
+// Every screen's free area is watched: a screen made smaller, or a panel grown on it.
+void watchScreen(QScreen* screen, QObject* owner)
+{
+    QObject::connect(screen, &QScreen::availableGeometryChanged, owner, [] {
+        // The windows hear of their new screen after the screens do.
+        QTimer::singleShot(0, bringAllInside);
+    });
+}
+
+} // namespace
 
 void InstallWindowPlace()
 {
@@ -319,6 +367,17 @@ void InstallWindowPlace()
         return;
     installed = new WindowPlaceFilter(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(installed);
+    // A screen that goes or shrinks leaves no window outside what is left.
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        for (QScreen* screen : QGuiApplication::screens())
+            watchScreen(screen, installed);
+        QObject::connect(gui, &QGuiApplication::screenAdded, installed,
+                         [owner = installed.data()](QScreen* screen) { watchScreen(screen, owner); });
+        QObject::connect(gui, &QGuiApplication::screenRemoved, installed,
+                         [] { QTimer::singleShot(0, bringAllInside); });
+        QObject::connect(gui, &QGuiApplication::primaryScreenChanged, installed,
+                         [] { QTimer::singleShot(0, bringAllInside); });
+    }
 }
 
 // Every program and test that loads the windows' library places its windows so from its start.

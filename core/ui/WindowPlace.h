@@ -35,5 +35,10 @@ QRect FrameInside(const QSize& client, const QMargins& frame, const QPoint& cent
 // Makes a window whole inside its screen's available area now (what its showing does).
 void FitWindowOnScreen(QWidget* window);
 
+// Brings a shown window (not maximised) whole inside the available area of the screen it stands
+// on, or of the one Qt moved it to when its own screen went: what a screen that goes or shrinks
+// does to every open window, and a size given by the window manager larger than the screen.
+void BringInsideScreen(QWidget* window);
+
 // The control that takes the focus as window opens (a typing box in add and edit mode alike).
 void SetFirstBox(QWidget* window, QWidget* box);

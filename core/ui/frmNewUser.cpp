@@ -1,5 +1,6 @@
 #include "core/ui/frmNewUser.h"
 
+#include "core/ui/Colours.h"
 #include "core/AppState.h"
 #include "core/Errors.h"
 #include "core/Logs.h"
@@ -84,9 +85,7 @@ QPixmap sidePicture()
 
 void makeRed(QLabel* label)
 {
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, Qt::red);
-    label->setPalette(pal);
+    SetTextColour(label, Qt::red);
 }
 
 QLabel* newLabel(const QString& name, const QString& text, QWidget* parent, bool red = false)
@@ -130,10 +129,7 @@ QFrame* helpPanel(QWidget* parent, QLabel*& title, const QString& titleName, QLa
     auto* panel = new QFrame(parent);
     panel->setFrameShape(QFrame::StyledPanel);
     panel->setFixedWidth(230);
-    panel->setAutoFillBackground(true);
-    QPalette pal = panel->palette();
-    pal.setColor(QPalette::Window, QColor(0xfb, 0xf8, 0xe8));
-    panel->setPalette(pal);
+    SetBackgroundColour(panel, QColor(0xfb, 0xf8, 0xe8));
     title = newLabel(titleName, QString(), panel);
     QFont bold = title->font();
     bold.setBold(true);
@@ -157,11 +153,7 @@ void setComboText(QComboBox* box, const QString& text)
 
 void setYellow(QWidget* box)
 {
-    QPalette pal = box->palette();
-    pal.setColor(QPalette::Base, Qt::yellow);
-    box->setPalette(pal);
-    if (auto* combo = qobject_cast<QComboBox*>(box); combo && combo->lineEdit())
-        combo->lineEdit()->setPalette(pal);
+    SetBoxBackground(box, Qt::yellow);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "exchange/ui/frmImport.h"
 
+#include "core/ui/Colours.h"
 #include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/DataFile.h"
@@ -173,7 +174,7 @@ frmImport::frmImport()
 
     lblSuccessful = named(new QLabel(this), "lblSuccessful");
     lblSuccessful->setWordWrap(true);
-    lblSuccessful->setStyleSheet(QStringLiteral("color: #0000ff;"));
+    SetTextColour(lblSuccessful, QColor(0x00, 0x00, 0xFF));
     root->addWidget(lblSuccessful);
 
     connect(chkLayouts, &QCheckBox::toggled, this, [this] { chkLayouts_Click(); });
@@ -379,7 +380,7 @@ void frmImport::cmdClear_Click()
 void frmImport::showResult(const QString& text, bool failed)
 {
     lblSuccessful->setText(text);
-    lblSuccessful->setStyleSheet(failed ? QStringLiteral("color: #ff0000;") : QStringLiteral("color: #0000ff;"));
+    SetTextColour(lblSuccessful, failed ? QColor(0xFF, 0x00, 0x00) : QColor(0x00, 0x00, 0xFF));
 }
 
 void frmImport::showFailure(const AppError& error)

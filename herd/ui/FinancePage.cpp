@@ -1,5 +1,6 @@
 #include "herd/ui/FinancePage.h"
 
+#include "core/ui/Colours.h"
 #include "core/ui/CutTexts.h"
 #include "breeding/ui/BreedingPage.h"
 #include "breeding/ui/HerdWidgets.h"
@@ -19,6 +20,7 @@
 #include "printing/ui/ListPrint.h"
 #include "records/ui/SelfFillingComboBox.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <algorithm>
 #include <QSignalBlocker>
@@ -68,10 +70,15 @@ public:
     {
         if (role == Qt::ForegroundRole) {
             const bool income = line().income.size() >= 3;
+            // On the list's rows and its stripes alike.
+            const QPalette rows = treeWidget() ? treeWidget()->palette() : QApplication::palette();
+            const auto readable = [&](const QColor& c) {
+                return QBrush(ReadableOn(c, {rows.color(QPalette::Base), rows.color(QPalette::AlternateBase)}));
+            };
             if (income && column == kIncomeColumn)
-                return QBrush(QColor(0, 0, 255));
+                return readable(QColor(0, 0, 255));
             if (!income && column == kExpenseColumn)
-                return QBrush(QColor(255, 0, 0));
+                return readable(QColor(255, 0, 0));
         }
         return LineRow::data(column, role);
     }
@@ -220,9 +227,7 @@ void FinancePage::LoadExpenditure()
 
 void FinancePage::showTotals(const FinanceList& list)
 {
-    QPalette palette = lblExpendInfo->palette();
-    palette.setColor(QPalette::WindowText, list.balanceSum() >= 0 ? QColor(0, 0, 255) : QColor(255, 0, 0));
-    lblExpendInfo->setPalette(palette);
+    SetTextColour(lblExpendInfo, list.balanceSum() >= 0 ? QColor(0, 0, 255) : QColor(255, 0, 0));
     const QFontMetrics metrics(lblExpendInfo->font());
     const int width = TwipsToPixelRect(0, 0, 1000, 0).width();
     const auto line = [&](const QString& label, TenThousandths sum) {

@@ -1,6 +1,7 @@
 #include "mainwindow/ui/frmOpenFile.h"
 
 #include "core/MakerSite.h"
+#include "core/ui/Colours.h"
 #include "core/ui/MainCommandHooks.h"
 #include "core/ui/PlatformUi.h"
 #include "core/ui/WindowPlace.h"
@@ -40,13 +41,6 @@ const QColor kNameColour(0x00, 0x00, 0xFF);
 const QColor kHoverColour(0xFF, 0x00, 0x00);
 const QString kLogo = QStringLiteral(":/startscreen/splash/logo.png");
 const QString kDownloadPicture = QStringLiteral(":/mainwindow/toolbar/update.png");
-
-void setTextColour(QLabel* label, const QColor& colour)
-{
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    label->setPalette(pal);
-}
 
 // Box texts and the message line may break lines with CR LF; a label shows a line feed.
 QString labelText(const QString& text)
@@ -161,13 +155,12 @@ frmOpenFile::frmOpenFile()
     lblRecords.append(makeTemplate(QStringLiteral("lblRecords"), 855, 495, 2175, 195));
     lblModified.append(makeTemplate(QStringLiteral("lblModified"), 840, 690, 2070, 195));
     imgFolder[0]->setAlignment(Qt::AlignCenter);
-    setTextColour(lblFolder[0], kNameColour);
-    setTextColour(lblModified[0], Qt::black);
+    SetTextColour(lblFolder[0], kNameColour);
+    // The last change and the count are in the desktop's text colour, which reads on its windows.
     QFont small = lblRecords[0]->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     lblRecords[0]->setFont(small);
     lblModified[0]->setFont(small);
-    setTextColour(lblRecords[0], QColor(0x40, 0x40, 0x40));
 
     lblFileDisplayMessage = new QLabel(client);
     lblFileDisplayMessage->setObjectName(QStringLiteral("lblFileDisplayMessage"));
@@ -210,7 +203,7 @@ frmOpenFile::frmOpenFile()
     lblLink = new QLabel(QStringLiteral("Download"), client);
     lblLink->setObjectName(QStringLiteral("lblLink"));
     lblLink->setGeometry(TwipsToPixelRect(8625, 5595, 3270, 390));
-    setTextColour(lblLink, kNameColour);
+    SetTextColour(lblLink, kNameColour);
     lblLink->setCursor(Qt::PointingHandCursor);
     OnClick(lblLink, [this] { lblLink_Click(); });
     cmdUpdate = new QPushButton(QStringLiteral("Update"), client);
@@ -549,14 +542,14 @@ void frmOpenFile::highlightTile(int k)
     clearHighlight();
     if (k < 1 || k > tileCount())
         return;
-    setTextColour(lblFolder[k], kHoverColour);
+    SetTextColour(lblFolder[k], kHoverColour);
     imgFolder[k]->setFrameStyle(QFrame::Box | QFrame::Plain);
 }
 
 void frmOpenFile::clearHighlight()
 {
     for (int k = 1; k <= tileCount(); ++k) {
-        setTextColour(lblFolder[k], kNameColour);
+        SetTextColour(lblFolder[k], kNameColour);
         imgFolder[k]->setFrameStyle(QFrame::NoFrame);
     }
 }

@@ -1,5 +1,6 @@
 #include "mainwindow/ui/frmSplash.h"
 
+#include "core/ui/Colours.h"
 #include "core/AppState.h"
 #include "core/Errors.h"
 #include "core/Leftovers.h"
@@ -38,10 +39,7 @@ frmSplash::frmSplash()
     setObjectName(QStringLiteral("frmSplash"));
     KeepAcrossHerds(this); // holds nothing of a herd
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    SetBackgroundColour(this, Qt::white);
     setFixedSize(TwipsToPixelRect(0, 0, 5805, 4875).size());
 
     imgRandomPic = new QLabel(this);

@@ -1,5 +1,6 @@
 #include "mainwindow/ui/frmTree.h"
 
+#include "core/ui/Colours.h"
 #include "breeding/ui/BirthsPage.h"
 #include "breeding/ui/BreedingPage.h"
 #include "breeding/ui/DescendantsPage.h"
@@ -76,11 +77,13 @@ frmTree::frmTree()
     });
 
     // The strip shows that it holds the focus, whatever the style draws: the selected tab's caption
-    // in the highlight colour.
+    // in the highlight colour, made to read on the tab (which styles draw a shade lighter).
     const auto markFocus = [strip = TabStrip1] {
         for (int i = 0; i < strip->count(); ++i)
             strip->setTabTextColor(i, strip->hasFocus() && i == strip->currentIndex()
-                                          ? strip->palette().color(QPalette::Highlight)
+                                          ? ReadableOn(strip->palette().color(QPalette::Highlight),
+                                                       {strip->palette().color(QPalette::Window),
+                                                        strip->palette().color(QPalette::Window).lighter(115)})
                                           : QColor());
     };
     // The strip loses the focus once more while it is being destroyed, when it is a tab bar no more.

@@ -1,5 +1,6 @@
 // The main window's letter index, recent-names box and browsing arrows: three ways of moving through
 // the result list, each ending in the list's click handling.
+#include "core/ui/Colours.h"
 #include "mainwindow/ui/frmTree.h"
 #include "core/Prompt.h"
 #include "core/RecentList.h"
@@ -25,7 +26,8 @@ const QColor kHeaderColour(0, 84, 147);
 
 QColor letterColour()
 {
-    return QPalette().color(QPalette::Shadow);
+    const QPalette desktop;
+    return ReadableOn(desktop.color(QPalette::Shadow), {desktop.color(QPalette::Window)});
 }
 
 // An arrow of the header strip, pointing left or right.
@@ -200,7 +202,7 @@ void frmTree::lblLetter_MouseMove(int index)
     QLabel* label = lblLetter.at(index);
     label->setToolTip(QStringLiteral("Go to ") + label->property("Tag").toString());
     QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, Qt::black);
+    pal.setColor(QPalette::WindowText, QPalette().color(QPalette::WindowText));
     label->setPalette(pal);
     QFont f = label->font();
     f.setBold(true);

@@ -1,4 +1,5 @@
 // The main window's search pane: its controls, its two modes and its place at the right edge.
+#include "core/ui/Colours.h"
 #include "mainwindow/ui/frmTree.h"
 
 #include "core/Animal.h"
@@ -21,6 +22,7 @@
 #include "mainwindow/SearchPreference.h"
 #include "mainwindow/ui/frmList.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -477,12 +479,13 @@ void frmTree::optCurrentStock_Click()
     if (optCurrentStock->isChecked()) {
         lblFilter->setText(QStringLiteral("My ") + (app().currentUser ? app().currentUser->Animaltype : QString()) +
                            QStringLiteral("s"));
-        pal.setColor(QPalette::WindowText, QColor(192, 0, 0));
+        lblFilter->setPalette(pal);
+        SetTextColour(lblFilter, QColor(192, 0, 0));
     } else {
         lblFilter->setText(kAllRecords);
-        pal.setColor(QPalette::WindowText, Qt::black);
+        pal.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
+        lblFilter->setPalette(pal);
     }
-    lblFilter->setPalette(pal);
     FitToText(lblFilter);
     FillSearchList(this, searchCriteria());
     ShowResultsCount();

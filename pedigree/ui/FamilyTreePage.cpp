@@ -1,5 +1,6 @@
 #include "pedigree/ui/FamilyTreePage.h"
 
+#include "core/ui/Colours.h"
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/Numbers.h"
@@ -19,11 +20,7 @@ namespace {
 
 void setBackColour(QWidget* w, const QColor& colour)
 {
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, colour);
-    pal.setColor(QPalette::Button, colour);
-    w->setPalette(pal);
+    SetBackgroundColour(w, colour);
 }
 
 } // namespace
@@ -66,9 +63,7 @@ FamilyTreePage::FamilyTreePage(QWidget* parent) : TreePage(QStringLiteral("fmeTr
     lblHelpMe->setObjectName(QStringLiteral("lblHelpMe"));
     lblHelpMe->setGeometry(TwipsToPixelRect(1245, 30, 5430, 195));
     {
-        QPalette pal = lblHelpMe->palette();
-        pal.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
-        lblHelpMe->setPalette(pal);
+        SetTextColour(lblHelpMe, QColor(0x00, 0x00, 0x80));
     }
     chkShowDetails = new QCheckBox(QStringLiteral("Show pedigree details (no pop ups)"), picTree);
     chkShowDetails->setObjectName(QStringLiteral("chkShowDetails"));

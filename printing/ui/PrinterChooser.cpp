@@ -1,5 +1,6 @@
 #include "printing/ui/PrinterChooser.h"
 
+#include "core/ui/Colours.h"
 #include "core/DesktopOpener.h"
 #include "core/OwnFile.h"
 #include "core/Leftovers.h"
@@ -56,9 +57,7 @@ QLabel* linkLabel(QWidget* parent, const QString& name, const QString& caption, 
     label->setText(caption);
     label->setToolTip(tip);
     label->setCursor(Qt::PointingHandCursor);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0xFF));
-    label->setPalette(pal);
+    SetTextColour(label, QColor(0x00, 0x00, 0xFF));
     QFont font = label->font();
     font.setUnderline(true);
     label->setFont(font);

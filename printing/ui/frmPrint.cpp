@@ -1,5 +1,6 @@
 #include "printing/ui/frmPrint.h"
 
+#include "core/ui/Colours.h"
 #include "core/Animal.h"
 #include "core/AppEvents.h"
 #include "core/AppState.h"
@@ -87,9 +88,7 @@ frmPrint::frmPrint()
     PreviewPicture->setObjectName(QStringLiteral("PreviewPicture"));
     PreviewPicture->setAutoFillBackground(true);
     PreviewPicture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QPalette white = PreviewPicture->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    PreviewPicture->setPalette(white);
+    SetBackgroundColour(PreviewPicture, Qt::white);
     grid->addWidget(previewArea, 1, 0);
 
     VScroll1 = new QScrollBar(Qt::Vertical, right);

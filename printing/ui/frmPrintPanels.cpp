@@ -3,6 +3,7 @@
 
 #include "printing/ui/frmPrint.h"
 
+#include "core/ui/Colours.h"
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/Database.h"
@@ -236,9 +237,7 @@ void frmPrint::buildPagePanel(QGroupBox* frame)
     picCertBackdrop->setObjectName(QStringLiteral("picCertBackdrop"));
     picCertBackdrop->setFrameShape(QFrame::Box);
     picCertBackdrop->setAutoFillBackground(true);
-    QPalette paper = picCertBackdrop->palette();
-    paper.setColor(QPalette::Window, Qt::white);
-    picCertBackdrop->setPalette(paper);
+    SetBackgroundColour(picCertBackdrop, Qt::white);
     picCertBackdrop->setGeometry(2, 2, pixels(645), pixels(510));
     picCertDemo = new QFrame(sketch);
     picCertDemo->setObjectName(QStringLiteral("picCertDemo"));

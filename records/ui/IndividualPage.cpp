@@ -1,5 +1,6 @@
 #include "records/ui/IndividualPage.h"
 
+#include "core/ui/Colours.h"
 #include "core/Animal.h"
 #include "core/AppEvents.h"
 #include "core/AppState.h"
@@ -70,10 +71,7 @@ void reloadPage()
 IndividualPage::IndividualPage(QWidget* parent) : TreePage(QStringLiteral("fmeIndividual"), Background::White, parent)
 {
     shpGrey = new QFrame(this);
-    shpGrey->setAutoFillBackground(true);
-    QPalette grey = shpGrey->palette();
-    grey.setColor(QPalette::Window, QColor(0xF1, 0xF1, 0xF1));
-    shpGrey->setPalette(grey);
+    SetShadedBoxColours(shpGrey);
     PlaceControl(shpGrey, QStringLiteral("shpGrey"));
 
     QFont title(QStringLiteral("Times New Roman"));

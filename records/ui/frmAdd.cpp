@@ -1,5 +1,6 @@
 #include "records/ui/frmAdd.h"
 
+#include "core/ui/Colours.h"
 #include "core/ui/CutTexts.h"
 #include "core/Animal.h"
 #include "core/AppEvents.h"
@@ -122,9 +123,7 @@ QGroupBox* frame(QWidget* parent, const QString& name, const QString& caption, i
 
 void setRed(QLabel* l)
 {
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, QColor(192, 0, 0));
-    l->setPalette(pal);
+    SetTextColour(l, QColor(192, 0, 0));
 }
 
 // Adds entries to an editable box without changing the text it shows.

@@ -1,5 +1,6 @@
 #include "records/ui/frmAddJournal.h"
 
+#include "core/ui/Colours.h"
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/Dates.h"
@@ -30,13 +31,11 @@ frmAddJournal::frmAddJournal()
     lblAddJournalDirections =
         named(new QLabel, QStringLiteral("lblAddJournalDirections"), this, 255, 105, 5670, 600);
     lblAddJournalDirections->setWordWrap(true);
-    QPalette red = palette();
-    red.setColor(QPalette::WindowText, Qt::red);
     Label6 = named(new QLabel(QStringLiteral("* Date:")), QStringLiteral("Label6"), this, 225, 795, 495, 195);
-    Label6->setPalette(red);
+    SetTextColour(Label6, Qt::red);
     txtJournalDate = named(new QLineEdit, QStringLiteral("txtJournalDate"), this, 840, 765, 1695, 285);
     Label1 = named(new QLabel(QStringLiteral("* Entrry")), QStringLiteral("Label1"), this, 210, 1245, 510, 195);
-    Label1->setPalette(red);
+    SetTextColour(Label1, Qt::red);
     txtJournal = named(new QPlainTextEdit, QStringLiteral("txtJournal"), this, 840, 1215, 5910, 3600);
     txtJournal->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     cmdSave = named(new QPushButton(QStringLiteral("Save")), QStringLiteral("cmdSave"), this, 6060, 195, 795, 390);

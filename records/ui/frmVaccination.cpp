@@ -1,5 +1,6 @@
 #include "records/ui/frmVaccination.h"
 
+#include "core/ui/Colours.h"
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/Dates.h"
@@ -19,6 +20,7 @@
 #include "records/Treatments.h"
 #include "records/ui/CaptionLayout.h"
 
+#include <QApplication>
 #include <cmath>
 
 namespace {
@@ -28,13 +30,6 @@ constexpr int kEditWidth = 5655;
 const QColor kFilterRed(0xC0, 0, 0);
 // Each entry holds its animal by id as well: a rename made while the editor is open is followed.
 constexpr int kAnimalIdRole = kAnimalNameRole + 1;
-
-void setTextColour(QLabel* label, const QColor& colour)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, colour);
-    label->setPalette(p);
-}
 
 } // namespace
 
@@ -46,7 +41,7 @@ frmVaccination::frmVaccination()
 
     lblFilterTitle = named(new QLabel(QStringLiteral("Filter")), QStringLiteral("lblFilterTitle"), this, 60, 60, 600, 255);
     lblFilter = named(new QLabel(QStringLiteral("My Animals")), QStringLiteral("lblFilter"), this, 660, 60, 2600, 255);
-    setTextColour(lblFilter, kFilterRed);
+    SetTextColour(lblFilter, kFilterRed);
     optCurrentStock = named(new QCheckBox, QStringLiteral("optCurrentStock"), this, 3800, 60, 300, 255);
     optCurrentStock->setToolTip(QStringLiteral("List only Current Stock"));
     optCurrentStock->setChecked(true);
@@ -221,10 +216,10 @@ void frmVaccination::optCurrentStock_Click()
     if (optCurrentStock->isChecked()) {
         const QString word = app().currentUser ? app().currentUser->Animaltype : QString();
         lblFilter->setText(QStringLiteral("My ") + word + QStringLiteral("s"));
-        setTextColour(lblFilter, kFilterRed);
+        SetTextColour(lblFilter, kFilterRed);
     } else {
         lblFilter->setText(QStringLiteral("All Records"));
-        setTextColour(lblFilter, Qt::black);
+        SetTextColour(lblFilter, QApplication::palette().color(QPalette::WindowText));
     }
     fillNames(optCurrentStock->isChecked());
 }

@@ -13,6 +13,7 @@
 #include "core/TextUtils.h"
 #include "core/ui/MainView.h"
 #include "core/ui/PlatformUi.h"
+#include "core/ui/WindowPlace.h"
 #include "core/User.h"
 #include "core/Utilities.h"
 #include "records/ui/HealthPage.h"
@@ -77,6 +78,8 @@ void frmWeight::load()
     txtWeightDate->setText(FormatShortDate(now.date()));
     txtWeightTime->setText(now.time().toString(QStringLiteral("hh:mm")));
     showPounds(IsPoundsUnit(m_unit));
+    // The weight is what is typed at every weighing; the date and time are today's already.
+    SetFirstBox(this, IsPoundsUnit(m_unit) ? txtPounds : txtWeight);
     const bool edit = app().editMode;
     m_editing = edit;
     showTitle();

@@ -116,9 +116,9 @@ void tst_WeightChart::emptyAndZeroScales()
     const WeightChart none = ComputeWeightChart({}, 0, 200, 100, QStringLiteral("kilograms"));
     QVERIFY(none.lines.isEmpty());
     QCOMPARE(labelTexts(none), (QStringList{"0", "0", "0", "0"}));
-    QCOMPARE(none.bottom.text, QStringLiteral(" Lost 0 kilograms in 0 days"));
+    QCOMPARE(none.bottom.text, QString()); // never weighed: no change to tell
     const WeightChart pounds = ComputeWeightChart({}, 0, 200, 100, QStringLiteral("pounds"));
-    QCOMPARE(pounds.bottom.text, QStringLiteral(" Lost 0 lb 0 oz in 0 days"));
+    QCOMPARE(pounds.bottom.text, QString());
 
     const WeightChart zeros =
         ComputeWeightChart(rows({{kDay, "0"}, {kDay.addDays(3), "0"}}), 0, 200, 100, QStringLiteral("kilograms"));

@@ -212,7 +212,7 @@ void tst_frmCalculator::testMatingAndOneAnimal()
     QTest::mouseClick(w->cmdCalculateCoef, Qt::LeftButton);
     QCOMPARE(w->lblDescription->text(), QStringLiteral("25%"));
     QCOMPARE(gaugeColour(w), QColor(255, 0, 0));
-    QCOMPARE(w->lblDescription->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    QCOMPARE(w->lblDescription->palette().color(QPalette::WindowText).hslHue(), 0); // red, made to read
     QCOMPARE(w->lblGuage->width(), int(std::nearbyint(w->lblGuageBackground->width() * 0.25)));
     QCOMPARE(w->lstCoefficient->headerItem()->text(2), QStringLiteral("Gen. from Sire"));
     QCOMPARE(column(w->lstCoefficient, 1), (QStringList{"GS", "GD"}));

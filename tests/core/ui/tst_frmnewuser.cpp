@@ -163,7 +163,8 @@ void tst_frmNewUser::windowAndPageFlow()
     // Red labels: exactly the boxes the set-up check requires (and marks yellow when empty).
     QStringList red;
     for (const QLabel* label : w->findChildren<QLabel*>()) {
-        if (label->buddy() && label->palette().color(QPalette::WindowText) == QColor(Qt::red))
+        if (label->buddy() && label->palette().color(QPalette::WindowText).hslHue() == 0 &&
+            label->palette().color(QPalette::WindowText).hslSaturation() > 200)
             red << label->buddy()->objectName();
     }
     red.sort();

@@ -420,7 +420,7 @@ void tst_frmImport::duplicatesNothingSelectedAndContacts()
     clickItem(w->lstImport, "Abe");
     QTest::mouseClick(w->cmdImport, Qt::LeftButton);
     QCOMPARE(w->lblSuccessful->text(), QStringLiteral("Import Failed"));
-    QCOMPARE(w->lblSuccessful->styleSheet(), QStringLiteral("color: #ff0000;"));
+    QCOMPARE(w->lblSuccessful->palette().color(QPalette::WindowText).hslHue(), 0); // red
     QCOMPARE(h.env.prompt().shown.size(), 1);
     QCOMPARE(h.env.prompt().messages(),
              QStringList{"Brevalon|Import unsuccessful - 3000\r\nBrevalon could not read or write a data file. The error "

@@ -96,10 +96,10 @@ void tst_FinanceWindows::fiscalYearAndTotals()
     // The amounts start in one column.
     QCOMPARE(lines[0].indexOf(QStringLiteral("£250.00")), lines[1].indexOf(QStringLiteral("£600.00")));
     QCOMPARE(lines[1].indexOf(QStringLiteral("£600.00")), lines[2].indexOf(balance));
-    QCOMPARE(page->lblExpendInfo->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    QCOMPARE(page->lblExpendInfo->palette().color(QPalette::WindowText).hslHue(), 0); // red, dark enough to read
     // Income cells blue, expense cells red.
-    QCOMPARE(list->topLevelItem(2)->foreground(3).color(), QColor(0, 0, 255));
-    QCOMPARE(list->topLevelItem(0)->foreground(4).color(), QColor(255, 0, 0));
+    QCOMPARE(list->topLevelItem(2)->foreground(3).color().hslHue(), 240);
+    QCOMPARE(list->topLevelItem(0)->foreground(4).color().hslHue(), 0);
 
     page->cboFinanceYear->setCurrentIndex(1); // "June 31"
     page->cboExpYear->setEditText(QStringLiteral("2025"));
@@ -107,7 +107,7 @@ void tst_FinanceWindows::fiscalYearAndTotals()
     lines = labelLines(page);
     QVERIFY(lines[0].endsWith(QStringLiteral("£260.00")) && lines[1].endsWith(QStringLiteral("£40.50")));
     QVERIFY(lines[2].endsWith(QStringLiteral("£219.50")));
-    QCOMPARE(page->lblExpendInfo->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QCOMPARE(page->lblExpendInfo->palette().color(QPalette::WindowText).hslHue(), 240);
 
     // Sorted by the hidden date key: the first click puts the latest first.
     ClickTitle(list, 1);
@@ -116,7 +116,7 @@ void tst_FinanceWindows::fiscalYearAndTotals()
     page->cboExpYear->setEditText(QStringLiteral("next"));
     QCOMPARE(list->topLevelItemCount(), 0);
     QCOMPARE(labelLines(page)[2].trimmed(), QStringLiteral("Balance:")); // nothing after it
-    QCOMPARE(page->lblExpendInfo->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QCOMPARE(page->lblExpendInfo->palette().color(QPalette::WindowText).hslHue(), 240);
 }
 
 void tst_FinanceWindows::addAndSave()

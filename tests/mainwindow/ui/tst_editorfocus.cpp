@@ -28,6 +28,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTabBar>
 #include <QTest>
 #include <functional>
@@ -86,7 +87,13 @@ class tst_EditorFocus : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { InstallUiHooks(); }
+    void initTestCase()
+    {
+        InstallUiHooks();
+        // The screen CTest made for the run is the one the windows stand on (a 1.5x font is 144 dpi).
+        if (const QByteArray dpi = qgetenv("BREVALON_SCREEN_DPI"); !dpi.isEmpty())
+            QCOMPARE(QGuiApplication::primaryScreen()->logicalDotsPerInch(), dpi.toDouble());
+    }
     void cleanup()
     {
         UnloadAllForms();
@@ -168,7 +175,7 @@ void tst_EditorFocus::everyEditorOpensInItsFirstBox_data()
         app().editMode = false;
         ShowWeightEditor();
         return static_cast<QWidget*>(frmWeight::loaded());
-    }) << "txtWeightDate";
+    }) << "txtWeight";
     QTest::newRow("treatment") << Opener([] {
         app().editMode = false;
         ShowTreatmentEditor();

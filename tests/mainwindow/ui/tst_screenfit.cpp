@@ -145,6 +145,9 @@ private:
 void tst_ScreenFit::initTestCase()
 {
     InstallUiHooks();
+    // The screen CTest made for the run is the one the windows stand on (a 1.5x font is 144 dpi).
+    if (const QByteArray dpi = qgetenv("BREVALON_SCREEN_DPI"); !dpi.isEmpty())
+        QCOMPARE(QGuiApplication::primaryScreen()->logicalDotsPerInch(), dpi.toDouble());
 }
 
 void tst_ScreenFit::cleanup()

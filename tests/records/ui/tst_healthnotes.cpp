@@ -267,10 +267,10 @@ void tst_HealthNotes::chartOnThePage()
             red += shot.pixelColor(x, y) == QColor(255, 0, 0);
     QVERIFY(red > 20);
 
-    // An animal without weighings: labels of 0 and no change, drawn without failing.
+    // An animal without weighings: labels of 0 and no line telling of a change, drawn without failing.
     frmTree::loaded()->searchList->setCurrentRow(1);
     QVERIFY(p->picChart->chart().lines.isEmpty());
-    QCOMPARE(p->picChart->chart().bottom.text, QStringLiteral(" Lost 0 kilograms in 0 days"));
+    QCOMPARE(p->picChart->chart().bottom.text, QString());
     QVERIFY(!p->picChart->grab().isNull());
 }
 
