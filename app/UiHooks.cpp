@@ -32,6 +32,7 @@
 #include "records/ui/frmPictures.h"
 #include "records/ui/frmVaccination.h"
 #include "records/ui/frmWeight.h"
+#include "core/ui/WidgetPrompt.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -67,8 +68,8 @@ void InstallUiHooks()
         BackupDatabase(showResult);
         QApplication::restoreOverrideCursor();
     };
-    commands.showBackupFolderChooser = [] { frmChooseFolder::Show(QApplication::activeWindow()); };
-    commands.copyToRemovableMedia = [] { CopyToRemovableMedia(QApplication::activeWindow()); };
+    commands.showBackupFolderChooser = [] { frmChooseFolder::Show(QuestionParent()); };
+    commands.copyToRemovableMedia = [] { CopyToRemovableMedia(QuestionParent()); };
     commands.showImportWizard = ShowImportWizard;
     commands.showRepairWindow = ShowRepairWindow;
     commands.uploadToArchive = [](const QString& path, std::function<void(bool)> done) {
@@ -104,7 +105,7 @@ void InstallUiHooks()
             frmOpenFile::loaded()->ShowMessage(text);
     });
     QObject::connect(&ev, &AppEvents::restoreBackupFromDrive, &ev, [] {
-        RestoreFromBackup(QApplication::activeWindow());
+        RestoreFromBackup(QuestionParent());
         if (frmOpenFile::isLoaded())
             frmOpenFile::loaded()->LoadFiles(); // a backup restored under a new name gets its tile
     });

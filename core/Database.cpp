@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -362,6 +363,10 @@ int Database::copyInto(const QString& target, QString& why)
         }
     }
     why = rc == SQLITE_OK ? QString() : QString::fromUtf8(to ? sqlite3_errmsg(to) : sqlite3_errstr(rc));
+    // SQLite's words hide the system's reason ("disk I/O error" for a disk that refuses writes as
+    // read-only): it follows them, as a cause reads it from there.
+    if (const int err = to && rc != SQLITE_OK ? sqlite3_system_errno(to) : 0; err != 0)
+        why += QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(err)) + QLatin1Char(')');
     // The copy's last write may fail only at its close (a network disk): then there is no copy.
     const int closed = sqlite3_close(to);
     if (rc == SQLITE_OK && closed != SQLITE_OK) {

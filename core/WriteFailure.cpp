@@ -32,6 +32,9 @@ WriteCause WriteCauseOfErrno(int err)
 std::optional<WriteCause> WriteCauseOfDatabaseText(const QString& text)
 {
     const auto has = [&text](const char* part) { return text.contains(QLatin1String(part), Qt::CaseInsensitive); };
+    // The system's reason, where it follows SQLite's words, tells more than they do.
+    if (const int err = ErrnoOfText(text); err != 0)
+        return WriteCauseOfErrno(err);
     if (has("disk is full"))
         return WriteCause::DiskFull;
     if (has("readonly database") || has("unable to open database file") || has("permission denied"))

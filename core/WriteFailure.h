@@ -8,7 +8,8 @@ enum class WriteCause { DiskFull, NoRights, DriveFailed, TooLarge, HerdHeld, NoL
 
 // From the system's error number of a failed write (errno).
 WriteCause WriteCauseOfErrno(int err);
-// From SQLite's text of a failed statement; nullopt when it tells of no failed write.
+// From SQLite's text of a failed statement, or of the system's reason after it ("disk I/O error
+// (Read-only file system)"); nullopt when it tells of no failed write.
 std::optional<WriteCause> WriteCauseOfDatabaseText(const QString& text);
 // From a failed write to path: the system's error number, or SQLite's text when it is not set. A
 // file that has reached the largest size the system allows this program is TooLarge.

@@ -3,6 +3,8 @@
 # - a class made a dialog or a main window of its own, past Form, is refused;
 # - only the windows listed here, which hold nothing of a herd or load afresh for each, stay when
 #   the herd is left (KeepAcrossHerds).
+# - an editor asks "Do you want to add another …?" through AskToAddAnother, which does not ask
+#   while the editor is saved on its way out of its herd (else a new editor outlives it).
 #   cmake -DSOURCE_DIR=<source tree> -P CheckHerdWindows.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/ProgramSources.cmake)
 
@@ -35,6 +37,14 @@ foreach(f IN LISTS program_sources)
     list(GET windows 0 line)
     string(STRIP "${line}" line)
     message("${f} makes a window past Form: ${line} (core/ui/Form: it closes with its herd)")
+    set(found 1)
+  endif()
+  file(STRINGS ${SOURCE_DIR}/${f} asks REGEX "\"Do you want to add another")
+  list(FILTER asks EXCLUDE REGEX "AskToAddAnother\\(|^[ \t]*//")
+  if(asks)
+    list(GET asks 0 line)
+    string(STRIP "${line}" line)
+    message("${f} asks to add another past AskToAddAnother: ${line} (core/ui/HerdWindows)")
     set(found 1)
   endif()
 endforeach()

@@ -16,6 +16,7 @@
 #include "core/ui/PlatformUi.h"
 #include "core/User.h"
 #include "core/Utilities.h"
+#include "core/ui/HerdWindows.h"
 #include "records/ui/SelfFillingComboBox.h"
 
 #include <QCoreApplication>
@@ -304,8 +305,8 @@ void frmAddBreed::cmdSave_Click()
     if (SaveBreedRecord() == 0)
         return;
     ShowTreeTab(QStringLiteral("Breeding"));
-    const bool another = MsgBox(QStringLiteral("Do you want to add another breeding event?"), Prompt::Buttons::YesNo,
-                                Prompt::Icon::None, QStringLiteral("Add Breeding Event")) == Prompt::Answer::Yes;
+    const bool another = AskToAddAnother(QStringLiteral("Do you want to add another breeding event?"),
+                                         QStringLiteral("Add Breeding Event"));
     UnloadForm(this);
     if (another) {
         app().editMode = false;

@@ -22,6 +22,7 @@
 #include "core/ui/SearchLists.h"
 #include "core/User.h"
 #include "core/Utilities.h"
+#include "core/ui/HerdWindows.h"
 #include "records/ui/SelfFillingComboBox.h"
 #include "records/ui/ShowAnimalOnForm.h"
 
@@ -242,8 +243,8 @@ void frmAddSold::cmdSave_Click()
     if (findValidateBoxErrors() || !SaveSoldRecord())
         return;
     const QString sold = SelectedAnimalName(searchList);
-    const bool another = MsgBox(QStringLiteral("Do you want to add another sale event?"), Prompt::Buttons::YesNo,
-                                Prompt::Icon::None, QStringLiteral("Add Sale Event")) == Prompt::Answer::Yes;
+    const bool another =
+        AskToAddAnother(QStringLiteral("Do you want to add another sale event?"), QStringLiteral("Add Sale Event"));
     if (!another) {
         reloadPage(sold);
         unload();

@@ -11,6 +11,7 @@
 #include "core/ui/Form.h"
 #include "core/ui/ShownRow.h"
 #include "core/ui/WindowKeys.h"
+#include "core/ui/WidgetPrompt.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -83,6 +84,7 @@ std::optional<Prompt::Answer> askAboutTypedText(QWidget* w)
         return std::nullopt;
     w->raise();
     w->activateWindow();
+    const AskingAbout about(w);
     return MsgBox(QStringLiteral("Do you want to save changes to this record?"), Prompt::Buttons::YesNoCancel,
                   Prompt::Icon::None, QStringLiteral("Save changes?"));
 }
@@ -99,6 +101,9 @@ qint64 herdWrites()
     }
 }
 
+// Set while a window is saved on its way out.
+bool savingOnTheWayOut = false;
+
 // Presses the window's store button; false when the window stays with what was typed (its save
 // said why). A window that stored the record and emptied its boxes for another one ("add
 // another") has nothing left to ask about.
@@ -108,8 +113,12 @@ bool saveTypedText(const QPointer<QWidget>& w)
         return true;
     const QStringList typed = boxValues(w);
     const qint64 writesBefore = herdWrites();
-    if (QPushButton* button = DefaultButton(w))
+    if (QPushButton* button = DefaultButton(w)) {
+        const bool outer = savingOnTheWayOut;
+        savingOnTheWayOut = true;
         button->click();
+        savingOnTheWayOut = outer;
+    }
     if (!(w && w->isVisible() && HasTypedText(w)))
         return true;
     const qint64 writesAfter = herdWrites();
@@ -160,7 +169,7 @@ bool KeepCopyOfGoneHerd()
     QString suggested = path;
     if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
         suggested = (QFileInfo(app().dataFolder).isDir() ? app().dataFolder : QDir::homePath() + QLatin1Char('/')) + name;
-    QString target = fileChooser().saveFile(QApplication::activeWindow(), QStringLiteral("Save a copy of the herd"),
+    QString target = fileChooser().saveFile(QuestionParent(), QStringLiteral("Save a copy of the herd"),
                                             suggested, QStringLiteral("Database Files (*.cav)"));
     if (target.isEmpty())
         return false;
@@ -175,6 +184,13 @@ bool KeepCopyOfGoneHerd()
                QStringLiteral("\r\n\r\n") + why + QStringLiteral("\r\n\r\nThe herd stays open."),
            Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Not saved"));
     return false;
+}
+
+bool AskToAddAnother(const QString& question, const QString& title)
+{
+    if (savingOnTheWayOut)
+        return false;
+    return MsgBox(question, Prompt::Buttons::YesNo, Prompt::Icon::None, title) == Prompt::Answer::Yes;
 }
 
 bool HasTypedText(const QWidget* window)
@@ -221,6 +237,18 @@ QList<QPair<QPointer<QWidget>, std::function<bool()>>>& herdLeftQuestions()
     static QList<QPair<QPointer<QWidget>, std::function<bool()>>> questions;
     return questions;
 }
+
+// The windows that belong to the herd; only those on the screen when shownOnly.
+QList<QPointer<QWidget>> herdWindows(bool shownOnly)
+{
+    QList<QPointer<QWidget>> windows;
+    const auto widgets = QApplication::topLevelWidgets();
+    for (QWidget* w : widgets) {
+        if (w->property("brevalonForm").toBool() && !KeptAcrossHerds(w) && (!shownOnly || w->isVisible()))
+            windows.append(w);
+    }
+    return windows;
+}
 } // namespace
 
 void AskBeforeHerdLeft(QWidget* window, std::function<bool()> ask)
@@ -236,12 +264,7 @@ bool CloseHerdWindows()
         if (window && !ask())
             return false;
     }
-    QList<QPointer<QWidget>> windows;
-    const auto widgets = QApplication::topLevelWidgets();
-    for (QWidget* w : widgets) {
-        if (w->property("brevalonForm").toBool() && !KeptAcrossHerds(w))
-            windows.append(w);
-    }
+    QList<QPointer<QWidget>> windows = herdWindows(false);
     // Every question first: a Cancel leaves every window as it stood.
     QList<QPointer<QWidget>> saving;
     QList<QPointer<QWidget>> dropping;
@@ -262,9 +285,16 @@ bool CloseHerdWindows()
         if (w)
             w->setProperty("dropTypedText", true); // answered: its own close asks nothing more
     }
-    for (const QPointer<QWidget>& w : std::as_const(windows)) {
-        if (w && !UnloadForm(w))
-            return false;
+    // A save may have opened a window of its own (an editor for the next record): until none of the
+    // herd is left, each closes too, asking nothing it was not typed into.
+    for (int round = 0; !windows.isEmpty(); ++round) {
+        for (const QPointer<QWidget>& w : std::as_const(windows)) {
+            if (w && !UnloadForm(w))
+                return false;
+        }
+        windows = herdWindows(true);
+        if (round == 10 && !windows.isEmpty())
+            return false; // a window that opens again as it closes: the herd stays rather than leave it behind
     }
     return true;
 }

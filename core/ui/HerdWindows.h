@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <functional>
 
 class QTreeWidget;
@@ -44,6 +45,11 @@ bool CloseToReopen(QWidget* window);
 // is gone.
 const QTreeWidgetItem* RowAfterClosing(const std::function<bool()>& close, QTreeWidget* list,
                                        const QTreeWidgetItem* row);
+
+// An editor's "Do you want to add another …?" (Yes, No) after it stored a record; true keeps the
+// editor for the next one. Not asked, and false, while the editor is being saved on its way out (its
+// herd being left, or the window closing to open again): the next record would have no herd.
+bool AskToAddAnother(const QString& question, const QString& title);
 
 // True when the user changed the window's boxes since first touching it (a key or a click in it).
 bool HasTypedText(const QWidget* window);

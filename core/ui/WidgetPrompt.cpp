@@ -11,7 +11,20 @@
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace {
+QPointer<QWidget>& askedAbout()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+bool keptAbove(const QWidget* w)
+{
+    return w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
 // Box texts may break lines with CR LF or a CR alone.
 QString displayText(QString text)
 {
@@ -82,15 +95,12 @@ QMessageBox::Icon iconOf(Prompt::Icon i)
 Prompt::Answer WidgetPrompt::message(const Box& box)
 {
     QMessageBox mb(iconOf(box.icon), box.title, breakLongWords(displayText(box.text)), QMessageBox::NoButton,
-                   QApplication::activeWindow());
-    // A window kept above the others (the set-up wizard) must not hide the box that blocks it.
+                   QuestionParent());
+    // A window kept above the others (the set-up wizard) must not hide the box that blocks it, when
+    // the box asks about a window beneath.
     const auto widgets = QApplication::topLevelWidgets();
-    for (const QWidget* w : widgets) {
-        if (w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
-            mb.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-            break;
-        }
-    }
+    if (std::any_of(widgets.begin(), widgets.end(), keptAbove))
+        mb.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     const auto buttons = buttonsOf(box.buttons);
     for (const auto& [button, answer] : buttons)
         mb.addButton(button);
@@ -118,9 +128,33 @@ Prompt::Answer WidgetPrompt::message(const Box& box)
 std::optional<QString> WidgetPrompt::input(const QString& title, const QString& text, const QString& defaultText)
 {
     bool ok = false;
-    const QString answer = QInputDialog::getText(QApplication::activeWindow(), title, displayText(text),
+    const QString answer = QInputDialog::getText(QuestionParent(), title, displayText(text),
                                                  QLineEdit::Normal, defaultText, &ok);
     if (!ok)
         return std::nullopt;
     return answer;
+}
+
+AskingAbout::AskingAbout(QWidget* window) : m_outer(askedAbout())
+{
+    askedAbout() = window;
+}
+
+AskingAbout::~AskingAbout()
+{
+    askedAbout() = m_outer;
+}
+
+QWidget* QuestionParent()
+{
+    if (QWidget* about = askedAbout(); about && about->isVisible())
+        return about->window();
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    const auto widgets = QApplication::topLevelWidgets();
+    for (QWidget* w : widgets) {
+        if (keptAbove(w))
+            return w;
+    }
+    return QApplication::activeWindow();
 }

@@ -11,6 +11,7 @@
 #include "core/User.h"
 #include "core/UserSettings.h"
 #include "core/ui/PlatformUi.h"
+#include "core/ui/WidgetPrompt.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -878,6 +879,7 @@ bool frmNewUser::AskBeforeHerdLeft()
         return true;
     raise();
     activateWindow();
+    const AskingAbout about(this);
     const Prompt::Answer answer =
         MsgBox(kSaveSettingsQuestion, Prompt::Buttons::YesNoCancel, Prompt::Icon::Question, kWizardTitle);
     if (answer == Prompt::Answer::Cancel || (answer == Prompt::Answer::Yes && !saveSettings()))
@@ -895,6 +897,7 @@ void frmNewUser::queryUnload(QCloseEvent* event, UnloadMode mode)
         return;
     // The window's close box with something unsaved: changed boxes, or settings the program lacks.
     const bool lacking = app().currentUser && !MissingSetupBoxes(*app().currentUser).isEmpty();
+    const AskingAbout about(this);
     if (mode == UnloadMode::User && !m_saved && (lacking || !(boxValues() == m_loaded))) {
         const Prompt::Answer answer =
             MsgBox(kSaveSettingsQuestion, Prompt::Buttons::YesNoCancel, Prompt::Icon::Question, kWizardTitle);

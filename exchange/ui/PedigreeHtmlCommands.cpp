@@ -5,6 +5,7 @@
 #include "core/ui/FileChooser.h"
 #include "core/ui/MainView.h"
 #include "exchange/PedigreeHtml.h"
+#include "core/ui/WidgetPrompt.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,8 +14,7 @@
 
 void ImportPedigreeHtml()
 {
-    QWidget* parent = MainView::loaded() ? MainView::loaded()->window() : QApplication::activeWindow();
-    const QString path = fileChooser().openFile(parent, QStringLiteral("Open HTML File"), htmlFolder,
+    const QString path = fileChooser().openFile(QuestionParent(), QStringLiteral("Open HTML File"), htmlFolder,
                                                 QStringLiteral("Database Files (*.htm *.html)"));
     if (path.isEmpty() || !app().dbMain || !app().dbMain->isOpen())
         return;

@@ -18,6 +18,7 @@
 #include "core/ui/PlatformUi.h"
 #include "core/ui/SearchLists.h"
 #include "core/Utilities.h"
+#include "core/ui/HerdWindows.h"
 #include "herd/Shows.h"
 #include "records/ui/SelfFillingComboBox.h"
 #include "records/ui/ShowAnimalOnForm.h"
@@ -187,8 +188,7 @@ void frmAddShow::cmdSave_Click()
         return;
     }
     WriteSaveLog(ShowSaveLogLine(s));
-    if (MsgBox(QStringLiteral("Do you want to add another show event?"), Prompt::Buttons::YesNo, Prompt::Icon::None,
-               QStringLiteral("Add Show Event")) != Prompt::Answer::Yes) {
+    if (!AskToAddAnother(QStringLiteral("Do you want to add another show event?"), QStringLiteral("Add Show Event"))) {
         reloadPage();
         unload();
         return;

@@ -18,6 +18,7 @@
 #include "core/ui/SearchLists.h"
 #include "core/User.h"
 #include "core/Utilities.h"
+#include "core/ui/HerdWindows.h"
 #include "herd/Finance.h"
 #include "records/ui/SelfFillingComboBox.h"
 
@@ -229,8 +230,7 @@ void frmExpenditure::cmdSave_Click()
     }
     WriteSaveLog(FinanceSaveLogLine(e));
     reloadPage();
-    if (MsgBox(QStringLiteral("Do you want to add another finance record?"), Prompt::Buttons::YesNo,
-               Prompt::Icon::None, QStringLiteral("Add Expense")) == Prompt::Answer::Yes) {
+    if (AskToAddAnother(QStringLiteral("Do you want to add another finance record?"), QStringLiteral("Add Expense"))) {
         for (QLineEdit* box : {txtExpendDate, txtExpenditure, txtAmount, txtID})
             box->clear();
         cboCategory->setEditText(QString());

@@ -96,6 +96,46 @@ QString queueRefusal(const QString& name)
     return refuses ? printSystemAnswer(IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS) : QString();
 }
 
+// How a queue stands: refusing jobs, or taking them only to hold them (paused by the user, or by
+// the print system after a job failed; or its printer out of reach).
+enum class QueueState { Prints, Refuses, Paused, OutOfReach, Unknown };
+
+QueueState queueState(const QString& name)
+{
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toLocal8Bit().constData(), nullptr);
+    if (!dest)
+        return QueueState::Unknown;
+    const auto option = [dest](const char* key) {
+        const char* value = cupsGetOption(key, dest->num_options, dest->options);
+        return QString::fromUtf8(value ? value : "");
+    };
+    const QStringList reasons = option("printer-state-reasons").split(QLatin1Char(','));
+    QueueState state = QueueState::Prints;
+    if (option("printer-is-accepting-jobs") == QLatin1String("false"))
+        state = QueueState::Refuses;
+    else if (option("printer-state").toInt() == IPP_PSTATE_STOPPED)
+        state = QueueState::Paused;
+    else if (reasons.contains(QStringLiteral("connecting-to-device")) || reasons.contains(QStringLiteral("offline-report")))
+        state = QueueState::OutOfReach;
+    cupsFreeDests(1, dest);
+    return state;
+}
+
+// Where the printout now waits, in the user's words; "" when the queue prints it.
+QString printoutWaiting(const QString& name)
+{
+    const QString waits = QStringLiteral("The printout waits in the queue of the printer ") + name;
+    switch (queueState(name)) {
+    case QueueState::Paused:
+        return waits + QStringLiteral(", which is paused: it prints once the queue is started again (in the "
+                                      "printer settings of this computer).");
+    case QueueState::OutOfReach:
+        return waits + QStringLiteral(", which cannot reach the printer now: it prints once the printer answers.");
+    default:
+        return {};
+    }
+}
+
 } // namespace
 
 SystemPrinters ListSystemPrinters()
@@ -189,7 +229,15 @@ void frmPrinterList::load()
     m_names = printers.names;
     int selected = -1;
     for (int i = 0; i < m_names.size(); ++i) {
-        auto* item = new QListWidgetItem(m_names[i], lstPrinters);
+        // A queue that refuses or holds jobs is named as such.
+        QString shown = m_names[i];
+        switch (queueState(m_names[i])) {
+        case QueueState::Refuses: shown += QStringLiteral(" (not accepting jobs)"); break;
+        case QueueState::Paused: shown += QStringLiteral(" (paused)"); break;
+        case QueueState::OutOfReach: shown += QStringLiteral(" (cannot be reached)"); break;
+        default: break;
+        }
+        auto* item = new QListWidgetItem(shown, lstPrinters);
         item->setData(Qt::UserRole, i);
         // Two printers of one name: the last of them is the one selected.
         if (!current.pdf && m_names[i] == current.name)
@@ -355,7 +403,11 @@ bool PrintOutput::finish()
             m_refusal = QStringLiteral("it reported an error.");
         else if (const ipp_status_t status = cupsLastError(); status > IPP_STATUS_OK_EVENTS_COMPLETE)
             m_refusal = printSystemAnswer(status);
-        return m_refusal.isEmpty();
+        if (!m_refusal.isEmpty())
+            return false;
+        if (const QString waiting = printoutWaiting(m_printerName); !waiting.isEmpty())
+            MsgBox(waiting, Prompt::Buttons::Ok, Prompt::Icon::Information, QStringLiteral("Print"));
+        return true;
     }
     m_device.reset(); // the writer has nothing more to say
     bool ok = !m_sink->failed();

@@ -108,6 +108,7 @@ public:
     bool isPdf() const { return m_pdf; }
     // Ends the printout once its painting has ended: the PDF file takes its name, or the printer
     // is asked whether it took the job. False when it cannot (nothing is then left) or did not.
+    // A job the printer's queue took only to hold it (paused, or its printer out of reach) is said.
     bool finish();
     // Why the PDF file could not be written: the system's error number, 0 when none was given.
     int failure() const { return m_errno; }

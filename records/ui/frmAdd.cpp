@@ -26,6 +26,7 @@
 #include "core/ui/SearchLists.h"
 #include "core/ui/ShownRow.h"
 #include "core/ui/WindowKeys.h"
+#include "core/ui/HerdWindows.h"
 #include "records/AnimalEditor.h"
 #include "records/ui/SelfFillingComboBox.h"
 #include "records/ui/ShowAnimalOnForm.h"
@@ -838,8 +839,8 @@ frmAdd::SaveResult frmAdd::SaveRecord(bool promptForSimilar)
     }
 
     if (asksForSimilar &&
-        MsgBox(QStringLiteral("Do you want to add another record with similar details?"), Prompt::Buttons::YesNo,
-               Prompt::Icon::None, QStringLiteral("Add Record")) == Prompt::Answer::Yes) {
+        AskToAddAnother(QStringLiteral("Do you want to add another record with similar details?"),
+                        QStringLiteral("Add Record"))) {
         searchList->clearEditText();
         for (QLineEdit* box : {txtName, txtCallName, txtTag, txtCage, txtDOB})
             box->clear();

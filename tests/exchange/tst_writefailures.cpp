@@ -26,10 +26,11 @@
 namespace {
 
 // How the disk under the writer's folder fails.
-enum class Fault { DriveFailsEio, DriveFailsEnospc, FullDisk, ReadOnly };
+// DriveRefusesReadOnly: a disk the system stopped writing to while in use refuses writes with EROFS.
+enum class Fault { DriveFailsEio, DriveFailsEnospc, DriveRefusesReadOnly, FullDisk, ReadOnly };
 
 // The writers that put a file of the user's into a folder, each under its folder.
-enum class Writer { PedigreePage, Picture, CertificateLogo, LockFile, CopyToFolder, CsvExport };
+enum class Writer { PedigreePage, Picture, CertificateLogo, LockFile, CopyToFolder, Backup, CsvExport };
 
 QByteArray bytesOf(const QString& path)
 {
@@ -67,6 +68,9 @@ public:
         case Fault::DriveFailsEnospc:
             m_drive.emplace(m_folder, after, ENOSPC);
             break;
+        case Fault::DriveRefusesReadOnly:
+            m_drive.emplace(m_folder, after, EROFS);
+            break;
         case Fault::FullDisk:
             m_disk->fillLeaving(0);
             break;
@@ -78,9 +82,9 @@ public:
     void disarm() { m_drive.reset(); }
     WriteCause cause() const
     {
-        return m_fault == Fault::DriveFailsEio ? WriteCause::DriveFailed
-               : m_fault == Fault::ReadOnly    ? WriteCause::NoRights
-                                               : WriteCause::DiskFull;
+        return m_fault == Fault::DriveFailsEio                                       ? WriteCause::DriveFailed
+               : m_fault == Fault::ReadOnly || m_fault == Fault::DriveRefusesReadOnly ? WriteCause::NoRights
+                                                                                      : WriteCause::DiskFull;
     }
 
 private:
@@ -116,9 +120,11 @@ void tst_WriteFailures::causeSaidOnceAndEarlierFileKept_data()
                                                         {"certificate logo", Writer::CertificateLogo},
                                                         {"lock file at opening", Writer::LockFile},
                                                         {"copy to folder", Writer::CopyToFolder},
+                                                        {"backup", Writer::Backup},
                                                         {"CSV export", Writer::CsvExport}};
     const QList<std::pair<const char*, Fault>> faults{{"drive fails (EIO)", Fault::DriveFailsEio},
                                                       {"drive fails (ENOSPC)", Fault::DriveFailsEnospc},
+                                                      {"drive refuses as read-only (EROFS)", Fault::DriveRefusesReadOnly},
                                                       {"full disk", Fault::FullDisk},
                                                       {"read-only folder", Fault::ReadOnly}};
     for (const auto& [writerName, writer] : writers) {
@@ -133,7 +139,7 @@ void tst_WriteFailures::causeSaidOnceAndEarlierFileKept()
 {
     QFETCH(Writer, writer);
     QFETCH(Fault, fault);
-    if (fault == Fault::DriveFailsEio || fault == Fault::DriveFailsEnospc)
+    if (fault == Fault::DriveFailsEio || fault == Fault::DriveFailsEnospc || fault == Fault::DriveRefusesReadOnly)
         NEEDS_FAILING_DRIVE();
     TestEnv env;
     NewDataFile(QStringLiteral("Rabbits"));
@@ -146,6 +152,7 @@ void tst_WriteFailures::causeSaidOnceAndEarlierFileKept()
                            : writer == Writer::Picture         ? PictureFolder()
                            : writer == Writer::CertificateLogo ? app().imagesFolder
                            : writer == Writer::CopyToFolder    ? env.home() + QStringLiteral("/stick/")
+                           : writer == Writer::Backup          ? app().dataFolder + QStringLiteral("DataBk/")
                            : writer == Writer::CsvExport       ? app().dataFolder + QStringLiteral("Export/")
                                                                : env.home() + QStringLiteral("/herds/");
     FaultyFolder disk(fault, folder);
@@ -243,18 +250,31 @@ void tst_WriteFailures::causeSaidOnceAndEarlierFileKept()
         };
         break;
     }
+    case Writer::Backup: {
+        // An earlier backup stays; the new one says why it was not made.
+        earlier = folder + QStringLiteral("Last year/Rabbits.cav");
+        QDir().mkpath(QFileInfo(earlier).absolutePath());
+        QVERIFY(QFile::copy(app().dataFolder + QStringLiteral("Rabbits.cav"), earlier));
+        write = [&] {
+            QVERIFY(!BackupDatabase(false));
+            QVERIFY(app().dbMain); // the herd stays open
+        };
+        break;
+    }
     }
     const QByteArray before = bytesOf(earlier);
     env.prompt().shown.clear();
     disk.arm(writer == Writer::LockFile ? 0 : 100); // the lock file holds one short line
     write();
     disk.disarm();
-    if (writer == Writer::CopyToFolder) {
+    if (writer == Writer::CopyToFolder || writer == Writer::Backup) {
         // One box; every line that names a file or folder gives the cause in the program's words.
         const QStringList boxes = env.prompt().messages();
-        QVERIFY2(boxes.size() == 1 && boxes.first().startsWith(QStringLiteral("Copy Failed|")) &&
+        QVERIFY2(boxes.size() == 1 &&
+                     (writer == Writer::Backup || boxes.first().startsWith(QStringLiteral("Copy Failed|"))) &&
                      boxes.first().contains(cause) && !boxes.first().contains(QStringLiteral("Input/output")) &&
-                     !boxes.first().contains(QStringLiteral("No space")),
+                     !boxes.first().contains(QStringLiteral("No space")) &&
+                     !boxes.first().contains(QStringLiteral("Read-only file system")),
                  qPrintable(boxes.join(QStringLiteral("\n---\n"))));
     } else {
         QCOMPARE(env.prompt().messages() + told, expected);

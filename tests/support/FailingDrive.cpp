@@ -43,7 +43,7 @@ FailingDrive::FailingDrive(const QString& folder, qint64 after, int error, int c
     if (calls & Locks)
         which << QStringLiteral("lock");
     qputenv("BREVALON_FAIL_AFTER", QByteArray::number(after));
-    qputenv("BREVALON_FAIL_ERRNO", error == ENOSPC ? "ENOSPC" : "EIO");
+    qputenv("BREVALON_FAIL_ERRNO", error == ENOSPC ? "ENOSPC" : error == EROFS ? "EROFS" : "EIO");
     qputenv("BREVALON_FAIL_CALLS", which.join(QLatin1Char(',')).toUtf8());
     if (Reset reset = resetCount())
         reset();

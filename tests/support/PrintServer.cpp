@@ -206,6 +206,54 @@ bool PrintServer::reject(const QString& name)
     return admin({QStringLiteral("cupsreject"), name});
 }
 
+bool PrintServer::pause(const QString& name)
+{
+    return admin({QStringLiteral("cupsdisable"), name});
+}
+
+bool PrintServer::paused(const QString& name)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CUPS_SERVER"), socket());
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("lpstat"), {QStringLiteral("-p"), name});
+    p.waitForFinished(5000);
+    return p.readAllStandardOutput().contains("disabled");
+}
+
+bool PrintServer::addUnreachablePrinter(const QString& name)
+{
+    const QString ppd = m_folder + QStringLiteral("/") + name + QStringLiteral(".ppd");
+    if (!writeText(ppd, describePrinter(QPageSize::A4, {}))) {
+        m_error = QStringLiteral("cannot write ") + ppd;
+        return false;
+    }
+    // The device gives up after a second of refused connections rather than trying for days.
+    const QString device = QStringLiteral("socket://127.0.0.1:%1/?contimeout=1").arg(freePort());
+    if (!admin({QStringLiteral("lpadmin"), QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"), device,
+                QStringLiteral("-P"), ppd, QStringLiteral("-o"), QStringLiteral("printer-error-policy=stop-printer")}))
+        return false;
+    const QString page = m_folder + QStringLiteral("/tmp/page.txt");
+    if (!writeText(page, QStringLiteral("a page\n"))
+        || !admin({QStringLiteral("lp"), QStringLiteral("-d"), name, page}))
+        return false;
+    const QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired()) {
+        if (paused(name))
+            return cancelJobs(name); // the failed job goes; the queue stays paused
+        QThread::msleep(200);
+    }
+    m_error = QStringLiteral("the queue ") + name + QStringLiteral(" did not pause after its device failed");
+    return false;
+}
+
+bool PrintServer::cancelJobs(const QString& name)
+{
+    return admin({QStringLiteral("cancel"), QStringLiteral("-a"), name});
+}
+
 bool PrintServer::remove(const QString& name)
 {
     return admin({QStringLiteral("lpadmin"), QStringLiteral("-x"), name});

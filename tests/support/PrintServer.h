@@ -26,6 +26,13 @@ public:
     bool addPrinter(const QString& name, QPageSize::PageSizeId paper, const QMarginsF& margins = {});
     bool setDefault(const QString& name);
     bool reject(const QString& name);  // the queue answers "not accepting jobs"
+    bool pause(const QString& name);   // the queue takes jobs and holds them (cupsdisable)
+    // An A4 printer whose device, on a port of 127.0.0.1 where nothing listens, cannot be reached:
+    // its first job fails within seconds, and the print system pauses the queue as after any
+    // failed job. Returns once that job has made it pause.
+    bool addUnreachablePrinter(const QString& name);
+    bool paused(const QString& name);
+    bool cancelJobs(const QString& name); // every job waiting in the queue
     bool remove(const QString& name);
 
     // Waits until every job has ended; false when one is still pending after the time given.

@@ -6,6 +6,7 @@
 #include "core/AppState.h"
 #include "core/DataFile.h"
 #include "core/Database.h"
+#include "core/ui/HerdWindows.h"
 #include "core/ui/frmNewUser.h"
 #include "exchange/ui/frmSQL.h"
 #include "herd/ui/frmAddShow.h"
@@ -155,6 +156,83 @@ const QList<Window>& windows()
          false},
     };
     return list;
+}
+
+// The editors that offer to add another record after a save, each opened with a whole record
+// typed for Bella; the query that reads it back from the Rabbits.
+struct AddAnotherEditor {
+    const char* name;
+    std::function<bool()> open;
+    const char* stored;
+    const char* value;
+};
+
+const QList<AddAnotherEditor>& addAnotherEditors()
+{
+    static const QList<AddAnotherEditor> list{
+        {"animal editor",
+         [] {
+             ShowAddRecord();
+             frmAdd* w = frmAdd::loaded();
+             TypeInto(w->txtName, QStringLiteral("Coco"));
+             w->cboSex->setCurrentIndex(2);
+             return w->isVisible();
+         },
+         "SELECT name FROM tree WHERE name = 'Coco'", "Coco"},
+        {"mating",
+         [] {
+             ShowMatingEditor();
+             frmAddBreed* w = frmAddBreed::loaded();
+             TypeInto(w->cboBreed, QStringLiteral("Lop"));
+             TypeInto(w->cboFather, QStringLiteral("Rex"));
+             TypeInto(w->cboMother, QStringLiteral("Bella"));
+             TypeInto(w->txtMated, QStringLiteral("01/03/2026"));
+             return w->isVisible();
+         },
+         "SELECT Boar || ' x ' || Sow FROM Breeding", "Rex x Bella"},
+        {"sale",
+         [] {
+             frmAddSold* w = ShowSaleEditor();
+             TypeInto(w->searchList, QStringLiteral("Bella"));
+             TypeInto(w->cboBreed, QStringLiteral("Lop"));
+             TypeInto(w->cboColour, QStringLiteral("Agouti"));
+             TypeInto(w->txtDateSold, QStringLiteral("01/05/2026"));
+             return w->isVisible();
+         },
+         "SELECT Offspring FROM soldstock", "Bella"},
+        {"show",
+         [] {
+             frmAddShow* w = frmAddShow::instance();
+             w->show();
+             TypeInto(w->searchList, QStringLiteral("Bella"));
+             TypeInto(w->cboShow, QStringLiteral("Spring Fair"));
+             TypeInto(w->txtDate, QStringLiteral("01/05/2026"));
+             return w->isVisible();
+         },
+         "SELECT name || ' ' || show FROM shows", "Bella Spring Fair"},
+        {"finance",
+         [] {
+             frmExpenditure* w = frmExpenditure::instance();
+             w->show();
+             TypeInto(w->txtExpenditure, QStringLiteral("Hay"));
+             TypeInto(w->txtAmount, QStringLiteral("12.50"));
+             return w->isVisible();
+         },
+         "SELECT name || ' ' || amount FROM expenditure", "Bella 12.5"},
+    };
+    return list;
+}
+
+// The windows of the herd still on the screen, by name.
+QStringList herdWindowsShown()
+{
+    QStringList shown;
+    const auto widgets = QApplication::topLevelWidgets();
+    for (const QWidget* w : widgets) {
+        if (w->isVisible() && w->property("brevalonForm").toBool() && !KeptAcrossHerds(w))
+            shown << w->objectName();
+    }
+    return shown;
 }
 
 enum class Switch { OpenAnother, Close, Exit, MainCloseBox, StartCloseBox, Backup, CopyToFolder };
@@ -319,7 +397,8 @@ private Q_SLOTS:
     void otherDoorsAskFirst();
     void yesSavesIntoTheHerdItWasOpenedOn();
     void aRefusedSaveKeepsTheHerd();
-    void yesThenAddAnotherStillLeavesTheHerd();
+    void savedEditorsLeaveNoEditorForTheNextRecord_data();
+    void savedEditorsLeaveNoEditorForTheNextRecord();
     void plainCloseLeavesNoEditorBehind();
     void queuedRefillOfAHerdLeftIsDropped();
     void runningStatementStopsWithItsHerd();
@@ -497,32 +576,43 @@ void tst_HerdSwitch::aRefusedSaveKeepsTheHerd()
              QStringList{"Bella 2.1"});
 }
 
-// Yes on the finance editor, then Yes to adding another record there: the record is stored in
-// the herd it was typed for, and the emptied editor does not hold the herd open.
-void tst_HerdSwitch::yesThenAddAnotherStillLeavesTheHerd()
+void tst_HerdSwitch::savedEditorsLeaveNoEditorForTheNextRecord_data()
 {
+    QTest::addColumn<int>("editor");
+    QTest::addColumn<int>("how");
+    const QList<std::pair<Switch, const char*>> ways{
+        {Switch::OpenAnother, "another herd opened"}, {Switch::Close, "the herd closed"}, {Switch::Exit, "File > Exit"}};
+    for (int i = 0; i < addAnotherEditors().size(); ++i)
+        for (const auto& [how, name] : ways)
+            QTest::addRow("%s, %s", addAnotherEditors()[i].name, name) << i << int(how);
+}
+
+// An editor that offers to add another record after a save, with a whole record typed for Bella:
+// Yes to "Save changes?" stores it once in the Rabbits as the herd is left, and no editor for a next
+// record stays open (over the Cavies, where its Save would write a record of the Rabbits).
+void tst_HerdSwitch::savedEditorsLeaveNoEditorForTheNextRecord()
+{
+    QFETCH(int, editor);
+    QFETCH(int, how);
+    const AddAnotherEditor& row = addAnotherEditors()[editor];
     TwoHerds herds;
-    frmExpenditure* w = frmExpenditure::instance();
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
-    w->txtExpendDate->clear();
-    TypeInto(w->txtExpendDate, QStringLiteral("04/07/2025"));
-    w->searchList->setEditText(QStringLiteral("Bella"));
-    TypeInto(w->txtExpenditure, QStringLiteral("Hay"));
-    TypeInto(w->txtAmount, QStringLiteral("12.50"));
-    w->cboCategory->setEditText(QStringLiteral("Feed"));
+    QVERIFY(row.open());
+    const QStringList caviesBefore = DataFileContents(herds.cavies);
     herds.env.prompt().answer(Prompt::Answer::Yes); // save changes
-    herds.env.prompt().answer(Prompt::Answer::Yes); // add another
+    herds.env.prompt().answer(Prompt::Answer::Yes); // the default answer, should "add another" be asked
 
-    herds.leave(Switch::OpenAnother);
+    herds.leave(Switch(how));
 
-    QVERIFY(!frmExpenditure::isLoaded());
-    QCOMPARE(app().dataFileName, herds.cavies);
-    QCOMPARE(ColumnValues(QStringLiteral("SELECT COUNT(*) FROM expenditure")), QStringList{"0"});
+    QCOMPARE(herds.env.prompt().messages().first(), kQuestion);
+    QCOMPARE(herdWindowsShown(), QStringList());
+    if (Switch(how) == Switch::OpenAnother)
+        QCOMPARE(app().dataFileName, herds.cavies);
+    else
+        QVERIFY(!app().dbMain);
     CloseDatabase();
+    QCOMPARE(DataFileContents(herds.cavies), caviesBefore);
     QVERIFY(OpenDataFile(herds.rabbits, app().dbMain));
-    QCOMPARE(ColumnValues(QStringLiteral("SELECT name || ' ' || expense_date || ' ' || amount FROM expenditure")),
-             QStringList{"Bella 2025-07-04 12.5"}); // a UK herd: 4 July
+    QCOMPARE(ColumnValues(QString::fromLatin1(row.stored)), QStringList{QString::fromLatin1(row.value)});
 }
 
 // A plain Close with no other herd: the notes editor asks rather than dropping the text, and no

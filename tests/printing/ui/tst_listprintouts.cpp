@@ -491,7 +491,7 @@ void tst_ListPrintouts::everyPrintoutAtEverySize()
     }
 }
 
-enum PrinterCase { Refusing, Removed, A5Paper, WideMargins };
+enum PrinterCase { Refusing, Removed, Paused, Unreachable, A5Paper, WideMargins };
 
 // The wide printer: 0.5 in sides and top, 0.75 in foot.
 const QMarginsF kHardware(36, 36, 36, 54);
@@ -502,6 +502,8 @@ bool tst_ListPrintouts::printServer()
         auto server = std::make_unique<PrintServer>(m_printFolder.path());
         if (server->start() && server->addPrinter(QStringLiteral("Spare"), QPageSize::A4)
             && server->addPrinter(QStringLiteral("Refusing"), QPageSize::A4) && server->reject(QStringLiteral("Refusing"))
+            && server->addPrinter(QStringLiteral("Paused"), QPageSize::A4) && server->pause(QStringLiteral("Paused"))
+            && server->addUnreachablePrinter(QStringLiteral("Unreachable"))
             && server->addPrinter(QStringLiteral("Narrow"), QPageSize::A5)
             && server->addPrinter(QStringLiteral("WideInkjet"), QPageSize::A4, kHardware)
             && server->setDefault(QStringLiteral("Spare")))
@@ -534,12 +536,20 @@ frmTree* tst_ListPrintouts::openBella(const QString& tab)
     return ShowRecordPage(tab, {QStringLiteral("Bella")});
 }
 
-// When the chooser shows: a click on the printer of that name, then (after between) on Print.
-void choosePrinter(const QString& name, bool* chosen, std::function<void()> between = {})
+// When the chooser shows: a click on the printer of that name, then (after between) on Print. The
+// chooser's row for it, as shown, into shownAs.
+void choosePrinter(const QString& name, bool* chosen, std::function<void()> between = {}, QString* shownAs = nullptr)
 {
     WhenModalShows([=](QWidget* shown) {
         auto* chooser = qobject_cast<frmPrinterList*>(shown);
-        const QList<QListWidgetItem*> items = chooser->lstPrinters->findItems(name, Qt::MatchExactly);
+        QList<QListWidgetItem*> items;
+        for (int i = 0; i < chooser->lstPrinters->count(); ++i) {
+            QListWidgetItem* item = chooser->lstPrinters->item(i);
+            if (item->text() == name || item->text().startsWith(name + QStringLiteral(" (")))
+                items << item;
+        }
+        if (shownAs && items.size() == 1)
+            *shownAs = items.first()->text();
         if (items.size() == 1) {
             chooser->lstPrinters->scrollToItem(items.first());
             QTest::mouseClick(chooser->lstPrinters->viewport(), Qt::LeftButton, {},
@@ -556,7 +566,8 @@ void tst_ListPrintouts::everyPrintoutOnRealPrinters_data()
 {
     QTest::addColumn<int>("which");
     QTest::addColumn<int>("printer");
-    const char* const cases[] = {"a queue that refuses jobs", "a queue removed after it was chosen", "an A5 printer",
+    const char* const cases[] = {"a queue that refuses jobs", "a queue removed after it was chosen", "a paused queue",
+                                 "a queue whose device cannot be reached", "an A5 printer",
                                  "an A4 printer with wide hardware margins"};
     for (int i = 0; i < printouts().size(); ++i)
         for (int c = Refusing; c <= WideMargins; ++c)
@@ -564,7 +575,9 @@ void tst_ListPrintouts::everyPrintoutOnRealPrinters_data()
 }
 
 // Each printout on a real print server's printers: a printer that does not take the job is said
-// in the one box and nothing comes out of another printer (the default one included); on A5 and
+// in the one box and nothing comes out of another printer (the default one included); a job that a
+// paused queue holds (paused by hand, or after its device could not be reached) is said to wait
+// there, and the chooser shows such a queue as it stands; on A5 and
 // on a printer that cannot print near its edges, the job the server kept has the printer's paper
 // and every word inside what the printer can print.
 void tst_ListPrintouts::everyPrintoutOnRealPrinters()
@@ -578,10 +591,12 @@ void tst_ListPrintouts::everyPrintoutOnRealPrinters()
     const auto restore = qScopeGuard([] { readSystemPrinters = [] { return SystemPrinters{}; }; });
     if (printer == Removed)
         QVERIFY2(server.addPrinter(QStringLiteral("Gone"), QPageSize::A4), qPrintable(server.error()));
-    const QString name = printer == Refusing ? QStringLiteral("Refusing")
-                         : printer == Removed ? QStringLiteral("Gone")
-                         : printer == A5Paper ? QStringLiteral("Narrow")
-                                              : QStringLiteral("WideInkjet");
+    const QString name = printer == Refusing      ? QStringLiteral("Refusing")
+                         : printer == Removed     ? QStringLiteral("Gone")
+                         : printer == Paused      ? QStringLiteral("Paused")
+                         : printer == Unreachable ? QStringLiteral("Unreachable")
+                         : printer == A5Paper     ? QStringLiteral("Narrow")
+                                                  : QStringLiteral("WideInkjet");
 
     frmTree* w = openBella(printout.tab);
     QVERIFY(w);
@@ -591,12 +606,34 @@ void tst_ListPrintouts::everyPrintoutOnRealPrinters()
     const QStringList spareBefore = server.printed(QStringLiteral("Spare"));
 
     bool chosen = false;
-    choosePrinter(name, &chosen, [&] {
-        if (printer == Removed)
-            server.remove(QStringLiteral("Gone"));
-    });
+    QString shownAs;
+    choosePrinter(
+        name, &chosen,
+        [&] {
+            if (printer == Removed)
+                server.remove(QStringLiteral("Gone"));
+        },
+        &shownAs);
     printout.print(w);
     QVERIFY(chosen);
+    QCOMPARE(shownAs, printer == Refusing                           ? name + QStringLiteral(" (not accepting jobs)")
+                      : printer == Paused || printer == Unreachable ? name + QStringLiteral(" (paused)")
+                                                                    : name);
+    if (printer == Paused || printer == Unreachable) {
+        QCOMPARE(m_env->prompt().messages(),
+                 QStringList{QStringLiteral("Print|The printout waits in the queue of the printer ") + name +
+                             QStringLiteral(", which is paused: it prints once the queue is started again (in the "
+                                            "printer settings of this computer).")});
+        // Held there: sent once, printed nowhere yet.
+        QStringList kept = server.keptJobs();
+        for (const QString& job : keptBefore)
+            kept.removeAll(job);
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(server.paused(name));
+        QVERIFY(server.cancelJobs(name));
+        QCOMPARE(server.printed(QStringLiteral("Spare")), spareBefore);
+        return;
+    }
     QVERIFY2(server.waitForJobs(), "a job still waits on the print server");
 
     if (printer == Refusing || printer == Removed) {

@@ -63,7 +63,10 @@ void arm(const char* dir, const char* after, const char* error, const char* call
         return;
     std::snprintf(a->dir, sizeof a->dir, "%s", dir);
     a->after = after ? std::atoll(after) : 0;
-    a->error = error && std::strcmp(error, "ENOSPC") == 0 ? ENOSPC : EIO;
+    a->error = !error                            ? EIO
+               : std::strcmp(error, "ENOSPC") == 0 ? ENOSPC
+               : std::strcmp(error, "EROFS") == 0  ? EROFS
+                                                   : EIO;
     std::snprintf(a->calls, sizeof a->calls, "%s", calls ? calls : "");
     a->earlier = everyArming;
     everyArming = a;
