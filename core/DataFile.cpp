@@ -675,10 +675,11 @@ bool OpenDataFile(const QString& path, std::unique_ptr<Database>& connection, QS
         connection = std::move(opened); // the previous connection closes here
         // Damage a statement meets later in the run is told once, when the work in hand has ended.
         connection->onDamage([path, alive = connection->lifetime()](Database::Fault fault) {
-            QTimer::singleShot(0, [path, fault, alive] {
-                // A herd let go for it (the open that met it) has said it already.
+            QTimer::singleShot(0, [path, fault, alive, told = ReportedErrorCount()] {
+                // A herd let go for it (the open that met it) has said it already, and so has the
+                // work that met it when it told its failure.
                 if (fault == Database::Fault::ReadFailed) {
-                    if (alive.expired())
+                    if (alive.expired() || ReportedErrorCount() != told)
                         return;
                     MsgBox(DriveReadFailedText(path), Prompt::Buttons::Ok, Prompt::Icon::Exclamation,
                            DriveReadFailedTitle());
