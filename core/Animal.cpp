@@ -403,7 +403,8 @@ bool Animal::WriteTreeRecord(bool ReplaceAnimal, bool PromptOnError, qint64& ins
         }
         return true;
     } catch (const AppError& e) {
-        if (PromptOnError && (e.number() == ErrorNumber::DataFileGone || e.number() == ErrorNumber::CannotWrite)) {
+        if (PromptOnError && (e.number() == ErrorNumber::DataFileGone || e.number() == ErrorNumber::CannotWrite ||
+                              e.number() == ErrorNumber::ReadFailed)) {
             ReportError(e, QStringLiteral("Save Animal Error "));
         } else if (PromptOnError) {
             MsgBox(QStringLiteral("Record failed to save - ") + name + kCrLf + QStringLiteral("Error Number: ") +

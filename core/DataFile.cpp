@@ -250,10 +250,10 @@ namespace {
 bool lastOpenFailureShown = false;
 QString lastOpenFailureReason; // in the program's words, for the caller's box
 
-// The file as this program last closed it: its place on disk, size, modification and change times
-// and SQLite's change counter. Opening it again unchanged (the next start, or a backup closing the
-// herd for its copy) needs no new check of its pages: anything that wrote to it since changes one of
-// these, and no program can set a file's change time back. The prints of the last few herds closed
+// The file as this program last closed it: its herd identity (its place on disk when it has none),
+// size, modification and change times and SQLite's change counter. Opening it again unchanged (the
+// next start, or a backup closing the herd for its copy) needs no new check of its pages: anything
+// that wrote to it since changes one of these, and no program can set a file's change time back. The prints of the last few herds closed
 // are kept in the program's data folder, so that a start does not read a large herd whole first.
 constexpr int kClosedFilesKept = 20;
 
@@ -266,12 +266,18 @@ QByteArray fingerprintOf(const QString& path)
     const QByteArray header = file.read(100);
     if (header.size() < 100)
         return {};
-    QByteArray print;
-    for (const qint64 v : {qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size), qint64(st.st_mtim.tv_sec),
-                           qint64(st.st_mtim.tv_nsec), qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)})
+    // The herd's identity (SQLite's user_version, at 60) in place of the file's device and inode,
+    // which a network share gives anew at each mount; a herd without one is known by them still.
+    const QByteArray identity = header.mid(60, 4);
+    QByteArray print = identity == QByteArray(4, '\0')
+                           ? QByteArray::number(qint64(st.st_dev)) + ':' + QByteArray::number(qint64(st.st_ino))
+                           : QByteArray("herd:") + identity;
+    for (const qint64 v : {qint64(st.st_size), qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec),
+                           qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)})
         print.append(reinterpret_cast<const char*>(&v), sizeof v);
     // The computer too: a shared folder's files seen from another computer are not these prints.
-    return (print + header.mid(24, 4) + QSysInfo::machineHostName().toUtf8()).toHex(); // counter at 24
+    return (print + header.mid(24, 4) + ThisMachineId().toUtf8() + QSysInfo::machineHostName().toUtf8())
+        .toHex(); // counter at 24
 }
 
 QString closedFilesPath(const QString& programFolder)
@@ -712,10 +718,11 @@ bool OpenDataFile(const QString& path, std::unique_ptr<Database>& connection, QS
         connection = std::move(opened); // the previous connection closes here
         // Damage a statement meets later in the run is told once, when the work in hand has ended.
         connection->onDamage([path, alive = connection->lifetime()](Database::Fault fault) {
-            QTimer::singleShot(0, [path, fault, alive] {
-                // A herd let go for it (the open that met it) has said it already.
+            QTimer::singleShot(0, [path, fault, alive, told = ReportedErrorCount()] {
+                // A herd let go for it (the open that met it) has said it already, and so has the
+                // work that met it when it told its failure.
                 if (fault == Database::Fault::ReadFailed) {
-                    if (alive.expired())
+                    if (alive.expired() || ReportedErrorCount() != told)
                         return;
                     MsgBox(DriveReadFailedText(path), Prompt::Buttons::Ok, Prompt::Icon::Exclamation,
                            DriveReadFailedTitle());

@@ -18,7 +18,10 @@
 #include <cstring>
 #include <optional>
 #include <sqlite3.h>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QString nextConnectionName()
@@ -182,6 +185,9 @@ bool Database::openWith(const QString& path, bool readOnly, bool wait)
     }
     guardConnection(handle());
     m_path = path;
+    m_readOnly = readOnly;
+    m_wait = wait;
+    m_linkLost = false;
     m_lastError.clear();
     m_workBoundMet = false;
     m_damageMet = false;
@@ -281,6 +287,47 @@ sqlite3* Database::handle() const
     if (!h)
         throw AppError(ErrorNumber::Database, QStringLiteral("No data file is open."));
     return h;
+}
+
+bool Database::descriptorDead() const
+{
+    if (!isOpen())
+        return false;
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods)
+        return false;
+    // SQLite asks the system of its open descriptor (fstat): a share that dropped (ENOTCONN, ESTALE,
+    // or a handle the share forgot when it connected again) refuses even that.
+    sqlite3_int64 size = 0;
+    return file->pMethods->xFileSize(file, &size) != SQLITE_OK;
+}
+
+bool Database::reopenIfLinkBack()
+{
+    if (!m_linkLost || m_savepoints > 0 || !isOpen())
+        return false;
+    // Reachable again when its first bytes can be read anew. (This connection holds no lock now,
+    // outside a transaction, that closing another descriptor of the file could drop.)
+    const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    char header[16] = {};
+    const bool readable = fd >= 0 && ::pread(fd, header, sizeof header, 0) == ssize_t(sizeof header) &&
+                          std::memcmp(header, "SQLite format 3", 16) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!readable)
+        return false;
+    // The writer's lock and the herd kept stay this connection's across the new open.
+    const std::shared_ptr<FileLock> lock = m_lock;
+    const qint32 identity = m_identity;
+    const QString path = m_path;
+    if (!openWith(path, m_readOnly, m_wait)) {
+        m_linkLost = true;
+        return false;
+    }
+    m_lock = lock;
+    m_identity = identity;
+    return true;
 }
 
 bool Database::stillAtPath() const
@@ -407,7 +454,8 @@ bool Database::readFailedSinceLastLook()
     m_faultsSeen = now;
     if (readFailed && !m_readFailed) {
         m_readFailed = true;
-        if (m_onDamage)
+        // A write that met it says it in its own box.
+        if (m_onDamage && m_writing == 0)
             m_onDamage(Fault::ReadFailed);
     }
     return readFailed;
@@ -416,9 +464,19 @@ bool Database::readFailedSinceLastLook()
 AppError Database::failed(const QString& text)
 {
     // SQLite calls a read the drive failed damage ("malformed"), and a lock the folder refused
-    // another's lock: what the system refused since the last failure tells them apart.
-    if (readFailedSinceLastLook())
+    // another's lock: what the system refused since the last failure tells them apart. A share
+    // that dropped is the same failure, also when its descriptor no longer answers at all; the
+    // connection may hold a descriptor the share has forgotten, so it is opened again once the
+    // file can be reached.
+    if (readFailedSinceLastLook() || descriptorDead()) {
+        m_linkLost = true;
+        if (m_writing == 0 && !m_readFailed) {
+            m_readFailed = true;
+            if (m_onDamage)
+                m_onDamage(Fault::ReadFailed);
+        }
         return AppError(ErrorNumber::ReadFailed, DriveReadFailedText(m_path));
+    }
     if (locksRefused() && (text.contains(QStringLiteral("locked"), Qt::CaseInsensitive) ||
                                  text.contains(QStringLiteral("busy"), Qt::CaseInsensitive)))
         return AppError(ErrorNumber::LockFailed, NoLocksText(m_path));
@@ -469,6 +527,9 @@ bool Database::changedElsewhere()
 
 AppError Database::writeError(const AppError& e) const
 {
+    // A read the drive failed in the middle of a write: the write failed with it.
+    if (e.number() == ErrorNumber::ReadFailed)
+        return AppError(ErrorNumber::CannotWrite, CannotWriteText(m_path, WriteCause::DriveFailed));
     if (stillAtPath()) {
         if (e.number() != ErrorNumber::Database || !WriteCauseOfDatabaseText(e.description()))
             return e;
@@ -492,18 +553,26 @@ int Database::exec(const QString& sql, const QVariantList& params)
                                           "pair). Nothing was changed."));
     }
     std::optional<QSqlQuery> q;
-    if (m_savepoints == 0)
+    if (m_savepoints == 0) {
         m_lastWriteError = 0; // a new change begins
+        reopenIfLinkBack();
+    }
     refuseAnotherHerd();
     beforeWrite();
     try {
-        q.emplace(run(connection(), sql, params));
+        ++m_writing;
+        const auto done = qScopeGuard([this] { --m_writing; });
+        try {
+            q.emplace(run(connection(), sql, params));
+        } catch (const AppError& e) {
+            throw failed(e.description());
+        }
     } catch (const AppError& e) {
         afterWrite();
-        const AppError refused = writeError(failed(e.description()));
+        const AppError refused = writeError(e);
         m_lastWriteError = refused.number();
-        m_lastWriteCause = refused.number() == ErrorNumber::LockFailed ? WriteCause::NoLocks
-                                                                      : WriteCauseOf(m_path, 0, e.description());
+        m_lastWriteCause = writeCauseOf(e, refused, e.description());
+        m_linkLost = m_linkLost || m_lastWriteCause == WriteCause::DriveFailed;
         throw refused;
     }
     afterWrite();
@@ -541,6 +610,8 @@ int BindSqliteValue(sqlite3_stmt* st, int position, const QVariant& v)
 
 Database::Prepared::Prepared(Database& db, const QString& sql) : m_db(db), m_statement(nullptr, sqlite3_finalize)
 {
+    if (db.m_savepoints == 0)
+        db.reopenIfLinkBack();
     sqlite3* h = db.handle();
     sqlite3_stmt* st = nullptr;
     const QByteArray text = sql.toUtf8();
@@ -629,17 +700,29 @@ int Database::Prepared::exec()
     const QString text = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(h));
     sqlite3_reset(st); // the statement holds nothing between rows
     if (rc != SQLITE_DONE) {
-        const AppError refused = m_db.writeError(m_db.failed(text));
+        ++m_db.m_writing;
+        const AppError failure = m_db.failed(text);
+        --m_db.m_writing;
+        const AppError refused = m_db.writeError(failure);
         m_db.m_lastWriteError = refused.number();
-        m_db.m_lastWriteCause = refused.number() == ErrorNumber::LockFailed ? WriteCause::NoLocks
-                                                                           : WriteCauseOf(m_db.m_path, 0, text);
+        m_db.m_lastWriteCause = m_db.writeCauseOf(failure, refused, text);
+        m_db.m_linkLost = m_db.m_linkLost || m_db.m_lastWriteCause == WriteCause::DriveFailed;
         throw refused;
     }
     return changed;
 }
 
+WriteCause Database::writeCauseOf(const AppError& failure, const AppError& refused, const QString& text) const
+{
+    if (refused.number() == ErrorNumber::LockFailed)
+        return WriteCause::NoLocks;
+    return failure.number() == ErrorNumber::ReadFailed ? WriteCause::DriveFailed : WriteCauseOf(m_path, 0, text);
+}
+
 QSqlQuery Database::reading(const QString& sql, const QVariantList& params)
 {
+    if (m_savepoints == 0)
+        reopenIfLinkBack();
     try {
         return run(connection(), sql, params);
     } catch (const AppError& e) {

@@ -129,6 +129,13 @@ public:
     // Called once for each kind, the first time a statement meets it (the connection that holds the
     // open herd shows the "Damaged data file" box, or the drive's, through it).
     void onDamage(std::function<void(Fault)> told) { m_onDamage = std::move(told); }
+    // True once a statement failed because the file's drive or share dropped away under it (its
+    // descriptor can no longer be asked of the system, as over a network link that went): the
+    // connection is opened again when the file is reachable, at the start of the next statement.
+    bool linkLost() const { return m_linkLost; }
+    // Opens the connection again when its link was lost and the file is reachable again; true when it
+    // did (the file then also counts as still at its path).
+    bool reopenIfLinkBack();
     // True when something other than this connection's statements changed the file since it opened
     // (another program wrote into it): its state is then in doubt.
     bool changedElsewhere();
@@ -205,7 +212,10 @@ public:
 
 private:
     bool openWith(const QString& path, bool readOnly, bool wait);
+    // SQLite's own descriptor of the file can no longer be asked of the system.
+    bool descriptorDead() const;
     AppError writeError(const AppError& e) const;
+    WriteCause writeCauseOf(const AppError& failure, const AppError& refused, const QString& text) const;
     QSqlQuery reading(const QString& sql, const QVariantList& params);
     // The file's size and modification time, as this connection last left it.
     QByteArray statPrint() const;
@@ -238,4 +248,8 @@ private:
     bool m_changedElsewhere = false;
     qint64 m_workDeadline = 0; // the monotonic time in ms when bounded work ends; 0 when unbounded
     bool m_workBoundMet = false;
+    bool m_linkLost = false;
+    bool m_readOnly = false;
+    bool m_wait = true;
+    int m_writing = 0; // a write statement is running: its failure is said by the write
 };

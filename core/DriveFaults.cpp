@@ -24,14 +24,17 @@ std::map<std::pair<quint64, quint64>, DriveFaultCount>& faults()
     return counts;
 }
 
+// A file the system can no longer even say which it is (fstat fails: a share that dropped) is
+// counted for every file: the one open herd is the file read.
+const std::pair<quint64, quint64> kUnknownFile{0, 0};
+
 template <typename Count>
 void note(int fd, Count count)
 {
     struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return;
+    const bool known = ::fstat(fd, &st) == 0;
     const std::lock_guard<std::mutex> hold(faultsLock);
-    count(faults()[{quint64(st.st_dev), quint64(st.st_ino)}]);
+    count(faults()[known ? std::pair<quint64, quint64>{quint64(st.st_dev), quint64(st.st_ino)} : kUnknownFile]);
 }
 
 // SQLite's own calls, replaced by the watched ones below.
@@ -39,6 +42,20 @@ sqlite3_syscall_ptr realRead = nullptr;
 sqlite3_syscall_ptr realPread = nullptr;
 sqlite3_syscall_ptr realPread64 = nullptr;
 sqlite3_syscall_ptr realFcntl = nullptr;
+
+// A read cut short inside the file: a share whose link dropped hands out what the system had kept
+// of the file and stops at the first byte it has to fetch. SQLite takes a short read for the end
+// of the file and fills the rest with zeros, which it then calls damage.
+void noteShortRead(int fd, ssize_t got, size_t n, off64_t at)
+{
+    if (got < 0 || size_t(got) >= n)
+        return;
+    const int err = errno;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || at + got < st.st_size)
+        NoteFailedRead(fd, EIO);
+    errno = err;
+}
 
 ssize_t watchedRead(int fd, void* buffer, size_t n)
 {
@@ -53,6 +70,7 @@ ssize_t watchedPread(int fd, void* buffer, size_t n, off_t at)
     const ssize_t got = reinterpret_cast<ssize_t (*)(int, void*, size_t, off_t)>(realPread)(fd, buffer, n, at);
     if (got < 0)
         NoteFailedRead(fd, errno);
+    noteShortRead(fd, got, n, at);
     return got;
 }
 
@@ -61,6 +79,7 @@ ssize_t watchedPread64(int fd, void* buffer, size_t n, off64_t at)
     const ssize_t got = reinterpret_cast<ssize_t (*)(int, void*, size_t, off64_t)>(realPread64)(fd, buffer, n, at);
     if (got < 0)
         NoteFailedRead(fd, errno);
+    noteShortRead(fd, got, n, at);
     return got;
 }
 
@@ -106,7 +125,11 @@ DriveFaultCount DriveFaultsOf(quint64 device, quint64 inode)
 {
     const std::lock_guard<std::mutex> hold(faultsLock);
     const auto it = faults().find({device, inode});
-    return it == faults().end() ? DriveFaultCount{} : it->second;
+    DriveFaultCount count = it == faults().end() ? DriveFaultCount{} : it->second;
+    const auto unknown = faults().find(kUnknownFile);
+    if (unknown != faults().end() && it != unknown)
+        count.failedReads += unknown->second.failedReads;
+    return count;
 }
 
 bool IsDriveReadError(int err)
@@ -117,6 +140,8 @@ bool IsDriveReadError(int err)
     case ENODEV:
     case ESTALE:
     case EREMOTEIO:
+    case ENOTCONN:
+    case ECONNABORTED:
         return true;
     default:
         return false;

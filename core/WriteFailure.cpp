@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 WriteCause WriteCauseOfErrno(int err)
 {
@@ -19,6 +20,13 @@ WriteCause WriteCauseOfErrno(int err)
     case EROFS:
         return WriteCause::NoRights;
     case EIO:
+    // A share or a drive that went away under an open file: the connection's failure.
+    case ENOTCONN:
+    case ENODEV:
+    case ENXIO:
+    case ESTALE:
+    case EREMOTEIO:
+    case ECONNABORTED:
         return WriteCause::DriveFailed;
     case EFBIG:
         return WriteCause::TooLarge;
@@ -37,8 +45,12 @@ std::optional<WriteCause> WriteCauseOfDatabaseText(const QString& text)
         return WriteCauseOfErrno(err);
     if (has("disk is full"))
         return WriteCause::DiskFull;
-    if (has("readonly database") || has("unable to open database file") || has("permission denied"))
+    if (has("readonly database") || has("permission denied"))
         return WriteCause::NoRights;
+    // SQLite could not open the file or its journal: a folder it may not write to says so by its
+    // rights (WriteCauseOf looks), a share that dropped by nothing else.
+    if (has("unable to open database file"))
+        return WriteCause::DriveFailed;
     if (has("disk I/O error"))
         return WriteCause::DriveFailed;
     if (has("file too large"))
@@ -83,11 +95,23 @@ bool onReadOnlyDisk(const QString& path)
     const QString folder = place.isDir() ? place.absoluteFilePath() : place.absolutePath();
     return ::statvfs(QFile::encodeName(folder).constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
 }
+
+// The folder of path answers and refuses this user's writes.
+bool folderRefusesWrites(const QString& path)
+{
+    const QFileInfo place(path);
+    const QString folder = place.isDir() ? place.absoluteFilePath() : place.absolutePath();
+    return ::access(QFile::encodeName(folder).constData(), W_OK) != 0 &&
+           (errno == EACCES || errno == EPERM || errno == EROFS);
+}
 } // namespace
 
 WriteCause WriteCauseOf(const QString& path, int err, const QString& databaseText)
 {
     WriteCause cause = err != 0 ? WriteCauseOfErrno(err) : WriteCauseOfDatabaseText(databaseText).value_or(WriteCause::Other);
+    if (err == 0 && databaseText.contains(QLatin1String("unable to open database file"), Qt::CaseInsensitive) &&
+        folderRefusesWrites(path))
+        return WriteCause::NoRights;
     if ((cause == WriteCause::DriveFailed || cause == WriteCause::Other) && onReadOnlyDisk(path))
         return WriteCause::NoRights;
     if ((cause == WriteCause::DriveFailed || cause == WriteCause::Other) && atSizeLimit(path))
@@ -128,7 +152,7 @@ QString WriteCauseAdvice(WriteCause cause, const QString& again)
 
 int ErrnoOfText(const QString& text)
 {
-    for (const int err : {ENOSPC, EDQUOT, EIO, EROFS, EACCES, EPERM, EFBIG, ENOLCK}) {
+    for (const int err : {ENOSPC, EDQUOT, EIO, EROFS, EACCES, EPERM, EFBIG, ENOLCK, ENOTCONN, ESTALE, ENODEV}) {
         const QString words = QString::fromLocal8Bit(std::strerror(err));
         if (text == words || text.startsWith(words + QLatin1Char(':')) || text.endsWith(QLatin1Char('(') + words + QLatin1Char(')')))
             return err;

@@ -8,6 +8,10 @@
 #include <QFile>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
 class tst_Database : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -18,6 +22,7 @@ private Q_SLOTS:
     void transactionKeepsAllOrNothing();
     void openNeverCreates();
     void openTakesAnyFileName();
+    void droppedLinkIsTheDrivesFailure();
 };
 
 namespace {
@@ -210,4 +215,26 @@ void tst_Database::openTakesAnyFileName()
 }
 
 QTEST_GUILESS_MAIN(tst_Database)
+// A share that went away under an open file fails its calls with ENOTCONN, ESTALE or ENODEV, and
+// SQLite then says "unable to open database file": the drive's (its connection's) failure, never
+// missing rights while the folder takes writes.
+void tst_Database::droppedLinkIsTheDrivesFailure()
+{
+    for (const int err : {ENOTCONN, ESTALE, ENODEV, EIO}) {
+        QCOMPARE(WriteCauseOfErrno(err), WriteCause::DriveFailed);
+        QCOMPARE(ErrnoOfText(QString::fromLocal8Bit(std::strerror(err))), err);
+    }
+    TestEnv env;
+    const QString inWritableFolder = env.home() + QStringLiteral("/Herd.cav");
+    QCOMPARE(WriteCauseOf(inWritableFolder, 0, QStringLiteral("unable to open database file")), WriteCause::DriveFailed);
+    QCOMPARE(WriteCauseOf(inWritableFolder, 0, QStringLiteral("attempt to write a readonly database")),
+             WriteCause::NoRights);
+    if (::geteuid() != 0) {
+        // Without root, a folder this user may not write to is said as rights.
+        QVERIFY(QFile::setPermissions(env.home(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        QCOMPARE(WriteCauseOf(inWritableFolder, 0, QStringLiteral("unable to open database file")), WriteCause::NoRights);
+        QFile::setPermissions(env.home(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+}
+
 #include "tst_database.moc"
