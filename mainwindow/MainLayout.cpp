@@ -220,7 +220,10 @@ void resizeFrames(TwipGeometry& g, const WindowTwips& size, bool recentMode)
     const double W = size.innerWidth;
     const double H = size.innerHeight;
     g[kClientArea] = {0, 0, W, H};
-    setWidth(g, QStringLiteral("TabStrip1"), size.outerWidth);
+    // The strip ends left of the search pane's strip, so that its scroll arrows, shown when the
+    // captions do not fit, can be seen and clicked.
+    setWidth(g, QStringLiteral("TabStrip1"),
+             std::max(W - kPaneVisibleStrip - g.value(QStringLiteral("TabStrip1")).left, 0.0));
     setHeight(g, QStringLiteral("TabStrip1"), size.outerHeight);
     for (const QString& frame : PageFrames()) {
         setWidth(g, frame, W);

@@ -349,13 +349,19 @@ void bringAllInside()
         BringInsideScreen(w);
 }
 
+// The windows hear of their new screen after the screens do, and a window manager moves and sizes
+// windows after a screen change in its own time (and its work area with them): the windows are
+// brought inside once the events are through, and again as the window manager settles.
+void bringAllInsideSoon()
+{
+    for (const int ms : {0, 300, 1000, 3000})
+        QTimer::singleShot(ms, bringAllInside);
+}
+
 // Every screen's free area is watched: a screen made smaller, or a panel grown on it.
 void watchScreen(QScreen* screen, QObject* owner)
 {
-    QObject::connect(screen, &QScreen::availableGeometryChanged, owner, [] {
-        // The windows hear of their new screen after the screens do.
-        QTimer::singleShot(0, bringAllInside);
-    });
+    QObject::connect(screen, &QScreen::availableGeometryChanged, owner, bringAllInsideSoon);
 }
 
 } // namespace
@@ -373,10 +379,8 @@ void InstallWindowPlace()
             watchScreen(screen, installed);
         QObject::connect(gui, &QGuiApplication::screenAdded, installed,
                          [owner = installed.data()](QScreen* screen) { watchScreen(screen, owner); });
-        QObject::connect(gui, &QGuiApplication::screenRemoved, installed,
-                         [] { QTimer::singleShot(0, bringAllInside); });
-        QObject::connect(gui, &QGuiApplication::primaryScreenChanged, installed,
-                         [] { QTimer::singleShot(0, bringAllInside); });
+        QObject::connect(gui, &QGuiApplication::screenRemoved, installed, bringAllInsideSoon);
+        QObject::connect(gui, &QGuiApplication::primaryScreenChanged, installed, bringAllInsideSoon);
     }
 }
 

@@ -55,6 +55,9 @@ frmTree::frmTree()
     TabStrip1 = new QTabBar(client);
     TabStrip1->setExpanding(false);
     TabStrip1->setDrawBase(false);
+    // Captions that do not fit scroll by the strip's arrows rather than being cut short.
+    TabStrip1->setElideMode(Qt::ElideNone);
+    TabStrip1->setUsesScrollButtons(true);
     for (const TabPage& tab : TabPages()) {
         const int i = TabStrip1->addTab(tab.caption);
         TabStrip1->setTabData(i, tab.key);

@@ -276,6 +276,7 @@ private:
     bool commandAvailable(const QString& item) const;
     // Lays out the window for its current size, as every resize does.
     void layoutWindow();
+    void fitLetterFonts();
     // Sets one control's geometry in twips and moves the control.
     void setTwips(const QString& name, const TwipRect& rect);
     void moveControl(const QString& name, const TwipRect& rect);

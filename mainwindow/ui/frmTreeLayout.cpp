@@ -1,12 +1,15 @@
 // The main window's layout: the rules of MainLayout applied to the window's controls.
 #include "mainwindow/ui/frmTree.h"
 
+#include "core/ControlPlaces.h"
 #include "core/ui/PlatformUi.h"
 #include "records/ui/IndividualPage.h"
 
+#include <QApplication>
 #include <QLayout>
 #include <QResizeEvent>
 #include <QScreen>
+#include <cmath>
 
 WindowTwips frmTree::windowTwips() const
 {
@@ -44,10 +47,39 @@ void frmTree::applyGeometry()
 void frmTree::layoutWindow()
 {
     MainLayout::resizeWindow(m_geometry, windowTwips(), recentMode());
+    fitLetterFonts();
     applyGeometry();
     fmeSearch->show();
     fmeIndividual->resizePicture();
     HideSearch();
+}
+
+// A desktop font taller than the letters' step (a large font, a short window) is drawn as large as
+// the step allows, so that the letters do not lie over each other.
+void frmTree::fitLetterFonts()
+{
+    int step = 0;
+    for (int i = 1; i < lblLetter.size(); ++i) {
+        const TwipRect a = m_geometry.value(ControlName(QStringLiteral("lblLetter"), i - 1));
+        const TwipRect b = m_geometry.value(ControlName(QStringLiteral("lblLetter"), i));
+        const int gap = TwipsToPixels({0, 0, 0, std::abs(b.top - a.top)}).height();
+        if (a.left == b.left && gap > 0 && (step == 0 || gap < step))
+            step = gap;
+    }
+    if (lblLetter.isEmpty())
+        return;
+    // The letters' own font, as they were made.
+    if (!lblLetter[0]->property("designFont").isValid())
+        lblLetter[0]->setProperty("designFont", lblLetter[0]->font());
+    QFont font = lblLetter[0]->property("designFont").value<QFont>();
+    font.setBold(false);
+    for (int size = step; step > 0 && size > 6 && QFontMetrics(font).height() > step; --size)
+        font.setPixelSize(size);
+    for (QLabel* letter : std::as_const(lblLetter)) {
+        QFont f = font;
+        f.setBold(letter->font().bold()); // the letter under the pointer
+        letter->setFont(f);
+    }
 }
 
 void frmTree::resizeEvent(QResizeEvent* event)

@@ -61,7 +61,8 @@ void tst_MainLayout::framesAndListsFollowTheWindow()
     TwipGeometry g = Design();
     resizeFrames(g, {W, H, W + 120, H + 600}, false);
 
-    QCOMPARE(at(g, "TabStrip1"), (TwipRect{15, 1140, W + 120, H + 600})); // the outer size, clipped
+    // As tall as the window, and as wide as the room left of the search pane's strip.
+    QCOMPARE(at(g, "TabStrip1"), (TwipRect{15, 1140, W - 300 - 15, H + 600}));
     QCOMPARE(PageFrames().size(), 13);
     for (const QString& frame : PageFrames()) {
         const TwipRect r = at(g, frame);

@@ -1,4 +1,5 @@
 #include "app/UiHooks.h"
+#include "core/ui/Colours.h"
 #include "core/AppEvents.h"
 #include "core/AppState.h"
 #include "core/DataFile.h"
@@ -692,8 +693,10 @@ void tst_frmOpenFile::hoverHighlightsOneTile()
     herd(QStringLiteral("Beta"));
     frmOpenFile::ShowScreen();
     frmOpenFile* w = frmOpenFile::loaded();
+    // Blue and red, each as dark as it must be to read on the screen.
     const QColor blue(0, 0, 255);
-    const QColor red(255, 0, 0);
+    const QColor red = ReadableOn(QColor(255, 0, 0), {w->palette().color(QPalette::Window)});
+    QCOMPARE(red.hslHue(), 0);
 
     QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
     QCoreApplication::sendEvent(w->lblFolder[2], &enter);

@@ -31,9 +31,9 @@ bool xrandr(const QStringList& arguments)
 
 bool plugSecondMonitor()
 {
-    xrandr({QStringLiteral("--addmode"), QStringLiteral("DUMMY1"), QStringLiteral("1024x768")}); // once is enough
+    xrandr({QStringLiteral("--addmode"), QStringLiteral("DUMMY1"), QStringLiteral("1280x1024")}); // once is enough
     return xrandr({QStringLiteral("--output"), QStringLiteral("DUMMY1"), QStringLiteral("--mode"),
-                   QStringLiteral("1024x768"), QStringLiteral("--right-of"), QStringLiteral("DUMMY0")});
+                   QStringLiteral("1280x1024"), QStringLiteral("--right-of"), QStringLiteral("DUMMY0")});
 }
 
 bool firstMonitorAt(const char* mode)
@@ -112,7 +112,7 @@ void tst_ScreenChanges::windowsComeBackWhenAMonitorGoes()
 {
     QVERIFY(plugSecondMonitor());
     QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::screens().size(), 2, kWait);
-    QScreen* second = QGuiApplication::screenAt(QPoint(1600 + 512, 384));
+    QScreen* second = QGuiApplication::screenAt(QPoint(1600 + 640, 512));
     QVERIFY(second && second != QGuiApplication::primaryScreen());
 
     m_env = std::make_unique<TestEnv>();
@@ -167,7 +167,9 @@ void tst_ScreenChanges::windowsComeBackWhenTheScreenShrinks()
     plain.resize(1400, 1000);
     QTRY_COMPARE_WITH_TIMEOUT(plain.size(), QSize(1400, 1000), kWait);
     plain.showMaximized();
-    QTRY_VERIFY_WITH_TIMEOUT(plain.isMaximized() && plain.width() > 1400, kWait);
+    QTRY_VERIFY2_WITH_TIMEOUT(plain.isMaximized() && plain.width() > 1400,
+                              qPrintable(QStringLiteral("state %1, ").arg(int(plain.windowState())) + rect(plain.geometry())),
+                              kWait);
     QVERIFY(firstMonitorAt("1024x768"));
     QTRY_COMPARE_WITH_TIMEOUT(screen->geometry().size(), QSize(1024, 768), kWait);
     plain.showNormal();
