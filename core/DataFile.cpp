@@ -474,7 +474,7 @@ void refuseOwnStatements(Database& db, const QString& shownAs)
                                                  "'trigger') OR (type = 'table' AND sql LIKE 'CREATE VIRTUAL%')"))
                             .toInt();
     if (strange > 0)
-        throw AppError(ErrorNumber::NotDataFile,
+        throw AppError(ErrorNumber::CannotOpen,
                        NotDataFileText(shownAs) +
                            QStringLiteral(" It holds views or triggers of its own, which a Brevalon herd never has, "
                                           "so Brevalon does not read it."));

@@ -51,8 +51,8 @@ void CheckRegularFile(const QString& path, const QString& refusal);
 // import wizard, the archive fetch), run before anything is copied, written, upgraded or replaced.
 // Refuses what is not a regular file (a folder, a pipe, a device), a file under 512 bytes, a file
 // that is not positively a herd of ours (the program's application id, or an older herd's own
-// tables and columns), one with views or triggers of its own (which would run its own SQL), one
-// whose reading runs past a bound in time (CannotOpen) and a damaged one: Quick reads every page, Full compares the indexes with
+// tables and columns), one with views or triggers of its own (which would run its own SQL) or whose
+// reading runs past a bound in time (both CannotOpen), and a damaged one: Quick reads every page, Full compares the indexes with
 // their tables too. Reads only: the file is never changed. Throws AppError (NotDataFile,
 // EmptyFile, DamagedFile, FileNotFound, CannotOpen) whose text names the file as shownAs (path
 // when empty) and carries no text of SQLite's.

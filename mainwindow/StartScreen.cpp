@@ -207,8 +207,9 @@ TileFacts readTileFacts(const QString& path)
             facts.warning = QStringLiteral("Brevalon stopped reading this file: it kept Brevalon busy far longer than "
                                            "a herd needs. It may have been made by another program.");
     } catch (const AppError& e) {
-        // Not a data file, unreadable, one that runs its own SQL: the tile still shows, and says so.
-        if (e.number() != ErrorNumber::FileNotFound)
+        // Not a data file, locked, missing: the tile still shows. One that would run its own SQL, or
+        // could not be read within bounds, says so.
+        if (e.number() == ErrorNumber::CannotOpen)
             facts.warning = e.description();
     }
     return facts;

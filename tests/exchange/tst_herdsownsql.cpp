@@ -9,6 +9,7 @@
 #include "exchange/RecordImport.h"
 #include "mainwindow/StartScreen.h"
 #include "support/DataFiles.h"
+#include "support/Sanitizers.h"
 #include "support/TestEnv.h"
 
 #include <QCoreApplication>
@@ -22,18 +23,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 // The child's limits: far above what any door needs for a small herd, far below what the file asks.
 constexpr rlim_t kChildMemory = rlim_t(1536) << 20;

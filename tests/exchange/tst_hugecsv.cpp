@@ -5,6 +5,7 @@
 #include "core/Database.h"
 #include "exchange/CsvImport.h"
 #include "exchange/RecordImport.h"
+#include "support/Sanitizers.h"
 #include "support/TestEnv.h"
 
 #include <QCoreApplication>
@@ -111,6 +112,8 @@ void tst_HugeCsv::hugeFileIsReadAsAStream()
     QCOMPARE(big.animals, 70000);
     QCOMPARE(big.said, QStringLiteral("Import|Brevalon takes at most 70000 animals from one file: the 530000 lines "
                                       "of huge.csv from line 70002 on were not imported."));
+    if (kAddressSanitizer)
+        QSKIP("AddressSanitizer's quarantine keeps freed memory: the peaks are compared in the plain build");
     QVERIFY2(big.peakKb <= 2 * floor.peakKb,
              qPrintable(QStringLiteral("peak %1 kB, for the lines kept alone %2 kB").arg(big.peakKb).arg(floor.peakKb)));
 }
