@@ -286,7 +286,8 @@ QString ThisMachineId()
     for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
         QFile file(QString::fromLatin1(path));
         if (file.open(QIODevice::ReadOnly)) {
-            const QString id = QString::fromLatin1(file.readLine(64)).trimmed();
+            const QByteArray line = file.readLine(64); // 32 hex digits, ASCII
+            const QString id = QString::fromLatin1(line).trimmed();
             if (!id.isEmpty())
                 return id;
         }

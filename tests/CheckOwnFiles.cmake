@@ -14,6 +14,7 @@ set(reviewed
   core/OwnFile.cpp           # the one home
   core/DataFile.cpp          # the new herd's own copy, made by this call
   core/DataFileLock.cpp      # the lock: O_RDWR | O_NOFOLLOW, never waits
+  core/Database.cpp          # the open herd's first bytes, to see a dropped share back: O_NONBLOCK
   core/DurableFiles.cpp      # a folder to sync, a copy's source and its new part file
   core/Leftovers.h           # SaveFile: a new temporary file
   core/Leftovers.cpp         # /proc/self/status
