@@ -74,8 +74,7 @@ quint16 FtpServer::startServer(QProcess& process, const QStringList& args, const
     return 0;
 }
 
-namespace {
-void stopProcess(QProcess& process)
+void StopServerProcess(QProcess& process)
 {
     if (process.state() == QProcess::NotRunning)
         return;
@@ -85,7 +84,6 @@ void stopProcess(QProcess& process)
         process.waitForFinished(2000);
     }
 }
-} // namespace
 
 void FtpServer::kill()
 {
@@ -97,7 +95,7 @@ void FtpServer::kill()
 
 void FtpServer::stop()
 {
-    stopProcess(m_process);
+    StopServerProcess(m_process);
     if (!m_caFile.isEmpty())
         QFile::remove(m_caFile);
 }
@@ -115,7 +113,7 @@ bool HttpServer::start()
 
 void HttpServer::stop()
 {
-    stopProcess(m_process);
+    StopServerProcess(m_process);
 }
 
 QString FtpServer::url() const

@@ -4,6 +4,9 @@
 #include <QRegularExpression>
 #include <QString>
 
+// Ends a server the test started: asked first, then killed; waits for its end either way.
+void StopServerProcess(QProcess& process);
+
 // A real FTP server (pyftpdlib, Debian's python3) on 127.0.0.1 at a free port, serving root for
 // one user. Started by start(), stopped by its pid in stop() or when the object goes; the server
 // also ends when the test process dies.

@@ -103,16 +103,6 @@ bool waitUntil(const std::function<bool()>& done, int ms)
     return true;
 }
 
-void endProcess(QProcess& process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(2000);
-    }
-}
 } // namespace
 
 SshShare::SshShare(const QString& folder) : m_folder(QFileInfo(folder).absoluteFilePath()) {}
@@ -211,7 +201,7 @@ bool SshShare::start()
                 return true;
         }
         m_sshdLog += QString::fromLocal8Bit(m_sshd.readAll());
-        endProcess(m_sshd);
+        StopServerProcess(m_sshd);
         if (!m_sshdLog.contains(QStringLiteral("Address already in use")))
             break;
     }
@@ -221,7 +211,7 @@ bool SshShare::start()
 
 void SshShare::stop()
 {
-    endProcess(m_sshd);
+    StopServerProcess(m_sshd);
 }
 
 QString SshShare::log()
@@ -297,7 +287,7 @@ bool SshShare::mount(const QString& mountPoint, const MountOptions& options)
     mount.log += QString::fromLocal8Bit(sshfs.readAll());
     if (!answers) {
         m_error = QStringLiteral("sshfs did not mount %1: %2\n%3").arg(point, mount.log, m_sshdLog);
-        endProcess(sshfs);
+        StopServerProcess(sshfs);
         return false;
     }
     return true;
@@ -363,7 +353,7 @@ bool SshShare::unmount(const QString& mountPoint)
     const auto it = m_mounts.find(point);
     if (it != m_mounts.end()) {
         if (it->second.process && !it->second.process->waitForFinished(3000))
-            endProcess(*it->second.process);
+            StopServerProcess(*it->second.process);
         m_mounts.erase(it);
     }
     return ok && !isMounted(point);
