@@ -18,7 +18,6 @@
 #include <cstring>
 #include <optional>
 #include <sqlite3.h>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
