@@ -215,6 +215,19 @@ const QStringList& ListViews()
     return names;
 }
 
+const QStringList& RoomFollowers()
+{
+    static const QStringList names = [] {
+        QStringList all = ListViews();
+        all << QStringLiteral("shpGrey") << QStringLiteral("lneThumbnails") << QStringLiteral("pedigree1")
+            << QStringLiteral("picTree") << QStringLiteral("txtHealth");
+        for (int i = 0; i < 10; ++i)
+            all << ControlName(QStringLiteral("lstDescendants"), i);
+        return all;
+    }();
+    return names;
+}
+
 void resizeFrames(TwipGeometry& g, const WindowTwips& size, bool recentMode)
 {
     const double W = size.innerWidth;

@@ -27,6 +27,10 @@ const QStringList& PageFrames();
 // The report-style lists that take the window's size less the margin and the reserve.
 const QStringList& ListViews();
 
+// The controls whose size the layout takes from the window's (lists, boxes, lines, the pedigree):
+// they take the room there is, and a page does not scroll for them.
+const QStringList& RoomFollowers();
+
 // Sizes the tab strip, the page frames and list views and places the controls of the Individual,
 // Journal, Health and Descendants pages and of the search pane. A width or height that would be
 // negative is not set: that control keeps its last value.

@@ -19,6 +19,7 @@
 #include "core/User.h"
 #include "core/ui/EventHook.h"
 #include "core/ui/FocusInSight.h"
+#include "core/ui/PageScroll.h"
 #include "core/ui/PlatformUi.h"
 #include "core/ui/SearchLists.h"
 #include "herd/ui/ContactsPage.h"
@@ -35,6 +36,7 @@
 
 #include <QCoreApplication>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSignalBlocker>
 
@@ -132,7 +134,7 @@ frmTree::frmTree()
 void frmTree::findLaidOutControls(QWidget* client)
 {
     QHash<QString, QWidget*> containers{{QString(), client}};
-    for (TreePage* page : client->findChildren<TreePage*>(QString(), Qt::FindDirectChildrenOnly))
+    for (TreePage* page : client->findChildren<TreePage*>())
         containers.insert(page->objectName(), page);
     containers.insert(fmeSearch->objectName(), fmeSearch);
     for (auto it = m_geometry.cbegin(); it != m_geometry.cend(); ++it) {
@@ -142,6 +144,13 @@ void frmTree::findLaidOutControls(QWidget* client)
         if (auto* w = container->findChild<QWidget*>(it.key(), Qt::FindDirectChildrenOnly))
             m_controls.insert(it.key(), w);
     }
+    // A page in its scrolled area is given its room there; it does not scroll for the controls
+    // that take their size from the window.
+    for (TreePage* page : std::as_const(m_pages))
+        m_controls.insert(page->objectName(), page);
+    for (const QString& name : MainLayout::RoomFollowers())
+        if (QWidget* w = m_controls.value(name))
+            SetFollowsRoom(w);
 }
 
 void frmTree::buildPages(QWidget* client)
@@ -161,6 +170,10 @@ void frmTree::buildPages(QWidget* client)
     fmeMainInfo = new HomePage(client);
     m_pages = {fmeIndividual, fmeJournal, fmeHealth,    fmeTree,        fmeDescendants, fmeBreeding,
                fmeLitters,    fmeSoldStock, fmeShows,   fmeContacts,    fmeExpenditure, fmeReminders};
+    // Each page scrolls where the window is smaller than its design; the home page's browser
+    // scrolls by itself.
+    for (TreePage* page : std::as_const(m_pages))
+        ScrollPage(page)->stackUnder(fmeMainInfo);
     // The home page lies over the page shown: while it shows, the pages' controls take no focus.
     new EventHook(fmeMainInfo, [this](QEvent* event) {
         if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
@@ -277,7 +290,7 @@ namespace {
 // Hides every page of the window but keep.
 void hidePagesBut(QWidget* central, const TreePage* keep)
 {
-    const auto children = central->findChildren<TreePage*>(QString(), Qt::FindDirectChildrenOnly);
+    const auto children = central->findChildren<TreePage*>();
     for (TreePage* frame : children) {
         if (frame != keep && frame->property("Tag").toString() == QLatin1String("hide"))
             frame->hide();

@@ -2,6 +2,7 @@
 #include "mainwindow/ui/frmTree.h"
 
 #include "core/ControlPlaces.h"
+#include "core/ui/PageScroll.h"
 #include "core/ui/PlatformUi.h"
 #include "records/ui/IndividualPage.h"
 
@@ -33,6 +34,14 @@ void frmTree::moveControl(const QString& name, const TwipRect& rect)
     if (!w)
         return;
     QRect px = TwipsToPixels(rect).normalized();
+    if (PageScrollOf(w)) {
+        // The room is what of the frame lies in the window; the search pane's strip stays over its
+        // right edge.
+        QRect room = px;
+        room.setBottom(std::min(room.bottom(), centralWidget()->height() - 1));
+        SetPageRoom(w, room, TwipsToPixels({0, 0, MainLayout::kPaneVisibleStrip, 0}).width());
+        return;
+    }
     if (const auto* frame = qobject_cast<QFrame*>(w); frame && frame->frameShape() == QFrame::HLine)
         px.setHeight(qMax(px.height(), 1)); // a line has no height of its own
     w->setGeometry(TextFitted(w, px));

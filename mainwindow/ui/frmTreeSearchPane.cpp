@@ -616,7 +616,7 @@ void frmTree::slideTick()
 void frmTree::coverPages(bool covered)
 {
     // The open pane lies over the pages' right side.
-    for (TreePage* page : centralWidget()->findChildren<TreePage*>(QString(), Qt::FindDirectChildrenOnly))
+    for (TreePage* page : centralWidget()->findChildren<TreePage*>())
         SetCoveredBy(page, covered ? fmeSearch : nullptr);
 }
 

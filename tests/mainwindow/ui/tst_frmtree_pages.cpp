@@ -6,6 +6,7 @@
 #include "core/Logs.h"
 #include "core/User.h"
 #include "core/Utilities.h"
+#include "core/ui/PageScroll.h"
 #include "core/ui/PlatformUi.h"
 #include "herd/ui/FinancePage.h"
 #include "mainwindow/TabPages.h"
@@ -17,6 +18,7 @@
 #include "support/TestEnv.h"
 
 #include <QFile>
+#include <QScrollArea>
 #include <QLabel>
 #include <QMenuBar>
 #include <QSettings>
@@ -71,7 +73,7 @@ public:
 QStringList visiblePages(frmTree* w)
 {
     QStringList shown;
-    const auto pages = w->centralWidget()->findChildren<TreePage*>(QString(), Qt::FindDirectChildrenOnly);
+    const auto pages = w->centralWidget()->findChildren<TreePage*>();
     for (TreePage* page : pages) {
         if (page->isVisibleTo(w))
             shown << page->objectName();
@@ -275,8 +277,10 @@ void tst_frmTreePages::layoutFollowsWindowSize()
     const WindowTwips size = w->windowTwips();
     QCOMPARE(size.innerWidth, 16500.0);
     QCOMPARE(w->twipGeometry().value("fmeJournal"), (TwipRect{45, 1455, 16500, 10800}));
-    // 15 twips make a pixel: W x 0.9 H for the frames, W - 300 by H - 2700 for the lists.
-    QCOMPARE(w->fmeJournal->geometry(), QRect(3, 97, 1100, 720));
+    // 15 twips make a pixel: W x 0.9 H for the frames (a page's area takes what of it lies in the
+    // window), W - 300 by H - 2700 for the lists.
+    QCOMPARE(PageScrollOf(w->fmeJournal)->geometry(), QRect(3, 97, 1100, 703));
+    QCOMPARE(w->fmeJournal->size(), QSize(1100, 703));
     QCOMPARE(w->findChild<QWidget*>("lstMating")->geometry(), QRect(0, 85, 1080, 620));
     QCOMPARE(w->findChild<QWidget*>("lstDescendants(7)")->geometry().topLeft().x(), 432); // fifths of 1080
     QCOMPARE(w->fmeSearch->geometry(), QRect(1080, 57, 372, 720));
@@ -306,11 +310,14 @@ void tst_frmTreePages::controlsLaidOutWithinTheirOwnContainer()
 
     // Every control that the layout moves is a child of the container it is placed in.
     QHash<QString, QWidget*> containers{{QString(), w->centralWidget()}, {"fmeSearch", w->fmeSearch}};
-    for (TreePage* page : w->centralWidget()->findChildren<TreePage*>(QString(), Qt::FindDirectChildrenOnly))
+    for (TreePage* page : w->centralWidget()->findChildren<TreePage*>())
         containers.insert(page->objectName(), page);
     for (auto it = MainLayout::Design().cbegin(); it != MainLayout::Design().cend(); ++it) {
         const QWidget* container = containers.value(MainLayout::Container(it.key()));
-        QVERIFY2(container && container->findChild<QWidget*>(it.key(), Qt::FindDirectChildrenOnly), qPrintable(it.key()));
+        const QWidget* control = container ? container->findChild<QWidget*>(it.key()) : nullptr;
+        // A page stands in its scrolled area there.
+        const QWidget* placed = control && PageScrollOf(control) ? static_cast<const QWidget*>(PageScrollOf(control)) : control;
+        QVERIFY2(placed && placed->parentWidget() == container, qPrintable(it.key()));
     }
 
     // The Contacts page's label stands beside its box, in front of nothing.

@@ -4,9 +4,12 @@
 #include "breeding/ui/frmAddSold.h"
 #include "breeding/ui/frmCalculator.h"
 #include "core/AppState.h"
+#include "core/ControlPlaces.h"
 #include "core/Database.h"
 #include "core/User.h"
 #include "core/ui/FocusInSight.h"
+#include "core/ui/PageScroll.h"
+#include "core/ui/TreePage.h"
 #include "core/ui/Form.h"
 #include "core/ui/WindowPlace.h"
 #include "core/ui/frmNewUser.h"
@@ -17,6 +20,7 @@
 #include "herd/ui/frmContacts.h"
 #include "herd/ui/frmExpenditure.h"
 #include "herd/ui/frmReminder.h"
+#include "mainwindow/MainLayout.h"
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmHelp.h"
 #include "mainwindow/ui/frmList.h"
@@ -24,6 +28,7 @@
 #include "mainwindow/ui/frmSplash.h"
 #include "mainwindow/ui/frmTree.h"
 #include "printing/ui/frmPrint.h"
+#include "records/ui/HealthPage.h"
 #include "records/ui/frmAdd.h"
 #include "records/ui/frmAddHealth.h"
 #include "records/ui/frmAddJournal.h"
@@ -121,6 +126,26 @@ QString rect(const QRect& r)
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
+// The part of control that shows: inside its scrolled area's view, the window and the screen, in
+// global pixels.
+QRect shownPart(const QWidget* control, const QScrollArea* area, const QWidget* w)
+{
+    const QWidget* view = area->viewport();
+    QRect shown(control->mapToGlobal(QPoint(0, 0)), control->size());
+    shown &= QRect(view->mapToGlobal(QPoint(0, 0)), view->size());
+    shown &= QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+    shown &= w->screen()->availableGeometry();
+    return shown;
+}
+
+// A click at the control's middle reaches it: the middle shows and is not under the search pane.
+bool middleReached(const QWidget* control, const QScrollArea* area, const frmTree* w)
+{
+    const QPoint middle = control->mapToGlobal(control->rect().center());
+    const QRect pane(w->fmeSearch->mapToGlobal(QPoint(0, 0)), w->fmeSearch->size());
+    return shownPart(control, area, w).contains(middle) && !pane.contains(middle);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Opener)
@@ -140,6 +165,11 @@ private Q_SLOTS:
     void fixedWindowTooLargeScrolls();
     void fixedWindowTooTallScrollsOnlyDownwards();
     void everyTabCaptionReachable();
+    void scrolledPagePlace_data();
+    void scrolledPagePlace();
+    void everyPartOfEveryPageReachable_data();
+    void everyPartOfEveryPageReachable();
+    void tabScrollsTheControlIntoSight();
 
 private:
     std::unique_ptr<TestEnv> m_env;
@@ -308,12 +338,7 @@ void tst_ScreenFit::mainWindowMaximisedLettersAndSearchRow()
     w->TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Breeding")));
     QCoreApplication::processEvents();
     BreedingPage* page = w->fmeBreeding;
-    // Known fault: with a 144-dpi font on the laptop the row's design is wider than the page, and
-    // only two of its controls give up room; the page does not yet scroll or follow the window.
-    const bool bigFont = w->screen()->logicalDotsPerInch() >= 144 && w->width() < 1024;
     for (QWidget* c : std::initializer_list<QWidget*>{page->optSearch[4], page->cboYear, page->optSearch[0]}) {
-        if (bigFont && c->geometry().right() >= page->width())
-            QEXPECT_FAIL("", "the Breeding page's search row at a 144-dpi font on a laptop", Continue);
         QVERIFY2(c->geometry().right() < page->width(), qPrintable(c->objectName()));
         QVERIFY2(c->width() >= c->sizeHint().width() || qobject_cast<QComboBox*>(c), qPrintable(c->objectName()));
     }
@@ -402,6 +427,118 @@ void tst_ScreenFit::everyTabCaptionReachable()
     }
     QVERIFY(shown().contains(strip->tabRect(last)));
     QVERIFY(!pane.intersects(QRect(strip->mapTo(w, strip->tabRect(last).topLeft()), strip->tabRect(last).size())));
+}
+
+void tst_ScreenFit::scrolledPagePlace_data()
+{
+    QTest::addColumn<QSize>("needs");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QSize>("page");
+    QTest::addColumn<bool>("across");
+    QTest::addColumn<bool>("down");
+    // A room of 900 x 440 at 10,100 with a strip of 20 over its right edge; bars 14 wide.
+    QTest::newRow("fits left of the strip: the room, no bars") << QSize(880, 440) << QRect(10, 100, 900, 440) << QSize(900, 440) << false << false;
+    QTest::newRow("under the strip") << QSize(895, 300) << QRect(10, 100, 880, 440) << QSize(895, 426) << true << false;
+    QTest::newRow("wider only") << QSize(980, 300) << QRect(10, 100, 880, 440) << QSize(980, 426) << true << false;
+    QTest::newRow("taller only") << QSize(700, 500) << QRect(10, 100, 880, 440) << QSize(866, 500) << false << true;
+    QTest::newRow("taller, its bar makes it wider") << QSize(870, 500) << QRect(10, 100, 880, 440) << QSize(870, 500) << true << true;
+    QTest::newRow("under the strip only, taller") << QSize(895, 441) << QRect(10, 100, 880, 440) << QSize(895, 441) << true << true;
+    QTest::newRow("both") << QSize(1300, 700) << QRect(10, 100, 880, 440) << QSize(1300, 700) << true << true;
+}
+
+// Where a page's area stands and how large the page is made, for what its controls need.
+void tst_ScreenFit::scrolledPagePlace()
+{
+    QFETCH(QSize, needs);
+    QFETCH(QRect, area);
+    QFETCH(QSize, page);
+    QFETCH(bool, across);
+    QFETCH(bool, down);
+    const PagePlace place = PlaceScrolledPage(QRect(10, 100, 900, 440), needs, 20, QSize(14, 14));
+    QCOMPARE(place.area, area);
+    QCOMPARE(place.page, page);
+    QCOMPARE(place.across, across);
+    QCOMPARE(place.down, down);
+}
+
+void tst_ScreenFit::everyPartOfEveryPageReachable_data()
+{
+    QTest::addColumn<int>("tab");
+    for (int i = 0; i < TabPages().size(); ++i)
+        QTest::newRow(qPrintable(TabPages().at(i).key)) << i;
+}
+
+// Each page of the main window as it opens on the laptop: every control of the page, shown where it
+// stands or scrolled to, takes a click at its middle, and one of a fixed size that fits the view lies
+// whole in the window and on the screen. A window at its design size shows no scroll bars.
+void tst_ScreenFit::everyPartOfEveryPageReachable()
+{
+    QFETCH(int, tab);
+    m_env = std::make_unique<TestEnv>();
+    herd();
+    frmTree* w = frmTree::instance();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCoreApplication::processEvents();
+    // The user picks the animal, then steps to the page as the keys do.
+    const QListWidgetItem* bella = w->searchList->findItems(QStringLiteral("Bella"), Qt::MatchStartsWith).value(0);
+    QVERIFY(bella);
+    QTest::mouseClick(w->searchList->viewport(), Qt::LeftButton, {}, w->searchList->visualItemRect(bella).center());
+    for (int i = 0; i < tab; ++i)
+        QTest::keyClick(w, Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(w->TabStrip1->currentIndex(), tab);
+    QTest::qWait(50);
+    QCoreApplication::processEvents();
+    auto* page = w->findChild<TreePage*>(TabPages().at(tab).frame);
+    QVERIFY(page && page->isVisible());
+    QScrollArea* area = PageScrollOf(page);
+    QVERIFY(area);
+    const QRect room = TwipsToPixels(w->twipGeometry().value(page->objectName())).normalized();
+    if (w->screen()->logicalDotsPerInch() < 120 && w->centralWidget()->size() == TwipsToPixels({0, 0, 15360, 10140}).size()) {
+        QVERIFY2(!area->horizontalScrollBar()->isVisible() && !area->verticalScrollBar()->isVisible(),
+                 "scroll bars at the design size");
+        QCOMPARE(page->width(), room.width());
+    }
+    QStringList unreached;
+    for (QWidget* c : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (c->isWindow() || !c->isVisible() || c->size().isEmpty())
+            continue;
+        area->ensureWidgetVisible(c);
+        const QRect whole(c->mapToGlobal(QPoint(0, 0)), c->size());
+        const QRect shown = shownPart(c, area, w);
+        // A list as tall as the window allows takes the room there is; a page does not scroll for it.
+        const bool toRoom = MainLayout::RoomFollowers().contains(c->objectName());
+        const bool fits = c->width() <= area->viewport()->width() && c->height() <= area->viewport()->height();
+        if (!middleReached(c, area, w) || (fits && !toRoom && shown != whole))
+            unreached << c->objectName() + QLatin1Char(' ') + rect(whole) + QStringLiteral(" shows ") + rect(shown);
+    }
+    QVERIFY2(unreached.isEmpty(), qPrintable(unreached.join(QStringLiteral("; "))));
+}
+
+// Tab through a page that scrolls: each control reached is scrolled into sight.
+void tst_ScreenFit::tabScrollsTheControlIntoSight()
+{
+    m_env = std::make_unique<TestEnv>();
+    herd();
+    frmTree* w = frmTree::instance();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Health")));
+    QCoreApplication::processEvents();
+    QScrollArea* area = PageScrollOf(w->fmeHealth);
+    QVERIFY(area);
+    int seen = 0;
+    w->TabStrip1->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 60; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || !w->fmeHealth->isAncestorOf(focus))
+            continue;
+        ++seen;
+        QVERIFY2(middleReached(focus, area, w),
+                 qPrintable(focus->objectName() + QStringLiteral(" at ") + rect(QRect(focus->mapToGlobal(QPoint(0, 0)), focus->size()))));
+    }
+    QVERIFY(seen > 0);
 }
 
 QTEST_MAIN(tst_ScreenFit)

@@ -210,8 +210,7 @@ void tst_WindowFit::recordsContainingCaptionsFit()
     frmTree* w = frmTree::instance();
     QVERIFY(ShowOnSmallScreenAndPick(w, name));
     w->TabStrip1->setCurrentIndex(TabIndexOfKey(key));
-    QWidget* page = w->centralWidget()->findChild<QWidget*>(TabPages().at(TabIndexOfKey(key)).frame,
-                                                            Qt::FindDirectChildrenOnly);
+    QWidget* page = w->centralWidget()->findChild<QWidget*>(TabPages().at(TabIndexOfKey(key)).frame);
     QVERIFY(page && page->isVisible());
     const auto* option = page->findChild<QRadioButton*>(key == QLatin1String("Finance") ? "optViewExpend(0)" : "optShow(0)");
     QCOMPARE(option->text(), QStringLiteral("Records containing ") + name);
@@ -240,7 +239,7 @@ void tst_WindowFit::descendantsPageInView()
     frmTree* w = mainWindowOn(screen);
     QVERIFY(w);
     w->TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Descendants")));
-    QWidget* page = w->centralWidget()->findChild<QWidget*>(QStringLiteral("fmeDescendants"), Qt::FindDirectChildrenOnly);
+    QWidget* page = w->centralWidget()->findChild<QWidget*>(QStringLiteral("fmeDescendants"));
     QVERIFY(page && page->isVisible());
     QVERIFY(w->fmeSearch->isVisible()); // parked, its strip showing
 
