@@ -56,13 +56,15 @@ QColor ReadableOn(const QColor& colour, std::initializer_list<QColor> background
     double darkest = 1;
     for (const QColor& b : backgrounds)
         darkest = std::min(darkest, luminance(b));
-    // Text on a dark background goes lighter, on a light one darker, in small steps of lightness.
+    // Text on a dark background goes lighter, on a light one darker, in small steps of lightness,
+    // to a little past the floor: small text is smoothed a shade fainter than its colour.
+    constexpr double kChangedContrast = kReadableContrast + 0.3;
     const bool lighten = darkest < 0.18;
     const QColor hsl = colour.toHsl();
     for (int step = 1; step <= 100; ++step) {
         const double l = std::clamp(hsl.lightnessF() + (lighten ? step : -step) * 0.01, 0.0, 1.0);
         const QColor tried = QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), l);
-        if (leastContrast(tried, backgrounds) >= kReadableContrast)
+        if (leastContrast(tried, backgrounds) >= kChangedContrast)
             return tried.toRgb();
     }
     return lighten ? QColor(Qt::white) : QColor(Qt::black);

@@ -72,13 +72,9 @@ public:
             const bool income = line().income.size() >= 3;
             // On the list's rows and its stripes alike.
             const QPalette rows = treeWidget() ? treeWidget()->palette() : QApplication::palette();
-            const auto readable = [&](const QColor& c) {
-                return QBrush(ReadableOn(c, {rows.color(QPalette::Base), rows.color(QPalette::AlternateBase)}));
-            };
-            if (income && column == kIncomeColumn)
-                return readable(QColor(0, 0, 255));
-            if (!income && column == kExpenseColumn)
-                return readable(QColor(255, 0, 0));
+            if (column == (income ? kIncomeColumn : kExpenseColumn))
+                return QBrush(ReadableOn(income ? QColor(0, 0, 255) : QColor(255, 0, 0),
+                                         {rows.color(QPalette::Base), rows.color(QPalette::AlternateBase)}));
         }
         return LineRow::data(column, role);
     }

@@ -37,8 +37,6 @@
 #include <algorithm>
 
 namespace {
-const QColor kNameColour(0x00, 0x00, 0xFF);
-const QColor kHoverColour(0xFF, 0x00, 0x00);
 const QString kLogo = QStringLiteral(":/startscreen/splash/logo.png");
 const QString kDownloadPicture = QStringLiteral(":/mainwindow/toolbar/update.png");
 
@@ -155,7 +153,7 @@ frmOpenFile::frmOpenFile()
     lblRecords.append(makeTemplate(QStringLiteral("lblRecords"), 855, 495, 2175, 195));
     lblModified.append(makeTemplate(QStringLiteral("lblModified"), 840, 690, 2070, 195));
     imgFolder[0]->setAlignment(Qt::AlignCenter);
-    SetTextColour(lblFolder[0], kNameColour);
+    SetTextColour(lblFolder[0], QColor(0x00, 0x00, 0xFF));
     // The last change and the count are in the desktop's text colour, which reads on its windows.
     QFont small = lblRecords[0]->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
@@ -203,7 +201,7 @@ frmOpenFile::frmOpenFile()
     lblLink = new QLabel(QStringLiteral("Download"), client);
     lblLink->setObjectName(QStringLiteral("lblLink"));
     lblLink->setGeometry(TwipsToPixelRect(8625, 5595, 3270, 390));
-    SetTextColour(lblLink, kNameColour);
+    SetTextColour(lblLink, QColor(0x00, 0x00, 0xFF));
     lblLink->setCursor(Qt::PointingHandCursor);
     OnClick(lblLink, [this] { lblLink_Click(); });
     cmdUpdate = new QPushButton(QStringLiteral("Update"), client);
@@ -464,9 +462,7 @@ void frmOpenFile::addTile(int k, const DataFileTile& tile)
     records->setText(tile.records);
     if (!tile.warning.isEmpty()) {
         // The file is listed still, and says why it could not be read.
-        QPalette warned = records->palette();
-        warned.setColor(QPalette::WindowText, Qt::darkRed);
-        records->setPalette(warned);
+        SetTextColour(records, Qt::darkRed);
         for (QLabel* label : {img, records})
             label->setToolTip(tile.warning);
     }
@@ -542,14 +538,14 @@ void frmOpenFile::highlightTile(int k)
     clearHighlight();
     if (k < 1 || k > tileCount())
         return;
-    SetTextColour(lblFolder[k], kHoverColour);
+    SetTextColour(lblFolder[k], QColor(0xFF, 0x00, 0x00));
     imgFolder[k]->setFrameStyle(QFrame::Box | QFrame::Plain);
 }
 
 void frmOpenFile::clearHighlight()
 {
     for (int k = 1; k <= tileCount(); ++k) {
-        SetTextColour(lblFolder[k], kNameColour);
+        SetTextColour(lblFolder[k], QColor(0x00, 0x00, 0xFF));
         imgFolder[k]->setFrameStyle(QFrame::NoFrame);
     }
 }

@@ -27,7 +27,6 @@ namespace {
 
 constexpr int kListWidth = 4215;
 constexpr int kEditWidth = 5655;
-const QColor kFilterRed(0xC0, 0, 0);
 // Each entry holds its animal by id as well: a rename made while the editor is open is followed.
 constexpr int kAnimalIdRole = kAnimalNameRole + 1;
 
@@ -41,7 +40,7 @@ frmVaccination::frmVaccination()
 
     lblFilterTitle = named(new QLabel(QStringLiteral("Filter")), QStringLiteral("lblFilterTitle"), this, 60, 60, 600, 255);
     lblFilter = named(new QLabel(QStringLiteral("My Animals")), QStringLiteral("lblFilter"), this, 660, 60, 2600, 255);
-    SetTextColour(lblFilter, kFilterRed);
+    SetTextColour(lblFilter, QColor(0xC0, 0, 0));
     optCurrentStock = named(new QCheckBox, QStringLiteral("optCurrentStock"), this, 3800, 60, 300, 255);
     optCurrentStock->setToolTip(QStringLiteral("List only Current Stock"));
     optCurrentStock->setChecked(true);
@@ -216,7 +215,7 @@ void frmVaccination::optCurrentStock_Click()
     if (optCurrentStock->isChecked()) {
         const QString word = app().currentUser ? app().currentUser->Animaltype : QString();
         lblFilter->setText(QStringLiteral("My ") + word + QStringLiteral("s"));
-        SetTextColour(lblFilter, kFilterRed);
+        SetTextColour(lblFilter, QColor(0xC0, 0, 0));
     } else {
         lblFilter->setText(QStringLiteral("All Records"));
         SetTextColour(lblFilter, QApplication::palette().color(QPalette::WindowText));

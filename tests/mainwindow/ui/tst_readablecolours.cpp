@@ -6,6 +6,7 @@
 #include "core/ui/Form.h"
 #include "core/ui/frmNewUser.h"
 #include "herd/ui/FinancePage.h"
+#include "mainwindow/StartScreen.h"
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmOpenFile.h"
 #include "mainwindow/ui/frmTree.h"
@@ -263,6 +264,17 @@ void tst_ReadableColours::everyValueReads_data()
         {"start-screen tile's herd name", [] { return whole(startScreen()->lblFolder.value(1)); }},
         {"start-screen tile's count", [] { return whole(startScreen()->lblRecords.value(1)); }},
         {"start-screen tile's last change", [] { return whole(startScreen()->lblModified.value(1)); }},
+        {"start-screen tile's warning",
+         [] {
+             // A herd file with a trigger of its own is listed as one that cannot be read.
+             NewDataFile(QStringLiteral("Odd"));
+             app().dbMain->exec(QStringLiteral("CREATE TRIGGER odd AFTER INSERT ON tree BEGIN SELECT 1; END"));
+             frmOpenFile* w = startScreen();
+             for (QLabel* records : std::as_const(w->lblRecords))
+                 if (records->text() == TileUnreadableText())
+                     return whole(records);
+             return Shown{};
+         }},
         {"selected tab's caption",
          [] {
              frmTree* w = mainWindow();
