@@ -503,7 +503,10 @@ void tst_ScreenFit::everyPartOfEveryPageReachable()
     for (QWidget* c : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (c->isWindow() || !c->isVisible() || c->size().isEmpty())
             continue;
-        area->ensureWidgetVisible(c);
+        // Scrolled to as a whole (a text box's own scrolling into view goes to its cursor only).
+        const QPoint middle = c->mapTo(page, c->rect().center());
+        area->ensureVisible(middle.x(), middle.y(), std::min(c->width() / 2 + 1, area->viewport()->width() / 2),
+                            std::min(c->height() / 2 + 1, area->viewport()->height() / 2));
         const QRect whole(c->mapToGlobal(QPoint(0, 0)), c->size());
         const QRect shown = shownPart(c, area, w);
         // A list as tall as the window allows takes the room there is; a page does not scroll for it.
