@@ -178,6 +178,7 @@ private Q_SLOTS:
     void elevenCopiesGiveOneReminder();
     void restoreFromTheStartScreen();
     void restoreRefusals();
+    void endlessFetchStops();
     void deleteAsksFirst();
     void failedUploads_data();
     void failedUploads();
@@ -433,6 +434,31 @@ void tst_frmFtp::restoreRefusals()
     ftp->DownloadArchiveFile(QStringLiteral("../13_04_12_x.cav"));
     ftp->DownloadArchiveFile(QStringLiteral("13_04_12_a/../../x.cav"));
     QCOMPARE(titles(a.env.prompt()), (QStringList{QStringLiteral("Error"), QStringLiteral("Error")}));
+}
+
+// A server that sends past the size it gave: the fetch stops there, says so and keeps nothing.
+void tst_frmFtp::endlessFetchStops()
+{
+    FtpServer::Options options;
+    options.endless = FtpServer::Options::Endless::Announced;
+    Archive a(options);
+    a.putRemote(QStringLiteral("13_04_10_My_Herd.cav"), QByteArray(64 << 10, 'x'));
+    frmFtp* ftp = frmFtp::instance();
+    ftp->GetArchiveFileList();
+    QVERIFY(transferEnded());
+    clickEntry(ftp->lstRestore, QStringLiteral("13_04_10_My_Herd.cav"));
+    QTest::mouseClick(ftp->cmdRestore, Qt::LeftButton);
+    QVERIFY(transferEnded());
+    settle();
+    QCOMPARE(titles(a.env.prompt()), QStringList{QStringLiteral("Error")});
+    QVERIFY2(a.env.prompt().shown.last().box.text.contains(
+                 QStringLiteral("The server sent more than the 65536 bytes it gave as the file's size; the download "
+                                "was stopped.")),
+             qPrintable(a.env.prompt().shown.last().box.text));
+    QVERIFY(!QFile::exists(app().dataFolder + QStringLiteral("13_04_10_My_Herd.cav")));
+    QVERIFY2(QDir(app().privateTempFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty(),
+             qPrintable(QDir(app().privateTempFolder()).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' '))));
+    QVERIFY(a.dataFileOpen());
 }
 
 void tst_frmFtp::deleteAsksFirst()
