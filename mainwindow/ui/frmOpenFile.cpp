@@ -458,6 +458,7 @@ void frmOpenFile::addTile(int k, const DataFileTile& tile)
 
     img->setPixmap(imglstIcons.value(tile.icon, imglstIcons[kGeneralTileIcon]));
     img->setToolTip(tile.path);
+    img->setProperty("path", tile.path); // its tip may be a warning
     name->setText(tile.name);
     name->setToolTip(tile.path);
     name->adjustSize();
@@ -528,7 +529,7 @@ QString frmOpenFile::tilePath(int k) const
 {
     if (k < 1 || k > tileCount())
         return {};
-    return imgFolder[k]->toolTip();
+    return imgFolder[k]->property("path").toString();
 }
 
 int frmOpenFile::tileOf(QObject* control) const
