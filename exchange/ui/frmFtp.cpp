@@ -32,6 +32,8 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <cerrno>
+
 namespace {
 
 const QString kWorking = QStringLiteral("Working");
@@ -391,6 +393,15 @@ void frmFtp::DownloadArchiveFile(const QString& name)
         target = PathInsideFolder(app().dataFolder, ArchiveLocalName(name, app().archiveFolderName));
     } catch (const AppError& e) {
         refuse(e.description());
+        return;
+    }
+    // A name the data folder's disk cannot hold (with SQLite's journal beside it) is said before
+    // anything is fetched.
+    try {
+        CheckJournalNameFits(QFileInfo(target).fileName());
+    } catch (const AppError&) {
+        refuse(QStringLiteral("The archive copy cannot be placed in your data folder: ") +
+               RefusedNameText(target, ENAMETOOLONG) + QStringLiteral("\r\nNothing was downloaded."));
         return;
     }
     if (isOpenDataFile(target)) {
