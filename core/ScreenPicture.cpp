@@ -1,6 +1,7 @@
 #include "core/ScreenPicture.h"
 
 #include "core/Prompt.h"
+#include "core/TextUtils.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -282,13 +283,13 @@ QString PictureFaultText(const QString& path, PictureFault fault)
 {
     if (fault == PictureFault::None)
         return {};
-    return QStringLiteral("The picture ") + QDir::toNativeSeparators(path) + QStringLiteral(" cannot be shown: ") +
-           faultReason(fault);
+    return QStringLiteral("The picture ") + ShownName(QDir::toNativeSeparators(path)) +
+           QStringLiteral(" cannot be shown: ") + faultReason(fault);
 }
 
 QString PictureFaultCaption(const QString& path)
 {
-    return QFileInfo(path).fileName() + QStringLiteral("\ncannot be shown");
+    return ShownName(QFileInfo(path).fileName()) + QStringLiteral("\ncannot be shown");
 }
 
 namespace {
@@ -313,7 +314,7 @@ QString PictureFaultsText(const QList<QPair<QString, PictureFault>>& faults)
         return PictureFaultText(faults.first().first, faults.first().second);
     QStringList lines{QStringLiteral("These pictures cannot be shown:")};
     for (const auto& [path, fault] : faults) {
-        lines << QDir::toNativeSeparators(path) + QStringLiteral(": ") + faultReason(fault);
+        lines << ShownName(QDir::toNativeSeparators(path)) + QStringLiteral(": ") + faultReason(fault);
     }
     return lines.join(QStringLiteral("\r\n"));
 }

@@ -10,6 +10,7 @@
 #include "core/Prompt.h"
 #include "core/SecretStore.h"
 #include "core/Startup.h"
+#include "core/TextUtils.h"
 #include "core/Utilities.h"
 #include "core/WriteFailure.h"
 #include "core/ui/CutTexts.h"
@@ -366,7 +367,11 @@ void frmFtp::GetFileList(const QString& folder)
             return;
         }
         const QStringList names = ArchiveFileNames(outcome.names);
-        lstRestore->addItems(names);
+        // Shown so that a name cannot turn or hide its end; fetched by the name the server gave.
+        for (const QString& name : names) {
+            auto* item = new QListWidgetItem(ShownName(name), lstRestore);
+            item->setData(Qt::UserRole, name);
+        }
         if (names.isEmpty())
             lblDirections->setText(QStringLiteral("Your online archive holds no copies yet."));
         if (names.size() > 10)
@@ -586,13 +591,13 @@ void frmFtp::lstRestore_Click()
 void frmFtp::cmdRestore_Click()
 {
     if (QListWidgetItem* item = lstRestore->currentItem())
-        DownloadArchiveFile(item->text());
+        DownloadArchiveFile(item->data(Qt::UserRole).toString());
 }
 
 void frmFtp::cmdDelete_Click()
 {
     if (QListWidgetItem* item = lstRestore->currentItem())
-        DeleteUpload(item->text());
+        DeleteUpload(item->data(Qt::UserRole).toString());
 }
 
 void frmFtp::cmdCancel_Click()

@@ -15,6 +15,7 @@
 #include "core/Prompt.h"
 #include "core/Startup.h"
 #include "core/TextFile.h"
+#include "core/TextUtils.h"
 #include "core/Utilities.h"
 #include "core/ui/EventHook.h"
 #include "core/ui/FileChooser.h"
@@ -362,7 +363,7 @@ bool frmOpenFile::openFile(const QString& path, const QString& errorTitle)
         return true;
     }
     if (!LastOpenFailureShown())
-        MsgBox(OpenFailureMessage(QStringLiteral("Error opening ") + path), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, errorTitle);
+        MsgBox(OpenFailureMessage(QStringLiteral("Error opening ") + ShownName(path)), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, errorTitle);
     return false;
 }
 
