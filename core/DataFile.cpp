@@ -16,6 +16,7 @@
 #include "core/Prompt.h"
 #include "core/RecentList.h"
 #include "core/Schema.h"
+#include "core/TextUtils.h"
 #include "core/UserSettings.h"
 #include "core/WriteFailure.h"
 
@@ -112,7 +113,7 @@ void CreateNewDatabase()
         const QString path = app().dataFolder + fileName;
         if (!OpenDataFile(path, app().dbMain)) {
             if (!LastOpenFailureShown())
-                MsgBox(OpenFailureMessage(QStringLiteral("Error opening ") + path), Prompt::Buttons::Ok, Prompt::Icon::Exclamation,
+                MsgBox(OpenFailureMessage(QStringLiteral("Error opening ") + ShownName(path)), Prompt::Buttons::Ok, Prompt::Icon::Exclamation,
                    QStringLiteral("Error"));
             appEvents().showStartScreen();
             return;
@@ -555,26 +556,28 @@ AppError notOpened(const Database& db, const QString& shownAs)
 
 std::unique_ptr<Database> openDataFileConnection(const QString& path, bool readOnly)
 {
+    // A name from elsewhere is shown so that it cannot turn or hide the end of the box's text.
+    const QString shown = ShownName(path);
     if (readOnly) {
         // Reading (a tile, a setting) changes nothing: only what cannot be a file at all is refused here.
         const QFileInfo file(path);
         if (!file.isFile())
-            throw AppError(ErrorNumber::FileNotFound, QStringLiteral("File not found: ") + path);
+            throw AppError(ErrorNumber::FileNotFound, QStringLiteral("File not found: ") + shown);
         if (file.size() == 0)
-            throw emptyError(path);
+            throw emptyError(shown);
     } else {
-        refuseByShape(path, path);
+        refuseByShape(path, shown);
     }
     auto db = std::make_unique<Database>();
     // The writer's lock comes first: nothing reads or rolls back a file another copy is writing.
     std::shared_ptr<FileLock> lock = readOnly ? nullptr : LockDataFile(path);
     if (!(readOnly ? db->openReadOnly(path) : db->open(path)))
-        throw notOpened(*db, path);
+        throw notOpened(*db, shown);
     db->holdLock(std::move(lock));
     // A tile or a setting read from a file never accepted: its reads are bounded as long as it is open.
     db->boundWork(readOnly ? kTileReadSeconds : uncheckedWorkSeconds(path));
     try {
-        refuseOwnStatements(*db, path);
+        refuseOwnStatements(*db, shown);
         if (readOnly) {
             // Another program's database is not read as a herd: another id, or tables but none of ours.
             const qint64 id = db->scalar(QStringLiteral("PRAGMA application_id")).toLongLong();
@@ -583,16 +586,16 @@ std::unique_ptr<Database> openDataFileConnection(const QString& path, bool readO
                  db->scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT "
                                            "LIKE 'sqlite\\_%' ESCAPE '\\'"))
                          .toInt() > 0))
-                throw notDataFileError(path);
+                throw notDataFileError(shown);
             return db;
         }
         // Before anything writes to it (the upgrade): whose file it is, and whether it is whole.
-        refuseForeignFile(*db, path);
+        refuseForeignFile(*db, shown);
         const ClosedNote note = closedNote(path);
         if (note != ClosedNote::Unchanged)
-            refuseDamaged(*db, note == ClosedNote::Doubted ? HerdCheck::Full : HerdCheck::Quick, path);
+            refuseDamaged(*db, note == ClosedNote::Doubted ? HerdCheck::Full : HerdCheck::Quick, shown);
     } catch (const AppError& e) {
-        throw db->workBoundMet() ? workBoundError(path) : asShown(e, path);
+        throw db->workBoundMet() ? workBoundError(shown) : asShown(e, shown);
     }
     db->unboundWork(); // accepted: a herd of ours, whole, that runs nothing of its own
     return db;
@@ -631,7 +634,8 @@ void showOpenFailure(const AppError& e)
 
 void CheckHerdFile(const QString& path, HerdCheck depth, const QString& shownAs)
 {
-    const QString shown = shownAs.isEmpty() ? path : shownAs;
+    // A name from elsewhere is shown so that it cannot turn or hide the end of the box's text.
+    const QString shown = ShownName(shownAs.isEmpty() ? path : shownAs);
     refuseByShape(path, shown);
     Database db;
     if (!db.openReadOnly(path))

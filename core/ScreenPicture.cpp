@@ -1,6 +1,7 @@
 #include "core/ScreenPicture.h"
 
 #include "core/Prompt.h"
+#include "core/TextUtils.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -115,6 +116,15 @@ QImage scaledTo(const QImage& image, const QSize& target)
 bool covers(const QSize& have, const QSize& need)
 {
     return have.width() >= need.width() && have.height() >= need.height();
+}
+
+// A picture is stored and read whole within this many bytes (4 to a pixel): one whose header
+// claims more is refused as it is added, not at every showing.
+constexpr qint64 kWholeBytes = qint64(1024) * 1024 * 1024;
+
+bool tooLargeWhole(const QSize& size)
+{
+    return size.isValid() && qint64(size.width()) * size.height() * 4 > kWholeBytes;
 }
 
 qint64 limitBytes()
@@ -273,13 +283,13 @@ QString PictureFaultText(const QString& path, PictureFault fault)
 {
     if (fault == PictureFault::None)
         return {};
-    return QStringLiteral("The picture ") + QDir::toNativeSeparators(path) + QStringLiteral(" cannot be shown: ") +
-           faultReason(fault);
+    return QStringLiteral("The picture ") + ShownName(QDir::toNativeSeparators(path)) +
+           QStringLiteral(" cannot be shown: ") + faultReason(fault);
 }
 
 QString PictureFaultCaption(const QString& path)
 {
-    return QFileInfo(path).fileName() + QStringLiteral("\ncannot be shown");
+    return ShownName(QFileInfo(path).fileName()) + QStringLiteral("\ncannot be shown");
 }
 
 namespace {
@@ -304,7 +314,7 @@ QString PictureFaultsText(const QList<QPair<QString, PictureFault>>& faults)
         return PictureFaultText(faults.first().first, faults.first().second);
     QStringList lines{QStringLiteral("These pictures cannot be shown:")};
     for (const auto& [path, fault] : faults) {
-        lines << QDir::toNativeSeparators(path) + QStringLiteral(": ") + faultReason(fault);
+        lines << ShownName(QDir::toNativeSeparators(path)) + QStringLiteral(": ") + faultReason(fault);
     }
     return lines.join(QStringLiteral("\r\n"));
 }
@@ -358,7 +368,9 @@ PictureFault PictureFileFault(const QString& path)
         return PictureFault::NotFound;
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
-    return stamp.size > 0 && reader.canRead() ? PictureFault::None : unreadableFault(path, stamp.size);
+    if (stamp.size == 0 || !reader.canRead())
+        return unreadableFault(path, stamp.size);
+    return tooLargeWhole(reader.size()) ? PictureFault::TooLarge : PictureFault::None;
 }
 
 bool IsJpegFile(const QString& path)
@@ -384,11 +396,8 @@ QImage ReadWholePicture(const QString& path, PictureFault* fault)
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
-    // Whole, as stored: within a limit of its own, above the one for pictures on screen.
-    constexpr qint64 kWholeBytes = qint64(1024) * 1024 * 1024;
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() * 4 > kWholeBytes)
-        return fail(PictureFault::TooLarge);
+    // Whole, as stored: within a limit of its own (PictureFileFault checked the size), above the
+    // one for pictures on screen.
     const int limit = QImageReader::allocationLimit();
     QImageReader::setAllocationLimit(int(kWholeBytes / (1024 * 1024)));
     QImage image = reader.read();

@@ -45,6 +45,7 @@ QString PictureFaultsText(const QList<QPair<QString, PictureFault>>& faults);
 void SayPendingPictureFaults();
 
 // Why a file that is there cannot be read as a picture, without decoding it; None when it can.
+// TooLarge when its header claims more pixels than a picture read whole may have.
 PictureFault PictureFileFault(const QString& path);
 
 // A picture read whole and upright (a camera's orientation tag applied), for storing it in another

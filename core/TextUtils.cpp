@@ -139,11 +139,36 @@ QString NameControlProblem(const QString& name)
             return QStringLiteral("tab");
         if (c.category() == QChar::Other_Control)
             return QStringLiteral("control character");
+        if (IsDirectionControl(c))
+            return QStringLiteral("direction control character");
     }
     // Half of a UTF-16 pair has no UTF-8 form: stored, it would come back as another character.
     if (!QStringView(name).isValidUtf16())
         return QStringLiteral("character that cannot be stored");
     return {};
+}
+
+bool IsDirectionControl(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+
+QString ShownName(const QString& name)
+{
+    QString shown;
+    shown.reserve(name.size());
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20)
+            shown += QChar(0x2400 + c.unicode());
+        else if (c.unicode() == 0x7F)
+            shown += QChar(0x2421);
+        else if (c.category() == QChar::Other_Control || IsDirectionControl(c))
+            shown += QStringLiteral("<U+%1>").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+        else
+            shown += c;
+    }
+    return shown;
 }
 
 QString NameProblemText(const QString& problem)

@@ -26,10 +26,20 @@ QString FirstFewLines(const QStringList& lines, qsizetype shown, qsizetype total
 QString WordWrap(const QString& text, int width);
 
 // "line break", "tab" or "control character" for a name holding CR, LF, tab, NUL or another control
-// character, "character that cannot be stored" for one holding half of a UTF-16 pair (it has no
-// UTF-8 form and would come back changed); empty when it holds none. A name becomes part of file
-// names and of log lines; the animal editor checks its other one-line texts with it as well.
+// character, "direction control character" for one holding a character that turns the direction
+// of what follows it (IsDirectionControl), "character that cannot be stored" for one holding half
+// of a UTF-16 pair (it has no UTF-8 form and would come back changed); empty when it holds none. A
+// name becomes part of file names and of log lines; the animal editor checks its other one-line
+// texts with it as well.
 QString NameControlProblem(const QString& name);
+// True for the invisible characters that embed, override or isolate the direction of the text
+// after them (U+202A to U+202E, U+2066 to U+2069): a right-to-left override makes
+// "Bella<U+202E>gpj.exe" read "Bellaexe.jpg".
+bool IsDirectionControl(QChar c);
+// A name from elsewhere (a file's, an archive copy's) as the program shows it: each control
+// character as its visible sign (U+2400 on) and each direction control as "<U+202E>", so that the
+// name can neither hide its end nor turn the text after it.
+QString ShownName(const QString& name);
 // The message a refused name gets: "Sorry you have a line break in the name."
 QString NameProblemText(const QString& problem);
 

@@ -305,6 +305,14 @@ FtpOutcome FtpSession::finish(Handle& h, int code)
     if (!outcome.ok) {
         outcome.loginRefused = code == CURLE_LOGIN_DENIED || outcome.reply == 530;
         outcome.failure = h.overflow && h.file ? FtpOutcome::Failure::TooLarge : failureOf(code, outcome.reply);
+        // libcurl stops reading at the size the server gave; a server that went on sending past it
+        // then reports the transfer cut.
+        curl_off_t announced = -1;
+        if (code == CURLE_PARTIAL_FILE && h.file && !h.buffer)
+            curl_easy_getinfo(h.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        const bool pastAnnounced = announced >= 0 && h.received == qint64(announced);
+        if (pastAnnounced)
+            outcome.failure = FtpOutcome::Failure::TooLarge;
         QString detail = QString::fromUtf8(h.error).trimmed();
         QString text = QString::fromUtf8(curl_easy_strerror(CURLcode(code)));
         if (code == CURLE_ABORTED_BY_CALLBACK)
@@ -313,6 +321,10 @@ FtpOutcome FtpSession::finish(Handle& h, int code)
             text = h.writeFailure;
             detail.clear(); // curl's own words for it say no more
         }
+        else if (pastAnnounced)
+            text = QStringLiteral("The server sent more than the %1 bytes it gave as the file's size; the download was "
+                                  "stopped.")
+                       .arg(qint64(announced));
         else if (outcome.failure == FtpOutcome::Failure::TooLarge)
             text = QStringLiteral("The file on the server is larger than %1 MB, more than Brevalon takes; the download "
                                   "was stopped.")

@@ -655,7 +655,16 @@ bool ImportPedigreeFile(const QString& path)
                Prompt::Icon::Critical, QStringLiteral("Error"));
         return false;
     }
-    const QString plain = DecodeImportText(DecodeOutsideText(file.readAll()));
+    // Read no further than the bound, whatever the file says of its size or grows to meanwhile.
+    const QByteArray bytes = file.read(kMaxPedigreePageBytes + 1);
+    if (bytes.size() > kMaxPedigreePageBytes) {
+        MsgBox(QStringLiteral("This pedigree cannot be imported: the file ") + QDir::toNativeSeparators(path) +
+                   QStringLiteral(" is larger than %1 MB, more than a pedigree page of Brevalon holds.")
+                       .arg(kMaxPedigreePageBytes >> 20),
+               Prompt::Buttons::Ok, Prompt::Icon::Critical, QStringLiteral("Error"));
+        return false;
+    }
+    const QString plain = DecodeImportText(DecodeOutsideText(bytes));
     if (plain == QLatin1String("stopAll"))
         return false;
     htmlFolder = app().dataFolder + QStringLiteral("html");

@@ -76,6 +76,9 @@ struct PedigreeImportResult {
 // broken line. A name holding a line break or other control character is refused, as the animal
 // editor refuses it. Rows added before a broken line stay.
 PedigreeImportResult ImportPedigreeText(const QString& plain);
-// Reads a page file and imports its block. False when the file cannot be read or has no block
-// (the message is shown); the caller then refreshes nothing.
+// The largest page file read for its block: far more than the program ever writes, little enough
+// to hold while it is decoded.
+inline constexpr qint64 kMaxPedigreePageBytes = qint64(16) << 20;
+// Reads a page file and imports its block. False when the file cannot be read, is larger than
+// kMaxPedigreePageBytes or has no block (the message is shown); the caller then refreshes nothing.
 bool ImportPedigreeFile(const QString& path);

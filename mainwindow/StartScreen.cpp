@@ -12,6 +12,7 @@
 #include "core/Platform.h"
 #include "core/Prompt.h"
 #include "core/Schema.h"
+#include "core/TextUtils.h"
 #include "core/User.h"
 #include "core/Utilities.h"
 #include "exchange/Backup.h"
@@ -133,8 +134,8 @@ QString TileName(const QString& fileName)
     const qsizetype dot = fileName.indexOf(QLatin1Char('.'));
     const QString name = dot >= 0 ? fileName.left(dot) : fileName;
     if (name.size() > 30)
-        return name.left(27) + QStringLiteral("...");
-    return name;
+        return ShownName(name.left(27)) + QStringLiteral("...");
+    return ShownName(name);
 }
 
 QString RecordsText(int count)

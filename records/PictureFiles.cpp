@@ -102,6 +102,9 @@ PictureChangeResult ChangePicture(const QString& animalName, int slot, const QSt
         return {PictureChange::BadName, previousFile, {}};
     if (QFile::encodeName(fileName).size() > kLongestPictureFileName)
         return {PictureChange::TooLong, previousFile, {}};
+    // Refused before anything is written: stored, it would be refused at every showing.
+    if (const PictureFault fault = PictureFileFault(chosenFile); fault == PictureFault::TooLarge)
+        return {PictureChange::Refused, previousFile, PictureFaultText(chosenFile, fault)};
     try {
         EnsureFolder(folder);
     } catch (const AppError& e) {
@@ -152,7 +155,7 @@ PictureChangeResult ChangePicture(const QString& animalName, int slot, const QSt
         PictureFault fault = PictureFault::None;
         const QImage picture = ReadWholePicture(chosenFile, &fault);
         if (picture.isNull())
-            return {PictureChange::Failed, previousFile, PictureFaultText(chosenFile, fault)};
+            return {PictureChange::Refused, previousFile, PictureFaultText(chosenFile, fault)};
         QImageWriter writer(&temporary, "jpeg");
         writer.setQuality(92);
         if (!writer.write(onWhite(picture)))

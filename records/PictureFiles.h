@@ -28,6 +28,7 @@ enum class PictureChange {
     BadName,        // the animal's name cannot make a file name inside the folder: nothing done
     NameTaken,      // another picture already has that file name: nothing done
     TooLong,        // the file name (with its label) exceeds kLongestPictureFileName bytes: nothing done
+    Refused,        // the chosen file cannot be stored as a picture (too large, damaged): nothing done
     Failed,         // the folder or the copy failed: nothing changed
 };
 

@@ -10,6 +10,7 @@
 #include "core/Prompt.h"
 #include "core/SecretStore.h"
 #include "core/Startup.h"
+#include "core/TextUtils.h"
 #include "core/Utilities.h"
 #include "core/WriteFailure.h"
 #include "core/ui/CutTexts.h"
@@ -31,6 +32,8 @@
 #include <QTemporaryFile>
 #include <QThread>
 #include <QVBoxLayout>
+
+#include <cerrno>
 
 namespace {
 
@@ -364,7 +367,11 @@ void frmFtp::GetFileList(const QString& folder)
             return;
         }
         const QStringList names = ArchiveFileNames(outcome.names);
-        lstRestore->addItems(names);
+        // Shown so that a name cannot turn or hide its end; fetched by the name the server gave.
+        for (const QString& name : names) {
+            auto* item = new QListWidgetItem(ShownName(name), lstRestore);
+            item->setData(Qt::UserRole, name);
+        }
         if (names.isEmpty())
             lblDirections->setText(QStringLiteral("Your online archive holds no copies yet."));
         if (names.size() > 10)
@@ -391,6 +398,15 @@ void frmFtp::DownloadArchiveFile(const QString& name)
         target = PathInsideFolder(app().dataFolder, ArchiveLocalName(name, app().archiveFolderName));
     } catch (const AppError& e) {
         refuse(e.description());
+        return;
+    }
+    // A name the data folder's disk cannot hold (with SQLite's journal beside it) is said before
+    // anything is fetched.
+    try {
+        CheckJournalNameFits(QFileInfo(target).fileName());
+    } catch (const AppError&) {
+        refuse(QStringLiteral("The archive copy cannot be placed in your data folder: ") +
+               RefusedNameText(target, ENAMETOOLONG) + QStringLiteral("\r\nNothing was downloaded."));
         return;
     }
     if (isOpenDataFile(target)) {
@@ -575,13 +591,13 @@ void frmFtp::lstRestore_Click()
 void frmFtp::cmdRestore_Click()
 {
     if (QListWidgetItem* item = lstRestore->currentItem())
-        DownloadArchiveFile(item->text());
+        DownloadArchiveFile(item->data(Qt::UserRole).toString());
 }
 
 void frmFtp::cmdDelete_Click()
 {
     if (QListWidgetItem* item = lstRestore->currentItem())
-        DeleteUpload(item->text());
+        DeleteUpload(item->data(Qt::UserRole).toString());
 }
 
 void frmFtp::cmdCancel_Click()

@@ -318,7 +318,11 @@ void frmImport::FindDatabaseFile()
                 a->setEnabled(true);
             lstImport->clear();
             try {
-                lstImport->addItems(ImportableNames(*importDb));
+                // Shown so that a name cannot turn or hide its end; imported by its own name.
+                for (const QString& name : ImportableNames(*importDb)) {
+                    auto* item = new QListWidgetItem(ShownName(name), lstImport);
+                    item->setData(Qt::UserRole, name);
+                }
             } catch (const AppError& e) {
                 WriteErrorLog(e.logText(QStringLiteral("Import list ")));
             }
@@ -403,7 +407,7 @@ void frmImport::cmdImport_Click()
     QStringList names;
     for (int i = 0; i < lstImport->count(); ++i) {
         if (lstImport->item(i)->isSelected())
-            names << EncodeQuote(lstImport->item(i)->text());
+            names << EncodeQuote(lstImport->item(i)->data(Qt::UserRole).toString());
     }
     if (names.isEmpty() || !importDb || !app().dbMain) {
         lblSuccessful->setText(QStringLiteral("Nothing to import"));

@@ -15,6 +15,7 @@
 #include "core/Prompt.h"
 #include "core/Startup.h"
 #include "core/TextFile.h"
+#include "core/TextUtils.h"
 #include "core/Utilities.h"
 #include "core/ui/EventHook.h"
 #include "core/ui/FileChooser.h"
@@ -360,7 +361,7 @@ bool frmOpenFile::openFile(const QString& path, const QString& errorTitle)
         return true;
     }
     if (!LastOpenFailureShown())
-        MsgBox(OpenFailureMessage(QStringLiteral("Error opening ") + path), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, errorTitle);
+        MsgBox(OpenFailureMessage(QStringLiteral("Error opening ") + ShownName(path)), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, errorTitle);
     return false;
 }
 
@@ -456,6 +457,7 @@ void frmOpenFile::addTile(int k, const DataFileTile& tile)
 
     img->setPixmap(imglstIcons.value(tile.icon, imglstIcons[kGeneralTileIcon]));
     img->setToolTip(tile.path);
+    img->setProperty("path", tile.path); // its tip may be a warning
     name->setText(tile.name);
     name->setToolTip(tile.path);
     name->adjustSize();
@@ -524,7 +526,7 @@ QString frmOpenFile::tilePath(int k) const
 {
     if (k < 1 || k > tileCount())
         return {};
-    return imgFolder[k]->toolTip();
+    return imgFolder[k]->property("path").toString();
 }
 
 int frmOpenFile::tileOf(QObject* control) const

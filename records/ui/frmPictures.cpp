@@ -316,6 +316,9 @@ QString ChooseAndChangePicture(QWidget* parent, const QString& animalName, int s
         notAdded(QStringLiteral("Another picture in the my pics folder already has the name ") +
                  PictureFileName(animalName, slot, label) + QLatin1Char('.'));
         return {};
+    case PictureChange::Refused:
+        notAdded(result.error);
+        return {};
     case PictureChange::Failed:
         copyFailed(result.error);
         return {};

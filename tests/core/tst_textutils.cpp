@@ -44,6 +44,8 @@ private Q_SLOTS:
     void cutToFileNameBytes();
     void suggestedFileName_data();
     void suggestedFileName();
+    void namesFromElsewhere_data();
+    void namesFromElsewhere();
 };
 
 void tst_TextUtils::quotes_data()
@@ -309,6 +311,33 @@ void tst_TextUtils::suggestedFileName()
     QFETCH(QString, title);
     QFETCH(QString, expected);
     QCOMPARE(SuggestedFileName(title, 251), expected);
+}
+
+void tst_TextUtils::namesFromElsewhere_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("plain") << "Bella" << "Bella" << "";
+    QTest::newRow("right to left letters") << QString::fromUtf8("שרה") << QString::fromUtf8("שרה") << "";
+    QTest::newRow("right-to-left override")
+        << QString::fromUtf8("Bella\u202Egpj.exe") << "Bella<U+202E>gpj.exe" << "direction control character";
+    QTest::newRow("isolate") << QString::fromUtf8("A\u2067B\u2069") << "A<U+2067>B<U+2069>"
+                             << "direction control character";
+    QTest::newRow("embedding") << QString::fromUtf8("A\u202BB") << "A<U+202B>B" << "direction control character";
+    QTest::newRow("escape") << "A\x1b[2JB" << QString::fromUtf8("A\u241b[2JB") << "control character";
+    QTest::newRow("line break") << "A\nB" << QString::fromUtf8("A\u240aB") << "line break";
+    QTest::newRow("delete") << "A\x7f" << QString::fromUtf8("A\u2421") << "control character";
+    QTest::newRow("next line") << QString::fromUtf8("A\u0085B") << "A<U+0085>B" << "control character";
+}
+
+void tst_TextUtils::namesFromElsewhere()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    QFETCH(QString, problem);
+    QCOMPARE(ShownName(name), shown);
+    QCOMPARE(NameControlProblem(name), problem);
 }
 
 QTEST_GUILESS_MAIN(tst_TextUtils)

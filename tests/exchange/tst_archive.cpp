@@ -42,6 +42,8 @@ private Q_SLOTS:
     void refusedUploadFails_data();
     void refusedUploadFails();
     void downloadStopsAtItsSizeLimit();
+    void endlessDownloadStops_data();
+    void endlessDownloadStops();
     void wrongPasswordIsALoginRefusal();
     void silentServerTimesOut();
     void explicitTls();
@@ -222,6 +224,42 @@ void tst_Archive::downloadStopsAtItsSizeLimit()
     // Within its limit the same file comes whole.
     QVERIFY(session.download(kFolders, QStringLiteral("13_04_17_Big.cav"), fetched, 8 << 20).ok);
     QCOMPARE(QFileInfo(fetched).size(), qint64(8 << 20));
+}
+
+void tst_Archive::endlessDownloadStops_data()
+{
+    QTest::addColumn<bool>("announced");
+    QTest::addColumn<qint64>("kept");
+    QTest::addColumn<QString>("said");
+    // The server gives the file's 64 KiB as its size, then sends without end.
+    QTest::newRow("at the size given") << true << qint64(64 << 10)
+                                       << "The server sent more than the 65536 bytes it gave as the file's size; the "
+                                          "download was stopped.";
+    // No size given: the limit ends it.
+    QTest::newRow("at the limit") << false << qint64(2 << 20)
+                                  << "The file on the server is larger than 2 MB, more than Brevalon takes; the "
+                                     "download was stopped.";
+}
+
+void tst_Archive::endlessDownloadStops()
+{
+    QFETCH(bool, announced);
+    QFETCH(qint64, kept);
+    QFETCH(QString, said);
+    const QString root = m_work.filePath(announced ? QStringLiteral("endless") : QStringLiteral("endless-unsized"));
+    QDir().mkpath(root + QStringLiteral("/archive/Jo_Bloggs"));
+    writeFile(root + QStringLiteral("/archive/Jo_Bloggs/13_04_17_Endless.cav"), QByteArray(64 << 10, 'x'));
+    FtpServer::Options options;
+    options.endless = announced ? FtpServer::Options::Endless::Announced : FtpServer::Options::Endless::Unknown;
+    FtpServer server(root, options);
+    QVERIFY2(server.start(), qPrintable(server.error()));
+    FtpSession session({server.url(), QStringLiteral("jo"), QStringLiteral("Secret-Pa55"), {}});
+    const QString fetched = m_work.filePath(QStringLiteral("endless.cav"));
+    const FtpOutcome down = session.download(kFolders, QStringLiteral("13_04_17_Endless.cav"), fetched, 2 << 20);
+    QVERIFY(!down.ok);
+    QCOMPARE(down.failure, FtpOutcome::Failure::TooLarge);
+    QCOMPARE(TransferFailureText(down, server.url()), said);
+    QVERIFY(QFileInfo(fetched).size() <= kept);
 }
 
 void tst_Archive::wrongPasswordIsALoginRefusal()

@@ -578,12 +578,15 @@ void tst_CsvImport::aLongFileGivesItsFirst70000Animals()
 void tst_CsvImport::namesWithControlCharactersAreRefused()
 {
     // Lines end at LF as at CR: a control character other than a break is what can stand in a name.
-    QCOMPARE(convert("Name,Sex\r\nAnn,F\r\nB\to,M\r\nCy\x01,M\r\nDot,F\r\n"),
+    // A right-to-left override would turn the end of the name wherever it is shown ("Eve" + U+202E
+    // + "gpj.exe" reads "Eveexe.jpg").
+    QCOMPARE(convert("Name,Sex\r\nAnn,F\r\nB\to,M\r\nCy\x01,M\r\nDot,F\r\nEve\xE2\x80\xAEgpj.exe,F\r\n"),
              (QStringList{"Ann|female|NULL||||", "Dot|female|NULL||||"}));
     QCOMPARE(m_env->prompt().messages(),
-             QStringList{"Import|2 animals were not imported from herd.csv:\r\n\r\n"
+             QStringList{"Import|3 animals were not imported from herd.csv:\r\n\r\n"
                          "Line 3: Sorry you have a tab in the name.\r\n"
-                         "Line 4: Sorry you have a control character in the name."});
+                         "Line 4: Sorry you have a control character in the name.\r\n"
+                         "Line 6: Sorry you have a direction control character in the name."});
 }
 
 QTEST_GUILESS_MAIN(tst_CsvImport)

@@ -594,6 +594,19 @@ void tst_PedigreeHtml::importFaults()
     QCOMPARE(lines.size(), 2 + 10 + 1);
     QCOMPARE(lines.first(), QStringLiteral("2000 records were not imported:"));
     QCOMPARE(lines.last(), QStringLiteral("... and 1990 more."));
+
+    // A file past the bound is refused unread, though its block would import: one box, nothing added.
+    const QByteArray block = ("<!--t:::" + EncodeImportText(QStringLiteral("Seven,,,,,,,,,,\r\n")) + "-->\r\n").toLatin1();
+    const QByteArray padding = QByteArray(kMaxPedigreePageBytes - block.size() + 1, ' ');
+    const int before = count();
+    QVERIFY(!import(padding + block));
+    QCOMPARE(m_env->prompt().shown.size(), 1);
+    QVERIFY2(m_env->prompt().messages().first().contains(QStringLiteral("is larger than 16 MB")),
+             qPrintable(m_env->prompt().messages().first()));
+    QCOMPARE(count(), before);
+    // At the bound it is read.
+    QVERIFY(import(padding.mid(1) + block));
+    QCOMPARE(count(), before + 1);
 }
 
 void tst_PedigreeHtml::importReadsBackDoubleQuotes()

@@ -3,6 +3,7 @@
 #include "core/Leftovers.h"
 #include "core/ScreenPicture.h"
 #include "records/PictureFiles.h"
+#include "support/FlatJpeg.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -60,6 +61,7 @@ private Q_SLOTS:
     void theSlotsOwnFile();
     void copyCutOffIsRemovedAtNextStart();
     void anotherPicturesNameIsNeverReplaced();
+    void aPictureTooLargeIsNeverStored();
     void labelsAndNamesThatCannotBeFileNames_data();
     void labelsAndNamesThatCannotBeFileNames();
     void extensionsAndReading();
@@ -142,6 +144,24 @@ void tst_PictureFiles::copyCutOffIsRemovedAtNextStart()
     p.pic(QStringLiteral("Rex(1).jpg.backup"), "the user's");
     RemoveLeftoversAtStart();
     QCOMPARE(pics(), (QStringList{".brevalon-temp-notes", "Rex(1).jpg", "Rex(1).jpg.backup"}));
+}
+
+void tst_PictureFiles::aPictureTooLargeIsNeverStored()
+{
+    Pictures p;
+    const QString old = p.pic(QStringLiteral("Rex(2).jpg"), "old");
+    // A JPEG stored as it comes, whose header claims 60,000 x 60,000: refused, the slot as it was.
+    const QString huge = p.source(QStringLiteral("huge.jpg"), FlatJpeg(60000, 60000, 4096));
+    QCOMPARE(PictureFileFault(huge), PictureFault::TooLarge);
+    const PictureChangeResult r = ChangePicture(QStringLiteral("Rex"), 2, huge, QString(), old);
+    QCOMPARE(r.change, PictureChange::Refused);
+    QCOMPARE(r.error, PictureFaultText(huge, PictureFault::TooLarge));
+    QCOMPARE(pics(), QStringList{"Rex(2).jpg"});
+    QCOMPARE(read(old), QByteArray("old"));
+    // A large photo within the bound is taken.
+    const QString large = p.source(QStringLiteral("large.jpg"), FlatJpeg(12000, 9000));
+    QCOMPARE(PictureFileFault(large), PictureFault::None);
+    QCOMPARE(ChangePicture(QStringLiteral("Rex"), 2, large, QString(), old).change, PictureChange::Changed);
 }
 
 void tst_PictureFiles::anotherPicturesNameIsNeverReplaced()

@@ -30,6 +30,10 @@ bool FtpServer::start()
         m_caFile = m_root + QStringLiteral("-ca.pem"); // beside the root: unique to this server
         args << QStringLiteral(BREVALON_SOURCE_DIR "/tests/support/ftps_server.py") << m_root << m_options.user
              << m_options.password << m_caFile;
+    } else if (m_options.endless != Options::Endless::No) {
+        args << QStringLiteral(BREVALON_SOURCE_DIR "/tests/support/endless_ftp_server.py") << m_root << m_options.user
+             << m_options.password
+             << (m_options.endless == Options::Endless::Announced ? QStringLiteral("announced") : QStringLiteral("none"));
     } else if (m_options.storeReply > 0) {
         args << QStringLiteral(BREVALON_SOURCE_DIR "/tests/support/full_ftp_server.py") << m_root << m_options.user
              << m_options.password << QString::number(m_options.storeReply);

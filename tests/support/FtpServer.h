@@ -19,6 +19,9 @@ public:
         bool tls = false; // explicit TLS with a certificate made for the run (caFile())
         int uploadBytesPerSecond = 0; // plain FTP reading uploads at this rate; 0: at full speed
         int storeReply = 0;           // plain FTP refusing every upload with this reply (452, 552); 0: none
+        // Plain FTP whose downloads send the file, then zeros without end: Announced gives the
+        // file's own size to the SIZE command, Unknown knows no such command.
+        enum class Endless { No, Announced, Unknown } endless = Endless::No;
     };
     FtpServer(const QString& root, const Options& options);
     ~FtpServer();

@@ -178,6 +178,7 @@ private Q_SLOTS:
     void elevenCopiesGiveOneReminder();
     void restoreFromTheStartScreen();
     void restoreRefusals();
+    void endlessFetchStops();
     void deleteAsksFirst();
     void failedUploads_data();
     void failedUploads();
@@ -400,10 +401,40 @@ void tst_frmFtp::restoreRefusals()
     Archive a;
     a.putRemote(QStringLiteral("13_04_11_Broken.cav"), QByteArray(5000, 'x'));
     a.putRemote(QStringLiteral("13_04_12_My Herd.cav"), "whatever");
+    // As long a name as the server's disk holds: beside it, SQLite's journal would not fit.
+    const QString longName = QStringLiteral("13_04_13_") + QString(242, QLatin1Char('L')) + QStringLiteral(".cav");
+    a.putRemote(longName, "whatever");
+    // A right-to-left override would show this name as "13_04_14_Herdvac.cav" turned about.
+    const QString turning = QStringLiteral("13_04_14_Herd") + QChar(0x202E) + QStringLiteral("vac.cav");
+    a.putRemote(turning, QByteArray(5000, 'x'));
     frmFtp* ftp = frmFtp::instance();
     ftp->GetArchiveFileList();
     QVERIFY(transferEnded());
-    QCOMPARE(ftp->lstRestore->count(), 2);
+    QCOMPARE(ftp->lstRestore->count(), 4);
+
+    // Listed with the override shown; fetched by its own name, and named so in the refusal.
+    const QString turningShown = QStringLiteral("13_04_14_Herd<U+202E>vac.cav");
+    clickEntry(ftp->lstRestore, turningShown);
+    QTest::mouseClick(ftp->cmdRestore, Qt::LeftButton);
+    QVERIFY(transferEnded());
+    QCOMPARE(titles(a.env.prompt()), QStringList{QStringLiteral("Error")});
+    QVERIFY2(a.env.prompt().shown.last().box.text.contains(turningShown + QStringLiteral(" is not a Brevalon data file")) &&
+                 !a.env.prompt().shown.last().box.text.contains(QChar(0x202E)),
+             qPrintable(a.env.prompt().shown.last().box.text));
+    QVERIFY(!QFile::exists(app().dataFolder + turning));
+    a.env.prompt().shown.clear();
+
+    // A name longer than the data folder's disk allows is said in the program's words, before any fetch.
+    clickEntry(ftp->lstRestore, longName);
+    QTest::mouseClick(ftp->cmdRestore, Qt::LeftButton);
+    QVERIFY(transferEnded());
+    QCOMPARE(titles(a.env.prompt()), QStringList{QStringLiteral("Error")});
+    const QString said = a.env.prompt().shown.last().box.text;
+    QVERIFY2(said.contains(QStringLiteral("the name ") + longName + QStringLiteral(" is longer than this disk allows.")) &&
+                 said.endsWith(QStringLiteral("Nothing was downloaded.")) && !said.contains(QStringLiteral("75")),
+             qPrintable(said));
+    QVERIFY(QDir(app().dataFolder).entryList({QStringLiteral("13_04_13_*")}).isEmpty());
+    a.env.prompt().shown.clear();
 
     // Not a data file: nothing lands in the data folder.
     clickEntry(ftp->lstRestore, QStringLiteral("13_04_11_Broken.cav"));
@@ -433,6 +464,31 @@ void tst_frmFtp::restoreRefusals()
     ftp->DownloadArchiveFile(QStringLiteral("../13_04_12_x.cav"));
     ftp->DownloadArchiveFile(QStringLiteral("13_04_12_a/../../x.cav"));
     QCOMPARE(titles(a.env.prompt()), (QStringList{QStringLiteral("Error"), QStringLiteral("Error")}));
+}
+
+// A server that sends past the size it gave: the fetch stops there, says so and keeps nothing.
+void tst_frmFtp::endlessFetchStops()
+{
+    FtpServer::Options options;
+    options.endless = FtpServer::Options::Endless::Announced;
+    Archive a(options);
+    a.putRemote(QStringLiteral("13_04_10_My_Herd.cav"), QByteArray(64 << 10, 'x'));
+    frmFtp* ftp = frmFtp::instance();
+    ftp->GetArchiveFileList();
+    QVERIFY(transferEnded());
+    clickEntry(ftp->lstRestore, QStringLiteral("13_04_10_My_Herd.cav"));
+    QTest::mouseClick(ftp->cmdRestore, Qt::LeftButton);
+    QVERIFY(transferEnded());
+    settle();
+    QCOMPARE(titles(a.env.prompt()), QStringList{QStringLiteral("Error")});
+    QVERIFY2(a.env.prompt().shown.last().box.text.contains(
+                 QStringLiteral("The server sent more than the 65536 bytes it gave as the file's size; the download "
+                                "was stopped.")),
+             qPrintable(a.env.prompt().shown.last().box.text));
+    QVERIFY(!QFile::exists(app().dataFolder + QStringLiteral("13_04_10_My_Herd.cav")));
+    QVERIFY2(QDir(app().privateTempFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty(),
+             qPrintable(QDir(app().privateTempFolder()).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' '))));
+    QVERIFY(a.dataFileOpen());
 }
 
 void tst_frmFtp::deleteAsksFirst()

@@ -184,6 +184,7 @@ private Q_SLOTS:
     void progressAndStop_data();
     void progressAndStop();
     void selectingALongListIsQuick();
+    void namesListedWithTheirDirectionControlsShown();
 
 private:
     QTemporaryDir m_settings;
@@ -741,6 +742,26 @@ void tst_frmImport::selectingALongListIsQuick()
     QVERIFY(w->lstImport->selectedItems().isEmpty());
     qInfo("Select All and Clear %.2f ms, bare list %.2f ms", work, floor);
     QVERIFY2(work < 10 * floor, qPrintable(QStringLiteral("%1 ms, the floor %2 ms").arg(work).arg(floor)));
+}
+
+// Another herd's name with a right-to-left override is listed with it written out, and the
+// animal chosen by it is the one imported.
+void tst_frmImport::namesListedWithTheirDirectionControlsShown()
+{
+    Herds h;
+    const QString turning = QStringLiteral("Eve") + QChar(0x202E) + QStringLiteral("gpj");
+    {
+        Database rabbits;
+        QVERIFY(rabbits.open(h.rabbits));
+        rabbits.exec(QStringLiteral("INSERT INTO tree (name, deceased, sold, owner, breeder) VALUES (?, 0, 0, -1, -1)"),
+                     {turning});
+    }
+    frmImport* w = h.openedWizard();
+    QCOMPARE(items(w->lstImport), (QStringList{"Abe", "Cleo", "Daisy", "Eve<U+202E>gpj", "Jo's Star", "Nell"}));
+    clickItem(w->lstImport, QStringLiteral("Eve<U+202E>gpj"));
+    QTest::mouseClick(w->cmdImport, Qt::LeftButton);
+    QCOMPARE(w->lblSuccessful->text(), QStringLiteral("All selected records imported"));
+    QCOMPARE(column(QStringLiteral("SELECT name FROM tree WHERE id > 2")), QStringList{turning});
 }
 
 QTEST_MAIN(tst_frmImport)

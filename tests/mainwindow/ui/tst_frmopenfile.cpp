@@ -99,6 +99,7 @@ private Q_SLOTS:
     void keyboardReachesAndOpensTiles_data();
     void keyboardReachesAndOpensTiles();
     void tileThatDoesNotOpenKeepsScreen();
+    void tileOfAHerdThatRunsItsOwnSqlWarns();
     void tileOfFileHeldElsewhereSaysWho();
     void renameTile();
     void deleteTile();
@@ -461,6 +462,48 @@ void tst_frmOpenFile::tileThatDoesNotOpenKeepsScreen()
     w->mnuOpen->trigger();
     QCOMPARE(env.prompt().messages().last(), QStringLiteral("Error #MN001|Error opening ") + bad.fileName() + why);
     QVERIFY(frmOpenFile::isLoaded());
+}
+
+// A herd from elsewhere whose animals are a view without end, under a name with a right-to-left
+// override: its tile warns, shows the name as it is, and the screen and the other herds go on.
+void tst_frmOpenFile::tileOfAHerdThatRunsItsOwnSqlWarns()
+{
+    TestEnv env;
+    herd(QStringLiteral("Alpha"));
+    const QString hostile = herd(QStringLiteral("Received") + QChar(0x202E) + QStringLiteral("gpj"));
+    {
+        Database db;
+        QVERIFY(db.open(hostile));
+        db.exec(QStringLiteral("DROP TABLE tree"));
+        db.exec(QStringLiteral("CREATE VIEW tree AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+                               "SELECT x AS id, 'Bella' || x AS name FROM c"));
+    }
+    frmOpenFile::ShowScreen();
+    frmOpenFile* w = frmOpenFile::loaded();
+    QVERIFY(w && w->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCOMPARE(tileTexts(w), (QStringList{"Alpha|1 records", "Received<U+202E>gpj|" + TileUnreadableText()}));
+    QVERIFY(w->lblRecords[2]->isVisible());
+    QVERIFY2(w->lblRecords[2]->toolTip().contains(QStringLiteral("views or triggers of its own")),
+             qPrintable(w->lblRecords[2]->toolTip()));
+    QVERIFY(env.prompt().shown.isEmpty());
+
+    // Clicked, it is refused in a box that names it; nothing of it ran.
+    QTest::mouseClick(w->imgFolder[2], Qt::LeftButton);
+    const QStringList said = env.prompt().messages();
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.first().contains(QStringLiteral("views or triggers of its own")), qPrintable(said.first()));
+    QVERIFY2(said.first().contains(QStringLiteral("Error opening ") + app().dataFolder + QStringLiteral("Received<U+202E>gpj.cav")),
+             qPrintable(said.first()));
+    QVERIFY2(!said.first().contains(QChar(0x202E)), qPrintable(said.first()));
+    QVERIFY(frmOpenFile::isLoaded() && w->isVisible());
+
+    // The program goes on: the other herd opens from its tile.
+    env.prompt().shown.clear();
+    QTest::mouseClick(w->lblFolder[1], Qt::LeftButton);
+    QVERIFY(frmTreeShown());
+    QCOMPARE(app().dataFileName, app().dataFolder + QStringLiteral("Alpha.cav"));
+    QVERIFY(env.prompt().shown.isEmpty());
 }
 
 void tst_frmOpenFile::tileOfFileHeldElsewhereSaysWho()

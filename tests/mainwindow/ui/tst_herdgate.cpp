@@ -130,6 +130,10 @@ const QList<Kind>& kinds()
         {QStringLiteral("another program's table tree"), QStringLiteral("is not a Brevalon data file."), true, true},
         {QStringLiteral("damaged page"), QStringLiteral("This data file is damaged"), true, true},
         {QStringLiteral("index disagrees with its table"), QStringLiteral("This data file is damaged"), true, false},
+        // A herd that would run SQL of its own (the gate finds it before anything of it runs).
+        {QStringLiteral("trigger without end"), QStringLiteral("views or triggers of its own"), true, true},
+        {QStringLiteral("view without end"), QStringLiteral("views or triggers of its own"), true, true},
+        {QStringLiteral("view of a huge value"), QStringLiteral("views or triggers of its own"), true, true},
     };
     return all;
 }
@@ -168,6 +172,25 @@ void makeBad(const QString& kind, const QString& path, const SoundHerd& h)
     } else if (kind == QLatin1String("index disagrees with its table")) {
         writeBytes(path, h.bytes);
         spoilNameIndex(path, h);
+    } else if (kind.contains(QLatin1String("without end")) || kind.contains(QLatin1String("huge"))) {
+        writeBytes(path, h.bytes);
+        const QString endless = QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) ");
+        Database db;
+        QVERIFY(db.open(path));
+        if (kind == QLatin1String("trigger without end")) {
+            // An older stamp makes the program's own upgrade write the settings row, which fires it.
+            db.exec(QStringLiteral("UPDATE rozozodu SET fldVersion = '6.01.00'"));
+            db.exec(QStringLiteral("CREATE TRIGGER stall AFTER UPDATE ON rozozodu BEGIN SELECT (") + endless +
+                    QStringLiteral("SELECT count(*) FROM c); END"));
+        } else if (kind == QLatin1String("view without end")) {
+            db.exec(QStringLiteral("DROP TABLE tree"));
+            db.exec(QStringLiteral("CREATE VIEW tree AS ") + endless + QStringLiteral("SELECT x AS id, 'Bella' || x AS name FROM c"));
+        } else {
+            // Its animal word is 900,000,000 letters, built only when it is read.
+            db.exec(QStringLiteral("DROP TABLE rozozodu"));
+            db.exec(QStringLiteral("CREATE VIEW rozozodu AS SELECT 1 AS ID, replace(hex(zeroblob(450000000)), '0', 'a') "
+                                   "AS fldAnimal, 'United Kingdom' AS fldCountry, '7.04.02' AS fldVersion"));
+        }
     }
 }
 

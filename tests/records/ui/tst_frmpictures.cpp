@@ -16,6 +16,7 @@
 #include "records/ui/frmAdd.h"
 #include "records/ui/frmPictures.h"
 #include "support/DataFiles.h"
+#include "support/FlatJpeg.h"
 #include "support/Herd.h"
 #include "support/ScriptedFileChooser.h"
 #include "support/TestEnv.h"
@@ -48,6 +49,32 @@ void unloadWindows()
     frmAdd::unload();
     frmTree::unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A PNG that claims width x height and holds no picture data (the reader wants a data chunk
+// after the header before it tells the size).
+QByteArray pngHeader(quint32 width, quint32 height)
+{
+    const auto chunk = [](const QByteArray& type, const QByteArray& data) {
+        const QByteArray body = type + data;
+        quint32 sum = 0xFFFFFFFF; // the chunk's CRC-32, which the reader checks
+        for (const char c : body) {
+            sum ^= quint8(c);
+            for (int bit = 0; bit < 8; ++bit)
+                sum = (sum >> 1) ^ (0xEDB88320 & (0 - (sum & 1)));
+        }
+        const quint32 length = qToBigEndian(quint32(data.size()));
+        const quint32 crc = qToBigEndian(~sum);
+        return QByteArray(reinterpret_cast<const char*>(&length), 4) + body +
+               QByteArray(reinterpret_cast<const char*>(&crc), 4);
+    };
+    QByteArray header;
+    for (const quint32 side : {width, height}) {
+        const quint32 big = qToBigEndian(side);
+        header += QByteArray(reinterpret_cast<const char*>(&big), 4);
+    }
+    header += QByteArray("\x08\x02\x00\x00\x00", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", {}) + chunk("IEND", {});
 }
 
 QStringList pics()
@@ -381,6 +408,9 @@ void tst_frmPictures::failuresSaySo_data()
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("message");
     QTest::newRow("not a picture") << "not a picture" << "does not hold a picture that can be read.";
+    // Headers that claim 60,000 x 60,000 pixels in files of a few bytes: refused as they are added.
+    QTest::newRow("huge JPEG") << "huge JPEG" << "cannot be shown: the picture is too large to show.";
+    QTest::newRow("huge PNG") << "huge PNG" << "cannot be shown: the picture is too large to show.";
     QTest::newRow("read-only folder") << "read-only folder" << "The picture could not be copied into the folder ";
     QTest::newRow("full disk") << "full disk" << "The picture could not be copied into the folder ";
 }
@@ -413,6 +443,11 @@ void tst_frmPictures::failuresSaySo()
         QFile text(chosen);
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write("Rex: weighed on Sunday\n");
+    } else if (failure.startsWith(QLatin1String("huge"))) {
+        chosen = herd.camera + (failure == QLatin1String("huge JPEG") ? QStringLiteral("huge.jpg") : QStringLiteral("huge.png"));
+        QFile file(chosen);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(failure == QLatin1String("huge JPEG") ? FlatJpeg(60000, 60000, 4096) : pngHeader(60000, 60000));
     } else {
         herd.env.prompt().answerInput(QStringLiteral("new"));
     }
@@ -431,11 +466,15 @@ void tst_frmPictures::failuresSaySo()
         click(w->cmdPicture);
     }
 
-    QCOMPARE(herd.env.prompt().shown.size(), failure == QLatin1String("not a picture") ? 1 : 2);
+    const bool refusedAtOnce = failure == QLatin1String("not a picture") || failure.startsWith(QLatin1String("huge"));
+    QCOMPARE(herd.env.prompt().shown.size(), refusedAtOnce ? 1 : 2);
     const auto& box = herd.env.prompt().shown.last().box;
     QCOMPARE(box.title, QStringLiteral("Pictures"));
     QVERIFY2(box.text.contains(message) && box.text.endsWith(QLatin1String("\r\nThe picture was not added.")),
              qPrintable(box.text));
+    // A picture refused is not said as a copy that failed.
+    if (refusedAtOnce)
+        QVERIFY2(!box.text.contains(QLatin1String("copied")), qPrintable(box.text));
     // Nothing copied, renamed or left behind; the chosen file as it was.
     QCOMPARE(pics(), QStringList{"Rex(0).jpg"});
     QCOMPARE(contents(PictureFolder() + QStringLiteral("Rex(0).jpg")), oldPicture);
