@@ -593,13 +593,17 @@ QList<PictureRenamePlan> PlanPictureRenames(const PictureListing& listing, const
     return plans;
 }
 
-void SetPicturesAside(PictureRenamePlan& plan)
+QStringList SetPicturesAside(PictureRenamePlan& plan)
 {
     if (plan.inTheWay.isEmpty())
-        return;
+        return {};
+    QStringList moved;
+    for (const PictureRename& r : std::as_const(plan.asides))
+        moved << r.from + QStringLiteral(" → ") + r.to;
     plan.renames = plan.asides + plan.renames;
     plan.asides.clear();
     plan.inTheWay.clear();
+    return moved;
 }
 
 QString PicturesInTheWayQuestion(const PictureRenamePlan& plan, const QString& oldName, const QString& newName)
@@ -611,6 +615,61 @@ QString PicturesInTheWayQuestion(const PictureRenamePlan& plan, const QString& o
     return QStringLiteral("Pictures of another animal named ") + newName + QStringLiteral(" are in the pictures folder: ") +
            files + QStringLiteral("\r\nMove them aside (to a '") + plan.asideStem + QStringLiteral("' name) and keep ") +
            oldName + QStringLiteral("'s own?");
+}
+
+namespace {
+
+struct HerdNames {
+    qint32 identity = 0;
+    QHash<qint64, QString> names; // stored names by id
+};
+
+std::optional<HerdNames> readHerdNames(const QString& path)
+{
+    Database file;
+    if (!file.openReadOnly(path))
+        return std::nullopt;
+    try {
+        HerdNames herd;
+        herd.identity = file.scalar(QStringLiteral("PRAGMA user_version")).toInt();
+        for (const QSqlRecord& row : file.query(QStringLiteral("SELECT id, name FROM ") + Schema::quoted(Schema::tree)))
+            herd.names.insert(row.value(0).toLongLong(), row.value(1).toString());
+        return herd;
+    } catch (const AppError&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+QList<PictureRenamePlan> PlanRestoredPictures(const QString& herd, const QString& restored)
+{
+    const std::optional<HerdNames> now = readHerdNames(herd);
+    if (!now || now->identity == 0)
+        return {};
+    const std::optional<HerdNames> then = readHerdNames(restored);
+    // Ids are the same animals only within one herd: another herd's backup takes no pictures.
+    if (!then || then->identity != now->identity)
+        return {};
+    QList<AnimalRename> renames;
+    QList<std::pair<QString, QString>> stored;
+    for (auto it = now->names.cbegin(); it != now->names.cend(); ++it) {
+        const auto back = then->names.constFind(it.key());
+        if (back == then->names.cend() || *back == *it)
+            continue;
+        renames.append({it.key(), DecodeQuote(*it), DecodeQuote(*back)});
+        stored.append({*it, *back});
+    }
+    if (renames.isEmpty())
+        return {};
+    QList<PictureRenamePlan> plans = PlanPictureRenames(PictureListing(PictureFolder()), renames);
+    for (qsizetype i = 0; i < plans.size(); ++i) {
+        PictureRenamePlan& plan = plans[i];
+        plan.dataFile = herd;
+        plan.oldStoredName = stored.at(i).first;
+        plan.newStoredName = stored.at(i).second;
+    }
+    return plans;
 }
 
 QString PictureRenameRecordPath()

@@ -123,11 +123,19 @@ struct AnimalRename {
     QString newName;
 };
 QList<PictureRenamePlan> PlanPictureRenames(const PictureListing& listing, const QList<AnimalRename>& renames);
-// Puts the files in the way under the plan's aside stem ahead of the animal's own renames.
-void SetPicturesAside(PictureRenamePlan& plan);
+// Puts the files in the way under the plan's aside stem ahead of the animal's own renames; the
+// files so moved, "from → to", for the user to be told.
+QStringList SetPicturesAside(PictureRenamePlan& plan);
 // "Pictures of another animal named <new> are in the pictures folder: … Move them aside (to a
 // '<new> (old)' name) and keep <old>'s own?"
 QString PicturesInTheWayQuestion(const PictureRenamePlan& plan, const QString& oldName, const QString& newName);
+
+// The renames that give the animals of a restored herd the pictures they have now: herd is the
+// file a restore replaces and restored the copy that takes its place. An animal the copy names
+// otherwise (Separate or Join Titles, a rename since the backup) has its files carried to the name
+// it gets back, as a rename carries them (files in the way are to be set aside, SetPicturesAside).
+// Only when both are the same herd (its identity) and both can be read; else none.
+QList<PictureRenamePlan> PlanRestoredPictures(const QString& herd, const QString& restored);
 
 // A rename of the data file is committed first and the files follow. So that a crash in between
 // leaves no picture behind, the plan is kept in a small redo record in appDataFolder, written

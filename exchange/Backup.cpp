@@ -353,6 +353,52 @@ void closeDataFile()
     CloseDatabase();
 }
 
+// The pictures a restore carries to the names it gives back (core/PictureRenames.h,
+// PlanRestoredPictures): recorded before the herd is replaced, so that a cut after the replacement
+// finishes them at the next start, and renamed once it is in place.
+class RestoredPictures {
+public:
+    RestoredPictures(const QString& target, const QString& copy) : m_plans(PlanRestoredPictures(target, copy))
+    {
+        for (PictureRenamePlan& plan : m_plans)
+            m_asides += SetPicturesAside(plan);
+        try {
+            RecordPictureRenames(m_plans);
+            m_recorded = true;
+        } catch (const AppError& e) {
+            MsgBox(e.description(), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Replace file"));
+        }
+    }
+    // False when the record could not be written (said): nothing is replaced then.
+    bool recorded() const { return m_recorded; }
+    void forget() { ForgetPictureRenames(m_plans); }
+    // Renames the files; what the restore's box adds of them.
+    QString apply()
+    {
+        QStringList failed;
+        for (const PictureRenamePlan& plan : std::as_const(m_plans))
+            failed += plan.refused;
+        failed += ApplyPictureRenames(m_plans);
+        for (const QString& file : std::as_const(failed))
+            WriteErrorLog(QStringLiteral("Picture rename for ") + file + QStringLiteral(" failed"));
+        QString text;
+        if (!m_asides.isEmpty())
+            text += kCrLf + kCrLf +
+                    QStringLiteral("These pictures of no animal of the restored herd had a restored name's file name and "
+                                   "were moved aside:") +
+                    kCrLf + FirstFewLines(m_asides, 10);
+        if (!failed.isEmpty())
+            text += kCrLf + kCrLf + QStringLiteral("These pictures could not be renamed with their animals:") + kCrLf +
+                    FirstFewLines(failed, 10);
+        return text;
+    }
+
+private:
+    QList<PictureRenamePlan> m_plans;
+    QStringList m_asides;
+    bool m_recorded = false;
+};
+
 // Opens the data file closed for the restore again (its windows closed before it was left). When
 // it does not open the user is told why, once, and the start screen takes the main window's place.
 bool reopenDataFile()
@@ -751,19 +797,20 @@ bool RestoreBackupFile(const QString& backup, const QString& chosen)
                    QStringLiteral(" is still being repaired by the database and cannot be replaced now.") + kCrLf +
                    QStringLiteral("Nothing was replaced."),
                Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Replace file"));
-    } else {
+    } else if (RestoredPictures pictures(target, copy->fileName()); pictures.recorded()) {
         copy->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         failure = putInPlace(*copy, target);
         targetLock.reset();
         if (failure) {
+            pictures.forget();
             showCopyFailure(*failure, backup);
         } else {
             restored = true;
             // The copy of a herd just checked in full: opening it needs no second check.
             NoteHerdChecked(target);
             WriteSaveLog(QStringLiteral("Restored ") + target + QStringLiteral(" from ") + backup);
-            MsgBox(QStringLiteral("Backup file restored."), Prompt::Buttons::Ok, Prompt::Icon::Information,
-                   QStringLiteral("Operation Completed"));
+            MsgBox(QStringLiteral("Backup file restored.") + pictures.apply(), Prompt::Buttons::Ok,
+                   Prompt::Icon::Information, QStringLiteral("Operation Completed"));
             if (replacesInUse && reopenDataFile()) {
                 // The main window loads afresh on the restored data.
                 if (app().mainFormLoaded) {
