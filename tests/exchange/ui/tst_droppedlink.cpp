@@ -2,6 +2,7 @@
 #include "core/AppState.h"
 #include "core/DataFile.h"
 #include "core/Database.h"
+#include "exchange/Backup.h"
 #include "exchange/ui/frmImport.h"
 #include "exchange/ui/frmSQL.h"
 #include "mainwindow/ui/frmTree.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
@@ -95,6 +97,10 @@ void tst_DroppedLink::aCopyWhoseShareDropsSaysSo_data()
         << "mnuReplace" << 0.55 << true << backup << QList<int>{int(Prompt::Answer::Yes), no} << "Backup successful|";
     QTest::newRow("The import wizard's backup, dropped at 55%")
         << "mnuImportPedigreeTemplates" << 0.55 << true << backup << QList<int>{no} << "has just been made";
+    // The archive fetch's last step: the herd it downloaded and checked, placed under its name (here
+    // a folder on the share; the download itself is the archive's own test).
+    QTest::newRow("The archive fetch's placing, dropped at 55%")
+        << QString() << 0.55 << false << QStringLiteral("Fetched.cav") << QList<int>() << QString();
 }
 
 // The share (sshfs to sshd on 127.0.0.1, at about 1 MB/s) loses its ssh session while the herd is
@@ -150,7 +156,13 @@ void tst_DroppedLink::aCopyWhoseShareDropsSaysSo()
         chooser.answer(mountPoint); // the folder a copy goes to (Restore chooses nothing once its backup failed)
     for (const int answer : std::as_const(answers))
         env.prompt().answer(Prompt::Answer(answer));
-    w->menuItem(menu)->trigger();
+    if (menu.isEmpty()) {
+        const QString fetched = env.home() + QStringLiteral("/fetched.cav");
+        QVERIFY(QFile::copy(herd, fetched));
+        QVERIFY(!CopyFileConfirm(fetched, mountPoint + QLatin1Char('/') + herdCopy, true));
+    } else {
+        w->menuItem(menu)->trigger();
+    }
     settle();
     stop = true;
     watcher.join();
@@ -163,11 +175,12 @@ void tst_DroppedLink::aCopyWhoseShareDropsSaysSo()
     QVERIFY2(dropped, "the link never dropped");
     const QStringList said = env.prompt().messages();
     const QString all = said.join(QStringLiteral("\n----\n"));
-    const QStringList failures = said.filter(QRegularExpression(QStringLiteral("^(Copy Failed|Error)\\|")));
+    const QStringList failures = said.filter(QRegularExpression(QStringLiteral("^(Copy Failed|Error|Error #CF001)\\|")));
     QVERIFY2(failures.size() == 1, qPrintable(all));
-    QVERIFY2(failures.first().contains(QLatin1String("Herd")) && failures.first().contains(QLatin1String("could not be written")),
+    QVERIFY2((menu.isEmpty() || failures.first().contains(QLatin1String("Herd"))) &&
+                 failures.first().contains(QLatin1String("could not be written")),
              qPrintable(all));
-    QVERIFY2(said.filter(success).isEmpty(), qPrintable(all));
+    QVERIFY2(success.isEmpty() || said.filter(success).isEmpty(), qPrintable(all));
     QVERIFY2(!filesIn(served).contains(herdCopy), qPrintable(filesIn(served).join(QLatin1Char('\n'))));
     // The herd itself is as it was: Restore replaced nothing.
     QCOMPARE(QFileInfo(herd).size(), herdBytes);
