@@ -100,6 +100,16 @@ void writeRecords(const QJsonArray& records)
     }
 }
 
+// The record with only what is kept; one that cannot be written stays as it was.
+void keepRecords(const QJsonArray& kept)
+{
+    try {
+        writeRecords(kept);
+    } catch (const AppError&) {
+        // A record left over is finished again harmlessly: renamed files are skipped.
+    }
+}
+
 void dropRecords(const QList<QJsonObject>& dropped)
 {
     // Compared by their text: thousands of renames at once (Separate Titles) drop in one pass.
@@ -112,13 +122,8 @@ void dropRecords(const QList<QJsonObject>& dropped)
         if (!gone.contains(QJsonDocument(record.toObject()).toJson(QJsonDocument::Compact)))
             kept.append(record);
     }
-    if (kept.size() == records.size())
-        return;
-    try {
-        writeRecords(kept);
-    } catch (const AppError&) {
-        // A record left over is finished again harmlessly: renamed files are skipped.
-    }
+    if (kept.size() != records.size())
+        keepRecords(kept);
 }
 
 QString fileNameOf(const QString& path)
@@ -183,13 +188,17 @@ bool present(const QString& path)
 // Renames the files of folder in their order. A file whose new name still holds another file that
 // moves in this round (one animal takes the name another leaves) waits until that one moved.
 // "file: cause" for each that could not be renamed.
-QStringList renameFiles(const QString& folder, const QList<PictureRename>& files)
+// goOn is asked after each file; false ends the round there.
+QStringList renameFiles(const QString& folder, const QList<PictureRename>& files,
+                        const std::function<bool()>& goOn = {})
 {
     QStringList failed;
     QList<PictureRename> pending = files;
     while (!pending.isEmpty()) {
         QList<PictureRename> waiting;
         for (const PictureRename& r : std::as_const(pending)) {
+            if (goOn && !goOn())
+                return failed;
             const QString source = folder + r.from;
             const QString target = folder + r.to;
             // Most renames are done in one step that never replaces; what it refuses is looked at.
@@ -593,13 +602,17 @@ QList<PictureRenamePlan> PlanPictureRenames(const PictureListing& listing, const
     return plans;
 }
 
-void SetPicturesAside(PictureRenamePlan& plan)
+QStringList SetPicturesAside(PictureRenamePlan& plan)
 {
     if (plan.inTheWay.isEmpty())
-        return;
+        return {};
+    QStringList moved;
+    for (const PictureRename& r : std::as_const(plan.asides))
+        moved << r.from + QStringLiteral(" → ") + r.to;
     plan.renames = plan.asides + plan.renames;
     plan.asides.clear();
     plan.inTheWay.clear();
+    return moved;
 }
 
 QString PicturesInTheWayQuestion(const PictureRenamePlan& plan, const QString& oldName, const QString& newName)
@@ -611,6 +624,61 @@ QString PicturesInTheWayQuestion(const PictureRenamePlan& plan, const QString& o
     return QStringLiteral("Pictures of another animal named ") + newName + QStringLiteral(" are in the pictures folder: ") +
            files + QStringLiteral("\r\nMove them aside (to a '") + plan.asideStem + QStringLiteral("' name) and keep ") +
            oldName + QStringLiteral("'s own?");
+}
+
+namespace {
+
+struct HerdNames {
+    qint32 identity = 0;
+    QHash<qint64, QString> names; // stored names by id
+};
+
+std::optional<HerdNames> readHerdNames(const QString& path)
+{
+    Database file;
+    if (!file.openReadOnly(path))
+        return std::nullopt;
+    try {
+        HerdNames herd;
+        herd.identity = file.scalar(QStringLiteral("PRAGMA user_version")).toInt();
+        for (const QSqlRecord& row : file.query(QStringLiteral("SELECT id, name FROM ") + Schema::quoted(Schema::tree)))
+            herd.names.insert(row.value(0).toLongLong(), row.value(1).toString());
+        return herd;
+    } catch (const AppError&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+QList<PictureRenamePlan> PlanRestoredPictures(const QString& herd, const QString& restored)
+{
+    const std::optional<HerdNames> now = readHerdNames(herd);
+    if (!now || now->identity == 0)
+        return {};
+    const std::optional<HerdNames> then = readHerdNames(restored);
+    // Ids are the same animals only within one herd: another herd's backup takes no pictures.
+    if (!then || then->identity != now->identity)
+        return {};
+    QList<AnimalRename> renames;
+    QList<std::pair<QString, QString>> stored;
+    for (auto it = now->names.cbegin(); it != now->names.cend(); ++it) {
+        const auto back = then->names.constFind(it.key());
+        if (back == then->names.cend() || *back == *it)
+            continue;
+        renames.append({it.key(), DecodeQuote(*it), DecodeQuote(*back)});
+        stored.append({*it, *back});
+    }
+    if (renames.isEmpty())
+        return {};
+    QList<PictureRenamePlan> plans = PlanPictureRenames(PictureListing(PictureFolder()), renames);
+    for (qsizetype i = 0; i < plans.size(); ++i) {
+        PictureRenamePlan& plan = plans[i];
+        plan.dataFile = herd;
+        plan.oldStoredName = stored.at(i).first;
+        plan.newStoredName = stored.at(i).second;
+    }
+    return plans;
 }
 
 QString PictureRenameRecordPath()
@@ -664,23 +732,31 @@ QStringList ApplyPictureRenames(const QList<PictureRenamePlan>& plans)
     return failed;
 }
 
-void FinishPictureRenames(const QString& path, Database* db)
+void FinishPictureRenames(const QString& path, Database* db, const std::function<bool(qint64, qint64)>& progress)
 {
-    const QJsonArray records = readRecords();
+    const std::optional<QByteArray> text = ReadOwnFile(PictureRenameRecordPath());
+    if (!text)
+        return;
+    const QJsonArray records = QJsonDocument::fromJson(*text).array();
     const QString only = path.isEmpty() ? QString() : realPath(path);
     // One pass: each data file is opened once and asked for all its animals' names at once, the
     // files of each folder are renamed in one round, and the record is written once at the end.
-    QMap<QString, QList<QJsonObject>> byDataFile;
-    for (const QJsonValue& value : records) {
-        const QJsonObject record = value.toObject();
-        const QString dataFile = record.value(QStringLiteral("dataFile")).toString();
+    QMap<QString, QList<qsizetype>> byDataFile; // the records' places in the record
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const QString dataFile = records.at(i).toObject().value(QStringLiteral("dataFile")).toString();
         if (only.isEmpty() || dataFile == only)
-            byDataFile[dataFile].append(record);
+            byDataFile[dataFile].append(i);
     }
-    QList<QJsonObject> done;
+    bool stopped = false;
+    const auto goOn = [&](qint64 done, qint64 total) {
+        stopped = stopped || (progress && !progress(done, total));
+        return !stopped;
+    };
+    QList<qsizetype> settled; // nothing to rename
+    QList<qsizetype> renamed;
     QMap<QString, QList<PictureRename>> byFolder;
     QStringList folders; // in the order the records name them
-    for (auto it = byDataFile.cbegin(); it != byDataFile.cend(); ++it) {
+    for (auto it = byDataFile.cbegin(); it != byDataFile.cend() && goOn(0, 0); ++it) {
         try {
             std::unique_ptr<Database> own;
             Database* file = db;
@@ -691,7 +767,8 @@ void FinishPictureRenames(const QString& path, Database* db)
             QHash<qint64, QString> names;
             for (const QSqlRecord& row : file->query(QStringLiteral("SELECT id, name FROM ") + Schema::quoted(Schema::tree)))
                 names.insert(row.value(0).toLongLong(), row.value(1).toString());
-            for (const QJsonObject& record : it.value()) {
+            for (const qsizetype i : it.value()) {
+                const QJsonObject record = records.at(i).toObject();
                 const qint64 id = record.value(QStringLiteral("id")).toString().toLongLong();
                 // The animal bears its new name: the rename was committed and the files follow now.
                 // Any other name: the commit never happened (or the animal is gone), and the files
@@ -702,17 +779,45 @@ void FinishPictureRenames(const QString& path, Database* db)
                     if (!byFolder.contains(folder))
                         folders << folder;
                     byFolder[folder] += renamesOf(record.value(QStringLiteral("files")).toArray());
+                    renamed << i;
+                } else {
+                    settled << i;
                 }
-                done << record;
             }
         } catch (const AppError& e) {
             if (e.number() == ErrorNumber::FileNotFound)
-                done += it.value(); // the data file is gone: nothing can tell its pictures' names
+                settled += it.value(); // the data file is gone: nothing can tell its pictures' names
             // Locked, damaged or unreadable for now: the records wait for the next start.
         }
     }
-    for (const QString& folder : std::as_const(folders))
-        renameFiles(folder, byFolder.value(folder));
-    if (!done.isEmpty())
-        dropRecords(done);
+    qint64 total = 0;
+    for (const QList<PictureRename>& files : std::as_const(byFolder))
+        total += files.size();
+    qint64 done = 0;
+    for (const QString& folder : std::as_const(folders)) {
+        if (stopped)
+            break;
+        renameFiles(folder, byFolder.value(folder), [&] { return goOn(done++, total); });
+    }
+    // Stopped: what was renamed is renamed again at the next start (a file done is skipped).
+    if (!stopped)
+        settled += renamed;
+    if (settled.isEmpty())
+        return;
+    // The record as it was read (nothing wrote it meanwhile, the rule): the entries kept are taken
+    // by their places, none compared.
+    if (ReadOwnFile(PictureRenameRecordPath()) == text) {
+        QSet<qsizetype> gone(settled.cbegin(), settled.cend());
+        QJsonArray kept;
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            if (!gone.contains(i))
+                kept.append(records.at(i));
+        }
+        keepRecords(kept);
+        return;
+    }
+    QList<QJsonObject> dropped;
+    for (const qsizetype i : std::as_const(settled))
+        dropped << records.at(i).toObject();
+    dropRecords(dropped);
 }

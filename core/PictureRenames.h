@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <optional>
 
 class Database;
@@ -123,11 +124,19 @@ struct AnimalRename {
     QString newName;
 };
 QList<PictureRenamePlan> PlanPictureRenames(const PictureListing& listing, const QList<AnimalRename>& renames);
-// Puts the files in the way under the plan's aside stem ahead of the animal's own renames.
-void SetPicturesAside(PictureRenamePlan& plan);
+// Puts the files in the way under the plan's aside stem ahead of the animal's own renames; the
+// files so moved, "from → to", for the user to be told.
+QStringList SetPicturesAside(PictureRenamePlan& plan);
 // "Pictures of another animal named <new> are in the pictures folder: … Move them aside (to a
 // '<new> (old)' name) and keep <old>'s own?"
 QString PicturesInTheWayQuestion(const PictureRenamePlan& plan, const QString& oldName, const QString& newName);
+
+// The renames that give the animals of a restored herd the pictures they have now: herd is the
+// file a restore replaces and restored the copy that takes its place. An animal the copy names
+// otherwise (Separate or Join Titles, a rename since the backup) has its files carried to the name
+// it gets back, as a rename carries them (files in the way are to be set aside, SetPicturesAside).
+// Only when both are the same herd (its identity) and both can be read; else none.
+QList<PictureRenamePlan> PlanRestoredPictures(const QString& herd, const QString& restored);
 
 // A rename of the data file is committed first and the files follow. So that a crash in between
 // leaves no picture behind, the plan is kept in a small redo record in appDataFolder, written
@@ -148,5 +157,8 @@ QStringList ApplyPictureRenames(const QList<PictureRenamePlan>& plans);
 // Finishes the renames a crash left behind: for each record whose data file's animal now bears the
 // new name, the files are renamed; a record whose rename was never committed is dropped. With a
 // path, only records of that data file (open on db when given); without, every record, each data
-// file opened for the moment (one that cannot be opened now keeps its record for later).
-void FinishPictureRenames(const QString& path = {}, Database* db = nullptr);
+// file opened for the moment (one that cannot be opened now keeps its record for later). progress
+// is told how far the renames have got (files done of total; 0 of 0 after each data file opened);
+// when it answers false the rest waits for the next start.
+void FinishPictureRenames(const QString& path = {}, Database* db = nullptr,
+                          const std::function<bool(qint64 done, qint64 total)>& progress = {});

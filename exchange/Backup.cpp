@@ -104,6 +104,30 @@ bool isSqliteFile(const QString& path)
     return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3\0", 16);
 }
 
+// True when the SQLite file open in file holds as many bytes as its header says (when it says):
+// a copy cut short, or a disk that dropped writes without saying so, is not.
+bool wholeDatabaseFile(QFile& file)
+{
+    const qint64 size = file.size();
+    QByteArray header(100, Qt::Uninitialized);
+    if (size < 100 || ::pread(file.handle(), header.data(), 100, 0) != 100)
+        return false;
+    const auto number = [&header](int at) {
+        return quint32(quint8(header[at])) << 24 | quint32(quint8(header[at + 1])) << 16 |
+               quint32(quint8(header[at + 2])) << 8 | quint32(quint8(header[at + 3]));
+    };
+    if (!header.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return false;
+    const quint32 pageSize = (quint32(quint8(header[16])) << 8 | quint8(header[17])) == 1
+                                 ? 65536
+                                 : quint32(quint8(header[16])) << 8 | quint8(header[17]);
+    // The size in the header counts only when the writer kept it current (its change counter).
+    const quint32 pages = number(28);
+    if (pages == 0 || number(24) != number(92))
+        return true;
+    return size >= qint64(pages) * pageSize;
+}
+
 // Copies source byte for byte into a new hidden temporary file in folder.
 std::unique_ptr<QTemporaryFile> byteCopyToTemporary(const QString& source, const QString& folder,
                                                     std::optional<CopyFailure>& failure)
@@ -199,6 +223,19 @@ Database* openHerdAt(const QString& source)
     return !canonical.isEmpty() && canonical == QFileInfo(open->path()).canonicalFilePath() ? open : nullptr;
 }
 
+// The copy when its header and size agree; else none, with the failure said.
+std::unique_ptr<QTemporaryFile> wholeCopy(std::unique_ptr<QTemporaryFile> out, const QString& source,
+                                          const QString& folder, std::optional<CopyFailure>& failure)
+{
+    if (!out || wholeDatabaseFile(*out))
+        return out;
+    failure = CopyFailure{ErrorNumber::PathFileAccess,
+                          QStringLiteral("The copy of ") + QDir::toNativeSeparators(source) + QStringLiteral(" in ") +
+                              QDir::toNativeSeparators(folder) +
+                              QStringLiteral(" is not whole: the disk did not keep all of it.")};
+    return nullptr;
+}
+
 // Copies a data file as SQLite sees it: what a crash left half-written is rolled back before a
 // byte is read, and the bytes are read under SQLite's read lock, which no other writer passes, so
 // the copy is always one whole state of the herd.
@@ -233,7 +270,7 @@ std::unique_ptr<QTemporaryFile> snapshotToTemporary(const QString& source, const
         from.scalar(QStringLiteral("PRAGMA schema_version"));
         std::unique_ptr<QTemporaryFile> out = byteCopyToTemporary(source, folder, failure);
         reading.commit();
-        return out;
+        return wholeCopy(std::move(out), source, folder, failure);
     } catch (const AppError& e) {
         failure = CopyFailure{e.number(), e.number() == ErrorNumber::ReadFailed
                                               ? e.description()
@@ -242,13 +279,53 @@ std::unique_ptr<QTemporaryFile> snapshotToTemporary(const QString& source, const
     }
 }
 
+// The open herd, copied from its connection: its file's own bytes under the connection's read
+// lock, as a closed herd is copied, many times quicker than SQLite's online backup writing page by
+// page. The online backup copies a herd in write-ahead-log mode (more than its own bytes), one
+// with a change of this connection under way, and one whose file has gone from its place.
+std::unique_ptr<QTemporaryFile> openHerdToTemporary(Database& from, const QString& source, const QString& folder,
+                                                    std::optional<CopyFailure>& failure)
+{
+    bool ownBytes = false;
+    try {
+        ownBytes = sqlite3_get_autocommit(from.handle()) != 0 && from.stillAtPath() &&
+                   from.scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QStringLiteral("wal"),
+                                                                                          Qt::CaseInsensitive) != 0;
+    } catch (const AppError&) {
+        // Said by the online backup, which meets the same failure.
+    }
+    // The read lock through SQLite's own interface, as the online backup reads: the first read takes
+    // it. A read the drive fails is the copy's failure, said once by the copy as the online backup
+    // says it; anything else (a lock held long elsewhere) is met again, and said, by the online backup.
+    sqlite3* h = ownBytes ? from.handle() : nullptr;
+    const auto run = [h](const char* sql) { return sqlite3_exec(h, sql, nullptr, nullptr, nullptr); };
+    struct stat herd {};
+    const bool herdKnown = ::stat(QFile::encodeName(from.path()).constData(), &herd) == 0;
+    const auto herdReadsFailed = [&] {
+        return herdKnown ? DriveFaultsOf(quint64(herd.st_dev), quint64(herd.st_ino)).failedReads : 0;
+    };
+    const quint64 herdReadsBefore = herdReadsFailed();
+    if (!h || run("BEGIN") != SQLITE_OK || run("PRAGMA schema_version") != SQLITE_OK) {
+        if (h && !sqlite3_get_autocommit(h))
+            run("ROLLBACK");
+        if (h && herdReadsFailed() > herdReadsBefore) {
+            failure = CopyFailure{ErrorNumber::ReadFailed, DriveReadFailedText(from.path())};
+            return nullptr;
+        }
+        return onlineBackupToTemporary(from, source, folder, failure);
+    }
+    std::unique_ptr<QTemporaryFile> out = byteCopyToTemporary(from.path(), folder, failure);
+    run("COMMIT"); // nothing was written: only the read lock ends
+    return wholeCopy(std::move(out), source, folder, failure);
+}
+
 // Copies source into a new hidden temporary file in folder, on the disk before it returns; the file is
 // removed again unless the caller keeps it.
 std::unique_ptr<QTemporaryFile> copyToTemporary(const QString& source, const QString& folder,
                                                 std::optional<CopyFailure>& failure)
 {
     if (Database* open = openHerdAt(source))
-        return onlineBackupToTemporary(*open, source, folder, failure);
+        return openHerdToTemporary(*open, source, folder, failure);
     // A pipe would make the copy wait for ever, a device never ends.
     try {
         CheckRegularFile(source, QStringLiteral("The file ") + QDir::toNativeSeparators(source) +
@@ -352,6 +429,52 @@ void closeDataFile()
     }
     CloseDatabase();
 }
+
+// The pictures a restore carries to the names it gives back (core/PictureRenames.h,
+// PlanRestoredPictures): recorded before the herd is replaced, so that a cut after the replacement
+// finishes them at the next start, and renamed once it is in place.
+class RestoredPictures {
+public:
+    RestoredPictures(const QString& target, const QString& copy) : m_plans(PlanRestoredPictures(target, copy))
+    {
+        for (PictureRenamePlan& plan : m_plans)
+            m_asides += SetPicturesAside(plan);
+        try {
+            RecordPictureRenames(m_plans);
+            m_recorded = true;
+        } catch (const AppError& e) {
+            MsgBox(e.description(), Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Replace file"));
+        }
+    }
+    // False when the record could not be written (said): nothing is replaced then.
+    bool recorded() const { return m_recorded; }
+    void forget() { ForgetPictureRenames(m_plans); }
+    // Renames the files; what the restore's box adds of them.
+    QString apply()
+    {
+        QStringList failed;
+        for (const PictureRenamePlan& plan : std::as_const(m_plans))
+            failed += plan.refused;
+        failed += ApplyPictureRenames(m_plans);
+        for (const QString& file : std::as_const(failed))
+            WriteErrorLog(QStringLiteral("Picture rename for ") + file + QStringLiteral(" failed"));
+        QString text;
+        if (!m_asides.isEmpty())
+            text += kCrLf + kCrLf +
+                    QStringLiteral("These pictures of no animal of the restored herd had a restored name's file name and "
+                                   "were moved aside:") +
+                    kCrLf + FirstFewLines(m_asides, 10);
+        if (!failed.isEmpty())
+            text += kCrLf + kCrLf + QStringLiteral("These pictures could not be renamed with their animals:") + kCrLf +
+                    FirstFewLines(failed, 10);
+        return text;
+    }
+
+private:
+    QList<PictureRenamePlan> m_plans;
+    QStringList m_asides;
+    bool m_recorded = false;
+};
 
 // Opens the data file closed for the restore again (its windows closed before it was left). When
 // it does not open the user is told why, once, and the start screen takes the main window's place.
@@ -751,19 +874,20 @@ bool RestoreBackupFile(const QString& backup, const QString& chosen)
                    QStringLiteral(" is still being repaired by the database and cannot be replaced now.") + kCrLf +
                    QStringLiteral("Nothing was replaced."),
                Prompt::Buttons::Ok, Prompt::Icon::Exclamation, QStringLiteral("Replace file"));
-    } else {
+    } else if (RestoredPictures pictures(target, copy->fileName()); pictures.recorded()) {
         copy->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         failure = putInPlace(*copy, target);
         targetLock.reset();
         if (failure) {
+            pictures.forget();
             showCopyFailure(*failure, backup);
         } else {
             restored = true;
             // The copy of a herd just checked in full: opening it needs no second check.
             NoteHerdChecked(target);
             WriteSaveLog(QStringLiteral("Restored ") + target + QStringLiteral(" from ") + backup);
-            MsgBox(QStringLiteral("Backup file restored."), Prompt::Buttons::Ok, Prompt::Icon::Information,
-                   QStringLiteral("Operation Completed"));
+            MsgBox(QStringLiteral("Backup file restored.") + pictures.apply(), Prompt::Buttons::Ok,
+                   Prompt::Icon::Information, QStringLiteral("Operation Completed"));
             if (replacesInUse && reopenDataFile()) {
                 // The main window loads afresh on the restored data.
                 if (app().mainFormLoaded) {

@@ -853,9 +853,7 @@ public:
                         update.exec({EncodeQuote(folder + r.to), plan.animalId});
                 }
             }
-            for (const PictureRename& r : std::as_const(plan.asides))
-                m_asides << r.from + QStringLiteral(" → ") + r.to;
-            SetPicturesAside(plan);
+            m_asides += SetPicturesAside(plan);
             m_plans << plan;
         }
     }

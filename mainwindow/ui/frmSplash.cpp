@@ -10,15 +10,19 @@
 #include "core/Startup.h"
 #include "core/User.h"
 #include "core/Utilities.h"
+#include "core/ui/LongWork.h"
 #include "mainwindow/StartScreen.h"
 #include "mainwindow/ui/frmOpenFile.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QScreen>
+#include <memory>
 
 namespace {
 const QString kBuiltInPicture = QStringLiteral(":/startscreen/splash/picture.png");
@@ -89,7 +93,7 @@ void frmSplash::load()
     }
     // Picture renames a crash cut short are finished before anything lists the pictures.
     if (!app().appDataFolder.isEmpty())
-        FinishPictureRenames();
+        finishPictureRenames();
     // So are the copies a run cut short left behind; once a run, as later work may be writing its own.
     static bool leftoversRemoved = false;
     if (!leftoversRemoved && !app().dataFolder.isEmpty()) {
@@ -102,6 +106,29 @@ void frmSplash::load()
     GetRandomPicture();
     lblVersion->setText(QStringLiteral("v ") + GetAppVersion());
     Timer1->start();
+}
+
+void frmSplash::finishPictureRenames()
+{
+    // Quick as a rule; a long record (thousands of pictures of Separate Titles, a herd that keeps
+    // the start waiting) shows how far it has got once it has taken a second.
+    QElapsedTimer since;
+    since.start();
+    std::unique_ptr<WorkProgress> progress;
+    FinishPictureRenames({}, nullptr, [&](qint64 done, qint64 total) {
+        if (!progress) {
+            if (since.elapsed() < 1000)
+                return true;
+            progress = std::make_unique<WorkProgress>(nullptr, QStringLiteral("Renaming pictures"),
+                                                      QStringLiteral("dlgPictureRenamesProgress"));
+            progress->setText([](qint64 done, qint64 total) {
+                const QString text = QStringLiteral("Renaming the pictures of animals renamed when Brevalon last stopped");
+                return total > 0 ? text + QStringLiteral(": %1 of %2").arg(QLocale().toString(done), QLocale().toString(total))
+                                 : text + QStringLiteral(".");
+            });
+        }
+        return progress->step(done, total);
+    });
 }
 
 void frmSplash::GetRandomPicture()

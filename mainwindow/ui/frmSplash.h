@@ -36,6 +36,8 @@ protected:
 
 private:
     void Form_LostFocus();
+    // The renames a crash or a cut left in the record, with progress when they take a while.
+    void finishPictureRenames();
 
     bool m_handingOver = false;
 };

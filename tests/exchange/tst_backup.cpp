@@ -3,6 +3,8 @@
 #include "core/DataFileLock.h"
 #include "core/Database.h"
 #include "core/Leftovers.h"
+#include "core/PictureRenames.h"
+#include "exchange/FixData.h"
 #include "exchange/Backup.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
@@ -37,6 +39,7 @@ private Q_SLOTS:
     void restoreRefusesAFileThatIsNoDataFile_data();
     void restoreRefusesAFileThatIsNoDataFile();
     void restoreAsANewFile();
+    void restoreGivesEachAnimalItsPictures();
     void herdCutOffMidChangeIsBackedUpAsBefore();
     void journalSqliteIgnoresDoesNotBlockRestore();
     void leftoverCopiesGoAtTheNextRun();
@@ -483,6 +486,51 @@ void tst_Backup::restoreAsANewFile()
     QCOMPARE(DataFileContents(copy), DataFileContents(backup));
     QCOMPARE(app().dataFileName, herd); // the file in use stays in use, unchanged
     QCOMPARE(animalNames(), (QStringList{"Bella", "Bo"}));
+}
+
+// The backup made before Separate Titles, restored: each animal has its pictures again under the
+// name it gets back; a picture of an animal the backup does not hold, under such a name, is moved
+// aside rather than shown as another's; another herd's backup renames nothing.
+void tst_Backup::restoreGivesEachAnimalItsPictures()
+{
+    TestEnv env(kAt);
+    const QString herd = openHerd(QStringLiteral("CH Rex"));
+    AddAnimal(QStringLiteral("GR CH Bella"));
+    AddAnimal(QStringLiteral("Kit"));
+    const QString pics = PictureFolder();
+    const QStringList before{"CH Rex(0).jpg", "CH Rex(1) [side].jpg", "GR CH Bella(2).jpg", "Kit(0).jpg"};
+    for (const QString& name : before)
+        writeFile(pics + name, name.toUtf8());
+    QVERIFY(BackupDatabase(false));
+    const QString backup = app().dataFolder + QStringLiteral("DataBk/2025-Apr-17/Herd (Apr 17 at 3-07pm).cav");
+    QVERIFY(SeparateTitles(QStringLiteral("CH,GR CH")).done());
+    QCOMPARE(entries(pics), (QStringList{"Bella(2).jpg", "Kit(0).jpg", "Rex(0).jpg", "Rex(1) [side].jpg"}));
+    // A new animal takes the name the backup gives back, with a picture of its own.
+    AddAnimal(QStringLiteral("CH Rex"));
+    writeFile(pics + QStringLiteral("CH Rex(0).jpg"), "the new one");
+
+    QVERIFY(RestoreBackupFile(backup, herd));
+
+    QCOMPARE(animalNames(), (QStringList{"CH Rex", "GR CH Bella", "Kit"}));
+    QCOMPARE(entries(pics), (QStringList{"CH Rex (old)(0).jpg", "CH Rex(0).jpg", "CH Rex(1) [side].jpg",
+                                         "GR CH Bella(2).jpg", "Kit(0).jpg"}));
+    for (const QString& name : before)
+        QCOMPARE(bytesOf(pics + name), name.toUtf8());
+    QCOMPARE(bytesOf(FiledPicture(QStringLiteral("CH Rex"), 0)), QByteArray("CH Rex(0).jpg"));
+    QCOMPARE(env.prompt().messages(),
+             QStringList{"Operation Completed|Backup file restored.\r\n\r\nThese pictures of no animal of the restored "
+                         "herd had a restored name's file name and were moved aside:\r\nCH Rex(0).jpg → CH Rex (old)(0).jpg"});
+    QVERIFY(!QFileInfo::exists(PictureRenameRecordPath()));
+
+    // The same backup over another herd whose first animal is Rex: that Rex is no animal of the backup.
+    env.prompt().shown.clear();
+    const QString other = NewDataFile(QStringLiteral("Other"));
+    AddAnimal(QStringLiteral("Rex"));
+    writeFile(pics + QStringLiteral("Rex(5).jpg"), "other herd");
+    QVERIFY(RestoreBackupFile(backup, other));
+    QCOMPARE(env.prompt().messages(), QStringList{"Operation Completed|Backup file restored."});
+    QCOMPARE(bytesOf(pics + QStringLiteral("Rex(5).jpg")), QByteArray("other herd"));
+    QVERIFY(!QFileInfo::exists(pics + QStringLiteral("CH Rex(5).jpg")));
 }
 
 void tst_Backup::herdCutOffMidChangeIsBackedUpAsBefore()

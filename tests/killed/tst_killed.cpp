@@ -4,6 +4,7 @@
 #include "core/Leftovers.h"
 #include "core/PictureRenames.h"
 #include "exchange/Backup.h"
+#include "exchange/FixData.h"
 #include "mainwindow/StartScreen.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
@@ -26,6 +27,7 @@ private Q_SLOTS:
     void findAndReplaceCutOffIsBackedUpWholeAndRestores();
     void backupCutOffLeavesOnlyWholeHerds();
     void restoreCutOffLeavesTheOldOrTheNewHerd();
+    void restoreAfterTitlesCutOffLeavesEachAnimalItsPictures();
     void swapCutOffLeavesBothPictures_data();
     void swapCutOffLeavesBothPictures();
     void copyElsewhereCutOffLeavesNoPartCopy();
@@ -263,6 +265,63 @@ void tst_Killed::restoreCutOffLeavesTheOldOrTheNewHerd()
         QVERIFY2(holds == black || holds == white, qPrintable(at));
         for (const QString& name : QDir(app().dataFolder).entryList(QDir::Files | QDir::Hidden))
             QVERIFY2(!IsLeftoverName(name), qPrintable(at + ": " + name));
+    }
+}
+
+// The backup made before Separate Titles restored, cut at any change, and the next start: the herd
+// is the one before or the one restored, and each of its animals shows its own pictures.
+void tst_Killed::restoreAfterTitlesCutOffLeavesEachAnimalItsPictures()
+{
+    TestEnv env;
+    Files f{NewDataFile(QStringLiteral("Herd")), {}};
+    CompleteSetup();
+    constexpr int animals = 4;
+    QList<qint64> ids;
+    for (int i = 1; i <= animals; ++i)
+        ids << AddAnimal(QStringLiteral("CH A%1").arg(i));
+    QVERIFY(QDir().mkpath(PictureFolder()));
+    // Each animal's two pictures hold its id.
+    const auto place = [&](const QString& title) {
+        QDir(PictureFolder()).removeRecursively();
+        QDir().mkpath(PictureFolder());
+        for (int i = 1; i <= animals; ++i) {
+            for (const QString& slot : {QStringLiteral("(0).jpg"), QStringLiteral("(1) [side].jpg")}) {
+                QFile out(PictureFolder() + title + QStringLiteral("A%1").arg(i) + slot);
+                QVERIFY(out.open(QIODevice::WriteOnly) && out.write(QByteArray::number(ids.at(i - 1))) > 0);
+            }
+        }
+    };
+    place(QStringLiteral("CH "));
+    QVERIFY(BackupDatabase(false));
+    const QString backup = app().dataFolder + QStringLiteral("DataBk/2026-Dec-14/Herd (Dec 14 at 2-05pm).cav");
+    const QString kept = env.home() + QStringLiteral("/kept.cav");
+    QVERIFY(QFile::copy(backup, kept));
+    QVERIFY(SeparateTitles(QStringLiteral("CH")).done());
+    CloseDatabase();
+    f.bytes = bytesOf(f.herd);
+    const QStringList args{QStringLiteral("restore"), f.herd, kept};
+    const int changes = drive(env, args, 0);
+    QVERIFY(changes > 2 * animals);
+    for (int n = 1; n <= changes; ++n) {
+        const QString at = QStringLiteral("killed before change %1: ").arg(n);
+        reset(f);
+        place(QString());
+        QCOMPARE(drive(env, args, n), 1);
+        RemoveLeftoversAtStart();
+        FinishPictureRenames();
+        Database herd;
+        QVERIFY2(herd.openReadOnly(f.herd), qPrintable(at + herd.lastError()));
+        QStringList names;
+        for (const QSqlRecord& row : herd.query(QStringLiteral("SELECT id, name FROM tree ORDER BY id"))) {
+            names << row.value(1).toString();
+            for (int slot : {0, 1}) {
+                const QString file = FiledPicture(names.last(), slot);
+                QVERIFY2(!file.isEmpty(), qPrintable(at + names.last() + QStringLiteral(" has no picture %1").arg(slot)));
+                QCOMPARE(bytesOf(file), row.value(0).toByteArray());
+            }
+        }
+        QVERIFY2(names.first() == QStringLiteral("A1") || names.first() == QStringLiteral("CH A1"),
+                 qPrintable(at + names.first()));
     }
 }
 

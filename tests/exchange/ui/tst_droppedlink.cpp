@@ -2,6 +2,9 @@
 #include "core/AppState.h"
 #include "core/DataFile.h"
 #include "core/Database.h"
+#include "exchange/Backup.h"
+#include "exchange/ui/frmImport.h"
+#include "exchange/ui/frmSQL.h"
 #include "mainwindow/ui/frmTree.h"
 #include "support/DataFiles.h"
 #include "support/ScriptedFileChooser.h"
@@ -10,7 +13,9 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,24 +73,46 @@ private:
 void tst_DroppedLink::aCopyWhoseShareDropsSaysSo_data()
 {
     QTest::addColumn<QString>("menu");
-    QTest::addColumn<double>("at");      // the share of the herd's bytes sent when the link drops
-    QTest::addColumn<QString>("herdCopy"); // the copy's name on the share
+    QTest::addColumn<double>("at");         // the share of the herd's bytes sent when the link drops
+    QTest::addColumn<bool>("backupFolder"); // the share is the data folder's backup folder, else a folder chosen
+    QTest::addColumn<QString>("herdCopy");  // the copy's name on the share
+    QTest::addColumn<QList<int>>("answers"); // the boxes' answers, in turn
+    QTest::addColumn<QString>("success");   // what a box that says it was done holds
+    const QString backup = QStringLiteral("2025-Apr-17/Herd (Apr 17 at 3-07pm).cav");
+    const QString copy = QStringLiteral("Brevalon 17-Apr-2025/Herd.cav");
+    const int no = int(Prompt::Answer::No);
     for (const double at : {0.55, 0.80}) {
         const QString percent = QString::number(int(at * 100)) + QLatin1Char('%');
         QTest::newRow(qPrintable("Copy to another location, dropped at " + percent))
-            << "mnuCopyToOtherLocation" << at << "Brevalon 17-Apr-2025/Herd.cav";
+            << "mnuCopyToOtherLocation" << at << false << copy << QList<int>() << "Copy Successful|";
         QTest::newRow(qPrintable("Backup to a backup folder on the share, dropped at " + percent))
-            << "mnuDefaultBackupFolder" << at << "2025-Apr-17/Herd (Apr 17 at 3-07pm).cav";
+            << "mnuDefaultBackupFolder" << at << true << backup << QList<int>{no} << "Backup successful|";
     }
+    QTest::newRow("Backup to Removable Media, dropped at 55%")
+        << "mnuCopyCD" << 0.55 << false << copy << QList<int>() << "Copy Successful|";
+    // Restore backs up the herd it would replace first: nothing is replaced without it.
+    QTest::newRow("Restore's own backup, dropped at 55%")
+        << "mnuRestoreFromHD" << 0.55 << true << backup << QList<int>() << "Backup file restored.";
+    QTest::newRow("The backup offered before Fix Data, dropped at 55%")
+        << "mnuReplace" << 0.55 << true << backup << QList<int>{int(Prompt::Answer::Yes), no} << "Backup successful|";
+    QTest::newRow("The import wizard's backup, dropped at 55%")
+        << "mnuImportPedigreeTemplates" << 0.55 << true << backup << QList<int>{no} << "has just been made";
+    // The archive fetch's last step: the herd it downloaded and checked, placed under its name (here
+    // a folder on the share; the download itself is the archive's own test).
+    QTest::newRow("The archive fetch's placing, dropped at 55%")
+        << QString() << 0.55 << false << QStringLiteral("Fetched.cav") << QList<int>() << QString();
 }
 
 // The share (sshfs to sshd on 127.0.0.1, at about 1 MB/s) loses its ssh session while the herd is
-// on its way: the failure is said, and no file stands under the copy's name.
+// on its way: the failure is said, nothing says it was done, and no file stands under the copy's name.
 void tst_DroppedLink::aCopyWhoseShareDropsSaysSo()
 {
     QFETCH(QString, menu);
     QFETCH(double, at);
+    QFETCH(bool, backupFolder);
     QFETCH(QString, herdCopy);
+    QFETCH(QList<int>, answers);
+    QFETCH(QString, success);
     if (const QString why = SshShare::missing(); !why.isEmpty())
         QSKIP(qPrintable(why));
     TestEnv env(kAt);
@@ -94,8 +121,8 @@ void tst_DroppedLink::aCopyWhoseShareDropsSaysSo()
     QVERIFY(QDir().mkpath(served));
     SshShare share(served);
     QVERIFY2(share.start(), qPrintable(share.error()));
-    const bool backup = menu == QLatin1String("mnuDefaultBackupFolder");
-    const QString mountPoint = backup ? app().dataFolder + QStringLiteral("DataBk") : env.home() + QStringLiteral("/nas");
+    const QString mountPoint =
+        backupFolder ? app().dataFolder + QStringLiteral("DataBk") : env.home() + QStringLiteral("/nas");
     SshShare::MountOptions slow;
     slow.bytesPerSecond = 1'000'000;
     QVERIFY2(share.mount(mountPoint, slow), qPrintable(share.error()));
@@ -125,23 +152,38 @@ void tst_DroppedLink::aCopyWhoseShareDropsSaysSo()
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     });
-    chooser.answer(mountPoint);
-    env.prompt().answer(Prompt::Answer::No); // a backup that says success offers its folder
-    w->menuItem(menu)->trigger();
+    if (menu != QLatin1String("mnuRestoreFromHD"))
+        chooser.answer(mountPoint); // the folder a copy goes to (Restore chooses nothing once its backup failed)
+    for (const int answer : std::as_const(answers))
+        env.prompt().answer(Prompt::Answer(answer));
+    if (menu.isEmpty()) {
+        const QString fetched = env.home() + QStringLiteral("/fetched.cav");
+        QVERIFY(QFile::copy(herd, fetched));
+        QVERIFY(!CopyFileConfirm(fetched, mountPoint + QLatin1Char('/') + herdCopy, true));
+    } else {
+        w->menuItem(menu)->trigger();
+    }
     settle();
     stop = true;
     watcher.join();
+    frmSQL::unload();
+    frmImport::unload();
     frmTree::unload();
     settle();
     setFileChooser(nullptr);
 
     QVERIFY2(dropped, "the link never dropped");
     const QStringList said = env.prompt().messages();
-    QVERIFY2(!said.isEmpty(), "no box");
-    const QString box = said.last();
-    QVERIFY2(box.startsWith(QLatin1String("Copy Failed|")) || box.startsWith(QLatin1String("Error|")), qPrintable(box));
-    QVERIFY2(box.contains(QLatin1String("Herd")) && box.contains(QLatin1String("could not be written")), qPrintable(box));
+    const QString all = said.join(QStringLiteral("\n----\n"));
+    const QStringList failures = said.filter(QRegularExpression(QStringLiteral("^(Copy Failed|Error|Error #CF001)\\|")));
+    QVERIFY2(failures.size() == 1, qPrintable(all));
+    QVERIFY2((menu.isEmpty() || failures.first().contains(QLatin1String("Herd"))) &&
+                 failures.first().contains(QLatin1String("could not be written")),
+             qPrintable(all));
+    QVERIFY2(success.isEmpty() || said.filter(success).isEmpty(), qPrintable(all));
     QVERIFY2(!filesIn(served).contains(herdCopy), qPrintable(filesIn(served).join(QLatin1Char('\n'))));
+    // The herd itself is as it was: Restore replaced nothing.
+    QCOMPARE(QFileInfo(herd).size(), herdBytes);
     QVERIFY(share.unmount(mountPoint));
 }
 

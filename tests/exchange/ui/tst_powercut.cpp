@@ -99,7 +99,7 @@ private:
 void tst_PowerCut::copiesAreWholeAfterThePowerGoesAtTheBox_data()
 {
     QTest::addColumn<Action>("act");
-    QTest::addColumn<QString>("box");            // the title of the box that says it is done
+    QTest::addColumn<QString>("box");            // the title of the box that says it is done; none: the end
     QTest::addColumn<QVariantMap>("whole");      // file below the disk -> the herd's names, or a picture
     QTest::addColumn<bool>("stick");             // the disk is a USB stick (the data folder stays at home)
     const QString backup = QStringLiteral("data/DataBk/2025-Apr-17/Herd (Apr 17 at 3-07pm).cav");
@@ -144,6 +144,12 @@ void tst_PowerCut::copiesAreWholeAfterThePowerGoesAtTheBox_data()
                s.w->menuItem(QStringLiteral("mnuImportPedigreeTemplates"))->trigger();
            })
         << "Brevalon Backup" << QVariantMap{{backup, "Bella,Bo"}} << false;
+    // The archive fetch places the herd it downloaded and checked, then goes on to the start screen
+    // with no box: the power goes as the placing returns.
+    QTest::newRow("The archive fetch's placing") << Action([](Scene&) {
+        QVERIFY(CopyFileConfirm(app().dataFolder + QStringLiteral("DataBk/earlier.cav"),
+                                app().dataFolder + QStringLiteral("Fetched.cav"), true));
+    }) << QString() << QVariantMap{{QStringLiteral("data/Fetched.cav"), "Bella"}} << false;
 }
 
 void tst_PowerCut::copiesAreWholeAfterThePowerGoesAtTheBox()
@@ -199,6 +205,10 @@ void tst_PowerCut::copiesAreWholeAfterThePowerGoesAtTheBox()
     };
     Scene scene{w, chooser, env.prompt(), herd, disk.folder()};
     act(scene);
+    if (box.isEmpty()) {
+        cut = disk.cut();
+        why = disk.why();
+    }
     settle();
     frmSQL::unload();
     frmImport::unload();

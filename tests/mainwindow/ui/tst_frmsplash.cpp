@@ -1,17 +1,24 @@
 #include "app/UiHooks.h"
 #include "core/AppState.h"
 #include "core/DataFile.h"
+#include "core/Database.h"
+#include "core/PictureRenames.h"
 #include "core/User.h"
 #include "mainwindow/StartScreen.h"
 #include "mainwindow/ui/frmOpenFile.h"
 #include "mainwindow/ui/frmSplash.h"
 #include "mainwindow/ui/frmTree.h"
 #include "support/DataFiles.h"
+#include "support/Herd.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QTest>
 
 namespace {
@@ -52,6 +59,7 @@ private Q_SLOTS:
     void aboutBoxKeepsSettingsAndClosesOnFocusLoss();
     void focusLossAtStartUpHandsOver();
     void escapeAtStartUpGoesOnToStartScreen();
+    void renamesCutShortShowProgressWhenSlow();
 };
 
 void tst_frmSplash::loadSetsUpFoldersVersionAndUser()
@@ -222,4 +230,77 @@ void tst_frmSplash::escapeAtStartUpGoesOnToStartScreen()
 }
 
 QTEST_MAIN(tst_frmSplash)
+// A start whose record of picture renames takes over a second (a herd another program holds keeps
+// it waiting) shows how far it has got, and Stop leaves the rest for the next start, which is quick
+// and shows nothing.
+void tst_frmSplash::renamesCutShortShowProgressWhenSlow()
+{
+    TestEnv env;
+    QDir().mkpath(PictureFolder());
+    QStringList herds;
+    for (const QString& name : {QStringLiteral("A held"), QStringLiteral("B")}) {
+        herds << NewDataFile(name);
+        const qint64 id = AddAnimal(QStringLiteral("Old ") + name);
+        QFile picture(PictureFolder() + QStringLiteral("Old ") + name + QStringLiteral("(0).jpg"));
+        QVERIFY(picture.open(QIODevice::WriteOnly) && picture.write("p") == 1);
+        picture.close();
+        PictureRenamePlan plan = PlanPictureRenames(QStringLiteral("Old ") + name, QStringLiteral("New ") + name);
+        QCOMPARE(plan.renames.size(), 1);
+        plan.dataFile = herds.last();
+        plan.animalId = id;
+        plan.oldStoredName = QStringLiteral("Old ") + name;
+        plan.newStoredName = QStringLiteral("New ") + name;
+        RecordPictureRenames(plan);
+        app().dbMain->exec(QStringLiteral("UPDATE tree SET name = ? WHERE id = ?"), {plan.newStoredName, id});
+        CloseDatabase();
+    }
+    const QByteArray record = [] {
+        QFile f(PictureRenameRecordPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    // Another program holds the first herd in a write of its own.
+    QProcess holder;
+    holder.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"), QStringLiteral("import sqlite3, sys\n"
+                                                       "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                                                       "c.execute('BEGIN EXCLUSIVE')\n"
+                                                       "print('held', flush=True)\n"
+                                                       "sys.stdin.read()\n"),
+                  herds.first()});
+    QVERIFY(holder.waitForReadyRead(10000));
+    QCOMPARE(holder.readAllStandardOutput().trimmed(), QByteArray("held"));
+
+    QString shownText;
+    QTimer watch;
+    watch.setInterval(1);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        if (progress && progress->objectName() == QLatin1String("dlgPictureRenamesProgress") && shownText.isEmpty() &&
+            !progress->labelText().isEmpty()) {
+            shownText = progress->windowTitle() + QLatin1Char('|') + progress->labelText();
+            QTest::mouseClick(progress->findChild<QPushButton*>(QStringLiteral("cmdStop")), Qt::LeftButton);
+        }
+    });
+    watch.start();
+    frmSplash::instance();
+    QCOMPARE(shownText, QStringLiteral("Renaming pictures|Renaming the pictures of animals renamed when Brevalon last "
+                                       "stopped."));
+    // Stopped before B's file: both records wait.
+    QVERIFY(QFile::exists(PictureFolder() + QStringLiteral("Old B(0).jpg")));
+    QFile kept(PictureRenameRecordPath());
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), record);
+    kept.close();
+
+    holder.closeWriteChannel();
+    QVERIFY(holder.waitForFinished(10000));
+    UnloadAllForms();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    shownText.clear();
+    frmSplash::instance();
+    QVERIFY2(shownText.isEmpty(), qPrintable(shownText));
+    QCOMPARE(QDir(PictureFolder()).entryList(QDir::Files), (QStringList{"New A held(0).jpg", "New B(0).jpg"}));
+    QVERIFY(!QFile::exists(PictureRenameRecordPath()));
+}
+
 #include "tst_frmsplash.moc"
