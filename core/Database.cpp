@@ -466,8 +466,9 @@ AppError Database::failed(const QString& text)
     // another's lock: what the system refused since the last failure tells them apart. A share
     // that dropped is the same failure, also when its descriptor no longer answers at all; the
     // connection may hold a descriptor the share has forgotten, so it is opened again once the
-    // file can be reached.
-    if (readFailedSinceLastLook() || descriptorDead()) {
+    // file can be reached. Until then SQLite repeats the failure it met (as "malformed" too)
+    // without reading again: that is the lost link still.
+    if (readFailedSinceLastLook() || m_linkLost || descriptorDead()) {
         m_linkLost = true;
         if (m_writing == 0 && !m_readFailed) {
             m_readFailed = true;
