@@ -721,12 +721,14 @@ bool OpenDataFile(const QString& path, std::unique_ptr<Database>& connection, QS
         }
         connection = std::move(opened); // the previous connection closes here
         // Damage a statement meets later in the run is told once, when the work in hand has ended.
-        connection->onDamage([path, alive = connection->lifetime()](Database::Fault fault) {
-            QTimer::singleShot(0, [path, fault, alive, told = ReportedErrorCount()] {
+        Database* herd = connection.get();
+        connection->onDamage([path, herd, alive = connection->lifetime()](Database::Fault fault) {
+            QTimer::singleShot(0, [path, fault, herd, alive, told = ReportedErrorCount(), openings = herd->openings()] {
                 // A herd let go for it (the open that met it) has said it already, and so has the
-                // work that met it when it told its failure.
+                // work that met it when it told its failure. A share that came back meanwhile has
+                // been opened again: nothing shown since was kept from the user.
                 if (fault == Database::Fault::ReadFailed) {
-                    if (alive.expired() || ReportedErrorCount() != told)
+                    if (alive.expired() || ReportedErrorCount() != told || herd->openings() != openings)
                         return;
                     MsgBox(DriveReadFailedText(path), Prompt::Buttons::Ok, Prompt::Icon::Exclamation,
                            DriveReadFailedTitle());
@@ -814,6 +816,12 @@ bool OpenHerdGone()
 {
     const Database* db = app().dbMain.get();
     return db && db->isOpen() && !db->stillAtPath();
+}
+
+bool OpenHerdLinkBack()
+{
+    Database* db = app().dbMain.get();
+    return db && db->linkCameBack();
 }
 
 QString SaveOpenHerdCopy(const QString& target)

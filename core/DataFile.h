@@ -112,6 +112,9 @@ bool CloseHerd();
 // True when a herd is open whose file another program moved or deleted (its folder too) while it
 // was open: the herd is then only in its connection, and is let go only after the user was asked.
 bool OpenHerdGone();
+// True when the open herd's link to its file (a share) was lost and is back, the file there again:
+// its connection has been opened anew.
+bool OpenHerdLinkBack();
 // Writes a copy of the open herd, from its connection, to target (replacing a file there only once
 // the copy is whole). Empty on success, else why not in the program's words.
 QString SaveOpenHerdCopy(const QString& target);

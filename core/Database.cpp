@@ -20,6 +20,7 @@
 #include <sqlite3.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -184,6 +185,7 @@ bool Database::openWith(const QString& path, bool readOnly, bool wait)
     }
     guardConnection(handle());
     m_path = path;
+    ++m_openings;
     m_readOnly = readOnly;
     m_wait = wait;
     m_linkLost = false;
@@ -302,19 +304,22 @@ bool Database::descriptorDead() const
     return file->pMethods->xFileSize(file, &size) != SQLITE_OK;
 }
 
-bool Database::reopenIfLinkBack()
+bool Database::reachable() const
 {
-    if (!m_linkLost || m_savepoints > 0 || !isOpen())
-        return false;
-    // Reachable again when its first bytes can be read anew. (This connection holds no lock now,
-    // outside a transaction, that closing another descriptor of the file could drop.)
+    // Its first bytes read anew. (Only outside a transaction: this connection then holds no lock that
+    // closing another descriptor of the file could drop.)
     const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     char header[16] = {};
     const bool readable = fd >= 0 && ::pread(fd, header, sizeof header, 0) == ssize_t(sizeof header) &&
                           std::memcmp(header, "SQLite format 3", 16) == 0;
     if (fd >= 0)
         ::close(fd);
-    if (!readable)
+    return readable;
+}
+
+bool Database::reopenIfLinkBack()
+{
+    if (!m_linkLost || m_savepoints > 0 || !isOpen() || !reachable())
         return false;
     // The writer's lock and the herd kept stay this connection's across the new open.
     const std::shared_ptr<FileLock> lock = m_lock;
@@ -327,6 +332,35 @@ bool Database::reopenIfLinkBack()
     m_lock = lock;
     m_identity = identity;
     return true;
+}
+
+namespace {
+// True when a file system of that device is mounted now. The share of a link that dropped and was
+// mounted again is another device; the old one is gone, though the system may still answer for
+// the descriptor from what it kept.
+bool deviceMounted(quint64 device)
+{
+    QFile mounts(QStringLiteral("/proc/self/mountinfo"));
+    if (!mounts.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray wanted = QByteArray::number(major(dev_t(device))) + ':' + QByteArray::number(minor(dev_t(device)));
+    for (const QByteArray& line : mounts.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() > 2 && fields[2] == wanted)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+bool Database::linkCameBack()
+{
+    if (!isOpen() || m_savepoints > 0)
+        return false;
+    if (!m_linkLost && !descriptorDead() && (stillAtPath() || deviceMounted(m_device)))
+        return false;
+    m_linkLost = true;
+    return reopenIfLinkBack() && holdsItsHerd();
 }
 
 bool Database::stillAtPath() const
@@ -386,6 +420,25 @@ void Database::refuseAnotherHerd()
 }
 
 int Database::copyInto(const QString& target, QString& why)
+{
+    if (m_savepoints == 0)
+        reopenIfLinkBack();
+    int rc = copyOnce(target, why);
+    if (rc == SQLITE_OK || m_savepoints > 0 ||
+        (!descriptorDead() && DriveFaultsOf(m_device, m_inode).failedReads == m_faultsSeen.failedReads))
+        return rc;
+    // The drive or the share failed to read the herd. A share that connected again on its own has
+    // forgotten this connection's descriptor, not the file: copied once more through a new one.
+    m_linkLost = true;
+    if (reopenIfLinkBack())
+        rc = copyOnce(target, why);
+    // The copy's failure is said by whoever asked for the copy, not again as the herd's.
+    if (rc != SQLITE_OK)
+        m_readFailed = true;
+    return rc;
+}
+
+int Database::copyOnce(const QString& target, QString& why)
 {
     sqlite3* to = nullptr;
     int rc = OpenSqliteFile(target, SQLITE_OPEN_READWRITE, &to);
@@ -466,8 +519,9 @@ AppError Database::failed(const QString& text)
     // another's lock: what the system refused since the last failure tells them apart. A share
     // that dropped is the same failure, also when its descriptor no longer answers at all; the
     // connection may hold a descriptor the share has forgotten, so it is opened again once the
-    // file can be reached.
-    if (readFailedSinceLastLook() || descriptorDead()) {
+    // file can be reached. Until then SQLite repeats the failure it met (as "malformed" too)
+    // without reading again: that is the lost link still.
+    if (readFailedSinceLastLook() || m_linkLost || descriptorDead()) {
         m_linkLost = true;
         if (m_writing == 0 && !m_readFailed) {
             m_readFailed = true;
@@ -568,11 +622,7 @@ int Database::exec(const QString& sql, const QVariantList& params)
         }
     } catch (const AppError& e) {
         afterWrite();
-        const AppError refused = writeError(e);
-        m_lastWriteError = refused.number();
-        m_lastWriteCause = writeCauseOf(e, refused, e.description());
-        m_linkLost = m_linkLost || m_lastWriteCause == WriteCause::DriveFailed;
-        throw refused;
+        throwWriteFailure(e, e.description());
     }
     afterWrite();
     const QVariant id = q->lastInsertId();
@@ -702,13 +752,27 @@ int Database::Prepared::exec()
         ++m_db.m_writing;
         const AppError failure = m_db.failed(text);
         --m_db.m_writing;
-        const AppError refused = m_db.writeError(failure);
-        m_db.m_lastWriteError = refused.number();
-        m_db.m_lastWriteCause = m_db.writeCauseOf(failure, refused, text);
-        m_db.m_linkLost = m_db.m_linkLost || m_db.m_lastWriteCause == WriteCause::DriveFailed;
-        throw refused;
+        m_db.throwWriteFailure(failure, text);
     }
     return changed;
+}
+
+void Database::throwWriteFailure(const AppError& failure, const QString& text)
+{
+    const AppError refused = writeError(failure);
+    m_lastWriteError = refused.number();
+    m_lastWriteCause = writeCauseOf(failure, refused, text);
+    if (m_lastWriteCause == WriteCause::DriveFailed) {
+        m_linkLost = true;
+        // A write made on the way (a figure stored as it is shown) says nothing of its own: a file
+        // that cannot be reached now is the herd's to tell, once, unless the writer tells it.
+        if (!m_readFailed && m_savepoints == 0 && !reachable()) {
+            m_readFailed = true;
+            if (m_onDamage)
+                m_onDamage(Fault::ReadFailed);
+        }
+    }
+    throw refused;
 }
 
 WriteCause Database::writeCauseOf(const AppError& failure, const AppError& refused, const QString& text) const
@@ -722,6 +786,15 @@ QSqlQuery Database::reading(const QString& sql, const QVariantList& params)
 {
     if (m_savepoints == 0)
         reopenIfLinkBack();
+    try {
+        return run(connection(), sql, params);
+    } catch (const AppError& e) {
+        const AppError failure = failed(e.description());
+        // A share that connected again on its own has forgotten this connection's descriptor, not the
+        // file: read once more through a new one.
+        if (failure.number() != ErrorNumber::ReadFailed || !reopenIfLinkBack())
+            throw failure;
+    }
     try {
         return run(connection(), sql, params);
     } catch (const AppError& e) {

@@ -101,7 +101,9 @@ public:
     bool holdsItsHerd();
     // Copies the database, as this connection sees it, into the new SQLite file at target through
     // SQLite's online backup: what a connection holds open is copied even when its file has gone
-    // from the disk. SQLite's result code; why gets its text when it failed.
+    // from the disk. SQLite's result code; why gets its text when it failed. A copy that the drive
+    // failed to read is the caller's to say (the herd's own box stays quiet), after one more try
+    // when the share connected again meanwhile.
     int copyInto(const QString& target, QString& why);
     // The error of a statement that failed with SQLite's text, noting first whether it met damage
     // or a read the drive failed: every statement run on this connection outside the calls below
@@ -136,6 +138,14 @@ public:
     // Opens the connection again when its link was lost and the file is reachable again; true when it
     // did (the file then also counts as still at its path).
     bool reopenIfLinkBack();
+    // True when the link to the file was lost (a statement met it, the descriptor no longer answers,
+    // or the file system it was opened on is no longer mounted) and the file is back at its path
+    // holding this herd: the connection is then opened anew. False when the link was never lost, or
+    // the file is not reachable yet.
+    bool linkCameBack();
+    // How many times the connection has been opened: a fault noted before it was opened again (its
+    // link came back) is no longer the herd's.
+    int openings() const { return m_openings; }
     // True when something other than this connection's statements changed the file since it opened
     // (another program wrote into it): its state is then in doubt.
     bool changedElsewhere();
@@ -212,9 +222,14 @@ public:
 
 private:
     bool openWith(const QString& path, bool readOnly, bool wait);
+    int copyOnce(const QString& target, QString& why);
     // SQLite's own descriptor of the file can no longer be asked of the system.
     bool descriptorDead() const;
     AppError writeError(const AppError& e) const;
+    // Notes a failed write (its error number and cause) and throws what the caller is to say.
+    [[noreturn]] void throwWriteFailure(const AppError& failure, const QString& text);
+    // The file can be opened and its header read through its path now.
+    bool reachable() const;
     WriteCause writeCauseOf(const AppError& failure, const AppError& refused, const QString& text) const;
     QSqlQuery reading(const QString& sql, const QVariantList& params);
     // The file's size and modification time, as this connection last left it.
@@ -249,6 +264,7 @@ private:
     qint64 m_workDeadline = 0; // the monotonic time in ms when bounded work ends; 0 when unbounded
     bool m_workBoundMet = false;
     bool m_linkLost = false;
+    int m_openings = 0;
     bool m_readOnly = false;
     bool m_wait = true;
     int m_writing = 0; // a write statement is running: its failure is said by the write

@@ -63,6 +63,7 @@ bool g_readingAside = false;
 void ForEachRawRow(Database& db, const QString& sql, const QVariantList& params,
                    const std::function<void(sqlite3_stmt*)>& visit)
 {
+    db.reopenIfLinkBack(); // SQLite's own interface skips Database's statements, which do it
     if (const std::optional<QString> error = runQuery(db.handle(), sql.toUtf8(), params, visit))
         throw db.failed(*error);
 }
@@ -75,6 +76,7 @@ void SetAnimalsReadAside(qint64 animals)
 void ForEachRawRowAside(Database& db, const QString& sql, const QVariantList& params,
                         const std::function<void()>& restart, const std::function<void(sqlite3_stmt*)>& visit)
 {
+    db.reopenIfLinkBack();
     sqlite3* h = db.handle();
     const QCoreApplication* application = QCoreApplication::instance();
     // Changes not yet committed are seen only through db itself, and only the thread of the event

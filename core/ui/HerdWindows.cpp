@@ -153,6 +153,13 @@ void InstallHerdWindows()
 
 bool KeepCopyOfGoneHerd()
 {
+    // A share that dropped and came back gives the file another device or inode: it has not gone.
+    if (OpenHerdLinkBack())
+        return MsgBox(QStringLiteral("The connection to the data file ") + QDir::toNativeSeparators(app().dbMain->path()) +
+                          QStringLiteral(" was lost while it was open here, and is back now: the file is there "
+                                         "again. Close it?"),
+                      Prompt::Buttons::OkCancel, Prompt::Icon::Information,
+                      QStringLiteral("Connection back")) == Prompt::Answer::Ok;
     if (!OpenHerdGone())
         return true;
     const QString path = app().dbMain->path();

@@ -31,7 +31,9 @@ void AskBeforeHerdLeft(QWidget* window, std::function<bool()> ask);
 // Before a herd whose file has gone from the disk (OpenHerdGone) is let go: "The data file …
 // is no longer on the disk. Save a copy before closing?" (Yes, No, Cancel); Yes asks where and
 // writes the copy from the open herd. False when the user cancelled, or the copy could not be
-// written (said why): the herd stays open.
+// written (said why): the herd stays open. A herd whose share dropped and is back is no herd gone:
+// "The connection to the data file … was lost while it was open here, and is back now …" (Ok,
+// Cancel) instead.
 bool KeepCopyOfGoneHerd();
 
 // Closes an open window before an opener loads it afresh for another record or mode, so that it

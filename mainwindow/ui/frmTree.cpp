@@ -323,7 +323,12 @@ void frmTree::ShowPage(TreePage* page, const QString& title)
     } catch (...) {
         failure = QStringLiteral("0 - Unknown error");
     }
-    page->show();
+    // A herd whose link is lost and not back may have filled the page in part, or from pages kept
+    // of the file before: none of it is shown as the herd's.
+    if (app().dbMain && app().dbMain->linkLost() && !app().dbMain->reopenIfLinkBack())
+        page->hide();
+    else
+        page->show();
     if (m_paneState == SearchPane::State::Open)
         SetCoveredBy(page, fmeSearch); // its controls may have moved
     if (!failure.isEmpty()) {

@@ -148,8 +148,9 @@ bool HealthPage::eventFilter(QObject* watched, QEvent* event)
 
 void HealthPage::loadHealth()
 {
+    // No animal (none picked, or one that could not be read) has no record to speak of.
     const QString notes = hasAnimal() ? app().currentAnimal->Health : QString();
-    txtHealth->setPlainText(notes.size() < 3 ? QStringLiteral("No health record") : notes);
+    txtHealth->setPlainText(!hasAnimal() ? QString() : notes.size() < 3 ? QStringLiteral("No health record") : notes);
     LoadWeights();
     Loadvaccinations();
 }

@@ -11,8 +11,11 @@
 #include "core/DriveFaults.h"
 #include "core/Errors.h"
 #include "core/ui/Form.h"
+#include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmTree.h"
 #include "records/ui/AnimalEditorCommands.h"
+#include "records/ui/HealthPage.h"
+#include "records/ui/IndividualPage.h"
 #include "records/ui/frmAdd.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
@@ -22,7 +25,10 @@
 
 #include <QAction>
 #include <QDir>
+#include <QDirIterator>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -41,6 +47,7 @@ void settle()
 }
 
 enum class Cut { SshfsEnded, SessionEnded };
+enum class Act { Save, Browse, Backup, Leave };
 
 // Rabbits in a folder on the share, opened through the first mount, the main window on the
 // Individual page showing Bella.
@@ -84,8 +91,9 @@ struct SharedHerd {
     {
         // SQLite lets go of the pages it holds: what is shown next is read through the link.
         app().dbMain->exec(QStringLiteral("PRAGMA shrink_memory"));
+        // The condition took: the mount still listed with no sshfs behind it, or a session ended.
         if (how == Cut::SshfsEnded)
-            return share.killSshfs(documents);
+            return share.killSshfs(documents) && SshShare::isMounted(documents);
         return share.endSessions() >= 1;
     }
     // The link back: sshfs mounted again, or (the session ended) connected again by sshfs itself.
@@ -111,7 +119,7 @@ QString wrongWords(const QStringList& said)
 {
     for (const QString& words :
          {QStringLiteral("3000"), QStringLiteral("disk I/O"), QStringLiteral("unable to open"), QStringLiteral("SQL"),
-          QStringLiteral("database file"), QStringLiteral("read-only"), QStringLiteral("no rights"),
+          QStringLiteral("database disk"), QStringLiteral("read-only"), QStringLiteral("no rights"),
           QStringLiteral("no longer"), QStringLiteral("Data file moved"), QStringLiteral("another program"),
           QStringLiteral("damage"), QStringLiteral("Transport endpoint"), QStringLiteral("information you have supplied")}) {
         for (const QString& one : said) {
@@ -157,30 +165,61 @@ private Q_SLOTS:
         settle();
     }
 
-    void linkThatDropsIsSaidAsTheConnection_data();
-    void linkThatDropsIsSaidAsTheConnection();
+    void aDroppedLinkIsSaidAsTheConnection_data();
+    void aDroppedLinkIsSaidAsTheConnection();
     void twoMountsOfOneShareNeverGiveTwoWriters();
     void herdClosedUnchangedKeepsItsShortcutAcrossMounts();
 
 private:
+    static void saveWhileCut(SharedHerd& h, Cut how);
+    static void browseWhileCut(SharedHerd& h, Cut how);
+    static void backUpWhileCut(SharedHerd& h, Cut how);
+    static void leaveOnceBack(SharedHerd& h, Cut how);
     QTemporaryDir m_settings;
 };
 
-void tst_NetworkShare::linkThatDropsIsSaidAsTheConnection_data()
+void tst_NetworkShare::aDroppedLinkIsSaidAsTheConnection_data()
 {
+    QTest::addColumn<int>("act");
     QTest::addColumn<int>("cut");
-    QTest::addRow("save, sshfs ended") << int(Cut::SshfsEnded);
+    const std::pair<Act, const char*> acts[] = {
+        {Act::Save, "save"}, {Act::Browse, "browse"}, {Act::Backup, "backup"}, {Act::Leave, "leave"}};
+    for (const auto& [act, name] : acts) {
+        QTest::addRow("%s, sshfs ended", name) << int(act) << int(Cut::SshfsEnded);
+        QTest::addRow("%s, session ended with reconnect", name) << int(act) << int(Cut::SessionEnded);
+    }
 }
 
-// A save while the link is cut: one box in the program's words, the typed record kept, and once
-// the link is back the herd's connection is opened again, so that saving again works.
-void tst_NetworkShare::linkThatDropsIsSaidAsTheConnection()
+// What the user does while the link is cut (sshfs ended by its pid; or the ssh session ended, which
+// sshfs makes again by itself) is said as the connection's failure, once, in the program's words;
+// nothing typed is lost, nothing false is shown, and the herd is usable again once the link is back.
+void tst_NetworkShare::aDroppedLinkIsSaidAsTheConnection()
 {
+    QFETCH(int, act);
     QFETCH(int, cut);
     const Cut how = Cut(cut);
     SharedHerd h;
     QVERIFY2(h.ready, qPrintable(h.share.error() + QLatin1Char('\n') + h.share.log()));
+    switch (Act(act)) {
+    case Act::Save:
+        saveWhileCut(h, how);
+        break;
+    case Act::Browse:
+        browseWhileCut(h, how);
+        break;
+    case Act::Backup:
+        backUpWhileCut(h, how);
+        break;
+    case Act::Leave:
+        leaveOnceBack(h, how);
+        break;
+    }
+}
 
+// A save while the link is cut: one box in the program's words, the typed record kept, and once
+// the link is back the herd's connection is opened again, so that saving again works.
+void tst_NetworkShare::saveWhileCut(SharedHerd& h, Cut how)
+{
     ShowEditCurrentRecord();
     QPointer<frmAdd> w = frmAdd::loaded();
     QVERIFY(w);
@@ -203,6 +242,97 @@ void tst_NetworkShare::linkThatDropsIsSaidAsTheConnection()
     said = h.said();
     QVERIFY2(said.isEmpty(), qPrintable(joined(said)));
     QCOMPARE(onServer(h.onServer, QStringLiteral("Bella"), QStringLiteral("cage")), QStringLiteral("B7"));
+}
+
+// Another animal and another page looked at while the link is cut: the failure is said once, and
+// no page passes off what it could not read as the herd's ("No health record" of an animal that
+// has one). Over a session that sshfs made again by itself the herd is read anew and shows as it is.
+void tst_NetworkShare::browseWhileCut(SharedHerd& h, Cut how)
+{
+    app().dbMain->exec(QStringLiteral("UPDATE tree SET health = 'Sneezes in May' WHERE name = 'Mum'"));
+    frmTree* w = h.window;
+    QVERIFY(h.cut(how));
+    QVERIFY(PickInResultList(w, QStringLiteral("Mum")));
+    settle();
+    const bool individualShown = w->fmeIndividual->isVisible();
+    const QString title = w->fmeIndividual->lblBoldTitle->text();
+    const QString details = w->fmeIndividual->lblDetails->text();
+    QTest::mouseClick(w->TabStrip1, Qt::LeftButton, {},
+                      w->TabStrip1->tabRect(TabIndexOfKey(QStringLiteral("Health"))).center());
+    settle();
+    const bool healthShown = w->fmeHealth->isVisible();
+    const QString health = w->fmeHealth->txtHealth->toPlainText();
+    const QStringList said = h.said();
+    QVERIFY2(wrongWords(said).isEmpty(), qPrintable(wrongWords(said)));
+    if (how == Cut::SessionEnded) {
+        QVERIFY2(said.isEmpty(), qPrintable(joined(said)));
+        QVERIFY(individualShown && healthShown);
+        QCOMPARE(title, QStringLiteral("Mum"));
+        QVERIFY2(details.contains(QStringLiteral("M1")), qPrintable(details));
+        QCOMPARE(health, QStringLiteral("Sneezes in May"));
+        QVERIFY(h.share.sessions() >= 1); // connected again
+        return;
+    }
+    QVERIFY2(said.size() == 1 && said.first().contains(QStringLiteral("its connection")), qPrintable(joined(said)));
+    // What is shown is the animal as stored, or nothing at all.
+    QVERIFY2(!individualShown || (title == QStringLiteral("Mum") && details.contains(QStringLiteral("M1"))),
+             qPrintable(title + QLatin1Char('|') + details));
+    QVERIFY2(!healthShown || health == QStringLiteral("Sneezes in May"), qPrintable(health));
+}
+
+// A backup into the program's backup folder (on the share too) while the link is cut: one box, with
+// the connection as the cause, and no copy left half written. Over a session made again the herd is
+// read through a new descriptor, and the copy is whole.
+void tst_NetworkShare::backUpWhileCut(SharedHerd& h, Cut how)
+{
+    QVERIFY(h.cut(how));
+    h.env.prompt().answer(Prompt::Answer::No); // a backup that says success offers its folder
+    h.menu("mnuDefaultBackupFolder");
+    const QStringList said = h.said();
+    QVERIFY2(said.size() == 1, qPrintable(joined(said)));
+    QVERIFY2(wrongWords(said).isEmpty(), qPrintable(wrongWords(said)));
+    QStringList copies;
+    QDirIterator it(h.server + QStringLiteral("/DataBk"), {QStringLiteral("*.cav")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        copies << it.next();
+    if (how == Cut::SessionEnded) {
+        QVERIFY2(said.first().startsWith(QStringLiteral("Backup successful|")), qPrintable(said.first()));
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(onServer(copies.first(), QStringLiteral("Bella"), QStringLiteral("cage")), QString());
+        QCOMPARE(onServer(copies.first(), QStringLiteral("Mum"), QStringLiteral("cage")), QStringLiteral("M1"));
+        return;
+    }
+    QVERIFY2(said.first().contains(QStringLiteral("its connection")), qPrintable(said.first()));
+    QVERIFY2(copies.isEmpty(), qPrintable(copies.join(QLatin1Char('\n'))));
+}
+
+// Leaving the herd once the link is back. Mounted again, the file is another device's: the box says
+// what happened and offers the plain close (Cancel keeps the herd). Connected again by sshfs itself,
+// the file is where it was and the close is plain at once.
+void tst_NetworkShare::leaveOnceBack(SharedHerd& h, Cut how)
+{
+    QVERIFY(h.cut(how));
+    QVERIFY2(h.bringBack(how), qPrintable(h.share.error()));
+    h.env.prompt().answer(Prompt::Answer::Cancel);
+    h.menu("mnuExit");
+    QStringList said = h.said();
+    QVERIFY2(wrongWords(said).isEmpty(), qPrintable(wrongWords(said)));
+    if (how == Cut::SessionEnded) {
+        QVERIFY2(said.isEmpty(), qPrintable(joined(said)));
+        QVERIFY(!app().dbMain);
+        return;
+    }
+    QVERIFY2(said.size() == 1 && said.first().startsWith(QStringLiteral("Connection back|")) &&
+                 said.first().contains(QStringLiteral("was lost")) && said.first().contains(QStringLiteral("is back")),
+             qPrintable(joined(said)));
+    QVERIFY(app().dbMain);
+
+    h.env.prompt().shown.clear();
+    h.menu("mnuExit");
+    said = h.said();
+    QVERIFY2(said.isEmpty(), qPrintable(joined(said)));
+    QVERIFY(!app().dbMain);
 }
 
 // Two mounts of one share on this computer (two user accounts of one PC, each mounting it): the
