@@ -25,7 +25,8 @@ void fitPage(QWidget* page)
         return;
     const QRect room = area->property(kRoom).toRect();
     const QSize bars(area->verticalScrollBar()->sizeHint().width(), area->horizontalScrollBar()->sizeHint().height());
-    const PagePlace place = PlaceScrolledPage(room, PageNeeds(page), area->property(kCover).toInt(), bars);
+    const PagePlace place =
+        PlaceScrolledPage(room, PageNeeds(page), PageNeeds(page, true), area->property(kCover).toInt(), bars);
     // The bars are set, not left to the area: one shown while the page was larger would stay,
     // taking the room that would have made it needless.
     area->setHorizontalScrollBarPolicy(place.across ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
@@ -178,12 +179,12 @@ void SetFollowsRoom(QWidget* control)
     control->setProperty(kFollowsRoom, true);
 }
 
-QSize PageNeeds(const QWidget* page)
+QSize PageNeeds(const QWidget* page, bool followersToo)
 {
     int right = 0;
     int bottom = 0;
     for (const QWidget* w : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (w->isWindow() || w->isHidden() || w->property(kFollowsRoom).toBool())
+        if (w->isWindow() || w->isHidden() || (!followersToo && w->property(kFollowsRoom).toBool()))
             continue;
         right = std::max(right, w->x() + w->width());
         bottom = std::max(bottom, w->y() + w->height());
@@ -191,20 +192,23 @@ QSize PageNeeds(const QWidget* page)
     return {right, bottom};
 }
 
-PagePlace PlaceScrolledPage(const QRect& room, const QSize& needs, int rightCover, const QSize& bars)
+PagePlace PlaceScrolledPage(const QRect& room, const QSize& needs, const QSize& reach, int rightCover,
+                            const QSize& bars)
 {
     if (needs.width() <= room.width() - rightCover && needs.height() <= room.height())
         return {room, room.size(), false, false};
+    // Scrolling anyway, the page shows a list cut by a bar whole too.
+    const QSize all = needs.expandedTo(reach);
     QRect area = room;
     area.setWidth(std::max(0, room.width() - rightCover));
     bool across = false;
     bool down = false;
     // A bar takes room from the other direction, which may then need its own.
     for (int i = 0; i < 2; ++i) {
-        across = needs.width() > area.width() - (down ? bars.width() : 0);
-        down = needs.height() > area.height() - (across ? bars.height() : 0);
+        across = all.width() > area.width() - (down ? bars.width() : 0);
+        down = all.height() > area.height() - (across ? bars.height() : 0);
     }
     const QSize view(std::max(0, area.width() - (down ? bars.width() : 0)),
                      std::max(0, area.height() - (across ? bars.height() : 0)));
-    return {area, needs.expandedTo(view), across, down};
+    return {area, all.expandedTo(view), across, down};
 }

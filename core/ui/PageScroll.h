@@ -28,16 +28,18 @@ void SetPageRoom(QWidget* page, const QRect& room, int rightCover);
 void SetFollowsRoom(QWidget* control);
 
 // The size page's controls need: the bottom right of its shown controls, those that follow the room
-// left out.
-QSize PageNeeds(const QWidget* page);
+// left out unless followersToo (a page that scrolls anyway scrolls to them whole as well).
+QSize PageNeeds(const QWidget* page, bool followersToo = false);
 
 // Where the area stands and how large the page is made: the room and its size when the page's needs
-// fit it left of the cover; else the room less the cover, and the page as large as its needs and at least the area's
-// view left by the bars that show (bars: the vertical bar's width, the horizontal bar's height).
+// fit it left of the cover; else the room less the cover, and the page as large as reach (its needs
+// with the controls that follow the room) and at least the area's view left by the bars that show
+// (bars: the vertical bar's width, the horizontal bar's height).
 struct PagePlace {
     QRect area;
     QSize page;
     bool across = false; // a horizontal bar shows
     bool down = false;   // a vertical bar shows
 };
-PagePlace PlaceScrolledPage(const QRect& room, const QSize& needs, int rightCover, const QSize& bars);
+PagePlace PlaceScrolledPage(const QRect& room, const QSize& needs, const QSize& reach, int rightCover,
+                            const QSize& bars);

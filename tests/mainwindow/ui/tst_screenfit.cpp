@@ -432,29 +432,34 @@ void tst_ScreenFit::everyTabCaptionReachable()
 void tst_ScreenFit::scrolledPagePlace_data()
 {
     QTest::addColumn<QSize>("needs");
+    QTest::addColumn<QSize>("reach");
     QTest::addColumn<QRect>("area");
     QTest::addColumn<QSize>("page");
     QTest::addColumn<bool>("across");
     QTest::addColumn<bool>("down");
     // A room of 900 x 440 at 10,100 with a strip of 20 over its right edge; bars 14 wide.
-    QTest::newRow("fits left of the strip: the room, no bars") << QSize(880, 440) << QRect(10, 100, 900, 440) << QSize(900, 440) << false << false;
-    QTest::newRow("under the strip") << QSize(895, 300) << QRect(10, 100, 880, 440) << QSize(895, 426) << true << false;
-    QTest::newRow("wider only") << QSize(980, 300) << QRect(10, 100, 880, 440) << QSize(980, 426) << true << false;
-    QTest::newRow("taller only") << QSize(700, 500) << QRect(10, 100, 880, 440) << QSize(866, 500) << false << true;
-    QTest::newRow("taller, its bar makes it wider") << QSize(870, 500) << QRect(10, 100, 880, 440) << QSize(870, 500) << true << true;
-    QTest::newRow("under the strip only, taller") << QSize(895, 441) << QRect(10, 100, 880, 440) << QSize(895, 441) << true << true;
-    QTest::newRow("both") << QSize(1300, 700) << QRect(10, 100, 880, 440) << QSize(1300, 700) << true << true;
+    const QRect scrolled(10, 100, 880, 440);
+    QTest::newRow("fits left of the strip: the room, no bars") << QSize(880, 440) << QSize(880, 440) << QRect(10, 100, 900, 440) << QSize(900, 440) << false << false;
+    QTest::newRow("fits, a list a little past the room") << QSize(880, 300) << QSize(900, 443) << QRect(10, 100, 900, 440) << QSize(900, 440) << false << false;
+    QTest::newRow("under the strip") << QSize(895, 300) << QSize(895, 300) << scrolled << QSize(895, 426) << true << false;
+    QTest::newRow("wider only") << QSize(980, 300) << QSize(980, 300) << scrolled << QSize(980, 426) << true << false;
+    QTest::newRow("wider, a list down to the room's foot") << QSize(980, 300) << QSize(900, 440) << scrolled << QSize(980, 440) << true << true;
+    QTest::newRow("taller only") << QSize(700, 500) << QSize(700, 500) << scrolled << QSize(866, 500) << false << true;
+    QTest::newRow("taller, its bar makes it wider") << QSize(870, 500) << QSize(870, 500) << scrolled << QSize(870, 500) << true << true;
+    QTest::newRow("under the strip only, taller") << QSize(895, 441) << QSize(895, 441) << scrolled << QSize(895, 441) << true << true;
+    QTest::newRow("both") << QSize(1300, 700) << QSize(1300, 700) << scrolled << QSize(1300, 700) << true << true;
 }
 
 // Where a page's area stands and how large the page is made, for what its controls need.
 void tst_ScreenFit::scrolledPagePlace()
 {
     QFETCH(QSize, needs);
+    QFETCH(QSize, reach);
     QFETCH(QRect, area);
     QFETCH(QSize, page);
     QFETCH(bool, across);
     QFETCH(bool, down);
-    const PagePlace place = PlaceScrolledPage(QRect(10, 100, 900, 440), needs, 20, QSize(14, 14));
+    const PagePlace place = PlaceScrolledPage(QRect(10, 100, 900, 440), needs, reach, 20, QSize(14, 14));
     QCOMPARE(place.area, area);
     QCOMPARE(place.page, page);
     QCOMPARE(place.across, across);
@@ -509,10 +514,12 @@ void tst_ScreenFit::everyPartOfEveryPageReachable()
                             std::min(c->height() / 2 + 1, area->viewport()->height() / 2));
         const QRect whole(c->mapToGlobal(QPoint(0, 0)), c->size());
         const QRect shown = shownPart(c, area, w);
-        // A list as tall as the window allows takes the room there is; a page does not scroll for it.
+        // A list as tall as the window allows takes the room there is: a page does not scroll for
+        // it alone, but one that scrolls shows it whole too.
         const bool toRoom = MainLayout::RoomFollowers().contains(c->objectName());
+        const bool scrolls = area->horizontalScrollBar()->isVisible() || area->verticalScrollBar()->isVisible();
         const bool fits = c->width() <= area->viewport()->width() && c->height() <= area->viewport()->height();
-        if (!middleReached(c, area, w) || (fits && !toRoom && shown != whole))
+        if (!middleReached(c, area, w) || (fits && (!toRoom || scrolls) && shown != whole))
             unreached << c->objectName() + QLatin1Char(' ') + rect(whole) + QStringLiteral(" shows ") + rect(shown);
     }
     QVERIFY2(unreached.isEmpty(), qPrintable(unreached.join(QStringLiteral("; "))));

@@ -5,6 +5,7 @@
 #include "core/Logs.h"
 #include "core/User.h"
 #include "core/Utilities.h"
+#include "core/ui/PageScroll.h"
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmTree.h"
 #include "printing/ui/PrinterChooser.h"
@@ -24,6 +25,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QScrollArea>
 #include <QTest>
 
 namespace {
@@ -330,7 +332,12 @@ void tst_Journal::dateColumnStaysInView()
     QTest::keyClick(list, Qt::Key_Down);
     QCOMPARE(h->sectionViewportPosition(1), 0);
 
-    // The list, down to its bottom edge (where a scroll bar would run), lies inside the window.
+    // The list, down to its bottom edge (where a scroll bar would run), lies inside the window, the
+    // page scrolled to it where the window is narrower than the page.
+    QScrollArea* area = PageScrollOf(p);
+    QVERIFY(area);
+    const QPoint middle = list->mapTo(p, list->rect().center());
+    area->ensureVisible(middle.x(), middle.y(), list->width() / 2 + 1, list->height() / 2 + 1);
     const QPoint bottom = list->mapTo(w, QPoint(list->width() / 2, list->height() - 3));
     QVERIFY2(w->centralWidget()->geometry().contains(bottom), qPrintable(QStringLiteral("list's bottom at y %1, window %2 high")
                                                                              .arg(bottom.y())
