@@ -203,6 +203,12 @@ ScreenPicture ReadPictureAt(const QString& path, const QSize& box, Qt::AspectRat
         out.own = decoded.size();
     } else {
         out.own = turned ? raw.transposed() : raw;
+        // One bound for a picture's size wherever it is read: a file that claims more is no picture
+        // the program takes (a logo chosen, a picture added), though its first eighth would show.
+        if (tooLargeWhole(raw)) {
+            out.fault = PictureFault::TooLarge;
+            return out;
+        }
         const QSize target = targetSize(out.own, box, mode);
         const QSize rawTarget = turned ? target.transposed() : target;
         QSize decode = rawTarget;

@@ -354,6 +354,8 @@ void tst_ScreenPictures::unreadablePictureSaidOnce_data()
         QTest::newRow(kind) << unshowable(QLatin1String(kind)) << unshowableWhy(QLatin1String(kind));
     // 65,000 pixels square: even an eighth of each side is beyond what may be held.
     QTest::newRow("too large even scaled") << FlatJpeg(65000, 65000, 4096) << "the picture is too large to show.";
+    // 20,000 square: an eighth would show, but no picture that large is taken when added either.
+    QTest::newRow("larger than a picture taken") << FlatJpeg(20000, 20000, 4096) << "the picture is too large to show.";
 }
 
 void tst_ScreenPictures::unreadablePictureSaidOnce()
