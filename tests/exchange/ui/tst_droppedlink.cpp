@@ -147,7 +147,7 @@ void tst_DroppedLink::aCopyWhoseShareDropsSaysSo()
     std::thread watcher([&] {
         while (!stop) {
             if (largestFileIn(served) >= qint64(double(herdBytes) * at)) {
-                tooLate = QFileInfo::exists(served + QLatin1Char('/') + herdCopy);
+                tooLate = QFileInfo(served + QLatin1Char('/') + herdCopy).size() == herdBytes;
                 dropped = share.endSessions() > 0;
                 return;
             }
