@@ -118,9 +118,8 @@ bool wholeDatabaseFile(QFile& file)
     };
     if (!header.startsWith(QByteArray("SQLite format 3\0", 16)))
         return false;
-    const quint32 pageSize = (quint32(quint8(header[16])) << 8 | quint8(header[17])) == 1
-                                 ? 65536
-                                 : quint32(quint8(header[16])) << 8 | quint8(header[17]);
+    const quint32 sizeField = quint32(quint8(header[16])) << 8 | quint8(header[17]);
+    const quint32 pageSize = sizeField == 1 ? 65536 : sizeField; // 1 stands for 65,536
     // The size in the header counts only when the writer kept it current (its change counter).
     const quint32 pages = number(28);
     if (pages == 0 || number(24) != number(92))
@@ -279,6 +278,19 @@ std::unique_ptr<QTemporaryFile> snapshotToTemporary(const QString& source, const
     }
 }
 
+// True when the connection h reads its file through a write-ahead log.
+bool walMode(sqlite3* h)
+{
+    sqlite3_stmt* statement = nullptr;
+    bool wal = false;
+    if (sqlite3_prepare_v2(h, "PRAGMA journal_mode", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        wal = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)))
+                  .compare(QStringLiteral("wal"), Qt::CaseInsensitive) == 0;
+    sqlite3_finalize(statement);
+    return wal;
+}
+
 // The open herd, copied from its connection: its file's own bytes under the connection's read
 // lock, as a closed herd is copied, many times quicker than SQLite's online backup writing page by
 // page. The online backup copies a herd in write-ahead-log mode (more than its own bytes), one
@@ -288,9 +300,7 @@ std::unique_ptr<QTemporaryFile> openHerdToTemporary(Database& from, const QStrin
 {
     bool ownBytes = false;
     try {
-        ownBytes = sqlite3_get_autocommit(from.handle()) != 0 && from.stillAtPath() &&
-                   from.scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QStringLiteral("wal"),
-                                                                                          Qt::CaseInsensitive) != 0;
+        ownBytes = sqlite3_get_autocommit(from.handle()) != 0 && from.stillAtPath();
     } catch (const AppError&) {
         // Said by the online backup, which meets the same failure.
     }
@@ -312,6 +322,11 @@ std::unique_ptr<QTemporaryFile> openHerdToTemporary(Database& from, const QStrin
             failure = CopyFailure{ErrorNumber::ReadFailed, DriveReadFailedText(from.path())};
             return nullptr;
         }
+        return onlineBackupToTemporary(from, source, folder, failure);
+    }
+    // Another tool may have switched the file to a log meanwhile: the connection knows it only now.
+    if (walMode(h)) {
+        run("COMMIT");
         return onlineBackupToTemporary(from, source, folder, failure);
     }
     std::unique_ptr<QTemporaryFile> out = byteCopyToTemporary(from.path(), folder, failure);

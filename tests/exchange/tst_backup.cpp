@@ -41,6 +41,7 @@ private Q_SLOTS:
     void restoreAsANewFile();
     void restoreGivesEachAnimalItsPictures();
     void herdCutOffMidChangeIsBackedUpAsBefore();
+    void openHerdSwitchedToALogIsBackedUpWhole();
     void journalSqliteIgnoresDoesNotBlockRestore();
     void leftoverCopiesGoAtTheNextRun();
     void userNameComesFromTheAccount();
@@ -565,6 +566,26 @@ void tst_Backup::herdCutOffMidChangeIsBackedUpAsBefore()
     QVERIFY(DataFileContents(app().dataFolder + QStringLiteral("DataBk/2025-Apr-17/Herd (Apr 17 at 3-07pm) (2).cav"))
                 .join(' ')
                 .contains(QStringLiteral("In the log")));
+}
+
+// The open herd is copied from its connection: also when another tool switched it to a write-ahead
+// log meanwhile, with an animal still in the log.
+void tst_Backup::openHerdSwitchedToALogIsBackedUpWhole()
+{
+    TestEnv env(kAt);
+    openHerd();
+    QCOMPARE(animalNames(), QStringList{"Bella"}); // the open connection has read the herd
+    {
+        Database tool;
+        QVERIFY(tool.open(app().dataFileName));
+        tool.scalar(QStringLiteral("PRAGMA journal_mode = WAL"));
+        tool.exec(QStringLiteral("INSERT INTO tree (name) VALUES ('In the log')"));
+        QVERIFY(QFileInfo(app().dataFileName + QStringLiteral("-wal")).size() > 0);
+        QVERIFY(BackupDatabase(false));
+    }
+    const QString backup = app().dataFolder + QStringLiteral("DataBk/2025-Apr-17/Herd (Apr 17 at 3-07pm).cav");
+    QVERIFY2(DataFileContents(backup).join(' ').contains(QStringLiteral("In the log")),
+             qPrintable(DataFileContents(backup).join(' ')));
 }
 
 void tst_Backup::journalSqliteIgnoresDoesNotBlockRestore()

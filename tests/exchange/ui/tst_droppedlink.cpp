@@ -143,13 +143,15 @@ void tst_DroppedLink::aCopyWhoseShareDropsSaysSo()
 
     std::atomic<bool> stop{false};
     std::atomic<bool> dropped{false};
+    std::atomic<bool> tooLate{false}; // the herd's copy stood whole under its name before the link went
     std::thread watcher([&] {
         while (!stop) {
             if (largestFileIn(served) >= qint64(double(herdBytes) * at)) {
+                tooLate = QFileInfo(served + QLatin1Char('/') + herdCopy).size() == herdBytes;
                 dropped = share.endSessions() > 0;
                 return;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
     if (menu != QLatin1String("mnuRestoreFromHD"))
@@ -173,6 +175,8 @@ void tst_DroppedLink::aCopyWhoseShareDropsSaysSo()
     setFileChooser(nullptr);
 
     QVERIFY2(dropped, "the link never dropped");
+    if (tooLate)
+        QSKIP("the machine was too busy to end the link before the herd's copy was whole");
     const QStringList said = env.prompt().messages();
     const QString all = said.join(QStringLiteral("\n----\n"));
     const QStringList failures = said.filter(QRegularExpression(QStringLiteral("^(Copy Failed|Error|Error #CF001)\\|")));
