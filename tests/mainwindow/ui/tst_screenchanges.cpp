@@ -162,6 +162,9 @@ void tst_ScreenChanges::windowsComeBackWhenTheScreenShrinks()
     // Maximised on the large screen, restored on the small one.
     QVERIFY(firstMonitorAt("1600x1200"));
     QTRY_COMPARE_WITH_TIMEOUT(screen->geometry().size(), QSize(1600, 1200), kWait);
+    // The windows are brought inside for three seconds after a screen changes, while the window
+    // manager settles; a window maximised in that time sometimes ends maximised in size, not in state.
+    QTest::qWait(4000);
     plain.setMinimumSize(0, 0);
     plain.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     plain.resize(1400, 1000);
