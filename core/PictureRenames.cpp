@@ -5,6 +5,7 @@
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Leftovers.h"
+#include "core/Logs.h"
 #include "core/OwnFile.h"
 #include "core/Platform.h"
 #include "core/Schema.h"
@@ -717,6 +718,17 @@ void ForgetPictureRenames(const QList<PictureRenamePlan>& plans)
 QStringList ApplyPictureRenames(const PictureRenamePlan& plan)
 {
     return ApplyPictureRenames(QList<PictureRenamePlan>{plan});
+}
+
+QStringList ApplyPictureRenamesLogged(const QList<PictureRenamePlan>& plans)
+{
+    QStringList failed;
+    for (const PictureRenamePlan& plan : plans)
+        failed += plan.refused;
+    failed += ApplyPictureRenames(plans);
+    for (const QString& file : std::as_const(failed))
+        WriteErrorLog(QStringLiteral("Picture rename for ") + file + QStringLiteral(" failed"));
+    return failed;
 }
 
 QStringList ApplyPictureRenames(const QList<PictureRenamePlan>& plans)

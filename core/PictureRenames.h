@@ -153,6 +153,9 @@ QStringList ApplyPictureRenames(const PictureRenamePlan& plan);
 void RecordPictureRenames(const QList<PictureRenamePlan>& plans);
 void ForgetPictureRenames(const QList<PictureRenamePlan>& plans);
 QStringList ApplyPictureRenames(const QList<PictureRenamePlan>& plans);
+// The renames applied, each file refused by the plans or not renamed written to the error log;
+// returns those files.
+QStringList ApplyPictureRenamesLogged(const QList<PictureRenamePlan>& plans);
 
 // Finishes the renames a crash left behind: for each record whose data file's animal now bears the
 // new name, the files are renamed; a record whose rename was never committed is dropped. With a

@@ -467,12 +467,7 @@ public:
     // Renames the files; what the restore's box adds of them.
     QString apply()
     {
-        QStringList failed;
-        for (const PictureRenamePlan& plan : std::as_const(m_plans))
-            failed += plan.refused;
-        failed += ApplyPictureRenames(m_plans);
-        for (const QString& file : std::as_const(failed))
-            WriteErrorLog(QStringLiteral("Picture rename for ") + file + QStringLiteral(" failed"));
+        const QStringList failed = ApplyPictureRenamesLogged(m_plans);
         QString text;
         if (!m_asides.isEmpty())
             text += kCrLf + kCrLf +

@@ -870,12 +870,7 @@ public:
             ForgetPictureRenames(m_plans);
             throw;
         }
-        QStringList failed;
-        for (const PictureRenamePlan& plan : std::as_const(m_plans))
-            failed += plan.refused;
-        failed += ApplyPictureRenames(m_plans);
-        for (const QString& file : std::as_const(failed))
-            WriteErrorLog(QStringLiteral("Picture rename for ") + file + QStringLiteral(" failed"));
+        const QStringList failed = ApplyPictureRenamesLogged(m_plans);
         return failed;
     }
 

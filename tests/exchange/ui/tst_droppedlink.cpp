@@ -53,6 +53,15 @@ QStringList filesIn(const QString& folder)
     return names;
 }
 
+// True when both files hold the same bytes.
+bool sameBytes(const QString& a, const QString& b)
+{
+    QFile one(a);
+    QFile two(b);
+    return one.open(QIODevice::ReadOnly) && two.open(QIODevice::ReadOnly) && one.size() == two.size() &&
+           one.readAll() == two.readAll();
+}
+
 } // namespace
 
 class tst_DroppedLink : public QObject {
@@ -179,6 +188,10 @@ void tst_DroppedLink::aCopyWhoseShareDropsSaysSo()
         QSKIP("the machine was too busy to end the link before the herd's copy was whole");
     const QStringList said = env.prompt().messages();
     const QString all = said.join(QStringLiteral("\n----\n"));
+    // Success is true only over a whole copy: all of it handed to the share before the link went,
+    // and written through the session that came back.
+    if (!success.isEmpty() && !said.filter(success).isEmpty() && sameBytes(served + QLatin1Char('/') + herdCopy, herd))
+        QSKIP("the machine was too busy to end the link before the whole copy had gone to the share");
     const QStringList failures = said.filter(QRegularExpression(QStringLiteral("^(Copy Failed|Error|Error #CF001)\\|")));
     QVERIFY2(failures.size() == 1, qPrintable(all));
     QVERIFY2((menu.isEmpty() || failures.first().contains(QLatin1String("Herd"))) &&
