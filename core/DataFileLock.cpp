@@ -330,6 +330,27 @@ bool DataFileLockedHere(const QString& path)
     return it != heldLocks().cend() && !it->expired();
 }
 
+std::optional<QString> DataFileHolder(const QString& path)
+{
+    const QString lockPath = DataFileLockPath(path);
+    if (DataFileLockedHere(path))
+        return std::nullopt;
+    const int fd = ::open(QFile::encodeName(lockPath).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return std::nullopt; // a holder makes the file first
+        return QStringLiteral("the lock file ") + QDir::toNativeSeparators(lockPath) +
+               QStringLiteral(" cannot be read: ") + QString::fromLocal8Bit(std::strerror(errno));
+    }
+    const std::optional<bool> held = lockedElsewhere(fd);
+    const Owner owner = readOwner(fd);
+    ::close(fd);
+    // One left by a run that has ended holds nothing (as LockDataFile would take it over).
+    if (held.value_or(true) || holderMayLive(owner, FileLock::Folder::MaybeShared))
+        return describe(owner);
+    return std::nullopt;
+}
+
 std::shared_ptr<FileLock> LockDataFile(const QString& path)
 {
     const QString lockPath = DataFileLockPath(path);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -80,3 +82,8 @@ std::shared_ptr<FileLock> LockDataFile(const QString& path);
 
 // True when this program holds the lock of the data file at path.
 bool DataFileLockedHere(const QString& path);
+
+// For a read that changes nothing: who holds the lock of the data file at path, asked without
+// taking it (nothing is made beside the file), when another program or computer may be writing it;
+// also a text when that cannot be told. nullopt when no one does, or when this program holds it.
+std::optional<QString> DataFileHolder(const QString& path);

@@ -2,10 +2,12 @@
 
 #include "core/AppState.h"
 #include "core/DataFile.h"
+#include "core/DataFileLock.h"
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Leftovers.h"
 #include "core/Logs.h"
+#include "core/NameRows.h"
 #include "core/OwnFile.h"
 #include "core/Platform.h"
 #include "core/Schema.h"
@@ -24,6 +26,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlRecord>
+#include <sqlite3.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -87,7 +90,7 @@ void writeRecords(const QJsonArray& records)
         return;
     }
     SaveFile file(path);
-    const QByteArray text = QJsonDocument(records).toJson();
+    const QByteArray text = QJsonDocument(records).toJson(QJsonDocument::Compact);
     if (!OwnFileReplaceable(path) || !file.open(QIODevice::WriteOnly) || file.write(text) != text.size() ||
         !file.commit()) {
         const QFileInfo place(path);
@@ -744,20 +747,56 @@ QStringList ApplyPictureRenames(const QList<PictureRenamePlan>& plans)
     return failed;
 }
 
+namespace {
+
+// An entry of the record, read once.
+struct RecordEntry {
+    qsizetype place = 0; // in the record
+    qint64 id = 0;
+    QString newName;
+    QString folder;
+    QJsonArray files;
+};
+
+// What tells whether another run wrote the record since it was read: every write puts a new file
+// in its place (or removes it).
+std::optional<QByteArray> fileStamp(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    const qint64 stamp[] = {qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size),
+                            qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec),
+                            qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)};
+    return QByteArray(reinterpret_cast<const char*>(stamp), sizeof stamp);
+}
+
+} // namespace
+
 void FinishPictureRenames(const QString& path, Database* db, const std::function<bool(qint64, qint64)>& progress)
 {
-    const std::optional<QByteArray> text = ReadOwnFile(PictureRenameRecordPath());
+    const QString recordPath = PictureRenameRecordPath();
+    const std::optional<QByteArray> stamp = fileStamp(recordPath);
+    const std::optional<QByteArray> text = ReadOwnFile(recordPath);
     if (!text)
         return;
     const QJsonArray records = QJsonDocument::fromJson(*text).array();
     const QString only = path.isEmpty() ? QString() : realPath(path);
     // One pass: each data file is opened once and asked for all its animals' names at once, the
     // files of each folder are renamed in one round, and the record is written once at the end.
-    QMap<QString, QList<qsizetype>> byDataFile; // the records' places in the record
+    QMap<QString, QList<RecordEntry>> byDataFile;
+    const QString dataFileKey = QStringLiteral("dataFile");
+    const QString idKey = QStringLiteral("id");
+    const QString newNameKey = QStringLiteral("newName");
+    const QString folderKey = QStringLiteral("folder");
+    const QString filesKey = QStringLiteral("files");
     for (qsizetype i = 0; i < records.size(); ++i) {
-        const QString dataFile = records.at(i).toObject().value(QStringLiteral("dataFile")).toString();
-        if (only.isEmpty() || dataFile == only)
-            byDataFile[dataFile].append(i);
+        const QJsonObject record = records.at(i).toObject();
+        const QString dataFile = record.value(dataFileKey).toString();
+        if (!only.isEmpty() && dataFile != only)
+            continue;
+        byDataFile[dataFile].append({i, record.value(idKey).toString().toLongLong(), record.value(newNameKey).toString(),
+                                     record.value(folderKey).toString(), record.value(filesKey).toArray()});
     }
     bool stopped = false;
     const auto goOn = [&](qint64 done, qint64 total) {
@@ -766,39 +805,63 @@ void FinishPictureRenames(const QString& path, Database* db, const std::function
     };
     QList<qsizetype> settled; // nothing to rename
     QList<qsizetype> renamed;
-    QMap<QString, QList<PictureRename>> byFolder;
+    QHash<QString, QList<PictureRename>> byFolder;
     QStringList folders; // in the order the records name them
     for (auto it = byDataFile.cbegin(); it != byDataFile.cend() && goOn(0, 0); ++it) {
         try {
             std::unique_ptr<Database> own;
             Database* file = db;
             if (!file) {
-                own = OpenDatabaseWithPassword(it.key());
+                if (JournalPending(it.key())) {
+                    // A change cut off: rolled back under the writer's lock, as an opening does.
+                    own = OpenDatabaseWithPassword(it.key());
+                } else {
+                    // Only read: no lock file is made beside the herd, and a herd a crash left
+                    // unchecked is not checked whole before the first window (its opening does
+                    // that). One that another copy of Brevalon or another computer may be writing
+                    // waits for the next start.
+                    if (DataFileHolder(it.key()))
+                        continue;
+                    own = OpenDatabaseReadOnlyWaiting(it.key());
+                }
                 file = own.get();
             }
-            QHash<qint64, QString> names;
-            for (const QSqlRecord& row : file->query(QStringLiteral("SELECT id, name FROM ") + Schema::quoted(Schema::tree)))
-                names.insert(row.value(0).toLongLong(), row.value(1).toString());
-            for (const qsizetype i : it.value()) {
-                const QJsonObject record = records.at(i).toObject();
-                const qint64 id = record.value(QStringLiteral("id")).toString().toLongLong();
+            // Each entry's animal by its id, and whether the data file gives it the entry's new name.
+            QHash<qint64, qsizetype> wanted;
+            for (qsizetype e = 0; e < it.value().size(); ++e)
+                wanted.insert(it.value().at(e).id, e);
+            std::vector<char> bearsNewName(size_t(it.value().size()), 0);
+            ForEachRawRow(*file, QStringLiteral("SELECT id, name FROM ") + Schema::quoted(Schema::tree), {},
+                          [&](sqlite3_stmt* row) {
+                              const auto entry = wanted.constFind(sqlite3_column_int64(row, 0));
+                              if (entry == wanted.cend())
+                                  return;
+                              const QByteArrayView name = ColumnText(row, 1);
+                              const QString& newName = it.value().at(*entry).newName;
+                              bearsNewName[size_t(*entry)] = QAnyStringView::equal(QUtf8StringView(name.data(), name.size()), newName);
+                          });
+            for (qsizetype e = 0; e < it.value().size(); ++e) {
+                const RecordEntry& entry = it.value().at(e);
                 // The animal bears its new name: the rename was committed and the files follow now.
                 // Any other name: the commit never happened (or the animal is gone), and the files
                 // keep the name the data file still gives them.
-                const auto stored = names.constFind(id);
-                if (stored != names.cend() && *stored == record.value(QStringLiteral("newName")).toString()) {
-                    const QString folder = record.value(QStringLiteral("folder")).toString();
-                    if (!byFolder.contains(folder))
-                        folders << folder;
-                    byFolder[folder] += renamesOf(record.value(QStringLiteral("files")).toArray());
-                    renamed << i;
+                if (bearsNewName[size_t(e)]) {
+                    auto files = byFolder.find(entry.folder);
+                    if (files == byFolder.end()) {
+                        folders << entry.folder;
+                        files = byFolder.insert(entry.folder, {});
+                    }
+                    *files += renamesOf(entry.files);
+                    renamed << entry.place;
                 } else {
-                    settled << i;
+                    settled << entry.place;
                 }
             }
         } catch (const AppError& e) {
-            if (e.number() == ErrorNumber::FileNotFound)
-                settled += it.value(); // the data file is gone: nothing can tell its pictures' names
+            if (e.number() == ErrorNumber::FileNotFound) {
+                for (const RecordEntry& entry : it.value())
+                    settled << entry.place; // the data file is gone: nothing can tell its pictures' names
+            }
             // Locked, damaged or unreadable for now: the records wait for the next start.
         }
     }
@@ -818,7 +881,7 @@ void FinishPictureRenames(const QString& path, Database* db, const std::function
         return;
     // The record as it was read (nothing wrote it meanwhile, the rule): the entries kept are taken
     // by their places, none compared.
-    if (ReadOwnFile(PictureRenameRecordPath()) == text) {
+    if (stamp && fileStamp(recordPath) == stamp) {
         QSet<qsizetype> gone(settled.cbegin(), settled.cend());
         QJsonArray kept;
         for (qsizetype i = 0; i < records.size(); ++i) {
