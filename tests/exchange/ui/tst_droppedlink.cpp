@@ -5,7 +5,9 @@
 #include "exchange/Backup.h"
 #include "exchange/ui/frmImport.h"
 #include "exchange/ui/frmSQL.h"
+#include "mainwindow/ui/frmOpenFile.h"
 #include "mainwindow/ui/frmTree.h"
+#include "support/ArchiveFetch.h"
 #include "support/DataFiles.h"
 #include "support/ScriptedFileChooser.h"
 #include "support/SshShare.h"
@@ -106,10 +108,10 @@ void tst_DroppedLink::aCopyWhoseShareDropsSaysSo_data()
         << "mnuReplace" << 0.55 << true << backup << QList<int>{int(Prompt::Answer::Yes), no} << "Backup successful|";
     QTest::newRow("The import wizard's backup, dropped at 55%")
         << "mnuImportPedigreeTemplates" << 0.55 << true << backup << QList<int>{no} << "has just been made";
-    // The archive fetch's last step: the herd it downloaded and checked, placed under its name (here
-    // a folder on the share; the download itself is the archive's own test).
+    // Restore from the online archive (a real FTP server on 127.0.0.1) places the herd it downloaded
+    // and checked in the data folder, here the share.
     QTest::newRow("The archive fetch's placing, dropped at 55%")
-        << QString() << 0.55 << false << QStringLiteral("Fetched.cav") << QList<int>() << QString();
+        << QString() << 0.55 << false << QStringLiteral("25_04_10_Herd.cav") << QList<int>() << QString();
 }
 
 // The share (sshfs to sshd on 127.0.0.1, at about 1 MB/s) loses its ssh session while the herd is
@@ -139,16 +141,29 @@ void tst_DroppedLink::aCopyWhoseShareDropsSaysSo()
     // A herd of about 800 KB.
     const QString herd = NewDataFile(QStringLiteral("Herd"));
     CompleteSetup();
+    // For the fetch the share is the data folder, holding a herd of its own (the new one, still
+    // small): the start screen that follows the fetch shows it rather than asking for a first one.
+    const QString other = served + QStringLiteral("/Other.cav");
+    if (menu.isEmpty())
+        QVERIFY(QFile::copy(herd, other));
     app().dbMain->exec(
         QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
                        "INSERT INTO tree (name, notes) SELECT 'A' || i, printf('%.1800c', 'x') FROM n"));
     const qint64 herdBytes = QFileInfo(herd).size();
     QVERIFY(herdBytes > 700'000);
+    QVERIFY(QFileInfo(other).size() < herdBytes / 2); // the link drops on the copy alone
     frmTree::unload();
     settle();
     frmTree* w = frmTree::instance();
     w->show();
     env.prompt().shown.clear();
+
+    std::unique_ptr<ArchiveServer> archive;
+    if (menu.isEmpty()) {
+        archive = std::make_unique<ArchiveServer>();
+        QVERIFY2(archive->start(), qPrintable(archive->error()));
+        QVERIFY(archive->put(herdCopy, herd));
+    }
 
     std::atomic<bool> stop{false};
     std::atomic<bool> dropped{false};
@@ -168,9 +183,9 @@ void tst_DroppedLink::aCopyWhoseShareDropsSaysSo()
     for (const int answer : std::as_const(answers))
         env.prompt().answer(Prompt::Answer(answer));
     if (menu.isEmpty()) {
-        const QString fetched = env.home() + QStringLiteral("/fetched.cav");
-        QVERIFY(QFile::copy(herd, fetched));
-        QVERIFY(!CopyFileConfirm(fetched, mountPoint + QLatin1Char('/') + herdCopy, true));
+        app().dataFolder = mountPoint + QLatin1Char('/');
+        w->menuItem(QStringLiteral("mnuRestoreOnline"))->trigger();
+        RestoreFromArchiveWindow(herdCopy);
     } else {
         w->menuItem(menu)->trigger();
     }
@@ -179,6 +194,8 @@ void tst_DroppedLink::aCopyWhoseShareDropsSaysSo()
     watcher.join();
     frmSQL::unload();
     frmImport::unload();
+    frmFtp::unload();
+    frmOpenFile::unload();
     frmTree::unload();
     settle();
     setFileChooser(nullptr);

@@ -12,6 +12,7 @@
 #include "mainwindow/ui/frmOpenFile.h"
 #include "mainwindow/ui/frmTree.h"
 #include "support/BadDisks.h"
+#include "support/ArchiveFetch.h"
 #include "support/DataFiles.h"
 #include "support/FtpServer.h"
 #include "support/Herd.h"
@@ -46,12 +47,6 @@ void settle()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
-}
-
-// Until the archive window's transfer has ended (the window may have gone with it).
-bool transferEnded()
-{
-    return QTest::qWaitFor([] { return !frmFtp::isLoaded() || !frmFtp::loaded()->busy(); }, 20000);
 }
 
 // Every text file under folder, concatenated (settings, logs).
@@ -145,15 +140,6 @@ QStringList listed(QListWidget* list)
     return out;
 }
 
-void clickEntry(QListWidget* list, const QString& text)
-{
-    const QList<QListWidgetItem*> items = list->findItems(text, Qt::MatchExactly);
-    QVERIFY2(items.size() == 1, qPrintable(text));
-    const QRect rect = list->visualItemRect(items.first());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
-    QCOMPARE(list->currentItem(), items.first());
-}
-
 QStringList titles(const ScriptedPrompt& prompt)
 {
     QStringList out;
@@ -243,12 +229,12 @@ void tst_frmFtp::temporaryFolderFullOrReadOnly()
         ftp->UploadFile(a.path, {});
     } else {
         ftp->GetArchiveFileList();
-        QVERIFY(transferEnded());
-        clickEntry(ftp->lstRestore, QStringLiteral("13_04_10_My_Herd.cav"));
+        QVERIFY(ArchiveTransferEnded());
+        ClickListEntry(ftp->lstRestore, QStringLiteral("13_04_10_My_Herd.cav"));
         a.env.prompt().shown.clear();
         QTest::mouseClick(ftp->cmdRestore, Qt::LeftButton);
     }
-    QVERIFY(transferEnded());
+    QVERIFY(ArchiveTransferEnded());
     settle();
     const QStringList said = a.env.prompt().messages();
     QVERIFY2(said.size() == 1 && said.first().contains(cause) && said.first().contains(temporary),
@@ -276,7 +262,7 @@ void tst_frmFtp::uploadFromTheMenuThenNextDay()
     w->menuItem(QStringLiteral("mnuArchive"))->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(titles(a.env.prompt()),
                               (QStringList{QStringLiteral("Archive database"), QStringLiteral("Upload Completed")}), 20000);
-    QVERIFY(transferEnded());
+    QVERIFY(ArchiveTransferEnded());
     QVERIFY(a.dataFileOpen());
     // Copied through SQLite: the same herd, not the same bytes.
     QCOMPARE(DataFileContents(a.remote(QStringLiteral("13_04_17_My_Herd.cav"))), DataFileContents(a.path));
@@ -294,7 +280,7 @@ void tst_frmFtp::uploadFromTheMenuThenNextDay()
     a.env.prompt().shown.clear();
     w->menuItem(QStringLiteral("mnuArchive"))->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(titles(a.env.prompt()).last(), QStringLiteral("Upload Completed"), 20000);
-    QVERIFY(transferEnded());
+    QVERIFY(ArchiveTransferEnded());
     QVERIFY(QFile::exists(a.remote(QStringLiteral("13_04_18_My_Herd.cav"))));
     QVERIFY(a.dataFileOpen());
     QCOMPARE(app().archiveFolderName, QStringLiteral("Jo_Bloggs"));
@@ -318,7 +304,7 @@ void tst_frmFtp::uploadOfAHerdMovedAwayKeepsItAndTheTypedText()
 
     QTRY_COMPARE_WITH_TIMEOUT(titles(a.env.prompt()),
                               (QStringList{QStringLiteral("Archive database"), QStringLiteral("Upload Completed")}), 20000);
-    QVERIFY(transferEnded());
+    QVERIFY(ArchiveTransferEnded());
     QVERIFY(app().dbMain && app().dbMain->isOpen());
     QCOMPARE(app().dataFileName, a.path);
     QVERIFY(frmReminder::isLoaded() && reminder->isVisible());
@@ -340,7 +326,7 @@ void tst_frmFtp::elevenCopiesGiveOneReminder()
     w->menuItem(QStringLiteral("mnuRestoreOnline"))->trigger();
     frmFtp* ftp = frmFtp::loaded();
     QVERIFY(ftp && ftp->isVisible());
-    QVERIFY(transferEnded());
+    QVERIFY(ArchiveTransferEnded());
     QCOMPARE(ftp->windowTitle(), QStringLiteral("Restore Database"));
     QCOMPARE(ftp->lstRestore->count(), 11);
     QCOMPARE(a.env.prompt().messages(),
@@ -365,11 +351,11 @@ void tst_frmFtp::restoreFromTheStartScreen()
     screen->mnuRestoreArchive->trigger();
     frmFtp* ftp = frmFtp::loaded();
     QVERIFY(ftp);
-    QVERIFY(transferEnded());
-    clickEntry(ftp->lstRestore, QStringLiteral("13_04_10_My_Herd.cav"));
+    QVERIFY(ArchiveTransferEnded());
+    ClickListEntry(ftp->lstRestore, QStringLiteral("13_04_10_My_Herd.cav"));
     QVERIFY(ftp->cmdRestore->isEnabled() && ftp->cmdDelete->isEnabled());
     QTest::mouseClick(ftp->cmdRestore, Qt::LeftButton);
-    QVERIFY(transferEnded());
+    QVERIFY(ArchiveTransferEnded());
     settle();
 
     const QString placed = app().dataFolder + QStringLiteral("13_04_10_My_Herd.cav");
@@ -383,12 +369,12 @@ void tst_frmFtp::restoreFromTheStartScreen()
     const QByteArray changed = bytesOf(placed);
     frmOpenFile::loaded()->mnuRestoreArchive->trigger();
     ftp = frmFtp::loaded();
-    QVERIFY(transferEnded());
-    clickEntry(ftp->lstRestore, QStringLiteral("13_04_10_My_Herd.cav"));
+    QVERIFY(ArchiveTransferEnded());
+    ClickListEntry(ftp->lstRestore, QStringLiteral("13_04_10_My_Herd.cav"));
     a.env.prompt().shown.clear();
     a.env.prompt().answer(Prompt::Answer::Cancel);
     QTest::mouseClick(ftp->cmdRestore, Qt::LeftButton);
-    QVERIFY(transferEnded());
+    QVERIFY(ArchiveTransferEnded());
     settle();
     QCOMPARE(titles(a.env.prompt()), QStringList{QStringLiteral("File already exists")});
     QCOMPARE(bytesOf(placed), changed);
@@ -409,14 +395,14 @@ void tst_frmFtp::restoreRefusals()
     a.putRemote(turning, QByteArray(5000, 'x'));
     frmFtp* ftp = frmFtp::instance();
     ftp->GetArchiveFileList();
-    QVERIFY(transferEnded());
+    QVERIFY(ArchiveTransferEnded());
     QCOMPARE(ftp->lstRestore->count(), 4);
 
     // Listed with the override shown; fetched by its own name, and named so in the refusal.
     const QString turningShown = QStringLiteral("13_04_14_Herd<U+202E>vac.cav");
-    clickEntry(ftp->lstRestore, turningShown);
+    ClickListEntry(ftp->lstRestore, turningShown);
     QTest::mouseClick(ftp->cmdRestore, Qt::LeftButton);
-    QVERIFY(transferEnded());
+    QVERIFY(ArchiveTransferEnded());
     QCOMPARE(titles(a.env.prompt()), QStringList{QStringLiteral("Error")});
     QVERIFY2(a.env.prompt().shown.last().box.text.contains(turningShown + QStringLiteral(" is not a Brevalon data file")) &&
                  !a.env.prompt().shown.last().box.text.contains(QChar(0x202E)),
@@ -425,9 +411,9 @@ void tst_frmFtp::restoreRefusals()
     a.env.prompt().shown.clear();
 
     // A name longer than the data folder's disk allows is said in the program's words, before any fetch.
-    clickEntry(ftp->lstRestore, longName);
+    ClickListEntry(ftp->lstRestore, longName);
     QTest::mouseClick(ftp->cmdRestore, Qt::LeftButton);
-    QVERIFY(transferEnded());
+    QVERIFY(ArchiveTransferEnded());
     QCOMPARE(titles(a.env.prompt()), QStringList{QStringLiteral("Error")});
     const QString said = a.env.prompt().shown.last().box.text;
     QVERIFY2(said.contains(QStringLiteral("the name ") + longName + QStringLiteral(" is longer than this disk allows.")) &&
@@ -437,9 +423,9 @@ void tst_frmFtp::restoreRefusals()
     a.env.prompt().shown.clear();
 
     // Not a data file: nothing lands in the data folder.
-    clickEntry(ftp->lstRestore, QStringLiteral("13_04_11_Broken.cav"));
+    ClickListEntry(ftp->lstRestore, QStringLiteral("13_04_11_Broken.cav"));
     QTest::mouseClick(ftp->cmdRestore, Qt::LeftButton);
-    QVERIFY(transferEnded());
+    QVERIFY(ArchiveTransferEnded());
     QVERIFY(!QFile::exists(app().dataFolder + QStringLiteral("13_04_11_Broken.cav")));
     QCOMPARE(a.env.prompt().shown.last().box.title, QStringLiteral("Error"));
     QVERIFY(a.env.prompt().shown.last().box.text.contains(QStringLiteral("not a Brevalon data file")));
@@ -452,7 +438,7 @@ void tst_frmFtp::restoreRefusals()
     QVERIFY(OpenDataFile(openPath, app().dbMain));
     const QByteArray before = bytesOf(openPath);
     a.env.prompt().shown.clear();
-    clickEntry(ftp->lstRestore, QStringLiteral("13_04_12_My Herd.cav"));
+    ClickListEntry(ftp->lstRestore, QStringLiteral("13_04_12_My Herd.cav"));
     QTest::mouseClick(ftp->cmdRestore, Qt::LeftButton);
     QCOMPARE(titles(a.env.prompt()), QStringList{QStringLiteral("Error")});
     QVERIFY(a.env.prompt().shown.last().box.text.contains(QStringLiteral("data file in use")));
@@ -475,10 +461,10 @@ void tst_frmFtp::endlessFetchStops()
     a.putRemote(QStringLiteral("13_04_10_My_Herd.cav"), QByteArray(64 << 10, 'x'));
     frmFtp* ftp = frmFtp::instance();
     ftp->GetArchiveFileList();
-    QVERIFY(transferEnded());
-    clickEntry(ftp->lstRestore, QStringLiteral("13_04_10_My_Herd.cav"));
+    QVERIFY(ArchiveTransferEnded());
+    ClickListEntry(ftp->lstRestore, QStringLiteral("13_04_10_My_Herd.cav"));
     QTest::mouseClick(ftp->cmdRestore, Qt::LeftButton);
-    QVERIFY(transferEnded());
+    QVERIFY(ArchiveTransferEnded());
     settle();
     QCOMPARE(titles(a.env.prompt()), QStringList{QStringLiteral("Error")});
     QVERIFY2(a.env.prompt().shown.last().box.text.contains(
@@ -498,8 +484,8 @@ void tst_frmFtp::deleteAsksFirst()
     a.putRemote(QStringLiteral("13_04_02_My_Herd.cav"), "x");
     frmFtp* ftp = frmFtp::instance();
     ftp->GetArchiveFileList();
-    QVERIFY(transferEnded());
-    clickEntry(ftp->lstRestore, QStringLiteral("13_04_01_My_Herd.cav"));
+    QVERIFY(ArchiveTransferEnded());
+    ClickListEntry(ftp->lstRestore, QStringLiteral("13_04_01_My_Herd.cav"));
     a.env.prompt().answer(Prompt::Answer::No);
     QTest::mouseClick(ftp->cmdDelete, Qt::LeftButton);
     QCOMPARE(titles(a.env.prompt()), QStringList{QStringLiteral("Delete Record?")});
@@ -507,8 +493,8 @@ void tst_frmFtp::deleteAsksFirst()
 
     a.env.prompt().answer(Prompt::Answer::Yes);
     QTest::mouseClick(ftp->cmdDelete, Qt::LeftButton);
-    QVERIFY(transferEnded()); // the delete, then the listing it starts
-    QVERIFY(transferEnded());
+    QVERIFY(ArchiveTransferEnded()); // the delete, then the listing it starts
+    QVERIFY(ArchiveTransferEnded());
     QVERIFY(!QFile::exists(a.remote(QStringLiteral("13_04_01_My_Herd.cav"))));
     QCOMPARE(listed(ftp->lstRestore), QStringList{QStringLiteral("13_04_02_My_Herd.cav")});
     QVERIFY(!ftp->cmdRestore->isEnabled() && !ftp->cmdDelete->isEnabled());
@@ -759,7 +745,7 @@ void tst_frmFtp::archiveListTitleReadsWhole()
     w->resize(QSize(1024, 768) - QSize(8, 60));
     w->menuItem(QStringLiteral("mnuArchive"))->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(titles(a.env.prompt()).contains(QStringLiteral("Upload Completed")), 20000);
-    QVERIFY(transferEnded());
+    QVERIFY(ArchiveTransferEnded());
     frmFtp* ftp = frmFtp::loaded();
     QVERIFY(ftp && ftp->isVisible());
     const QString title = QStringLiteral("Archive List - ") + QString(account).replace(QLatin1Char(' '), QLatin1Char('_'));

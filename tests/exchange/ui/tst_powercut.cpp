@@ -5,7 +5,9 @@
 #include "exchange/Backup.h"
 #include "exchange/ui/frmImport.h"
 #include "exchange/ui/frmSQL.h"
+#include "mainwindow/ui/frmOpenFile.h"
 #include "mainwindow/ui/frmTree.h"
+#include "support/ArchiveFetch.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
 #include "support/PowerCutDisk.h"
@@ -144,12 +146,16 @@ void tst_PowerCut::copiesAreWholeAfterThePowerGoesAtTheBox_data()
                s.w->menuItem(QStringLiteral("mnuImportPedigreeTemplates"))->trigger();
            })
         << "Brevalon Backup" << QVariantMap{{backup, "Bella,Bo"}} << false;
-    // The archive fetch places the herd it downloaded and checked, then goes on to the start screen
-    // with no box: the power goes as the placing returns.
-    QTest::newRow("The archive fetch's placing") << Action([](Scene&) {
-        QVERIFY(CopyFileConfirm(app().dataFolder + QStringLiteral("DataBk/earlier.cav"),
-                                app().dataFolder + QStringLiteral("Fetched.cav"), true));
-    }) << QString() << QVariantMap{{QStringLiteral("data/Fetched.cav"), "Bella"}} << false;
+    // Restore from the online archive places the herd it downloaded and checked, then goes on to
+    // the start screen with no box: the power goes as the archive window has gone.
+    QTest::newRow("The archive fetch's placing") << Action([](Scene& s) {
+        ArchiveServer archive;
+        QVERIFY2(archive.start(), qPrintable(archive.error()));
+        QVERIFY(archive.put(QStringLiteral("25_04_10_Herd.cav"), app().dataFolder + QStringLiteral("DataBk/earlier.cav")));
+        s.w->menuItem(QStringLiteral("mnuRestoreOnline"))->trigger();
+        RestoreFromArchiveWindow(QStringLiteral("25_04_10_Herd.cav"));
+        QVERIFY(!frmFtp::isLoaded());
+    }) << QString() << QVariantMap{{QStringLiteral("data/25_04_10_Herd.cav"), "Bella"}} << false;
 }
 
 void tst_PowerCut::copiesAreWholeAfterThePowerGoesAtTheBox()
@@ -212,6 +218,8 @@ void tst_PowerCut::copiesAreWholeAfterThePowerGoesAtTheBox()
     settle();
     frmSQL::unload();
     frmImport::unload();
+    frmFtp::unload();
+    frmOpenFile::unload();
     frmTree::unload();
     settle();
     setFileChooser(nullptr);

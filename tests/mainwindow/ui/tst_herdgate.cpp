@@ -19,6 +19,7 @@
 #include "mainwindow/ui/frmTree.h"
 #include "records/ui/AnimalEditorCommands.h"
 #include "records/ui/frmAdd.h"
+#include "support/ArchiveFetch.h"
 #include "support/DataFiles.h"
 #include "support/FtpServer.h"
 #include "support/ScriptedFileChooser.h"
@@ -227,18 +228,6 @@ QStringList filesUnder(const QString& folder)
     return out;
 }
 
-bool transferEnded()
-{
-    return QTest::qWaitFor([] { return !frmFtp::isLoaded() || !frmFtp::loaded()->busy(); }, 20000);
-}
-
-void clickEntry(QListWidget* list, const QString& text)
-{
-    const QList<QListWidgetItem*> items = list->findItems(text, Qt::MatchExactly);
-    QVERIFY2(items.size() == 1, qPrintable(text));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
-}
-
 int tileOf(const frmOpenFile* w, const QString& path)
 {
     for (int k = 1; k <= w->tileCount(); ++k) {
@@ -407,12 +396,12 @@ void tst_HerdGate::everyDoorRefusesEveryBadFile()
     } else if (door == QLatin1String("archive fetch")) {
         frmFtp* ftp = frmFtp::instance();
         ftp->GetArchiveFileList();
-        QVERIFY(transferEnded());
-        clickEntry(ftp->lstRestore, archiveName);
+        QVERIFY(ArchiveTransferEnded());
+        ClickListEntry(ftp->lstRestore, archiveName);
         env.prompt().shown.clear();
         env.prompt().answer(Prompt::Answer::Ok); // were a copy placed, it would replace one
         QTest::mouseClick(ftp->cmdRestore, Qt::LeftButton);
-        QVERIFY(transferEnded());
+        QVERIFY(ArchiveTransferEnded());
     }
     settle();
 
