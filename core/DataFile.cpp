@@ -554,7 +554,7 @@ AppError notOpened(const Database& db, const QString& shownAs)
                    shownAs);
 }
 
-std::unique_ptr<Database> openDataFileConnection(const QString& path, bool readOnly, bool waitForWriter = false)
+std::unique_ptr<Database> openDataFileConnection(const QString& path, bool readOnly)
 {
     // A name from elsewhere is shown so that it cannot turn or hide the end of the box's text.
     const QString shown = ShownName(path);
@@ -571,7 +571,7 @@ std::unique_ptr<Database> openDataFileConnection(const QString& path, bool readO
     auto db = std::make_unique<Database>();
     // The writer's lock comes first: nothing reads or rolls back a file another copy is writing.
     std::shared_ptr<FileLock> lock = readOnly ? nullptr : LockDataFile(path);
-    if (!(readOnly ? db->openReadOnly(path, waitForWriter) : db->open(path)))
+    if (!(readOnly ? db->openReadOnly(path) : db->open(path)))
         throw notOpened(*db, shown);
     db->holdLock(std::move(lock));
     // A tile or a setting read from a file never accepted: its reads are bounded as long as it is open.
@@ -685,11 +685,6 @@ std::unique_ptr<Database> OpenDatabaseWithPassword(const QString& path)
 std::unique_ptr<Database> OpenDatabaseReadOnly(const QString& path)
 {
     return openDataFileConnection(path, true);
-}
-
-std::unique_ptr<Database> OpenDatabaseReadOnlyWaiting(const QString& path)
-{
-    return openDataFileConnection(path, true, true);
 }
 
 namespace {

@@ -80,8 +80,6 @@ std::unique_ptr<Database> OpenDatabaseWithPassword(const QString& path);
 // since it opened (a file not accepted is read briefly, as a start-screen tile is).
 constexpr int kTileReadSeconds = 5;
 std::unique_ptr<Database> OpenDatabaseReadOnly(const QString& path);
-// The same, waiting as OpenDatabaseWithPassword does while another connection writes the file.
-std::unique_ptr<Database> OpenDatabaseReadOnlyWaiting(const QString& path);
 
 // Opens path in place of connection (the caller passes app().dbMain) and runs what every open
 // needs: the integrity check, the settings, the recent list and the set-up check. False for ""

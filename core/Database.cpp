@@ -82,9 +82,9 @@ bool Database::openNoWait(const QString& path)
     return openWith(path, false, false);
 }
 
-bool Database::openReadOnly(const QString& path, bool wait)
+bool Database::openReadOnly(const QString& path)
 {
-    return openWith(path, true, wait);
+    return openWith(path, true, false);
 }
 
 namespace {

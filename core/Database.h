@@ -62,8 +62,8 @@ public:
     // the file locked.
     bool openNoWait(const QString& path);
     // Opens an existing file for reading only, failing at once (no waiting) when another
-    // connection holds it locked, or with wait, after waiting as open() does.
-    bool openReadOnly(const QString& path, bool wait = false);
+    // connection holds it locked.
+    bool openReadOnly(const QString& path);
     void close();
     bool isOpen() const;
     QString path() const { return m_path; }

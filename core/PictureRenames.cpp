@@ -818,11 +818,11 @@ void FinishPictureRenames(const QString& path, Database* db, const std::function
                 } else {
                     // Only read: no lock file is made beside the herd, and a herd a crash left
                     // unchecked is not checked whole before the first window (its opening does
-                    // that). One that another copy of Brevalon or another computer may be writing
-                    // waits for the next start.
+                    // that). One that another copy, computer or program may be writing keeps its
+                    // entries, without a wait, until it is opened here.
                     if (DataFileHolder(it.key()))
                         continue;
-                    own = OpenDatabaseReadOnlyWaiting(it.key());
+                    own = OpenDatabaseReadOnly(it.key());
                 }
                 file = own.get();
             }

@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/PictureRenames.h"
 #include "support/DataFiles.h"
+#include "support/FtpServer.h"
 #include "support/Herd.h"
 #include "support/LockHolder.h"
 #include "support/TestEnv.h"
@@ -15,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSysInfo>
 #include <QTest>
 #include <cstdio>
@@ -135,10 +137,12 @@ void tst_PictureRenameRecord::aHerdAnotherMayBeWritingWaits_data()
     QTest::newRow("left by a run that has ended") << QStringLiteral("ended") << false;
     QTest::newRow("held by another copy") << QStringLiteral("held") << true;
     QTest::newRow("another computer's, on a share") << QStringLiteral("other computer") << true;
+    QTest::newRow("another program writing the herd") << QStringLiteral("writing") << true;
 }
 
-// The start reads each herd without taking its lock: one that another copy or computer may be
-// writing keeps its entries for a later start, and its files their names.
+// The start reads each herd without taking its lock and without waiting: one that another copy,
+// computer or program may be writing keeps its entries until it is opened here, and its files
+// their names.
 void tst_PictureRenameRecord::aHerdAnotherMayBeWritingWaits()
 {
     QFETCH(QString, lock);
@@ -165,7 +169,17 @@ void tst_PictureRenameRecord::aHerdAnotherMayBeWritingWaits()
 
     // pid, program, computer, user, machine id, start of the process
     std::unique_ptr<LockHolder> holder;
-    if (lock == QLatin1String("held")) {
+    QProcess writer;
+    if (lock == QLatin1String("writing")) {
+        writer.start(FtpServer::python(), {QStringLiteral("-c"), QStringLiteral("import sqlite3, sys\n"
+                                                                               "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                                                                               "c.execute('BEGIN EXCLUSIVE')\n"
+                                                                               "print('held', flush=True)\n"
+                                                                               "sys.stdin.read()\n"),
+                                           herd});
+        QVERIFY(writer.waitForReadyRead(10000));
+        QCOMPARE(writer.readAllStandardOutput().trimmed(), QByteArray("held"));
+    } else if (lock == QLatin1String("held")) {
         holder = std::make_unique<LockHolder>(lockPath, QByteArray("1\nBrevalon\nbarn-pc\nann\n"));
         QVERIFY(holder->held());
     } else if (!lock.isEmpty()) {
@@ -191,7 +205,9 @@ void tst_PictureRenameRecord::aHerdAnotherMayBeWritingWaits()
         QCOMPARE(kept.readAll(), record);
     }
     // Nothing was made beside the herd, nor taken over.
-    QCOMPARE(QFileInfo::exists(lockPath), !lock.isEmpty());
+    QCOMPARE(QFileInfo::exists(lockPath), !lock.isEmpty() && lock != QLatin1String("writing"));
+    writer.closeWriteChannel();
+    QVERIFY(writer.state() == QProcess::NotRunning || writer.waitForFinished(10000));
 }
 
 QTEST_GUILESS_MAIN(tst_PictureRenameRecord)

@@ -10,6 +10,7 @@
 #include "mainwindow/ui/frmTree.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
+#include "support/SshShare.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QTest>
 
@@ -233,44 +235,52 @@ QTEST_MAIN(tst_frmSplash)
 // A start whose record of picture renames takes over a second (a herd another program holds keeps
 // it waiting) shows how far it has got, and Stop leaves the rest for the next start, which is quick
 // and shows nothing.
+// The pictures are on a network folder behind a slow link: finishing the renames Separate Titles
+// left takes more than a second, so the start shows how far it has got, and Stop leaves the rest
+// for the next start.
 void tst_frmSplash::renamesCutShortShowProgressWhenSlow()
 {
+    if (const QString why = SshShare::missing(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    constexpr int kAnimals = 200;
     TestEnv env;
-    QDir().mkpath(PictureFolder());
-    QStringList herds;
-    for (const QString& name : {QStringLiteral("A held"), QStringLiteral("B")}) {
-        herds << NewDataFile(name);
-        const qint64 id = AddAnimal(QStringLiteral("Old ") + name);
-        QFile picture(PictureFolder() + QStringLiteral("Old ") + name + QStringLiteral("(0).jpg"));
+    const QString served = env.home() + QStringLiteral("/served");
+    QVERIFY(QDir().mkpath(served));
+    SshShare share(served);
+    QVERIFY2(share.start(), qPrintable(share.error()));
+    SshShare::MountOptions slow;
+    slow.bytesPerSecond = 40'000; // each rename asks the far side a few times
+    QVERIFY2(share.mount(QDir::cleanPath(PictureFolder()), slow), qPrintable(share.error()));
+    QVERIFY(SshShare::isMounted(QDir::cleanPath(PictureFolder())));
+
+    NewDataFile(QStringLiteral("Herd"));
+    QList<AnimalRename> renames;
+    Database::Transaction adding(*app().dbMain);
+    for (int i = 0; i < kAnimals; ++i) {
+        const QString old = QStringLiteral("CH Star %1").arg(i);
+        renames.append({AddAnimal(old), old, QStringLiteral("Star %1").arg(i)});
+        QFile picture(served + QLatin1Char('/') + old + QStringLiteral("(0).jpg"));
         QVERIFY(picture.open(QIODevice::WriteOnly) && picture.write("p") == 1);
-        picture.close();
-        PictureRenamePlan plan = PlanPictureRenames(QStringLiteral("Old ") + name, QStringLiteral("New ") + name);
-        QCOMPARE(plan.renames.size(), 1);
-        plan.dataFile = herds.last();
-        plan.animalId = id;
-        plan.oldStoredName = QStringLiteral("Old ") + name;
-        plan.newStoredName = QStringLiteral("New ") + name;
-        RecordPictureRenames(plan);
-        app().dbMain->exec(QStringLiteral("UPDATE tree SET name = ? WHERE id = ?"), {plan.newStoredName, id});
-        CloseDatabase();
     }
+    adding.commit();
+    QList<PictureRenamePlan> plans = PlanPictureRenames(PictureListing(PictureFolder()), renames);
+    QCOMPARE(plans.size(), kAnimals);
+    for (int i = 0; i < kAnimals; ++i) {
+        plans[i].dataFile = app().dataFileName;
+        plans[i].oldStoredName = renames[i].oldName;
+        plans[i].newStoredName = renames[i].newName;
+    }
+    RecordPictureRenames(plans);
+    // Separate Titles committed; its pictures were never renamed.
+    app().dbMain->exec(QStringLiteral("UPDATE tree SET name = substr(name, 4) WHERE name LIKE 'CH %'"));
+    CloseDatabase();
     const QByteArray record = [] {
         QFile f(PictureRenameRecordPath());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
-    // Another program holds the first herd in a write of its own.
-    QProcess holder;
-    holder.start(QStringLiteral("python3"),
-                 {QStringLiteral("-c"), QStringLiteral("import sqlite3, sys\n"
-                                                       "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
-                                                       "c.execute('BEGIN EXCLUSIVE')\n"
-                                                       "print('held', flush=True)\n"
-                                                       "sys.stdin.read()\n"),
-                  herds.first()});
-    QVERIFY(holder.waitForReadyRead(10000));
-    QCOMPARE(holder.readAllStandardOutput().trimmed(), QByteArray("held"));
 
     QString shownText;
+    bool stop = true;
     QTimer watch;
     watch.setInterval(1);
     connect(&watch, &QTimer::timeout, this, [&] {
@@ -278,29 +288,36 @@ void tst_frmSplash::renamesCutShortShowProgressWhenSlow()
         if (progress && progress->objectName() == QLatin1String("dlgPictureRenamesProgress") && shownText.isEmpty() &&
             !progress->labelText().isEmpty()) {
             shownText = progress->windowTitle() + QLatin1Char('|') + progress->labelText();
-            QTest::mouseClick(progress->findChild<QPushButton*>(QStringLiteral("cmdStop")), Qt::LeftButton);
+            if (stop)
+                QTest::mouseClick(progress->findChild<QPushButton*>(QStringLiteral("cmdStop")), Qt::LeftButton);
         }
     });
     watch.start();
     frmSplash::instance();
-    QCOMPARE(shownText, QStringLiteral("Renaming pictures|Renaming the pictures of animals renamed when Brevalon last "
-                                       "stopped."));
-    // Stopped before B's file: both records wait.
-    QVERIFY(QFile::exists(PictureFolder() + QStringLiteral("Old B(0).jpg")));
+    const QRegularExpression said(QStringLiteral("^Renaming pictures\\|Renaming the pictures of animals renamed when "
+                                                 "Brevalon last stopped: [0-9]+ of 200$"));
+    QVERIFY2(said.match(shownText).hasMatch(), qPrintable(shownText));
+    // Stopped part of the way: the files not reached keep their names, and the record waits whole.
+    const QStringList stopped = QDir(served).entryList(QDir::Files);
+    QCOMPARE(stopped.size(), kAnimals);
+    QVERIFY2(!stopped.filter(QStringLiteral("CH ")).isEmpty(), qPrintable(stopped.join(QLatin1Char(','))));
     QFile kept(PictureRenameRecordPath());
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), record);
     kept.close();
 
-    holder.closeWriteChannel();
-    QVERIFY(holder.waitForFinished(10000));
+    // The next start goes all the way.
     UnloadAllForms();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     shownText.clear();
+    stop = false;
     frmSplash::instance();
-    QVERIFY2(shownText.isEmpty(), qPrintable(shownText));
-    QCOMPARE(QDir(PictureFolder()).entryList(QDir::Files), (QStringList{"New A held(0).jpg", "New B(0).jpg"}));
+    QVERIFY2(said.match(shownText).hasMatch(), qPrintable(shownText));
+    const QStringList all = QDir(served).entryList(QDir::Files);
+    QCOMPARE(all.size(), kAnimals);
+    QCOMPARE(all.filter(QStringLiteral("CH ")), QStringList());
     QVERIFY(!QFile::exists(PictureRenameRecordPath()));
+    QVERIFY(share.unmount(QDir::cleanPath(PictureFolder())));
 }
 
 #include "tst_frmsplash.moc"
