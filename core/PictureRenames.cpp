@@ -826,19 +826,21 @@ void FinishPictureRenames(const QString& path, Database* db, const std::function
                 }
                 file = own.get();
             }
-            // Each entry's animal by its id, and whether the data file gives it the entry's new name.
-            QHash<qint64, qsizetype> wanted;
+            // Each entry's animal by its id (an animal renamed twice has two), and whether the data
+            // file gives it the entry's new name.
+            QMultiHash<qint64, qsizetype> wanted;
             for (qsizetype e = 0; e < it.value().size(); ++e)
                 wanted.insert(it.value().at(e).id, e);
             std::vector<char> bearsNewName(size_t(it.value().size()), 0);
             ForEachRawRow(*file, QStringLiteral("SELECT id, name FROM ") + Schema::quoted(Schema::tree), {},
                           [&](sqlite3_stmt* row) {
-                              const auto entry = wanted.constFind(sqlite3_column_int64(row, 0));
-                              if (entry == wanted.cend())
+                              const auto [from, to] = wanted.equal_range(sqlite3_column_int64(row, 0));
+                              if (from == to)
                                   return;
                               const QByteArrayView name = ColumnText(row, 1);
-                              const QString& newName = it.value().at(*entry).newName;
-                              bearsNewName[size_t(*entry)] = QAnyStringView::equal(QUtf8StringView(name.data(), name.size()), newName);
+                              const QUtf8StringView stored(name.data(), name.size());
+                              for (auto entry = from; entry != to; ++entry)
+                                  bearsNewName[size_t(*entry)] = QAnyStringView::equal(stored, it.value().at(*entry).newName);
                           });
             for (qsizetype e = 0; e < it.value().size(); ++e) {
                 const RecordEntry& entry = it.value().at(e);

@@ -26,6 +26,7 @@ class tst_PictureRenameRecord : public QObject {
 private Q_SLOTS:
     void aLongRecordIsFinishedInOnePass();
     void entriesRecordedMeanwhileAreKept();
+    void anAnimalWithTwoEntriesHasBothFinished();
     void aHerdAnotherMayBeWritingWaits_data();
     void aHerdAnotherMayBeWritingWaits();
 };
@@ -127,6 +128,36 @@ void tst_PictureRenameRecord::entriesRecordedMeanwhileAreKept()
     const QJsonArray left = QJsonDocument::fromJson(record.readAll()).array();
     QCOMPARE(left.size(), 1);
     QCOMPARE(left.at(0).toObject().value(QStringLiteral("newName")).toString(), QStringLiteral("Cleo II"));
+}
+
+// Two entries for one animal under the same new name (a record whose earlier entry was not dropped,
+// a picture added meanwhile): the files of both follow.
+void tst_PictureRenameRecord::anAnimalWithTwoEntriesHasBothFinished()
+{
+    TestEnv env;
+    NewDataFile();
+    CompleteSetup();
+    QDir().mkpath(PictureFolder());
+    const qint64 id = AddAnimal(QStringLiteral("CH Ada"));
+    QList<PictureRenamePlan> plans;
+    for (const int slot : {0, 1}) {
+        QFile picture(PictureFolder() + QStringLiteral("CH Ada(%1).jpg").arg(slot));
+        QVERIFY(picture.open(QIODevice::WriteOnly));
+        PictureRenamePlan plan;
+        plan.dataFile = app().dataFileName;
+        plan.animalId = id;
+        plan.oldStoredName = QStringLiteral("CH Ada");
+        plan.newStoredName = QStringLiteral("Ada");
+        plan.renames.append({QStringLiteral("CH Ada(%1).jpg").arg(slot), QStringLiteral("Ada(%1).jpg").arg(slot)});
+        plans << plan;
+    }
+    RecordPictureRenames(plans);
+    app().dbMain->exec(QStringLiteral("UPDATE tree SET name = 'Ada'"));
+    CloseDatabase();
+
+    FinishPictureRenames();
+    QCOMPARE(QDir(PictureFolder()).entryList(QDir::Files), (QStringList{"Ada(0).jpg", "Ada(1).jpg"}));
+    QVERIFY(!QFileInfo::exists(PictureRenameRecordPath()));
 }
 
 void tst_PictureRenameRecord::aHerdAnotherMayBeWritingWaits_data()
