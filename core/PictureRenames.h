@@ -160,8 +160,9 @@ QStringList ApplyPictureRenamesLogged(const QList<PictureRenamePlan>& plans);
 // Finishes the renames a crash left behind: for each record whose data file's animal now bears the
 // new name, the files are renamed; a record whose rename was never committed is dropped. With a
 // path, only records of that data file (open on db when given); without, every record, each data
-// file opened for the moment (one that cannot be opened now keeps its record for later). progress
-// is told how far the renames have got (files done of total; 0 of 0 after each data file opened);
+// file read for the moment, without its lock and without a wait (one another copy, computer or
+// program may be writing, or that cannot be read now, keeps its records for later). progress is
+// told how far the renames have got (files done of total; 0 of 0 before each data file is read);
 // when it answers false the rest waits for the next start.
 void FinishPictureRenames(const QString& path = {}, Database* db = nullptr,
                           const std::function<bool(qint64 done, qint64 total)>& progress = {});

@@ -110,8 +110,8 @@ void frmSplash::load()
 
 void frmSplash::finishPictureRenames()
 {
-    // Quick as a rule; a long record (thousands of pictures of Separate Titles, a herd that keeps
-    // the start waiting) shows how far it has got once it has taken a second.
+    // Quick as a rule; a long record (thousands of pictures of Separate Titles, pictures on a slow
+    // network folder) shows how far it has got once it has taken a second.
     QElapsedTimer since;
     since.start();
     std::unique_ptr<WorkProgress> progress;

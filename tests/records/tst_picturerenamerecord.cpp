@@ -40,27 +40,9 @@ void tst_PictureRenameRecord::aLongRecordIsFinishedInOnePass()
     NewDataFile();
     CompleteSetup();
     QDir().mkpath(PictureFolder());
-    QList<AnimalRename> renames;
-    Database::Transaction adding(*app().dbMain);
-    for (int i = 0; i < kAnimals; ++i) {
-        const QString old = QStringLiteral("CH Star %1").arg(i);
-        renames.append({AddAnimal(old), old, QStringLiteral("Star %1").arg(i)});
-        QFile picture(PictureFolder() + old + QStringLiteral("(0).jpg"));
-        QVERIFY(picture.open(QIODevice::WriteOnly));
-    }
-    adding.commit();
-    const PictureListing listing(PictureFolder());
-    QList<PictureRenamePlan> plans = PlanPictureRenames(listing, renames);
-    QCOMPARE(plans.size(), kAnimals);
-    for (int i = 0; i < kAnimals; ++i) {
-        plans[i].dataFile = app().dataFileName;
-        plans[i].oldStoredName = renames[i].oldName;
-        plans[i].newStoredName = renames[i].newName;
-    }
-    RecordPictureRenames(plans);
     // The herd's renames were committed; the files' never happened.
-    app().dbMain->exec(QStringLiteral("UPDATE tree SET name = substr(name, 4) WHERE name LIKE 'CH %'"));
-    CloseDatabase();
+    const QList<PictureRenamePlan> plans = CutOffTitlesAfterCommit(kAnimals, PictureFolder());
+    QCOMPARE(plans.size(), kAnimals);
 
     // The floor: the same files renamed there and back, bare.
     const auto bare = [&] {

@@ -1,10 +1,13 @@
 #include "support/Herd.h"
 
 #include "core/AppState.h"
+#include "core/DataFile.h"
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/User.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSqlRecord>
 #include <QStringList>
 
@@ -89,4 +92,30 @@ QString ShowRecordNotes(int shows, const QString& separator)
                        .arg(2000 + i)
                        .arg(QLatin1String(awards[(i / 4) % 4]));
     return entries.join(separator);
+}
+
+QList<PictureRenamePlan> CutOffTitlesAfterCommit(int count, const QString& pictures)
+{
+    QList<AnimalRename> renames;
+    {
+        Database::Transaction adding(*app().dbMain);
+        for (int i = 0; i < count; ++i) {
+            const QString old = QStringLiteral("CH Star %1").arg(i);
+            renames.append({AddAnimal(old), old, QStringLiteral("Star %1").arg(i)});
+            QFile picture(QDir(pictures).filePath(old + QStringLiteral("(0).jpg")));
+            if (!picture.open(QIODevice::WriteOnly) || picture.write("p") != 1)
+                return {};
+        }
+        adding.commit();
+    }
+    QList<PictureRenamePlan> plans = PlanPictureRenames(PictureListing(PictureFolder()), renames);
+    for (qsizetype i = 0; i < plans.size(); ++i) {
+        plans[i].dataFile = app().dataFileName;
+        plans[i].oldStoredName = renames[i].oldName;
+        plans[i].newStoredName = renames[i].newName;
+    }
+    RecordPictureRenames(plans);
+    app().dbMain->exec(QStringLiteral("UPDATE tree SET name = substr(name, 4) WHERE name LIKE 'CH %'"));
+    CloseDatabase();
+    return plans;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/PictureRenames.h"
+
+#include <QList>
 #include <QString>
 #include <QVariantMap>
 
@@ -27,3 +30,9 @@ QString QueryPlan(const QString& sql);
 // Notes as a breeder keeps a show record in them: one entry a show ("S07 Canterbury 2007 Open
 // BIS;"), each entry's number unique, about 30 characters each, the entries parted by separator.
 QString ShowRecordNotes(int shows, const QString& separator = QStringLiteral(" "));
+
+// Separate Titles cut off after its commit, in the open herd: count animals "CH Star 0", "CH Star 1"
+// ... each with one picture, written into pictures (the pictures folder, or the folder a share of
+// it serves); the record of their renames written, the animals then named "Star 0" ... and the herd
+// closed. Returns the plans recorded (none when a picture could not be written).
+QList<PictureRenamePlan> CutOffTitlesAfterCommit(int count, const QString& pictures);

@@ -254,26 +254,8 @@ void tst_frmSplash::renamesCutShortShowProgressWhenSlow()
     QVERIFY(SshShare::isMounted(QDir::cleanPath(PictureFolder())));
 
     NewDataFile(QStringLiteral("Herd"));
-    QList<AnimalRename> renames;
-    Database::Transaction adding(*app().dbMain);
-    for (int i = 0; i < kAnimals; ++i) {
-        const QString old = QStringLiteral("CH Star %1").arg(i);
-        renames.append({AddAnimal(old), old, QStringLiteral("Star %1").arg(i)});
-        QFile picture(served + QLatin1Char('/') + old + QStringLiteral("(0).jpg"));
-        QVERIFY(picture.open(QIODevice::WriteOnly) && picture.write("p") == 1);
-    }
-    adding.commit();
-    QList<PictureRenamePlan> plans = PlanPictureRenames(PictureListing(PictureFolder()), renames);
-    QCOMPARE(plans.size(), kAnimals);
-    for (int i = 0; i < kAnimals; ++i) {
-        plans[i].dataFile = app().dataFileName;
-        plans[i].oldStoredName = renames[i].oldName;
-        plans[i].newStoredName = renames[i].newName;
-    }
-    RecordPictureRenames(plans);
     // Separate Titles committed; its pictures were never renamed.
-    app().dbMain->exec(QStringLiteral("UPDATE tree SET name = substr(name, 4) WHERE name LIKE 'CH %'"));
-    CloseDatabase();
+    QCOMPARE(CutOffTitlesAfterCommit(kAnimals, served).size(), kAnimals);
     const QByteArray record = [] {
         QFile f(PictureRenameRecordPath());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
