@@ -29,6 +29,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sqlite3.h>
 #include <unistd.h>
 #include <sys/stat.h>
 #include <utility>
@@ -468,12 +469,28 @@ void refuseByShape(const QString& path, const QString& shownAs)
 }
 
 // A herd runs none of its own SQL: a view, a trigger or a virtual table is never made by the program,
-// and would run what the file says whenever the program reads or writes it. Reads the schema only.
+// and would run what the file says whenever the program reads or writes it. Each kind: how its row
+// in sqlite_master shows it, and the authorizer's actions that make one (Run SQL refuses those).
+struct OwnStatementKind {
+    const char* row;
+    int makes;
+    int makesTemporary;
+};
+constexpr OwnStatementKind kOwnStatementKinds[] = {
+    {"type = 'view'", SQLITE_CREATE_VIEW, SQLITE_CREATE_TEMP_VIEW},
+    {"type = 'trigger'", SQLITE_CREATE_TRIGGER, SQLITE_CREATE_TEMP_TRIGGER},
+    {"type = 'table' AND sql LIKE 'CREATE VIRTUAL%'", SQLITE_CREATE_VTABLE, SQLITE_CREATE_VTABLE},
+};
+
+// Reads the schema only.
 void refuseOwnStatements(Database& db, const QString& shownAs)
 {
-    const int strange = db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('view', "
-                                                 "'trigger') OR (type = 'table' AND sql LIKE 'CREATE VIRTUAL%')"))
-                            .toInt();
+    QStringList rows;
+    for (const OwnStatementKind& kind : kOwnStatementKinds)
+        rows << QLatin1Char('(') + QLatin1String(kind.row) + QLatin1Char(')');
+    const int strange =
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE ") + rows.join(QStringLiteral(" OR ")))
+            .toInt();
     if (strange > 0)
         throw AppError(ErrorNumber::CannotOpen,
                        NotDataFileText(shownAs) +
@@ -631,6 +648,15 @@ void showOpenFailure(const AppError& e)
     lastOpenFailureShown = true;
 }
 } // namespace
+
+bool MakesOwnStatements(int authorizerAction)
+{
+    for (const OwnStatementKind& kind : kOwnStatementKinds) {
+        if (authorizerAction == kind.makes || authorizerAction == kind.makesTemporary)
+            return true;
+    }
+    return false;
+}
 
 void CheckHerdFile(const QString& path, HerdCheck depth, const QString& shownAs)
 {

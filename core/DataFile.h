@@ -58,6 +58,9 @@ void CheckRegularFile(const QString& path, const QString& refusal);
 // when empty) and carries no text of SQLite's.
 enum class HerdCheck { Quick, Full };
 void CheckHerdFile(const QString& path, HerdCheck depth, const QString& shownAs = {});
+// True for SQLite's authorizer action that makes what the gate refuses as SQL of the file's own: a
+// view, a trigger (temporary ones too) or a virtual table. One list serves both.
+bool MakesOwnStatements(int authorizerAction);
 // The gate with its refusal in a box: what is wrong with the file, then after. A damaged file gets
 // the "Damaged data file" box, an empty one "Empty data file", every other refusal title. False
 // when refused.

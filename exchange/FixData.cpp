@@ -4,6 +4,7 @@
 #include "core/AppState.h"
 #include "core/ColumnUtilities.h"
 #include "core/CurrentDatabase.h"
+#include "core/DataFile.h"
 #include "core/Database.h"
 #include "core/Dates.h"
 #include "core/Errors.h"
@@ -361,6 +362,10 @@ int authorize(void* data, int action, const char* first, const char* second, con
         ownTable(second);
         break;
     default:
+        // What the gate refuses at the next opening: the herd would no longer open at all.
+        if (MakesOwnStatements(action))
+            refusal = QStringLiteral("Views, triggers and virtual tables cannot be made here: Brevalon does not "
+                                     "open a data file that holds one.");
         break;
     }
     if (refusal.isEmpty())

@@ -89,8 +89,9 @@ struct SqlRunOutcome {
 // A support statement on a connection of its own to the open data file, inside a transaction
 // that is kept or dropped afterwards, so it can run off the UI thread while the windows answer and
 // be stopped meanwhile. Attaching or detaching files, loading extensions, changing settings with
-// PRAGMA, transaction statements, and dropping, renaming or altering one of the herd's own tables
-// are refused before anything runs. Nothing is logged.
+// PRAGMA, transaction statements, dropping, renaming or altering one of the herd's own tables, and
+// making a view, a trigger or a virtual table (the herd would no longer open) are refused before
+// anything runs. Nothing is logged.
 class SupportStatement {
 public:
     // On the data file open now.

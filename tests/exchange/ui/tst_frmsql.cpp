@@ -1,8 +1,10 @@
 #include "app/UiHooks.h"
 #include "core/Animal.h"
 #include "core/AppState.h"
+#include "core/DataFile.h"
 #include "core/PictureRenames.h"
 #include "core/Database.h"
+#include "core/Errors.h"
 #include "core/Schema.h"
 #include "core/User.h"
 #include "core/ui/DropDownComboBox.h"
@@ -24,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
+#include <sqlite3.h>
 
 namespace {
 
@@ -144,6 +147,8 @@ private Q_SLOTS:
     void duplicates();
     void runSql();
     void runSqlKeepsTheHerdsShape();
+    void runSqlMakesNothingTheGateRefuses_data();
+    void runSqlMakesNothingTheGateRefuses();
     void runSqlCanBeStopped();
     void failureKeepsWindowUsable();
     void customFields();
@@ -432,6 +437,73 @@ void tst_frmSQL::runSqlKeepsTheHerdsShape()
              QStringLiteral("Brevalon|Operation completed\r\nThe structure of the data file was changed."));
     QVERIFY(!app().dbMain->tableExists(QStringLiteral("extra")));
     QCOMPARE(ColumnValues(QStringLiteral("SELECT name FROM tree")), QStringList{"A"});
+}
+
+void tst_frmSQL::runSqlMakesNothingTheGateRefuses_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QByteArray>("module"); // a virtual table's, as SQLite's compile option names it
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("view") << "CREATE VIEW does AS SELECT name FROM tree" << QByteArray() << true;
+    QTest::newRow("trigger") << "CREATE TRIGGER stamp AFTER UPDATE ON tree BEGIN SELECT 1; END" << QByteArray() << true;
+    QTest::newRow("virtual table (fts5)") << "CREATE VIRTUAL TABLE notes USING fts5(a)" << QByteArray("ENABLE_FTS5")
+                                          << true;
+    QTest::newRow("virtual table (rtree)") << "create virtual table boxes using rtree(id, x0, x1)"
+                                           << QByteArray("ENABLE_RTREE") << true;
+    // Temporary ones would stay on the statement's own connection; they are refused alike.
+    QTest::newRow("temporary view") << "CREATE TEMP VIEW does AS SELECT name FROM tree" << QByteArray() << true;
+    QTest::newRow("temporary trigger") << "CREATE TEMPORARY TRIGGER stamp AFTER UPDATE ON main.tree BEGIN SELECT 1; END"
+                                       << QByteArray() << true;
+    QTest::newRow("index") << "CREATE INDEX byCage ON tree(cage)" << QByteArray() << false;
+    // Only the first statement of a text runs: the view after the index is never made.
+    QTest::newRow("index, then a view") << "CREATE INDEX byCage ON tree(cage); CREATE VIEW does AS SELECT name FROM tree"
+                                        << QByteArray() << false;
+}
+
+// A view, a trigger or a virtual table would make the gate refuse the herd at its next opening:
+// Run SQL refuses to make one and changes nothing; an index is kept when the user says so.
+void tst_frmSQL::runSqlMakesNothingTheGateRefuses()
+{
+    QFETCH(QString, statement);
+    QFETCH(QByteArray, module);
+    QFETCH(bool, refused);
+    if (!module.isEmpty() && !sqlite3_compileoption_used(module.constData()))
+        QSKIP(qPrintable(QStringLiteral("this SQLite is built without ") + QString::fromLatin1(module)));
+    Herd herd;
+    AddAnimal(QStringLiteral("A"), {{"cage", "1"}});
+    const QString path = app().dbMain->path();
+    const QString shapeSql = QStringLiteral("SELECT type || ' ' || name FROM sqlite_master ORDER BY 1");
+    const QStringList shape = ColumnValues(shapeSql);
+    frmSQL* w = herd.open();
+    clickTab(w, QStringLiteral("Run SQL"));
+    herd.env.prompt().answer(Prompt::Answer::No);  // no backup
+    herd.env.prompt().answer(Prompt::Answer::Yes); // keep the change of structure, when asked
+    QTest::keyClicks(w->txtSQL, statement);
+    QTest::mouseClick(w->cmdSQL, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->runningSql(), 20000);
+
+    const QStringList told = herd.env.prompt().messages().mid(1);
+    if (refused) {
+        QCOMPARE(told, QStringList{QStringLiteral("Error|Views, triggers and virtual tables cannot be made here: "
+                                                  "Brevalon does not open a data file that holds one.\r\n\r\n"
+                                                  "Nothing was changed.")});
+        QCOMPARE(ColumnValues(shapeSql), shape);
+    } else {
+        QCOMPARE(told.size(), 2);
+        QVERIFY(told.first().endsWith(QStringLiteral("Keep this change?")));
+        QVERIFY2(told.last().startsWith(QStringLiteral("Brevalon|Operation completed\r\nThe structure of the data "
+                                                       "file was changed.")),
+                 qPrintable(told.last()));
+        QStringList kept = QStringList(shape) << QStringLiteral("index byCage");
+        kept.sort();
+        QCOMPARE(ColumnValues(shapeSql), kept);
+    }
+    try {
+        CheckHerdFile(path, HerdCheck::Full);
+    } catch (const AppError& e) {
+        QFAIL(qPrintable(QStringLiteral("the gate refused the herd: ") + e.description()));
+    }
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT cage FROM tree")), QStringList{"1"});
 }
 
 // A statement that runs on can be stopped from the window, which answers meanwhile; it then
