@@ -453,7 +453,7 @@ void refuseByShape(const QString& path, const QString& shownAs)
     const qint64 got = file.read(start.data(), start.size());
     if (got < 0) {
         // The drive failed (EIO): the file may be whole, and is neither damaged nor another's.
-        if (IsDriveReadError(errno))
+        if (IsConnectionErrno(errno))
             NoteFailedRead(file.handle(), errno);
         throw readFailedError(shownAs);
     }

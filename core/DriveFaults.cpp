@@ -132,25 +132,22 @@ DriveFaultCount DriveFaultsOf(quint64 device, quint64 inode)
     return count;
 }
 
-bool IsDriveReadError(int err)
+const QList<int>& ConnectionErrnos()
 {
-    switch (err) {
-    case EIO:
-    case ENXIO:
-    case ENODEV:
-    case ESTALE:
-    case EREMOTEIO:
-    case ENOTCONN:
-    case ECONNABORTED:
-        return true;
-    default:
-        return false;
-    }
+    // An SMB or NFS share mostly fails with the network's own errors (host down, timed out).
+    static const QList<int> errnos{EIO,          ENXIO,     ENODEV,       ESTALE,      EREMOTEIO, ENOTCONN,
+                                   ECONNABORTED, EHOSTDOWN, EHOSTUNREACH, ENETUNREACH, ETIMEDOUT, ECONNRESET};
+    return errnos;
+}
+
+bool IsConnectionErrno(int err)
+{
+    return err != 0 && ConnectionErrnos().contains(err);
 }
 
 void NoteFailedRead(int fd, int err)
 {
-    if (!IsDriveReadError(err))
+    if (!IsConnectionErrno(err))
         return;
     note(fd, [](DriveFaultCount& c) { ++c.failedReads; });
     errno = err;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -23,8 +24,12 @@ DriveFaultCount DriveFaultsOf(quint64 device, quint64 inode);
 // outside SQLite. Leaves errno as it was.
 void NoteFailedRead(int fd, int err);
 
-// True for the system's error numbers of a drive that fails to read (EIO and its kin).
-bool IsDriveReadError(int err);
+// The system's error numbers of a drive or its connection that failed: a disk fault (EIO), a stick
+// come loose (ENODEV, ENXIO) and a network share that dropped or stops answering (ENOTCONN, ESTALE,
+// EHOSTDOWN, ETIMEDOUT and their kin). The one list: every cause read from an error number, of a
+// read or of a write, takes the connection's failure from here.
+const QList<int>& ConnectionErrnos();
+bool IsConnectionErrno(int err);
 
 // "The drive holding <path> could not be read (input/output error); the herd book was not changed.
 // Check the drive or its connection and open it again.": a read that failed, never damage.

@@ -1,5 +1,7 @@
 #include "core/WriteFailure.h"
 
+#include "core/DriveFaults.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -11,6 +13,9 @@
 
 WriteCause WriteCauseOfErrno(int err)
 {
+    // A share or a drive that went away under an open file: the connection's failure.
+    if (IsConnectionErrno(err))
+        return WriteCause::DriveFailed;
     switch (err) {
     case ENOSPC:
     case EDQUOT:
@@ -19,15 +24,6 @@ WriteCause WriteCauseOfErrno(int err)
     case EPERM:
     case EROFS:
         return WriteCause::NoRights;
-    case EIO:
-    // A share or a drive that went away under an open file: the connection's failure.
-    case ENOTCONN:
-    case ENODEV:
-    case ENXIO:
-    case ESTALE:
-    case EREMOTEIO:
-    case ECONNABORTED:
-        return WriteCause::DriveFailed;
     case EFBIG:
         return WriteCause::TooLarge;
     case ENOLCK:
@@ -152,7 +148,9 @@ QString WriteCauseAdvice(WriteCause cause, const QString& again)
 
 int ErrnoOfText(const QString& text)
 {
-    for (const int err : {ENOSPC, EDQUOT, EIO, EROFS, EACCES, EPERM, EFBIG, ENOLCK, ENOTCONN, ESTALE, ENODEV}) {
+    QList<int> known{ENOSPC, EDQUOT, EROFS, EACCES, EPERM, EFBIG, ENOLCK};
+    known << ConnectionErrnos();
+    for (const int err : std::as_const(known)) {
         const QString words = QString::fromLocal8Bit(std::strerror(err));
         if (text == words || text.startsWith(words + QLatin1Char(':')) || text.endsWith(QLatin1Char('(') + words + QLatin1Char(')')))
             return err;

@@ -4,7 +4,10 @@
 # - "mmap_size" is set in core/Database alone, and only to 0; no file is mapped with QFile::map or
 #   mmap() outside the platform wrappers;
 # - the words "could not be read (input/output error)" and "does not allow the herd book to be
-#   locked" stand in core/DriveFaults and core/WriteFailure alone.
+#   locked" stand in core/DriveFaults and core/WriteFailure alone;
+# - the error numbers of a connection that failed are listed in core/DriveFaults alone
+#   (ConnectionErrnos): a mapping of its own would leave some out. EIO, ENODEV and ENXIO are not
+#   looked for: they also tell of other things (a device opened as a file).
 #   cmake -DSOURCE_DIR=<source tree> -P CheckDriveFaults.cmake
 cmake_policy(SET CMP0007 NEW)
 include(${CMAKE_CURRENT_LIST_DIR}/ProgramSources.cmake)
@@ -36,6 +39,15 @@ foreach(f IN LISTS program_sources)
   list(FILTER words EXCLUDE REGEX "^[ \t]*//")
   if(words AND NOT stem STREQUAL "core/DriveFaults" AND NOT stem STREQUAL "core/WriteFailure")
     message("${f} words a failed read or a refused lock itself (core/DriveFaults: DriveReadFailedText, NoLocksText)")
+    set(found 1)
+  endif()
+  file(STRINGS ${SOURCE_DIR}/${f} errnos
+       REGEX "(^|[^A-Z_])(ENOTCONN|ESTALE|EREMOTEIO|ECONNABORTED|EHOSTDOWN|EHOSTUNREACH|ENETUNREACH|ETIMEDOUT|ECONNRESET)([^A-Z_]|$)")
+  list(FILTER errnos EXCLUDE REGEX "^[ \t]*//")
+  if(errnos AND NOT f STREQUAL "core/DriveFaults.cpp")
+    list(GET errnos 0 line)
+    string(STRIP "${line}" line)
+    message("${f} lists a connection's error numbers itself: ${line} (core/DriveFaults: IsConnectionErrno)")
     set(found 1)
   endif()
 endforeach()

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTest>
+#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -27,7 +28,8 @@ namespace {
 
 // How the disk under the writer's folder fails.
 // DriveRefusesReadOnly: a disk the system stopped writing to while in use refuses writes with EROFS.
-enum class Fault { DriveFailsEio, DriveFailsEnospc, DriveRefusesReadOnly, FullDisk, ReadOnly };
+// ConnectionFails: a share that dropped fails writes with the row's error number (EHOSTDOWN and the like).
+enum class Fault { DriveFailsEio, DriveFailsEnospc, DriveRefusesReadOnly, FullDisk, ReadOnly, ConnectionFails };
 
 // The writers that put a file of the user's into a folder, each under its folder.
 enum class Writer { PedigreePage, Picture, CertificateLogo, LockFile, CopyToFolder, Backup, CsvExport };
@@ -42,7 +44,7 @@ QByteArray bytesOf(const QString& path)
 // write. skipped() says why it cannot be made here.
 class FaultyFolder {
 public:
-    FaultyFolder(Fault fault, const QString& folder) : m_fault(fault), m_folder(folder)
+    FaultyFolder(Fault fault, const QString& folder, int err) : m_fault(fault), m_folder(folder), m_err(err)
     {
         if (fault == Fault::FullDisk)
             m_disk.emplace(folder, 4 << 20);
@@ -71,6 +73,9 @@ public:
         case Fault::DriveRefusesReadOnly:
             m_drive.emplace(m_folder, after, EROFS);
             break;
+        case Fault::ConnectionFails:
+            m_drive.emplace(m_folder, after, m_err);
+            break;
         case Fault::FullDisk:
             m_disk->fillLeaving(0);
             break;
@@ -82,7 +87,7 @@ public:
     void disarm() { m_drive.reset(); }
     WriteCause cause() const
     {
-        return m_fault == Fault::DriveFailsEio                                       ? WriteCause::DriveFailed
+        return m_fault == Fault::DriveFailsEio || m_fault == Fault::ConnectionFails ? WriteCause::DriveFailed
                : m_fault == Fault::ReadOnly || m_fault == Fault::DriveRefusesReadOnly ? WriteCause::NoRights
                                                                                       : WriteCause::DiskFull;
     }
@@ -90,6 +95,7 @@ public:
 private:
     Fault m_fault;
     QString m_folder;
+    int m_err;
     std::optional<SmallDisk> m_disk;
     std::optional<ReadOnlyFolder> m_readOnly;
     std::optional<FailingDrive> m_drive;
@@ -115,6 +121,7 @@ void tst_WriteFailures::causeSaidOnceAndEarlierFileKept_data()
 {
     QTest::addColumn<Writer>("writer");
     QTest::addColumn<Fault>("fault");
+    QTest::addColumn<int>("err"); // a failed connection's error number
     const QList<std::pair<const char*, Writer>> writers{{"pedigree page", Writer::PedigreePage},
                                                         {"picture", Writer::Picture},
                                                         {"certificate logo", Writer::CertificateLogo},
@@ -129,7 +136,16 @@ void tst_WriteFailures::causeSaidOnceAndEarlierFileKept_data()
                                                       {"read-only folder", Fault::ReadOnly}};
     for (const auto& [writerName, writer] : writers) {
         for (const auto& [faultName, fault] : faults)
-            QTest::addRow("%s, %s", writerName, faultName) << writer << fault;
+            QTest::addRow("%s, %s", writerName, faultName) << writer << fault << 0;
+    }
+    // A share that drops fails with more than EIO: each is the connection's failure.
+    const QList<std::pair<const char*, int>> connections{
+        {"ENOTCONN", ENOTCONN},       {"ENODEV", ENODEV},           {"ESTALE", ESTALE},
+        {"EHOSTDOWN", EHOSTDOWN},     {"EHOSTUNREACH", EHOSTUNREACH}, {"ENETUNREACH", ENETUNREACH},
+        {"ETIMEDOUT", ETIMEDOUT},     {"ECONNRESET", ECONNRESET}};
+    for (const auto& [writerName, writer] : {std::pair{"picture", Writer::Picture}, std::pair{"backup", Writer::Backup}}) {
+        for (const auto& [errName, err] : connections)
+            QTest::addRow("%s, connection fails (%s)", writerName, errName) << writer << Fault::ConnectionFails << err;
     }
 }
 
@@ -139,7 +155,9 @@ void tst_WriteFailures::causeSaidOnceAndEarlierFileKept()
 {
     QFETCH(Writer, writer);
     QFETCH(Fault, fault);
-    if (fault == Fault::DriveFailsEio || fault == Fault::DriveFailsEnospc || fault == Fault::DriveRefusesReadOnly)
+    QFETCH(int, err);
+    if (fault == Fault::DriveFailsEio || fault == Fault::DriveFailsEnospc || fault == Fault::DriveRefusesReadOnly ||
+        fault == Fault::ConnectionFails)
         NEEDS_FAILING_DRIVE();
     TestEnv env;
     NewDataFile(QStringLiteral("Rabbits"));
@@ -155,7 +173,7 @@ void tst_WriteFailures::causeSaidOnceAndEarlierFileKept()
                            : writer == Writer::Backup          ? app().dataFolder + QStringLiteral("DataBk/")
                            : writer == Writer::CsvExport       ? app().dataFolder + QStringLiteral("Export/")
                                                                : env.home() + QStringLiteral("/herds/");
-    FaultyFolder disk(fault, folder);
+    FaultyFolder disk(fault, folder, err);
     if (!disk.skipped().isEmpty())
         QSKIP(qPrintable(disk.skipped()));
     const QString cause = WriteCauseText(disk.cause());
@@ -274,7 +292,8 @@ void tst_WriteFailures::causeSaidOnceAndEarlierFileKept()
                      (writer == Writer::Backup || boxes.first().startsWith(QStringLiteral("Copy Failed|"))) &&
                      boxes.first().contains(cause) && !boxes.first().contains(QStringLiteral("Input/output")) &&
                      !boxes.first().contains(QStringLiteral("No space")) &&
-                     !boxes.first().contains(QStringLiteral("Read-only file system")),
+                     !boxes.first().contains(QStringLiteral("Read-only file system")) &&
+                     (err == 0 || !boxes.first().contains(QString::fromLocal8Bit(std::strerror(err)))),
                  qPrintable(boxes.join(QStringLiteral("\n---\n"))));
     } else {
         QCOMPARE(env.prompt().messages() + told, expected);

@@ -43,7 +43,10 @@ FailingDrive::FailingDrive(const QString& folder, qint64 after, int error, int c
     if (calls & Locks)
         which << QStringLiteral("lock");
     qputenv("BREVALON_FAIL_AFTER", QByteArray::number(after));
-    qputenv("BREVALON_FAIL_ERRNO", error == ENOSPC ? "ENOSPC" : error == EROFS ? "EROFS" : "EIO");
+    qputenv("BREVALON_FAIL_ERRNO", error == ENOSPC ? QByteArray("ENOSPC")
+                                   : error == EROFS ? QByteArray("EROFS")
+                                   : error == EIO   ? QByteArray("EIO")
+                                                    : QByteArray::number(error));
     qputenv("BREVALON_FAIL_CALLS", which.join(QLatin1Char(',')).toUtf8());
     if (Reset reset = resetCount())
         reset();

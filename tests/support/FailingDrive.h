@@ -5,8 +5,8 @@
 
 // A drive that fails under one folder, made by a preloaded library (support/preload/failing_drive.cpp):
 // while a FailingDrive lives, the first `after` bytes written to files under the folder succeed and
-// then writes, flushes and closes (those chosen) fail with the chosen error: EIO, ENOSPC, or EROFS
-// (a disk the system stopped writing to while in use).
+// then writes, flushes and closes (those chosen) fail with the chosen error: EIO, ENOSPC, EROFS
+// (a disk the system stopped writing to while in use), or another (a share's EHOSTDOWN).
 // A test that needs one starts with NEEDS_FAILING_DRIVE(): run without the library, the test
 // function (with its data row) is run again in a child with the library preloaded, and passes or
 // fails as the child does.

@@ -6,7 +6,8 @@
 //   BREVALON_FAIL_DIR    the folder (absolute, no symbolic links); files under it fail
 //   BREVALON_FAIL_AFTER  bytes written under it that still succeed (default 0); the write that
 //                        crosses it is cut short there, as on a disk that has just filled up
-//   BREVALON_FAIL_ERRNO  EIO (default) or ENOSPC
+//   BREVALON_FAIL_ERRNO  EIO (default), ENOSPC, EROFS, or any error number in digits (a share's
+//                        EHOSTDOWN or ETIMEDOUT)
 //   BREVALON_FAIL_CALLS  what fails, among write,flush,close,read,lock (default the first three):
 //                        write is write/writev/pwrite/pwrite64, flush is fsync/fdatasync; close
 //                        closes the file and then says it failed, as Linux does; read is
@@ -63,10 +64,11 @@ void arm(const char* dir, const char* after, const char* error, const char* call
         return;
     std::snprintf(a->dir, sizeof a->dir, "%s", dir);
     a->after = after ? std::atoll(after) : 0;
-    a->error = !error                            ? EIO
-               : std::strcmp(error, "ENOSPC") == 0 ? ENOSPC
-               : std::strcmp(error, "EROFS") == 0  ? EROFS
-                                                   : EIO;
+    a->error = !error                                ? EIO
+               : std::strcmp(error, "ENOSPC") == 0     ? ENOSPC
+               : std::strcmp(error, "EROFS") == 0      ? EROFS
+               : *error >= '1' && *error <= '9'        ? std::atoi(error)
+                                                       : EIO;
     std::snprintf(a->calls, sizeof a->calls, "%s", calls ? calls : "");
     a->earlier = everyArming;
     everyArming = a;
