@@ -140,10 +140,11 @@ void tst_WriteFailures::causeSaidOnceAndEarlierFileKept_data()
     }
     // A share that drops fails with more than EIO: each is the connection's failure.
     const QList<std::pair<const char*, int>> connections{
-        {"ENOTCONN", ENOTCONN},       {"ENODEV", ENODEV},           {"ESTALE", ESTALE},
-        {"EHOSTDOWN", EHOSTDOWN},     {"EHOSTUNREACH", EHOSTUNREACH}, {"ENETUNREACH", ENETUNREACH},
-        {"ETIMEDOUT", ETIMEDOUT},     {"ECONNRESET", ECONNRESET}};
-    for (const auto& [writerName, writer] : {std::pair{"picture", Writer::Picture}, std::pair{"backup", Writer::Backup}}) {
+        {"ENOTCONN", ENOTCONN},   {"ENODEV", ENODEV},           {"ESTALE", ESTALE},
+        {"EHOSTDOWN", EHOSTDOWN}, {"EHOSTUNREACH", EHOSTUNREACH}, {"ENETUNREACH", ENETUNREACH},
+        {"ETIMEDOUT", ETIMEDOUT}, {"ECONNRESET", ECONNRESET}};
+    const QList<std::pair<const char*, Writer>> shareWriters{{"picture", Writer::Picture}, {"backup", Writer::Backup}};
+    for (const auto& [writerName, writer] : shareWriters) {
         for (const auto& [errName, err] : connections)
             QTest::addRow("%s, connection fails (%s)", writerName, errName) << writer << Fault::ConnectionFails << err;
     }

@@ -456,8 +456,8 @@ void tst_frmSQL::runSqlMakesNothingTheGateRefuses_data()
                                        << QByteArray() << true;
     QTest::newRow("index") << "CREATE INDEX byCage ON tree(cage)" << QByteArray() << false;
     // Only the first statement of a text runs: the view after the index is never made.
-    QTest::newRow("index, then a view") << "CREATE INDEX byCage ON tree(cage); CREATE VIEW does AS SELECT name FROM tree"
-                                        << QByteArray() << false;
+    QTest::newRow("index, then a view")
+        << "CREATE INDEX byCage ON tree(cage); CREATE VIEW does AS SELECT name FROM tree" << QByteArray() << false;
 }
 
 // A view, a trigger or a virtual table would make the gate refuse the herd at its next opening:
