@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTest>
 #include <cstdio>
+#include <utility>
 #include <dlfcn.h>
 
 namespace {
@@ -42,8 +43,16 @@ FailingDrive::FailingDrive(const QString& folder, qint64 after, int error, int c
         which << QStringLiteral("read");
     if (calls & Locks)
         which << QStringLiteral("lock");
+    if (calls & FolderSyncs)
+        which << QStringLiteral("foldersync");
     qputenv("BREVALON_FAIL_AFTER", QByteArray::number(after));
-    qputenv("BREVALON_FAIL_ERRNO", error == ENOSPC ? "ENOSPC" : error == EROFS ? "EROFS" : "EIO");
+    const char* name = "EIO";
+    for (const auto& [number, text] : {std::pair{ENOSPC, "ENOSPC"}, std::pair{EROFS, "EROFS"}, std::pair{EINVAL, "EINVAL"},
+                                       std::pair{ENOTSUP, "ENOTSUP"}, std::pair{ENOSYS, "ENOSYS"}}) {
+        if (error == number)
+            name = text;
+    }
+    qputenv("BREVALON_FAIL_ERRNO", name);
     qputenv("BREVALON_FAIL_CALLS", which.join(QLatin1Char(',')).toUtf8());
     if (Reset reset = resetCount())
         reset();
