@@ -223,7 +223,8 @@ bool Database::openWith(const QString& path, bool readOnly, bool wait)
         // SQLite reads the header only now: a file that is not a database fails here.
         scalar(QStringLiteral("PRAGMA schema_version"));
         if (!readOnly) {
-            exec(QString::fromLatin1(kDurableCommits));
+            // Run as a read: it writes nothing, and a read of the schema that fails is the drive's.
+            scalar(QString::fromLatin1(kDurableCommits));
             exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
         }
     } catch (const AppError& e) {
