@@ -25,7 +25,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -106,14 +105,6 @@ void saveNewAnimal(const QString& name)
     Animal a;
     a.name = name;
     QVERIFY(a.save(false, QString(), true));
-}
-
-Animal loaded(const QString& name)
-{
-    Animal a;
-    if (!a.SetCurrentAnimal(name))
-        qFatal("no animal %s", qPrintable(name));
-    return a;
 }
 
 QByteArray bytesOf(const QString& path)
@@ -301,12 +292,14 @@ void tst_PowerCut::savesStayAfterThePowerGoes_data()
     QTest::newRow("a new animal") << Change([] { saveNewAnimal(QStringLiteral("Cleo")); }) << kNames
                                   << QStringLiteral("Bella,CH Bo,Cleo");
     QTest::newRow("an edit") << Change([] {
-        Animal a = loaded(QStringLiteral("Bella"));
+        Animal a;
+        QVERIFY(a.SetCurrentAnimal(QStringLiteral("Bella")));
         a.Cage = QStringLiteral("07");
         QVERIFY(SaveEditedAnimal(a, true, QStringLiteral("Bella"), NameCarry::None));
     }) << QStringLiteral("SELECT cage FROM tree WHERE name = 'Bella'") << QStringLiteral("07");
     QTest::newRow("a rename") << Change([] {
-        Animal a = loaded(QStringLiteral("Bella"));
+        Animal a;
+        QVERIFY(a.SetCurrentAnimal(QStringLiteral("Bella")));
         a.name = QStringLiteral("Belle");
         QVERIFY(SaveEditedAnimal(a, true, QStringLiteral("Bella"), NameCarry::Rename));
     }) << kNames << QStringLiteral("Belle,CH Bo");
@@ -323,10 +316,9 @@ void tst_PowerCut::savesStayAfterThePowerGoes_data()
         SaveSettingsToFile(v, app().dataFileName);
     }) << QStringLiteral("SELECT fldGestation FROM rozozodu") << QStringLiteral("33");
     QTest::newRow("an import") << Change([] {
-        const QString other = QDir::tempPath() + QStringLiteral("/brevalon-powercut-import.cav");
-        QFile::remove(other);
+        QTemporaryDir elsewhere;
+        const QString other = elsewhere.path() + QStringLiteral("/Other.cav");
         QVERIFY(QFile::copy(app().dbMain->path(), other));
-        const auto removeOther = qScopeGuard([other] { QFile::remove(other); });
         std::unique_ptr<Database> source = OpenImportCopy(other);
         QVERIFY(source);
         source->exec(QStringLiteral("INSERT INTO tree (name, sex) VALUES ('Newcomer', 'male')"));
