@@ -2,6 +2,7 @@
 
 #include "core/DataFileLock.h"
 #include "core/Errors.h"
+#include "core/FolderSync.h"
 
 #include <QDate>
 #include <QRandomGenerator>
@@ -89,6 +90,12 @@ bool Database::openReadOnly(const QString& path)
 
 namespace {
 
+// A commit is said done only once it is on the disk, the removal of its rollback journal included:
+// with FULL that removal waits for the file system's next commit, and a power cut before it rolls
+// the change back. Every connection that writes a user's data sets it; none lowers it after (the
+// copy in copyOnce, synced whole by its caller, aside). SQLite reads the file's schema for it.
+constexpr char kDurableCommits[] = "PRAGMA synchronous = EXTRA";
+
 // A file read through a memory map that the drive fails to read ends the program (SIGBUS) instead
 // of failing a statement: the herd is read with plain reads, on every disk.
 constexpr char kNoMap[] = "PRAGMA mmap_size = 0";
@@ -134,9 +141,16 @@ qint64 monotonicMs()
 int OpenSqliteFile(const QString& path, int flags, sqlite3** db)
 {
     *db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), db, flags, nullptr);
+    UseFolderSync();
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), db, flags, nullptr);
     if (rc == SQLITE_OK)
         guardConnection(*db);
+    if (rc == SQLITE_OK && (flags & SQLITE_OPEN_READWRITE) != 0) {
+        // Its schema is read for it: waited for as the program's statements wait for another writer.
+        sqlite3_busy_timeout(*db, 5000);
+        rc = sqlite3_exec(*db, kDurableCommits, nullptr, nullptr, nullptr);
+        sqlite3_busy_timeout(*db, 0);
+    }
     return rc;
 }
 
@@ -166,6 +180,7 @@ void Database::unboundWork()
 bool Database::openWith(const QString& path, bool readOnly, bool wait)
 {
     WatchDriveFaults();
+    UseFolderSync();
     close();
     m_lastErrorNumber = 0;
     {
@@ -207,8 +222,11 @@ bool Database::openWith(const QString& path, bool readOnly, bool wait)
         exec(QString::fromLatin1(kNoMap));
         // SQLite reads the header only now: a file that is not a database fails here.
         scalar(QStringLiteral("PRAGMA schema_version"));
-        if (!readOnly)
+        if (!readOnly) {
+            // Run as a read: it writes nothing, and a read of the schema that fails is the drive's.
+            scalar(QString::fromLatin1(kDurableCommits));
             exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        }
     } catch (const AppError& e) {
         close();
         m_lastError = e.description();

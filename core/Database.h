@@ -32,7 +32,9 @@ constexpr int kMaxValueBytes = 16 * 1024 * 1024;
 
 // Every connection the program makes is made here: SQLite's defensive mode, no trust in functions
 // named by the file's own schema, and the length limit above, before the first statement reads
-// the file. SQLite's result code; *db is set even when the open failed (close it).
+// the file. One that may write commits with `synchronous = EXTRA` (its journal's removal on the
+// disk before a save is said done, core/FolderSync.h); its open fails when that cannot be set.
+// SQLite's result code; *db is set even when the open failed (close it).
 int OpenSqliteFile(const QString& path, int flags, sqlite3** db);
 
 // Binds v to the statement's parameter at position (from 1) as Database binds values: a text as

@@ -16,6 +16,7 @@ set(reviewed
   core/DataFileLock.cpp      # the lock: O_RDWR | O_NOFOLLOW, never waits
   core/Database.cpp          # the open herd's first bytes, to see a dropped share back: O_NONBLOCK
   core/DurableFiles.cpp      # a folder to sync, a copy's source and its new part file
+  core/FolderSync.cpp        # the folder of a journal SQLite removed, to sync: O_DIRECTORY
   core/Leftovers.h           # SaveFile: a new temporary file
   core/Leftovers.cpp         # /proc/self/status
   core/Animal.cpp            # removes a picture, opens nothing

@@ -2,6 +2,8 @@
 # is made by OpenSqliteFile or Database::openWith, which set SQLite's defensive mode, no trust in
 # the file's schema and the length limit before its first statement. Within the home, SQLite's own
 # open is called once (OpenSqliteFile) and Qt's driver is asked for a connection once (openWith).
+# The home alone sets SQLite's synchronous level: a commit is on the disk, its journal's removal
+# included, before a save is said done, and no connection lowers that elsewhere.
 #   cmake -DSOURCE_DIR=<source tree> -P CheckSqliteConnections.cmake
 cmake_policy(SET CMP0007 NEW)
 include(${CMAKE_CURRENT_LIST_DIR}/ProgramSources.cmake)
@@ -21,6 +23,16 @@ foreach(f IN LISTS program_sources)
     endif()
     continue()
   endif()
+  file(STRINGS ${SOURCE_DIR}/${f} levels REGEX "synchronous[ \t]*=")
+  list(FILTER levels EXCLUDE REGEX "^[ \t]*//")
+  foreach(line IN LISTS levels)
+    string(STRIP "${line}" line)
+    if(line STREQUAL "")
+      continue() # what followed a ";" of the same line
+    endif()
+    message("${f} sets SQLite's synchronous level of its own: ${line} (core/Database sets it)")
+    set(found 1)
+  endforeach()
   file(STRINGS ${SOURCE_DIR}/${f} lines REGEX "${opens}")
   list(FILTER lines EXCLUDE REGEX "^[ \t]*//")
   foreach(line IN LISTS lines)
@@ -36,4 +48,4 @@ endforeach()
 if(found)
   message(FATAL_ERROR "A connection opened outside core/Database")
 endif()
-message("Every connection is opened in core/Database")
+message("Every connection is opened in core/Database, and only there is its synchronous level set")

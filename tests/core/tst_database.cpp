@@ -1,15 +1,19 @@
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "support/DataFiles.h"
+#include "support/FailingDrive.h"
 #include "support/TestEnv.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 class tst_Database : public QObject {
@@ -23,6 +27,8 @@ private Q_SLOTS:
     void openNeverCreates();
     void openTakesAnyFileName();
     void droppedLinkIsTheDrivesFailure();
+    void folderSyncRefusedKeepsTheSave_data();
+    void folderSyncRefusedKeepsTheSave();
 };
 
 namespace {
@@ -212,6 +218,74 @@ void tst_Database::openTakesAnyFileName()
         QVERIFY(db.tableExists(QStringLiteral("t")));
     }
     QCOMPARE(QDir(app().dataFolder).entryList(QDir::Files).size(), 2);
+}
+
+void tst_Database::folderSyncRefusedKeepsTheSave_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("saved");
+    // A file system that keeps no folder sync says so; the journal is gone and the change is in.
+    QTest::newRow("EINVAL") << EINVAL << true;
+    QTest::newRow("ENOTSUP") << int(ENOTSUP) << true;
+    QTest::newRow("ENOSYS") << ENOSYS << true;
+    QTest::newRow("EROFS") << EROFS << true;
+    // A drive that fails the sync is a failed save.
+    QTest::newRow("EIO") << EIO << false;
+}
+
+// Every connection that writes commits with its folder synced after the journal is removed; a
+// folder sync the file system refuses fails no save.
+void tst_Database::folderSyncRefusedKeepsTheSave()
+{
+    NEEDS_FAILING_DRIVE();
+    QFETCH(int, error);
+    QFETCH(bool, saved);
+    TestEnv env;
+    const QString path = rawFile(QStringLiteral("Herd.cav"), {QStringLiteral("CREATE TABLE t (n INTEGER)")});
+    Database db;
+    QVERIFY2(db.open(path), qPrintable(db.lastError()));
+    sqlite3* own = nullptr;
+    QCOMPARE(OpenSqliteFile(path, SQLITE_OPEN_READWRITE, &own), SQLITE_OK);
+    const auto closeOwn = qScopeGuard([own] { sqlite3_close(own); });
+    sqlite3_stmt* level = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(own, "PRAGMA synchronous", -1, &level, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_step(level), SQLITE_ROW);
+    QCOMPARE(sqlite3_column_int(level, 0), 3); // EXTRA
+    sqlite3_finalize(level);
+    QCOMPARE(db.scalar(QStringLiteral("PRAGMA synchronous")).toInt(), 3);
+    Database reading;
+    QVERIFY(reading.openNoWait(path));
+    QCOMPARE(reading.scalar(QStringLiteral("PRAGMA synchronous")).toInt(), 3);
+    reading.close();
+
+    FailingDrive drive(app().dataFolder, 0, error, FailingDrive::FolderSyncs);
+    {
+        const int folder = ::open(QFile::encodeName(app().dataFolder).constData(), O_RDONLY | O_DIRECTORY);
+        QVERIFY(folder >= 0);
+        const int synced = ::fsync(folder);
+        const int err = errno;
+        ::close(folder);
+        QCOMPARE(synced, -1); // the refusal took
+        QCOMPARE(err, error);
+    }
+    bool said = true;
+    try {
+        Database::Transaction change(db);
+        db.exec(QStringLiteral("INSERT INTO t VALUES (1)"));
+        change.commit();
+    } catch (const AppError& e) {
+        said = false;
+        QVERIFY2(!saved, qPrintable(e.description()));
+        QCOMPARE(e.number(), int(ErrorNumber::CannotWrite));
+    }
+    QCOMPARE(said, saved);
+    const int rc = sqlite3_exec(own, "INSERT INTO t VALUES (2)", nullptr, nullptr, nullptr);
+    QCOMPARE(rc == SQLITE_OK, saved);
+    if (!saved)
+        QCOMPARE(sqlite3_extended_errcode(own), SQLITE_IOERR_DIR_FSYNC);
+    QVERIFY(!QFile::exists(path + QStringLiteral("-journal")));
+    if (saved)
+        QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(n) FROM t")).toString(), QStringLiteral("1,2"));
 }
 
 QTEST_GUILESS_MAIN(tst_Database)

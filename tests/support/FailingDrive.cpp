@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTest>
 #include <cstdio>
+#include <utility>
 #include <dlfcn.h>
 
 namespace {
@@ -42,6 +43,8 @@ FailingDrive::FailingDrive(const QString& folder, qint64 after, int error, int c
         which << QStringLiteral("read");
     if (calls & Locks)
         which << QStringLiteral("lock");
+    if (calls & FolderSyncs)
+        which << QStringLiteral("foldersync");
     qputenv("BREVALON_FAIL_AFTER", QByteArray::number(after));
     qputenv("BREVALON_FAIL_ERRNO", error == ENOSPC ? QByteArray("ENOSPC")
                                    : error == EROFS ? QByteArray("EROFS")

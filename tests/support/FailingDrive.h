@@ -17,7 +17,17 @@ class FailingDrive {
 public:
     // Reads: the first `after` bytes read from files under the folder succeed, then every read
     // fails with EIO (error is not used). Locks: every lock of a file there is refused with ENOLCK.
-    enum Call { Writes = 1, Flushes = 2, Closes = 4, AllCalls = Writes | Flushes | Closes, Reads = 8, Locks = 16 };
+    // FolderSyncs: a sync of the folder, or of a folder under it, fails with the error (EINVAL,
+    // ENOTSUP, ENOSYS, EROFS or EIO), as a file system that keeps no folder sync refuses it.
+    enum Call {
+        Writes = 1,
+        Flushes = 2,
+        Closes = 4,
+        AllCalls = Writes | Flushes | Closes,
+        Reads = 8,
+        Locks = 16,
+        FolderSyncs = 32
+    };
 
     explicit FailingDrive(const QString& folder, qint64 after = 0, int error = EIO, int calls = AllCalls);
     ~FailingDrive();

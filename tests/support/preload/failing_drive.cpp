@@ -6,15 +6,16 @@
 //   BREVALON_FAIL_DIR    the folder (absolute, no symbolic links); files under it fail
 //   BREVALON_FAIL_AFTER  bytes written under it that still succeed (default 0); the write that
 //                        crosses it is cut short there, as on a disk that has just filled up
-//   BREVALON_FAIL_ERRNO  EIO (default), ENOSPC, EROFS, or any error number in digits (a share's
-//                        EHOSTDOWN or ETIMEDOUT)
-//   BREVALON_FAIL_CALLS  what fails, among write,flush,close,read,lock (default the first three):
-//                        write is write/writev/pwrite/pwrite64, flush is fsync/fdatasync; close
+//   BREVALON_FAIL_ERRNO  EIO (default), ENOSPC, EROFS, for folder syncs EINVAL, ENOTSUP, ENOSYS, or
+//                        any error number in digits (a share's EHOSTDOWN or ETIMEDOUT)
+//   BREVALON_FAIL_CALLS  what fails, among write,flush,close,read,lock,foldersync (default the first
+//                        three): write is write/writev/pwrite/pwrite64, flush is fsync/fdatasync; close
 //                        closes the file and then says it failed, as Linux does; read is
 //                        read/readv/pread/pread64, failing with EIO once BREVALON_FAIL_AFTER bytes
 //                        were read (the read that would cross it fails whole, as a bad sector
 //                        does); lock is fcntl's locks and flock, refused with ENOLCK as a share
-//                        without locks refuses them
+//                        without locks refuses them; foldersync is fsync/fdatasync of the folder
+//                        or a folder under it, as a file system that keeps no folder sync refuses it
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -67,6 +68,9 @@ void arm(const char* dir, const char* after, const char* error, const char* call
     a->error = !error                                ? EIO
                : std::strcmp(error, "ENOSPC") == 0     ? ENOSPC
                : std::strcmp(error, "EROFS") == 0      ? EROFS
+               : std::strcmp(error, "EINVAL") == 0     ? EINVAL
+               : std::strcmp(error, "ENOTSUP") == 0    ? ENOTSUP
+               : std::strcmp(error, "ENOSYS") == 0     ? ENOSYS
                : *error >= '1' && *error <= '9'        ? std::atoi(error)
                                                        : EIO;
     std::snprintf(a->calls, sizeof a->calls, "%s", calls ? calls : "");
@@ -87,7 +91,7 @@ bool failsOn(const char* call)
     if (!a)
         return false;
     if (!*a->calls)
-        return std::strcmp(call, "read") != 0 && std::strcmp(call, "lock") != 0;
+        return std::strcmp(call, "read") != 0 && std::strcmp(call, "lock") != 0 && std::strcmp(call, "foldersync") != 0;
     return std::strstr(a->calls, call) != nullptr;
 }
 
@@ -103,15 +107,15 @@ long long allowed()
     return a ? a->after : 0;
 }
 
-// Whether fd is a file under the failing folder.
-bool failing(int fd)
+// Whether fd is a file under the failing folder (with folder, the folder itself or one under it).
+bool failing(int fd, bool folder = false)
 {
     const Armed* a = armed.load();
     if (!a)
         return false;
     const char* dir = a->dir;
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    if (fstat(fd, &st) != 0 || !(folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode)))
         return false;
     char link[64];
     std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
@@ -292,7 +296,7 @@ ssize_t writev(int fd, const struct iovec* v, int count)
 
 int fsync(int fd)
 {
-    if (failsOn("flush") && failing(fd)) {
+    if ((failsOn("flush") && failing(fd)) || (failsOn("foldersync") && failing(fd, true))) {
         errno = failure();
         return -1;
     }
@@ -301,7 +305,7 @@ int fsync(int fd)
 
 int fdatasync(int fd)
 {
-    if (failsOn("flush") && failing(fd)) {
+    if ((failsOn("flush") && failing(fd)) || (failsOn("foldersync") && failing(fd, true))) {
         errno = failure();
         return -1;
     }
