@@ -97,8 +97,17 @@ void giveParent(QWidget* window, QWidget* parent)
     if (QWindow* handle = window->windowHandle())
         handle->setTransientParent(parent ? parent->window()->windowHandle() : nullptr);
     window->setWindowState(state);
-    if (shown)
-        window->show();
+    if (!shown)
+        return;
+    // Shown again where it was, without taking the keyboard from the window the user works in
+    // (some platforms activate every window that shows).
+    QPointer<QWidget> active = QApplication::activeWindow();
+    const bool quiet = window->testAttribute(Qt::WA_ShowWithoutActivating);
+    window->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    window->show();
+    window->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
+    if (active && active != window && active->isVisible())
+        active->activateWindow();
 }
 
 } // namespace
@@ -117,7 +126,10 @@ void AdoptWindows(QWidget* main)
 {
     const auto widgets = QApplication::topLevelWidgets();
     for (QWidget* w : widgets) {
-        if (w != main && !w->parentWidget() && isForm(w))
+        // A window on show has to be shown again for its new parent: only where nothing else
+        // keeps it above the main window (on X11 the window manager stacks the newest window, and
+        // the wizard keeps itself on top).
+        if (w != main && !w->parentWidget() && isForm(w) && (OnWayland() || !w->isVisible()))
             giveParent(w, main);
     }
 }

@@ -29,7 +29,7 @@ void CentreOverMainWindow(QWidget* window);
 // else the main window; null while neither exists.
 QWidget* WindowOpener();
 // The main window takes every window of the program made before it (the set-up wizard at the first
-// run) as its child.
+// run) as its child: on Wayland every one, elsewhere those not on show.
 void AdoptWindows(QWidget* mainWindow);
 // Hands the child windows of a window that goes to the window above which they go on standing: its
 // parent, else the main window; a child window would otherwise go with it, typed text and all.

@@ -142,17 +142,17 @@ void tst_WindowParents::aWindowOutlivesItsOpener()
     QCOMPARE(closed, QStringList{QStringLiteral("frmA")});
 
     // The main window goes (another herd loads it afresh): its windows stand alone until the next
-    // main window takes them.
+    // main window takes them (one on show only on Wayland, where it shows again for it).
     QVERIFY(UnloadForm(main));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(b);
     QVERIFY(!b->parentWidget());
     QVERIFY(b->isVisible());
+    b->hide();
     MainStandIn* next = MainStandIn::instance();
     showActive(next);
     AdoptWindows(next); // what the main window does as it shows
     QCOMPARE(b->parentWidget(), next);
-    QVERIFY(b->isVisible());
     QCOMPARE(b->box->text(), QStringLiteral("Bella"));
 }
 
@@ -165,11 +165,12 @@ void tst_WindowParents::theMainWindowTakesTheWindowsMadeBeforeIt()
     QVERIFY(!wizard->parentWidget());
     wizard->show();
     QVERIFY(QTest::qWaitForWindowExposed(wizard));
+    wizard->hide(); // one on show is taken on Wayland only (tests/mainwindow/ui/tst_waylandwindows)
     MainStandIn* main = MainStandIn::instance();
     showActive(main);
     AdoptWindows(main); // what the main window does as it shows
     QCOMPARE(wizard->parentWidget(), main);
-    QVERIFY(wizard->isVisible());
+    wizard->show();
     QVERIFY(QTest::qWaitForWindowExposed(wizard));
     QCOMPARE(transientOf(wizard), main->windowHandle());
 }
