@@ -61,10 +61,17 @@ QStringList windowChain(QWindow* w)
     return chain;
 }
 
-// True when the window's transient parents reach the main window's.
+// True when the window's transient parents reach the main window's, by its parents: Qt may name
+// the window in front as the transient parent of a window without one as it shows, which holds
+// only until the window shows again.
 bool standsAboveMainWindow(QWidget* w, QWidget* main)
 {
     if (!w->windowHandle())
+        return false;
+    const QWidget* p = w->parentWidget();
+    while (p && p != main)
+        p = p->parentWidget();
+    if (!p)
         return false;
     for (QWindow* p = w->windowHandle()->transientParent(); p; p = p->transientParent()) {
         if (p == main->windowHandle())
