@@ -15,8 +15,6 @@ void InstallHerdHooks()
         if (!frmAddShow::closeToReopen())
             return;
         frmAddShow* editor = frmAddShow::instance();
-        editor->show();
-        editor->raise();
-        editor->activateWindow();
+        ShowInFront(editor);
     };
 }

@@ -145,9 +145,7 @@ void InstallUiHooks()
             frmNewUser::loaded()->Discard();
         frmNewUser* wizard = frmNewUser::instance();
         wizard->MarkMissingBoxes(missingBoxes);
-        wizard->show();
-        wizard->raise();
-        wizard->activateWindow();
+        ShowInFront(wizard);
     });
     QObject::connect(&ev, &AppEvents::removeSelectedSearchResult, &ev, [] {
         if (!frmTree::isLoaded())

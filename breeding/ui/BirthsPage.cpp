@@ -278,8 +278,7 @@ void BirthsPage::lstLitters_DblClick()
         return;
     app().editMode = true;
     frmAdd* editor = frmAdd::instance();
-    editor->show();
-    editor->activateWindow();
+    ShowInFront(editor);
     editor->pageToRefresh = QStringLiteral("Births");
     editor->editAnimal(name);
 }

@@ -454,7 +454,5 @@ void ShowMatingEditor()
     if (!frmAddBreed::closeToReopen())
         return;
     frmAddBreed* w = frmAddBreed::instance();
-    w->show();
-    w->raise();
-    w->activateWindow();
+    ShowInFront(w);
 }

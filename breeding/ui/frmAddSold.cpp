@@ -334,8 +334,6 @@ frmAddSold* ShowSaleEditor(const QString& caption)
     frmAddSold* w = frmAddSold::instance();
     if (!caption.isEmpty())
         w->setWindowTitle(caption);
-    w->show();
-    w->raise();
-    w->activateWindow();
+    ShowInFront(w);
     return w;
 }

@@ -1,10 +1,12 @@
 #include "core/ui/ColourChooser.h"
 
+#include "core/ui/WidgetPrompt.h"
+
 #include <QColorDialog>
 
 std::optional<QColor> ColourChooser::chooseColour(QWidget* parent, const QColor& initial)
 {
-    const QColor c = QColorDialog::getColor(initial, parent);
+    const QColor c = QColorDialog::getColor(initial, parent ? parent->window() : QuestionParent());
     if (!c.isValid())
         return std::nullopt;
     return c;

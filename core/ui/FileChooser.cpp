@@ -1,11 +1,22 @@
 #include "core/ui/FileChooser.h"
 
+#include "core/ui/WidgetPrompt.h"
+
 #include <QFileDialog>
+
+namespace {
+// A chooser stands over the window that asks, else over the window a question would: never on its
+// own, where a compositor may put it under the program's windows.
+QWidget* owner(QWidget* parent)
+{
+    return parent ? parent->window() : QuestionParent();
+}
+} // namespace
 
 QString FileChooser::openFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter)
 {
     // The dialog shows each kind's name, not the patterns it matches by.
-    return QFileDialog::getOpenFileName(parent, title, folder, AnyCaseFilter(filter), nullptr,
+    return QFileDialog::getOpenFileName(owner(parent), title, folder, AnyCaseFilter(filter), nullptr,
                                         QFileDialog::HideNameFilterDetails);
 }
 
@@ -25,12 +36,12 @@ QString AnyCaseFilter(const QString& filter)
 
 QString FileChooser::saveFile(QWidget* parent, const QString& title, const QString& suggested, const QString& filter)
 {
-    return QFileDialog::getSaveFileName(parent, title, suggested, filter);
+    return QFileDialog::getSaveFileName(owner(parent), title, suggested, filter);
 }
 
 QString FileChooser::folder(QWidget* parent, const QString& title, const QString& folder)
 {
-    return QFileDialog::getExistingDirectory(parent, title, folder);
+    return QFileDialog::getExistingDirectory(owner(parent), title, folder);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -19,11 +20,27 @@ bool UnloadForm(QWidget* form)
     return closed;
 }
 
+namespace {
+
+// How many windows stand below the window (0 for one of its own).
+int windowDepth(const QWidget* w)
+{
+    int depth = 0;
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        depth += p->isWindow() ? 1 : 0;
+    return depth;
+}
+
+} // namespace
+
 void UnloadAllForms()
 {
     // A window's unload may run pending events and so delete other windows: hold weak pointers.
     QList<QPointer<QWidget>> forms;
-    const auto widgets = QApplication::topLevelWidgets();
+    auto widgets = QApplication::topLevelWidgets();
+    // The child windows first: each closes in front of the window it stands over, none handed on.
+    std::stable_sort(widgets.begin(), widgets.end(),
+                     [](const QWidget* a, const QWidget* b) { return windowDepth(a) > windowDepth(b); });
     for (QWidget* w : widgets) {
         if (w->property("brevalonForm").toBool())
             forms.append(w);
@@ -53,7 +70,113 @@ const QWidget* shownMainWindow(const QWidget* window)
     return main;
 }
 
+bool isForm(const QWidget* w)
+{
+    return w && w->property("brevalonForm").toBool();
+}
+
+QWidget* mainWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("frmTree") && isForm(w))
+            return w;
+    }
+    return nullptr;
+}
+
+// Makes window the child window of parent (null: a window of its own), as it was shown.
+void giveParent(QWidget* window, QWidget* parent)
+{
+    if (window->parentWidget() == parent)
+        return;
+    const bool shown = window->isVisible();
+    const Qt::WindowStates state = window->windowState();
+    window->setParent(parent, window->windowFlags()); // hides it
+    // Qt names the transient parent as it makes the window's surface; a window it had made keeps
+    // the old one unless told.
+    if (QWindow* handle = window->windowHandle())
+        handle->setTransientParent(parent ? parent->window()->windowHandle() : nullptr);
+    window->setWindowState(state);
+    if (!shown)
+        return;
+    // Shown again where it was, without taking the keyboard from the window the user works in
+    // (some platforms activate every window that shows).
+    QPointer<QWidget> active = QApplication::activeWindow();
+    const bool quiet = window->testAttribute(Qt::WA_ShowWithoutActivating);
+    window->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    window->show();
+    window->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
+    if (active && active != window && active->isVisible())
+        active->activateWindow();
+}
+
 } // namespace
+
+QWidget* WindowOpener()
+{
+    // The window a question stands over opens a window asked for from the question.
+    for (QWidget* w = QApplication::activeWindow(); w; w = w->parentWidget()) {
+        if (w->isWindow() && w->isVisible() && isForm(w))
+            return w;
+    }
+    return mainWindow();
+}
+
+void AdoptWindows(QWidget* main)
+{
+    const auto widgets = QApplication::topLevelWidgets();
+    for (QWidget* w : widgets) {
+        // A window on show has to be shown again for its new parent: only where nothing else
+        // keeps it above the main window (on X11 the window manager stacks the newest window, and
+        // the wizard keeps itself on top).
+        if (w != main && !w->parentWidget() && isForm(w) && (OnWayland() || !w->isVisible()))
+            giveParent(w, main);
+    }
+}
+
+void HandOverChildWindows(QWidget* going)
+{
+    QWidget* heir = going->parentWidget() ? going->parentWidget()->window() : nullptr;
+    if (!heir)
+        heir = mainWindow();
+    if (heir == going)
+        heir = nullptr;
+    const auto children = going->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* w : children) {
+        if (w->isWindow() && isForm(w))
+            giveParent(w, heir);
+    }
+}
+
+void ShowInFront(QWidget* window)
+{
+    if (!window)
+        return;
+    if (OnWayland()) {
+        // Shown again as the child of the window it is asked from: the compositor puts it above
+        // that one. Never under a window of its own, which would make a circle.
+        QWidget* opener = WindowOpener();
+        bool own = false;
+        for (const QWidget* w = opener; w; w = w->parentWidget())
+            own = own || w == window;
+        if (opener && !own && window->parentWidget() != opener)
+            giveParent(window, opener);
+    }
+    BringForward(window);
+}
+
+void BringForward(QWidget* window)
+{
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->showNormal();
+    else
+        window->show();
+    // Both do nothing on Wayland, where the window's parent keeps it in front.
+    window->raise();
+    window->activateWindow();
+}
 
 void CentreOnScreen(QWidget* window)
 {

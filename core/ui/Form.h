@@ -4,9 +4,12 @@
 #include "core/ui/HerdWindows.h"
 
 #include <QCloseEvent>
+#include <QDialog>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
+
+#include <type_traits>
 
 // How a window is being closed: by the user (close box, system menu) or by the program's code.
 enum class UnloadMode { User, Code };
@@ -21,9 +24,28 @@ void CentreOnScreen(QWidget* window);
 // screen's free area), else in the middle of the screen.
 void CentreOverMainWindow(QWidget* window);
 
+// The window a new window is opened from and stands above as its child (its transient parent; on
+// Wayland nothing else keeps one window above another): the program's window the user works in,
+// else the main window; null while neither exists.
+QWidget* WindowOpener();
+// The main window takes every window of the program made before it (the set-up wizard at the first
+// run) as its child: on Wayland every one, elsewhere those not on show.
+void AdoptWindows(QWidget* mainWindow);
+// Hands the child windows of a window that goes to the window above which they go on standing: its
+// parent, else the main window; a child window would otherwise go with it, typed text and all.
+void HandOverChildWindows(QWidget* going);
+// Shows a window asked for again in front of the others. On Wayland, where a program cannot raise
+// its windows, it becomes the child of the window it is asked from again; elsewhere it is raised.
+void ShowInFront(QWidget* window);
+// Shows a window, raised and activated where the desktop lets a program do so (not on Wayland),
+// under the parent it has: for a window that asks about itself.
+void BringForward(QWidget* window);
+
 // A window of the program: one instance, created (and so loaded) on first use, destroyed when it
 // closes, so that the next use runs its load again. It belongs to the herd open when it loaded and
-// closes before that herd is left, unless marked KeepAcrossHerds (core/ui/HerdWindows.h).
+// closes before that herd is left, unless marked KeepAcrossHerds (core/ui/HerdWindows.h). It is the
+// child of the window it was opened from (WindowOpener), except the windows that declare
+// `static constexpr bool kStandsAlone = true` (the main window, the splash).
 template <class Base, class Derived>
 class Form : public Base {
 public:
@@ -60,7 +82,7 @@ public:
     }
 
 protected:
-    explicit Form(QWidget* parent = nullptr) : Base(parent)
+    explicit Form(QWidget* parent = nullptr) : Base(parent ? parent : opener(), windowKind())
     {
         this->setAttribute(Qt::WA_DeleteOnClose);
         this->setProperty("brevalonForm", true);
@@ -68,6 +90,7 @@ protected:
     }
     ~Form() override
     {
+        HandOverChildWindows(this);
         if (isThis())
             s_instance = nullptr;
     }
@@ -93,11 +116,30 @@ protected:
         this->setProperty("unloadFromCode", false);
         event->accept();
         queryUnload(event, mode);
-        if (event->isAccepted() && isThis())
+        if (!event->isAccepted())
+            return;
+        HandOverChildWindows(this);
+        if (isThis())
             s_instance = nullptr; // a later instance() builds and loads a new window
     }
 
 private:
+    static QWidget* opener()
+    {
+        if constexpr (requires { Derived::kStandsAlone; })
+            return Derived::kStandsAlone ? nullptr : WindowOpener();
+        else
+            return WindowOpener();
+    }
+    // A window with a parent is still its own window (a dialog is one by its kind).
+    static Qt::WindowFlags windowKind()
+    {
+        if constexpr (std::is_base_of_v<QDialog, Base>)
+            return {};
+        else
+            return Qt::Window;
+    }
+
     // Compared as QObjects: in ~Form the Derived part is already gone, so the window may no longer
     // be taken for a Derived.
     bool isThis() const { return s_instance.data() == static_cast<const QObject*>(this); }

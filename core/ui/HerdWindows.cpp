@@ -82,8 +82,7 @@ std::optional<Prompt::Answer> askAboutTypedText(QWidget* w)
 {
     if (!w || !w->isVisible() || !HasTypedText(w) || !DefaultButton(w))
         return std::nullopt;
-    w->raise();
-    w->activateWindow();
+    BringForward(w);
     const AskingAbout about(w);
     return MsgBox(QStringLiteral("Do you want to save changes to this record?"), Prompt::Buttons::YesNoCancel,
                   Prompt::Icon::None, QStringLiteral("Save changes?"));

@@ -1,5 +1,7 @@
 #include "core/ui/LongWork.h"
 
+#include "core/ui/WidgetPrompt.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -79,7 +81,7 @@ bool BusyWork::active()
 
 WorkProgress::WorkProgress(QWidget* parent, const QString& title, const QString& objectName)
 {
-    m_dialog = new QProgressDialog(parent);
+    m_dialog = new QProgressDialog(parent ? parent : QuestionParent());
     m_dialog->setObjectName(objectName);
     m_dialog->setWindowTitle(title);
     m_dialog->setWindowModality(Qt::ApplicationModal);

@@ -1,5 +1,6 @@
 #include "core/ui/WidgetPrompt.h"
 
+#include "core/ui/Form.h"
 #include "core/ui/PlatformUi.h"
 
 #include <QApplication>
@@ -156,5 +157,16 @@ QWidget* QuestionParent()
         if (keptAbove(w))
             return w;
     }
-    return QApplication::activeWindow();
+    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible())
+        return active;
+    // On Wayland no window may be active (the compositor keeps the keyboard where it likes): the
+    // question stands over the window that opens new ones, else over any window of the program
+    // that shows, never on its own where the windows could cover it.
+    if (QWidget* opener = WindowOpener(); opener && opener->isVisible())
+        return opener;
+    for (QWidget* w : widgets) {
+        if (w->isVisible() && w->property("brevalonForm").toBool())
+            return w;
+    }
+    return nullptr;
 }

@@ -28,5 +28,6 @@ private:
 
 // The window a question stands over: the one named by AskingAbout; else the window that blocks
 // the others (a modal one); else a window kept above the others, which would hide a question of a
-// window beneath it; else the active window.
+// window beneath it; else the active window; else the window new windows are opened from (the
+// main window), else any window of the program that shows. Null only when none shows.
 QWidget* QuestionParent();

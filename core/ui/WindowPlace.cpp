@@ -314,6 +314,11 @@ private:
 
 } // namespace
 
+bool OnWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 QRect AvailableArea(const QWidget* window)
 {
     // The screen the window stands on: a window placed while hidden still holds the screen it had

@@ -18,6 +18,10 @@ class QWidget;
 // Installed once, as the application object is made; calling it again does nothing.
 void InstallWindowPlace();
 
+// True on a Wayland desktop: the compositor places every window (move and raise do nothing) and
+// Qt does not know its panels, so the available area is the whole screen.
+bool OnWayland();
+
 // The screen's area for windows (less panels and docks) where window stands.
 QRect AvailableArea(const QWidget* window);
 

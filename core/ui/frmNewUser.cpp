@@ -877,8 +877,7 @@ bool frmNewUser::AskBeforeHerdLeft()
 {
     if (!isVisible() || m_fileName != app().dataFileName || !app().dbMain || boxValues() == m_loaded)
         return true;
-    raise();
-    activateWindow();
+    BringForward(this);
     const AskingAbout about(this);
     const Prompt::Answer answer =
         MsgBox(kSaveSettingsQuestion, Prompt::Buttons::YesNoCancel, Prompt::Icon::Question, kWizardTitle);

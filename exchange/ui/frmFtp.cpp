@@ -174,8 +174,7 @@ bool frmFtp::ensureAccount()
 bool frmFtp::askAccount()
 {
     // The dialog opens over this window: it is shown first.
-    show();
-    raise();
+    ShowInFront(this);
     if (!frmArchiveAccount::Ask(m_settings, m_password, this))
         return false;
     app().archiveFolderName = ArchiveFolderNameFor(m_settings.account);
@@ -203,8 +202,7 @@ QString frmFtp::failureText(const FtpOutcome& outcome) const
 
 void frmFtp::showWorking(const QString& caption)
 {
-    show();
-    raise();
+    ShowInFront(this);
     setWindowTitle(caption);
     txtMessage->setPlainText(kWorking);
 }
@@ -341,8 +339,7 @@ void frmFtp::GetFileList(const QString& folder)
     QStringList folders = folder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (folders.size() != 2 || folders.last() != app().archiveFolderName)
         folders = archiveFolders();
-    show();
-    raise();
+    ShowInFront(this);
     setFixedHeight(TwipsToPixelRect(0, 0, 0, 5085).height());
     lstRestore->clear();
     lblDirections->setText(kDirections);

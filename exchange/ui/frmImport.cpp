@@ -592,15 +592,12 @@ void ShowImportWizard(bool templatesOnly)
     }
     if (templatesOnly) {
         w->chkLayouts->setChecked(true);
-        w->show();
-        w->raise();
-        w->activateWindow();
+        ShowInFront(w);
         return;
     }
     if (w->isVisible()) { // already open without waiting: it becomes the import of records
         w->chkLayouts->setChecked(false);
-        w->raise();
-        w->activateWindow();
+        ShowInFront(w);
         return;
     }
     CentreOnScreen(w);

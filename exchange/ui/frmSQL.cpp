@@ -682,7 +682,5 @@ void frmSQL::cmdRejoin_Click()
 void ShowRepairWindow()
 {
     frmSQL* w = frmSQL::instance();
-    w->show();
-    w->raise();
-    w->activateWindow();
+    ShowInFront(w);
 }

@@ -145,9 +145,7 @@ void ContactsPage::cmdAddContact_Click()
     editor->setWindowTitle(QStringLiteral("Add New Contact"));
     editor->cmdSave->setVisible(true);
     editor->cmdUpdate->setVisible(false);
-    editor->show();
-    editor->raise();
-    editor->activateWindow();
+    ShowInFront(editor);
 }
 
 void ContactsPage::lstContacts_MouseUp()
@@ -173,9 +171,7 @@ void ContactsPage::lstContacts_MouseUp()
     app().editMode = true;
     frmContacts* editor = frmContacts::instance();
     editor->ShowContact(id, contact);
-    editor->show();
-    editor->raise();
-    editor->activateWindow();
+    ShowInFront(editor);
 }
 
 void ContactsPage::cmdPrintContacts_Click()

@@ -241,9 +241,7 @@ void FinancePage::CmdAddExpense_Click()
     frmExpenditure* editor = frmExpenditure::instance();
     if (currentAnimalName().contains(QLatin1String("record")))
         editor->searchList->setEditText(currentAnimalName());
-    editor->show();
-    editor->raise();
-    editor->activateWindow();
+    ShowInFront(editor);
 }
 
 void FinancePage::lstExpend_MouseUp()
@@ -258,9 +256,7 @@ void FinancePage::lstExpend_MouseUp()
     app().editMode = true;
     frmExpenditure* editor = frmExpenditure::instance();
     editor->setWindowTitle(QStringLiteral("Expense Record"));
-    editor->show();
-    editor->raise();
-    editor->activateWindow();
+    ShowInFront(editor);
     editor->txtID->setText(item->text(0));
     editor->txtExpendDate->setText(item->text(kDateColumn));
     editor->searchList->setEditText(line.storedName);

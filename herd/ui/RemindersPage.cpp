@@ -101,9 +101,7 @@ void RemindersPage::lstReminders_MouseUp()
     editor->txtReminderDate->setText(item->text(1));
     editor->txtReminder->setText(item->text(2));
     editor->chkDone->setChecked(item->text(3) == QLatin1String("/"));
-    editor->show();
-    editor->raise();
-    editor->activateWindow();
+    ShowInFront(editor);
     editor->shownRow.take();
 }
 
@@ -113,9 +111,7 @@ void RemindersPage::cmdaddReminder_Click()
         return;
     app().editMode = false;
     frmReminder* editor = frmReminder::instance();
-    editor->show();
-    editor->raise();
-    editor->activateWindow();
+    ShowInFront(editor);
 }
 
 void RemindersPage::cmddeleteAllReminders_Click()

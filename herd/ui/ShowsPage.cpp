@@ -227,9 +227,7 @@ void ShowsPage::lstShows_MouseUp()
     }
     app().editMode = true;
     frmAddShow* editor = frmAddShow::instance();
-    editor->show();
-    editor->raise();
-    editor->activateWindow();
+    ShowInFront(editor);
     editor->txtID->setText(QString::number(id));
     editor->searchList->setEditText(stored.name);
     editor->cboShow->setEditText(item->text(2));
@@ -251,9 +249,7 @@ void ShowsPage::cmdAddShow_Click()
     frmAddShow* editor = frmAddShow::instance();
     editor->setWindowTitle(QStringLiteral("New ") + (app().currentUser ? app().currentUser->Animaltype : QString()) +
                            QStringLiteral(" Show Result"));
-    editor->show();
-    editor->raise();
-    editor->activateWindow();
+    ShowInFront(editor);
 }
 
 void ShowsPage::cmdPrintShow_Click()

@@ -196,9 +196,7 @@ void frmAddShow::cmdSave_Click()
     unload();
     reloadPage();
     frmAddShow* next = frmAddShow::instance();
-    next->show();
-    next->raise();
-    next->activateWindow();
+    ShowInFront(next);
     next->clearForm();
 }
 

@@ -33,9 +33,7 @@ frmHelp::frmHelp()
 void frmHelp::ShowHelp()
 {
     frmHelp* help = instance();
-    help->show();
-    help->raise();
-    help->activateWindow();
+    ShowInFront(help);
 }
 
 void frmHelp::webHelp_AnchorClicked(const QUrl& url)

@@ -286,7 +286,5 @@ void frmList::cmdListPrint_Click()
 void ShowPrintList()
 {
     frmList* list = frmList::instance();
-    list->show();
-    list->raise();
-    list->activateWindow();
+    ShowInFront(list);
 }

@@ -232,9 +232,7 @@ QLabel* frmOpenFile::makeTemplate(const QString& name, int left, int top, int wi
 void frmOpenFile::ShowScreen()
 {
     if (frmOpenFile* screen = instance()) {
-        screen->show();
-        screen->raise();
-        screen->activateWindow();
+        ShowInFront(screen);
     }
 }
 

@@ -78,9 +78,7 @@ void frmSplash::ShowAbout()
 {
     frmSplash* about = instance();
     about->Timer1->stop();
-    about->show();
-    about->raise();
-    about->activateWindow();
+    ShowInFront(about);
 }
 
 void frmSplash::load()

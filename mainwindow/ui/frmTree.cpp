@@ -128,7 +128,12 @@ frmTree::frmTree()
     });
 
     // The design size is the client area's, below the menu bar.
-    resize(TwipsToPixels({0, 0, 15360, 10140}).size() + QSize(0, menuBar()->sizeHint().height()));
+    resize(designSize());
+}
+
+QSize frmTree::designSize() const
+{
+    return TwipsToPixels({0, 0, 15360, 10140}).size() + QSize(0, menuBar()->sizeHint().height());
 }
 
 void frmTree::findLaidOutControls(QWidget* client)

@@ -44,6 +44,7 @@ struct SearchCriteria;
 class frmTree : public Form<QMainWindow, frmTree> {
     Q_OBJECT
 public:
+    static constexpr bool kStandsAlone = true; // the other windows stand above it
     frmTree();
     // How many main windows have loaded in this run: one per opened data file, never more.
     static int loadsThisRun() { return s_loads; }
@@ -264,6 +265,8 @@ protected:
     void queryUnload(QCloseEvent* event, UnloadMode mode) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // The window's size as designed: the client area's twips and the menu bar.
+    QSize designSize() const;
 
 private:
     void buildPages(QWidget* client);

@@ -4,12 +4,14 @@
 #include "core/ControlPlaces.h"
 #include "core/ui/PageScroll.h"
 #include "core/ui/PlatformUi.h"
+#include "core/ui/WindowPlace.h"
 #include "records/ui/IndividualPage.h"
 
 #include <QApplication>
 #include <QLayout>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 #include <cmath>
 
 WindowTwips frmTree::windowTwips() const
@@ -104,4 +106,24 @@ void frmTree::showEvent(QShowEvent* event)
         return;
     m_centred = true;
     CentreOnScreen(this);
+    // A compositor ignores the place asked for and Qt does not know its panel: a main window of the
+    // design's size that does not fit (scale 2, 150 %) would run past the screen's bottom, so the
+    // compositor is asked to fit it.
+    const QRect area = AvailableArea(this);
+    const QMargins frame = FrameMargins(this);
+    const QSize design = designSize().grownBy(frame);
+    if (OnWayland() && (design.width() > area.width() || design.height() > area.height())) {
+        const qreal ratio = devicePixelRatioF();
+        if (qFuzzyCompare(ratio, qreal(qRound(ratio)))) {
+            setWindowState(windowState() | Qt::WindowMaximized);
+        } else {
+            // Qt 6.4 rounds a maximised window of a fractional scale (QT_SCALE_FACTOR=1.5) a pixel
+            // past the compositor's size, which ends the program's connection: the window is made
+            // to fit instead, with room kept for a panel Qt does not know of.
+            constexpr int kPanel = 48;
+            resize(size().boundedTo(ClientRoom(area.adjusted(0, 0, 0, -kPanel), frame)));
+        }
+    }
+    // The windows made before it (the set-up wizard at the first run) stand above it once it shows.
+    QTimer::singleShot(0, this, [this] { AdoptWindows(this); });
 }

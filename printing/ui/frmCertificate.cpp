@@ -269,9 +269,7 @@ void frmCertificate::mnuEdit_Click()
     const QString text = p->items()[CurrentControl].text;
     frmAddText* editor = frmAddText::instance();
     editor->txtAddText->setPlainText(shownText(text));
-    editor->show();
-    editor->raise();
-    editor->activateWindow();
+    ShowInFront(editor);
 }
 
 void frmCertificate::mnuHide_Click()
@@ -367,9 +365,7 @@ void ShowCertificateEditor()
 {
     frmCertificate* w = frmCertificate::instance();
     w->refreshPage();
-    w->show();
-    w->raise();
-    w->activateWindow();
+    ShowInFront(w);
 }
 
 void UnloadCertificateEditor()

@@ -661,7 +661,5 @@ void ShowPrintDesigner()
     frmPrint* w = frmPrint::instance();
     if (opening)
         CentreOnScreen(w);
-    w->show();
-    w->raise();
-    w->activateWindow();
+    ShowInFront(w);
 }

@@ -14,8 +14,7 @@ void OpenAnimalEditor(MainCommandHooks::EditorOpen how)
     if (how == MainCommandHooks::EditorOpen::CurrentAnimal && frmAdd::isLoaded() && !frmAdd::loaded()->ConfirmLoad())
         return;
     frmAdd* editor = frmAdd::instance();
-    editor->show();
-    editor->activateWindow();
+    ShowInFront(editor);
     switch (how) {
     case MainCommandHooks::EditorOpen::NewAnimal:
         break;
@@ -42,8 +41,7 @@ void EditAnimalFromPedigree(const std::function<QString()>& animalName)
     }
     app().editMode = true;
     frmAdd* editor = frmAdd::instance();
-    editor->show();
-    editor->activateWindow();
+    ShowInFront(editor);
     // The main window shows the pedigree's subject again when the editor closes.
     editor->CurrentAnimalOnClose = subject;
     editor->editAnimal(animalName());

@@ -236,8 +236,7 @@ void HealthPage::displayGraph(const QString& subjectAnimal, int MaxWeight)
     FrmWeightGraph* graph = graphs->addGraph(DecodeQuote(subjectAnimal));
     const QString unit = app().currentUser ? app().currentUser->WeightMeasure : QString();
     graph->lblWeightTitle->setText(QStringLiteral("Weight (") + unit + QStringLiteral(")"));
-    graphs->show();
-    graphs->raise();
+    ShowInFront(graphs);
     try {
         const QList<Weighing> rows = Weighings(subjectAnimal);
         if (!rows.isEmpty() && MaxWeight != 0)

@@ -88,7 +88,5 @@ void frmAddHealth::queryUnload(QCloseEvent*, UnloadMode)
 void ShowHealthEditor()
 {
     frmAddHealth* w = frmAddHealth::instance();
-    w->show();
-    w->raise();
-    w->activateWindow();
+    ShowInFront(w);
 }

@@ -216,7 +216,5 @@ void ShowJournalEditor()
     if (!frmAddJournal::closeToReopen())
         return;
     frmAddJournal* w = frmAddJournal::instance();
-    w->show();
-    w->raise();
-    w->activateWindow();
+    ShowInFront(w);
 }

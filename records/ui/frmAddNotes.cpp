@@ -102,7 +102,5 @@ void frmAddNotes::queryUnload(QCloseEvent*, UnloadMode)
 void ShowNotesEditor()
 {
     frmAddNotes* w = frmAddNotes::instance();
-    w->show();
-    w->raise();
-    w->activateWindow();
+    ShowInFront(w);
 }

@@ -252,14 +252,12 @@ void frmCage::lstCage_Click()
     app().editMode = true;
     unload();
     frmAdd* editor = frmAdd::instance();
-    editor->show();
-    editor->activateWindow();
+    ShowInFront(editor);
     editor->editAnimal(name);
 }
 
 void ShowCageList()
 {
     frmCage* list = frmCage::instance();
-    list->show();
-    list->activateWindow();
+    ShowInFront(list);
 }

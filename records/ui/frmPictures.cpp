@@ -344,7 +344,5 @@ void ShowPictureManager(const QString& animalName)
     frmPictures* w = frmPictures::instance();
     if (wasLoaded && w->animal().name != animalName)
         w->setAnimal(animalName);
-    w->show();
-    w->raise();
-    w->activateWindow();
+    ShowInFront(w);
 }

@@ -363,7 +363,5 @@ void ShowTreatmentEditor()
     if (!frmVaccination::closeToReopen())
         return;
     frmVaccination* w = frmVaccination::instance();
-    w->show();
-    w->raise();
-    w->activateWindow();
+    ShowInFront(w);
 }

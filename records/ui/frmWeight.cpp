@@ -284,7 +284,5 @@ void ShowWeightEditor()
     if (!frmWeight::closeToReopen())
         return;
     frmWeight* w = frmWeight::instance();
-    w->show();
-    w->raise();
-    w->activateWindow();
+    ShowInFront(w);
 }

@@ -170,6 +170,10 @@ void tst_NameBoxKeys::nameAndRecordStayTogether()
     QVERIFY(combo);
     QCOMPARE(combo->currentText(), QStringLiteral("Bella"));
     QCOMPARE(nameBox.record(), QStringLiteral("Bella"));
+    // The offscreen platform hands activation to the main window as the list closes over a window
+    // that stands above it (a window manager gives it back to the window of the list).
+    combo->window()->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), combo->window());
     combo->setFocus();
     QTRY_VERIFY(combo->hasFocus());
 

@@ -160,8 +160,14 @@ void tst_QuestionsAbove::questionStandsAboveTheWindowItAsksAbout()
     }
 
     // The user turns to the main window, for its File menu or its close box.
-    main->activateWindow();
-    QTRY_COMPARE(QApplication::activeWindow(), main);
+    // The wizard stands above the main window as its child: a window manager that gives the focus
+    // to the wizard as it maps (a new window of the window in front) may do so after the request.
+    const auto turnToMain = [main] {
+        if (QApplication::activeWindow() != main)
+            main->activateWindow();
+        return QApplication::activeWindow() == main;
+    };
+    QTRY_VERIFY(turnToMain());
     Seen seen;
     watchQuestion(&seen, about, QPointer<QWidget>(wizard.data()));
     if (Way(way) == Way::Exit)
