@@ -114,7 +114,7 @@ void frmTree::showEvent(QShowEvent* event)
     const QSize design = designSize().grownBy(frame);
     if (OnWayland() && (design.width() > area.width() || design.height() > area.height())) {
         const qreal ratio = devicePixelRatioF();
-        if (qFuzzyCompare(ratio, qreal(qRound(ratio)))) {
+        if (qFuzzyCompare(ratio, std::nearbyint(ratio))) {
             setWindowState(windowState() | Qt::WindowMaximized);
         } else {
             // Qt 6.4 rounds a maximised window of a fractional scale (QT_SCALE_FACTOR=1.5) a pixel

@@ -231,8 +231,8 @@ void tst_WaylandWindows::windowsStandAboveTheMainWindow()
                 modal->close();
                 return;
             }
-            QTest::qWaitForWindowExposed(question);
-            *seen = question->text() + QStringLiteral(": ") +
+            const bool exposed = QTest::qWaitForWindowExposed(question);
+            *seen = question->text() + (exposed ? QStringLiteral(": ") : QStringLiteral(" (never shown): ")) +
                     (standsAboveMainWindow(question, main) ? QStringLiteral("above") : QStringLiteral("alone")) +
                     QStringLiteral(" ") + windowChain(question->windowHandle()).join(QLatin1String(" > "));
             QAbstractButton* answer = question->button(QMessageBox::Cancel);
