@@ -45,7 +45,7 @@ void BringForward(QWidget* window);
 // closes, so that the next use runs its load again. It belongs to the herd open when it loaded and
 // closes before that herd is left, unless marked KeepAcrossHerds (core/ui/HerdWindows.h). It is the
 // child of the window it was opened from (WindowOpener), except the windows that declare
-// `static constexpr bool kStandsAlone = true` (the main window, the splash).
+// `static constexpr bool kStandsAlone = true` (the main window).
 template <class Base, class Derived>
 class Form : public Base {
 public:

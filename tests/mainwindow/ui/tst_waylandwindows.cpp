@@ -145,9 +145,8 @@ void tst_WaylandWindows::checkDesktop()
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
     const QScreen* screen = QGuiApplication::primaryScreen();
     QVERIFY(screen);
-    const double factor = desktop.scale * (desktop.qtScale.isEmpty() ? 1.0 : desktop.qtScale.toDouble());
-    QTRY_COMPARE(screen->devicePixelRatio(), factor);
     const double qtScale = desktop.qtScale.isEmpty() ? 1.0 : desktop.qtScale.toDouble();
+    QTRY_COMPARE(screen->devicePixelRatio(), desktop.scale * qtScale);
     const QSize logical(qRound(desktop.size.width() / qtScale), qRound(desktop.size.height() / qtScale));
     QVERIFY2(qAbs(screen->geometry().width() - logical.width()) <= 1 &&
                  qAbs(screen->geometry().height() - logical.height()) <= 1,
