@@ -1,5 +1,5 @@
 #include "app/Main.h"
-#include "core/AppState.h"
+#include "core/SessionEnd.h"
 
 #include <QApplication>
 #include <csignal>
@@ -11,10 +11,10 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Brevalon"));
     QApplication::setApplicationName(QStringLiteral("Brevalon"));
-    if (!Main())
-        return 0;
-    const int code = QApplication::exec();
+    // A logout, a shutdown or the desktop going away leaves the herd as Exit does.
+    WatchSessionEnd();
+    const int code = Main() ? QApplication::exec() : 0;
     // A data file still open closes now, while Qt's SQL driver is still there.
-    installAppState(nullptr);
+    EndRun();
     return code;
 }

@@ -11,7 +11,9 @@
 #include <QHash>
 #include <QSysInfo>
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -147,6 +149,40 @@ bool sameFile(int fd, const QByteArray& path)
            open.st_ino == named.st_ino;
 }
 
+// The lock files this process holds, for RemoveHeldLockFiles: kept in plain memory, so that they can
+// be removed on any thread and at the process's very end, with nothing but system calls.
+struct HeldFile {
+    std::atomic<int> state{0}; // 0 free, 1 being filled, 2 held
+    int fd = -1;
+    char path[PATH_MAX] = {};
+};
+HeldFile heldFiles[32];
+
+void noteHeld(int fd, const QByteArray& path)
+{
+    if (path.size() >= PATH_MAX)
+        return;
+    for (HeldFile& f : heldFiles) {
+        int free = 0;
+        if (!f.state.compare_exchange_strong(free, 1))
+            continue;
+        f.fd = fd;
+        std::memcpy(f.path, path.constData(), size_t(path.size()) + 1);
+        f.state = 2;
+        return;
+    }
+}
+
+void noteLetGo(int fd)
+{
+    for (HeldFile& f : heldFiles) {
+        if (f.state == 2 && f.fd == fd) {
+            f.state = 0;
+            return;
+        }
+    }
+}
+
 QByteArray ownerLine()
 {
     const QString program = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Brevalon")
@@ -231,6 +267,7 @@ FileLock::FileLock(const QString& lockPath, Folder folder) : m_path(lockPath)
         ::fchmod(fd, 0644);
         m_fd = fd;
         m_state = State::Held;
+        noteHeld(fd, path);
         return;
     }
     m_failure = QStringLiteral("The lock file keeps changing.");
@@ -274,9 +311,24 @@ FileLock::~FileLock()
     if (m_fd < 0)
         return;
     const QByteArray path = QFile::encodeName(m_path);
+    noteLetGo(m_fd);
     if (sameFile(m_fd, path))
         ::unlink(path.constData());
     ::close(m_fd);
+}
+
+void RemoveHeldLockFiles()
+{
+    for (HeldFile& f : heldFiles) {
+        if (f.state != 2)
+            continue;
+        // Only the file this process locked: one made by another holder since is left alone.
+        struct stat open {};
+        struct stat named {};
+        if (::fstat(f.fd, &open) == 0 && ::lstat(f.path, &named) == 0 && open.st_dev == named.st_dev &&
+            open.st_ino == named.st_ino)
+            ::unlink(f.path);
+    }
 }
 
 QString ThisMachineId()

@@ -60,6 +60,10 @@ private:
     bool m_locksRefused = false;
 };
 
+// Removes the file of every lock this process holds, leaving the locks to go with the process:
+// for a process that is ending, however it ends. Only system calls: safe on any thread.
+void RemoveHeldLockFiles();
+
 // One writer per data file. The lock is a file beside the data file's real path (links resolved,
 // so two spellings of one file share it): "Herd.cav" is guarded by the hidden ".Herd.cav.lock".
 // Connections of this program to one file share one lock; it goes when the last of them lets it go.

@@ -276,6 +276,17 @@ void Database::close()
     }
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        // Work still under way (the program ending in its middle) is undone here, not left to
+        // the journal at the next open.
+        if (db.isOpen()) {
+            try {
+                sqlite3* h = handle();
+                if (!sqlite3_get_autocommit(h))
+                    sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+            } catch (const AppError&) {
+                // No handle: nothing of it to undo.
+            }
+        }
         db.close();
     }
     QSqlDatabase::removeDatabase(m_connectionName);

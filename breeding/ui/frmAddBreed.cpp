@@ -10,6 +10,7 @@
 #include "core/Numbers.h"
 #include "core/Prompt.h"
 #include "core/Schema.h"
+#include "core/SessionEnd.h"
 #include "core/ui/HeldNames.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/MainView.h"
@@ -442,7 +443,7 @@ LitterResult frmAddBreed::makeYoung(const LitterInput& in, const QString& litter
             QCoreApplication::processEvents();
             sinceEvents.restart();
         }
-        return !stop;
+        return !stop && !SessionEnding();
     });
     delete dialog;
     m_making = false;

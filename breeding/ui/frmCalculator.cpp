@@ -11,6 +11,7 @@
 #include "core/Numbers.h"
 #include "core/Platform.h"
 #include "core/Prompt.h"
+#include "core/SessionEnd.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
 #include "core/ui/HeldNames.h"
@@ -440,7 +441,7 @@ void frmCalculator::calculateCOI(bool mineOnly)
         lblDescription->setText(CountText(r.percentDone) + QStringLiteral("% completed"));
         QApplication::processEvents();
         sinceEvents.restart();
-        return !m_stop;
+        return !m_stop && !SessionEnding();
     };
     const CoiRunResult result =
         CalculateAllCoi(mineOnly ? CoiScope::CurrentStock : CoiScope::AllAnimals, callbacks);

@@ -1,5 +1,6 @@
 #include "core/ui/LongWork.h"
 
+#include "core/SessionEnd.h"
 #include "core/ui/WidgetPrompt.h"
 
 #include <QApplication>
@@ -119,5 +120,5 @@ bool WorkProgress::step(qint64 done, qint64 total)
         m_dialog->setLabelText(m_text(done, total));
     QCoreApplication::processEvents();
     m_sinceEvents.restart();
-    return !m_stopped;
+    return !m_stopped && !SessionEnding();
 }

@@ -1,5 +1,6 @@
 #include "core/ui/WidgetPrompt.h"
 
+#include "core/SessionEnd.h"
 #include "core/ui/Form.h"
 #include "core/ui/PlatformUi.h"
 
@@ -93,8 +94,23 @@ QMessageBox::Icon iconOf(Prompt::Icon i)
 }
 } // namespace
 
+namespace {
+// What Escape or the close box answers: Cancel when there is one, else the default.
+Prompt::Answer escapeAnswer(const Prompt::Box& box, const QList<QPair<QMessageBox::StandardButton, Prompt::Answer>>& buttons)
+{
+    for (const auto& [button, answer] : buttons) {
+        if (answer == Prompt::Answer::Cancel)
+            return answer;
+    }
+    return Prompt::defaultAnswer(box);
+}
+} // namespace
+
 Prompt::Answer WidgetPrompt::message(const Box& box)
 {
+    // No one is there to answer while the session ends.
+    if (SessionEnding())
+        return escapeAnswer(box, buttonsOf(box.buttons));
     QMessageBox mb(iconOf(box.icon), box.title, breakLongWords(displayText(box.text)), QMessageBox::NoButton,
                    QuestionParent());
     // A window kept above the others (the set-up wizard) must not hide the box that blocks it, when
@@ -113,21 +129,19 @@ Prompt::Answer WidgetPrompt::message(const Box& box)
     const int def = box.defaultButton - 1;
     if (def >= 0 && def < buttons.size())
         mb.setDefaultButton(buttons.at(def).first);
-    // Escape or the close box answers like the old boxes: Cancel when there is one, else the default.
+    // Escape or the close box answers like the old boxes.
     const auto clicked = static_cast<QMessageBox::StandardButton>(mb.exec());
     for (const auto& [button, answer] : buttons) {
         if (button == clicked)
             return answer;
     }
-    for (const auto& [button, answer] : buttons) {
-        if (answer == Answer::Cancel)
-            return answer;
-    }
-    return defaultAnswer(box);
+    return escapeAnswer(box, buttons);
 }
 
 std::optional<QString> WidgetPrompt::input(const QString& title, const QString& text, const QString& defaultText)
 {
+    if (SessionEnding())
+        return std::nullopt;
     bool ok = false;
     const QString answer = QInputDialog::getText(QuestionParent(), title, displayText(text),
                                                  QLineEdit::Normal, defaultText, &ok);

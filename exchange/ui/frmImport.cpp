@@ -9,6 +9,7 @@
 #include "core/Logs.h"
 #include "core/Numbers.h"
 #include "core/Prompt.h"
+#include "core/SessionEnd.h"
 #include "core/TextUtils.h"
 #include "core/Utilities.h"
 #include "core/ui/CutTexts.h"
@@ -436,7 +437,7 @@ void frmImport::cmdImport_Click()
             QCoreApplication::processEvents();
             sinceEvents.restart();
         }
-        return !m_stop;
+        return !m_stop && !SessionEnding();
     };
     std::optional<AppError> failure;
     ImportResult result;

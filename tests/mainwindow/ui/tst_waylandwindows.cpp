@@ -6,6 +6,7 @@
 #include "core/ui/WidgetPrompt.h"
 #include "mainwindow/ui/frmTree.h"
 #include "support/DataFiles.h"
+#include "support/Desktops.h"
 #include "support/Herd.h"
 #include "support/ModalDriver.h"
 #include "support/RecordLists.h"
@@ -13,26 +14,18 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QLibraryInfo>
+#include <QFile>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <QWindow>
 
 #include <algorithm>
-#include <csignal>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 // The windows on a Wayland desktop, where a program can neither raise nor place its windows: weston's
 // headless compositor runs for the program, which uses Qt's Wayland platform. Each window stands
@@ -48,7 +41,6 @@ struct Desktop {
     QSize size{1920, 1080};   // weston's output in its own logical pixels (it multiplies by its scale)
     QString qtScale;          // QT_SCALE_FACTOR, or empty
     QString skipReason;       // why the rows cannot run on Wayland
-    pid_t weston = 0;
 };
 
 Desktop desktop;
@@ -312,78 +304,6 @@ QString argument(QStringList& args, const QString& name)
     return {};
 }
 
-// Starts weston headless on a socket in runtime; false with the reason when it cannot.
-bool startWeston(const QString& runtime, QString* why)
-{
-    if (QStandardPaths::findExecutable(QStringLiteral("weston")).isEmpty()) {
-        *why = QStringLiteral("weston is not installed");
-        return false;
-    }
-    const QString plugins = QLibraryInfo::path(QLibraryInfo::PluginsPath);
-    if (!QFileInfo::exists(plugins + QStringLiteral("/platforms/libqwayland-generic.so"))) {
-        *why = QStringLiteral("Qt's Wayland platform (qt6-wayland) is not installed");
-        return false;
-    }
-    const QByteArray socket = "brevalon-test";
-    QList<QByteArray> args{"weston", "--backend=headless-backend.so", "--socket=" + socket,
-                           "--width=" + QByteArray::number(desktop.size.width()),
-                           "--height=" + QByteArray::number(desktop.size.height()),
-                           "--scale=" + QByteArray::number(desktop.scale), "--idle-time=0"};
-    const QByteArray log = (runtime + QStringLiteral("/weston.log")).toLocal8Bit();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGTERM); // a test that crashes leaves no compositor behind
-        setenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit().constData(), 1);
-        if (FILE* f = freopen(log.constData(), "w", stdout))
-            dup2(fileno(f), 2);
-        std::vector<char*> argv;
-        for (QByteArray& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execvp("weston", argv.data());
-        _exit(127);
-    }
-    if (pid < 0) {
-        *why = QStringLiteral("weston could not be started");
-        return false;
-    }
-    desktop.weston = pid;
-    const QString path = runtime + QLatin1Char('/') + QString::fromLatin1(socket);
-    for (int i = 0; i < 200 && !QFileInfo::exists(path); ++i) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            desktop.weston = 0;
-            QFile f(QString::fromLocal8Bit(log));
-            f.open(QIODevice::ReadOnly);
-            *why = QStringLiteral("weston ended at its start: ") + QString::fromLocal8Bit(f.readAll().right(300));
-            return false;
-        }
-        QThread::msleep(50);
-    }
-    if (!QFileInfo::exists(path)) {
-        *why = QStringLiteral("weston made no socket within 10 seconds");
-        return false;
-    }
-    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
-    qputenv("WAYLAND_DISPLAY", socket);
-    return true;
-}
-
-void stopWeston()
-{
-    if (desktop.weston <= 0)
-        return;
-    kill(desktop.weston, SIGTERM);
-    int status = 0;
-    for (int i = 0; i < 100 && waitpid(desktop.weston, &status, WNOHANG) == 0; ++i)
-        QThread::msleep(50);
-    if (waitpid(desktop.weston, &status, WNOHANG) == 0) {
-        kill(desktop.weston, SIGKILL);
-        waitpid(desktop.weston, &status, 0);
-    }
-    desktop.weston = 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -399,17 +319,15 @@ int main(int argc, char** argv)
 
     QTemporaryDir runtime;
     QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (startWeston(runtime.path(), &desktop.skipReason)) {
-        qputenv("QT_QPA_PLATFORM", "wayland");
-        // Qt 6.4's Wayland text input falls over on a key sent by the test with no keyboard of
-        // weston's behind it: the program's own input handling serves.
-        qputenv("QT_IM_MODULE", "none");
+    TestDesktop weston;
+    if (weston.startWeston(runtime.path(), desktop.size, desktop.scale)) {
+        weston.useHere();
         if (!desktop.qtScale.isEmpty())
             qputenv("QT_SCALE_FACTOR", desktop.qtScale.toLatin1());
     } else {
+        desktop.skipReason = weston.why();
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    const auto stop = qScopeGuard(stopWeston);
     int code = 0;
     {
         QApplication application(argc, argv);

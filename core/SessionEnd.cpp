@@ -1,0 +1,150 @@
+#include "core/SessionEnd.h"
+
+#include "core/AppEvents.h"
+#include "core/AppState.h"
+#include "core/DataFileLock.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <pthread.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kSessionSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+// The signal handler writes the signal's number here; the main thread's event loop reads it.
+int signalPipe[2] = {-1, -1};
+std::atomic<bool> ending{false};
+bool ended = false; // main thread only
+pthread_t mainThread;
+QtMessageHandler previousHandler = nullptr;
+
+bool onMainThread()
+{
+    return pthread_equal(pthread_self(), mainThread) != 0;
+}
+
+void onSignal(int signalNumber)
+{
+    const int saved = errno;
+    const unsigned char number = static_cast<unsigned char>(signalNumber);
+    ssize_t written = ::write(signalPipe[0], &number, 1);
+    (void)written;
+    errno = saved;
+}
+
+void signalArrived(int fd)
+{
+    unsigned char number = 0;
+    if (::read(fd, &number, 1) != 1)
+        return;
+    ending = true;
+    EndRun();
+    ReraiseSessionSignal(number);
+}
+
+// Qt's Wayland plugin says one of these when the compositor has gone, then ends the process with
+// _exit(): no exit handler runs after it, so the clean-up runs here, before the message returns.
+bool compositorGone(QtMsgType type, const QString& text)
+{
+    return type == QtWarningMsg && (text.startsWith(QLatin1String("The Wayland connection broke")) ||
+                                    text.startsWith(QLatin1String("The Wayland connection experienced a fatal error")));
+}
+
+void watchMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (previousHandler)
+        previousHandler(type, context, text);
+    if (!compositorGone(type, text))
+        return;
+    ending = true;
+    // On the Wayland plugin's own thread only the lock files go: the main thread may be in the
+    // middle of a statement, and the herd's journal keeps an unclosed file whole.
+    EndRun();
+}
+
+// exit() called from within the event loop (Qt does when the X server has gone) runs this before
+// the program's static objects go; it is registered after Qt's SQL connections and the
+// program-wide state exist, so it runs before they are torn down.
+void endRunAtExit()
+{
+    if (onMainThread() && !ended)
+        ending = true;
+    EndRun();
+}
+
+} // namespace
+
+void WatchSessionEnd()
+{
+    static bool watching = false;
+    if (watching)
+        return;
+    watching = true;
+    mainThread = pthread_self();
+
+    // Made now, so that they are torn down only after endRunAtExit has run.
+    QSqlDatabase::drivers();
+    QSqlDatabase::contains(QString());
+    app();
+    appEvents();
+    std::atexit(endRunAtExit);
+
+    previousHandler = qInstallMessageHandler(watchMessages);
+
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) != 0)
+        return; // the signals keep the system's handling
+    auto* notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier,
+                     [](QSocketDescriptor fd) { signalArrived(int(fd)); });
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signalNumber : kSessionSignals)
+        sigaction(signalNumber, &action, nullptr);
+}
+
+bool SessionEnding()
+{
+    return ending;
+}
+
+void EndRun()
+{
+    if (!onMainThread() || ended) {
+        RemoveHeldLockFiles();
+        return;
+    }
+    ended = true;
+    if (ending) {
+        // Transfers stop and remove their part copies, as at Exit.
+        Q_EMIT appEvents().programExiting();
+    }
+    // The data file closes (its open work rolled back) and the private temporary folder goes.
+    installAppState(nullptr);
+    RemoveHeldLockFiles();
+}
+
+void ReraiseSessionSignal(int signalNumber)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::signal(signalNumber, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signalNumber);
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    std::raise(signalNumber);
+    _exit(128 + signalNumber);
+}

@@ -1,0 +1,133 @@
+#include "core/AppState.h"
+#include "core/DataFile.h"
+#include "core/DataFileLock.h"
+#include "core/Database.h"
+#include "support/DataFiles.h"
+#include "support/Desktops.h"
+#include "support/Preload.h"
+#include "support/TestEnv.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <csignal>
+
+// The real program on a real desktop, with a herd open, when the session ends under it: the X
+// server or the Wayland compositor goes, or the program is sent what a logout, a shutdown, a closed
+// terminal or Ctrl+C sends. Each ends as File > Exit does: no crash, the herd whole with what was
+// saved, no lock left.
+class tst_SessionEnd : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void endsAsExitDoes_data();
+    void endsAsExitDoes();
+};
+
+void tst_SessionEnd::endsAsExitDoes_data()
+{
+    QTest::addColumn<QString>("desktop"); // "x": Xvfb with openbox; "wayland": weston headless
+    QTest::addColumn<QString>("end");     // "server": the desktop's server killed; "exit": File > Exit; else a signal
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QString>("work");    // what the program is doing then (tests/app/session_driver.cpp)
+
+    struct Way {
+        const char* name;
+        const char* desktop;
+        const char* end;
+        int signal;
+    };
+    const Way ways[] = {{"X server gone", "x", "server", 0},
+                        {"compositor gone", "wayland", "server", 0},
+                        {"SIGTERM on X", "x", "signal", SIGTERM},
+                        {"SIGTERM on Wayland", "wayland", "signal", SIGTERM},
+                        {"SIGHUP", "x", "signal", SIGHUP},
+                        {"SIGINT", "x", "signal", SIGINT}};
+    for (const Way& way : ways) {
+        for (const char* work : {"idle", "updateall"}) {
+            QTest::addRow("%s, %s", way.name, work == QByteArrayView("idle") ? "idle" : "during Update All")
+                << way.desktop << way.end << way.signal << work;
+        }
+    }
+    QTest::newRow("control: File > Exit") << "x" << "exit" << 0 << "exit";
+}
+
+void tst_SessionEnd::endsAsExitDoes()
+{
+    QFETCH(QString, desktop);
+    QFETCH(QString, end);
+    QFETCH(int, signal);
+    QFETCH(QString, work);
+
+    TestEnv env;
+    // Rabbits in a line of their own offspring: Update All has work to do on each.
+    const QString herd = NewDataFile(QStringLiteral("Rabbits"));
+    CompleteSetup();
+    app().dbMain->exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60) "
+        "INSERT INTO tree (name, ps, pd, sex) SELECT 'R' || i, CASE WHEN i > 2 THEN 'R' || (i - 2) END, "
+        "CASE WHEN i > 1 THEN 'R' || (i - 1) END, 1 + i % 2 FROM n"));
+    const QStringList saved = TableRows(*app().dbMain, QStringLiteral("tree"));
+    CloseDatabase();
+
+    TestDesktop screen;
+    const bool started = desktop == QLatin1String("wayland") ? screen.startWeston(env.home() + QStringLiteral("/runtime"))
+                                                             : screen.startX();
+    if (!started)
+        QSKIP(qPrintable(screen.why()));
+
+    QProcessEnvironment vars = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : screen.environment())
+        vars.insert(QString::fromLatin1(name), QString::fromLocal8Bit(value));
+    const QString ready = env.home() + QStringLiteral("/ready");
+    vars.insert(QStringLiteral("LD_PRELOAD"), PreloadList(QStringLiteral(SESSION_DRIVER)));
+    vars.insert(QStringLiteral("BREVALON_SESSION_WORK"), work);
+    vars.insert(QStringLiteral("BREVALON_SESSION_READY"), ready);
+    QProcess run;
+    run.setProcessEnvironment(vars);
+    run.start(QStringLiteral(BREVALON_BINARY), {QLatin1Char('"') + herd + QLatin1Char('"')});
+    QVERIFY(run.waitForStarted());
+    const auto stopped = qScopeGuard([&run] {
+        if (run.state() != QProcess::NotRunning) {
+            run.kill();
+            run.waitForFinished();
+        }
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready) || run.state() == QProcess::NotRunning, 60000);
+    QVERIFY2(QFile::exists(ready), run.readAllStandardError().right(2000).constData());
+    const QString lock = DataFileLockPath(herd);
+    const QString instanceLock = env.home() + QStringLiteral("/runtime/brevalon.lock");
+    QVERIFY(QFile::exists(lock));
+    QVERIFY(QFile::exists(instanceLock));
+
+    if (end == QLatin1String("exit"))
+        QVERIFY(QFile::remove(ready)); // the driver chooses File > Exit
+    else if (end == QLatin1String("server"))
+        QCOMPARE(::kill(screen.serverPid(), SIGTERM), 0);
+    else if (end == QLatin1String("signal"))
+        QCOMPARE(::kill(pid_t(run.processId()), signal), 0);
+    // A session kills what still runs soon after it asked it to end.
+    QVERIFY2(run.waitForFinished(10000), "the program did not end within 10 seconds");
+    const QByteArray said = run.readAllStandardError();
+    if (signal) {
+        // The signal, sent again after the clean-up: the process ends as the signal ends it.
+        QCOMPARE(run.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(run.exitCode(), signal);
+    } else {
+        QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() < 128,
+                 qPrintable(QStringLiteral("ended by signal %1: ").arg(run.exitCode()) + QString::fromLocal8Bit(said.right(2000))));
+        if (end == QLatin1String("exit"))
+            QCOMPARE(run.exitCode(), 0);
+    }
+    QVERIFY2(!QFile::exists(lock), "the herd's lock file is left");
+    QVERIFY2(!QFile::exists(instanceLock), "the single-instance lock is left");
+
+    Database db;
+    QVERIFY(db.open(herd));
+    QCOMPARE(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    QCOMPARE(TableRows(db, QStringLiteral("tree")), saved);
+}
+
+QTEST_GUILESS_MAIN(tst_SessionEnd)
+#include "tst_sessionend.moc"
