@@ -68,9 +68,24 @@ void watchMessages(QtMsgType type, const QMessageLogContext& context, const QStr
     if (!compositorGone(type, text))
         return;
     ending = true;
-    // On the Wayland plugin's own thread only the lock files go: the main thread may be in the
-    // middle of a statement, and the herd's journal keeps an unclosed file whole.
-    EndRun();
+    if (onMainThread()) {
+        EndRun();
+        return;
+    }
+    // Said on the Wayland plugin's own thread: the lock files go at once, then the main thread is
+    // asked to close the herd and end the process as Qt would. It is given a moment for that before
+    // Qt ends the process from here; the herd's journal keeps a file left open whole.
+    RemoveHeldLockFiles();
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            EndRun();
+            std::fflush(stderr);
+            _exit(1);
+        },
+        Qt::QueuedConnection);
+    for (int waited = 0; waited < 2000; waited += 50)
+        ::usleep(50 * 1000);
 }
 
 // exit() called from within the event loop (Qt does when the X server has gone) runs this before

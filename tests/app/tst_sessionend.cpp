@@ -70,6 +70,8 @@ void tst_SessionEnd::endsAsExitDoes()
         "CASE WHEN i > 1 THEN 'R' || (i - 1) END, 1 + i % 2 FROM n"));
     const QStringList saved = TableRows(*app().dbMain, QStringLiteral("tree"));
     CloseDatabase();
+    // What is known of the herd's last close goes: only the program's own close can note it again.
+    QVERIFY(QFile::remove(app().appDataFolder + QStringLiteral(".closed-herds")));
 
     TestDesktop screen;
     const bool started = desktop == QLatin1String("wayland") ? screen.startWeston(env.home() + QStringLiteral("/runtime"))
@@ -120,6 +122,7 @@ void tst_SessionEnd::endsAsExitDoes()
         if (end == QLatin1String("exit"))
             QCOMPARE(run.exitCode(), 0);
     }
+    QVERIFY2(UnchangedSinceClosed(herd), "the herd was not closed");
     QVERIFY2(!QFile::exists(lock), "the herd's lock file is left");
     QVERIFY2(!QFile::exists(instanceLock), "the single-instance lock is left");
 
