@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <csignal>
@@ -118,13 +119,16 @@ void tst_SessionEnd::endsAsExitDoes()
         QCOMPARE(run.exitCode(), signal);
     } else {
         QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() < 128,
-                 qPrintable(QStringLiteral("ended by signal %1: ").arg(run.exitCode()) + QString::fromLocal8Bit(said.right(2000))));
+                 qPrintable(QStringLiteral("ended by %1 %2: ")
+                                .arg(run.exitStatus() == QProcess::CrashExit ? QStringLiteral("signal") : QStringLiteral("status"))
+                                .arg(run.exitCode()) +
+                            QString::fromLocal8Bit(said.right(2000))));
         if (end == QLatin1String("exit"))
             QCOMPARE(run.exitCode(), 0);
     }
-    QVERIFY2(UnchangedSinceClosed(herd), "the herd was not closed");
     QVERIFY2(!QFile::exists(lock), "the herd's lock file is left");
     QVERIFY2(!QFile::exists(instanceLock), "the single-instance lock is left");
+    QVERIFY2(UnchangedSinceClosed(herd), "the herd was not closed");
 
     Database db;
     QVERIFY(db.open(herd));
