@@ -126,8 +126,13 @@ void WatchSessionEnd()
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signalNumber : kSessionSignals)
+    for (int signalNumber : kSessionSignals) {
+        // One ignored from the start stays ignored: a program started with nohup outlives its terminal.
+        struct sigaction before {};
+        if (sigaction(signalNumber, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
         sigaction(signalNumber, &action, nullptr);
+    }
 }
 
 bool SessionEnding()

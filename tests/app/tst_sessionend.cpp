@@ -87,8 +87,17 @@ void tst_SessionEnd::endsAsExitDoes()
     vars.insert(QStringLiteral("LD_PRELOAD"), PreloadList(QStringLiteral(SESSION_DRIVER)));
     vars.insert(QStringLiteral("BREVALON_SESSION_WORK"), work);
     vars.insert(QStringLiteral("BREVALON_SESSION_READY"), ready);
+    // In a sanitized build: what a desktop's end leaves of Qt's windows is no leak of this program's,
+    // and a leak report would change the status the test reads.
+    vars.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     QProcess run;
     run.setProcessEnvironment(vars);
+    // Started as from a desktop, whatever this test was started from (a shell's background job
+    // ignores SIGINT, and the program keeps a signal ignored at its start).
+    run.setChildProcessModifier([] {
+        for (int s : {SIGTERM, SIGHUP, SIGINT})
+            std::signal(s, SIG_DFL);
+    });
     run.start(QStringLiteral(BREVALON_BINARY), {QLatin1Char('"') + herd + QLatin1Char('"')});
     QVERIFY(run.waitForStarted());
     const auto stopped = qScopeGuard([&run] {

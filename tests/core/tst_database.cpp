@@ -24,6 +24,7 @@ private Q_SLOTS:
     void failingStatementThrows();
     void namesIgnoreLetterCase();
     void transactionKeepsAllOrNothing();
+    void closeInTheMiddleOfAChangeUndoesIt();
     void openNeverCreates();
     void openTakesAnyFileName();
     void droppedLinkIsTheDrivesFailure();
@@ -187,6 +188,29 @@ void tst_Database::transactionKeepsAllOrNothing()
     Database other;
     QVERIFY(other.open(db.path()));
     QCOMPARE(other.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 2);
+}
+
+// The program ending in the middle of a change (its transaction open, a statement of it still
+// prepared, as an import's are): the file closes with the change undone, no journal left beside it.
+void tst_Database::closeInTheMiddleOfAChangeUndoesIt()
+{
+    TestEnv env;
+    const QString path = rawFile(QStringLiteral("t.cav"), {QStringLiteral("CREATE TABLE t (n INTEGER)"),
+                                                           QStringLiteral("INSERT INTO t VALUES (1)")});
+    Database db;
+    QVERIFY(db.open(path));
+    {
+        Database::Transaction change(db);
+        Database::Prepared insert(db, QStringLiteral("INSERT INTO t VALUES (?)"));
+        for (int n = 2; n <= 100; ++n)
+            insert.exec({n});
+        QVERIFY(QFile::exists(path + QStringLiteral("-journal")));
+        db.close();
+        QVERIFY(!QFile::exists(path + QStringLiteral("-journal")));
+    }
+    Database other;
+    QVERIFY(other.open(path));
+    QCOMPARE(other.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 1);
 }
 
 void tst_Database::openNeverCreates()
