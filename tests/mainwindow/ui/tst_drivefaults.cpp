@@ -137,6 +137,18 @@ QString wrongWords(const QStringList& said)
     return {};
 }
 
+// What is wrong with the boxes shown: empty when there was one, in the drive's words naming the
+// herd, with none of the words above.
+QString notSaidOnceAsTheDrives(Herd& h)
+{
+    const QStringList said = h.said();
+    if (said.size() != 1)
+        return QStringLiteral("%1 boxes:\n").arg(said.size()) + said.join(QStringLiteral("\n----\n"));
+    if (!said.first().contains(DriveReadFailedText(h.path)))
+        return said.first();
+    return wrongWords(said);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Action)
@@ -231,10 +243,7 @@ void tst_DriveFaults::openThatFailsToReadSaysItOnce()
         QVERIFY(!OpenDataFile(h.path, app().dbMain));
         QVERIFY(LastOpenFailureShown());
         QVERIFY(!app().dbMain);
-        const QStringList said = h.said();
-        QVERIFY2(said.size() == 1, qPrintable(said.join(QStringLiteral("\n----\n"))));
-        QVERIFY2(said.first().contains(DriveReadFailedText(h.path)), qPrintable(said.first()));
-        const QString wrong = wrongWords(said);
+        const QString wrong = notSaidOnceAsTheDrives(h);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
     QCOMPARE(bytesOf(h.path), before);
@@ -290,10 +299,7 @@ void tst_DriveFaults::failedReadIsSaidAsTheDrives()
         act(h);
         if (QTest::currentTestFailed())
             return;
-        const QStringList said = h.said();
-        QVERIFY2(said.size() == 1, qPrintable(said.join(QStringLiteral("\n----\n"))));
-        QVERIFY2(said.first().contains(DriveReadFailedText(h.path)), qPrintable(said.first()));
-        const QString wrong = wrongWords(said);
+        const QString wrong = notSaidOnceAsTheDrives(h);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
     QCOMPARE(bytesOf(h.path), before);
@@ -514,10 +520,7 @@ void tst_DriveFaults::cutDiskGivesABoxNotACrash()
     // The header stays readable; the pages after it do not.
     QVERIFY(disk.cutAt(first + 8192, path));
     QVERIFY(!OpenDataFile(path, app().dbMain));
-    const QStringList said = h->said();
-    QVERIFY2(said.size() == 1 && said.first().contains(DriveReadFailedText(path)),
-             qPrintable(said.join(QStringLiteral("\n----\n"))));
-    const QString wrong = wrongWords(said);
+    const QString wrong = notSaidOnceAsTheDrives(*h);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     h.reset();
 }
