@@ -749,6 +749,17 @@ bool OpenDataFile(const QString& path, std::unique_ptr<Database>& connection, QS
         // Damage a statement meets later in the run is told once, when the work in hand has ended.
         Database* herd = connection.get();
         connection->onDamage([path, herd, alive = connection->lifetime()](Database::Fault fault) {
+            if (fault == Database::Fault::StoredNotPermanent) {
+                // Said once for the changes of the work in hand, when it has ended.
+                static bool pending = false;
+                if (!std::exchange(pending, true))
+                    QTimer::singleShot(0, [path] {
+                        MsgBox(StoredNotPermanentText(path), Prompt::Buttons::Ok, Prompt::Icon::Exclamation,
+                               StoredNotPermanentTitle());
+                        pending = false;
+                    });
+                return;
+            }
             QTimer::singleShot(0, [path, fault, herd, alive, told = ReportedErrorCount(), openings = herd->openings()] {
                 // A herd let go for it (the open that met it) has said it already, and so has the
                 // work that met it when it told its failure. A share that came back meanwhile has

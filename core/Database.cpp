@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QDir>
 #include <QUrl>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -181,6 +182,10 @@ bool Database::openWith(const QString& path, bool readOnly, bool wait)
 {
     WatchDriveFaults();
     UseFolderSync();
+    // A read below that fails is the drive's failure, and this open's: it never opens the file again
+    // from inside (the header may still read, and every new open would fail the same read).
+    m_connecting = true;
+    const auto connected = qScopeGuard([this] { m_connecting = false; });
     close();
     m_lastErrorNumber = 0;
     {
@@ -348,7 +353,7 @@ bool Database::reachable() const
 
 bool Database::reopenIfLinkBack()
 {
-    if (!m_linkLost || m_savepoints > 0 || !isOpen() || !reachable())
+    if (m_connecting || !m_linkLost || m_savepoints > 0 || !isOpen() || !reachable())
         return false;
     // The writer's lock and the herd kept stay this connection's across the new open.
     const std::shared_ptr<FileLock> lock = m_lock;
@@ -356,6 +361,7 @@ bool Database::reopenIfLinkBack()
     const QString path = m_path;
     if (!openWith(path, m_readOnly, m_wait)) {
         m_linkLost = true;
+        m_path = path; // what fails next still names the file
         return false;
     }
     m_lock = lock;
@@ -514,6 +520,21 @@ QString CannotWriteText(const QString& path, WriteCause cause)
            QStringLiteral("\r\n\r\nNothing of this change was saved.") + WriteCauseAdvice(cause, QStringLiteral("save again"));
 }
 
+QString StoredNotPermanentText(const QString& path)
+{
+    const QFileInfo file(path);
+    return QStringLiteral("Brevalon saved the change in the data file ") + QDir::toNativeSeparators(file.fileName()) +
+           QStringLiteral(" in the folder ") + QDir::toNativeSeparators(file.absolutePath()) +
+           QStringLiteral(", but the drive reported a fault as it made the change permanent (a fault of the disk or "
+                          "of its connection).\r\n\r\nThe change is in the herd book, yet that drive may lose it. "
+                          "Copy the herd book, or make a backup of it, onto another drive.");
+}
+
+QString StoredNotPermanentTitle()
+{
+    return QStringLiteral("Saved, but the drive reported a fault");
+}
+
 namespace {
 bool isDamageText(const QString& text)
 {
@@ -647,6 +668,12 @@ int Database::exec(const QString& sql, const QVariantList& params)
         try {
             q.emplace(run(connection(), sql, params));
         } catch (const AppError& e) {
+            if (sqlite3* h = isOpen() ? handle() : nullptr; h && storedAllTheSame(sqlite3_extended_errcode(h))) {
+                afterWrite();
+                m_lastInsertId = sqlite3_last_insert_rowid(h);
+                // SQLite counts no row of a commit that failed; one whose journal was removed changed one at least.
+                return std::max(1, sqlite3_changes(h));
+            }
             throw failed(e.description());
         }
     } catch (const AppError& e) {
@@ -776,7 +803,10 @@ int Database::Prepared::exec()
     m_db.afterWrite();
     const int changed = sqlite3_changes(h);
     const QString text = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(h));
+    const int code = sqlite3_extended_errcode(h);
     sqlite3_reset(st); // the statement holds nothing between rows
+    if (rc != SQLITE_DONE && m_db.storedAllTheSame(code))
+        return std::max(1, changed); // see Database::exec
     if (rc != SQLITE_DONE) {
         ++m_db.m_writing;
         const AppError failure = m_db.failed(text);
@@ -784,6 +814,23 @@ int Database::Prepared::exec()
         m_db.throwWriteFailure(failure, text);
     }
     return changed;
+}
+
+bool Database::storedAllTheSame(int extendedCode)
+{
+    // The folder sync comes only after the journal is gone (core/FolderSync.h): the commit is in the
+    // file. SQLite still holds the transaction it could not finish as open, with nothing left in it
+    // to undo: it is ended, and the next read takes the file as it is.
+    if (extendedCode != SQLITE_IOERR_DIR_FSYNC)
+        return false;
+    sqlite3* h = handle();
+    if (!sqlite3_get_autocommit(h))
+        sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(h))
+        return false;
+    if (m_onDamage)
+        m_onDamage(Fault::StoredNotPermanent);
+    return true;
 }
 
 void Database::throwWriteFailure(const AppError& failure, const QString& text)

@@ -26,6 +26,12 @@ struct sqlite3;
 // the words of a write the disk or the folder refused.
 QString CannotWriteText(const QString& path, WriteCause cause);
 
+// The words of a change that is in the data file at path though the drive failed to make it
+// permanent (its folder, synced after the journal went, reported a fault): it is stored, and a copy
+// elsewhere keeps it safe. StoredNotPermanentTitle() is the title of the box that says it.
+QString StoredNotPermanentText(const QString& path);
+QString StoredNotPermanentTitle();
+
 // The longest text or blob one value (and one row) may hold on any connection: a note or a journal
 // entry is far shorter, and a file from elsewhere cannot make SQLite build a value of gigabytes.
 constexpr int kMaxValueBytes = 16 * 1024 * 1024;
@@ -129,9 +135,12 @@ public:
     bool readFailedSinceLastLook();
     // True when the folder refused a lock of the file (ENOLCK) since the program started.
     bool locksRefused() const;
-    enum class Fault { Damage, ReadFailed };
-    // Called once for each kind, the first time a statement meets it (the connection that holds the
-    // open herd shows the "Damaged data file" box, or the drive's, through it).
+    // StoredNotPermanent: a commit whose change is in the file, though the drive reported a fault
+    // as it was made permanent; the statement that committed it returns as done.
+    enum class Fault { Damage, ReadFailed, StoredNotPermanent };
+    // Called once for each kind of damage or failed read, the first time a statement meets it (the
+    // connection that holds the open herd shows the "Damaged data file" box, or the drive's, through
+    // it), and for every commit that was stored but not made permanent.
     void onDamage(std::function<void(Fault)> told) { m_onDamage = std::move(told); }
     // True once a statement failed because the file's drive or share dropped away under it (its
     // descriptor can no longer be asked of the system, as over a network link that went): the
@@ -139,6 +148,8 @@ public:
     bool linkLost() const { return m_linkLost; }
     // Opens the connection again when its link was lost and the file is reachable again; true when it
     // did (the file then also counts as still at its path).
+    // Never while the connection is being made: a read that fails then is the drive's failure, and
+    // the open fails with it.
     bool reopenIfLinkBack();
     // True when the link to the file was lost (a statement met it, the descriptor no longer answers,
     // or the file system it was opened on is no longer mounted) and the file is back at its path
@@ -230,6 +241,9 @@ private:
     AppError writeError(const AppError& e) const;
     // Notes a failed write (its error number and cause) and throws what the caller is to say.
     [[noreturn]] void throwWriteFailure(const AppError& failure, const QString& text);
+    // True when the write that just failed (SQLite's extended code) committed its change all the
+    // same: only the folder's sync after the journal's removal failed. Tells it through onDamage.
+    bool storedAllTheSame(int extendedCode);
     // The file can be opened and its header read through its path now.
     bool reachable() const;
     WriteCause writeCauseOf(const AppError& failure, const AppError& refused, const QString& text) const;
@@ -270,4 +284,5 @@ private:
     bool m_readOnly = false;
     bool m_wait = true;
     int m_writing = 0; // a write statement is running: its failure is said by the write
+    bool m_connecting = false; // openWith is making the connection: nothing inside it reopens it
 };

@@ -5,7 +5,8 @@
 // refuse it (EINVAL, ENOTSUP, EROFS, ENOSYS); SQLite would call the commit failed, though the
 // journal is gone and the change is in the file. UseFolderSync() puts a thin layer over SQLite's
 // "unix" file access, as its default, that removes a journal and then syncs its folder itself,
-// taking such a refusal as done and passing any other failure on (SQLITE_IOERR_DIR_FSYNC).
+// taking such a refusal as done and passing any other failure on (SQLITE_IOERR_DIR_FSYNC): the
+// commit is in the file then, and core/Database says it as stored, with the drive's fault.
 // Once, before the first connection (core/Database does it); true when the layer is in place.
 bool UseFolderSync();
 

@@ -172,7 +172,11 @@ QString GetDatabaseVersion(Database& db)
     try {
         return db.scalar(QStringLiteral("SELECT fldVersion FROM rozozodu WHERE ID = ?"), {Schema::kSettingsRowId})
             .toString();
-    } catch (const AppError&) {
+    } catch (const AppError& e) {
+        // A drive that failed to read the row says nothing of the file's version: the upgrade would
+        // only meet the same failure in its writes.
+        if (e.number() == ErrorNumber::ReadFailed || e.number() == ErrorNumber::LockFailed)
+            throw;
         return {};
     }
 }

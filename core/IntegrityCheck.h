@@ -22,7 +22,8 @@ QString UpgradeRefusedText(const QString& path, WriteCause cause);
 // came after it was made). A file that cannot take one is read without it; the log says why.
 void MakeMissingIndexes(Database& db);
 
-// The settings row's fldVersion; "" when there is none or it cannot be read.
+// The settings row's fldVersion; "" when there is none or it cannot be read. Throws AppError when the
+// drive failed to read it (ErrorNumber::ReadFailed) or the folder refused its lock (LockFailed).
 QString GetDatabaseVersion(Database& db);
 // True when the settings row (ID 1) exists; false also when it cannot be read.
 bool UserRecordExists(Database& db);

@@ -3,7 +3,9 @@
 # the file's schema and the length limit before its first statement. Within the home, SQLite's own
 # open is called once (OpenSqliteFile) and Qt's driver is asked for a connection once (openWith).
 # The home alone sets SQLite's synchronous level: a commit is on the disk, its journal's removal
-# included, before a save is said done, and no connection lowers that elsewhere.
+# included, before a save is said done, and no connection lowers that elsewhere. A commit that failed
+# only at the folder's sync after its journal went is in the file: that failure is raised by
+# core/FolderSync and told apart in core/Database alone (stored, with the drive's fault told).
 #   cmake -DSOURCE_DIR=<source tree> -P CheckSqliteConnections.cmake
 cmake_policy(SET CMP0007 NEW)
 include(${CMAKE_CURRENT_LIST_DIR}/ProgramSources.cmake)
@@ -38,6 +40,10 @@ foreach(f IN LISTS program_sources)
     continue()
   endif()
   refuse_lines(${f} "synchronous[ \t]*=" "sets SQLite's synchronous level of its own" "core/Database sets it")
+  if(NOT f STREQUAL "core/FolderSync.cpp")
+    refuse_lines(${f} "SQLITE_IOERR_DIR_FSYNC" "tells a commit kept by the folder's sync itself"
+                 "core/Database: a stored commit is told apart there")
+  endif()
   refuse_lines(${f} "${opens}" "opens a connection of its own" "core/Database: OpenSqliteFile or Database")
 endforeach()
 

@@ -247,23 +247,24 @@ void tst_Database::openTakesAnyFileName()
 void tst_Database::folderSyncRefusedKeepsTheSave_data()
 {
     QTest::addColumn<int>("error");
-    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("told");
     // A file system that keeps no folder sync says so; the journal is gone and the change is in.
-    QTest::newRow("EINVAL") << EINVAL << true;
-    QTest::newRow("ENOTSUP") << int(ENOTSUP) << true;
-    QTest::newRow("ENOSYS") << ENOSYS << true;
-    QTest::newRow("EROFS") << EROFS << true;
-    // A drive that fails the sync is a failed save.
-    QTest::newRow("EIO") << EIO << false;
+    QTest::newRow("EINVAL") << EINVAL << false;
+    QTest::newRow("ENOTSUP") << int(ENOTSUP) << false;
+    QTest::newRow("ENOSYS") << ENOSYS << false;
+    QTest::newRow("EROFS") << EROFS << false;
+    // A drive that fails the sync: the change is in the file all the same, and that is told.
+    QTest::newRow("EIO") << EIO << true;
 }
 
 // Every connection that writes commits with its folder synced after the journal is removed; a
-// folder sync the file system refuses fails no save.
+// folder sync that fails, for whatever reason, fails no save: the journal is gone and the change
+// is in the file. A drive that failed it is told, each time, and the connection goes on.
 void tst_Database::folderSyncRefusedKeepsTheSave()
 {
     NEEDS_FAILING_DRIVE();
     QFETCH(int, error);
-    QFETCH(bool, saved);
+    QFETCH(bool, told);
     TestEnv env;
     const QString path = rawFile(QStringLiteral("Herd.cav"), {QStringLiteral("CREATE TABLE t (n INTEGER)")});
     Database db;
@@ -292,24 +293,28 @@ void tst_Database::folderSyncRefusedKeepsTheSave()
         QCOMPARE(synced, -1); // the refusal took
         QCOMPARE(err, error);
     }
-    bool said = true;
-    try {
+    int faults = 0;
+    db.onDamage([&faults](Database::Fault fault) {
+        QCOMPARE(fault, Database::Fault::StoredNotPermanent);
+        ++faults;
+    });
+    {
         Database::Transaction change(db);
         db.exec(QStringLiteral("INSERT INTO t VALUES (1)"));
         change.commit();
-    } catch (const AppError& e) {
-        said = false;
-        QVERIFY2(!saved, qPrintable(e.description()));
-        QCOMPARE(e.number(), int(ErrorNumber::CannotWrite));
     }
-    QCOMPARE(said, saved);
+    QCOMPARE(faults, told ? 1 : 0);
     const int rc = sqlite3_exec(own, "INSERT INTO t VALUES (2)", nullptr, nullptr, nullptr);
-    QCOMPARE(rc == SQLITE_OK, saved);
-    if (!saved)
+    QCOMPARE(rc == SQLITE_OK, !told);
+    if (told)
         QCOMPARE(sqlite3_extended_errcode(own), SQLITE_IOERR_DIR_FSYNC);
+    // A change of one statement, out of any transaction: its row counted, its id kept.
+    QCOMPARE(db.exec(QStringLiteral("UPDATE t SET n = n + 10 WHERE n = 1")), 1);
+    QCOMPARE(db.exec(QStringLiteral("INSERT INTO t VALUES (3)")), 1);
+    QCOMPARE(db.lastInsertId(), qint64(3));
+    QCOMPARE(faults, told ? 3 : 0);
     QVERIFY(!QFile::exists(path + QStringLiteral("-journal")));
-    if (saved)
-        QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(n) FROM t")).toString(), QStringLiteral("1,2"));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(n) FROM t")).toString(), QStringLiteral("11,2,3"));
 }
 
 QTEST_GUILESS_MAIN(tst_Database)

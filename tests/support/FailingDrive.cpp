@@ -12,7 +12,7 @@
 namespace {
 
 using Reset = void (*)();
-using Arm = void (*)(const char* dir, const char* after, const char* error, const char* calls);
+using Arm = void (*)(const char* dir, const char* after, const char* error, const char* calls, const char* bytes);
 
 Reset resetCount()
 {
@@ -25,12 +25,23 @@ void armFromEnvironment()
 {
     if (auto arm = reinterpret_cast<Arm>(dlsym(RTLD_DEFAULT, "brevalon_failing_drive_arm")))
         arm(qgetenv("BREVALON_FAIL_DIR").constData(), qgetenv("BREVALON_FAIL_AFTER").constData(),
-            qgetenv("BREVALON_FAIL_ERRNO").constData(), qgetenv("BREVALON_FAIL_CALLS").constData());
+            qgetenv("BREVALON_FAIL_ERRNO").constData(), qgetenv("BREVALON_FAIL_CALLS").constData(),
+            qgetenv("BREVALON_FAIL_BYTES").constData());
 }
 
 } // namespace
 
+FailingDrive::FailingDrive(const QString& folder, BadBytes bad)
+{
+    arm(folder, 0, EIO, Reads, QByteArray::number(bad.from) + '-' + QByteArray::number(bad.to));
+}
+
 FailingDrive::FailingDrive(const QString& folder, qint64 after, int error, int calls)
+{
+    arm(folder, after, error, calls, {});
+}
+
+void FailingDrive::arm(const QString& folder, qint64 after, int error, int calls, const QByteArray& badBytes)
 {
     QStringList which;
     if (calls & Writes)
@@ -51,6 +62,7 @@ FailingDrive::FailingDrive(const QString& folder, qint64 after, int error, int c
                                    : error == EIO   ? QByteArray("EIO")
                                                     : QByteArray::number(error));
     qputenv("BREVALON_FAIL_CALLS", which.join(QLatin1Char(',')).toUtf8());
+    qputenv("BREVALON_FAIL_BYTES", badBytes);
     if (Reset reset = resetCount())
         reset();
     // The library compares the paths the kernel gives, which have no symbolic links.
@@ -65,6 +77,7 @@ FailingDrive::~FailingDrive()
     qunsetenv("BREVALON_FAIL_AFTER");
     qunsetenv("BREVALON_FAIL_ERRNO");
     qunsetenv("BREVALON_FAIL_CALLS");
+    qunsetenv("BREVALON_FAIL_BYTES");
     armFromEnvironment();
 }
 

@@ -30,6 +30,13 @@ public:
     };
 
     explicit FailingDrive(const QString& folder, qint64 after = 0, int error = EIO, int calls = AllCalls);
+    // A bad stretch: every read of a file under the folder that touches its bytes from..to-1 fails
+    // with EIO, however often it is tried; the rest of every file reads.
+    struct BadBytes {
+        qint64 from;
+        qint64 to;
+    };
+    FailingDrive(const QString& folder, BadBytes bad);
     ~FailingDrive();
     FailingDrive(const FailingDrive&) = delete;
     FailingDrive& operator=(const FailingDrive&) = delete;
@@ -37,6 +44,9 @@ public:
     static bool preloaded();
     // Runs the current test function and data row in a child with the library preloaded.
     static void runPreloaded();
+
+private:
+    void arm(const QString& folder, qint64 after, int error, int calls, const QByteArray& badBytes);
 };
 
 #define NEEDS_FAILING_DRIVE()                                                                             \

@@ -28,6 +28,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <sqlite3.h>
 #include <fcntl.h>
 #include <functional>
 #include <linux/fiemap.h>
@@ -90,6 +91,13 @@ struct Herd {
         unloadWindows();
         CloseDatabase();
     }
+    // Closed unchanged: the next open reads only what it needs (no check of every page).
+    void close()
+    {
+        unloadWindows();
+        CloseDatabase();
+        env.prompt().shown.clear();
+    }
     // Closed, and not noted as closed unchanged: the next open checks every page.
     void closeForACheck()
     {
@@ -129,6 +137,18 @@ QString wrongWords(const QStringList& said)
     return {};
 }
 
+// What is wrong with the boxes shown: empty when there was one, in the drive's words naming the
+// herd, with none of the words above.
+QString notSaidOnceAsTheDrives(Herd& h)
+{
+    const QStringList said = h.said();
+    if (said.size() != 1)
+        return QStringLiteral("%1 boxes:\n").arg(said.size()) + said.join(QStringLiteral("\n----\n"));
+    if (!said.first().contains(DriveReadFailedText(h.path)))
+        return said.first();
+    return wrongWords(said);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Action)
@@ -143,6 +163,8 @@ private Q_SLOTS:
     }
     void cleanup() { unloadWindows(); }
 
+    void openThatFailsToReadSaysItOnce_data();
+    void openThatFailsToReadSaysItOnce();
     void failedReadIsSaidAsTheDrives_data();
     void failedReadIsSaidAsTheDrives();
     void folderWithoutLocksIsSaidOnce_data();
@@ -156,6 +178,76 @@ private Q_SLOTS:
 private:
     QTemporaryDir m_settings;
 };
+
+namespace {
+
+// The bytes of the herd file that hold what an open reads there: the header, the rest of the first
+// page (the schema's root), the schema's other pages (read to set the synchronous level), the page
+// of the settings row. From SQLite's own map of the file's pages.
+FailingDrive::BadBytes bytesHolding(const QString& path, const QString& what)
+{
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    const auto number = [h](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        qint64 n = 0;
+        if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            n = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        return n;
+    };
+    const qint64 pageSize = number("PRAGMA page_size");
+    const qint64 page = what == QLatin1String("schema")
+                            ? number("SELECT min(pageno) FROM dbstat WHERE name IN ('sqlite_schema', 'sqlite_master') "
+                                     "AND pageno > 1")
+                            : number("SELECT min(pageno) FROM dbstat WHERE name = 'rozozodu'");
+    sqlite3_close(h);
+    if (what == QLatin1String("header"))
+        return {0, 512};
+    if (what == QLatin1String("first page"))
+        return {512, pageSize};
+    return {(page - 1) * pageSize, page > 1 ? page * pageSize : 0};
+}
+
+} // namespace
+
+void tst_DriveFaults::openThatFailsToReadSaysItOnce_data()
+{
+    QTest::addColumn<QString>("what"); // what the stretch of the disk that fails to read holds
+    QTest::newRow("the header") << QStringLiteral("header");
+    QTest::newRow("the schema") << QStringLiteral("first page");
+    QTest::newRow("the synchronous level") << QStringLiteral("schema");
+    QTest::newRow("the settings row") << QStringLiteral("settings");
+}
+
+// A herd on a disk with a bad stretch, opened: one box in the drive's words naming the file, no
+// word of damage, the program still running and the file as it was. Where the header still reads,
+// the open must not open the file again from inside itself for every read that fails.
+void tst_DriveFaults::openThatFailsToReadSaysItOnce()
+{
+    NEEDS_FAILING_DRIVE();
+    QFETCH(QString, what);
+    Herd h;
+    QVERIFY(h.window);
+    h.close();
+    const FailingDrive::BadBytes bad = bytesHolding(h.path, what);
+    QVERIFY2(bad.to > bad.from, "the herd has no such page");
+    const QByteArray before = bytesOf(h.path);
+    {
+        FailingDrive drive(h.folder, bad);
+        QFile file(h.path);
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+        QVERIFY(file.seek(bad.from));
+        QCOMPARE(file.read(16).size(), 0); // the stretch fails to read
+        file.close();
+        QVERIFY(!OpenDataFile(h.path, app().dbMain));
+        QVERIFY(LastOpenFailureShown());
+        QVERIFY(!app().dbMain);
+        const QString wrong = notSaidOnceAsTheDrives(h);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+    QCOMPARE(bytesOf(h.path), before);
+}
 
 void tst_DriveFaults::failedReadIsSaidAsTheDrives_data()
 {
@@ -207,10 +299,7 @@ void tst_DriveFaults::failedReadIsSaidAsTheDrives()
         act(h);
         if (QTest::currentTestFailed())
             return;
-        const QStringList said = h.said();
-        QVERIFY2(said.size() == 1, qPrintable(said.join(QStringLiteral("\n----\n"))));
-        QVERIFY2(said.first().contains(DriveReadFailedText(h.path)), qPrintable(said.first()));
-        const QString wrong = wrongWords(said);
+        const QString wrong = notSaidOnceAsTheDrives(h);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
     QCOMPARE(bytesOf(h.path), before);
@@ -431,10 +520,7 @@ void tst_DriveFaults::cutDiskGivesABoxNotACrash()
     // The header stays readable; the pages after it do not.
     QVERIFY(disk.cutAt(first + 8192, path));
     QVERIFY(!OpenDataFile(path, app().dbMain));
-    const QStringList said = h->said();
-    QVERIFY2(said.size() == 1 && said.first().contains(DriveReadFailedText(path)),
-             qPrintable(said.join(QStringLiteral("\n----\n"))));
-    const QString wrong = wrongWords(said);
+    const QString wrong = notSaidOnceAsTheDrives(*h);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     h.reset();
 }

@@ -12,6 +12,7 @@
 #include "records/ui/frmAdd.h"
 #include "support/RecordLists.h"
 #include "support/DataFiles.h"
+#include "support/FailingDrive.h"
 #include "support/Herd.h"
 #include "support/TestEnv.h"
 
@@ -108,6 +109,8 @@ private Q_SLOTS:
     void unknownDatesShownBehindTheQuestion();
     void addSimilarCopiesTreatments();
     void failedSaveKeepsInput();
+    void driveFaultAsTheSaveIsMadePermanent_data();
+    void driveFaultAsTheSaveIsMadePermanent();
     void herdMovedAwayWhileOpenKeepsTheTypedRecord_data();
     void herdMovedAwayWhileOpenKeepsTheTypedRecord();
     void quickCreateParent();
@@ -412,6 +415,67 @@ void tst_frmAddSave::failedSaveKeepsInput()
     herd.env.prompt().answer(Prompt::Answer::Yes);
     frmAdd::unload();
     QVERIFY(!frmAdd::isLoaded());
+}
+
+void tst_frmAddSave::driveFaultAsTheSaveIsMadePermanent_data()
+{
+    QTest::addColumn<int>("error"); // what the sync of the herd's folder fails with
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("EIO, a new record") << EIO << false << true;
+    QTest::newRow("EIO, an edit") << EIO << true << true;
+    // A file system that keeps no folder sync: nothing to tell.
+    QTest::newRow("EINVAL, a new record") << EINVAL << false << false;
+    QTest::newRow("ENOTSUP, an edit") << int(ENOTSUP) << true << false;
+    QTest::newRow("ENOSYS, a new record") << ENOSYS << false << false;
+    QTest::newRow("EROFS, an edit") << EROFS << true << false;
+}
+
+// The folder's sync after the journal's removal fails: the record is in the herd. The editor goes
+// on as after a save (it is never offered again as a new record), and a failing drive is said as
+// such, with the change stored.
+void tst_frmAddSave::driveFaultAsTheSaveIsMadePermanent()
+{
+    NEEDS_FAILING_DRIVE();
+    QFETCH(int, error);
+    QFETCH(bool, edit);
+    QFETCH(bool, told);
+    Herd herd;
+    frmAdd* w = nullptr;
+    if (edit) {
+        w = Herd::edit(QStringLiteral("Bramble"));
+        QVERIFY(w);
+        w->txtCage->setFocus();
+        w->txtCage->selectAll();
+        QTest::keyClicks(w->txtCage, QStringLiteral("07"));
+    } else {
+        ShowAddRecord();
+        w = frmAdd::loaded();
+        QVERIFY(w);
+        QTest::keyClicks(w->txtName, QStringLiteral("Nettle"));
+        w->cboSex->setFocus();
+        QTest::keyClick(w->cboSex, Qt::Key_Down); // the first sex, Buck
+        QCOMPARE(w->cboSex->currentText(), QStringLiteral("Buck"));
+        herd.env.prompt().answer(Prompt::Answer::No); // no other record with similar details
+    }
+    QStringList expected;
+    if (!edit)
+        expected << QStringLiteral("Add Record|Do you want to add another record with similar details?");
+    if (told)
+        expected << StoredNotPermanentTitle() + QLatin1Char('|') + StoredNotPermanentText(db().path());
+    {
+        FailingDrive drive(app().dataFolder, 0, error, FailingDrive::FolderSyncs);
+        QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(herd.env.prompt().messages(), expected);
+    QVERIFY(!frmAdd::isLoaded());
+    if (edit) {
+        QCOMPARE(db().scalar("SELECT cage FROM tree WHERE id = ?", {herd.brambleId}).toString(), QStringLiteral("07"));
+    } else {
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM tree WHERE name = 'Nettle' AND sex = 'male'").toInt(), 1);
+    }
+    QVERIFY(!QFile::exists(db().path() + QStringLiteral("-journal")));
 }
 
 void tst_frmAddSave::herdMovedAwayWhileOpenKeepsTheTypedRecord_data()

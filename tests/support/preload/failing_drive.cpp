@@ -16,6 +16,10 @@
 //                        does); lock is fcntl's locks and flock, refused with ENOLCK as a share
 //                        without locks refuses them; foldersync is fsync/fdatasync of the folder
 //                        or a folder under it, as a file system that keeps no folder sync refuses it
+//   BREVALON_FAIL_BYTES  "from-to": with read, the bytes from..to-1 of each file under the folder are a
+//                        bad stretch of the disk, every time: a read that starts in it fails (EIO),
+//                        one that runs into it ends short where it starts; BREVALON_FAIL_AFTER is
+//                        then not used
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -49,12 +53,14 @@ struct Armed {
     long long after;
     int error;
     char calls[64];
+    long long badFrom; // a bad stretch of each file, when badTo > badFrom
+    long long badTo;
     Armed* earlier;
 };
 std::atomic<const Armed*> armed{nullptr};
 Armed* everyArming = nullptr; // only the test's own thread arms
 
-void arm(const char* dir, const char* after, const char* error, const char* calls)
+void arm(const char* dir, const char* after, const char* error, const char* calls, const char* bytes)
 {
     if (!dir || !*dir) {
         armed.store(nullptr);
@@ -74,6 +80,8 @@ void arm(const char* dir, const char* after, const char* error, const char* call
                : *error >= '1' && *error <= '9'        ? std::atoi(error)
                                                        : EIO;
     std::snprintf(a->calls, sizeof a->calls, "%s", calls ? calls : "");
+    if (bytes && std::sscanf(bytes, "%lld-%lld", &a->badFrom, &a->badTo) != 2)
+        a->badFrom = a->badTo = 0;
     a->earlier = everyArming;
     everyArming = a;
     armed.store(a);
@@ -82,7 +90,7 @@ void arm(const char* dir, const char* after, const char* error, const char* call
 __attribute__((constructor)) void armFromTheEnvironment()
 {
     arm(std::getenv("BREVALON_FAIL_DIR"), std::getenv("BREVALON_FAIL_AFTER"), std::getenv("BREVALON_FAIL_ERRNO"),
-        std::getenv("BREVALON_FAIL_CALLS"));
+        std::getenv("BREVALON_FAIL_CALLS"), std::getenv("BREVALON_FAIL_BYTES"));
 }
 
 bool failsOn(const char* call)
@@ -146,17 +154,27 @@ ssize_t guarded(int fd, size_t n, Write write)
 }
 
 // Reads what is asked when fd is not under the failing folder or the limit is not reached yet;
-// fails with EIO from the read that would pass it on.
+// fails with EIO from the read that would pass it on. With a bad stretch, a read of n bytes at (the
+// file's position when at is -1) fails when it starts in the stretch and stops where it begins.
 template <typename Read>
-ssize_t readGuarded(int fd, size_t n, Read read)
+ssize_t readGuarded(int fd, size_t n, long long at, Read read)
 {
     if (!failsOn("read") || !failing(fd))
-        return read();
+        return read(n);
+    if (const Armed* a = armed.load(); a && a->badTo > a->badFrom) {
+        if (at < 0)
+            at = lseek(fd, 0, SEEK_CUR);
+        if (at >= a->badFrom && at < a->badTo) {
+            errno = EIO;
+            return -1;
+        }
+        return read(at < a->badFrom ? size_t(std::min<long long>((long long)n, a->badFrom - at)) : n);
+    }
     if (readSoFar.load() + (long long)n > allowed()) {
         errno = EIO;
         return -1;
     }
-    const ssize_t done = read();
+    const ssize_t done = read(n);
     if (done > 0)
         readSoFar += done;
     return done;
@@ -204,25 +222,28 @@ __attribute__((visibility("default"))) void brevalon_failing_drive_reset()
 // Arms the drive as the environment variables of the same names would; an empty or null dir
 // leaves it dormant.
 __attribute__((visibility("default"))) void brevalon_failing_drive_arm(const char* dir, const char* after,
-                                                                        const char* error, const char* calls)
+                                                                        const char* error, const char* calls,
+                                                                        const char* bytes)
 {
-    arm(dir, after, error, calls);
+    arm(dir, after, error, calls, bytes);
 }
 
 ssize_t read(int fd, void* buf, size_t n)
 {
-    return readGuarded(fd, n, [&] { return real<ssize_t (*)(int, void*, size_t)>("read")(fd, buf, n); });
+    return readGuarded(fd, n, -1, [&](size_t m) { return real<ssize_t (*)(int, void*, size_t)>("read")(fd, buf, m); });
 }
 
 ssize_t pread(int fd, void* buf, size_t n, off_t at)
 {
-    return readGuarded(fd, n, [&] { return real<ssize_t (*)(int, void*, size_t, off_t)>("pread")(fd, buf, n, at); });
+    return readGuarded(fd, n, at,
+                       [&](size_t m) { return real<ssize_t (*)(int, void*, size_t, off_t)>("pread")(fd, buf, m, at); });
 }
 
 ssize_t pread64(int fd, void* buf, size_t n, off64_t at)
 {
-    return readGuarded(fd, n,
-                       [&] { return real<ssize_t (*)(int, void*, size_t, off64_t)>("pread64")(fd, buf, n, at); });
+    return readGuarded(fd, n, at, [&](size_t m) {
+        return real<ssize_t (*)(int, void*, size_t, off64_t)>("pread64")(fd, buf, m, at);
+    });
 }
 
 ssize_t readv(int fd, const struct iovec* v, int count)
@@ -230,7 +251,13 @@ ssize_t readv(int fd, const struct iovec* v, int count)
     size_t total = 0;
     for (int i = 0; i < count; ++i)
         total += v[i].iov_len;
-    return readGuarded(fd, total, [&] { return real<ssize_t (*)(int, const struct iovec*, int)>("readv")(fd, v, count); });
+    // A scatter read that runs into a bad stretch fills its first buffer at most: a short count.
+    return readGuarded(fd, total, -1, [&](size_t m) -> ssize_t {
+        if (m == total)
+            return real<ssize_t (*)(int, const struct iovec*, int)>("readv")(fd, v, count);
+        const size_t first = count > 0 ? std::min(m, v[0].iov_len) : 0;
+        return real<ssize_t (*)(int, void*, size_t)>("read")(fd, count > 0 ? v[0].iov_base : nullptr, first);
+    });
 }
 
 int fcntl(int fd, int command, ...)
