@@ -35,12 +35,15 @@ const char* const kKept = "keptAcrossHerds";
 // The window's boxes as they stood before the user's first key or click in it.
 const char* const kFirstTouched = "boxesBeforeTyping";
 
-// The values of every box of the window the user can change, in the window's order.
+// The values of every box of the window the user can change, in the window's order; the boxes of
+// a window opened from it are that window's.
 QStringList boxValues(const QWidget* window)
 {
     QStringList values;
     const auto children = window->findChildren<QWidget*>();
     for (const QWidget* w : children) {
+        if (w->window() != window)
+            continue;
         const bool box = qobject_cast<const QComboBox*>(w) ||
                          (qobject_cast<const QLineEdit*>(w) && !qobject_cast<const QComboBox*>(w->parentWidget()) &&
                           !qobject_cast<const QAbstractSpinBox*>(w->parentWidget())) ||

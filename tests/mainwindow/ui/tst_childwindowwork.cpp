@@ -223,7 +223,7 @@ void tst_ChildWindowWork::everyCloseAsksAboutTheChildsChange()
         asked << kTypedText;
     if (Child(child) == Child::Drag || reply != Prompt::Answer::Cancel)
         asked << kSaveLayout;
-    QCOMPARE(prompt.messages(), asked);
+    QVERIFY2(prompt.messages() == asked, qPrintable(prompt.messages().join(QLatin1Char('\n'))));
 
     if (reply == Prompt::Answer::Cancel) {
         QVERIFY(app().dbMain);
