@@ -2,6 +2,7 @@
 #include "core/Animal.h"
 #include "core/AppState.h"
 #include "core/DataFile.h"
+#include "core/PictureRenames.h"
 #include "core/Database.h"
 #include "core/ui/Form.h"
 #include "mainwindow/ui/frmOpenFile.h"
@@ -10,28 +11,35 @@
 #include "printing/ui/PrinterChooser.h"
 #include "printing/ui/frmCertificate.h"
 #include "printing/ui/frmPrint.h"
+#include "records/ui/frmAdd.h"
+#include "records/ui/frmPictures.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
 #include "support/RecordLists.h"
+#include "support/ScriptedFileChooser.h"
 #include "support/StartScreenTiles.h"
 #include "support/TestEnv.h"
 
 #include <QAction>
+#include <QDir>
+#include <QImage>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSqlRecord>
 #include <QTest>
 
-// A change made on a window opened from another (the designer's position page, its text editor)
-// belongs to the opener's work: every way the herd ends, and the opener's own close, ask about it
-// whichever window would close first; Cancel keeps every window and the change.
+// A change made on a window opened from another (the designer's position page, its text editor,
+// the animal editor's Pictures window) belongs to the opener's work: every way the herd ends, and
+// the opener's own close, ask about it whichever window would close first, or it is stored as it
+// is made; Cancel keeps every window and the change.
 
 namespace {
 
-enum class Way { Exit, OpenAnother, Close, DesignerCloseBox };
-// What the user left on a child window: a text dragged on the position page, or a text typed in
-// the position page's text editor and not yet saved there.
-enum class Child { Drag, TypedText };
+enum class Way { Exit, OpenAnother, Close, OpenerCloseBox };
+// What the user left on a child window: a text dragged on the position page, a text typed in the
+// position page's text editor and not yet saved there, or a picture added on the animal editor's
+// Pictures window (stored as it is added).
+enum class Child { Drag, TypedText, Picture };
 
 const QString kSaveLayout = QStringLiteral("Save Layout|Do you want to save your changes as a new layout?");
 const QString kTypedText = QStringLiteral("Save changes?|Do you want to save changes to this record?");
@@ -106,8 +114,11 @@ struct TwoHerds {
         case Way::Exit:
             menu("mnuExit")->trigger();
             break;
-        case Way::DesignerCloseBox:
-            frmPrint::loaded()->close();
+        case Way::OpenerCloseBox:
+            if (frmPrint::isLoaded())
+                frmPrint::loaded()->close();
+            else
+                frmAdd::loaded()->close();
             break;
         case Way::OpenAnother:
         case Way::Close:
@@ -121,6 +132,8 @@ struct TwoHerds {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    void pictureAddedThenLeave(Way how);
+
     TestEnv env;
     QString cavies;
     QString rabbits;
@@ -133,7 +146,7 @@ const char* wayName(Way how)
     case Way::Exit: return "File > Exit";
     case Way::OpenAnother: return "another herd opened";
     case Way::Close: return "the herd closed";
-    case Way::DesignerCloseBox: return "the designer's close box";
+    case Way::OpenerCloseBox: return "the opener's close box";
     }
     return "";
 }
@@ -155,14 +168,48 @@ void tst_ChildWindowWork::everyCloseAsksAboutTheChildsChange_data()
     QTest::addColumn<int>("answer");
     const QList<std::pair<Prompt::Answer, const char*>> answers{
         {Prompt::Answer::Yes, "Yes"}, {Prompt::Answer::No, "No"}, {Prompt::Answer::Cancel, "Cancel"}};
-    for (Way how : {Way::Exit, Way::OpenAnother, Way::Close, Way::DesignerCloseBox}) {
+    for (Way how : {Way::Exit, Way::OpenAnother, Way::Close, Way::OpenerCloseBox}) {
         for (const auto& [answer, name] : answers)
             QTest::addRow("position page, drag, %s, %s", wayName(how), name) << int(Child::Drag) << int(how) << int(answer);
     }
-    for (Way how : {Way::Exit, Way::DesignerCloseBox}) {
+    for (Way how : {Way::Exit, Way::OpenerCloseBox}) {
         for (const auto& [answer, name] : answers)
             QTest::addRow("text editor, typed, %s, %s", wayName(how), name) << int(Child::TypedText) << int(how) << int(answer);
+        QTest::addRow("Pictures window, picture added, %s", wayName(how)) << int(Child::Picture) << int(how)
+                                                                        << int(Prompt::Answer::No);
     }
+}
+
+// Edit Record, Add Photo and a picture added for Bella; the herd ends or the editor is closed
+// (No to the editor's own question): nothing asks about the picture, which stays.
+void TwoHerds::pictureAddedThenLeave(Way how)
+{
+    ScriptedFileChooser& files = ScriptedFileChooser::install();
+    menu("mnuEdit")->trigger();
+    frmAdd* editor = frmAdd::loaded();
+    QVERIFY(editor && QTest::qWaitForWindowExposed(editor));
+    QTest::mouseClick(editor->cmdAddPhoto, Qt::LeftButton);
+    frmPictures* pictures = frmPictures::loaded();
+    QVERIFY(pictures && pictures->isVisible());
+    QImage photo(40, 30, QImage::Format_RGB32);
+    photo.fill(Qt::darkGreen);
+    const QString file = env.home() + QStringLiteral("/IMG_1.jpg");
+    QVERIFY(photo.save(file, "JPG"));
+    files.answer(file);
+    env.prompt().answerInput(QStringLiteral("head"));
+    QTest::mouseClick(pictures->cmdPicture, Qt::LeftButton);
+    const QStringList stored = QDir(PictureFolder()).entryList(QDir::Files);
+    QCOMPARE(stored, QStringList{QStringLiteral("Bella(0) [head].jpg")});
+    env.prompt().shown.clear();
+    env.prompt().answer(Prompt::Answer::No);
+
+    leave(how);
+
+    for (const QString& message : env.prompt().messages())
+        QVERIFY2(!message.contains(QStringLiteral("picture"), Qt::CaseInsensitive), qPrintable(message));
+    QVERIFY(!frmAdd::isLoaded());
+    QCOMPARE(QDir(PictureFolder()).entryList(QDir::Files), stored);
+    setFileChooser(nullptr);
 }
 
 // A text dragged on the position page (which stays open), or a text typed in its text editor and
@@ -174,6 +221,10 @@ void tst_ChildWindowWork::everyCloseAsksAboutTheChildsChange()
     QFETCH(int, how);
     QFETCH(int, answer);
     TwoHerds herds;
+    if (Child(child) == Child::Picture) {
+        herds.pictureAddedThenLeave(Way(how));
+        return;
+    }
     frmCertificate* page = herds.positionPage();
     QVERIFY(page);
     frmPrint* designer = frmPrint::loaded();
@@ -250,7 +301,7 @@ void tst_ChildWindowWork::everyCloseAsksAboutTheChildsChange()
         QCOMPARE(app().dataFileName, herds.cavies);
         QCOMPARE(storedLayouts(herds.cavies).filter(QStringLiteral("Arranged|")), QStringList{});
         break;
-    case Way::DesignerCloseBox:
+    case Way::OpenerCloseBox:
         QCOMPARE(app().dataFileName, herds.rabbits);
         break;
     }
