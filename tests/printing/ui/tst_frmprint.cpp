@@ -488,7 +488,9 @@ void tst_frmPrint::longNotesAreWarnedOfAsSoonAsShortOnes()
     }
     QVERIFY(*std::min_element(few.begin(), few.end()) > 0 && *std::min_element(many.begin(), many.end()) > 0);
     QVERIFY(files.asked.isEmpty()); // Cancel in the box prints nothing
-    const QStringList said = m_env->prompt().messages();
+    QStringList said = m_env->prompt().messages();
+    // The toolbar's Print marks the layout changed: closing asks to save it.
+    said.removeIf([](const QString& m) { return m.startsWith(QLatin1String("Save Layout|")); });
     QCOMPARE(said.size(), 6);
     QVERIFY2(said.last().contains(QLatin1String("Notes / Awards: ")), qPrintable(said.last()));
     const double floor = Median(few), took = Median(many);
