@@ -88,15 +88,16 @@ QList<QPair<QPointer<QWidget>, UnsavedWork>>& heldWork()
     return work;
 }
 
-const UnsavedWork* workOf(const QWidget* w)
+// A copy: a question or a save may open a window that holds work of its own.
+std::optional<UnsavedWork> workOf(const QWidget* w)
 {
     auto& all = heldWork();
     all.removeIf([](const auto& held) { return held.first.isNull(); });
     for (const auto& [window, work] : std::as_const(all)) {
         if (window == w)
-            return &work;
+            return work;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 // Asks about the window's unsaved work, or its typed text when it has any and a button to store it.
@@ -104,7 +105,7 @@ std::optional<Prompt::Answer> askAboutTypedText(QWidget* w)
 {
     if (!w || AnsweredOnTheWayOut(w))
         return std::nullopt;
-    if (const UnsavedWork* work = workOf(w)) {
+    if (const std::optional<UnsavedWork> work = workOf(w)) {
         if (!work->unsaved())
             return std::nullopt;
         BringForward(w);
@@ -141,11 +142,10 @@ bool saveTypedText(const QPointer<QWidget>& w)
 {
     if (!w)
         return true;
-    if (const UnsavedWork* work = workOf(w)) {
-        const std::function<bool()> save = work->save; // the save may close the window
+    if (const std::optional<UnsavedWork> work = workOf(w)) {
         const bool outer = savingOnTheWayOut;
         savingOnTheWayOut = true;
-        const bool saved = save();
+        const bool saved = work->save();
         savingOnTheWayOut = outer;
         return saved;
     }
@@ -308,9 +308,7 @@ QList<QPointer<QWidget>> herdWindows(bool shownOnly)
     }
     return windows;
 }
-} // namespace
 
-namespace {
 // Asks about the typed text and work of the windows that list gives (children first), and stores
 // what is answered Yes. Every question first: a Cancel leaves every window as it stood. A child
 // window's save hands its work to its opener, which is asked in turn about what it now holds.
