@@ -295,9 +295,6 @@ void frmCertificate::noteChange()
     frmPrint* designer = frmPrint::loaded();
     if (!designer)
         return;
-    if (!m_changed)
-        m_designerBefore = {designer->changedTemplate, designer->printSaved};
-    m_changed = true;
     // The page is the designer's: its layout holds the change from now on, whichever window
     // closes first.
     designer->markLayoutChanged();
@@ -324,11 +321,8 @@ void frmCertificate::queryUnload(QCloseEvent* event, UnloadMode mode)
         if (a == Prompt::Answer::Yes) {
             cmdUpdate_Click(); // the preview shows the page, which stays the designer's
         } else if (frmPrint* designer = frmPrint::loaded()) {
-            // The page and what was done on it go; the next drawing builds it afresh.
-            if (m_changed) {
-                designer->changedTemplate = m_designerBefore.first;
-                designer->printSaved = m_designerBefore.second;
-            }
+            // The page and what was done on it go; the next drawing builds it afresh. The layout
+            // stays marked changed: a panel may have changed it meanwhile too.
             designer->KillHiddenForms();
         }
     }

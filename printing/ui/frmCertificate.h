@@ -79,8 +79,6 @@ public:
     void cmdTips_Click();
     // Hides the page and redraws the designer's preview from it.
     void cmdUpdate_Click();
-    // Something was moved, hidden or retyped on the page since it showed.
-    bool changedByHand() const { return m_changed; }
     // Marks the designer's layout changed at once, as each change is made on its page.
     void noteChange();
 
@@ -98,10 +96,6 @@ private:
     int m_dragging = -1;      // the item being dragged
     QRect m_outline;          // the drag outline in pixels
     bool m_closing = false;
-    bool m_changed = false;
-    // The designer's changedTemplate and printSaved before the page's first change: the page
-    // dropped on its own close puts them back.
-    std::pair<bool, bool> m_designerBefore{false, false};
 };
 
 // The text editor of the certificate page: retypes the text of the page's current item for this

@@ -565,7 +565,7 @@ void tst_frmCertificate::designerAsksToSaveOnlyAfterAChange_data()
     QTest::newRow("nothing, closed with Yes") << "" << "Yes" << false;
     QTest::newRow("nothing, designer closed") << "" << "designer" << false;
     QTest::newRow("let go where picked up, Update") << "click" << "Update" << false;
-    QTest::newRow("drag, closed with No") << "drag" << "No" << false; // the dragged page is dropped
+    QTest::newRow("drag, closed with No") << "drag" << "No" << true; // the page is dropped, the layout stays marked
     QTest::newRow("drag, Update") << "drag" << "Update" << true;
     QTest::newRow("drag, closed with Yes") << "drag" << "Yes" << true;
     QTest::newRow("drag, designer closed") << "drag" << "designer" << true;
@@ -574,8 +574,8 @@ void tst_frmCertificate::designerAsksToSaveOnlyAfterAChange_data()
 
 // Opened from the Options menu, the position page changes the layout only when something on it
 // moved, was hidden or retyped: left alone, the designer closes without the save question. Its
-// own close with No drops the page and what was done there. The toolbar's button marks the layout
-// changed by itself, as every toolbar button does.
+// own close with No drops the page, and the layout stays marked changed. The toolbar's button marks
+// the layout changed by itself, as every toolbar button does.
 void tst_frmCertificate::designerAsksToSaveOnlyAfterAChange()
 {
     QFETCH(QString, change);
