@@ -108,17 +108,17 @@ void PrintSettings::updateRow(const QString& name, const QString& positions) con
 LayoutWriteResult PrintSettings::save(bool ask, const QString& name, LayoutDesignerState& designer) const
 {
     if (ask) {
-        // A layout without a stored name (a built-in one) is saved as a new layout.
-        const Prompt::Answer a = MsgBox(name.isEmpty() ? QStringLiteral("Do you want to save your changes as a new layout?")
-                                                       : QStringLiteral("Do you want to save changes to the ") + name
-                                                             + QStringLiteral(" layout?"),
-                                        Prompt::Buttons::YesNo, Prompt::Icon::None, QStringLiteral("Save Layout"));
+        const Prompt::Answer a = AskToSaveLayout(name);
+        if (a == Prompt::Answer::Cancel) {
+            LayoutWriteResult kept;
+            kept.cancelled = true;
+            return kept;
+        }
         if (a != Prompt::Answer::Yes) {
             designer.changedTemplate = false;
             return {};
         }
-        if (name.isEmpty())
-            return saveAs(QString(), designer);
+        return storeChanges(name, designer);
     }
     LayoutWriteResult result;
     try {
@@ -145,6 +145,19 @@ LayoutWriteResult PrintSettings::save(bool ask, const QString& name, LayoutDesig
         return {};
     }
     return result;
+}
+
+LayoutWriteResult PrintSettings::storeChanges(const QString& name, LayoutDesignerState& designer) const
+{
+    // A layout without a stored name (a built-in one) is saved as a new layout.
+    return name.isEmpty() ? saveAs(QString(), designer) : save(false, name, designer);
+}
+
+Prompt::Answer AskToSaveLayout(const QString& name)
+{
+    return MsgBox(name.isEmpty() ? QStringLiteral("Do you want to save your changes as a new layout?")
+                                 : QStringLiteral("Do you want to save changes to the ") + name + QStringLiteral(" layout?"),
+                  Prompt::Buttons::YesNoCancel, Prompt::Icon::None, QStringLiteral("Save Layout"));
 }
 
 LayoutWriteResult PrintSettings::saveAsOrThrow(QString name, LayoutDesignerState& designer) const

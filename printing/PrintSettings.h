@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Prompt.h"
 #include "printing/DisplayOptions.h"
 
 #include <QSqlRecord>
@@ -25,6 +26,7 @@ struct LayoutWriteResult {
     bool wroteRow = false;
     QString storedName;
     bool rebuildList = false;
+    bool cancelled = false; // the question was cancelled: nothing stored, the change kept
 };
 
 // Generation option indexes of generationChoice, with the designer's captions.
@@ -80,9 +82,12 @@ public:
     // Sets wrapLength from fontSize (0 for a size of 0).
     void computeWrapLength();
 
-    // Stores the record under an existing name, asking first when ask is set. A name without a row
-    // (deleted meanwhile) is stored as a new row named "Custom". Failures are logged, not shown.
+    // Stores the record under an existing name, asking first when ask is set (AskToSaveLayout; a
+    // built-in's changes, with no name, then go through saveAs). A name without a row (deleted
+    // meanwhile) is stored as a new row named "Custom". Failures are logged, not shown.
     LayoutWriteResult save(bool ask, const QString& name, LayoutDesignerState& designer) const;
+    // What Yes to AskToSaveLayout does: stored under the name, or as a new layout when it has none.
+    LayoutWriteResult storeChanges(const QString& name, LayoutDesignerState& designer) const;
     // Stores the record as a new row, asking for the name when it is empty and again while the name
     // is taken. Failures are logged, not shown.
     LayoutWriteResult saveAs(const QString& name, LayoutDesignerState& designer) const;
@@ -98,6 +103,10 @@ private:
     void insertRow(const QString& storedName, const QString& positions) const;
     void updateRow(const QString& name, const QString& positions) const;
 };
+
+// "Save Layout": whether to store the designer's changed layout of that name ("" for a built-in,
+// which would become a new layout). Yes, No or Cancel.
+Prompt::Answer AskToSaveLayout(const QString& name);
 
 // The names of the stored layouts as the layout list shows them (apostrophes restored), in row order.
 QStringList StoredLayoutNames();

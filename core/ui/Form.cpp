@@ -20,18 +20,13 @@ bool UnloadForm(QWidget* form)
     return closed;
 }
 
-namespace {
-
-// How many windows stand below the window (0 for one of its own).
-int windowDepth(const QWidget* w)
+int WindowDepth(const QWidget* w)
 {
     int depth = 0;
     for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
         depth += p->isWindow() ? 1 : 0;
     return depth;
 }
-
-} // namespace
 
 void UnloadAllForms()
 {
@@ -40,7 +35,7 @@ void UnloadAllForms()
     auto widgets = QApplication::topLevelWidgets();
     // The child windows first: each closes in front of the window it stands over, none handed on.
     std::stable_sort(widgets.begin(), widgets.end(),
-                     [](const QWidget* a, const QWidget* b) { return windowDepth(a) > windowDepth(b); });
+                     [](const QWidget* a, const QWidget* b) { return WindowDepth(a) > WindowDepth(b); });
     for (QWidget* w : widgets) {
         if (w->property("brevalonForm").toBool())
             forms.append(w);

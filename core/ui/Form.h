@@ -18,6 +18,8 @@ enum class UnloadMode { User, Code };
 bool UnloadForm(QWidget* form);
 // Unloads every loaded window of the program.
 void UnloadAllForms();
+// How many windows stand below the window (0 for one of its own): child windows close first.
+int WindowDepth(const QWidget* window);
 // Places the window in the middle of the screen's free area.
 void CentreOnScreen(QWidget* window);
 // Places an editor's window in the middle of the main window when that is shown (kept on the

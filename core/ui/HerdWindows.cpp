@@ -35,12 +35,15 @@ const char* const kKept = "keptAcrossHerds";
 // The window's boxes as they stood before the user's first key or click in it.
 const char* const kFirstTouched = "boxesBeforeTyping";
 
-// The values of every box of the window the user can change, in the window's order.
+// The values of every box of the window the user can change, in the window's order; the boxes of
+// a window opened from it are that window's.
 QStringList boxValues(const QWidget* window)
 {
     QStringList values;
     const auto children = window->findChildren<QWidget*>();
     for (const QWidget* w : children) {
+        if (w->window() != window)
+            continue;
         const bool box = qobject_cast<const QComboBox*>(w) ||
                          (qobject_cast<const QLineEdit*>(w) && !qobject_cast<const QComboBox*>(w->parentWidget()) &&
                           !qobject_cast<const QAbstractSpinBox*>(w->parentWidget())) ||
@@ -77,10 +80,39 @@ protected:
     }
 };
 
-// Asks about the window's typed text, when it has any and a button to store it.
+const char* const kAnswered = "dropTypedText";
+
+QList<QPair<QPointer<QWidget>, UnsavedWork>>& heldWork()
+{
+    static QList<QPair<QPointer<QWidget>, UnsavedWork>> work;
+    return work;
+}
+
+// A copy: a question or a save may open a window that holds work of its own.
+std::optional<UnsavedWork> workOf(const QWidget* w)
+{
+    auto& all = heldWork();
+    all.removeIf([](const auto& held) { return held.first.isNull(); });
+    for (const auto& [window, work] : std::as_const(all)) {
+        if (window == w)
+            return work;
+    }
+    return std::nullopt;
+}
+
+// Asks about the window's unsaved work, or its typed text when it has any and a button to store it.
 std::optional<Prompt::Answer> askAboutTypedText(QWidget* w)
 {
-    if (!w || !w->isVisible() || !HasTypedText(w) || !DefaultButton(w))
+    if (!w || AnsweredOnTheWayOut(w))
+        return std::nullopt;
+    if (const std::optional<UnsavedWork> work = workOf(w)) {
+        if (!work->unsaved())
+            return std::nullopt;
+        BringForward(w);
+        const AskingAbout about(w);
+        return work->ask();
+    }
+    if (!w->isVisible() || !HasTypedText(w) || !DefaultButton(w))
         return std::nullopt;
     BringForward(w);
     const AskingAbout about(w);
@@ -110,6 +142,13 @@ bool saveTypedText(const QPointer<QWidget>& w)
 {
     if (!w)
         return true;
+    if (const std::optional<UnsavedWork> work = workOf(w)) {
+        const bool outer = savingOnTheWayOut;
+        savingOnTheWayOut = true;
+        const bool saved = work->save();
+        savingOnTheWayOut = outer;
+        return saved;
+    }
     const QStringList typed = boxValues(w);
     const qint64 writesBefore = herdWrites();
     if (QPushButton* button = DefaultButton(w)) {
@@ -122,7 +161,7 @@ bool saveTypedText(const QPointer<QWidget>& w)
         return true;
     const qint64 writesAfter = herdWrites();
     if (writesBefore >= 0 && writesAfter > writesBefore && boxValues(w) != typed) {
-        w->setProperty("dropTypedText", true);
+        w->setProperty(kAnswered, true);
         return true;
     }
     return false;
@@ -199,6 +238,17 @@ bool AskToAddAnother(const QString& question, const QString& title)
     return MsgBox(question, Prompt::Buttons::YesNo, Prompt::Icon::None, title) == Prompt::Answer::Yes;
 }
 
+void HoldsUnsavedWork(QWidget* window, UnsavedWork work)
+{
+    workOf(nullptr); // forgets windows gone
+    heldWork().append({window, std::move(work)});
+}
+
+bool AnsweredOnTheWayOut(const QWidget* window)
+{
+    return window->property(kAnswered).toBool();
+}
+
 bool HasTypedText(const QWidget* window)
 {
     const QVariant before = window->property(kFirstTouched);
@@ -216,7 +266,7 @@ bool CloseToReopen(QWidget* window)
     if (answer == Prompt::Answer::Yes && !saveTypedText(w))
         return false;
     if (answer == Prompt::Answer::No)
-        w->setProperty("dropTypedText", true);
+        w->setProperty(kAnswered, true);
     return !w || UnloadForm(w);
 }
 
@@ -244,18 +294,70 @@ QList<QPair<QPointer<QWidget>, std::function<bool()>>>& herdLeftQuestions()
     return questions;
 }
 
-// The windows that belong to the herd; only those on the screen when shownOnly.
+// The windows that belong to the herd, each child window before the window it was opened from (a
+// save there may hand work on to its opener); only those on the screen when shownOnly.
 QList<QPointer<QWidget>> herdWindows(bool shownOnly)
 {
+    auto widgets = QApplication::topLevelWidgets();
+    std::stable_sort(widgets.begin(), widgets.end(),
+                     [](const QWidget* a, const QWidget* b) { return WindowDepth(a) > WindowDepth(b); });
     QList<QPointer<QWidget>> windows;
-    const auto widgets = QApplication::topLevelWidgets();
-    for (QWidget* w : widgets) {
+    for (QWidget* w : std::as_const(widgets)) {
         if (w->property("brevalonForm").toBool() && !KeptAcrossHerds(w) && (!shownOnly || w->isVisible()))
             windows.append(w);
     }
     return windows;
 }
+
+// Asks about the typed text and work of the windows that list gives (children first), and stores
+// what is answered Yes. Every question first: a Cancel leaves every window as it stood. A child
+// window's save hands its work to its opener, which is asked in turn about what it now holds.
+// False on Cancel, and when a save did not happen (its window has said why and stays).
+bool askAndStore(const std::function<QList<QPointer<QWidget>>()>& list)
+{
+    QList<QPointer<QWidget>> asked;
+    for (bool more = true; more;) {
+        QList<QPointer<QWidget>> saving;
+        QList<QPointer<QWidget>> dropping;
+        for (const QPointer<QWidget>& w : list()) {
+            if (asked.contains(w))
+                continue;
+            const std::optional<Prompt::Answer> answer = askAboutTypedText(w);
+            if (!answer)
+                continue;
+            if (*answer == Prompt::Answer::Cancel)
+                return false;
+            asked.append(w);
+            (*answer == Prompt::Answer::Yes ? saving : dropping).append(w);
+        }
+        for (const QPointer<QWidget>& w : std::as_const(saving)) {
+            if (!saveTypedText(w))
+                return false;
+        }
+        for (const QPointer<QWidget>& w : std::as_const(dropping)) {
+            if (w)
+                w->setProperty(kAnswered, true); // answered: its own close asks nothing more
+        }
+        more = !saving.isEmpty();
+    }
+    return true;
+}
 } // namespace
+
+bool AskAboutChildWindows(QWidget* opener)
+{
+    return askAndStore([opener] {
+        QList<QPointer<QWidget>> children;
+        for (const QPointer<QWidget>& w : herdWindows(false)) {
+            bool below = false;
+            for (const QWidget* p = w ? w->parentWidget() : nullptr; p && !below; p = p->parentWidget())
+                below = p == opener;
+            if (below)
+                children.append(w);
+        }
+        return children;
+    });
+}
 
 void AskBeforeHerdLeft(QWidget* window, std::function<bool()> ask)
 {
@@ -270,27 +372,9 @@ bool CloseHerdWindows()
         if (window && !ask())
             return false;
     }
+    if (!askAndStore([] { return herdWindows(false); }))
+        return false;
     QList<QPointer<QWidget>> windows = herdWindows(false);
-    // Every question first: a Cancel leaves every window as it stood.
-    QList<QPointer<QWidget>> saving;
-    QList<QPointer<QWidget>> dropping;
-    for (const QPointer<QWidget>& w : std::as_const(windows)) {
-        const std::optional<Prompt::Answer> answer = askAboutTypedText(w);
-        if (!answer)
-            continue;
-        if (*answer == Prompt::Answer::Cancel)
-            return false;
-        (*answer == Prompt::Answer::Yes ? saving : dropping).append(w);
-    }
-    for (const QPointer<QWidget>& w : std::as_const(saving)) {
-        // A save that found errors keeps its window, which has said why: the herd stays too.
-        if (!saveTypedText(w))
-            return false;
-    }
-    for (const QPointer<QWidget>& w : std::as_const(dropping)) {
-        if (w)
-            w->setProperty("dropTypedText", true); // answered: its own close asks nothing more
-    }
     // A save may have opened a window of its own (an editor for the next record): until none of the
     // herd is left, each closes too, asking nothing it was not typed into.
     for (int round = 0; !windows.isEmpty(); ++round) {

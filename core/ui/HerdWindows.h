@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Prompt.h"
+
 #include <QString>
 #include <functional>
 
@@ -55,6 +57,26 @@ bool AskToAddAnother(const QString& question, const QString& title);
 
 // True when the user changed the window's boxes since first touching it (a key or a click in it).
 bool HasTypedText(const QWidget* window);
+
+// Work a window holds elsewhere than in its boxes (the print designer's layout, changed on its
+// panels or on a window opened from it). The herd's end, and a close to open again, ask about it
+// as they ask about typed text: unsaved says whether there is work not stored, ask puts the
+// window's own question (Yes, No, Cancel), save stores it (false when it was not stored: the
+// window said why, or the user cancelled a step of it). A window answered so asks nothing more
+// as it closes (AnsweredOnTheWayOut).
+struct UnsavedWork {
+    std::function<bool()> unsaved;
+    std::function<Prompt::Answer()> ask;
+    std::function<bool()> save;
+};
+void HoldsUnsavedWork(QWidget* window, UnsavedWork work);
+// Before a window closes on its own: asks about the typed text and work of the windows opened from
+// it (and from those), as the herd's end does, storing what is answered Yes. False when the user
+// cancelled, or a save did not happen: the window stays then.
+bool AskAboutChildWindows(QWidget* opener);
+// True once the window's typed text or work was asked about, or is let go without asking: its own
+// close then asks nothing.
+bool AnsweredOnTheWayOut(const QWidget* window);
 
 // Installed once, as the first window is made (calling it again does nothing): the watch for the
 // user's first touch of a window, and KeepCopyOfGoneHerd then CloseHerdWindows as the answer to

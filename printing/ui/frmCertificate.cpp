@@ -100,7 +100,7 @@ void CertificateCanvas::mouseReleaseEvent(QMouseEvent* event)
     m_form->releaseAt(event->position().toPoint());
 }
 
-frmCertificate::frmCertificate()
+frmCertificate::frmCertificate() : Form(frmPrint::loaded())
 {
     setObjectName(QStringLiteral("frmCertificate"));
     setWindowTitle(QStringLiteral("Drag objects to reposition, right click to edit text."));
@@ -257,7 +257,7 @@ void frmCertificate::releaseAt(const QPoint& pixel)
         return; // let go where it was picked up
     moved.Left = to.x();
     moved.Top = to.y();
-    m_changed = true;
+    noteChange();
     refreshPage();
 }
 
@@ -281,7 +281,7 @@ void frmCertificate::mnuHide_Click()
     if (p->items()[CurrentControl].Left == CertificatePage::hidePosition)
         return;
     p->items()[CurrentControl].Left = CertificatePage::hidePosition;
-    m_changed = true;
+    noteChange();
     refreshPage();
 }
 
@@ -290,34 +290,46 @@ void frmCertificate::cmdTips_Click()
     MsgBox(GetLayoutTips(), Prompt::Buttons::Ok, Prompt::Icon::Information, QStringLiteral("Drag And Drop Tips"));
 }
 
+void frmCertificate::noteChange()
+{
+    frmPrint* designer = frmPrint::loaded();
+    if (!designer)
+        return;
+    // The page is the designer's: its layout holds the change from now on, whichever window
+    // closes first.
+    designer->markLayoutChanged();
+}
+
 void frmCertificate::cmdUpdate_Click()
 {
     hide();
-    if (frmPrint* designer = frmPrint::loaded()) {
-        if (m_changed)
-            designer->changedTemplate = true;
+    if (frmPrint* designer = frmPrint::loaded())
         designer->RefreshPreview();
-    }
-    m_changed = false;
 }
 
 void frmCertificate::queryUnload(QCloseEvent* event, UnloadMode mode)
 {
     event->accept();
+    if (mode == UnloadMode::User && !AskAboutChildWindows(this)) {
+        event->ignore(); // the text editor keeps what was typed
+        return;
+    }
     m_closing = true;
     if (mode == UnloadMode::User) {
         const Prompt::Answer a = MsgBox(QStringLiteral("Do you want to update your pedigree with any changes?"),
                                         Prompt::Buttons::YesNo, Prompt::Icon::None, QStringLiteral("Update Preview"));
-        if (a == Prompt::Answer::Yes)
-            cmdUpdate_Click();
-        // The dragged page goes; the next drawing builds it afresh.
-        if (frmPrint* designer = frmPrint::loaded())
+        if (a == Prompt::Answer::Yes) {
+            cmdUpdate_Click(); // the preview shows the page, which stays the designer's
+        } else if (frmPrint* designer = frmPrint::loaded()) {
+            // The page and what was done on it go; the next drawing builds it afresh. The layout
+            // stays marked changed: a panel may have changed it meanwhile too.
             designer->KillHiddenForms();
+        }
     }
     frmAddText::unload();
 }
 
-frmAddText::frmAddText()
+frmAddText::frmAddText() : Form(frmCertificate::loaded())
 {
     setObjectName(QStringLiteral("frmAddText"));
     setWindowTitle(QStringLiteral("Enter Text"));

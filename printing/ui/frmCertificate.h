@@ -35,8 +35,9 @@ private:
 
 // The certificate page shown for placing by hand: the user drags texts, connectors and the picture
 // box, retypes or hides texts through the right-click menu, and sends the page back to the
-// designer's preview. Every change is made on the designer's page object, so a layout saved
-// meanwhile stores it; closing the window drops the page.
+// designer's preview. Every change is made on the designer's page object and marks its layout
+// changed, so a layout saved meanwhile stores it and every close asks about it; closing this
+// window without sending the page back drops the page.
 class frmCertificate : public Form<QWidget, frmCertificate> {
     Q_OBJECT
 public:
@@ -76,12 +77,10 @@ public:
     void mnuEdit_Click();
     void mnuHide_Click();
     void cmdTips_Click();
-    // Hides the page and redraws the designer's preview from it; what was moved, hidden or
-    // retyped since the last Update makes the layout changed.
+    // Hides the page and redraws the designer's preview from it.
     void cmdUpdate_Click();
-    // Something was moved, hidden or retyped since the page showed or was last sent back.
-    bool changedByHand() const { return m_changed; }
-    void noteChange() { m_changed = true; }
+    // Marks the designer's layout changed at once, as each change is made on its page.
+    void noteChange();
 
 protected:
     void queryUnload(QCloseEvent* event, UnloadMode mode) override;
@@ -97,7 +96,6 @@ private:
     int m_dragging = -1;      // the item being dragged
     QRect m_outline;          // the drag outline in pixels
     bool m_closing = false;
-    bool m_changed = false;
 };
 
 // The text editor of the certificate page: retypes the text of the page's current item for this

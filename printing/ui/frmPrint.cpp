@@ -122,8 +122,14 @@ frmPrint::frmPrint()
 
     connect(&appEvents(), &AppEvents::picturesChanged, this, [this] { RefreshPreview(); });
 
-    // Layout writers store the positions of the page drawn last.
-    layoutState.certificatePositions = [this] { return m_page ? m_page->GetControlPositions() : QString(); };
+    // Layout writers store the positions of the page drawn last; with no page, the layout's own.
+    layoutState.certificatePositions = [this] {
+        return m_page ? m_page->GetControlPositions() : lblObjectPositions->text();
+    };
+    // The herd's end asks about the changed layout before any window closes.
+    HoldsUnsavedWork(this, {[this] { return layoutUnsaved(); },
+                            [this] { return AskToSaveLayout(getLayoutName()); },
+                            [this] { return storeLayout(); }});
     resize(1000, 700);
 }
 
@@ -376,8 +382,9 @@ void frmPrint::showMenuFrame(const QString& menuNumber)
 
 void frmPrint::Toolbar1_ButtonClick(const QString& key)
 {
-    // The buttons open a panel or run a command; what the panels change marks the layout changed,
-    // as does what the position page moves, hides or retypes (its own handlers).
+    // Every button marks the layout changed, whatever it runs; so does what the panels change and
+    // what the position page moves, hides or retypes (their own handlers).
+    changedTemplate = true;
     static const QStringList keys{"templates", "save", "save_as", "html", "position", "print",
                                   "generations", "page", "font", "picture", "background", "fields"};
     switch (keys.indexOf(key)) {
@@ -637,19 +644,48 @@ void frmPrint::mnuZoomReset_Click()
     RefreshPreview();
 }
 
-void frmPrint::queryUnload(QCloseEvent* event, UnloadMode)
+void frmPrint::markLayoutChanged()
 {
-    // Closing is never refused, whatever the answer to the save question.
-    event->accept();
-    tmrDelayPreview->stop();
-    AsignPrintValues();
-    // What the position page changed is on the page the layout would store, sent back or not.
-    if (const frmCertificate* positions = frmCertificate::loaded(); positions && positions->changedByHand())
-        changedTemplate = true;
+    changedTemplate = true;
+    printSaved = false;
+}
+
+bool frmPrint::layoutUnsaved() const
+{
     // The layout is the herd's: it is saved only into the herd it was loaded from, which the
     // designer's closing before the herd is left makes sure of.
-    if (!printSaved && changedTemplate && herdStillOpen())
-        app().currentPrintSettings->save(true, getLayoutName(), layoutState);
+    return !printSaved && changedTemplate && herdStillOpen();
+}
+
+bool frmPrint::storeLayout()
+{
+    AsignPrintValues();
+    const LayoutWriteResult stored = app().currentPrintSettings->storeChanges(getLayoutName(), layoutState);
+    if (stored.rebuildList)
+        FillPresetList();
+    return stored.wroteRow;
+}
+
+void frmPrint::queryUnload(QCloseEvent* event, UnloadMode)
+{
+    event->accept();
+    AsignPrintValues();
+    // What the position page changed is the layout's already, whichever window closes first. Cancel
+    // keeps the designer and its page; after Yes or No it closes, whether the save succeeded or not.
+    if (!AnsweredOnTheWayOut(this) && !AskAboutChildWindows(this)) {
+        event->ignore(); // a text typed on a window opened from here and not yet sent back
+        return;
+    }
+    if (!AnsweredOnTheWayOut(this) && layoutUnsaved()) {
+        const LayoutWriteResult r = app().currentPrintSettings->save(true, getLayoutName(), layoutState);
+        if (r.rebuildList)
+            FillPresetList();
+        if (r.cancelled) {
+            event->ignore();
+            return;
+        }
+    }
+    tmrDelayPreview->stop();
     KillHiddenForms();
     positionMode = 0;
     app().fileList = QStringList{QString()};

@@ -224,6 +224,15 @@ public:
     PedigreePageParameters pageParameters();
     void AlignScrollBars();
 
+    // A change made elsewhere than on the panels (the position page): the layout is changed and
+    // not saved since.
+    void markLayoutChanged();
+    // The layout holds changes not stored in the herd it was loaded from.
+    bool layoutUnsaved() const;
+    // Stores the changed layout under its name, or as a new one (asking the name); false when
+    // nothing was stored.
+    bool storeLayout();
+
     void Toolbar1_ButtonClick(const QString& key);
     void mnuSave_Click();
     void mnuSaveAs_Click();

@@ -545,6 +545,13 @@ void frmAdd::ShowCustomFieldInfo()
 
 void frmAdd::OptUpdate_Click(int index)
 {
+    // The name box the mode shows is the box typed first; the keyboard follows it out of the one
+    // that goes (Add Similar opens in edit mode and turns to a new record at once).
+    QWidget* shownName = index == 1 ? static_cast<QWidget*>(searchList) : txtName;
+    QWidget* goneName = index == 1 ? static_cast<QWidget*>(txtName) : searchList;
+    const QWidget* focus = focusWidget();
+    const bool focusGoes = focus && (focus == goneName || goneName->isAncestorOf(focus));
+    SetFirstBox(this, shownName);
     if (index == 1) {
         saveAsEdit = true;
         // The name list fills when it drops down; here it is only emptied.
@@ -564,6 +571,8 @@ void frmAdd::OptUpdate_Click(int index)
         cmdDelete->hide();
         setWindowTitle(kAddCaption);
     }
+    if (focusGoes)
+        shownName->setFocus(Qt::OtherFocusReason);
 }
 
 bool frmAdd::editing() const
@@ -1029,7 +1038,7 @@ void frmAdd::unloadWindow()
 void frmAdd::queryUnload(QCloseEvent* event, UnloadMode mode)
 {
     m_unloading = true;
-    if (!recordSaved && !property("dropTypedText").toBool() && // answered already as the herd was left
+    if (!recordSaved && !AnsweredOnTheWayOut(this) && // answered already as the herd was left
         MsgBox(QStringLiteral("Do you want to save changes to this record?"), Prompt::Buttons::YesNo,
                Prompt::Icon::None, QStringLiteral("Save changes?")) == Prompt::Answer::Yes) {
         // A save that did not happen keeps the user's input on screen. The program's own closing

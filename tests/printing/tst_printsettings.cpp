@@ -336,9 +336,17 @@ void tst_PrintSettings::saveUpdatesAsksAndFallsBackToCustom()
     QVERIFY(!s.save(true, QStringLiteral("Mine"), designer).wroteRow);
     QCOMPARE(prompt().messages(),
              QStringList{QStringLiteral("Save Layout|Do you want to save changes to the Mine layout?")});
-    QCOMPARE(prompt().shown.at(0).box.buttons, Prompt::Buttons::YesNo);
+    QCOMPARE(prompt().shown.at(0).box.buttons, Prompt::Buttons::YesNoCancel);
     QVERIFY(!designer.changedTemplate);
     QVERIFY(!designer.printSaved);
+    QCOMPARE(PrintSettings::load(QStringLiteral("Mine"))->fontSize, 9.5);
+
+    // Cancelled: nothing stored, and the change is still marked.
+    designer.changedTemplate = true;
+    prompt().answer(Prompt::Answer::Cancel);
+    const LayoutWriteResult cancelled = s.save(true, QStringLiteral("Mine"), designer);
+    QVERIFY(cancelled.cancelled && !cancelled.wroteRow);
+    QVERIFY(designer.changedTemplate);
     QCOMPARE(PrintSettings::load(QStringLiteral("Mine"))->fontSize, 9.5);
 
     // The Save command on a stored layout updates its row without asking.

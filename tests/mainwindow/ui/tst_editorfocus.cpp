@@ -24,6 +24,7 @@
 #include "records/ui/frmWeight.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
+#include "support/RecordLists.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>
@@ -100,6 +101,7 @@ private Q_SLOTS:
         settle();
     }
     void addRecordTakesTheNameAtOnce();
+    void addSimilarTakesTheNameAtOnce();
     void everyEditorOpensInItsFirstBox_data();
     void everyEditorOpensInItsFirstBox();
     void pagesByTheKeyboard_data();
@@ -135,6 +137,31 @@ void tst_EditorFocus::addRecordTakesTheNameAtOnce()
     const QList<QSqlRecord> rows = app().dbMain->query(QStringLiteral("SELECT name FROM tree WHERE name LIKE 'Hazel%' ORDER BY id"));
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows.at(1).value(0).toString(), QStringLiteral("Hazel Two"));
+}
+
+// File > Add Record (Similar Details) with Bella current: the name, a space in it, typed straight
+// away and saved; the record is stored under it with Bella's details.
+void tst_EditorFocus::addSimilarTakesTheNameAtOnce()
+{
+    Herd herd;
+    frmTree* main = mainWindow();
+    QVERIFY(main);
+    QVERIFY(PickInResultList(main, QStringLiteral("Bella")));
+    main->menuItem(QStringLiteral("mnuSimilar"))->trigger();
+    frmAdd* w = frmAdd::loaded();
+    QVERIFY(w);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QWidget* f = focused(w);
+    QVERIFY2(f, "no focus");
+    QTest::keyClicks(f, QStringLiteral("Hazel Nut"));
+    herd.env.prompt().answer(Prompt::Answer::No); // no other record
+    QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+    QVERIFY2(!herd.env.prompt().messages().join(QLatin1Char('\n')).contains(QStringLiteral("Incomplete")),
+             qPrintable(herd.env.prompt().messages().join(QLatin1Char('\n'))));
+    const QList<QSqlRecord> rows =
+        app().dbMain->query(QStringLiteral("SELECT breed FROM tree WHERE name = 'Hazel Nut'"));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.at(0).value(0).toString(), QStringLiteral("Lop"));
 }
 
 void tst_EditorFocus::everyEditorOpensInItsFirstBox_data()

@@ -34,6 +34,7 @@
 #include "support/Herd.h"
 #include "support/RecordLists.h"
 #include "support/ScriptedFileChooser.h"
+#include "support/StartScreenTiles.h"
 #include "support/TestEnv.h"
 
 #include <QAction>
@@ -332,23 +333,13 @@ struct TwoHerds {
             frmOpenFile::loaded()->close();
             break;
         case Switch::OpenAnother:
-        case Switch::Close: {
+        case Switch::Close:
             menu("mnuOpen");
-            frmOpenFile* screen = frmOpenFile::loaded();
-            QVERIFY(screen);
-            const QString tile = how == Switch::OpenAnother ? QStringLiteral("Cavies") : QStringLiteral("Rabbits");
-            int k = 1;
-            while (k <= screen->tileCount() && screen->lblFolder[k]->text() != tile)
-                ++k;
-            QVERIFY(k <= screen->tileCount());
-            if (how == Switch::OpenAnother) {
-                QTest::mouseClick(screen->lblFolder[k], Qt::LeftButton);
-            } else {
-                QTest::mouseClick(screen->lblFolder[k], Qt::RightButton);
-                screen->mnuClose->trigger();
-            }
+            if (how == Switch::OpenAnother)
+                UseHerdTile(QStringLiteral("Cavies"), false);
+            else
+                UseHerdTile(QStringLiteral("Rabbits"), true);
             break;
-        }
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -87,8 +87,9 @@ private Q_SLOTS:
     void designerAsksToSaveOnlyAfterAChange();
 
 private:
-    // The designer open (with its first preview drawn) and Position clicked on its toolbar.
-    frmCertificate* position();
+    // The designer open (with its first preview drawn) and Position clicked on its toolbar, or
+    // chosen from its Options menu.
+    frmCertificate* position(bool toolbar = true);
     CertificatePage& page() { return *frmPrint::loaded()->certificatePage(); }
     // The designer's File > Print to a PDF file, read back as text.
     QString printedText();
@@ -123,7 +124,7 @@ void tst_frmCertificate::cleanup()
     m_env.reset();
 }
 
-frmCertificate* tst_frmCertificate::position()
+frmCertificate* tst_frmCertificate::position(bool toolbar)
 {
     if (!frmPrint::isLoaded()) {
         mainCommandHooks().showPrintDesigner();
@@ -135,11 +136,15 @@ frmCertificate* tst_frmCertificate::position()
             return nullptr;
     }
     frmPrint* w = frmPrint::loaded();
-    QAction* a = w->Toolbar1->findChild<QAction*>(QStringLiteral("Toolbar1_position"));
-    QWidget* button = a ? w->Toolbar1->widgetForAction(a) : nullptr;
-    if (!button || !button->isEnabled())
-        return nullptr;
-    QTest::mouseClick(button, Qt::LeftButton);
+    if (toolbar) {
+        QAction* a = w->Toolbar1->findChild<QAction*>(QStringLiteral("Toolbar1_position"));
+        QWidget* button = a ? w->Toolbar1->widgetForAction(a) : nullptr;
+        if (!button || !button->isEnabled())
+            return nullptr;
+        QTest::mouseClick(button, Qt::LeftButton);
+    } else {
+        w->mnuPosition->trigger();
+    }
     frmCertificate* c = frmCertificate::loaded();
     if (!c || !QTest::qWaitForWindowExposed(c))
         return nullptr;
@@ -483,15 +488,17 @@ void tst_frmCertificate::updateTipsAndClosing()
     designer->RefreshPreview(); // built afresh from the layout
     QCOMPARE(QPoint(page().box(0).Left, page().box(0).Top), QPoint(540, 4995));
 
-    // Yes redraws from the dragged page before it goes.
+    // Yes redraws from the dragged page, which stays the designer's with the drag.
     c = position();
     QVERIFY(c);
     drag(c->canvas, inside(page().box(0)), QPoint(200, 100));
+    const QPoint kept(page().box(0).Left, page().box(0).Top);
     drawn.clear();
     m_env->prompt().answer(Prompt::Answer::Yes);
     c->close();
     QCOMPARE(drawn.count(), 1);
-    QVERIFY(!designer->certificatePage());
+    QVERIFY(!frmCertificate::isLoaded());
+    QCOMPARE(QPoint(page().box(0).Left, page().box(0).Top), kept);
 
     // A close by the program asks nothing.
     c = position();
@@ -553,25 +560,28 @@ void tst_frmCertificate::designerAsksToSaveOnlyAfterAChange_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("leave");
     QTest::addColumn<bool>("asks");
+    QTest::newRow("toolbar's Position, nothing, designer closed") << "toolbar" << "designer" << true;
     QTest::newRow("nothing, Update") << "" << "Update" << false;
     QTest::newRow("nothing, closed with Yes") << "" << "Yes" << false;
     QTest::newRow("nothing, designer closed") << "" << "designer" << false;
     QTest::newRow("let go where picked up, Update") << "click" << "Update" << false;
-    QTest::newRow("drag, closed with No") << "drag" << "No" << false; // the dragged page is dropped
+    QTest::newRow("drag, closed with No") << "drag" << "No" << true; // the page is dropped, the layout stays marked
     QTest::newRow("drag, Update") << "drag" << "Update" << true;
     QTest::newRow("drag, closed with Yes") << "drag" << "Yes" << true;
     QTest::newRow("drag, designer closed") << "drag" << "designer" << true;
     QTest::newRow("text hidden, Update") << "hide" << "Update" << true;
 }
 
-// The position page changes the layout only when something on it moved, was hidden or retyped:
-// opened and left alone, the designer closes without the save question.
+// Opened from the Options menu, the position page changes the layout only when something on it
+// moved, was hidden or retyped: left alone, the designer closes without the save question. Its
+// own close with No drops the page, and the layout stays marked changed. The toolbar's button marks
+// the layout changed by itself, as every toolbar button does.
 void tst_frmCertificate::designerAsksToSaveOnlyAfterAChange()
 {
     QFETCH(QString, change);
     QFETCH(QString, leave);
     QFETCH(bool, asks);
-    frmCertificate* c = position();
+    frmCertificate* c = position(change == QLatin1String("toolbar"));
     QVERIFY(c);
     frmPrint* designer = frmPrint::loaded();
     const PageItem& subject = page().box(0);

@@ -238,9 +238,10 @@ void tst_frmPrint::menusAndToolbarShowOnePanel()
     const QList<QPair<QString, int>> buttons = {
         {"generations", 1}, {"page", 2}, {"font", 3}, {"picture", 4}, {"background", 5}, {"fields", 6}, {"templates", 0}};
     for (const auto& [key, panel] : buttons) {
+        w->changedTemplate = false;
         clickToolbar(w, key);
         QCOMPARE(shownPanel(w), panel);
-        QVERIFY2(!w->changedTemplate, qPrintable(key)); // a panel opened changes nothing either
+        QVERIFY2(w->changedTemplate, qPrintable(key)); // every toolbar click marks the layout
     }
 
     // Save As shows the templates panel and asks for a name; cancelling it stores nothing.
@@ -253,11 +254,11 @@ void tst_frmPrint::menusAndToolbarShowOnePanel()
     QVERIFY(m_env->prompt().shown.first().isInput);
     QCOMPARE(StoredLayoutNames(), QStringList{QStringLiteral("Custom")}); // the new herd's working layout
 
-    // Print changes no layout.
+    // Print marks the layout too, also when cancelled.
     w->changedTemplate = false;
     WhenModalShows([](QWidget* chooser) { QTest::keyClick(chooser, Qt::Key_Escape); });
     clickToolbar(w, QStringLiteral("print"));
-    QVERIFY(!w->changedTemplate);
+    QVERIFY(w->changedTemplate);
 
     for (const char* key : {"html", "position"})
         QVERIFY(w->Toolbar1->findChild<QAction*>(QStringLiteral("Toolbar1_") + QLatin1String(key))->isEnabled());
@@ -333,15 +334,34 @@ void tst_frmPrint::closingAsksOnlyAfterLayoutChanges()
     QVERIFY(m_env->prompt().shown.isEmpty());
     QCOMPARE(positionMode, 0);
 
-    // Every toolbar button that opens a panel, and a redraw: still no question.
+    // A toolbar button, even one that only opens a panel, and a redraw: the question; No closes
+    // and stores nothing.
     w = open();
     QVERIFY(w);
-    for (const char* key : {"templates", "generations", "page", "font", "picture", "background", "fields"})
-        clickToolbar(w, QString::fromLatin1(key));
+    clickToolbar(w, QStringLiteral("templates"));
     QTest::mouseClick(w->imgZoomReset, Qt::LeftButton);
+    m_env->prompt().answer(Prompt::Answer::No);
     w->close();
     QVERIFY(!frmPrint::isLoaded());
-    QVERIFY(m_env->prompt().shown.isEmpty());
+    QCOMPARE(m_env->prompt().messages(),
+             QStringList{QStringLiteral("Save Layout|Do you want to save your changes as a new layout?")});
+    QCOMPARE(StoredLayoutNames(), QStringList{QStringLiteral("Custom")});
+    m_env->prompt().shown.clear();
+
+    // Cancel keeps the designer and its change; a later close asks again.
+    w = open();
+    QVERIFY(w);
+    clickToolbar(w, QStringLiteral("font"));
+    w->chkBodyBold->click();
+    m_env->prompt().answer(Prompt::Answer::Cancel);
+    w->close();
+    QVERIFY(frmPrint::loaded() == w && w->isVisible());
+    QVERIFY(w->chkBodyBold->isChecked());
+    m_env->prompt().answer(Prompt::Answer::No);
+    w->close();
+    QVERIFY(!frmPrint::isLoaded());
+    QCOMPARE(m_env->prompt().messages().size(), 2);
+    m_env->prompt().shown.clear();
 
     // A change on a panel: the question; with a built-in chosen, Yes asks for a name.
     w = open();
@@ -468,7 +488,9 @@ void tst_frmPrint::longNotesAreWarnedOfAsSoonAsShortOnes()
     }
     QVERIFY(*std::min_element(few.begin(), few.end()) > 0 && *std::min_element(many.begin(), many.end()) > 0);
     QVERIFY(files.asked.isEmpty()); // Cancel in the box prints nothing
-    const QStringList said = m_env->prompt().messages();
+    QStringList said = m_env->prompt().messages();
+    // The toolbar's Print marks the layout changed: closing asks to save it.
+    said.removeIf([](const QString& m) { return m.startsWith(QLatin1String("Save Layout|")); });
     QCOMPARE(said.size(), 6);
     QVERIFY2(said.last().contains(QLatin1String("Notes / Awards: ")), qPrintable(said.last()));
     const double floor = Median(few), took = Median(many);
