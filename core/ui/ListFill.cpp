@@ -13,6 +13,8 @@
 #include <QSignalBlocker>
 #include <QStyleFactory>
 #include <QTreeView>
+#include <QTreeWidget>
+#include <algorithm>
 
 namespace {
 
@@ -132,4 +134,53 @@ void StripeListView(QAbstractItemView* listView, const QString& colourName)
         style->setParent(view);
         view->setStyle(style);
     }
+}
+
+namespace {
+
+constexpr int kRowsPerStep = 200;
+
+// Runs off(count) until the list is empty, off taking rows from the end and leaving count rows,
+// step() after each. Meanwhile the view shows the first row's children (it has none): it lays out
+// no rows when the window's events run, where it would lay out all that are left.
+void emptyInSteps(QTreeWidget* list, const std::function<void()>& step, const std::function<void(int)>& off)
+{
+    // No current row to move up the list, row by row, as the rows below it go.
+    list->selectionModel()->clear();
+    list->setRootIndex(list->model()->index(0, 0));
+    while (const int count = list->topLevelItemCount()) {
+        if (count > kRowsPerStep) {
+            off(count - kRowsPerStep);
+        } else {
+            // The first row goes in the last step, once the view shows the list's own rows again.
+            list->setRootIndex({});
+            off(0);
+        }
+        step();
+    }
+    list->setRootIndex({});
+}
+
+} // namespace
+
+QList<QTreeWidgetItem*> TakeListRowsInSteps(QTreeWidget* list, const std::function<void()>& step)
+{
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(list->topLevelItemCount());
+    // Taken off one at a time by index from the end: nothing is searched for or moved in the
+    // list's own array.
+    emptyInSteps(list, step, [list, &rows](int left) {
+        for (int count = list->topLevelItemCount(); count > left;)
+            rows.append(list->takeTopLevelItem(--count));
+    });
+    std::reverse(rows.begin(), rows.end());
+    return rows;
+}
+
+void EmptyListInSteps(QTreeWidget* list, const std::function<void()>& step)
+{
+    // A step's rows go as one removal, deleted by the list.
+    emptyInSteps(list, step, [list](int left) {
+        list->model()->removeRows(left, list->topLevelItemCount() - left);
+    });
 }
