@@ -69,6 +69,8 @@ private:
     void setGauge(double share, const QColor& colour);
     // Empties the list and names its columns; the first is hidden when it holds ids.
     void setColumns(const QStringList& headers, bool idColumn);
+    // Lets go of the list's rows a step at a time, the window painting between steps.
+    void emptyList();
     void sortByCoefficient();
     // The sort the list is in (its column and order, shown in the header), without sorting it.
     void showSortedBy(int column, Qt::SortOrder order);
