@@ -551,7 +551,7 @@ void frmCalculator::letEventsRunSince(QElapsedTimer& sinceEvents)
 }
 
 void frmCalculator::listInSteps(size_t count, QElapsedTimer& sinceEvents, bool stoppable,
-                                const std::function<QTreeWidgetItem*(size_t)>& row)
+                                const std::function<QTreeWidgetItem*(size_t)>& row, bool shownAtEnd)
 {
     // The first rows show at once; the list grows while the window stays in use.
     QList<QTreeWidgetItem*> pending;
@@ -560,11 +560,14 @@ void frmCalculator::listInSteps(size_t count, QElapsedTimer& sinceEvents, bool s
         if (pending.size() == kRowsPerStep) {
             lstCoefficient->addTopLevelItems(pending);
             pending.clear();
+            if (shownAtEnd && i + 1 == size_t(kRowsPerStep))
+                ShowListRows(lstCoefficient, false);
             if (i + 1 == size_t(kRowsPerStep) || sinceEvents.elapsed() >= kListStepMs)
                 letEventsRunSince(sinceEvents);
         }
     }
     lstCoefficient->addTopLevelItems(pending);
+    ShowListRows(lstCoefficient, true);
     QGuiApplication::restoreOverrideCursor();
     m_busy = false;
     if (m_closeAfterRun)
@@ -619,8 +622,9 @@ void frmCalculator::lstCoefficient_ColumnClick(int column)
         step);
     cells.clear();
     letEventsRun();
-    // Every row taken out goes back, a stop notwithstanding: the list keeps its rows.
-    listInSteps(order.size(), sinceEvents, false, [&](size_t i) { return items[order[i]]; });
+    // Every row taken out goes back, a stop notwithstanding: the list keeps its rows. They show
+    // when all are back, laid out once rather than at every step.
+    listInSteps(order.size(), sinceEvents, false, [&](size_t i) { return items[order[i]]; }, true);
 }
 
 void frmCalculator::cmdPrintInbreeding_Click()

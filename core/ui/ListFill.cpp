@@ -141,27 +141,31 @@ namespace {
 constexpr int kRowsPerStep = 200;
 
 // Runs off(count) until the list is empty, off taking rows from the end and leaving count rows,
-// step() after each. Meanwhile the view shows the first row's children (it has none): it lays out
-// no rows when the window's events run, where it would lay out all that are left.
+// step() after each; the list shows no rows meanwhile.
 void emptyInSteps(QTreeWidget* list, const std::function<void()>& step, const std::function<void(int)>& off)
 {
     // No current row to move up the list, row by row, as the rows below it go.
     list->selectionModel()->clear();
-    list->setRootIndex(list->model()->index(0, 0));
+    ShowListRows(list, false);
     while (const int count = list->topLevelItemCount()) {
         if (count > kRowsPerStep) {
             off(count - kRowsPerStep);
         } else {
-            // The first row goes in the last step, once the view shows the list's own rows again.
-            list->setRootIndex({});
+            // The first row, which hides the others, goes in the last step.
+            ShowListRows(list, true);
             off(0);
         }
         step();
     }
-    list->setRootIndex({});
 }
 
 } // namespace
+
+void ShowListRows(QTreeWidget* list, bool shown)
+{
+    // Hidden, the view shows the first row's children: a row of a plain list has none.
+    list->setRootIndex(shown ? QModelIndex() : list->model()->index(0, 0));
+}
 
 QList<QTreeWidgetItem*> TakeListRowsInSteps(QTreeWidget* list, const std::function<void()>& step)
 {

@@ -46,3 +46,7 @@ void StripeListView(QAbstractItemView* listView, const QString& colourName);
 QList<QTreeWidgetItem*> TakeListRowsInSteps(QTreeWidget* list, const std::function<void()>& step);
 // The same, deleting the rows as they are taken off.
 void EmptyListInSteps(QTreeWidget* list, const std::function<void()>& step);
+// Shows none of a list's rows (none) or all of them again. While none show, the view does not lay
+// out the list again whenever the window's events run: a long list refilled a step at a time then
+// costs one layout, when its rows show. Needs a row to hide them behind: with none nothing changes.
+void ShowListRows(QTreeWidget* list, bool shown);
