@@ -23,5 +23,6 @@ struct StoredCoiRow {
 QString StoredCoiText(const QVariant& stored, const QLocale& locale = QLocale());
 
 // Every animal (AllAnimals, in id order) or the current stock (in the order of its own index),
-// handed over one at a time; once visit returns false no more come. Throws AppError when the file refuses the read.
+// handed over one at a time; once visit returns false no more come. Throws AppError when the file
+// refuses the read.
 void ForEachStoredCoiRow(CoiScope scope, const std::function<bool(const StoredCoiRow&)>& visit);

@@ -164,7 +164,9 @@ void emptyInSteps(QTreeWidget* list, const std::function<void()>& step, const st
 void ShowListRows(QTreeWidget* list, bool shown)
 {
     // Hidden, the view shows the first row's children: a row of a plain list has none.
-    list->setRootIndex(shown ? QModelIndex() : list->model()->index(0, 0));
+    const QModelIndex root = shown ? QModelIndex() : list->model()->index(0, 0);
+    if (list->rootIndex() != root)
+        list->setRootIndex(root);
 }
 
 QList<QTreeWidgetItem*> TakeListRowsInSteps(QTreeWidget* list, const std::function<void()>& step)
