@@ -37,10 +37,11 @@ void ForEachStoredCoiRow(CoiScope scope, const std::function<bool(const StoredCo
     const User none;
     const User& u = app().currentUser ? *app().currentUser : none;
     const QLocale locale;
-    QString sql = QStringLiteral("SELECT name, breed, sex, coi FROM ") + Schema::tree;
-    // The current stock through its own index ("+id": the table itself holds the whole past).
+    QString sql = QStringLiteral("SELECT name, breed, sex, coi, id FROM ") + Schema::tree;
+    // The current stock through its own index (the table itself holds the whole past), unsorted:
+    // sorting a whole stock by id first would hold the first row back until every row is read.
     if (scope == CoiScope::CurrentStock)
-        sql += QStringLiteral(" WHERE ") + kCurrentStockCondition + QStringLiteral(" ORDER BY +id");
+        sql += QStringLiteral(" WHERE ") + kCurrentStockCondition;
     else
         sql += QStringLiteral(" ORDER BY id");
     bool more = true;
@@ -48,6 +49,7 @@ void ForEachStoredCoiRow(CoiScope scope, const std::function<bool(const StoredCo
         if (!more)
             return;
         StoredCoiRow r;
+        r.id = q.value(4).toLongLong();
         r.name = DecodeQuote(q.value(0).toString());
         r.breed = q.value(1).toString();
         const QString sex = q.value(2).toString();

@@ -9,6 +9,7 @@
 
 // The stored coefficients as the inbreeding calculator lists them.
 struct StoredCoiRow {
+    qint64 id = 0;
     QString name;    // decoded
     QString breed;   // as stored
     QString sexWord; // the user's male or female word, else "Undefined"
@@ -21,6 +22,7 @@ struct StoredCoiRow {
 // shown text has the locale's decimal separator. Null: "Click Update All to calculate".
 QString StoredCoiText(const QVariant& stored, const QLocale& locale = QLocale());
 
-// Every animal (AllAnimals) or the current stock, in id order, handed over one at a time; once
-// visit returns false no more come. Throws AppError when the file refuses the read.
+// Every animal (AllAnimals, in id order) or the current stock (in the order of its own index),
+// handed over one at a time; once visit returns false no more come. Throws AppError when the file
+// refuses the read.
 void ForEachStoredCoiRow(CoiScope scope, const std::function<bool(const StoredCoiRow&)>& visit);

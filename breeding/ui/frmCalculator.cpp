@@ -44,6 +44,9 @@ constexpr int kGaugeTop = 2640;
 constexpr int kGaugeWidth = 3780;
 constexpr int kGaugeHeight = 315;
 constexpr int kRowsPerStep = 200; // stored rows listed between two looks at the window's events
+// The most time a long list's listing, sorting or emptying works before the window's events run:
+// the stretch a user can feel is this and the window's repainting after it.
+constexpr int kListStepMs = 10;
 
 const QColor kBlue(0, 0, 255);
 const QColor kRed(255, 0, 0);
@@ -290,11 +293,25 @@ void frmCalculator::resetbuttons()
 
 void frmCalculator::setColumns(const QStringList& headers, bool idColumn)
 {
-    lstCoefficient->clear();
+    emptyList();
     lstCoefficient->setColumnCount(headers.size());
     lstCoefficient->setHeaderLabels(headers);
     for (int c = 0; c < headers.size(); ++c)
         lstCoefficient->setColumnHidden(c, idColumn && c == 0);
+}
+
+void frmCalculator::emptyList()
+{
+    // The window paints meanwhile; what a user does waits until the list is empty, as no run or
+    // listing is marked busy yet.
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    EmptyListInSteps(lstCoefficient, [&sinceEvents] {
+        if (sinceEvents.elapsed() < kListStepMs)
+            return;
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        sinceEvents.restart();
+    });
 }
 
 void frmCalculator::sortByCoefficient()
@@ -453,7 +470,7 @@ void frmCalculator::calculateCOI(bool mineOnly)
         FitListColumns(lstCoefficient);
     } else {
         // Nothing was kept: the list no longer tells what is stored.
-        lstCoefficient->clear();
+        emptyList();
         lblDescription->setText(QString());
         setGauge(0, kBlue);
     }
@@ -476,12 +493,10 @@ void frmCalculator::listStored(const QString& caption)
     const bool mine = caption == QLatin1String("Show Mine");
     lblDescription->setText(mine ? QStringLiteral("List of coefficients saved for my stock.")
                                  : QStringLiteral("List of all coefficient saved."));
-    const QList<QTreeWidgetItem*> old = lstCoefficient->invisibleRootItem()->takeChildren();
-    for (qsizetype i = 0; i < old.size(); ++i) {
-        delete old[i];
-        if ((i + 1) % kRowsPerStep == 0 && sinceEvents.elapsed() >= 30)
+    EmptyListInSteps(lstCoefficient, [&] {
+        if (sinceEvents.elapsed() >= kListStepMs)
             letEventsRun();
-    }
+    });
     setColumns({QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Breed"), QStringLiteral("Sex"),
                 QStringLiteral("Inbreeding Coefficient")},
                true);
@@ -489,24 +504,27 @@ void frmCalculator::listStored(const QString& caption)
     try {
         ForEachStoredCoiRow(mine ? CoiScope::CurrentStock : CoiScope::AllAnimals, [&](const StoredCoiRow& r) {
             rows.push_back(r);
-            if (rows.size() % size_t(kRowsPerStep) == 0 && sinceEvents.elapsed() >= 30)
+            if (rows.size() % size_t(kRowsPerStep) == 0 && sinceEvents.elapsed() >= kListStepMs)
                 letEventsRun();
             return !m_stop;
         });
     } catch (const AppError&) {
         // the list shows what was read
     }
-    // Highest first; rows of one value keep the file's order, as the list's stable sort keeps them.
+    // Highest first; rows of one value in id order, as the list's stable sort keeps them.
     std::vector<int> order(rows.size());
     std::iota(order.begin(), order.end(), 0);
     stableSortInSteps(
         order,
         [&rows](int a, int b) {
-            return cellLess(rows[size_t(b)].percent, rows[size_t(b)].coiText, rows[size_t(a)].percent,
-                            rows[size_t(a)].coiText);
+            const StoredCoiRow& x = rows[size_t(a)];
+            const StoredCoiRow& y = rows[size_t(b)];
+            if (cellLess(y.percent, y.coiText, x.percent, x.coiText))
+                return true;
+            return !cellLess(x.percent, x.coiText, y.percent, y.coiText) && x.id < y.id;
         },
         [&] {
-            if (sinceEvents.elapsed() >= 30)
+            if (sinceEvents.elapsed() >= kListStepMs)
                 letEventsRun();
         });
     showSortedBy(lstCoefficient->columnCount() - 1, Qt::DescendingOrder);
@@ -534,7 +552,7 @@ void frmCalculator::letEventsRunSince(QElapsedTimer& sinceEvents)
 }
 
 void frmCalculator::listInSteps(size_t count, QElapsedTimer& sinceEvents, bool stoppable,
-                                const std::function<QTreeWidgetItem*(size_t)>& row)
+                                const std::function<QTreeWidgetItem*(size_t)>& row, bool shownAtEnd)
 {
     // The first rows show at once; the list grows while the window stays in use.
     QList<QTreeWidgetItem*> pending;
@@ -543,11 +561,14 @@ void frmCalculator::listInSteps(size_t count, QElapsedTimer& sinceEvents, bool s
         if (pending.size() == kRowsPerStep) {
             lstCoefficient->addTopLevelItems(pending);
             pending.clear();
-            if (i + 1 == size_t(kRowsPerStep) || sinceEvents.elapsed() >= 30)
+            if (shownAtEnd && i + 1 == size_t(kRowsPerStep))
+                ShowListRows(lstCoefficient, false);
+            if (i + 1 == size_t(kRowsPerStep) || sinceEvents.elapsed() >= kListStepMs)
                 letEventsRunSince(sinceEvents);
         }
     }
     lstCoefficient->addTopLevelItems(pending);
+    ShowListRows(lstCoefficient, true);
     QGuiApplication::restoreOverrideCursor();
     m_busy = false;
     if (m_closeAfterRun)
@@ -573,15 +594,14 @@ void frmCalculator::lstCoefficient_ColumnClick(int column)
     // running in between.
     QElapsedTimer sinceEvents = beginStepping();
     const auto letEventsRun = [&sinceEvents] { letEventsRunSince(sinceEvents); };
-    const QList<QTreeWidgetItem*> items = lstCoefficient->invisibleRootItem()->takeChildren();
-    letEventsRun();
+    const auto step = [&sinceEvents, &letEventsRun] {
+        if (sinceEvents.elapsed() >= kListStepMs)
+            letEventsRun();
+    };
+    const QList<QTreeWidgetItem*> items = TakeListRowsInSteps(lstCoefficient, step);
     struct Cell {
         double number;
         QString text;
-    };
-    const auto step = [&sinceEvents, &letEventsRun] {
-        if (sinceEvents.elapsed() >= 30)
-            letEventsRun();
     };
     std::vector<Cell> cells;
     cells.reserve(size_t(items.size()));
@@ -603,8 +623,9 @@ void frmCalculator::lstCoefficient_ColumnClick(int column)
         step);
     cells.clear();
     letEventsRun();
-    // Every row taken out goes back, a stop notwithstanding: the list keeps its rows.
-    listInSteps(order.size(), sinceEvents, false, [&](size_t i) { return items[order[i]]; });
+    // Every row taken out goes back, a stop notwithstanding: the list keeps its rows. They show
+    // when all are back, laid out once rather than at every step.
+    listInSteps(order.size(), sinceEvents, false, [&](size_t i) { return items[order[i]]; }, true);
 }
 
 void frmCalculator::cmdPrintInbreeding_Click()

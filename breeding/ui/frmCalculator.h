@@ -69,6 +69,8 @@ private:
     void setGauge(double share, const QColor& colour);
     // Empties the list and names its columns; the first is hidden when it holds ids.
     void setColumns(const QStringList& headers, bool idColumn);
+    // Lets go of the list's rows a step at a time, the window painting between steps.
+    void emptyList();
     void sortByCoefficient();
     // The sort the list is in (its column and order, shown in the header), without sorting it.
     void showSortedBy(int column, Qt::SortOrder order);
@@ -76,9 +78,10 @@ private:
     QElapsedTimer beginStepping();
     static void letEventsRunSince(QElapsedTimer& sinceEvents);
     // Adds count rows made by row(i) a step at a time, the window's events running in between, then
-    // ends the busy state a listing or sort began.
+    // ends the busy state a listing or sort began. The rows show as they come, or (shownAtEnd) all
+    // at once when the last is in.
     void listInSteps(size_t count, QElapsedTimer& sinceEvents, bool stoppable,
-                     const std::function<QTreeWidgetItem*(size_t)>& row);
+                     const std::function<QTreeWidgetItem*(size_t)>& row, bool shownAtEnd = false);
 
     bool m_busy = false;
     bool m_stop = false;

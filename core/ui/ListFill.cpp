@@ -13,6 +13,8 @@
 #include <QSignalBlocker>
 #include <QStyleFactory>
 #include <QTreeView>
+#include <QTreeWidget>
+#include <algorithm>
 
 namespace {
 
@@ -132,4 +134,59 @@ void StripeListView(QAbstractItemView* listView, const QString& colourName)
         style->setParent(view);
         view->setStyle(style);
     }
+}
+
+namespace {
+
+constexpr int kRowsPerStep = 200;
+
+// Runs off(count) until the list is empty, off taking rows from the end and leaving count rows,
+// step() after each; the list shows no rows meanwhile.
+void emptyInSteps(QTreeWidget* list, const std::function<void()>& step, const std::function<void(int)>& off)
+{
+    // No current row to move up the list, row by row, as the rows below it go.
+    list->selectionModel()->clear();
+    ShowListRows(list, false);
+    while (const int count = list->topLevelItemCount()) {
+        if (count > kRowsPerStep) {
+            off(count - kRowsPerStep);
+        } else {
+            // The first row, which hides the others, goes in the last step.
+            ShowListRows(list, true);
+            off(0);
+        }
+        step();
+    }
+}
+
+} // namespace
+
+void ShowListRows(QTreeWidget* list, bool shown)
+{
+    // Hidden, the view shows the first row's children: a row of a plain list has none.
+    const QModelIndex root = shown ? QModelIndex() : list->model()->index(0, 0);
+    if (list->rootIndex() != root)
+        list->setRootIndex(root);
+}
+
+QList<QTreeWidgetItem*> TakeListRowsInSteps(QTreeWidget* list, const std::function<void()>& step)
+{
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(list->topLevelItemCount());
+    // Taken off one at a time by index from the end: nothing is searched for or moved in the
+    // list's own array.
+    emptyInSteps(list, step, [list, &rows](int left) {
+        for (int count = list->topLevelItemCount(); count > left;)
+            rows.append(list->takeTopLevelItem(--count));
+    });
+    std::reverse(rows.begin(), rows.end());
+    return rows;
+}
+
+void EmptyListInSteps(QTreeWidget* list, const std::function<void()>& step)
+{
+    // A step's rows go as one removal, deleted by the list.
+    emptyInSteps(list, step, [list](int left) {
+        list->model()->removeRows(left, list->topLevelItemCount() - left);
+    });
 }

@@ -3,8 +3,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QAbstractItemView;
 class QComboBox;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 // The shared fillers of drop-down lists and list pages (their queries are in core/Lists.h).
 //
@@ -33,3 +37,16 @@ void FillExpenditureCategories(QComboBox* box, int kind);
 // the system's button face), and the bands go on below the last row. Only a report-style list
 // (a tree view) that holds at least one row is changed; otherwise a stripe set earlier stays.
 void StripeListView(QAbstractItemView* listView, const QString& colourName);
+
+// Takes every row off a long list a step at a time, its last rows first, calling step() after each
+// step (a caller lets the window's events run there when it has worked long enough): taking every
+// row off at once holds the window for as long as the list is long. The selection is cleared
+// first, and the list shows no rows from the first step on. Returns the rows in the list's order,
+// the caller's to delete.
+QList<QTreeWidgetItem*> TakeListRowsInSteps(QTreeWidget* list, const std::function<void()>& step);
+// The same, deleting the rows as they are taken off.
+void EmptyListInSteps(QTreeWidget* list, const std::function<void()>& step);
+// Shows none of a list's rows (none) or all of them again. While none show, the view does not lay
+// out the list again whenever the window's events run: a long list refilled a step at a time then
+// costs one layout, when its rows show. Needs a row to hide them behind: with none nothing changes.
+void ShowListRows(QTreeWidget* list, bool shown);

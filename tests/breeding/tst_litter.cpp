@@ -197,7 +197,7 @@ void tst_Litter::largeLitterInOneWrite()
         sqlite3_finalize(insert);
         sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
     });
-    qInfo("500 young %.2f ms, bare SQLite %.2f ms", work, floor);
+    SayTimed("500 young against bare SQLite", work, kLitterToFloor * floor);
     QVERIFY2(work < kLitterToFloor * floor,
              qPrintable(QStringLiteral("%1 ms for 500 young, the floor %2 ms").arg(work).arg(floor)));
 }

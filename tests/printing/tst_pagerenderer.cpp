@@ -870,7 +870,7 @@ void tst_PageRenderer::notesPastThePageAreNotMeasured()
     QCOMPARE(few.leftOut, 0);
     QVERIFY(many.leftOut > 9000 * 30);
     QCOMPARE(many.cutParts, QStringList{QStringLiteral("Notes / Awards: %1 characters").arg(many.leftOut)});
-    qInfo("fit of ten thousand lines %.3f ms, of seven %.3f ms", cost.work, cost.floor);
+    SayTimed("fit of ten thousand lines against seven", cost.work, 20 * cost.floor);
     QVERIFY(cost.floor > 0);
     QVERIFY2(cost.work < 20 * cost.floor,
              qPrintable(QStringLiteral("%1 times the fit of seven lines").arg(cost.work / cost.floor)));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <ctime>
 #include <functional>
@@ -55,4 +57,11 @@ inline double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Says a timed check's measured value and its limit in this run, in the one form
+// scripts/timed-worst collects over many runs.
+inline void SayTimed(const char* check, double measured, double limit)
+{
+    qInfo("timed check %s: %.3f ms, limit %.3f ms", check, measured, limit);
 }

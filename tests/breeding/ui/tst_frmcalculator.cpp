@@ -136,7 +136,16 @@ QStringList buttonStates(const frmCalculator* w)
     return out;
 }
 
+// What a user does to the calculator's list of 100,000 stored values: what is done first (not
+// timed), then what is timed.
+struct ListAction {
+    QStringList before; // buttons clicked first
+    QString timed;      // a button, or "titles": the name's column title clicked twice
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(ListAction)
 
 class tst_frmCalculator : public QObject {
     Q_OBJECT
@@ -153,6 +162,7 @@ private Q_SLOTS:
     void updateAllAndMine();
     void storedLists();
     void longListsStayInUse();
+    void longListsNeverPause_data();
     void longListsNeverPause();
     void closingStopsARun();
     void printsTheList();
@@ -461,8 +471,18 @@ void tst_frmCalculator::longListsStayInUse()
 
 }
 
+void tst_frmCalculator::longListsNeverPause_data()
+{
+    QTest::addColumn<ListAction>("action");
+    QTest::newRow("Show All") << ListAction{{}, "cmdShow"};
+    QTest::newRow("Show Mine, Show All's rows listed") << ListAction{{"cmdShow"}, "cmdShowMine"};
+    QTest::newRow("sorting by name") << ListAction{{"cmdShowMine"}, "titles"};
+    QTest::newRow("Calculate, Show All's rows listed") << ListAction{{"cmdShow"}, "cmdCalculateCoef"};
+}
+
 void tst_frmCalculator::longListsNeverPause()
 {
+    QFETCH(ListAction, action);
     Herd herd;
     // 100,000 stored values, every tenth never worked out, in no order.
     app().dbMain->exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
@@ -470,6 +490,8 @@ void tst_frmCalculator::longListsNeverPause()
                        "SELECT 'Kit ' || i, 'Lop', 'female', -1, 0, 0, "
                        "CASE WHEN i % 10 = 0 THEN NULL ELSE CAST((i * 7919 % 10000) / 100.0 AS TEXT) END FROM n");
     frmCalculator* w = herd.open();
+    choose(w->cboCoefficient[1], "Rex");
+    choose(w->cboCoefficient[2], "Bella");
     // The floor, in processor time of this thread: a bare list of as many rows filled in one go,
     // the stretch a window that lists them all at once would have.
     const double allAtOnce = CpuMsOf([] {
@@ -483,58 +505,6 @@ void tst_frmCalculator::longListsNeverPause()
         bare.addTopLevelItems(rows);
     });
     const double limit = allAtOnce / kStretchesInAFill;
-    // The longest stretch of work between two turns of the window's events, from the click to the
-    // last row listed. A stretch that is long in the code is long every time; one lengthened by
-    // other programs sharing the processor is not, so a click is tried up to three times.
-    const auto longestPause = [limit](const std::function<void()>& click) {
-        double longest = 0;
-        for (int attempt = 0; attempt < 3 && (attempt == 0 || longest > limit); ++attempt) {
-            QList<double> turns;
-            QTimer tick;
-            tick.setInterval(0);
-            QObject::connect(&tick, &QTimer::timeout, [&turns] { turns << ThreadCpuMs(); });
-            turns << ThreadCpuMs();
-            tick.start();
-            click();
-            turns << ThreadCpuMs();
-            tick.stop();
-            longest = 0;
-            for (qsizetype i = 1; i < turns.size(); ++i)
-                longest = std::max(longest, turns[i] - turns[i - 1]);
-        }
-        return longest;
-    };
-    for (QPushButton* button : {w->cmdShow, w->cmdShowMine}) {
-        const double longest = longestPause([button] { QTest::mouseClick(button, Qt::LeftButton); });
-        qInfo("longest stretch %.1f ms, bare list at once %.1f ms", longest, allAtOnce);
-        QVERIFY2(longest <= limit, qPrintable(QStringLiteral("%1 ms without events, %2 ms to fill a bare list at once")
-                                                  .arg(longest)
-                                                  .arg(allAtOnce)));
-
-        QTreeWidget* list = w->lstCoefficient;
-        QCOMPARE(list->topLevelItemCount(), button == w->cmdShow ? 100006 : 100005);
-        // Highest first, the values never worked out last.
-        QCOMPARE(list->topLevelItem(0)->text(4), QStringLiteral("99.99%"));
-        double last = 100;
-        bool calculated = true;
-        for (int i = 0; i < list->topLevelItemCount(); ++i) {
-            const QString text = list->topLevelItem(i)->text(4);
-            if (text == QLatin1String("Click Update All to calculate")) {
-                calculated = false;
-                continue;
-            }
-            QVERIFY2(calculated, qPrintable(QStringLiteral("row %1: %2 below a value never worked out").arg(i).arg(text)));
-            const double value = QStringView(text).chopped(1).toDouble();
-            QVERIFY2(value <= last, qPrintable(QStringLiteral("row %1: %2 below %3").arg(i).arg(value).arg(last)));
-            last = value;
-        }
-        QCOMPARE(list->header()->sortIndicatorSection(), 4);
-        QCOMPARE(list->header()->sortIndicatorOrder(), Qt::DescendingOrder);
-    }
-
-    // A click on a column's title sorts the long list the same way, in steps: by name, A first,
-    // then by the value, the highest first (an even number of clicks leaves each order the same
-    // for every attempt).
     QTreeWidget* list = w->lstCoefficient;
     const auto clickTitle = [list](int column) {
         QHeaderView* header = list->header();
@@ -542,38 +512,90 @@ void tst_frmCalculator::longListsNeverPause()
                         header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     };
-    double longest = longestPause([&] {
-        clickTitle(1);
-        clickTitle(1);
-    });
-    QVERIFY2(longest <= limit, qPrintable(QStringLiteral("%1 ms without events sorting by name, %2 ms to fill a bare "
-                                                        "list at once")
+    // The longest stretch of work between two turns of the window's events, from the timed click
+    // to its last row listed. A stretch that is long in the code is long every time; one lengthened
+    // by other programs sharing the processor is not, so the action is tried up to three times.
+    double longest = 0;
+    for (int attempt = 0; attempt < 3 && (attempt == 0 || longest > limit); ++attempt) {
+        for (const QString& name : action.before)
+            QTest::mouseClick(w->findChild<QPushButton*>(name), Qt::LeftButton);
+        // The window has shown what came before, as it has by the time a user clicks again.
+        QCoreApplication::processEvents();
+        QList<double> turns;
+        QTimer tick;
+        tick.setInterval(0);
+        QObject::connect(&tick, &QTimer::timeout, [&turns] { turns << ThreadCpuMs(); });
+        turns << ThreadCpuMs();
+        tick.start();
+        if (action.timed == QLatin1String("titles")) {
+            // An even number of clicks leaves the order the same for every attempt.
+            clickTitle(1);
+            clickTitle(1);
+        } else {
+            QTest::mouseClick(w->findChild<QPushButton*>(action.timed), Qt::LeftButton);
+        }
+        turns << ThreadCpuMs();
+        tick.stop();
+        longest = 0;
+        for (qsizetype i = 1; i < turns.size(); ++i)
+            longest = std::max(longest, turns[i] - turns[i - 1]);
+    }
+    SayTimed(QTest::currentDataTag(), longest, limit);
+    QVERIFY2(longest <= limit, qPrintable(QStringLiteral("%1 ms without events, %2 ms to fill a bare list at once")
                                               .arg(longest)
                                               .arg(allAtOnce)));
-    QCOMPARE(list->topLevelItemCount(), 100005);
-    QCOMPARE(list->header()->sortIndicatorSection(), 1);
-    const Qt::SortOrder byName = list->header()->sortIndicatorOrder();
-    QStringList names;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        names << list->topLevelItem(i)->text(1);
-    QStringList sorted = names;
-    std::stable_sort(sorted.begin(), sorted.end());
-    if (byName == Qt::DescendingOrder)
-        std::reverse(sorted.begin(), sorted.end());
-    QVERIFY(names == sorted);
 
-    clickTitle(4);
-    QCOMPARE(list->header()->sortIndicatorSection(), 4);
-    const Qt::SortOrder byValue = list->header()->sortIndicatorOrder();
-    const auto value = [list](int row) {
-        const QString text = list->topLevelItem(row)->text(4);
-        return text.endsWith(QLatin1Char('%')) ? QStringView(text).chopped(1).toDouble() : -1.0;
-    };
-    for (int i = 1; i < list->topLevelItemCount(); ++i) {
-        if (value(i - 1) >= 0 && value(i) >= 0)
-            QVERIFY2(byValue == Qt::DescendingOrder ? value(i - 1) >= value(i) : value(i - 1) <= value(i),
-                     qPrintable(QStringLiteral("row %1").arg(i)));
+    if (action.timed == QLatin1String("cmdCalculateCoef")) {
+        QCOMPARE(column(list, 1), (QStringList{"GS", "GD"}));
+        QCOMPARE(w->lblDescription->text(), QStringLiteral("25%"));
+        return;
     }
+    if (action.timed == QLatin1String("titles")) {
+        // By name, in the list's stable order, then by the value, the highest first.
+        QCOMPARE(list->topLevelItemCount(), 100005);
+        QCOMPARE(list->header()->sortIndicatorSection(), 1);
+        const Qt::SortOrder byName = list->header()->sortIndicatorOrder();
+        QStringList names;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            names << list->topLevelItem(i)->text(1);
+        QStringList sorted = names;
+        std::stable_sort(sorted.begin(), sorted.end());
+        if (byName == Qt::DescendingOrder)
+            std::reverse(sorted.begin(), sorted.end());
+        QVERIFY(names == sorted);
+
+        clickTitle(4);
+        QCOMPARE(list->header()->sortIndicatorSection(), 4);
+        const Qt::SortOrder byValue = list->header()->sortIndicatorOrder();
+        const auto value = [list](int row) {
+            const QString text = list->topLevelItem(row)->text(4);
+            return text.endsWith(QLatin1Char('%')) ? QStringView(text).chopped(1).toDouble() : -1.0;
+        };
+        for (int i = 1; i < list->topLevelItemCount(); ++i) {
+            if (value(i - 1) >= 0 && value(i) >= 0)
+                QVERIFY2(byValue == Qt::DescendingOrder ? value(i - 1) >= value(i) : value(i - 1) <= value(i),
+                         qPrintable(QStringLiteral("row %1").arg(i)));
+        }
+        return;
+    }
+    QCOMPARE(list->topLevelItemCount(), action.timed == QLatin1String("cmdShow") ? 100006 : 100005);
+    // Highest first, the values never worked out last.
+    QCOMPARE(list->topLevelItem(0)->text(4), QStringLiteral("99.99%"));
+    double last = 100;
+    bool calculated = true;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const QString text = list->topLevelItem(i)->text(4);
+        if (text == QLatin1String("Click Update All to calculate")) {
+            calculated = false;
+            continue;
+        }
+        QVERIFY2(calculated, qPrintable(QStringLiteral("row %1: %2 below a value never worked out").arg(i).arg(text)));
+        const double value = QStringView(text).chopped(1).toDouble();
+        QVERIFY2(value <= last, qPrintable(QStringLiteral("row %1: %2 below %3").arg(i).arg(value).arg(last)));
+        last = value;
+    }
+    QCOMPARE(list->header()->sortIndicatorSection(), 4);
+    QCOMPARE(list->header()->sortIndicatorOrder(), Qt::DescendingOrder);
 }
 
 void tst_frmCalculator::closingStopsARun()

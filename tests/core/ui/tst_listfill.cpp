@@ -24,6 +24,7 @@ private Q_SLOTS:
     void expenditureCategories();
     void stripedRows();
     void stripeLeavesOtherListsAlone();
+    void longListsEmptiedInSteps();
 };
 
 namespace {
@@ -217,6 +218,51 @@ void tst_ListFill::stripeLeavesOtherListsAlone()
     StripeListView(&icons, QStringLiteral("blue"));
     QVERIFY(!icons.alternatingRowColors());
     StripeListView(nullptr, QStringLiteral("blue"));
+}
+
+// Rows taken off in steps come back in the list's order; rows let go are deleted; between steps the
+// list shows no rows, and afterwards its own again.
+void tst_ListFill::longListsEmptiedInSteps()
+{
+    struct Row : QTreeWidgetItem {
+        explicit Row(int i, int* deleted) : QTreeWidgetItem(QStringList{QString::number(i)}), deleted(deleted) {}
+        ~Row() override { ++*deleted; }
+        int* deleted;
+    };
+    int deleted = 0;
+    QTreeWidget list;
+    const auto fill = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            list.addTopLevelItem(new Row(i, &deleted));
+        list.setCurrentItem(list.topLevelItem(count - 1));
+    };
+    int steps = 0;
+    const auto step = [&] {
+        ++steps;
+        if (list.topLevelItemCount() > 0)
+            QCOMPARE(list.model()->rowCount(list.rootIndex()), 0);
+    };
+    for (const int count : {0, 1, 450}) {
+        fill(count);
+        steps = 0;
+        const QList<QTreeWidgetItem*> rows = TakeListRowsInSteps(&list, step);
+        QCOMPARE(list.topLevelItemCount(), 0);
+        QCOMPARE(rows.size(), count);
+        for (int i = 0; i < count; ++i)
+            QCOMPARE(rows.at(i)->text(0), QString::number(i));
+        QCOMPARE(steps, (count + 199) / 200);
+        QCOMPARE(deleted, 0);
+        list.addTopLevelItems(rows);
+        QCOMPARE(list.model()->rowCount(list.rootIndex()), count); // shown again
+
+        steps = 0;
+        EmptyListInSteps(&list, step);
+        QCOMPARE(list.topLevelItemCount(), 0);
+        QCOMPARE(steps, (count + 199) / 200);
+        QCOMPARE(deleted, count);
+        QVERIFY(!list.rootIndex().isValid());
+        deleted = 0;
+    }
 }
 
 QTEST_MAIN(tst_ListFill)

@@ -740,7 +740,7 @@ void tst_frmImport::selectingALongListIsQuick()
     QCOMPARE(w->lstImport->selectedItems().size(), 20000);
     QTest::mouseClick(w->cmdClear, Qt::LeftButton);
     QVERIFY(w->lstImport->selectedItems().isEmpty());
-    qInfo("Select All and Clear %.2f ms, bare list %.2f ms", work, floor);
+    SayTimed("Select All and Clear against a bare list", work, 10 * floor);
     QVERIFY2(work < 10 * floor, qPrintable(QStringLiteral("%1 ms, the floor %2 ms").arg(work).arg(floor)));
 }
 

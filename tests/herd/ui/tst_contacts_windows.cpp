@@ -211,7 +211,7 @@ void tst_ContactsWindows::typingStaysSmoothWithManyContacts()
     QCOMPARE(list->topLevelItemCount(), 10000); // not filtered yet
     const double refill = CpuMsOf([list] { QTRY_COMPARE(list->topLevelItemCount(), 2500); });
     QCOMPARE(list->topLevelItemCount(), 2500);
-    qInfo("slowest key %.2f ms, refill %.2f ms", slowest, refill);
+    SayTimed("slowest key against a quarter of the refill", slowest, refill / 4);
     QVERIFY2(slowest * 4 < refill,
              qPrintable(QStringLiteral("a key took %1 ms, the refill %2 ms").arg(slowest).arg(refill)));
     QCOMPARE(list->topLevelItem(0)->text(5), QStringLiteral("Breeder"));

@@ -352,10 +352,11 @@ void tst_PedigreeMouse::manyPicturesKeepHoverAndChoiceQuick()
         QVERIFY(QFile(pics + QStringLiteral("Other %1(0) [side].jpg").arg(i, 4, 10, QLatin1Char('0'))).open(QIODevice::WriteOnly));
     QTest::qWait(2100);
     const double moved = move();
+    SayTimed("hover move with 5,000 pictures against one", moved, 4 * moveFloor);
     QVERIFY2(moved < 4 * moveFloor,
              qPrintable(QStringLiteral("%1 ms a move, %2 ms with one picture").arg(moved).arg(moveFloor)));
     const double chosen = choose();
-    qInfo("move %.3f ms (floor %.3f), choice %.3f ms (floor %.3f)", moved, moveFloor, chosen, choiceFloor);
+    SayTimed("choice with 5,000 pictures against one", chosen, 4 * choiceFloor);
     QVERIFY(chosen >= 0);
     QVERIFY2(chosen < 4 * choiceFloor,
              qPrintable(QStringLiteral("%1 ms a choice, %2 ms with one picture").arg(chosen).arg(choiceFloor)));

@@ -494,7 +494,7 @@ void tst_frmPrint::longNotesAreWarnedOfAsSoonAsShortOnes()
     QCOMPARE(said.size(), 6);
     QVERIFY2(said.last().contains(QLatin1String("Notes / Awards: ")), qPrintable(said.last()));
     const double floor = Median(few), took = Median(many);
-    qInfo("%.1f ms for a dozen lines, %.1f ms for ten thousand", floor, took);
+    SayTimed("warning of ten thousand lines against a dozen", took, 5 * floor);
     QVERIFY2(took < 5 * floor, qPrintable(QStringLiteral("%1 times as long as for a dozen lines").arg(took / floor)));
 }
 
