@@ -281,6 +281,10 @@ void Database::close()
     }
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        // A statement still prepared would keep the connection open past its close.
+        for (Prepared* prepared : m_prepared)
+            prepared->m_statement.reset();
+        m_prepared.clear();
         // Work still under way (the program ending in its middle) is undone here, not left to
         // the journal at the next open.
         if (db.isOpen()) {
@@ -727,16 +731,25 @@ Database::Prepared::Prepared(Database& db, const QString& sql) : m_db(db), m_sta
         throw db.failed(QString::fromUtf8(sqlite3_errmsg(h)));
     }
     m_statement.reset(st);
+    db.m_prepared.push_back(this);
 }
 
 Database::Prepared::~Prepared()
 {
+    std::erase(m_db.m_prepared, this);
     m_statement.reset(); // before the texts it was bound to
+}
+
+sqlite3_stmt* Database::Prepared::statement()
+{
+    if (!m_statement)
+        throw m_db.failed(QStringLiteral("The data file is not open."));
+    return m_statement.get();
 }
 
 int Database::Prepared::exec(const QVariantList& params)
 {
-    sqlite3_stmt* st = m_statement.get();
+    sqlite3_stmt* st = statement();
     sqlite3_reset(st);
     for (int i = 0; i < params.size(); ++i) {
         const int rc = BindSqliteValue(st, i + 1, params[i]);
@@ -748,7 +761,7 @@ int Database::Prepared::exec(const QVariantList& params)
 
 void Database::Prepared::forEachRow(const QVariantList& params, const std::function<void(sqlite3_stmt*)>& visit)
 {
-    sqlite3_stmt* st = m_statement.get();
+    sqlite3_stmt* st = statement();
     sqlite3* h = sqlite3_db_handle(st);
     // Reset and unbound however the rows end: the statement holds no read lock between uses.
     const auto done = qScopeGuard([st] {
@@ -769,7 +782,7 @@ void Database::Prepared::forEachRow(const QVariantList& params, const std::funct
 
 void Database::Prepared::bindText(int position, QStringView text)
 {
-    sqlite3_stmt* st = m_statement.get();
+    sqlite3_stmt* st = statement();
     if (position < 1)
         throw m_db.failed(QStringLiteral("No such parameter: %1").arg(position));
     if (m_texts.size() < size_t(position))
@@ -786,14 +799,14 @@ void Database::Prepared::bindText(int position, QStringView text)
 
 void Database::Prepared::bindNull(int position)
 {
-    sqlite3_stmt* st = m_statement.get();
+    sqlite3_stmt* st = statement();
     if (sqlite3_bind_null(st, position) != SQLITE_OK)
         throw m_db.failed(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st))));
 }
 
 int Database::Prepared::exec()
 {
-    sqlite3_stmt* st = m_statement.get();
+    sqlite3_stmt* st = statement();
     sqlite3* h = sqlite3_db_handle(st);
     m_db.refuseAnotherHerd();
     m_db.beforeWrite();

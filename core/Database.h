@@ -225,6 +225,9 @@ public:
         void forEachRow(const QVariantList& params, const std::function<void(sqlite3_stmt*)>& visit);
 
     private:
+        friend class Database;
+        // The statement, or a failure when its connection was closed under it.
+        sqlite3_stmt* statement();
         Database& m_db;
         // SQLite's own statement: a row costs no QVariant copy nor a QSqlError.
         std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> m_statement;
@@ -264,6 +267,9 @@ private:
     qint64 m_unlistedChanges = 0;
     std::shared_ptr<FileLock> m_lock;
     std::shared_ptr<sqlite3> m_reader; // a read in progress holds it too
+    // Statements prepared on this connection and not yet let go: close() finalizes them, since
+    // SQLite does not close a connection that still has one.
+    std::vector<Prepared*> m_prepared;
     std::shared_ptr<const void> m_lifetime = std::make_shared<char>();
     // The file opened, as the system knows it: device and inode.
     quint64 m_device = 0;
