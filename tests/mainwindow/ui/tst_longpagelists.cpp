@@ -3,6 +3,8 @@
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/Search.h"
+#include "breeding/ui/BreedingPage.h"
+#include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmList.h"
 #include "mainwindow/ui/frmTree.h"
 #include "support/DataFiles.h"
@@ -53,6 +55,23 @@ QString animals(int count, const QString& extra = QStringLiteral("0, 0"))
         .arg(extra);
 }
 
+// count rows of a table, each row's values made by the select list from i (1 to count).
+QString rowsOf(const QString& table, const QString& columns, const QString& values, int count)
+{
+    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                          "INSERT INTO %2 (%3) SELECT %4 FROM n")
+        .arg(count)
+        .arg(table, columns, values);
+}
+
+// Shows the main window's page of that key, from another page: the page fills its list afresh.
+void showPage(const char* key)
+{
+    frmTree* main = frmTree::loaded();
+    main->TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Individual")));
+    main->TabStrip1->setCurrentIndex(TabIndexOfKey(QString::fromLatin1(key)));
+}
+
 frmTree* mainWindow()
 {
     frmTree* main = frmTree::instance();
@@ -91,6 +110,11 @@ void tst_LongPageLists::longListsNeverPause_data()
         frmList::loaded()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }, printList, 100000, 13};
+    // Matings of the last twelve months (today is 14 December 2026).
+    QTest::newRow("matings") << PageCase{
+        rowsOf("Breeding", "Boar, Sow, Mated, Colour", "'Rex', 'Doe ' || (i % 500), '2026-06-01', 'Note ' || i", 100000),
+        [] { showPage("Breeding"); }, [] { showPage("Breeding"); },
+        [] { return frmTree::loaded()->fmeBreeding->lstMating; }, 100000, 15};
 }
 
 void tst_LongPageLists::longListsNeverPause()
