@@ -199,7 +199,7 @@ QString BreedingPage::selectedAnimal() const
 void BreedingPage::LoadBreeds()
 {
     FillYears(cboYear);
-    if (!emptyList())
+    if (!EmptyListInSteps(lstMating))
         return;
     cboYear->hide();
     if (!selectedAnimal().isEmpty()) {
@@ -216,7 +216,7 @@ void BreedingPage::optSearch_Click(int index)
     SetNameCaption(optSearch[1], QStringLiteral("Name"), QString(), QString(), CaptionRoom::ToNext);
     cboYear->hide();
     cboMate->hide();
-    if (!emptyList())
+    if (!EmptyListInSteps(lstMating))
         return;
     switch (index) {
     case 0:
@@ -284,12 +284,6 @@ void BreedingPage::FillNameLists()
     q.filter = MatingFilter::Name;
     q.animal = currentDbName();
     FillMatingPage(q);
-}
-
-bool BreedingPage::emptyList()
-{
-    ListSteps steps(lstMating);
-    return EmptyListInSteps(steps);
 }
 
 void BreedingPage::FillMatingPage(const MatingQuery& query)

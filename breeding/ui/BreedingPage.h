@@ -52,8 +52,6 @@ protected:
 
 private:
     void FillMatingPage(const MatingQuery& query);
-    // Lets go of the list's rows a step at a time; false when the page went or another fill began meanwhile.
-    bool emptyList();
     // The stored name of the animal selected in the main window's result list; "" when the
     // selection is no animal (a message) or there is none.
     QString selectedAnimal() const;

@@ -243,6 +243,12 @@ bool EmptyListInSteps(ListSteps& steps)
     return true;
 }
 
+bool EmptyListInSteps(QTreeWidget* list)
+{
+    ListSteps steps(list);
+    return EmptyListInSteps(steps);
+}
+
 bool FillListInSteps(ListSteps& steps, size_t count, const std::function<QTreeWidgetItem*(size_t)>& row,
                      bool shownAtEnd, const std::function<bool()>& stop)
 {

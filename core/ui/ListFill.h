@@ -84,6 +84,8 @@ private:
 
 // Empties the run's list a step at a time, deleting the rows. False when the run ended meanwhile.
 bool EmptyListInSteps(ListSteps& steps);
+// The same as a run of its own, which overtakes any fill of the list.
+bool EmptyListInSteps(QTreeWidget* list);
 // Adds count rows made by row(i) to the run's list a step at a time; the first step's rows show at
 // once and the events run after it. shownAtEnd: the rows after the first step show all at once when
 // the last is in (one layout in place of one per step). Ends early, false, when the run ends or

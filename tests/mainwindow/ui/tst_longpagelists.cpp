@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/Search.h"
 #include "breeding/ui/BreedingPage.h"
+#include "breeding/ui/SoldStockPage.h"
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmList.h"
 #include "mainwindow/ui/frmTree.h"
@@ -115,6 +116,12 @@ void tst_LongPageLists::longListsNeverPause_data()
         rowsOf("Breeding", "Boar, Sow, Mated, Colour", "'Rex', 'Doe ' || (i % 500), '2026-06-01', 'Note ' || i", 100000),
         [] { showPage("Breeding"); }, [] { showPage("Breeding"); },
         [] { return frmTree::loaded()->fmeBreeding->lstMating; }, 100000, 15};
+    QTest::newRow("sales") << PageCase{
+        rowsOf("soldstock", "Offspring, Sire, Dam, DOB, Breed, Colour, DateSold, SoldTo",
+               "'Kit ' || i, 'Rex', 'Doe ' || (i % 500), '2026-01-01', 'Lop', 'Red', '2026-06-01', 'Buyer ' || (i % 300)",
+               100000),
+        [] { showPage("Sold Stock"); }, [] { showPage("Sold Stock"); },
+        [] { return frmTree::loaded()->fmeSoldStock->lstSold; }, 100000, 12};
 }
 
 void tst_LongPageLists::longListsNeverPause()
