@@ -5,6 +5,7 @@
 #include "core/Search.h"
 #include "breeding/ui/BreedingPage.h"
 #include "breeding/ui/SoldStockPage.h"
+#include "herd/ui/FinancePage.h"
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmList.h"
 #include "mainwindow/ui/frmTree.h"
@@ -122,6 +123,11 @@ void tst_LongPageLists::longListsNeverPause_data()
                100000),
         [] { showPage("Sold Stock"); }, [] { showPage("Sold Stock"); },
         [] { return frmTree::loaded()->fmeSoldStock->lstSold; }, 100000, 12};
+    QTest::newRow("income and expenses") << PageCase{
+        rowsOf("expenditure", "name, expense_date, details, amount, income, category",
+               "'Kit ' || (i % 700), '2026-06-01', 'Feed ' || i, 12.5, i % 2, 'Feed'", 100000),
+        [] { showPage("Finance"); }, [] { showPage("Finance"); },
+        [] { return frmTree::loaded()->fmeExpenditure->lstExpend; }, 100000, 8};
 }
 
 void tst_LongPageLists::longListsNeverPause()
