@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/Search.h"
+#include "breeding/ui/BirthsPage.h"
 #include "breeding/ui/BreedingPage.h"
 #include "breeding/ui/SoldStockPage.h"
 #include "herd/ui/FinancePage.h"
@@ -128,6 +129,12 @@ void tst_LongPageLists::longListsNeverPause_data()
                "'Kit ' || (i % 700), '2026-06-01', 'Feed ' || i, 12.5, i % 2, 'Feed'", 100000),
         [] { showPage("Finance"); }, [] { showPage("Finance"); },
         [] { return frmTree::loaded()->fmeExpenditure->lstExpend; }, 100000, 8};
+    // Litters of the last twelve months: 500 of 200 young, each with a row before it.
+    QTest::newRow("litters") << PageCase{
+        rowsOf("tree", "name, sex, dob, ps, pd, owner, deceased, sold",
+               "'Kit ' || i, 'female', '2026-06-01', 'Rex', 'Doe ' || (i / 200), -1, 0, 0", 100000),
+        [] { showPage("Births"); }, [] { showPage("Births"); },
+        [] { return frmTree::loaded()->fmeLitters->lstLitters; }, 100501, 7};
 }
 
 void tst_LongPageLists::longListsNeverPause()
