@@ -224,11 +224,13 @@ void frmList::fillPrintList()
         const BusyWork busy; // a whole herd's rows take a while
         m_search = LastSearchRowsStatement();
         try {
-            rows = PrintableListRowsOf(m_search);
+            rows = PrintableListRowsOf(m_search, {}, [&steps] { return steps.step(); });
         } catch (const AppError& e) {
             WriteErrorLog(e.logText(QStringLiteral("Search Error ")));
         }
     }
+    if (!steps.ongoing())
+        return;
     // Rows for the same animals in the same order (a change of many that moved none): only the
     // texts that changed are written, and the list keeps its place.
     bool same = !m_filling && m_shown.size() == rows.size() && !rows.isEmpty() &&
