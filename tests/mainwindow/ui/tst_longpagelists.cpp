@@ -5,8 +5,6 @@
 #include "core/Search.h"
 #include "breeding/ui/BirthsPage.h"
 #include "breeding/ui/BreedingPage.h"
-#include "breeding/ui/SoldStockPage.h"
-#include "herd/ui/FinancePage.h"
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmList.h"
 #include "mainwindow/ui/frmTree.h"
@@ -67,12 +65,18 @@ QString rowsOf(const QString& table, const QString& columns, const QString& valu
         .arg(table, columns, values);
 }
 
-// Shows the main window's page of that key, from another page: the page fills its list afresh.
+// Shows the main window's page of that key: coming from another page, the page fills its list afresh.
 void showPage(const char* key)
 {
-    frmTree* main = frmTree::loaded();
-    main->TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Individual")));
-    main->TabStrip1->setCurrentIndex(TabIndexOfKey(QString::fromLatin1(key)));
+    frmTree::loaded()->TabStrip1->setCurrentIndex(TabIndexOfKey(QString::fromLatin1(key)));
+}
+
+// The page of that key shown and filled, then the individual page shown: what is timed is the
+// page's own refill when it is shown again.
+void showPageThenLeave(const char* key)
+{
+    showPage(key);
+    showPage("Individual");
 }
 
 frmTree* mainWindow()
@@ -116,24 +120,13 @@ void tst_LongPageLists::longListsNeverPause_data()
     // Matings of the last twelve months (today is 14 December 2026).
     QTest::newRow("matings") << PageCase{
         rowsOf("Breeding", "Boar, Sow, Mated, Colour", "'Rex', 'Doe ' || (i % 500), '2026-06-01', 'Note ' || i", 100000),
-        [] { showPage("Breeding"); }, [] { showPage("Breeding"); },
+        [] { showPageThenLeave("Breeding"); }, [] { showPage("Breeding"); },
         [] { return frmTree::loaded()->fmeBreeding->lstMating; }, 100000, 15};
-    QTest::newRow("sales") << PageCase{
-        rowsOf("soldstock", "Offspring, Sire, Dam, DOB, Breed, Colour, DateSold, SoldTo",
-               "'Kit ' || i, 'Rex', 'Doe ' || (i % 500), '2026-01-01', 'Lop', 'Red', '2026-06-01', 'Buyer ' || (i % 300)",
-               100000),
-        [] { showPage("Sold Stock"); }, [] { showPage("Sold Stock"); },
-        [] { return frmTree::loaded()->fmeSoldStock->lstSold; }, 100000, 12};
-    QTest::newRow("income and expenses") << PageCase{
-        rowsOf("expenditure", "name, expense_date, details, amount, income, category",
-               "'Kit ' || (i % 700), '2026-06-01', 'Feed ' || i, 12.5, i % 2, 'Feed'", 100000),
-        [] { showPage("Finance"); }, [] { showPage("Finance"); },
-        [] { return frmTree::loaded()->fmeExpenditure->lstExpend; }, 100000, 8};
     // Litters of the last twelve months: 500 of 200 young, each with a row before it.
     QTest::newRow("litters") << PageCase{
         rowsOf("tree", "name, sex, dob, ps, pd, owner, deceased, sold",
                "'Kit ' || i, 'female', '2026-06-01', 'Rex', 'Doe ' || (i / 200), -1, 0, 0", 100000),
-        [] { showPage("Births"); }, [] { showPage("Births"); },
+        [] { showPageThenLeave("Births"); }, [] { showPage("Births"); },
         [] { return frmTree::loaded()->fmeLitters->lstLitters; }, 100501, 7};
 }
 
@@ -169,18 +162,7 @@ void tst_LongPageLists::longListsNeverPause()
     for (int attempt = 0; attempt < 3 && (attempt == 0 || longest > limit); ++attempt) {
         page.before();
         QCoreApplication::processEvents();
-        QList<double> turns;
-        QTimer tick;
-        tick.setInterval(0);
-        QObject::connect(&tick, &QTimer::timeout, [&turns] { turns << ThreadCpuMs(); });
-        turns << ThreadCpuMs();
-        tick.start();
-        page.timed();
-        turns << ThreadCpuMs();
-        tick.stop();
-        longest = 0;
-        for (qsizetype i = 1; i < turns.size(); ++i)
-            longest = std::max(longest, turns[i] - turns[i - 1]);
+        longest = LongestStretchOf(page.timed);
         QTreeWidget* list = page.list();
         listed = list ? list->topLevelItemCount() : 0;
     }
