@@ -182,7 +182,7 @@ const QString kSeparator = QString(154, QLatin1Char('.'));
 
 } // namespace
 
-QList<LitterListRow> LitterListRows(const LitterQuery& q)
+QList<LitterListRow> LitterListRows(const LitterQuery& q, const std::function<bool()>& step)
 {
     CurrentDatabase(); // throws when no data file is open
     QString where;
@@ -241,7 +241,10 @@ QList<LitterListRow> LitterListRows(const LitterQuery& q)
         }
         return true;
     };
+    bool stopped = false;
     app().dbMain->forEachRow(sql, params, [&](const QSqlQuery& query) {
+        if (stopped)
+            return;
         QVariant v[ColCount];
         for (int c = 0; c < ColCount; ++c)
             v[c] = query.value(c);
@@ -287,6 +290,7 @@ QList<LitterListRow> LitterListRows(const LitterQuery& q)
         row.sire = before && same(v, {Sire}) ? before->sire : names.add(v[Sire]);
         row.dam = before && same(v, {Dam}) ? before->dam : names.add(v[Dam]);
         std::move(std::begin(v), std::end(v), std::begin(last));
+        stopped = step && !step();
     });
     names.lookUp();
 
@@ -317,6 +321,8 @@ QList<LitterListRow> LitterListRows(const LitterQuery& q)
         rows.append(std::move(animal));
         ++position;
         previous = &row;
+        if (step && !step())
+            break;
     }
     return rows;
 }

@@ -82,5 +82,7 @@ struct LitterListRow {
 // The animals of the query in order of birth, grouped into litters (a run of rows with the same
 // date text and dam): an empty row before the first litter, a row of full stops before each further
 // one (both carrying the id of the animal below), the first animal of a litter with date, dam and
-// sire, the others with the offspring alone. A file that refuses the query throws AppError.
-QList<LitterListRow> LitterListRows(const LitterQuery& query);
+// sire, the others with the offspring alone. A file that refuses the query throws AppError. step()
+// runs after each animal read and each listed (a caller lets the window's events run there); when
+// it returns false the rows end there.
+QList<LitterListRow> LitterListRows(const LitterQuery& query, const std::function<bool()>& step = {});

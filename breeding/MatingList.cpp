@@ -191,7 +191,8 @@ std::optional<MatingListRow> rowOf(const QVariant (&r)[ColCount], Fill& fill)
 
 } // namespace
 
-QList<MatingListRow> MatingListRows(const MatingQuery& q, const User& user, bool* ok)
+QList<MatingListRow> MatingListRows(const MatingQuery& q, const User& user, bool* ok,
+                                    const std::function<bool()>& step)
 {
     QString where;
     QString order = QStringLiteral("Mated");
@@ -227,10 +228,11 @@ QList<MatingListRow> MatingListRows(const MatingQuery& q, const User& user, bool
     FirstRowsByName names;
     std::vector<std::pair<const FirstRowsByName::Row*, const FirstRowsByName::Row*>> parents; // of each row
     bool complete = true;
+    bool stopped = false;
     db().forEachRow(QStringLiteral("SELECT ") + QLatin1String(kColumnList) + QStringLiteral(" WHERE ") + where +
                         QStringLiteral(" ORDER BY b.") + order + QStringLiteral(", b.ID"),
                     params, [&](const QSqlQuery& q) {
-                        if (!complete)
+                        if (!complete || stopped)
                             return; // the list ends at the first row that cannot be worked out
                         QVariant values[ColCount];
                         for (int c = 0; c < ColCount; ++c)
@@ -242,6 +244,7 @@ QList<MatingListRow> MatingListRows(const MatingQuery& q, const User& user, bool
                         }
                         rows.append(std::move(*row));
                         parents.emplace_back(names.add(values[Boar]), names.add(values[Sow]));
+                        stopped = step && !step();
                     });
     names.lookUp();
     for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -252,6 +255,10 @@ QList<MatingListRow> MatingListRows(const MatingQuery& q, const User& user, bool
         const QString status = damStatus(dam->sold, dam->deceased);
         if (!status.isEmpty())
             row.rebreed = row.rebreedKey = status;
+        if (step && !step()) {
+            rows.resize(i + 1); // the rows after have no names
+            break;
+        }
     }
     if (ok)
         *ok = complete;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -38,8 +40,10 @@ struct MatingListRow {
 
 // The rows of the query in date-mated order (date born for BirthYear). A row that cannot be worked
 // out (no date mated, a date beyond the calendar) ends the list there: ok is then false. A file
-// that refuses the query throws AppError.
-QList<MatingListRow> MatingListRows(const MatingQuery& query, const User& user, bool* ok = nullptr);
+// that refuses the query throws AppError. step() runs after each row read and worked out (a caller
+// lets the window's events run there); when it returns false the rows end there.
+QList<MatingListRow> MatingListRows(const MatingQuery& query, const User& user, bool* ok = nullptr,
+                                    const std::function<bool()>& step = {});
 
 // The births-due report: unborn matings whose stored due date lies from 14 days before today to
 // 28 days after, earliest first, as "dddd MMM dd - dam" lines after "Births Due -"; "No births

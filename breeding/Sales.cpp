@@ -119,12 +119,15 @@ struct ReadLines {
     }
 };
 
-ReadLines readLines(const QString& where, const QVariantList& params)
+ReadLines readLines(const QString& where, const QVariantList& params, const std::function<bool()>& step)
 {
     ReadLines out;
+    bool stopped = false;
     DateReader dates;
     ShortTexts shortTexts;
     HerdDatabase().forEachRow(kSelect + where + QStringLiteral(" ORDER BY s.ID"), params, [&](const QSqlQuery& r) {
+        if (stopped)
+            return;
         SaleLine l;
         l.id = r.value(0).toLongLong();
         l.name = FullName(r.value(10), r.value(1).toString(), r.value(11));
@@ -142,6 +145,7 @@ ReadLines readLines(const QString& where, const QVariantList& params)
         l.soldTo = shortTexts(r.value(8).toString());
         l.notes = shortTexts(r.value(9).toString());
         out.lines.append(std::move(l));
+        stopped = step && !step();
     });
     return out;
 }
@@ -151,7 +155,7 @@ ReadLines readLines(const QString& where, const QVariantList& params)
 const QString kIsoDate = QStringLiteral("'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*'");
 
 // to is open when invalid.
-QList<SaleLine> linesSoldIn(const QDate& from, const QDate& to)
+QList<SaleLine> linesSoldIn(const QDate& from, const QDate& to, const std::function<bool()>& step)
 {
     QString range = QStringLiteral("s.DateSold >= ?");
     QVariantList params{from.toString(Qt::ISODate)};
@@ -161,7 +165,7 @@ QList<SaleLine> linesSoldIn(const QDate& from, const QDate& to)
     }
     ReadLines read = readLines(QStringLiteral(" WHERE (") + range + QStringLiteral(") OR NOT (s.DateSold GLOB ") +
                                    kIsoDate + QStringLiteral(")"),
-                               params);
+                               params, step);
     return read.keep([&](const QDate& sold) { return sold.isValid() && sold >= from && (!to.isValid() || sold < to); });
 }
 
@@ -269,10 +273,10 @@ SaleInput LoadSale(qint64 id)
     return s;
 }
 
-QList<SaleLine> SaleLinesByName(const QString& dbName)
+QList<SaleLine> SaleLinesByName(const QString& dbName, const std::function<bool()>& step)
 {
-    ReadLines read =
-        readLines(QStringLiteral(" WHERE s.Dam = ? OR s.Offspring = ? OR s.Sire = ?"), {dbName, dbName, dbName});
+    ReadLines read = readLines(QStringLiteral(" WHERE s.Dam = ? OR s.Offspring = ? OR s.Sire = ?"),
+                               {dbName, dbName, dbName}, step);
     QList<qsizetype> order(read.lines.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
@@ -289,16 +293,16 @@ QList<SaleLine> SaleLinesByName(const QString& dbName)
     return out;
 }
 
-QList<SaleLine> SaleLinesByYear(const QString& yearText)
+QList<SaleLine> SaleLinesByYear(const QString& yearText, const std::function<bool()>& step)
 {
     const std::optional<int> read = ReadYear(yearText);
     if (!read)
         return {};
     const int year = *read;
-    return linesSoldIn(QDate(year, 1, 1), QDate(year + 1, 1, 1));
+    return linesSoldIn(QDate(year, 1, 1), QDate(year + 1, 1, 1), step);
 }
 
-QList<SaleLine> SaleLinesOfLast12Months(const QDate& today)
+QList<SaleLine> SaleLinesOfLast12Months(const QDate& today, const std::function<bool()>& step)
 {
-    return linesSoldIn(today.addYears(-1).addDays(1), QDate());
+    return linesSoldIn(today.addYears(-1).addDays(1), QDate(), step);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "core/RowUpdate.h"
 
 #include <QDate>
@@ -66,11 +68,13 @@ struct SaleLine {
 };
 Q_DECLARE_TYPEINFO(SaleLine, Q_RELOCATABLE_TYPE);
 
+// The readers of sales lines call step() after each line read (a caller lets the window's events
+// run there); when it returns false the lines end there.
 // The sales of the animal stored as dbName and of its offspring (it as sire or dam), by date sold
 // (sales without a readable date first).
-QList<SaleLine> SaleLinesByName(const QString& dbName);
+QList<SaleLine> SaleLinesByName(const QString& dbName, const std::function<bool()>& step = {});
 // The sales whose date sold falls in that year (a whole number; anything else lists none). The
 // no-date marker counts as 1925.
-QList<SaleLine> SaleLinesByYear(const QString& yearText);
+QList<SaleLine> SaleLinesByYear(const QString& yearText, const std::function<bool()>& step = {});
 // The sales dated after the same day a year before today.
-QList<SaleLine> SaleLinesOfLast12Months(const QDate& today);
+QList<SaleLine> SaleLinesOfLast12Months(const QDate& today, const std::function<bool()>& step = {});

@@ -78,7 +78,7 @@ QDate FinancialStartDate(const QString& yearEnd, const QString& yearText)
     return {};
 }
 
-FinanceList FinanceLines(FinanceView view, const QString& dbName, const QDate& start)
+FinanceList FinanceLines(FinanceView view, const QString& dbName, const QDate& start, const std::function<bool()>& step)
 {
     FinanceList list;
     QString sql = QStringLiteral("SELECT id, name, expense_date, details, amount, income, category FROM expenditure");
@@ -102,7 +102,10 @@ FinanceList FinanceLines(FinanceView view, const QString& dbName, const QDate& s
     std::vector<const FirstRowsByName::Row*> named; // of each line
     DateTexts dates;
     MoneyCells money;
+    bool stopped = false;
     HerdDatabase().forEachRow(sql, params, [&](const QSqlQuery& r) {
+        if (stopped)
+            return;
         FinanceLine line;
         line.id = r.value(0).toLongLong();
         const QString name = r.value(1).toString();
@@ -120,6 +123,7 @@ FinanceList FinanceLines(FinanceView view, const QString& dbName, const QDate& s
         list.expenseSum += ToTenThousandths(line.amountValue);
         list.incomeSum += ToTenThousandths(line.incomeValue);
         list.lines.append(std::move(line));
+        stopped = step && !step();
     });
     names.lookUp();
     for (qsizetype i = 0; i < list.lines.size(); ++i)

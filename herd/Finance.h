@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "core/Numbers.h"
 
 #include "core/RowUpdate.h"
@@ -68,8 +70,11 @@ struct FinanceList {
 };
 
 // The rows of the view by date: Name those stored under dbName, FiscalYear those from start up to
-// one year later (not included; no rows for an invalid start), AllAnimals every row.
-FinanceList FinanceLines(FinanceView view, const QString& dbName, const QDate& start);
+// one year later (not included; no rows for an invalid start), AllAnimals every row. step() runs
+// after each row read (a caller lets the window's events run there); when it returns false the
+// rows end there.
+FinanceList FinanceLines(FinanceView view, const QString& dbName, const QDate& start,
+                         const std::function<bool()>& step = {});
 
 // A money amount typed in the locale's form (its grouping too) or the plain form "1234.5", read by
 // the one reader of numbers (stored rounded to four decimals); the locale's currency sign and "$" are left

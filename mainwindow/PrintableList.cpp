@@ -77,7 +77,8 @@ const char* const kColumns = "ID, name, Sex, DOB, Colour, Tag, Cage, CustomField
 
 } // namespace
 
-QList<QStringList> PrintableListRowsOf(const SearchRowsStatement& search, const QStringList& storedNames)
+QList<QStringList> PrintableListRowsOf(const SearchRowsStatement& search, const QStringList& storedNames,
+                                       const std::function<bool()>& step)
 {
     QList<QStringList> rows;
     if (search.sql.isEmpty())
@@ -97,8 +98,12 @@ QList<QStringList> PrintableListRowsOf(const SearchRowsStatement& search, const 
     }
     // Read through SQLite's own interface: a list of the whole herd makes no QVariant per value.
     ShownWords words;
+    bool stopped = false;
     ForEachRawRow(CurrentDatabase(), sql, params, [&](sqlite3_stmt* row) {
+        if (stopped)
+            return;
         rows << printableRow([&](int i) { return QString::fromUtf8(ColumnText(row, i)); }, words);
+        stopped = step && !step();
     });
     return rows;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "core/Search.h"
 
 #include <QList>
@@ -18,8 +20,10 @@ QMap<int, QString> PrintableListRoomTexts();
 // (LastSearchRowsStatement when the list was filled), in its order, texts by column: the name and
 // custom fields with stored apostrophes shown again, the sex in the user's words, the date of
 // birth in the short date format (empty when none). With storedNames, only the animals of those
-// names (letter case aside). Throws AppError when the statement fails.
-QList<QStringList> PrintableListRowsOf(const SearchRowsStatement& search, const QStringList& storedNames = {});
+// names (letter case aside). Throws AppError when the statement fails. step() runs after each row
+// read (a caller lets the window's events run there); when it returns false the rows end there.
+QList<QStringList> PrintableListRowsOf(const SearchRowsStatement& search, const QStringList& storedNames = {},
+                                       const std::function<bool()>& step = {});
 
 // The printout's title: the search's description with its count of records made the count of rows
 // printed (the search may have been made before animals were sold or removed); any other caption

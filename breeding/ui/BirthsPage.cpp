@@ -126,7 +126,8 @@ BirthsPage::BirthsPage(QWidget* parent) : TreePage(QStringLiteral("fmeLitters"),
 void BirthsPage::LoadLitters()
 {
     FillYears(cboLitterYears);
-    lstLitters->clear();
+    if (!EmptyListInSteps(lstLitters))
+        return;
     cboLitterYears->hide();
     if (!searchListText().isEmpty()) {
         FillLitterNameLists();
@@ -216,25 +217,33 @@ void BirthsPage::FillLitterNameLists()
 
 void BirthsPage::FillLitterPage(LitterQuery query)
 {
+    // A herd's litters are read, go and come a step at a time, the window's events running between:
+    // a fill begun meanwhile overtakes this one, and a page closed meanwhile ends it.
+    ListSteps steps(lstLitters);
     query.breederOnly = chkLitterBreeder->isChecked();
     lstLitters->hide();
-    lstLitters->clear();
+    // The rows show m_rows: they go before it changes.
+    if (!EmptyListInSteps(steps))
+        return;
     const User& u = CurrentUserSettings();
     lstLitters->setColumnCount(7);
     lstLitters->setHeaderLabels({QStringLiteral("ID"), QStringLiteral("Birth Date"), u.Mother, u.Father,
                                  QStringLiteral("Offspring"), QStringLiteral("Sex"), QStringLiteral("Details")});
     lstLitters->setColumnHidden(0, true);
 
+    QList<LitterListRow> rows;
     try {
-        m_rows = LitterListRows(query);
+        rows = LitterListRows(query, [&steps] { return steps.step(); });
     } catch (const AppError&) {
-        m_rows.clear(); // the list stays empty; nothing is reported
+        rows.clear(); // the list stays empty; nothing is reported
     }
-    QList<QTreeWidgetItem*> items;
-    items.reserve(m_rows.size());
-    for (const LitterListRow& r : std::as_const(m_rows))
-        items.append(new LitterItem(&r));
-    lstLitters->addTopLevelItems(items);
+    // A fill begun while these were read has its own rows listed, pointing into m_rows.
+    if (!steps.ongoing())
+        return;
+    m_rows = std::move(rows);
+    if (!FillListInSteps(steps, size_t(m_rows.size()),
+                         [this](size_t i) { return new LitterItem(&m_rows[qsizetype(i)]); }, true))
+        return;
     FitListColumns(lstLitters);
     StripeListView(lstLitters, QStringLiteral("buttonface"));
     lstLitters->show();

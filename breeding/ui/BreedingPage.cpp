@@ -36,6 +36,8 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -197,7 +199,8 @@ QString BreedingPage::selectedAnimal() const
 void BreedingPage::LoadBreeds()
 {
     FillYears(cboYear);
-    lstMating->clear();
+    if (!EmptyListInSteps(lstMating))
+        return;
     cboYear->hide();
     if (!selectedAnimal().isEmpty()) {
         FillNameLists();
@@ -213,7 +216,8 @@ void BreedingPage::optSearch_Click(int index)
     SetNameCaption(optSearch[1], QStringLiteral("Name"), QString(), QString(), CaptionRoom::ToNext);
     cboYear->hide();
     cboMate->hide();
-    lstMating->clear();
+    if (!EmptyListInSteps(lstMating))
+        return;
     switch (index) {
     case 0:
     case 4:
@@ -284,8 +288,13 @@ void BreedingPage::FillNameLists()
 
 void BreedingPage::FillMatingPage(const MatingQuery& query)
 {
+    // A herd's matings go and come a step at a time, the window's events running between: a fill
+    // begun meanwhile overtakes this one, and a page closed meanwhile ends it.
+    ListSteps steps(lstMating);
     lstMating->hide();
-    lstMating->clear();
+    // The rows show m_rows: they go before it changes.
+    if (!EmptyListInSteps(steps))
+        return;
     const User& u = CurrentUserSettings();
     lstMating->setColumnCount(kColumns);
     lstMating->setHeaderLabels({QStringLiteral("ID"), u.Father, u.Mother, QStringLiteral("Mated"),
@@ -297,20 +306,37 @@ void BreedingPage::FillMatingPage(const MatingQuery& query)
         lstMating->setColumnHidden(c, true);
 
     bool ok = true;
+    QList<MatingListRow> rows;
     try {
-        m_rows = MatingListRows(query, u, &ok);
+        rows = MatingListRows(query, u, &ok, [&steps] { return steps.step(); });
     } catch (const AppError&) {
-        m_rows.clear(); // the list stays empty; nothing is reported
+        rows.clear(); // the list stays empty; nothing is reported
         ok = false;
     }
-    QList<QTreeWidgetItem*> items;
-    items.reserve(m_rows.size());
-    for (const MatingListRow& r : std::as_const(m_rows))
-        items.append(new MatingItem(&r));
-    lstMating->addTopLevelItems(items);
+    // A fill begun while these were read has its own rows listed, pointing into m_rows.
+    if (!steps.ongoing())
+        return;
+    m_rows = std::move(rows);
+    // In the order chosen by a column's title, put in order as plain data (stable, by text with
+    // letter case counting, as the list's own sort) rather than as rows of the list.
+    std::vector<int> order(size_t(m_rows.size()));
+    std::iota(order.begin(), order.end(), 0);
+    if (m_sortColumn >= 0) {
+        const int column = m_sortColumn;
+        const bool descending = m_sortOrder == Qt::DescendingOrder;
+        std::vector<QString> keys;
+        keys.reserve(order.size());
+        for (const MatingListRow& r : std::as_const(m_rows))
+            keys.push_back(matingCell(r, column));
+        std::stable_sort(order.begin(), order.end(), [&keys, descending](int a, int b) {
+            return descending ? keys[size_t(b)] < keys[size_t(a)] : keys[size_t(a)] < keys[size_t(b)];
+        });
+    }
+    if (!FillListInSteps(steps, order.size(), [this, &order](size_t i) { return new MatingItem(&m_rows[order[i]]); },
+                         true))
+        return;
     FitListColumns(lstMating);
     if (m_sortColumn >= 0) {
-        lstMating->sortItems(m_sortColumn, m_sortOrder);
         const int shown = m_sortColumn > kLastDateColumn + 2 ? m_sortColumn - kSortKeyOffset : m_sortColumn;
         lstMating->header()->setSortIndicator(shown, m_sortOrder);
     }

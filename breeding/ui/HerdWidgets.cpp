@@ -7,9 +7,13 @@
 #include "core/ui/WindowKeys.h"
 #include "printing/ui/ListPrint.h"
 
+#include "core/ui/ListFill.h"
+
 #include <QHeaderView>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
+#include <numeric>
 
 bool HerdListItem::operator<(const QTreeWidgetItem& other) const
 {
@@ -53,6 +57,47 @@ void ListSorting::apply()
 {
     if (sorted)
         m_list->sortItems(sortKey, sortOrder);
+}
+
+std::vector<size_t> ListSorting::order(size_t count, const std::function<QString(size_t, int)>& key) const
+{
+    std::vector<size_t> order(count);
+    std::iota(order.begin(), order.end(), size_t(0));
+    if (!sorted)
+        return order;
+    std::vector<QString> keys;
+    keys.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        keys.push_back(key(i, sortKey));
+    // As the list's own sort: stable, by text whatever its letter case.
+    const bool descending = sortOrder == Qt::DescendingOrder;
+    std::stable_sort(order.begin(), order.end(), [&keys, descending](size_t a, size_t b) {
+        return (descending ? keys[b].compare(keys[a], Qt::CaseInsensitive)
+                           : keys[a].compare(keys[b], Qt::CaseInsensitive)) < 0;
+    });
+    return order;
+}
+
+void ListSorting::shownSorted()
+{
+    if (sorted)
+        m_list->header()->setSortIndicator(sortKey, sortOrder);
+}
+
+bool RefillPageList(ListSteps& steps, const QVector<ListColumn>& columns, ListSorting* sorting, size_t count,
+                    const std::function<QString(size_t, int)>& key,
+                    const std::function<QTreeWidgetItem*(size_t)>& row)
+{
+    if (!EmptyListInSteps(steps))
+        return false;
+    SetListColumns(steps.list(), columns);
+    const std::vector<size_t> order =
+        sorting ? sorting->order(count, key) : std::vector<size_t>();
+    if (!FillListInSteps(steps, count, [&](size_t i) { return row(sorting ? order[i] : i); }, true))
+        return false;
+    if (sorting)
+        sorting->shownSorted();
+    return true;
 }
 
 void OnListMouseUp(QTreeWidget* list, std::function<void()> handler)

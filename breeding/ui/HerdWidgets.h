@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QObject>
 #include <QPlainTextEdit>
 #include <QStringList>
@@ -67,6 +69,10 @@ public:
     ListSorting(QTreeWidget* list, std::function<int(int)> sortColumn = {});
     void columnClick(int column);
     void apply();
+    // The order apply() would give count rows whose compared texts are key(i, sortKey), worked out
+    // as plain data before the rows are listed; then shownSorted() marks the list sorted.
+    std::vector<size_t> order(size_t count, const std::function<QString(size_t, int)>& key) const;
+    void shownSorted();
 
     int sortKey = 0;
     Qt::SortOrder sortOrder = Qt::AscendingOrder;
@@ -76,6 +82,15 @@ private:
     QTreeWidget* m_list;
     std::function<int(int)> m_sortColumn;
 };
+
+// Lists a page's rows afresh a step at a time, the window's events running between: the old rows
+// go, the columns are set, and count rows made by row(i) are listed in the sorting's order (key(i,
+// c) the text of row i in column c). False when the run ended meanwhile (the page went, or a fill
+// began after it): the caller then stops at once.
+class ListSteps;
+bool RefillPageList(ListSteps& steps, const QVector<ListColumn>& columns, ListSorting* sorting, size_t count,
+                    const std::function<QString(size_t, int)>& key,
+                    const std::function<QTreeWidgetItem*(size_t)>& row);
 
 // A mouse button (any) released over the list's rows, after the press selected the row under it;
 // Enter, the Menu key and Shift+F10 on the current row do the same.

@@ -108,7 +108,8 @@ void SoldStockPage::LoadSold()
         FillYears(cboYearSold);
         m_busy = busy;
     }
-    lstSold->clear();
+    if (!EmptyListInSteps(lstSold))
+        return;
     SetNameCaption(optSoldSearch[1], QStringLiteral("Name"), QString(), QString(), CaptionRoom::ToNext);
     cboYearSold->hide();
     if (!searchListText().isEmpty()) {
@@ -132,7 +133,7 @@ void SoldStockPage::optSoldSearch_Click(int index)
         if (!searchListText().isEmpty())
             LoadSold();
         else
-            lstSold->clear();
+            EmptyListInSteps(lstSold);
         break;
     default:
         Fill12MonthSoldList();
@@ -149,68 +150,78 @@ void SoldStockPage::FillSoldNameLists()
         optSoldSearch_Click(2);
         return;
     }
+    ListSteps steps(lstSold);
     QList<SaleLine> lines;
     try {
-        lines = SaleLinesByName(app().currentAnimal->dbName);
+        lines = SaleLinesByName(app().currentAnimal->dbName, [&steps] { return steps.step(); });
     } catch (const AppError& e) {
         WriteErrorLog(e.logText(QStringLiteral("Sold Stock: Error listing sales ")));
     }
-    FillSoldPage(lines);
+    if (steps.ongoing()) // not overtaken, the page still there
+        FillSoldPage(steps, lines);
 }
 
 void SoldStockPage::FillSoldYearLists()
 {
+    ListSteps steps(lstSold);
     QList<SaleLine> lines;
     try {
         if (optSoldSearch[0]->isChecked())
-            lines = SaleLinesByYear(cboYearSold->currentText());
+            lines = SaleLinesByYear(cboYearSold->currentText(), [&steps] { return steps.step(); });
     } catch (const AppError& e) {
         WriteErrorLog(e.logText(QStringLiteral("Sold Stock: Error listing sales ")));
     }
-    FillSoldPage(lines);
+    if (steps.ongoing()) // not overtaken, the page still there
+        FillSoldPage(steps, lines);
 }
 
 void SoldStockPage::Fill12MonthSoldList()
 {
+    ListSteps steps(lstSold);
     QList<SaleLine> lines;
     try {
-        lines = SaleLinesOfLast12Months(app().clock().today());
+        lines = SaleLinesOfLast12Months(app().clock().today(), [&steps] { return steps.step(); });
     } catch (const AppError& e) {
         WriteErrorLog(e.logText(QStringLiteral("Sold Stock: Error listing sales ")));
     }
-    FillSoldPage(lines);
+    if (steps.ongoing()) // not overtaken, the page still there
+        FillSoldPage(steps, lines);
 }
 
-void SoldStockPage::FillSoldPage(const QList<SaleLine>& lines)
+void SoldStockPage::FillSoldPage(ListSteps& steps, const QList<SaleLine>& lines)
 {
-    lstSold->setUpdatesEnabled(false);
-    SetListColumns(lstSold, {{QStringLiteral("ID"), false},
-                             {QStringLiteral("Name")},
-                             {QStringLiteral("Father")},
-                             {QStringLiteral("Mother")},
-                             {QStringLiteral("DOB")},
-                             {QStringLiteral("Breed")},
-                             {LocalWord(QStringLiteral("Colour"))},
-                             {QStringLiteral("Date Sold")},
-                             {QStringLiteral("Sold To")},
-                             {QStringLiteral("Notes")},
-                             {QStringLiteral("sqlDOB"), false},
-                             {QStringLiteral("sqlDateSold"), false}});
-    QList<QTreeWidgetItem*> rows;
-    rows.reserve(lines.size());
-    for (const SaleLine& s : lines) {
-        QTreeWidgetItem* row = NewListRow(s.id, {s.name, s.sire, s.dam, s.dob, s.breed, s.colour, s.dateSold, s.soldTo,
-                                                 s.notes, s.dobKey, s.dateSoldKey});
-        row->setData(0, Qt::UserRole, QStringLiteral("A") + QString::number(s.id));
-        rows << row;
-    }
-    lstSold->addTopLevelItems(rows);
+    // A herd's sales are read, go and come a step at a time, the window's events running between:
+    // a fill begun meanwhile overtakes this one, and a page closed meanwhile ends it.
+    const auto cells = [&lines](size_t i) {
+        const SaleLine& s = lines[qsizetype(i)];
+        return QStringList{QString::number(s.id), s.name, s.sire, s.dam, s.dob, s.breed, s.colour, s.dateSold,
+                           s.soldTo, s.notes, s.dobKey, s.dateSoldKey};
+    };
+    if (!RefillPageList(steps,
+                        {{QStringLiteral("ID"), false},
+                         {QStringLiteral("Name")},
+                         {QStringLiteral("Father")},
+                         {QStringLiteral("Mother")},
+                         {QStringLiteral("DOB")},
+                         {QStringLiteral("Breed")},
+                         {LocalWord(QStringLiteral("Colour"))},
+                         {QStringLiteral("Date Sold")},
+                         {QStringLiteral("Sold To")},
+                         {QStringLiteral("Notes")},
+                         {QStringLiteral("sqlDOB"), false},
+                         {QStringLiteral("sqlDateSold"), false}},
+                        sorting, size_t(lines.size()), [&cells](size_t i, int column) { return cells(i).value(column); },
+                        [&lines, &cells](size_t i) {
+                            const QStringList texts = cells(i);
+                            QTreeWidgetItem* row = NewListRow(lines[qsizetype(i)].id, texts.mid(1));
+                            row->setData(0, Qt::UserRole, QStringLiteral("A") + texts.first());
+                            return row;
+                        }))
+        return;
     // A date column shows its whole date whatever the font.
     const int date = CellTextWidth(lstSold, QStringLiteral("00/00/0000"));
     FitListColumns(lstSold, {{4, date}, {7, date}});
-    sorting->apply();
     StripeListView(lstSold, QStringLiteral("buttonface"));
-    lstSold->setUpdatesEnabled(true);
 }
 
 void SoldStockPage::lstSold_MouseUp()

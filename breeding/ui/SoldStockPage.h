@@ -13,6 +13,8 @@ struct SaleLine;
 
 // The Sold Stock page: the sales of the selected animal and of its offspring, of one year, or of
 // the last 12 months. A click opens the sale in the sale editor.
+class ListSteps;
+
 class SoldStockPage : public TreePage {
     Q_OBJECT
 public:
@@ -33,7 +35,7 @@ public:
     void FillSoldNameLists();
     void FillSoldYearLists();
     void Fill12MonthSoldList();
-    void FillSoldPage(const QList<SaleLine>& lines);
+    void FillSoldPage(ListSteps& steps, const QList<SaleLine>& lines);
     // Opens the selected sale in the sale editor; nothing without a selected row.
     void lstSold_MouseUp();
     void cmdAddSold_Click();

@@ -43,10 +43,7 @@ constexpr int kGaugeLeft = 240;
 constexpr int kGaugeTop = 2640;
 constexpr int kGaugeWidth = 3780;
 constexpr int kGaugeHeight = 315;
-constexpr int kRowsPerStep = 200; // stored rows listed between two looks at the window's events
-// The most time a long list's listing, sorting or emptying works before the window's events run:
-// the stretch a user can feel is this and the window's repainting after it.
-constexpr int kListStepMs = 10;
+constexpr int kRowsPerStep = kListRowsPerStep; // stored rows listed between two looks at the window's events
 
 const QColor kBlue(0, 0, 255);
 const QColor kRed(255, 0, 0);
@@ -555,20 +552,9 @@ void frmCalculator::listInSteps(size_t count, QElapsedTimer& sinceEvents, bool s
                                 const std::function<QTreeWidgetItem*(size_t)>& row, bool shownAtEnd)
 {
     // The first rows show at once; the list grows while the window stays in use.
-    QList<QTreeWidgetItem*> pending;
-    for (size_t i = 0; i < count && !(stoppable && m_stop); ++i) {
-        pending.append(row(i));
-        if (pending.size() == kRowsPerStep) {
-            lstCoefficient->addTopLevelItems(pending);
-            pending.clear();
-            if (shownAtEnd && i + 1 == size_t(kRowsPerStep))
-                ShowListRows(lstCoefficient, false);
-            if (i + 1 == size_t(kRowsPerStep) || sinceEvents.elapsed() >= kListStepMs)
-                letEventsRunSince(sinceEvents);
-        }
-    }
-    lstCoefficient->addTopLevelItems(pending);
-    ShowListRows(lstCoefficient, true);
+    ListSteps steps(lstCoefficient);
+    FillListInSteps(steps, count, row, shownAtEnd, [this, stoppable] { return stoppable && m_stop; });
+    sinceEvents.restart();
     QGuiApplication::restoreOverrideCursor();
     m_busy = false;
     if (m_closeAfterRun)

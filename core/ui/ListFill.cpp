@@ -138,7 +138,7 @@ void StripeListView(QAbstractItemView* listView, const QString& colourName)
 
 namespace {
 
-constexpr int kRowsPerStep = 200;
+constexpr int kRowsPerStep = kListRowsPerStep;
 
 // Runs off(count) until the list is empty, off taking rows from the end and leaving count rows,
 // step() after each; the list shows no rows meanwhile.
@@ -189,4 +189,102 @@ void EmptyListInSteps(QTreeWidget* list, const std::function<void()>& step)
     emptyInSteps(list, step, [list](int left) {
         list->model()->removeRows(left, list->topLevelItemCount() - left);
     });
+}
+
+namespace {
+// The run now working on each list: a run begun later on the same list overtakes the earlier.
+const char* const kRunProperty = "listStepsRun";
+quint64 s_lastRun = 0;
+} // namespace
+
+ListSteps::ListSteps(QTreeWidget* list, QEventLoop::ProcessEventsFlags events)
+    : m_list(list), m_run(++s_lastRun), m_events(events)
+{
+    list->setProperty(kRunProperty, m_run);
+    m_sinceEvents.start();
+}
+
+bool ListSteps::ongoing() const
+{
+    return m_list && m_list->property(kRunProperty).toULongLong() == m_run;
+}
+
+bool ListSteps::letEventsRun()
+{
+    if (!ongoing())
+        return false;
+    QApplication::processEvents(m_events);
+    m_sinceEvents.restart();
+    return ongoing();
+}
+
+bool ListSteps::step()
+{
+    if (m_sinceEvents.elapsed() >= kListStepMs)
+        return letEventsRun();
+    return ongoing();
+}
+
+bool EmptyListInSteps(ListSteps& steps)
+{
+    QTreeWidget* list = steps.list();
+    if (!steps.ongoing())
+        return false;
+    list->selectionModel()->clear();
+    ShowListRows(list, false);
+    while (const int count = list->topLevelItemCount()) {
+        const int left = count > kRowsPerStep ? count - kRowsPerStep : 0;
+        if (left == 0)
+            ShowListRows(list, true); // the first row, which hides the others, goes in the last step
+        list->model()->removeRows(left, count - left);
+        if (!steps.step())
+            return false;
+    }
+    return true;
+}
+
+bool EmptyListInSteps(QTreeWidget* list)
+{
+    ListSteps steps(list);
+    return EmptyListInSteps(steps);
+}
+
+bool FillListInSteps(ListSteps& steps, size_t count, const std::function<QTreeWidgetItem*(size_t)>& row,
+                     bool shownAtEnd, const std::function<bool()>& stop)
+{
+    QList<QTreeWidgetItem*> pending;
+    pending.reserve(kRowsPerStep);
+    for (size_t i = 0; i < count; ++i) {
+        if (stop && stop())
+            break;
+        pending.append(row(i));
+        if (pending.size() < kRowsPerStep)
+            continue;
+        QTreeWidget* list = steps.list();
+        list->addTopLevelItems(pending);
+        pending.clear();
+        const bool first = i + 1 == size_t(kRowsPerStep);
+        if (first && shownAtEnd)
+            ShowListRows(list, false);
+        if (!(first ? steps.letEventsRun() : steps.step()))
+            return false;
+    }
+    if (!steps.ongoing()) {
+        qDeleteAll(pending);
+        return false;
+    }
+    steps.list()->addTopLevelItems(pending);
+    ShowListRows(steps.list(), true);
+    return !(stop && stop());
+}
+
+void EmptyListAtOnce(QTreeWidget* list)
+{
+    if (list->topLevelItemCount() == 0)
+        return;
+    list->selectionModel()->clear();
+    ShowListRows(list, false);
+    list->setUpdatesEnabled(false);
+    ShowListRows(list, true);
+    list->clear();
 }

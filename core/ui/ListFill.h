@@ -3,12 +3,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTreeWidget>
+
 #include <functional>
 
 class QAbstractItemView;
 class QComboBox;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 // The shared fillers of drop-down lists and list pages (their queries are in core/Lists.h).
 //
@@ -50,3 +53,45 @@ void EmptyListInSteps(QTreeWidget* list, const std::function<void()>& step);
 // out the list again whenever the window's events run: a long list refilled a step at a time then
 // costs one layout, when its rows show. Needs a row to hide them behind: with none nothing changes.
 void ShowListRows(QTreeWidget* list, bool shown);
+
+// Rows added or taken off a long list between two looks at the window's events, and the most time
+// (milliseconds) its listing, sorting or emptying works before the events run: the stretch a user
+// can feel is this and the window's repainting after it.
+constexpr int kListRowsPerStep = 200;
+constexpr int kListStepMs = 10;
+
+// A run of work on a long list done a step at a time, the window's events running between steps
+// once it has worked long enough. Beginning a run on a list overtakes any earlier run on it, and a
+// list deleted meanwhile (its window closed) ends the run: step() then returns false, and the
+// caller stops at once without touching the list or its window.
+class ListSteps {
+public:
+    explicit ListSteps(QTreeWidget* list, QEventLoop::ProcessEventsFlags events = QEventLoop::AllEvents);
+    // Lets the events run when the run has worked kListStepMs since they last ran.
+    bool step();
+    // Lets the events run now.
+    bool letEventsRun();
+    // Not overtaken, and the list is still there.
+    bool ongoing() const;
+    QTreeWidget* list() const { return m_list; }
+
+private:
+    QPointer<QTreeWidget> m_list;
+    quint64 m_run;
+    QEventLoop::ProcessEventsFlags m_events;
+    QElapsedTimer m_sinceEvents;
+};
+
+// Empties the run's list a step at a time, deleting the rows. False when the run ended meanwhile.
+bool EmptyListInSteps(ListSteps& steps);
+// The same as a run of its own, which overtakes any fill of the list.
+bool EmptyListInSteps(QTreeWidget* list);
+// Adds count rows made by row(i) to the run's list a step at a time; the first step's rows show at
+// once and the events run after it. shownAtEnd: the rows after the first step show all at once when
+// the last is in (one layout in place of one per step). Ends early, false, when the run ends or
+// stop() says so; a run that ends leaves the rows it added, the next run's to take off.
+bool FillListInSteps(ListSteps& steps, size_t count, const std::function<QTreeWidgetItem*(size_t)>& row,
+                     bool shownAtEnd = false, const std::function<bool()>& stop = {});
+// Empties a list where no events can run (a window's destructor): its rows go in one removal, while
+// they do not show, so the view does not lay out the list as they go.
+void EmptyListAtOnce(QTreeWidget* list);

@@ -192,33 +192,36 @@ void FinancePage::LoadExpenditure()
     m_viewRow.layOut();
     cboFinanceYear->move(cboExpYear->x(), cboFinanceYear->y());
 
+    // A herd's income and expenses go and come a step at a time, the window's events running
+    // between: a fill begun meanwhile overtakes this one, and a page closed meanwhile ends it.
+    ListSteps steps(lstExpend);
     FinanceList list;
     try {
-        list = FinanceLines(view, app().currentAnimal ? app().currentAnimal->dbName : QString(), start);
+        list = FinanceLines(view, app().currentAnimal ? app().currentAnimal->dbName : QString(), start,
+                            [&steps] { return steps.step(); });
     } catch (const AppError& e) {
         ReportError(e, QStringLiteral("Finance: Error listing income and expenses "), QStringLiteral("Error"));
     }
-    lstExpend->setUpdatesEnabled(false);
-    SetListColumns(lstExpend, {{QStringLiteral("ID"), false},
-                               {QStringLiteral("Date")},
-                               {QStringLiteral("Name")},
-                               {QStringLiteral("Income")},
-                               {QStringLiteral("Expense")},
-                               {QStringLiteral("Category")},
-                               {QStringLiteral("Details")},
-                               {QStringLiteral("SQL Date"), false}});
-    // The old rows are gone (SetListColumns): the lines they showed may go too.
+    // The rows show m_lines: they go before it changes.
+    if (!EmptyListInSteps(steps))
+        return;
     m_lines = std::move(list.lines);
-    QList<QTreeWidgetItem*> rows;
-    rows.reserve(m_lines.size());
-    for (const FinanceLine& line : std::as_const(m_lines))
-        rows << new FinanceItem(&line);
-    lstExpend->addTopLevelItems(rows);
+    if (!RefillPageList(steps,
+                        {{QStringLiteral("ID"), false},
+                         {QStringLiteral("Date")},
+                         {QStringLiteral("Name")},
+                         {QStringLiteral("Income")},
+                         {QStringLiteral("Expense")},
+                         {QStringLiteral("Category")},
+                         {QStringLiteral("Details")},
+                         {QStringLiteral("SQL Date"), false}},
+                        sorting, size_t(m_lines.size()),
+                        [this](size_t i, int column) { return financeCell(m_lines[qsizetype(i)], column); },
+                        [this](size_t i) { return new FinanceItem(&m_lines[qsizetype(i)]); }))
+        return;
     FitListColumns(lstExpend);
-    sorting->apply();
     showTotals(list);
     StripeListView(lstExpend, QStringLiteral("buttonface"));
-    lstExpend->setUpdatesEnabled(true);
 }
 
 void FinancePage::showTotals(const FinanceList& list)

@@ -68,7 +68,7 @@ void frmList::followHerdChange(const QStringList& storedNames)
         return; // a change announced before the herd was left: its rows go with the window
     // The animals named are read again, in their places; many changes read the whole search
     // again, the columns staying as the user arranged them.
-    if (!storedNames.isEmpty() && lstPrint->topLevelItemCount() > 0 && followAnimals(storedNames))
+    if (!m_filling && !storedNames.isEmpty() && lstPrint->topLevelItemCount() > 0 && followAnimals(storedNames))
         return;
     const QByteArray columns = lstPrint->header()->saveState();
     fillPrintList();
@@ -169,7 +169,7 @@ frmList::~frmList()
 {
     // A whole herd's rows are hundreds of thousands of small pieces: once they are gone, the
     // memory they held goes back to the system instead of staying with the program.
-    lstPrint->clear();
+    EmptyListAtOnce(lstPrint);
     m_shown = {};
     ReturnFreedMemory();
 }
@@ -216,18 +216,25 @@ void frmList::fitColumns()
 
 void frmList::fillPrintList()
 {
-    const BusyWork busy; // a whole herd's rows take a while
-    m_search = LastSearchRowsStatement();
+    // A whole herd's rows go and come a step at a time, the window's events running between: a
+    // fill begun meanwhile overtakes this one, and a window closed meanwhile ends it.
+    ListSteps steps(lstPrint);
     QList<QStringList> rows;
-    try {
-        rows = PrintableListRowsOf(m_search);
-    } catch (const AppError& e) {
-        WriteErrorLog(e.logText(QStringLiteral("Search Error ")));
+    {
+        const BusyWork busy; // a whole herd's rows take a while
+        m_search = LastSearchRowsStatement();
+        try {
+            rows = PrintableListRowsOf(m_search, {}, [&steps] { return steps.step(); });
+        } catch (const AppError& e) {
+            WriteErrorLog(e.logText(QStringLiteral("Search Error ")));
+        }
     }
+    if (!steps.ongoing())
+        return;
     // Rows for the same animals in the same order (a change of many that moved none): only the
     // texts that changed are written, and the list keeps its place.
-    bool same = m_shown.size() == rows.size() && !rows.isEmpty() && lstPrint->topLevelItemCount() == rows.size() &&
-                lstPrint->columnCount() == rows.first().size();
+    bool same = !m_filling && m_shown.size() == rows.size() && !rows.isEmpty() &&
+                lstPrint->topLevelItemCount() == rows.size() && lstPrint->columnCount() == rows.first().size();
     for (int i = 0; same && i < rows.size(); ++i)
         same = m_shown.at(i).first() == rows.at(i).first();
     if (same) {
@@ -236,22 +243,26 @@ void frmList::fillPrintList()
             showRow(i, rows.at(i));
         return;
     }
+    // Nothing follows a change nor prints while the list is part filled.
+    m_filling = true;
+    cmdListPrint->setEnabled(false);
     lstPrint->hide();
-    lstPrint->clear();
     m_shown.clear();
+    if (!EmptyListInSteps(steps))
+        return;
     lstPrint->setColumnCount(0);
     AddResizeColumns();
-    if (rows.isEmpty()) {
-        fitColumns();
-        return;
+    if (!rows.isEmpty()) {
+        m_shown = rows;
+        if (!FillListInSteps(steps, size_t(rows.size()), [&rows](size_t i) { return newRow(rows.at(qsizetype(i))); },
+                             true))
+            return;
     }
-    QList<QTreeWidgetItem*> items;
-    items.reserve(rows.size());
-    for (const QStringList& row : rows)
-        items << newRow(row);
-    lstPrint->addTopLevelItems(items);
-    m_shown = std::move(rows);
+    m_filling = false;
+    cmdListPrint->setEnabled(true);
     fitColumns();
+    if (rows.isEmpty())
+        return;
     StripeListView(lstPrint, QStringLiteral("buttonface"));
     lstPrint->show();
 }

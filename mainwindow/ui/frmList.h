@@ -45,6 +45,7 @@ private:
 
     bool m_centred = false;
     bool m_printing = false;
+    bool m_filling = false; // the list is emptied or filled a step at a time
     SearchRowsStatement m_search; // the statement the list was filled from
     QList<QStringList> m_shown;   // the texts of the rows, in the list's order
 };

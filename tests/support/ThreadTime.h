@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QList>
+#include <QObject>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -51,6 +54,25 @@ inline CpuPair LeastCpuMsInTurn(int tries, const std::function<void()>& floor, c
         least.work = std::min(least.work, CpuMsOf(work));
     }
     return least;
+}
+
+// The longest stretch of this thread's processor time between two turns of the event loop, from
+// the start of work to its end, in ms: how long work held its window still at most.
+inline double LongestStretchOf(const std::function<void()>& work)
+{
+    QList<double> turns;
+    QTimer tick;
+    tick.setInterval(0);
+    QObject::connect(&tick, &QTimer::timeout, [&turns] { turns << ThreadCpuMs(); });
+    turns << ThreadCpuMs();
+    tick.start();
+    work();
+    turns << ThreadCpuMs();
+    tick.stop();
+    double longest = 0;
+    for (qsizetype i = 1; i < turns.size(); ++i)
+        longest = std::max(longest, turns[i] - turns[i - 1]);
+    return longest;
 }
 
 inline double Median(std::vector<double> values)

@@ -521,24 +521,15 @@ void tst_frmCalculator::longListsNeverPause()
             QTest::mouseClick(w->findChild<QPushButton*>(name), Qt::LeftButton);
         // The window has shown what came before, as it has by the time a user clicks again.
         QCoreApplication::processEvents();
-        QList<double> turns;
-        QTimer tick;
-        tick.setInterval(0);
-        QObject::connect(&tick, &QTimer::timeout, [&turns] { turns << ThreadCpuMs(); });
-        turns << ThreadCpuMs();
-        tick.start();
-        if (action.timed == QLatin1String("titles")) {
-            // An even number of clicks leaves the order the same for every attempt.
-            clickTitle(1);
-            clickTitle(1);
-        } else {
-            QTest::mouseClick(w->findChild<QPushButton*>(action.timed), Qt::LeftButton);
-        }
-        turns << ThreadCpuMs();
-        tick.stop();
-        longest = 0;
-        for (qsizetype i = 1; i < turns.size(); ++i)
-            longest = std::max(longest, turns[i] - turns[i - 1]);
+        longest = LongestStretchOf([&] {
+            if (action.timed == QLatin1String("titles")) {
+                // An even number of clicks leaves the order the same for every attempt.
+                clickTitle(1);
+                clickTitle(1);
+            } else {
+                QTest::mouseClick(w->findChild<QPushButton*>(action.timed), Qt::LeftButton);
+            }
+        });
     }
     SayTimed(QTest::currentDataTag(), longest, limit);
     QVERIFY2(longest <= limit, qPrintable(QStringLiteral("%1 ms without events, %2 ms to fill a bare list at once")
