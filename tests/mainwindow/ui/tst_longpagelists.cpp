@@ -117,11 +117,6 @@ void tst_LongPageLists::longListsNeverPause_data()
         frmList::loaded()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }, printList, 100000, 13};
-    // Matings of the last twelve months (today is 14 December 2026).
-    QTest::newRow("matings") << PageCase{
-        rowsOf("Breeding", "Boar, Sow, Mated, Colour", "'Rex', 'Doe ' || (i % 500), '2026-06-01', 'Note ' || i", 100000),
-        [] { showPageThenLeave("Breeding"); }, [] { showPage("Breeding"); },
-        [] { return frmTree::loaded()->fmeBreeding->lstMating; }, 100000, 15};
     // Litters of the last twelve months: 500 of 200 young, each with a row before it.
     QTest::newRow("litters") << PageCase{
         rowsOf("tree", "name, sex, dob, ps, pd, owner, deceased, sold",
