@@ -6,6 +6,7 @@
 #include "core/Errors.h"
 #include "core/Lists.h"
 #include "core/TextUtils.h"
+#include "core/WorkInSteps.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -109,8 +110,12 @@ void ForEachRawRowAside(Database& db, const QString& sql, const QVariantList& pa
     QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
     g_readingAside = true;
     thread->start();
-    // The user's keys and clicks wait for the rows: nothing acts on a list half read.
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // The user's keys and clicks wait for the rows, and so does a window closed from its title
+    // bar: nothing acts on a list half read.
+    {
+        const StepsUnderWay reading;
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
     thread->wait();
     g_readingAside = false;
     if (alive.expired()) {

@@ -1,4 +1,5 @@
 #include "core/SecretStore.h"
+#include "core/WorkInSteps.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -30,9 +31,12 @@ bool runJob(QKeychain::Job& job, std::optional<bool>& answered)
     });
     QTimer::singleShot(kKeyringWaitMs, &loop, &QEventLoop::quit);
     job.start();
-    // The user's clicks wait: no window may close or start other work under this wait.
-    if (!finished)
+    // The user's clicks wait, and a window closed from its title bar closes after: no window may
+    // close or start other work under this wait.
+    if (!finished) {
+        const StepsUnderWay waiting;
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
     answered = finished && (job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound);
     return finished && job.error() == QKeychain::NoError;
 }

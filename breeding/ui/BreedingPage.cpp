@@ -218,6 +218,8 @@ void BreedingPage::optSearch_Click(int index)
     cboMate->hide();
     if (!EmptyListInSteps(lstMating))
         return;
+    // A fill this option overtook had hidden the list; an option that lists nothing shows it empty.
+    lstMating->show();
     switch (index) {
     case 0:
     case 4:

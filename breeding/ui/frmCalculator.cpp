@@ -275,6 +275,7 @@ void frmCalculator::DisableButtons()
         b->setText(QStringLiteral("Please Wait"));
         b->setEnabled(false);
     }
+    cmdPrintInbreeding->setEnabled(false);
 }
 
 void frmCalculator::resetbuttons()
@@ -286,6 +287,7 @@ void frmCalculator::resetbuttons()
     cmdCalculateCoef->setText(QStringLiteral("Calculate"));
     for (QPushButton* b : {cmdCalculateCoef, cmdCalculateAllCOI, cmdUpdateMine, cmdShowMine, cmdShow})
         b->setEnabled(true);
+    cmdPrintInbreeding->setEnabled(!m_busy);
 }
 
 void frmCalculator::setColumns(const QStringList& headers, bool idColumn)
@@ -536,6 +538,7 @@ QElapsedTimer frmCalculator::beginStepping()
 {
     m_busy = true;
     m_stop = false;
+    cmdPrintInbreeding->setEnabled(false);
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
     QElapsedTimer sinceEvents;
     sinceEvents.start();
@@ -552,11 +555,13 @@ void frmCalculator::listInSteps(size_t count, QElapsedTimer& sinceEvents, bool s
                                 const std::function<QTreeWidgetItem*(size_t)>& row, bool shownAtEnd)
 {
     // The first rows show at once; the list grows while the window stays in use.
-    ListSteps steps(lstCoefficient);
+    // Modal, with Stop: the user's clicks go on, and the window looks after them (m_busy).
+    ListSteps steps(lstCoefficient, QEventLoop::AllEvents);
     FillListInSteps(steps, count, row, shownAtEnd, [this, stoppable] { return stoppable && m_stop; });
     sinceEvents.restart();
     QGuiApplication::restoreOverrideCursor();
     m_busy = false;
+    cmdPrintInbreeding->setEnabled(true);
     if (m_closeAfterRun)
         close();
 }
@@ -616,6 +621,8 @@ void frmCalculator::lstCoefficient_ColumnClick(int column)
 
 void frmCalculator::cmdPrintInbreeding_Click()
 {
+    if (m_busy)
+        return; // a list half filled or half sorted is no printout: the button waits for it
     ListPrintJob job;
     job.title = QStringLiteral("Inbreeding");
     job.orientation = QPageLayout::Landscape;

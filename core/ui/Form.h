@@ -2,6 +2,7 @@
 
 #include "core/DataFile.h"
 #include "core/ui/HerdWindows.h"
+#include "core/WorkInSteps.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -116,6 +117,16 @@ protected:
         const UnloadMode mode =
             this->property("unloadFromCode").toBool() ? UnloadMode::Code : UnloadMode::User;
         this->setProperty("unloadFromCode", false);
+        if (mode == UnloadMode::User && StepsUnderWay::any()) {
+            // Closed from its title bar while a list is read or listed a step at a time: the close
+            // comes once that work has unwound, as if asked a moment later.
+            event->ignore();
+            AfterWorkInSteps(this, [self = QPointer<QWidget>(this)] {
+                if (self)
+                    self->close();
+            });
+            return;
+        }
         event->accept();
         queryUnload(event, mode);
         if (!event->isAccepted())

@@ -200,6 +200,8 @@ quint64 s_lastRun = 0;
 ListSteps::ListSteps(QTreeWidget* list, QEventLoop::ProcessEventsFlags events)
     : m_list(list), m_run(++s_lastRun), m_events(events)
 {
+    if (events.testFlag(QEventLoop::ExcludeUserInputEvents))
+        m_holding.emplace();
     list->setProperty(kRunProperty, m_run);
     m_sinceEvents.start();
 }

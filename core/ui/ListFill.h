@@ -9,6 +9,9 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <optional>
+
+#include "core/WorkInSteps.h"
 
 class QAbstractItemView;
 class QComboBox;
@@ -64,9 +67,15 @@ constexpr int kListStepMs = 10;
 // once it has worked long enough. Beginning a run on a list overtakes any earlier run on it, and a
 // list deleted meanwhile (its window closed) ends the run: step() then returns false, and the
 // caller stops at once without touching the list or its window.
+//
+// What the user clicks or types meanwhile waits until the run has ended, and a window closed from
+// its title bar closes then (StepsUnderWay): the list, its window and the herd stay while the run
+// uses them. A window that keeps the user's input going while it lists (the calculator, modal,
+// with its own Stop) passes QEventLoop::AllEvents and looks after itself.
 class ListSteps {
 public:
-    explicit ListSteps(QTreeWidget* list, QEventLoop::ProcessEventsFlags events = QEventLoop::AllEvents);
+    explicit ListSteps(QTreeWidget* list,
+                       QEventLoop::ProcessEventsFlags events = QEventLoop::ExcludeUserInputEvents);
     // Lets the events run when the run has worked kListStepMs since they last ran.
     bool step();
     // Lets the events run now.
@@ -80,6 +89,7 @@ private:
     quint64 m_run;
     QEventLoop::ProcessEventsFlags m_events;
     QElapsedTimer m_sinceEvents;
+    std::optional<StepsUnderWay> m_holding;
 };
 
 // Empties the run's list a step at a time, deleting the rows. False when the run ended meanwhile.

@@ -48,7 +48,7 @@ public:
 
 } // namespace
 
-BusyWork::BusyWork(bool repaintFirst)
+BusyWork::BusyWork(bool repaintFirst, Input input) : m_input(input)
 {
     const bool outermost = g_works.fetch_add(1) == 0;
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
@@ -62,7 +62,7 @@ BusyWork::~BusyWork()
 {
     const bool outermost = g_works.load() == 1;
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        if (outermost) {
+        if (outermost && m_input == Input::Dropped) {
             InputDrop drop;
             qApp->installEventFilter(&drop);
             // Twice: input read from the window system in the first pass is delivered in the second.

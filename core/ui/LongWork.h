@@ -16,13 +16,20 @@ class BusyWork {
 public:
     // repaintFirst: the windows are painted before the work begins (a box just closed over them is
     // not left standing while it runs); the input given before waits for the end and is dropped.
-    explicit BusyWork(bool repaintFirst = false);
+    // Held: for work that lets the window's events run between its steps while the user's input
+    // waits (ListSteps): that input is the user's, given to a window that went on painting, and is
+    // run after the work rather than dropped.
+    enum class Input { Dropped, Held };
+    explicit BusyWork(bool repaintFirst = false, Input input = Input::Dropped);
     ~BusyWork();
     BusyWork(const BusyWork&) = delete;
     BusyWork& operator=(const BusyWork&) = delete;
 
     // True while any work stands; read from any thread.
     static bool active();
+
+private:
+    Input m_input;
 };
 
 // Work that can count how far it has got: a modal window with a bar, a line of text and Stop (Esc
@@ -49,3 +56,4 @@ private:
     QElapsedTimer m_sinceEvents;
     bool m_stopped = false;
 };
+

@@ -71,7 +71,8 @@ void frmList::followHerdChange(const QStringList& storedNames)
     if (!m_filling && !storedNames.isEmpty() && lstPrint->topLevelItemCount() > 0 && followAnimals(storedNames))
         return;
     const QByteArray columns = lstPrint->header()->saveState();
-    fillPrintList();
+    if (!fillPrintList())
+        return; // overtaken by a later fill, or the window went: the columns are not this fill's
     if (lstPrint->columnCount() > 0)
         lstPrint->header()->restoreState(columns);
 }
@@ -176,8 +177,10 @@ frmList::~frmList()
 
 void frmList::load()
 {
+    const QPointer<frmList> self(this);
     fillPrintList();
-    showDirections();
+    if (self)
+        showDirections();
 }
 
 void frmList::showEvent(QShowEvent* event)
@@ -214,14 +217,15 @@ void frmList::fitColumns()
     FitListColumns(lstPrint, minimums);
 }
 
-void frmList::fillPrintList()
+bool frmList::fillPrintList()
 {
     // A whole herd's rows go and come a step at a time, the window's events running between: a
     // fill begun meanwhile overtakes this one, and a window closed meanwhile ends it.
     ListSteps steps(lstPrint);
     QList<QStringList> rows;
     {
-        const BusyWork busy; // a whole herd's rows take a while
+        // A whole herd's rows take a while; what the user clicks meanwhile comes after them.
+        const BusyWork busy(false, BusyWork::Input::Held);
         m_search = LastSearchRowsStatement();
         try {
             rows = PrintableListRowsOf(m_search, {}, [&steps] { return steps.step(); });
@@ -230,7 +234,7 @@ void frmList::fillPrintList()
         }
     }
     if (!steps.ongoing())
-        return;
+        return false;
     // Rows for the same animals in the same order (a change of many that moved none): only the
     // texts that changed are written, and the list keeps its place.
     bool same = !m_filling && m_shown.size() == rows.size() && !rows.isEmpty() &&
@@ -241,7 +245,7 @@ void frmList::fillPrintList()
         AddResizeColumns(); // the captions as the settings name them now
         for (int i = 0; i < rows.size(); ++i)
             showRow(i, rows.at(i));
-        return;
+        return true;
     }
     // Nothing follows a change nor prints while the list is part filled.
     m_filling = true;
@@ -249,22 +253,23 @@ void frmList::fillPrintList()
     lstPrint->hide();
     m_shown.clear();
     if (!EmptyListInSteps(steps))
-        return;
+        return false;
     lstPrint->setColumnCount(0);
     AddResizeColumns();
     if (!rows.isEmpty()) {
         m_shown = rows;
         if (!FillListInSteps(steps, size_t(rows.size()), [&rows](size_t i) { return newRow(rows.at(qsizetype(i))); },
                              true))
-            return;
+            return false;
     }
     m_filling = false;
     cmdListPrint->setEnabled(true);
     fitColumns();
     if (rows.isEmpty())
-        return;
+        return true;
     StripeListView(lstPrint, QStringLiteral("buttonface"));
     lstPrint->show();
+    return true;
 }
 
 void frmList::showDirections()
@@ -296,6 +301,7 @@ void frmList::cmdListPrint_Click()
 
 void ShowPrintList()
 {
-    frmList* list = frmList::instance();
-    ShowInFront(list);
+    // A window closed as it loaded is not shown.
+    if (frmList* list = frmList::instance())
+        ShowInFront(list);
 }

@@ -20,8 +20,9 @@ public:
     QLabel* lblDirections;
     QTreeWidget* lstPrint;
 
-    // Fills the list from the last search; an empty result (or none) leaves it hidden.
-    void fillPrintList();
+    // Fills the list from the last search; an empty result (or none) leaves it hidden. False when
+    // the fill ended early: a later fill overtook it, or the window went meanwhile.
+    bool fillPrintList();
     // After a change of the herd: the rows of the search as it is now, the columns as they were;
     // the rows of the animals named only, when names are given.
     void followHerdChange(const QStringList& storedNames);

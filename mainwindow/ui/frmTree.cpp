@@ -317,6 +317,9 @@ void frmTree::ShowPage(TreePage* page, const QString& title)
     m_pageBehind = false;
     QString failure;
     bool told = false;
+    // A page lists its rows a step at a time, the window's events running between.
+    const QPointer<frmTree> self(this);
+    const QPointer<TreePage> shown(page);
     try {
         page->loadPage();
     } catch (const AppError& e) {
@@ -328,6 +331,8 @@ void frmTree::ShowPage(TreePage* page, const QString& title)
     } catch (...) {
         failure = QStringLiteral("0 - Unknown error");
     }
+    if (!self || !shown)
+        return;
     // A herd whose link is lost and not back may have filled the page in part, or from pages kept
     // of the file before: none of it is shown as the herd's.
     if (app().dbMain && app().dbMain->linkLost() && !app().dbMain->reopenIfLinkBack())
