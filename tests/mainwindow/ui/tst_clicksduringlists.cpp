@@ -309,14 +309,15 @@ void tst_ClicksDuringLists::whateverTheUserDoesTheListEndsWhole()
     }
     const QPointer<frmTree> firstMain(main);
     bool inItsMoment = false;
+    bool asking = false;
     const auto moment = [&row] {
         QTreeWidget* list = listOf(row.kind);
         return row.moment == Moment::Reads ? herdReading() && list && !listing(list) : listing(list);
     };
     QList<InputScript::Step> steps;
     const auto first = [&](std::function<void()> act) {
-        steps.append({moment, [&inItsMoment, act] {
-                          inItsMoment = StepsUnderWay::any();
+        steps.append({moment, [&inItsMoment, &asking, act] {
+                          inItsMoment = asking; // the list's work has not returned yet
                           act();
                       }});
     };
@@ -387,18 +388,19 @@ void tst_ClicksDuringLists::whateverTheUserDoesTheListEndsWhole()
 
     // The list is asked for as a user asks for it. Its own close box is there once it shows: it
     // then fills again after a change another window made to the herd.
+    asking = true;
     if (row.action == Action::ListCloseBox) {
         // An animal that comes first: the list is emptied and filled again.
         AddStockAnimal("Aaron", "male");
         appEvents().announceManyChanged(DataChangeCount());
-        QTest::qWait(1);
-    } else if (page)
+        QCoreApplication::sendPostedEvents();
+    } else if (page) {
         QTest::mouseClick(tabs(), Qt::LeftButton, {}, tabs()->tabRect(TabIndexOfKey(tabKey(row.kind))).center());
-    else
+    } else {
         QTest::mouseClick(main->cmdPrintList, Qt::LeftButton);
-    QVERIFY2(script.taken() > 0 || QTest::qWaitFor([&script] { return script.taken() > 0; }, 200),
-             "the list was filled before its moment came");
-    QVERIFY2(inItsMoment, "the user's first step came after the work");
+    }
+    asking = false;
+    QVERIFY2(script.taken() > 0 && inItsMoment, "the list was filled before its moment came");
     QTRY_VERIFY_WITH_TIMEOUT(script.done(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!StepsUnderWay::any(), 20000);
     QTest::qWait(50);
