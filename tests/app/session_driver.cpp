@@ -5,6 +5,7 @@
 //   updateall  Update All of the inbreeding calculator answered Ok, held after its first step with
 //              its window open and its work under way (events keep running, so the program hears
 //              whatever ends it);
+//   soldstock  the Sold Stock tab clicked, held while its long list is listed a step at a time;
 //   exit       File > Exit chosen once the test has removed the file.
 #include <QAction>
 #include <QApplication>
@@ -14,7 +15,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTabBar>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <functional>
 
@@ -48,7 +51,7 @@ void clickLater(QAbstractButton* button)
     QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
 }
 
-enum class Stage { WaitMain, WaitGo, WaitCalculator, WaitQuestion, WaitRun, Done };
+enum class Stage { WaitMain, WaitGo, WaitCalculator, WaitQuestion, WaitRun, WaitListing, Done };
 
 void drive()
 {
@@ -69,6 +72,16 @@ void drive()
             } else if (work == "exit") {
                 *stage = Stage::WaitGo;
                 sayReady();
+            } else if (work == "soldstock") {
+                auto* tabs = main->findChild<QTabBar*>(QStringLiteral("TabStrip1"));
+                for (int i = 0; tabs && i < tabs->count(); ++i) {
+                    if (tabs->tabText(i) == QLatin1String("Sold Stock")) {
+                        *stage = Stage::WaitListing;
+                        watch->setInterval(0); // seen at the list's steps
+                        const QPoint at = tabs->tabRect(i).center();
+                        QTimer::singleShot(0, tabs, [tabs, at] { QTest::mouseClick(tabs, Qt::LeftButton, {}, at); });
+                    }
+                }
             } else if (auto* inbreeding = main->findChild<QAction*>(QStringLiteral("mnuInbreeding"))) {
                 *stage = Stage::WaitCalculator;
                 QTimer::singleShot(0, inbreeding, &QAction::trigger); // a modal window
@@ -108,6 +121,17 @@ void drive()
                     QEventLoop held; // the run waits here, its transaction open
                     held.exec();
                 }
+            }
+            return;
+        case Stage::WaitListing:
+            // The rows are hidden while they go and come a step at a time.
+            if (auto* list = main ? main->findChild<QTreeWidget*>(QStringLiteral("lstSold")) : nullptr;
+                list && list->rootIndex().isValid()) {
+                *stage = Stage::Done;
+                watch->stop();
+                sayReady();
+                QEventLoop held; // the listing waits here, between two of its steps
+                held.exec();
             }
             return;
         case Stage::Done:

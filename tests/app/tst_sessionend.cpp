@@ -46,10 +46,10 @@ void tst_SessionEnd::endsAsExitDoes_data()
                         {"SIGHUP", "x", "signal", SIGHUP},
                         {"SIGINT", "x", "signal", SIGINT}};
     for (const Way& way : ways) {
-        for (const char* work : {"idle", "updateall"}) {
-            QTest::addRow("%s, %s", way.name, work == QByteArrayView("idle") ? "idle" : "during Update All")
-                << way.desktop << way.end << way.signal << work;
-        }
+        const std::pair<const char*, const char*> works[] = {
+            {"idle", "idle"}, {"updateall", "during Update All"}, {"soldstock", "while Sold Stock lists its sales"}};
+        for (const auto& [work, name] : works)
+            QTest::addRow("%s, %s", way.name, name) << way.desktop << way.end << way.signal << work;
     }
     QTest::newRow("control: File > Exit") << "x" << "exit" << 0 << "exit";
 }
@@ -69,6 +69,12 @@ void tst_SessionEnd::endsAsExitDoes()
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60) "
         "INSERT INTO tree (name, ps, pd, sex) SELECT 'R' || i, CASE WHEN i > 2 THEN 'R' || (i - 2) END, "
         "CASE WHEN i > 1 THEN 'R' || (i - 1) END, 1 + i % 2 FROM n"));
+    // Sales of the last months, enough for the Sold Stock page to list them a step at a time.
+    app().dbMain->exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+        "INSERT INTO soldstock (Offspring, Sire, Dam, DOB, Breed, Colour, DateSold, SoldTo) "
+        "SELECT 'Kit ' || i, 'Buck', 'Doe', '2024-05-17', 'Rex', 'Agouti', date('now', '-' || (i % 200) || ' days'), "
+        "'A buyer' FROM n"));
     const QStringList saved = TableRows(*app().dbMain, QStringLiteral("tree"));
     CloseDatabase();
     // What is known of the herd's last close goes: only the program's own close can note it again.
