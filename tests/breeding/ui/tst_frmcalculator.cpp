@@ -451,6 +451,7 @@ void tst_frmCalculator::longListsStayInUse()
         // While the list fills, the window's events run and the rows listed so far are shown.
         int shown = -1;
         QString description;
+        bool printable = true;
         QTimer watch;
         whenBusy(
             w, watch,
@@ -458,6 +459,9 @@ void tst_frmCalculator::longListsStayInUse()
                 shown = w->lstCoefficient->topLevelItemCount();
                 description = w->lblDescription->text();
                 QTest::mouseClick(w->cmdCalculateAllCOI, Qt::LeftButton); // a second start waits
+                // A list half filled is no printout: Print waits for the list, asking nothing.
+                printable = w->cmdPrintInbreeding->isEnabled();
+                QTest::mouseClick(w->cmdPrintInbreeding, Qt::LeftButton);
             },
             [w] { return w->lstCoefficient->topLevelItemCount() > 0; });
         QTest::mouseClick(button, Qt::LeftButton);
@@ -465,6 +469,8 @@ void tst_frmCalculator::longListsStayInUse()
         QCOMPARE(description, button == w->cmdShow ? QStringLiteral("List of all coefficient saved.")
                                                    : QStringLiteral("List of coefficients saved for my stock."));
         QVERIFY(herd.env.prompt().shown.isEmpty());
+        QVERIFY(!printable);
+        QVERIFY(w->cmdPrintInbreeding->isEnabled());
         QCOMPARE(w->lstCoefficient->topLevelItemCount(), button == w->cmdShow ? 1006 : 1005);
         QCOMPARE(w->lstCoefficient->topLevelItem(0)->text(4), QStringLiteral("49%"));
     }
