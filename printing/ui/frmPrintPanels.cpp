@@ -522,8 +522,8 @@ void frmPrint::connectPanels()
     connect(sldWrap, &QSlider::valueChanged, this, [this] { sldWrap_Change(); });
     connectOptionPanels();
 
-    // What the user changes on the panels is a change of the layout, as a toolbar click is; what
-    // code sets is not, so only user-only signals count.
+    // What the user changes on the panels is a change of the layout; what code sets is not, so
+    // only user-only signals count.
     // The buttons that open a dialog count only once something is chosen in it (their handlers).
     const QList<QAbstractButton*> dialogButtons{cmdTitleFontColour, cmdSubjectFontColour, cmdFontColour,
                                                 cmdPrefixColour,    cmdLogo,              cmdChangeBk};
