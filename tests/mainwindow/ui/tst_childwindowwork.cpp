@@ -339,10 +339,11 @@ void tst_ChildWindowWork::designerAsksOnlyAfterARealChange_data()
 }
 
 // A breeder opens View > Pedigree Preview for Bella, chooses "4g pedigree (portrait)" and uses
-// one toolbar button: only looking through it (a panel or the layout list shown, a name cancelled,
-// the HTML page, a print to PDF, a zoom, the position page left by Update) asks nothing when the
-// designer closes or the herd ends; a change made through it is asked about once each time. Cancel
-// keeps the designer and the herd; Yes stores the layout under a new name, No stores nothing.
+// one toolbar button: only looking through it (a panel or the layout list shown, an option already
+// chosen clicked again, the animal's pictures shown, a name cancelled, the HTML page, a print to
+// PDF, a zoom, the position page left by Update) asks nothing when the designer closes or the herd
+// ends; a change made through it is asked about once each time. Cancel keeps the designer and the
+// herd; Yes stores the layout under a new name, No stores nothing.
 void tst_ChildWindowWork::designerAsksOnlyAfterARealChange()
 {
     QFETCH(QString, use);
@@ -395,6 +396,16 @@ void tst_ChildWindowWork::designerAsksOnlyAfterARealChange()
         if (change)
             dragSubject(page, *designer->certificatePage());
         QTest::mouseClick(page->cmdUpdate, Qt::LeftButton);
+    } else if (!change && (use == QLatin1String("generations") || use == QLatin1String("page"))) {
+        // The option already chosen, clicked again.
+        ClickBox(use == QLatin1String("page") ? designer->optportrait[0] : designer->optGenerations[Generations::Four]);
+    } else if (!change && use == QLatin1String("picture")) {
+        // Change shows the animal's pictures, which the layout does not hold; closed unchanged.
+        ClickBox(designer->cmdAddPhoto);
+        QVERIFY(frmPictures::loaded() && frmPictures::loaded()->isVisible());
+        frmPictures::loaded()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!frmPictures::isLoaded());
     } else if (change && !saving) {
         // The panel the button showed, and one of its values changed.
         const QHash<QString, QAbstractButton*> box{
