@@ -953,6 +953,11 @@ void tst_DesignerPanels::leavingAChangedStoredLayout()
     frmPrint* w = open();
     QVERIFY(w);
     clickLayout(w, 13);
+    // The toolbar's Templates only shows the list: leaving Alpha then asks nothing.
+    ClickDesignerToolbar(w, QStringLiteral("templates"));
+    clickLayout(w, 14);
+    QVERIFY(m_env->prompt().shown.isEmpty());
+    clickLayout(w, 13);
     w->mnuAddRemoveFields->trigger();
     ClickBox(w->chkPrint[1]);
     QVERIFY(w->changedTemplate);
