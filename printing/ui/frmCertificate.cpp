@@ -322,7 +322,8 @@ void frmCertificate::queryUnload(QCloseEvent* event, UnloadMode mode)
             cmdUpdate_Click(); // the preview shows the page, which stays the designer's
         } else if (frmPrint* designer = frmPrint::loaded()) {
             // The page and what was done on it go; the next drawing builds it afresh. The layout
-            // stays marked changed: a panel may have changed it meanwhile too.
+            // stays marked only if something was dragged, hidden or retyped here or a panel
+            // changed it: the page open alone marked nothing.
             designer->KillHiddenForms();
         }
     }

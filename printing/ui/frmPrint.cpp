@@ -382,9 +382,8 @@ void frmPrint::showMenuFrame(const QString& menuNumber)
 
 void frmPrint::Toolbar1_ButtonClick(const QString& key)
 {
-    // Every button marks the layout changed, whatever it runs; so does what the panels change and
-    // what the position page moves, hides or retypes (their own handlers).
-    changedTemplate = true;
+    // A button only shows a panel or runs a command: looking is no change. What the panels change
+    // and what the position page moves, hides or retypes mark the layout (their own handlers).
     static const QStringList keys{"templates", "save", "save_as", "html", "position", "print",
                                   "generations", "page", "font", "picture", "background", "fields"};
     switch (keys.indexOf(key)) {

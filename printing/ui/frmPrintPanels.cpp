@@ -522,17 +522,30 @@ void frmPrint::connectPanels()
     connect(sldWrap, &QSlider::valueChanged, this, [this] { sldWrap_Change(); });
     connectOptionPanels();
 
-    // What the user changes on the panels is a change of the layout, as a toolbar click is; what
-    // code sets is not, so only user-only signals count.
-    // The buttons that open a dialog count only once something is chosen in it (their handlers).
+    // What the user changes on the panels is a change of the layout; what code sets is not, so
+    // only user-only signals count.
+    // The buttons that open a dialog count only once something is chosen in it (their handlers);
+    // Change shows the animal's pictures, which the layout does not hold.
     const QList<QAbstractButton*> dialogButtons{cmdTitleFontColour, cmdSubjectFontColour, cmdFontColour,
-                                                cmdPrefixColour,    cmdLogo,              cmdChangeBk};
+                                                cmdPrefixColour,    cmdLogo,              cmdChangeBk,
+                                                cmdAddPhoto};
     const auto changed = [this] { changedTemplate = true; };
     for (int i = 1; i < kPanelCount; ++i) {
         QGroupBox* frame = fmePrintOption[size_t(i)];
-        for (QAbstractButton* b : frame->findChildren<QAbstractButton*>())
-            if (!dialogButtons.contains(b))
+        for (QAbstractButton* b : frame->findChildren<QAbstractButton*>()) {
+            if (dialogButtons.contains(b))
+                continue;
+            if (!b->isCheckable()) {
                 connect(b, &QAbstractButton::clicked, this, changed);
+                continue;
+            }
+            // An option already chosen, clicked again, stays as it was: no change.
+            connect(b, &QAbstractButton::pressed, this, [b] { b->setProperty("checkedWhenPressed", b->isChecked()); });
+            connect(b, &QAbstractButton::clicked, this, [this, b](bool checked) {
+                if (checked != b->property("checkedWhenPressed").toBool())
+                    changedTemplate = true;
+            });
+        }
         for (QComboBox* c : frame->findChildren<QComboBox*>()) {
             connect(c, &QComboBox::activated, this, changed);
             connect(c->lineEdit(), &QLineEdit::textEdited, this, changed);

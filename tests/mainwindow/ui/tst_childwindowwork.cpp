@@ -14,6 +14,8 @@
 #include "records/ui/frmAdd.h"
 #include "records/ui/frmPictures.h"
 #include "support/DataFiles.h"
+#include "support/DesignerClicks.h"
+#include "support/ModalDriver.h"
 #include "support/Herd.h"
 #include "support/RecordLists.h"
 #include "support/ScriptedFileChooser.h"
@@ -84,8 +86,8 @@ struct TwoHerds {
 
     QAction* menu(const char* name) { return main->findChild<QAction*>(QString::fromLatin1(name)); }
 
-    // View > Pedigree Preview, its first preview drawn, then Position on its toolbar.
-    frmCertificate* positionPage()
+    // View > Pedigree Preview, its first preview drawn.
+    frmPrint* pedigreePreview()
     {
         QAction* preview = menu("mnuCertificate");
         if (!preview || !preview->isEnabled())
@@ -95,15 +97,7 @@ struct TwoHerds {
         if (!designer)
             return nullptr;
         QSignalSpy drawn(designer, &frmPrint::previewDrawn);
-        if (!drawn.wait(3000))
-            return nullptr;
-        QAction* a = designer->Toolbar1->findChild<QAction*>(QStringLiteral("Toolbar1_position"));
-        QWidget* button = a ? designer->Toolbar1->widgetForAction(a) : nullptr;
-        if (!button)
-            return nullptr;
-        QTest::mouseClick(button, Qt::LeftButton);
-        frmCertificate* page = frmCertificate::loaded();
-        return page && QTest::qWaitForWindowExposed(page) ? page : nullptr;
+        return drawn.wait(3000) ? designer : nullptr;
     }
 
     // File > Exit; Database > Open and a click on the Cavies tile, or the Rabbits tile's pop-up
@@ -140,6 +134,17 @@ struct TwoHerds {
     frmTree* main = nullptr;
 };
 
+// Bella's box on the position page dragged 60 pixels right and 20 down.
+void dragSubject(frmCertificate* page, const CertificatePage& sheet)
+{
+    const PageItem& box = sheet.box(0);
+    const QPoint from(box.Left / 15 + 3, box.Top / 15 + 3);
+    const QPoint to = from + QPoint(60, 20);
+    QTest::mousePress(page->canvas, Qt::LeftButton, {}, from);
+    QTest::mouseMove(page->canvas, to);
+    QTest::mouseRelease(page->canvas, Qt::LeftButton, {}, to);
+}
+
 const char* wayName(Way how)
 {
     switch (how) {
@@ -159,6 +164,8 @@ private Q_SLOTS:
     void initTestCase() { InstallUiHooks(); }
     void everyCloseAsksAboutTheChildsChange_data();
     void everyCloseAsksAboutTheChildsChange();
+    void designerAsksOnlyAfterARealChange_data();
+    void designerAsksOnlyAfterARealChange();
 };
 
 void tst_ChildWindowWork::everyCloseAsksAboutTheChildsChange_data()
@@ -225,20 +232,16 @@ void tst_ChildWindowWork::everyCloseAsksAboutTheChildsChange()
         herds.pictureAddedThenLeave(Way(how));
         return;
     }
-    frmCertificate* page = herds.positionPage();
-    QVERIFY(page);
-    frmPrint* designer = frmPrint::loaded();
+    frmPrint* designer = herds.pedigreePreview();
+    QVERIFY(designer);
+    ClickDesignerToolbar(designer, QStringLiteral("position"));
+    frmCertificate* page = frmCertificate::loaded();
+    QVERIFY(page && QTest::qWaitForWindowExposed(page));
     CertificatePage& sheet = *designer->certificatePage();
     const QStringList layoutsBefore = storedLayouts(herds.rabbits);
     const QString positionsBefore = sheet.GetControlPositions();
 
-    // Bella's box dragged 60 pixels right and 20 down.
-    const PageItem& box = sheet.box(0);
-    const QPoint from(box.Left / 15 + 3, box.Top / 15 + 3);
-    const QPoint to = from + QPoint(60, 20);
-    QTest::mousePress(page->canvas, Qt::LeftButton, {}, from);
-    QTest::mouseMove(page->canvas, to);
-    QTest::mouseRelease(page->canvas, Qt::LeftButton, {}, to);
+    dragSubject(page, sheet);
     const QPoint dragged(sheet.box(0).Left, sheet.box(0).Top);
     const QString positionsDragged = sheet.GetControlPositions();
     QVERIFY(positionsDragged != positionsBefore);
@@ -267,8 +270,8 @@ void tst_ChildWindowWork::everyCloseAsksAboutTheChildsChange()
 
     herds.leave(Way(how));
 
-    // The typed text is asked about first (Cancel ends there); the layout holds the drag, and the
-    // Position click, whatever the text's answer.
+    // The typed text is asked about first (Cancel ends there); the layout holds the drag, whatever
+    // the text's answer.
     QStringList asked;
     if (Child(child) == Child::TypedText)
         asked << kTypedText;
@@ -309,6 +312,157 @@ void tst_ChildWindowWork::everyCloseAsksAboutTheChildsChange()
     if (reply == Prompt::Answer::Yes)
         expected << QStringLiteral("Arranged|") + positionsDragged;
     QCOMPARE(storedLayouts(herds.rabbits), expected);
+}
+
+void tst_ChildWindowWork::designerAsksOnlyAfterARealChange_data()
+{
+    QTest::addColumn<QString>("use"); // a toolbar button's key, or "zoom"
+    QTest::addColumn<bool>("change");
+    QTest::addColumn<int>("how");
+    QTest::addColumn<bool>("asks");
+    const QStringList looks{"templates", "save",       "save_as", "html",   "print",    "generations", "page",
+                            "font",      "picture",    "background", "fields", "position", "zoom"};
+    // Through Save and Save As a change is stored, so nothing is left to ask about.
+    const QStringList changes{"generations", "page", "font", "picture", "background", "fields", "position",
+                              "save", "save_as"};
+    for (Way how : {Way::OpenerCloseBox, Way::Exit}) {
+        for (const QString& use : looks)
+            QTest::addRow("%s, only looked, %s", qPrintable(use), wayName(how)) << use << false << int(how) << false;
+        for (const QString& use : changes)
+            QTest::addRow("%s, changed, %s", qPrintable(use), wayName(how))
+                << use << true << int(how) << !use.startsWith(QLatin1String("save"));
+    }
+    for (Way how : {Way::OpenAnother, Way::Close}) {
+        QTest::addRow("templates, only looked, %s", wayName(how)) << QStringLiteral("templates") << false << int(how) << false;
+        QTest::addRow("font, changed, %s", wayName(how)) << QStringLiteral("font") << true << int(how) << true;
+    }
+}
+
+// A breeder opens View > Pedigree Preview for Bella, chooses "4g pedigree (portrait)" and uses
+// one toolbar button: only looking through it (a panel or the layout list shown, an option already
+// chosen clicked again, the animal's pictures shown, a name cancelled, the HTML page, a print to
+// PDF, a zoom, the position page left by Update) asks nothing when the designer closes or the herd
+// ends; a change made through it is asked about once each time. Cancel keeps the designer and the
+// herd; Yes stores the layout under a new name, No stores nothing.
+void tst_ChildWindowWork::designerAsksOnlyAfterARealChange()
+{
+    QFETCH(QString, use);
+    QFETCH(bool, change);
+    QFETCH(int, how);
+    QFETCH(bool, asks);
+    TwoHerds herds;
+    frmPrint* designer = herds.pedigreePreview();
+    QVERIFY(designer);
+    QListWidget* list = designer->lstPresets;
+    const QList<QListWidgetItem*> portrait = list->findItems(QStringLiteral("4g pedigree (portrait)"), Qt::MatchExactly);
+    QCOMPARE(portrait.size(), 1);
+    list->scrollToItem(portrait.first());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(portrait.first()).center());
+    QVERIFY(designer->optportrait[0]->isChecked());
+    const QStringList layoutsBefore = storedLayouts(herds.rabbits);
+    ScriptedPrompt& prompt = herds.env.prompt();
+    prompt.shown.clear();
+    ScriptedFileChooser& files = ScriptedFileChooser::install();
+
+    const bool saving = use.startsWith(QLatin1String("save"));
+    if (saving && change) {
+        designer->mnuFontOptions->trigger();
+        ClickBox(designer->chkBodyBold);
+        prompt.answerInput(QStringLiteral("Bold body"));
+    } else if (saving) {
+        prompt.cancelInput();
+    } else if (use == QLatin1String("html")) {
+        prompt.answer(Prompt::Answer::Ok);
+    } else if (use == QLatin1String("print")) {
+        files.answer(herds.env.home() + QStringLiteral("/Bella.pdf"));
+        WhenModalShows([](QWidget* chooser) {
+            QTest::mouseClick(qobject_cast<frmPrinterList*>(chooser)->cmdPrint, Qt::LeftButton);
+        });
+    }
+    if (use == QLatin1String("zoom")) {
+        QSignalSpy drawn(designer, &frmPrint::previewDrawn);
+        QTest::mouseClick(designer->imgZoomIn, Qt::LeftButton);
+        QVERIFY(drawn.wait(3000));
+    } else {
+        ClickDesignerToolbar(designer, use);
+    }
+    if (use == QLatin1String("html"))
+        QCOMPARE(herds.env.opener().calls, QStringList{QStringLiteral("file:") + app().dataFolder + QStringLiteral("html/Bella.htm")});
+    if (use == QLatin1String("print"))
+        QVERIFY(QFile::exists(herds.env.home() + QStringLiteral("/Bella.pdf")));
+    if (use == QLatin1String("position")) {
+        frmCertificate* page = frmCertificate::loaded();
+        QVERIFY(page && QTest::qWaitForWindowExposed(page));
+        if (change)
+            dragSubject(page, *designer->certificatePage());
+        QTest::mouseClick(page->cmdUpdate, Qt::LeftButton);
+    } else if (!change && (use == QLatin1String("generations") || use == QLatin1String("page"))) {
+        // The option already chosen, clicked again.
+        ClickBox(use == QLatin1String("page") ? designer->optportrait[0] : designer->optGenerations[Generations::Four]);
+    } else if (!change && use == QLatin1String("picture")) {
+        // Change shows the animal's pictures, which the layout does not hold; closed unchanged.
+        ClickBox(designer->cmdAddPhoto);
+        QVERIFY(frmPictures::loaded() && frmPictures::loaded()->isVisible());
+        frmPictures::loaded()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!frmPictures::isLoaded());
+    } else if (change && !saving) {
+        // The panel the button showed, and one of its values changed.
+        const QHash<QString, QAbstractButton*> box{
+            {QStringLiteral("generations"), designer->optGenerations[Generations::Five]},
+            {QStringLiteral("page"), designer->optportrait[1]},
+            {QStringLiteral("font"), designer->chkBodyBold},
+            {QStringLiteral("picture"), designer->chkShadow},
+            {QStringLiteral("background"), designer->chkAddBorder},
+            {QStringLiteral("fields"), designer->chkPrint[1]}};
+        ClickBox(box.value(use));
+    }
+    QCOMPARE(prompt.pendingReplies(), 0);
+    setFileChooser(nullptr);
+    // The names of the herd's stored layouts.
+    const auto names = [&herds] {
+        QStringList rows = storedLayouts(herds.rabbits);
+        for (QString& row : rows)
+            row = row.section(QLatin1Char('|'), 0, 0);
+        return rows;
+    };
+    QStringList namesBefore = names();
+    if (saving && change) {
+        QCOMPARE(namesBefore.size(), layoutsBefore.size() + 1);
+        QCOMPARE(namesBefore.last(), QStringLiteral("Bold body"));
+    } else {
+        QCOMPARE(storedLayouts(herds.rabbits), layoutsBefore);
+    }
+    prompt.shown.clear();
+
+    const QStringList question = asks ? QStringList{kSaveLayout} : QStringList{};
+    if (asks && (Way(how) == Way::Exit || Way(how) == Way::OpenerCloseBox)) {
+        // Cancel first: the designer, its change and the herd stay; the next try asks again.
+        prompt.answer(Prompt::Answer::Cancel);
+        herds.leave(Way(how));
+        QCOMPARE(prompt.messages(), question);
+        QVERIFY(frmPrint::loaded() == designer && designer->isVisible());
+        QCOMPARE(app().dataFileName, herds.rabbits);
+        QVERIFY(app().dbMain);
+        QCOMPARE(storedLayouts(herds.rabbits), layoutsBefore);
+        prompt.shown.clear();
+    }
+    // Yes stores the layout under a new name, No stores nothing.
+    const bool yes = asks && Way(how) == Way::Exit;
+    if (asks) {
+        prompt.answer(yes ? Prompt::Answer::Yes : Prompt::Answer::No);
+        if (yes)
+            prompt.answerInput(QStringLiteral("Kept"));
+    }
+    herds.leave(Way(how));
+    QVERIFY2(prompt.messages() == question, qPrintable(prompt.messages().join(QLatin1Char('\n'))));
+    QCOMPARE(prompt.pendingReplies(), 0);
+    QVERIFY(!frmPrint::isLoaded());
+    QVERIFY(!frmCertificate::isLoaded());
+    QCOMPARE(bool(app().dbMain), Way(how) == Way::OpenerCloseBox || Way(how) == Way::OpenAnother);
+    if (yes)
+        namesBefore << QStringLiteral("Kept");
+    QCOMPARE(names(), namesBefore);
 }
 
 QTEST_MAIN(tst_ChildWindowWork)

@@ -12,6 +12,7 @@
 #include "printing/ui/frmPrint.h"
 #include "records/ui/frmPictures.h"
 #include "support/DataFiles.h"
+#include "support/DesignerClicks.h"
 #include "support/Herd.h"
 #include "support/ScriptedColourChooser.h"
 #include "support/ScriptedFileChooser.h"
@@ -36,14 +37,6 @@ QString errorLog()
 {
     QFile log(app().appDataFolder + QStringLiteral("Errors.txt"));
     return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
-}
-
-void clickBox(QAbstractButton* box)
-{
-    QVERIFY(box->isVisible() && box->isEnabled());
-    // Option and check boxes take clicks on their mark and caption only: click near the left.
-    const bool marked = qobject_cast<QCheckBox*>(box) || qobject_cast<QRadioButton*>(box);
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(marked ? qMin(8, box->width() / 2) : box->width() / 2, box->height() / 2));
 }
 
 // A stored layout row with every column given; the named columns are left Null.
@@ -477,22 +470,22 @@ void tst_DesignerPanels::fieldsPanelBoxes()
 
     // A click clears position mode, takes the box into the options and redraws once.
     positionMode = 1;
-    clickBox(w->chkPrint[20]);
+    ClickBox(w->chkPrint[20]);
     QCOMPARE(positionMode, 0);
     QCOMPARE(displayOptions().printOptions[20], 1);
     QCOMPARE(drawn.count(), 1);
     QVERIFY(w->certificatePage()->box(0).text.contains(QStringLiteral("Ear's")));
 
     // All then Clear: every field box, hidden rows included; the short forms stay; one redraw each.
-    clickBox(w->chkPrint[45]);
+    ClickBox(w->chkPrint[45]);
     drawn.clear();
     positionMode = 1;
-    clickBox(w->cmdSelectAll);
+    ClickBox(w->cmdSelectAll);
     QCOMPARE(drawn.count(), 1);
     QCOMPARE(positionMode, 1);
     for (int i = 0; i < 45; ++i)
         QVERIFY(w->chkPrint[i]->isChecked());
-    clickBox(w->cmdSelectNone);
+    ClickBox(w->cmdSelectNone);
     QCOMPARE(drawn.count(), 2);
     for (int i = 0; i < 45; ++i)
         QCOMPARE(displayOptions().printOptions[size_t(i)], 0);
@@ -500,10 +493,10 @@ void tst_DesignerPanels::fieldsPanelBoxes()
     QCOMPARE(displayOptions().printOptions[46], 1);
 
     // Crowded on a landscape page: no hint on a click, only when asked for.
-    clickBox(w->chkPrint[45]);
-    clickBox(w->chkPrint[46]);
+    ClickBox(w->chkPrint[45]);
+    ClickBox(w->chkPrint[46]);
     for (int i : {4, 9, 14})
-        clickBox(w->chkPrint[i]);
+        ClickBox(w->chkPrint[i]);
     QVERIFY(m_env->prompt().shown.isEmpty());
     w->checkFieldCount();
     QCOMPARE(m_env->prompt().shown.size(), 1);
@@ -567,7 +560,7 @@ void tst_DesignerPanels::panelChangeAsksOnClosing()
     w->mnuAddRemoveFields->trigger();
     w->sldWrap->setValue(20); // set by code: no change of the layout
     QVERIFY(!w->changedTemplate);
-    clickBox(w->chkPrint[3]);
+    ClickBox(w->chkPrint[3]);
     QVERIFY(w->changedTemplate);
     m_env->prompt().answer(Prompt::Answer::No);
     w->close();
@@ -587,7 +580,7 @@ void tst_DesignerPanels::cancelledDialogsAskNothingOnClosing()
         {w->mnuPictureAndLogo, w->cmdLogo},         {w->mnuBackground, w->cmdChangeBk}};
     for (const auto& [menu, button] : dialogs) {
         menu->trigger();
-        clickBox(button);
+        ClickBox(button);
         QVERIFY2(!w->changedTemplate, qPrintable(button->objectName()));
     }
     QCOMPARE(colours.asked, 4);
@@ -601,7 +594,7 @@ void tst_DesignerPanels::cancelledDialogsAskNothingOnClosing()
     QVERIFY(w);
     w->mnuFontOptions->trigger();
     colours.replies.enqueue(QColor(0, 128, 0));
-    clickBox(w->cmdFontColour);
+    ClickBox(w->cmdFontColour);
     QVERIFY(w->changedTemplate);
     m_env->prompt().answer(Prompt::Answer::No);
     w->close();
@@ -697,7 +690,7 @@ void tst_DesignerPanels::pageAndGenerationOptions()
     QVERIFY(landscape.width() > landscape.height());
 
     positionMode = 1;
-    clickBox(w->optportrait[0]);
+    ClickBox(w->optportrait[0]);
     QCOMPARE(positionMode, 0);
     QCOMPARE(w->picCertBackdrop->size(), landscape.transposed());
     QVERIFY(w->printerPageTwips().width() < w->printerPageTwips().height());
@@ -705,10 +698,10 @@ void tst_DesignerPanels::pageAndGenerationOptions()
     QCOMPARE(app().currentPrintSettings->Orientation, 0);
     QCOMPARE(drawn.count(), 1);
 
-    clickBox(w->optportrait[2]); // half page: a landscape sketch on portrait paper
+    ClickBox(w->optportrait[2]); // half page: a landscape sketch on portrait paper
     QCOMPARE(w->picCertBackdrop->size(), landscape);
     QVERIFY(w->printerPageTwips().width() < w->printerPageTwips().height());
-    clickBox(w->optportrait[1]);
+    ClickBox(w->optportrait[1]);
     QVERIFY(w->printerPageTwips().width() > w->printerPageTwips().height());
 
     pickFromList(w->cboMargin, QStringLiteral("0"));
@@ -722,7 +715,7 @@ void tst_DesignerPanels::pageAndGenerationOptions()
     w->lblObjectPositions->setText(QStringLiteral("1,1,2,2,3,3,"));
     w->mnuGenNumber->trigger();
     positionMode = 1;
-    clickBox(w->optGenerations[Generations::Two]);
+    ClickBox(w->optGenerations[Generations::Two]);
     QCOMPARE(positionMode, 0);
     QCOMPARE(w->lblObjectPositions->text(), QString());
     QCOMPARE(app().currentPrintSettings->generationChoice, int(Generations::Two));
@@ -739,21 +732,21 @@ void tst_DesignerPanels::coloursAndHighlight()
     w->mnuFontOptions->trigger();
     QSignalSpy drawn(w, &frmPrint::previewDrawn);
     colours.replies.enqueue(QColor(0, 0, 255));
-    clickBox(w->cmdTitleFontColour);
+    ClickBox(w->cmdTitleFontColour);
     QCOMPARE(w->lblTitleColour->text(), QStringLiteral("16711680"));
     QCOMPARE(w->cmdTitleFontColour->property("colourNumber").toUInt(), 16711680u);
     QCOMPARE(app().currentPrintSettings->TitleFontColour, QStringLiteral("16711680"));
     QCOMPARE(drawn.count(), 1);
-    clickBox(w->cmdFontColour); // cancelled: nothing changes
+    ClickBox(w->cmdFontColour); // cancelled: nothing changes
     QCOMPARE(colours.asked, 2);
     QCOMPARE(w->lblColor->text(), QStringLiteral("&H80000012"));
     QCOMPARE(drawn.count(), 1);
 
     QVERIFY(w->cmdPrefixColour->isEnabled());
-    clickBox(w->chkChampions);
+    ClickBox(w->chkChampions);
     QVERIFY(!w->cmdPrefixColour->isEnabled());
     QCOMPARE(app().currentPrintSettings->highlightChampions, 0);
-    clickBox(w->chkTitleBold);
+    ClickBox(w->chkTitleBold);
     QCOMPARE(app().currentPrintSettings->titleFontBold, 1);
 }
 
@@ -764,13 +757,13 @@ void tst_DesignerPanels::pictureAndLogo()
     QVERIFY(w);
     w->mnuPictureAndLogo->trigger();
     // "Change" opens the animal's picture manager beside the designer.
-    clickBox(w->cmdAddPhoto);
+    ClickBox(w->cmdAddPhoto);
     QVERIFY(frmPictures::loaded() && frmPictures::loaded()->isVisible());
     QCOMPARE(frmPictures::loaded()->animal().name, app().currentAnimal->name);
     frmPictures::unload();
-    clickBox(w->optPicture[2]);
+    ClickBox(w->optPicture[2]);
     QVERIFY(!w->certificatePage()->item(PageItemKind::Picture).visible);
-    clickBox(w->optPicture[0]); // no picture for this animal: the place stays, empty
+    ClickBox(w->optPicture[0]); // no picture for this animal: the place stays, empty
     QVERIFY(w->certificatePage()->item(PageItemKind::Picture).visible);
 
     // A logo from elsewhere is copied into the images folder.
@@ -779,14 +772,14 @@ void tst_DesignerPanels::pictureAndLogo()
     red.fill(Qt::red);
     QVERIFY(red.save(elsewhere));
     files.answer(elsewhere);
-    clickBox(w->cmdLogo);
+    ClickBox(w->cmdLogo);
     QCOMPARE(files.asked.value(0).section(QLatin1Char('|'), 0, 2),
              QStringLiteral("open|Choose Image|") + app().imagesFolder);
     QCOMPARE(w->txtLogo->text(), QStringLiteral("Stud logo.png"));
     QVERIFY(QFile::exists(app().imagesFolder + QStringLiteral("Stud logo.png")));
     QVERIFY(!w->imgLogo->pixmap().isNull());
     QCOMPARE(w->imgLogo->toolTip(), QStringLiteral("Stud logo.png"));
-    clickBox(w->optPicture[1]);
+    ClickBox(w->optPicture[1]);
     QCOMPARE(app().currentPrintSettings->logo, QStringLiteral("Stud logo.png"));
 
     // Another file of that name: replaced only after Yes.
@@ -795,21 +788,21 @@ void tst_DesignerPanels::pictureAndLogo()
     QVERIFY(blue.save(elsewhere));
     files.answer(elsewhere);
     m_env->prompt().answer(Prompt::Answer::No);
-    clickBox(w->cmdLogo);
+    ClickBox(w->cmdLogo);
     QCOMPARE(m_env->prompt().shown.size(), 1);
     QCOMPARE(QImage(app().imagesFolder + QStringLiteral("Stud logo.png")).pixelColor(1, 1), QColor(Qt::red));
     files.answer(elsewhere);
     m_env->prompt().answer(Prompt::Answer::Yes);
-    clickBox(w->cmdLogo);
+    ClickBox(w->cmdLogo);
     QCOMPARE(QImage(app().imagesFolder + QStringLiteral("Stud logo.png")).pixelColor(1, 1), QColor(Qt::blue));
     const QImage withLogo = w->PreviewPicture->pixmap().toImage();
 
-    clickBox(w->cmddeleteLogo);
+    ClickBox(w->cmddeleteLogo);
     QCOMPARE(w->txtLogo->text(), QStringLiteral("Blank Logo.gif"));
     QCOMPARE(app().currentPrintSettings->logo, QStringLiteral("Blank Logo.gif"));
     QVERIFY(w->PreviewPicture->pixmap().toImage() != withLogo);
     // A cancelled dialog changes nothing.
-    clickBox(w->cmdLogo);
+    ClickBox(w->cmdLogo);
     QCOMPARE(w->txtLogo->text(), QStringLiteral("Blank Logo.gif"));
 }
 
@@ -823,7 +816,7 @@ void tst_DesignerPanels::backgrounds()
     const QStringList seen = [&] {
         QStringList names;
         for (int i = 0; i < 4; ++i) {
-            clickBox(w->cmdBrowseNext);
+            ClickBox(w->cmdBrowseNext);
             names << w->cboBackground->currentText();
         }
         return names;
@@ -840,14 +833,14 @@ void tst_DesignerPanels::backgrounds()
     hall.fill(Qt::darkGreen);
     QVERIFY(hall.save(elsewhere));
     files.answer(elsewhere);
-    clickBox(w->cmdChangeBk);
+    ClickBox(w->cmdChangeBk);
     const QString copied = app().imagesFolder + QStringLiteral("Show hall.jpg");
     QCOMPARE(m_env->prompt().messages(),
              QStringList{QStringLiteral("File Copied|Your picture choice has been copied to your 'images' folder:\r") + copied});
     QVERIFY(QFile::exists(copied));
     QCOMPARE(app().currentPrintSettings->background, QStringLiteral("Show hall.jpg"));
     files.answer(copied);
-    clickBox(w->cmdChangeBk);
+    ClickBox(w->cmdChangeBk);
     QCOMPARE(m_env->prompt().shown.size(), 1);
 
     // Another picture of that name asks before it replaces the one there, as a logo does: No keeps
@@ -865,7 +858,7 @@ void tst_DesignerPanels::backgrounds()
     m_env->prompt().shown.clear();
     m_env->prompt().answer(Prompt::Answer::No);
     files.answer(other);
-    clickBox(w->cmdChangeBk);
+    ClickBox(w->cmdChangeBk);
     QCOMPARE(m_env->prompt().messages(),
              QStringList{"Replace Picture|A picture named Show hall.jpg is already in your 'images' folder.\r\n"
                          "Do you want to replace it?"});
@@ -876,7 +869,7 @@ void tst_DesignerPanels::backgrounds()
     kept.close();
     m_env->prompt().answer(Prompt::Answer::Yes);
     files.answer(other);
-    clickBox(w->cmdChangeBk);
+    ClickBox(w->cmdChangeBk);
     QCOMPARE(w->cboBackground->currentText(), QStringLiteral("Show hall.jpg"));
     QCOMPARE(QImage(copied).pixelColor(30, 20).red() > 200, true);
 }
@@ -960,8 +953,13 @@ void tst_DesignerPanels::leavingAChangedStoredLayout()
     frmPrint* w = open();
     QVERIFY(w);
     clickLayout(w, 13);
+    // The toolbar's Templates only shows the list: leaving Alpha then asks nothing.
+    ClickDesignerToolbar(w, QStringLiteral("templates"));
+    clickLayout(w, 14);
+    QVERIFY(m_env->prompt().shown.isEmpty());
+    clickLayout(w, 13);
     w->mnuAddRemoveFields->trigger();
-    clickBox(w->chkPrint[1]);
+    ClickBox(w->chkPrint[1]);
     QVERIFY(w->changedTemplate);
     // Yes stores the values being left, before the new entry is applied.
     m_env->prompt().answer(Prompt::Answer::Yes);
@@ -972,7 +970,7 @@ void tst_DesignerPanels::leavingAChangedStoredLayout()
     QVERIFY(!w->changedTemplate);
 
     // To a built-in: no question, the change mark stays.
-    clickBox(w->chkPrint[2]);
+    ClickBox(w->chkPrint[2]);
     m_env->prompt().shown.clear();
     clickLayout(w, 5);
     QVERIFY(m_env->prompt().shown.isEmpty());
@@ -1049,10 +1047,9 @@ void tst_DesignerPanels::cancelledNameKeepsTheChange()
     QVERIFY(w);
     // The toolbar's Save on a built-in asks for a name; Cancel stores nothing and keeps the change.
     w->mnuFontOptions->trigger();
-    clickBox(w->chkBodyBold);
+    ClickBox(w->chkBodyBold);
     m_env->prompt().cancelInput();
-    QAction* save = w->Toolbar1->findChild<QAction*>(QStringLiteral("Toolbar1_save"));
-    QTest::mouseClick(w->Toolbar1->widgetForAction(save), Qt::LeftButton);
+    ClickDesignerToolbar(w, QStringLiteral("save"));
     QVERIFY(StoredLayoutNames().isEmpty());
     QVERIFY(w->changedTemplate);
     // Closing still asks; Yes asks for the name.
@@ -1138,7 +1135,7 @@ void tst_DesignerPanels::logoThatIsNoPictureIsRefused()
     frmPrint* w = open();
     QVERIFY(w);
     w->mnuPictureAndLogo->trigger();
-    clickBox(w->optPicture[1]);
+    ClickBox(w->optPicture[1]);
     const QString logo = w->txtLogo->text();
     const QStringList images = QDir(app().imagesFolder).entryList(QDir::Files | QDir::Hidden);
     const QImage preview = w->PreviewPicture->pixmap().toImage();
@@ -1150,7 +1147,7 @@ void tst_DesignerPanels::logoThatIsNoPictureIsRefused()
     file.close();
     files.answer(notes);
     w->changedTemplate = false;
-    clickBox(w->cmdLogo);
+    ClickBox(w->cmdLogo);
     QCOMPARE(m_env->prompt().messages(),
              QStringList{QStringLiteral("Choose Image|Stud logo.gif is not a picture that can be shown.\r\n"
                                         "Please choose a picture file (.bmp, .gif, .jpg or .png).")});
@@ -1163,7 +1160,7 @@ void tst_DesignerPanels::logoThatIsNoPictureIsRefused()
     w->mnuBackground->trigger();
     const QString background = w->cboBackground->currentText();
     files.answer(notes);
-    clickBox(w->cmdChangeBk);
+    ClickBox(w->cmdChangeBk);
     QCOMPARE(m_env->prompt().messages().size(), 2);
     QCOMPARE(w->cboBackground->currentText(), background);
     QCOMPARE(QDir(app().imagesFolder).entryList(QDir::Files | QDir::Hidden), images);
@@ -1183,11 +1180,11 @@ void tst_DesignerPanels::pictureDialogsListEveryPictureType()
 
     w->mnuPictureAndLogo->trigger();
     files.answer(png);
-    clickBox(w->cmdLogo);
+    ClickBox(w->cmdLogo);
     QCOMPARE(w->txtLogo->text(), QStringLiteral("Rosette.png"));
     w->mnuBackground->trigger();
     files.cancel();
-    clickBox(w->cmdChangeBk);
+    ClickBox(w->cmdChangeBk);
     QCOMPARE(files.asked.size(), 2);
     for (const QString& asked : std::as_const(files.asked)) {
         const QString filter = asked.section(QLatin1Char('|'), 3);

@@ -560,10 +560,11 @@ void tst_frmCertificate::designerAsksToSaveOnlyAfterAChange_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("leave");
     QTest::addColumn<bool>("asks");
-    QTest::newRow("toolbar's Position, nothing, designer closed") << "toolbar" << "designer" << true;
     QTest::newRow("nothing, Update") << "" << "Update" << false;
     QTest::newRow("nothing, closed with Yes") << "" << "Yes" << false;
+    QTest::newRow("nothing, closed with No") << "" << "No" << false;
     QTest::newRow("nothing, designer closed") << "" << "designer" << false;
+    QTest::newRow("Options menu's Position, nothing, designer closed") << "menu" << "designer" << false;
     QTest::newRow("let go where picked up, Update") << "click" << "Update" << false;
     QTest::newRow("drag, closed with No") << "drag" << "No" << true; // the page is dropped, the layout stays marked
     QTest::newRow("drag, Update") << "drag" << "Update" << true;
@@ -572,16 +573,15 @@ void tst_frmCertificate::designerAsksToSaveOnlyAfterAChange_data()
     QTest::newRow("text hidden, Update") << "hide" << "Update" << true;
 }
 
-// Opened from the Options menu, the position page changes the layout only when something on it
-// moved, was hidden or retyped: left alone, the designer closes without the save question. Its
-// own close with No drops the page, and the layout stays marked changed. The toolbar's button marks
-// the layout changed by itself, as every toolbar button does.
+// The position page changes the layout only when something on it moved, was hidden or retyped:
+// opened (from the toolbar or the Options menu) and left alone, the designer closes without the
+// save question. Its own close with No drops the page; a drag made there still marks the layout.
 void tst_frmCertificate::designerAsksToSaveOnlyAfterAChange()
 {
     QFETCH(QString, change);
     QFETCH(QString, leave);
     QFETCH(bool, asks);
-    frmCertificate* c = position(change == QLatin1String("toolbar"));
+    frmCertificate* c = position(change != QLatin1String("menu"));
     QVERIFY(c);
     frmPrint* designer = frmPrint::loaded();
     const PageItem& subject = page().box(0);

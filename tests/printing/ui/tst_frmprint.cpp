@@ -8,6 +8,7 @@
 #include "printing/ui/PrinterChooser.h"
 #include "printing/ui/frmPrint.h"
 #include "support/DataFiles.h"
+#include "support/DesignerClicks.h"
 #include "support/Herd.h"
 #include "support/ModalDriver.h"
 #include "support/PdfText.h"
@@ -24,15 +25,6 @@ namespace {
 
 // Landscape A4 in twips.
 const QSizeF kA4Landscape(842 * 20.0, 595 * 20.0);
-
-void clickToolbar(frmPrint* w, const QString& key)
-{
-    QAction* a = w->Toolbar1->findChild<QAction*>(QStringLiteral("Toolbar1_") + key);
-    QVERIFY(a);
-    QWidget* button = w->Toolbar1->widgetForAction(a);
-    QVERIFY(button && button->isEnabled());
-    QTest::mouseClick(button, Qt::LeftButton);
-}
 
 int shownPanel(const frmPrint* w)
 {
@@ -238,27 +230,26 @@ void tst_frmPrint::menusAndToolbarShowOnePanel()
     const QList<QPair<QString, int>> buttons = {
         {"generations", 1}, {"page", 2}, {"font", 3}, {"picture", 4}, {"background", 5}, {"fields", 6}, {"templates", 0}};
     for (const auto& [key, panel] : buttons) {
-        w->changedTemplate = false;
-        clickToolbar(w, key);
+        ClickDesignerToolbar(w, key);
         QCOMPARE(shownPanel(w), panel);
-        QVERIFY2(w->changedTemplate, qPrintable(key)); // every toolbar click marks the layout
+        QVERIFY2(!w->changedTemplate, qPrintable(key)); // a panel opened changes nothing either
     }
 
     // Save As shows the templates panel and asks for a name; cancelling it stores nothing.
     w->mnuFontOptions->trigger();
     w->changedTemplate = false;
     m_env->prompt().cancelInput();
-    clickToolbar(w, QStringLiteral("save_as"));
+    ClickDesignerToolbar(w, QStringLiteral("save_as"));
     QCOMPARE(shownPanel(w), 0);
     QCOMPARE(m_env->prompt().shown.size(), 1);
     QVERIFY(m_env->prompt().shown.first().isInput);
     QCOMPARE(StoredLayoutNames(), QStringList{QStringLiteral("Custom")}); // the new herd's working layout
 
-    // Print marks the layout too, also when cancelled.
+    // Print changes no layout.
     w->changedTemplate = false;
     WhenModalShows([](QWidget* chooser) { QTest::keyClick(chooser, Qt::Key_Escape); });
-    clickToolbar(w, QStringLiteral("print"));
-    QVERIFY(w->changedTemplate);
+    ClickDesignerToolbar(w, QStringLiteral("print"));
+    QVERIFY(!w->changedTemplate);
 
     for (const char* key : {"html", "position"})
         QVERIFY(w->Toolbar1->findChild<QAction*>(QStringLiteral("Toolbar1_") + QLatin1String(key))->isEnabled());
@@ -292,7 +283,7 @@ void tst_frmPrint::printsToPdfAndKeepsTheZoom()
     WhenModalShows([](QWidget* chooser) {
         QTest::mouseClick(qobject_cast<frmPrinterList*>(chooser)->cmdPrint, Qt::LeftButton);
     });
-    clickToolbar(w, QStringLiteral("print"));
+    ClickDesignerToolbar(w, QStringLiteral("print"));
     QCOMPARE(files.asked.size(), 1);
     QVERIFY(files.asked.first().contains(QStringLiteral("Bella.pdf")));
     QVERIFY(QFile::exists(pdf));
@@ -334,24 +325,20 @@ void tst_frmPrint::closingAsksOnlyAfterLayoutChanges()
     QVERIFY(m_env->prompt().shown.isEmpty());
     QCOMPARE(positionMode, 0);
 
-    // A toolbar button, even one that only opens a panel, and a redraw: the question; No closes
-    // and stores nothing.
+    // Every toolbar button that opens a panel, and a redraw: still no question.
     w = open();
     QVERIFY(w);
-    clickToolbar(w, QStringLiteral("templates"));
+    for (const char* key : {"templates", "generations", "page", "font", "picture", "background", "fields"})
+        ClickDesignerToolbar(w, QString::fromLatin1(key));
     QTest::mouseClick(w->imgZoomReset, Qt::LeftButton);
-    m_env->prompt().answer(Prompt::Answer::No);
     w->close();
     QVERIFY(!frmPrint::isLoaded());
-    QCOMPARE(m_env->prompt().messages(),
-             QStringList{QStringLiteral("Save Layout|Do you want to save your changes as a new layout?")});
-    QCOMPARE(StoredLayoutNames(), QStringList{QStringLiteral("Custom")});
-    m_env->prompt().shown.clear();
+    QVERIFY(m_env->prompt().shown.isEmpty());
 
     // Cancel keeps the designer and its change; a later close asks again.
     w = open();
     QVERIFY(w);
-    clickToolbar(w, QStringLiteral("font"));
+    ClickDesignerToolbar(w, QStringLiteral("font"));
     w->chkBodyBold->click();
     m_env->prompt().answer(Prompt::Answer::Cancel);
     w->close();
@@ -366,7 +353,7 @@ void tst_frmPrint::closingAsksOnlyAfterLayoutChanges()
     // A change on a panel: the question; with a built-in chosen, Yes asks for a name.
     w = open();
     QVERIFY(w);
-    clickToolbar(w, QStringLiteral("font"));
+    ClickDesignerToolbar(w, QStringLiteral("font"));
     w->chkBodyBold->click();
     m_env->prompt().answer(Prompt::Answer::Yes);
     m_env->prompt().answerInput(QStringLiteral("Show ring"));
@@ -388,7 +375,7 @@ void tst_frmPrint::closingAsksOnlyAfterLayoutChanges()
     QTest::mouseClick(w->lstPresets->viewport(), Qt::LeftButton, {},
                       w->lstPresets->visualItemRect(w->lstPresets->item(14)).center());
     QCOMPARE(w->getLayoutName(), QStringLiteral("Show ring"));
-    clickToolbar(w, QStringLiteral("font"));
+    ClickDesignerToolbar(w, QStringLiteral("font"));
     w->chkBodyBold->click();
     m_env->prompt().shown.clear();
     m_env->prompt().answer(Prompt::Answer::No);
@@ -422,7 +409,7 @@ void tst_frmPrint::reopenedDesignerDrawsWhatItsPanelsShow()
 
     frmPrint* w = open();
     QVERIFY(w);
-    clickToolbar(w, QStringLiteral("fields"));
+    ClickDesignerToolbar(w, QStringLiteral("fields"));
     QTest::mouseClick(w->chkShowNotes, Qt::LeftButton, {}, QPoint(8, w->chkShowNotes->height() / 2));
     w->txtFieldOrder->selectAll();
     QTest::keyClicks(w->txtFieldOrder, QStringLiteral("321"));
@@ -475,7 +462,7 @@ void tst_frmPrint::longNotesAreWarnedOfAsSoonAsShortOnes()
             pressed = ThreadCpuMs();
             QTest::mouseClick(qobject_cast<frmPrinterList*>(chooser)->cmdPrint, Qt::LeftButton);
         });
-        clickToolbar(w, QStringLiteral("print"));
+        ClickDesignerToolbar(w, QStringLiteral("print"));
         m_env->prompt().passOver = nullptr;
         UnloadForm(w);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -488,9 +475,7 @@ void tst_frmPrint::longNotesAreWarnedOfAsSoonAsShortOnes()
     }
     QVERIFY(*std::min_element(few.begin(), few.end()) > 0 && *std::min_element(many.begin(), many.end()) > 0);
     QVERIFY(files.asked.isEmpty()); // Cancel in the box prints nothing
-    QStringList said = m_env->prompt().messages();
-    // The toolbar's Print marks the layout changed: closing asks to save it.
-    said.removeIf([](const QString& m) { return m.startsWith(QLatin1String("Save Layout|")); });
+    const QStringList said = m_env->prompt().messages();
     QCOMPARE(said.size(), 6);
     QVERIFY2(said.last().contains(QLatin1String("Notes / Awards: ")), qPrintable(said.last()));
     const double floor = Median(few), took = Median(many);
