@@ -126,7 +126,10 @@ void InstallUiHooks()
         const int individual = TabIndexOfKey(QStringLiteral("Individual"));
         const bool reloads = w->TabStrip1->currentIndex() != individual;
         w->TabStrip1->setCurrentIndex(individual);
+        const QPointer<frmTree> shown(w);
         QCoreApplication::processEvents();
+        if (!shown)
+            return; // the window went with its herd meanwhile
         if (TabIndexOfKey(key) != individual)
             w->TabStrip1->setCurrentIndex(TabIndexOfKey(key));
         else if (!reloads)

@@ -14,6 +14,7 @@
 #include "core/ui/WidgetPrompt.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -861,7 +862,10 @@ void frmNewUser::cmdSave_Click()
 {
     if (!saveSettings())
         return;
+    const QPointer<frmNewUser> self(this);
     QCoreApplication::processEvents();
+    if (!self)
+        return; // closed meanwhile, its settings saved
     m_saved = true;
     unload();
     LoadUserSettings();
