@@ -17,6 +17,7 @@
 #include "core/Search.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
+#include "core/WriteFailure.h"
 
 #include <QDir>
 #include <QHash>
@@ -520,10 +521,21 @@ FixOutcome SupportStatement::keep()
         close();
         return done(QStringLiteral("Operation completed"), 0);
     }
-    if (!execute(m_db, "COMMIT")) {
-        FixOutcome out;
-        out.kind = FixOutcome::Kind::Failed;
-        out.text = QString::fromUtf8(sqlite3_errmsg(m_db));
+    FixOutcome out;
+    out.kind = FixOutcome::Kind::Failed;
+    Database* herd = app().dbMain.get();
+    if (!herd || !herd->isOpen() || herd->path() != m_path) {
+        out.text = QStringLiteral("No data file is open.");
+        close();
+        return out;
+    }
+    // The herd's own handling of a commit: one the drive failed to make permanent is in the file,
+    // and the herd tells it.
+    if (!herd->commitOn(m_db)) {
+        // The statement ran: the file refused its change, which the program says in its own words.
+        out.text = CannotWriteText(m_path, WriteCauseOf(m_path, sqlite3_system_errno(m_db),
+                                                        QString::fromUtf8(sqlite3_errmsg(m_db))));
+        out.writeError = ErrorNumber::CannotWrite;
         close();
         return out;
     }
