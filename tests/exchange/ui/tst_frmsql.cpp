@@ -151,8 +151,8 @@ private Q_SLOTS:
     void runSqlMakesNothingTheGateRefuses_data();
     void runSqlMakesNothingTheGateRefuses();
     void runSqlCanBeStopped();
-    void runSqlSaysWhatItKept_data();
-    void runSqlSaysWhatItKept();
+    void commitsOnOwnConnectionsSayWhatTheyKept_data();
+    void commitsOnOwnConnectionsSayWhatTheyKept();
     void failureKeepsWindowUsable();
     void customFields();
     void titles();
@@ -559,7 +559,7 @@ void tst_frmSQL::runSqlCanBeStopped()
     AddAnimal(QStringLiteral("B")); // the file is free again
 }
 
-void tst_frmSQL::runSqlSaysWhatItKept_data()
+void tst_frmSQL::commitsOnOwnConnectionsSayWhatTheyKept_data()
 {
     QTest::addColumn<QString>("statement");
     QTest::addColumn<QString>("count"); // how many of what the statement makes the herd holds
@@ -568,6 +568,7 @@ void tst_frmSQL::runSqlSaysWhatItKept_data()
     QTest::addColumn<int>("error");
     QTest::addColumn<bool>("kept");
     QTest::addColumn<bool>("told"); // the drive's fault, with the change kept
+    QTest::addColumn<QString>("skip"); // why the row cannot make its condition
     const struct {
         const char* name;
         const char* statement;
@@ -582,7 +583,8 @@ void tst_frmSQL::runSqlSaysWhatItKept_data()
          "Operation completed\r\nThe structure of the data file was changed."}};
     const auto row = [&](const auto& s, const char* what, int calls, int error, bool kept, bool told) {
         QTest::addRow("%s, %s", s.name, what) << QString::fromLatin1(s.statement) << QString::fromLatin1(s.count)
-                                              << QString::fromLatin1(s.done) << calls << error << kept << told;
+                                              << QString::fromLatin1(s.done) << calls << error << kept << told
+                                              << QString();
     };
     for (const auto& s : statements) {
         // The journal is gone and the change is in the file when the folder's sync fails.
@@ -596,13 +598,22 @@ void tst_frmSQL::runSqlSaysWhatItKept_data()
     row(statements[1], "ENOTSUP on the folder sync", FailingDrive::FolderSyncs, int(ENOTSUP), true, false);
     row(statements[2], "ENOSYS on the folder sync", FailingDrive::FolderSyncs, ENOSYS, true, false);
     row(statements[0], "EROFS on the folder sync", FailingDrive::FolderSyncs, EROFS, true, false);
+    // The other commit outside the herd's connection that a user hears of.
+    QTest::newRow("the backup Fix Data offers, EIO on the folder sync")
+        << QString() << QString() << QString() << int(FailingDrive::FolderSyncs) << EIO << true << false
+        << QStringLiteral("the backup copies the herd's bytes, or through SQLite's online backup into a copy whose "
+                          "journal stays in memory: no journal is removed, so no folder sync follows a commit (the "
+                          "copy's own sync is the backup's write, said by the backup)");
 }
 
-// Run SQL commits on a connection of its own: a change the drive failed to make permanent is in
-// the herd, and is said as kept with the drive's fault, as every save says it; a commit that failed
-// is said as nothing saved.
-void tst_frmSQL::runSqlSaysWhatItKept()
+// A commit on a connection of the program's own, Run SQL's: a change the drive failed to make
+// permanent is in the herd, and is said as kept with the drive's fault, as every save says it; a
+// commit that failed is said as nothing saved.
+void tst_frmSQL::commitsOnOwnConnectionsSayWhatTheyKept()
 {
+    QFETCH(QString, skip);
+    if (!skip.isEmpty())
+        QSKIP(qPrintable(skip));
     NEEDS_FAILING_DRIVE();
     QFETCH(QString, statement);
     QFETCH(QString, count);
