@@ -829,10 +829,14 @@ int Database::Prepared::exec()
     return changed;
 }
 
-bool Database::commitOn(sqlite3* h)
+std::optional<AppError> Database::commitOn(sqlite3* h)
 {
-    return sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK ||
-           storedAllTheSame(h, sqlite3_extended_errcode(h));
+    if (sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+        return std::nullopt;
+    const QString text = QString::fromUtf8(sqlite3_errmsg(h));
+    if (storedAllTheSame(h, sqlite3_extended_errcode(h)))
+        return std::nullopt;
+    return writeError(AppError(ErrorNumber::Database, text));
 }
 
 bool Database::storedAllTheSame(sqlite3* h, int extendedCode)

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -114,10 +115,11 @@ public:
     // when the share connected again meanwhile.
     int copyInto(const QString& target, QString& why);
     // Commits the transaction under way on h, this connection's handle or a connection of the
-    // program's own to the same file (OpenSqliteFile): true when the change is in the file, also when
-    // the drive reported a fault as it made it permanent, which is then told as this herd's
-    // StoredNotPermanent. False when nothing was kept: h holds SQLite's error.
-    bool commitOn(sqlite3* h);
+    // program's own to the same file (OpenSqliteFile): nothing when the change is in the file, also
+    // when the drive reported a fault as it made it permanent, which is then told as this herd's
+    // StoredNotPermanent. When nothing was kept, the error a write of this herd fails with: the
+    // program's words for a write the file refused (CannotWrite, DataFileGone), or SQLite's.
+    std::optional<AppError> commitOn(sqlite3* h);
     // The error of a statement that failed with SQLite's text, noting first whether it met damage
     // or a read the drive failed: every statement run on this connection outside the calls below
     // (through handle() or connection()) sends its failure here.

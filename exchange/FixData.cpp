@@ -17,7 +17,6 @@
 #include "core/Search.h"
 #include "core/TextUtils.h"
 #include "core/User.h"
-#include "core/WriteFailure.h"
 
 #include <QDir>
 #include <QHash>
@@ -531,11 +530,11 @@ FixOutcome SupportStatement::keep()
     }
     // The herd's own handling of a commit: one the drive failed to make permanent is in the file,
     // and the herd tells it.
-    if (!herd->commitOn(m_db)) {
-        // The statement ran: the file refused its change, which the program says in its own words.
-        out.text = CannotWriteText(m_path, WriteCauseOf(m_path, sqlite3_system_errno(m_db),
-                                                        QString::fromUtf8(sqlite3_errmsg(m_db))));
-        out.writeError = ErrorNumber::CannotWrite;
+    if (const std::optional<AppError> failure = herd->commitOn(m_db)) {
+        // The statement ran: the file refused its change, said as any write to the herd.
+        out.text = failure->description();
+        if (failure->number() == ErrorNumber::CannotWrite || failure->number() == ErrorNumber::DataFileGone)
+            out.writeError = failure->number();
         close();
         return out;
     }

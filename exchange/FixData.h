@@ -16,8 +16,8 @@ struct FixOutcome {
     QString text;
     QString detail;
     int rows = 0; // rows changed (Done)
-    // ErrorNumber::CannotWrite when the file refused the change: the text is the program's own
-    // words for it, which say that nothing was saved.
+    // ErrorNumber::CannotWrite or DataFileGone when the file refused the change: the text is the
+    // program's own words for it, which say that nothing was saved.
     int writeError = 0;
 
     bool done() const { return kind == Kind::Done; }
