@@ -51,6 +51,7 @@ foreach(f IN LISTS program_sources)
 endforeach()
 
 if(found)
-  message(FATAL_ERROR "A connection opened outside core/Database")
+  message(FATAL_ERROR "A connection opened, set or committed outside core/Database")
 endif()
-message("Every connection is opened in core/Database, and only there is its synchronous level set")
+message("Every connection is opened in core/Database, and only there is its synchronous level set and a "
+        "connection of the program's own committed")
