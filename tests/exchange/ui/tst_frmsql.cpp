@@ -639,8 +639,10 @@ void tst_frmSQL::commitsOnOwnConnectionsSayWhatTheyKept()
         said = herd.env.prompt().messages();
     }
     QCOMPARE(said.takeFirst(), kBackupQuestion);
-    if (statement.startsWith(QLatin1String("CREATE")))
-        QVERIFY2(said.takeFirst().endsWith(QStringLiteral("Keep this change?")), qPrintable(said.join('\n')));
+    if (statement.startsWith(QLatin1String("CREATE"))) {
+        const QString question = said.takeFirst();
+        QVERIFY2(question.endsWith(QStringLiteral("Keep this change?")), qPrintable(question));
+    }
     QStringList expected;
     if (kept)
         expected << QStringLiteral("Brevalon|") + done;
@@ -657,7 +659,7 @@ void tst_frmSQL::commitsOnOwnConnectionsSayWhatTheyKept()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(OpenDataFile(path, app().dbMain));
     QCOMPARE(ColumnValues(count), QStringList{kept ? "1" : "0"});
-    // An INSERT said as kept is never run again: its row is there once.
+    // A kept INSERT's row is there once.
     const bool added = kept && statement.startsWith(QLatin1String("INSERT"));
     QCOMPARE(ColumnValues(QStringLiteral("SELECT COUNT(*) FROM tree")), QStringList{added ? "2" : "1"});
 }
