@@ -672,7 +672,7 @@ int Database::exec(const QString& sql, const QVariantList& params)
         try {
             q.emplace(run(connection(), sql, params));
         } catch (const AppError& e) {
-            if (sqlite3* h = isOpen() ? handle() : nullptr; h && storedAllTheSame(sqlite3_extended_errcode(h))) {
+            if (sqlite3* h = isOpen() ? handle() : nullptr; h && storedAllTheSame(h, sqlite3_extended_errcode(h))) {
                 afterWrite();
                 m_lastInsertId = sqlite3_last_insert_rowid(h);
                 // SQLite counts no row of a commit that failed; one whose journal was removed changed one at least.
@@ -818,7 +818,7 @@ int Database::Prepared::exec()
     const QString text = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(h));
     const int code = sqlite3_extended_errcode(h);
     sqlite3_reset(st); // the statement holds nothing between rows
-    if (rc != SQLITE_DONE && m_db.storedAllTheSame(code))
+    if (rc != SQLITE_DONE && m_db.storedAllTheSame(h, code))
         return std::max(1, changed); // see Database::exec
     if (rc != SQLITE_DONE) {
         ++m_db.m_writing;
@@ -829,14 +829,23 @@ int Database::Prepared::exec()
     return changed;
 }
 
-bool Database::storedAllTheSame(int extendedCode)
+std::optional<AppError> Database::commitOn(sqlite3* h)
+{
+    if (sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+        return std::nullopt;
+    const QString text = QString::fromUtf8(sqlite3_errmsg(h));
+    if (storedAllTheSame(h, sqlite3_extended_errcode(h)))
+        return std::nullopt;
+    return writeError(AppError(ErrorNumber::Database, text));
+}
+
+bool Database::storedAllTheSame(sqlite3* h, int extendedCode)
 {
     // The folder sync comes only after the journal is gone (core/FolderSync.h): the commit is in the
     // file. SQLite still holds the transaction it could not finish as open, with nothing left in it
     // to undo: it is ended, and the next read takes the file as it is.
     if (extendedCode != SQLITE_IOERR_DIR_FSYNC)
         return false;
-    sqlite3* h = handle();
     if (!sqlite3_get_autocommit(h))
         sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
     if (!sqlite3_get_autocommit(h))

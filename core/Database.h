@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -113,6 +114,12 @@ public:
     // failed to read is the caller's to say (the herd's own box stays quiet), after one more try
     // when the share connected again meanwhile.
     int copyInto(const QString& target, QString& why);
+    // Commits the transaction under way on h, this connection's handle or a connection of the
+    // program's own to the same file (OpenSqliteFile): nothing when the change is in the file, also
+    // when the drive reported a fault as it made it permanent, which is then told as this herd's
+    // StoredNotPermanent. When nothing was kept, the error a write of this herd fails with: the
+    // program's words for a write the file refused (CannotWrite, DataFileGone), or SQLite's.
+    std::optional<AppError> commitOn(sqlite3* h);
     // The error of a statement that failed with SQLite's text, noting first whether it met damage
     // or a read the drive failed: every statement run on this connection outside the calls below
     // (through handle() or connection()) sends its failure here.
@@ -244,9 +251,10 @@ private:
     AppError writeError(const AppError& e) const;
     // Notes a failed write (its error number and cause) and throws what the caller is to say.
     [[noreturn]] void throwWriteFailure(const AppError& failure, const QString& text);
-    // True when the write that just failed (SQLite's extended code) committed its change all the
-    // same: only the folder's sync after the journal's removal failed. Tells it through onDamage.
-    bool storedAllTheSame(int extendedCode);
+    // True when the write that just failed on h (SQLite's extended code), this connection's or one
+    // of its own to the same file, committed its change all the same: only the folder's sync after
+    // the journal's removal failed. Tells it through onDamage.
+    bool storedAllTheSame(sqlite3* h, int extendedCode);
     // The file can be opened and its header read through its path now.
     bool reachable() const;
     WriteCause writeCauseOf(const AppError& failure, const AppError& refused, const QString& text) const;

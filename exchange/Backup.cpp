@@ -326,11 +326,11 @@ std::unique_ptr<QTemporaryFile> openHerdToTemporary(Database& from, const QStrin
     }
     // Another tool may have switched the file to a log meanwhile: the connection knows it only now.
     if (walMode(h)) {
-        run("COMMIT");
+        from.commitOn(h);
         return onlineBackupToTemporary(from, source, folder, failure);
     }
     std::unique_ptr<QTemporaryFile> out = byteCopyToTemporary(from.path(), folder, failure);
-    run("COMMIT"); // nothing was written: only the read lock ends
+    from.commitOn(h); // nothing was written: only the read lock ends
     return wholeCopy(std::move(out), source, folder, failure);
 }
 

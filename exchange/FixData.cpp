@@ -520,10 +520,21 @@ FixOutcome SupportStatement::keep()
         close();
         return done(QStringLiteral("Operation completed"), 0);
     }
-    if (!execute(m_db, "COMMIT")) {
-        FixOutcome out;
-        out.kind = FixOutcome::Kind::Failed;
-        out.text = QString::fromUtf8(sqlite3_errmsg(m_db));
+    FixOutcome out;
+    out.kind = FixOutcome::Kind::Failed;
+    Database* herd = app().dbMain.get();
+    if (!herd || !herd->isOpen() || herd->path() != m_path) {
+        out.text = QStringLiteral("No data file is open.");
+        close();
+        return out;
+    }
+    // The herd's own handling of a commit: one the drive failed to make permanent is in the file,
+    // and the herd tells it.
+    if (const std::optional<AppError> failure = herd->commitOn(m_db)) {
+        // The statement ran: the file refused its change, said as any write to the herd.
+        out.text = failure->description();
+        if (failure->number() == ErrorNumber::CannotWrite || failure->number() == ErrorNumber::DataFileGone)
+            out.writeError = failure->number();
         close();
         return out;
     }

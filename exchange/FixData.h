@@ -16,6 +16,9 @@ struct FixOutcome {
     QString text;
     QString detail;
     int rows = 0; // rows changed (Done)
+    // ErrorNumber::CannotWrite or DataFileGone when the file refused the change: the text is the
+    // program's own words for it, which say that nothing was saved.
+    int writeError = 0;
 
     bool done() const { return kind == Kind::Done; }
 };
@@ -105,7 +108,9 @@ public:
     SqlRunOutcome run(const QString& text);
     // Ends a running run() at its next progress check (a progress handler); any thread.
     void stop() { m_stop = true; }
-    // Keeps the pending change; a failure (the file held by another) keeps nothing.
+    // Keeps the pending change; a failure (the file held by another, a drive that refuses the
+    // write) keeps nothing. A change the drive failed to make permanent is kept, and the open herd
+    // tells the drive's fault (core/Database).
     FixOutcome keep();
     // Drops the pending change.
     void drop();

@@ -5,7 +5,8 @@
 # The home alone sets SQLite's synchronous level: a commit is on the disk, its journal's removal
 # included, before a save is said done, and no connection lowers that elsewhere. A commit that failed
 # only at the folder's sync after its journal went is in the file: that failure is raised by
-# core/FolderSync and told apart in core/Database alone (stored, with the drive's fault told).
+# core/FolderSync and told apart in core/Database alone (stored, with the drive's fault told); so a
+# connection of the program's own commits through the herd's Database::commitOn, never by itself.
 #   cmake -DSOURCE_DIR=<source tree> -P CheckSqliteConnections.cmake
 cmake_policy(SET CMP0007 NEW)
 include(${CMAKE_CURRENT_LIST_DIR}/ProgramSources.cmake)
@@ -44,10 +45,13 @@ foreach(f IN LISTS program_sources)
     refuse_lines(${f} "SQLITE_IOERR_DIR_FSYNC" "tells a commit kept by the folder's sync itself"
                  "core/Database: a stored commit is told apart there")
   endif()
+  refuse_lines(${f} "\"(COMMIT|END)([ ;\"]|$)" "commits on a connection by itself"
+               "core/Database: Database::commitOn tells a commit the drive failed to make permanent")
   refuse_lines(${f} "${opens}" "opens a connection of its own" "core/Database: OpenSqliteFile or Database")
 endforeach()
 
 if(found)
-  message(FATAL_ERROR "A connection opened outside core/Database")
+  message(FATAL_ERROR "A connection opened, set or committed outside core/Database")
 endif()
-message("Every connection is opened in core/Database, and only there is its synchronous level set")
+message("Every connection is opened in core/Database, and only there is its synchronous level set and a "
+        "connection of the program's own committed")

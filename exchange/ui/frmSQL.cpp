@@ -4,6 +4,7 @@
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/Errors.h"
+#include "core/Logs.h"
 #include "core/Numbers.h"
 #include "core/Platform.h"
 #include "core/Prompt.h"
@@ -504,6 +505,12 @@ void frmSQL::sqlEnded(const std::shared_ptr<SupportStatement>& statement, const 
     }
     if (outcome.done()) {
         const FixOutcome kept = statement->keep();
+        if (kept.writeError) {
+            // Said as every write the file refused is said: no SQLite words for it.
+            ReportError(AppError(kept.writeError, kept.text), QString());
+            refreshSearchList();
+            return;
+        }
         if (!kept.done())
             outcome = kept;
     } else {

@@ -14,6 +14,7 @@
 #include "exchange/ui/frmSQL.h"
 #include "mainwindow/ui/frmTree.h"
 #include "support/DataFiles.h"
+#include "support/FailingDrive.h"
 #include "support/Herd.h"
 #include "support/TestEnv.h"
 #include "support/TextFit.h"
@@ -150,6 +151,8 @@ private Q_SLOTS:
     void runSqlMakesNothingTheGateRefuses_data();
     void runSqlMakesNothingTheGateRefuses();
     void runSqlCanBeStopped();
+    void commitsOnOwnConnectionsSayWhatTheyKept_data();
+    void commitsOnOwnConnectionsSayWhatTheyKept();
     void failureKeepsWindowUsable();
     void customFields();
     void titles();
@@ -554,6 +557,111 @@ void tst_frmSQL::runSqlCanBeStopped()
     QCOMPARE(herd.env.prompt().shown.size(), 1); // the backup question only
     QCOMPARE(ColumnValues(QStringLiteral("SELECT cage FROM tree")), QStringList{"1"});
     AddAnimal(QStringLiteral("B")); // the file is free again
+}
+
+void tst_frmSQL::commitsOnOwnConnectionsSayWhatTheyKept_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("count"); // how many of what the statement makes the herd holds
+    QTest::addColumn<QString>("done");  // the box that says it ran
+    QTest::addColumn<int>("calls");     // what the drive fails
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<bool>("told"); // the drive's fault, with the change kept
+    QTest::addColumn<QString>("skip"); // why the row cannot make its condition
+    const struct {
+        const char* name;
+        const char* statement;
+        const char* count;
+        const char* done;
+    } statements[] = {
+        {"an UPDATE", "UPDATE tree SET cage = 'Pen 7' WHERE name = 'Ada'", "SELECT COUNT(*) FROM tree WHERE cage = 'Pen 7'",
+         "Operation completed\r\n1 record changed."},
+        {"an INSERT", "INSERT INTO tree (name, sex) VALUES ('Bea', 'female')",
+         "SELECT COUNT(*) FROM tree WHERE name = 'Bea'", "Operation completed\r\n1 record changed."},
+        {"a CREATE INDEX", "CREATE INDEX byCage ON tree(cage)", "SELECT COUNT(*) FROM sqlite_master WHERE name = 'byCage'",
+         "Operation completed\r\nThe structure of the data file was changed."}};
+    const auto row = [&](const auto& s, const char* what, int calls, int error, bool kept, bool told) {
+        QTest::addRow("%s, %s", s.name, what) << QString::fromLatin1(s.statement) << QString::fromLatin1(s.count)
+                                              << QString::fromLatin1(s.done) << calls << error << kept << told
+                                              << QString();
+    };
+    for (const auto& s : statements) {
+        // The journal is gone and the change is in the file when the folder's sync fails.
+        row(s, "EIO on the folder sync", FailingDrive::FolderSyncs, EIO, true, true);
+        // The commit's sync of its journal fails: nothing is kept (the statement itself writes
+        // into the journal, and syncs nothing).
+        row(s, "EIO on the commit's sync", int(FailingDrive::Flushes), EIO, false, false);
+    }
+    // A file system that keeps no folder sync refuses it: kept, nothing to tell.
+    row(statements[0], "EINVAL on the folder sync", FailingDrive::FolderSyncs, EINVAL, true, false);
+    row(statements[1], "ENOTSUP on the folder sync", FailingDrive::FolderSyncs, int(ENOTSUP), true, false);
+    row(statements[2], "ENOSYS on the folder sync", FailingDrive::FolderSyncs, ENOSYS, true, false);
+    row(statements[0], "EROFS on the folder sync", FailingDrive::FolderSyncs, EROFS, true, false);
+    // The other commit outside the herd's connection that a user hears of.
+    QTest::newRow("the backup Fix Data offers, EIO on the folder sync")
+        << QString() << QString() << QString() << int(FailingDrive::FolderSyncs) << EIO << true << false
+        << QStringLiteral("the backup copies the herd's bytes, or through SQLite's online backup into a copy whose "
+                          "journal stays in memory: no journal is removed, so no folder sync follows a commit (the "
+                          "copy's own sync is the backup's write, said by the backup)");
+}
+
+// A commit on a connection of the program's own, Run SQL's: a change the drive failed to make
+// permanent is in the herd, and is said as kept with the drive's fault, as every save says it; a
+// commit that failed is said as nothing saved.
+void tst_frmSQL::commitsOnOwnConnectionsSayWhatTheyKept()
+{
+    QFETCH(QString, skip);
+    if (!skip.isEmpty())
+        QSKIP(qPrintable(skip));
+    NEEDS_FAILING_DRIVE();
+    QFETCH(QString, statement);
+    QFETCH(QString, count);
+    QFETCH(QString, done);
+    QFETCH(int, calls);
+    QFETCH(int, error);
+    QFETCH(bool, kept);
+    QFETCH(bool, told);
+    Herd herd;
+    AddAnimal(QStringLiteral("Ada"), {{"cage", "1"}});
+    const QString path = app().dbMain->path();
+    frmSQL* w = herd.open();
+    clickTab(w, QStringLiteral("Run SQL"));
+    herd.env.prompt().answer(Prompt::Answer::No);  // no backup
+    herd.env.prompt().answer(Prompt::Answer::Yes); // keep the change of structure, when asked
+    QTest::keyClicks(w->txtSQL, statement);
+    QStringList said;
+    {
+        FailingDrive drive(app().dataFolder, 0, error, calls);
+        QTest::mouseClick(w->cmdSQL, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->runningSql(), 20000);
+        QCoreApplication::processEvents(); // what the herd tells once the work has ended
+        said = herd.env.prompt().messages();
+    }
+    QCOMPARE(said.takeFirst(), kBackupQuestion);
+    if (statement.startsWith(QLatin1String("CREATE"))) {
+        const QString question = said.takeFirst();
+        QVERIFY2(question.endsWith(QStringLiteral("Keep this change?")), qPrintable(question));
+    }
+    QStringList expected;
+    if (kept)
+        expected << QStringLiteral("Brevalon|") + done;
+    else
+        expected << QStringLiteral("Not saved|") + CannotWriteText(path, WriteCause::DriveFailed);
+    if (told)
+        expected << StoredNotPermanentTitle() + QLatin1Char('|') + StoredNotPermanentText(path);
+    QCOMPARE(said.join(QStringLiteral("\n--\n")), expected.join(QStringLiteral("\n--\n")));
+    QCOMPARE(ColumnValues(count), QStringList{kept ? "1" : "0"});
+    QVERIFY(!QFile::exists(path + QStringLiteral("-journal")));
+
+    // The herd closed and opened again holds what was said.
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(OpenDataFile(path, app().dbMain));
+    QCOMPARE(ColumnValues(count), QStringList{kept ? "1" : "0"});
+    // A kept INSERT's row is there once.
+    const bool added = kept && statement.startsWith(QLatin1String("INSERT"));
+    QCOMPARE(ColumnValues(QStringLiteral("SELECT COUNT(*) FROM tree")), QStringList{added ? "2" : "1"});
 }
 
 void tst_frmSQL::failureKeepsWindowUsable()
