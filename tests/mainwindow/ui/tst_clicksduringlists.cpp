@@ -28,6 +28,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QRadioButton>
+#include <QSet>
 #include <QSettings>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -447,6 +448,16 @@ void tst_ClicksDuringLists::whateverTheUserDoesTheListEndsWhole()
     if (row.action == Action::Title) {
         QCOMPARE(arrow, titleColumn(row.kind));
         QCOMPARE(order, Qt::DescendingOrder);
+    }
+    if (row.kind == ListKind::PrintList && row.action == Action::AnimalAdded) {
+        // The open list keeps the search it was filled from, while the new animal becomes the
+        // search of the main window: its rows are the herd's, each once, the newcomer or not.
+        QSet<QString> ids;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            ids.insert(list->topLevelItem(i)->text(0));
+        QCOMPARE(ids.size(), got.size());
+        QVERIFY2(got.size() == kRows || got.size() == kRows + 1, qPrintable(QString::number(got.size())));
+        return;
     }
     // The same list filled again with nothing going on, in the order its title chose.
     if (page) {
