@@ -250,7 +250,7 @@ bool EmptyListInSteps(QTreeWidget* list)
 }
 
 bool FillListInSteps(ListSteps& steps, size_t count, const std::function<QTreeWidgetItem*(size_t)>& row,
-                     bool shownAtEnd, const std::function<bool()>& stop)
+                     bool shownAtEnd, const std::function<bool()>& stop, const std::function<void()>& firstRows)
 {
     QList<QTreeWidgetItem*> pending;
     pending.reserve(kRowsPerStep);
@@ -264,6 +264,8 @@ bool FillListInSteps(ListSteps& steps, size_t count, const std::function<QTreeWi
         list->addTopLevelItems(pending);
         pending.clear();
         const bool first = i + 1 == size_t(kRowsPerStep);
+        if (first && firstRows)
+            firstRows();
         if (first && shownAtEnd)
             ShowListRows(list, false);
         if (!(first ? steps.letEventsRun() : steps.step()))
@@ -275,6 +277,8 @@ bool FillListInSteps(ListSteps& steps, size_t count, const std::function<QTreeWi
     }
     steps.list()->addTopLevelItems(pending);
     ShowListRows(steps.list(), true);
+    if (count < size_t(kRowsPerStep) && firstRows)
+        firstRows();
     return !(stop && stop());
 }
 

@@ -90,8 +90,12 @@ bool EmptyListInSteps(QTreeWidget* list);
 // once and the events run after it. shownAtEnd: the rows after the first step show all at once when
 // the last is in (one layout in place of one per step). Ends early, false, when the run ends or
 // stop() says so; a run that ends leaves the rows it added, the next run's to take off.
+// firstRows() runs once, as soon as the first step's rows (or all, when fewer) are in and show:
+// what is measured from the first rows or changes the view's look (column widths, stripes) costs
+// a layout of those rows there, where on the whole list it would lay out every row at once.
 bool FillListInSteps(ListSteps& steps, size_t count, const std::function<QTreeWidgetItem*(size_t)>& row,
-                     bool shownAtEnd = false, const std::function<bool()>& stop = {});
+                     bool shownAtEnd = false, const std::function<bool()>& stop = {},
+                     const std::function<void()>& firstRows = {});
 // Empties a list where no events can run (a window's destructor): its rows go in one removal, while
 // they do not show, so the view does not lay out the list as they go.
 void EmptyListAtOnce(QTreeWidget* list);

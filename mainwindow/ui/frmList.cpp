@@ -254,16 +254,21 @@ void frmList::fillPrintList()
     AddResizeColumns();
     if (!rows.isEmpty()) {
         m_shown = rows;
+        // Fitted and striped on the first rows: on the whole list each lays out every row at once.
+        const auto firstRows = [this] {
+            fitColumns();
+            StripeListView(lstPrint, QStringLiteral("buttonface"));
+        };
         if (!FillListInSteps(steps, size_t(rows.size()), [&rows](size_t i) { return newRow(rows.at(qsizetype(i))); },
-                             true))
+                             true, {}, firstRows))
             return;
     }
     m_filling = false;
     cmdListPrint->setEnabled(true);
-    fitColumns();
-    if (rows.isEmpty())
+    if (rows.isEmpty()) {
+        fitColumns();
         return;
-    StripeListView(lstPrint, QStringLiteral("buttonface"));
+    }
     lstPrint->show();
 }
 
