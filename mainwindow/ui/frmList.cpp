@@ -23,6 +23,7 @@
 #include <QStyle>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr int kListTop = 690; // twips
@@ -64,8 +65,8 @@ frmList::frmList()
 
 void frmList::followHerdChange(const QStringList& storedNames)
 {
-    if (!herdStillOpen())
-        return; // a change announced before the herd was left: its rows go with the window
+    if (!herdStillOpen() || m_closing)
+        return; // a change announced before the herd was left, or a window on its way: its rows go with it
     // The animals named are read again, in their places; many changes read the whole search
     // again, the columns staying as the user arranged them.
     if (!m_filling && !storedNames.isEmpty() && lstPrint->topLevelItemCount() > 0 && followAnimals(storedNames))
@@ -167,10 +168,38 @@ bool frmList::followAnimals(const QStringList& storedNames)
 
 frmList::~frmList()
 {
-    // A whole herd's rows are hundreds of thousands of small pieces: once they are gone, the
-    // memory they held goes back to the system instead of staying with the program.
+    // A window closed has emptied its list already (closeEvent); one deleted otherwise, with the
+    // window it stands over, lets its rows go here.
+    if (lstPrint->topLevelItemCount() == 0 && m_shown.isEmpty())
+        return;
     EmptyListAtOnce(lstPrint);
     m_shown = {};
+    ReturnFreedMemory();
+}
+
+void frmList::closeEvent(QCloseEvent* event)
+{
+    Form::closeEvent(event);
+    if (!event->isAccepted() || m_closing)
+        return;
+    m_closing = true;
+    // A whole herd's rows are hundreds of thousands of small pieces: deleted at once (the window's
+    // destructor, where no events can run) they hold the program still for as long as the list is
+    // long. Out of sight, they go a step at a time; a fill under way is overtaken.
+    hide();
+    ListSteps steps(lstPrint);
+    if (!EmptyListInSteps(steps))
+        return; // the window went meanwhile
+    QList<QStringList> shown = std::exchange(m_shown, {});
+    while (!shown.isEmpty()) {
+        shown.resize(std::max<qsizetype>(0, shown.size() - kListRowsPerStep));
+        if (!steps.step())
+            return;
+    }
+    if (!steps.letEventsRun())
+        return;
+    // Once they are gone, the memory they held goes back to the system instead of staying with the
+    // program.
     ReturnFreedMemory();
 }
 
