@@ -225,7 +225,7 @@ bool ListSteps::step()
     return ongoing();
 }
 
-bool EmptyListInSteps(ListSteps& steps)
+bool EmptyListInSteps(ListSteps& steps, const std::function<void(int)>& taken)
 {
     QTreeWidget* list = steps.list();
     if (!steps.ongoing())
@@ -237,6 +237,8 @@ bool EmptyListInSteps(ListSteps& steps)
         if (left == 0)
             ShowListRows(list, true); // the first row, which hides the others, goes in the last step
         list->model()->removeRows(left, count - left);
+        if (taken)
+            taken(left);
         if (!steps.step())
             return false;
     }

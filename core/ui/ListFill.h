@@ -82,8 +82,9 @@ private:
     QElapsedTimer m_sinceEvents;
 };
 
-// Empties the run's list a step at a time, deleting the rows. False when the run ended meanwhile.
-bool EmptyListInSteps(ListSteps& steps);
+// Empties the run's list a step at a time, deleting the rows, taken(rows left) after each step's
+// removal. False when the run ended meanwhile.
+bool EmptyListInSteps(ListSteps& steps, const std::function<void(int)>& taken = {});
 // The same as a run of its own, which overtakes any fill of the list.
 bool EmptyListInSteps(QTreeWidget* list);
 // Adds count rows made by row(i) to the run's list a step at a time; the first step's rows show at

@@ -27,6 +27,8 @@
 
 namespace {
 constexpr int kListTop = 690; // twips
+// Rows deleted between two returns of their memory to the system on closing.
+constexpr int kRowsPerReturn = 10000;
 constexpr int kWindowWidth = 15000;
 } // namespace
 
@@ -185,22 +187,23 @@ void frmList::closeEvent(QCloseEvent* event)
     m_closing = true;
     // A whole herd's rows are hundreds of thousands of small pieces: deleted at once (the window's
     // destructor, where no events can run) they hold the program still for as long as the list is
-    // long. Out of sight, they go a step at a time; a fill under way is overtaken.
+    // long. Out of sight, they go a step at a time with their texts, the last first; a fill under
+    // way is overtaken.
     hide();
     ListSteps steps(lstPrint);
-    if (!EmptyListInSteps(steps))
-        return; // the window went meanwhile
     QList<QStringList> shown = std::exchange(m_shown, {});
-    while (!shown.isEmpty()) {
-        shown.resize(std::max<qsizetype>(0, shown.size() - kListRowsPerStep));
-        if (!steps.step())
-            return;
-    }
-    if (!steps.letEventsRun())
-        return;
-    // Once they are gone, the memory they held goes back to the system instead of staying with the
-    // program.
-    ReturnFreedMemory();
+    int sinceReturned = 0;
+    // A window deleted meanwhile ends the run at once; only these locals are touched in it.
+    EmptyListInSteps(steps, [&](int left) {
+        sinceReturned += int(shown.size()) - std::min(int(shown.size()), left);
+        shown.resize(std::min(shown.size(), qsizetype(left)));
+        // The memory they held goes back to the system as they go: given back at once, the pages
+        // of a whole herd's rows hold the program still as long as deleting them did.
+        if (sinceReturned >= kRowsPerReturn || left == 0) {
+            ReturnFreedMemory();
+            sinceReturned = 0;
+        }
+    });
 }
 
 void frmList::load()

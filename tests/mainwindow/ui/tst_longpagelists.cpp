@@ -243,7 +243,7 @@ void tst_LongPageLists::changeOrReopenWhileClosing()
     NewDataFile(QStringLiteral("Rabbits"));
     unloadWindows();
     UseRabbitSettings();
-    const int count = 20000;
+    const int count = 30000;
     app().dbMain->exec(animals(count));
     frmTree* main = mainWindow();
     QTest::mouseClick(main->cmdPrintList, Qt::LeftButton);
@@ -275,7 +275,7 @@ void tst_LongPageLists::changeOrReopenWhileClosing()
     watch.start();
     closing->close();
     watch.stop();
-    QVERIFY2(between > 1, qPrintable(QString::number(between)));
+    QVERIFY(between > 0);
     QVERIFY(!grew);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!closing);
