@@ -229,6 +229,9 @@ SearchStatement BuildSearchStatement(const SearchCriteria& c)
 // filtered in one pass over the table and then sorted ("+name" keeps the index out of the order):
 // walking the index would fetch every row at random, reading the table's pages many times. The
 // unary plus keeps the column's NOCASE order.
+//
+// The whole rows come in the index's order on the same terms: sorted, a herd's rows would all be
+// read before the first one comes, where a list read a step at a time cannot step.
 QString SearchStatement::listSql() const
 {
     const bool indexOrder = conditions.isEmpty() || (statusOnly && !callNameEntries);
@@ -239,7 +242,8 @@ QString SearchStatement::listSql() const
 
 QString SearchStatement::rowsSql() const
 {
-    return QStringLiteral("SELECT * FROM tree") + conditions + QStringLiteral(" ORDER BY +name, id");
+    return QStringLiteral("SELECT * FROM tree") + conditions +
+           (statusOnly ? QStringLiteral(" ORDER BY name, id") : QStringLiteral(" ORDER BY +name, id"));
 }
 
 std::optional<SearchRows> RunSearchRows(const SearchCriteria& criteria)

@@ -32,7 +32,7 @@ int ShownRoom(const QTreeView* list)
     const QSize most = list->maximumViewportSize();
     int room = most.width();
     if (list->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && list->model()) {
-        const int rows = list->model()->rowCount(list->rootIndex());
+        const int rows = list->model()->rowCount();
         const int rowHeight = rows > 0 ? std::max(1, list->sizeHintForRow(0)) : 0;
         if (qint64(rows) * rowHeight > most.height())
             room -= list->verticalScrollBar()->sizeHint().width();
@@ -40,6 +40,9 @@ int ShownRoom(const QTreeView* list)
     return std::max(0, room);
 }
 
+// The rows are the list's own, also while a fill in steps hides them (ShowListRows): a fit then
+// measures what will show.
+//
 // A column's need is read from its first rows only: a list of 20,000 rows is not held up measuring
 // them all (the view's own measure takes a thousand), and these are the rows the user sees first. A
 // longer text further down is cut in the middle, its whole text in its tool tip.
@@ -48,10 +51,10 @@ constexpr int kMeasuredRows = 200;
 int TextsNeed(const QTreeView* list, int column)
 {
     const QAbstractItemModel* model = list->model();
-    const int rows = std::min(model->rowCount(list->rootIndex()), kMeasuredRows);
+    const int rows = std::min(model->rowCount(), kMeasuredRows);
     int need = 0;
     for (int r = 0; r < rows; ++r)
-        need = std::max(need, list->sizeHintForIndex(model->index(r, column, list->rootIndex())).width());
+        need = std::max(need, list->sizeHintForIndex(model->index(r, column)).width());
     return need;
 }
 

@@ -227,7 +227,7 @@ bool ListSteps::step()
     return ongoing();
 }
 
-bool EmptyListInSteps(ListSteps& steps)
+bool EmptyListInSteps(ListSteps& steps, const std::function<void(int)>& taken)
 {
     QTreeWidget* list = steps.list();
     if (!steps.ongoing())
@@ -239,6 +239,8 @@ bool EmptyListInSteps(ListSteps& steps)
         if (left == 0)
             ShowListRows(list, true); // the first row, which hides the others, goes in the last step
         list->model()->removeRows(left, count - left);
+        if (taken)
+            taken(left);
         if (!steps.step())
             return false;
     }
@@ -252,7 +254,7 @@ bool EmptyListInSteps(QTreeWidget* list)
 }
 
 bool FillListInSteps(ListSteps& steps, size_t count, const std::function<QTreeWidgetItem*(size_t)>& row,
-                     bool shownAtEnd, const std::function<bool()>& stop)
+                     bool shownAtEnd, const std::function<bool()>& stop, const std::function<void()>& firstRows)
 {
     QList<QTreeWidgetItem*> pending;
     pending.reserve(kRowsPerStep);
@@ -266,6 +268,8 @@ bool FillListInSteps(ListSteps& steps, size_t count, const std::function<QTreeWi
         list->addTopLevelItems(pending);
         pending.clear();
         const bool first = i + 1 == size_t(kRowsPerStep);
+        if (first && firstRows)
+            firstRows();
         if (first && shownAtEnd)
             ShowListRows(list, false);
         if (!(first ? steps.letEventsRun() : steps.step()))
@@ -277,6 +281,8 @@ bool FillListInSteps(ListSteps& steps, size_t count, const std::function<QTreeWi
     }
     steps.list()->addTopLevelItems(pending);
     ShowListRows(steps.list(), true);
+    if (count < size_t(kRowsPerStep) && firstRows)
+        firstRows();
     return !(stop && stop());
 }
 

@@ -92,16 +92,21 @@ private:
     std::optional<StepsUnderWay> m_holding;
 };
 
-// Empties the run's list a step at a time, deleting the rows. False when the run ended meanwhile.
-bool EmptyListInSteps(ListSteps& steps);
+// Empties the run's list a step at a time, deleting the rows, taken(rows left) after each step's
+// removal. False when the run ended meanwhile.
+bool EmptyListInSteps(ListSteps& steps, const std::function<void(int)>& taken = {});
 // The same as a run of its own, which overtakes any fill of the list.
 bool EmptyListInSteps(QTreeWidget* list);
 // Adds count rows made by row(i) to the run's list a step at a time; the first step's rows show at
 // once and the events run after it. shownAtEnd: the rows after the first step show all at once when
 // the last is in (one layout in place of one per step). Ends early, false, when the run ends or
 // stop() says so; a run that ends leaves the rows it added, the next run's to take off.
+// firstRows() runs once, as soon as the first step's rows (or all, when fewer) are in and show:
+// what is measured from the first rows or changes the view's look (column widths, stripes) costs
+// a layout of those rows there, where on the whole list it would lay out every row at once.
 bool FillListInSteps(ListSteps& steps, size_t count, const std::function<QTreeWidgetItem*(size_t)>& row,
-                     bool shownAtEnd = false, const std::function<bool()>& stop = {});
+                     bool shownAtEnd = false, const std::function<bool()>& stop = {},
+                     const std::function<void()>& firstRows = {});
 // Empties a list where no events can run (a window's destructor): its rows go in one removal, while
 // they do not show, so the view does not lay out the list as they go.
 void EmptyListAtOnce(QTreeWidget* list);

@@ -23,9 +23,12 @@
 #include <QStyle>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr int kListTop = 690; // twips
+// Rows deleted between two returns of their memory to the system on closing.
+constexpr int kRowsPerReturn = 10000;
 constexpr int kWindowWidth = 15000;
 } // namespace
 
@@ -64,8 +67,8 @@ frmList::frmList()
 
 void frmList::followHerdChange(const QStringList& storedNames)
 {
-    if (!herdStillOpen())
-        return; // a change announced before the herd was left: its rows go with the window
+    if (!herdStillOpen() || m_closing)
+        return; // a change announced before the herd was left, or a window on its way: its rows go with it
     // The animals named are read again, in their places; many changes read the whole search
     // again, the columns staying as the user arranged them.
     if (!m_filling && !storedNames.isEmpty() && lstPrint->topLevelItemCount() > 0 && followAnimals(storedNames))
@@ -168,11 +171,40 @@ bool frmList::followAnimals(const QStringList& storedNames)
 
 frmList::~frmList()
 {
-    // A whole herd's rows are hundreds of thousands of small pieces: once they are gone, the
-    // memory they held goes back to the system instead of staying with the program.
+    // A window closed has emptied its list already (closeEvent); one deleted otherwise, with the
+    // window it stands over, lets its rows go here.
+    if (lstPrint->topLevelItemCount() == 0 && m_shown.isEmpty())
+        return;
     EmptyListAtOnce(lstPrint);
     m_shown = {};
     ReturnFreedMemory();
+}
+
+void frmList::closeEvent(QCloseEvent* event)
+{
+    Form::closeEvent(event);
+    if (!event->isAccepted() || m_closing)
+        return;
+    m_closing = true;
+    // A whole herd's rows are hundreds of thousands of small pieces: deleted at once (the window's
+    // destructor, where no events can run) they hold the program still for as long as the list is
+    // long. Out of sight, they go a step at a time with their texts, the last first; a fill under
+    // way is overtaken.
+    hide();
+    ListSteps steps(lstPrint);
+    QList<QStringList> shown = std::exchange(m_shown, {});
+    int sinceReturned = 0;
+    // A window deleted meanwhile ends the run at once; only these locals are touched in it.
+    EmptyListInSteps(steps, [&](int left) {
+        sinceReturned += int(shown.size()) - std::min(int(shown.size()), left);
+        shown.resize(std::min(shown.size(), qsizetype(left)));
+        // The memory they held goes back to the system as they go: given back at once, the pages
+        // of a whole herd's rows hold the program still as long as deleting them did.
+        if (sinceReturned >= kRowsPerReturn || left == 0) {
+            ReturnFreedMemory();
+            sinceReturned = 0;
+        }
+    });
 }
 
 void frmList::load()
@@ -258,16 +290,21 @@ bool frmList::fillPrintList()
     AddResizeColumns();
     if (!rows.isEmpty()) {
         m_shown = rows;
+        // Fitted and striped on the first rows: on the whole list each lays out every row at once.
+        const auto firstRows = [this] {
+            fitColumns();
+            StripeListView(lstPrint, QStringLiteral("buttonface"));
+        };
         if (!FillListInSteps(steps, size_t(rows.size()), [&rows](size_t i) { return newRow(rows.at(qsizetype(i))); },
-                             true))
+                             true, {}, firstRows))
             return false;
     }
     m_filling = false;
     cmdListPrint->setEnabled(true);
-    fitColumns();
-    if (rows.isEmpty())
+    if (rows.isEmpty()) {
+        fitColumns();
         return true;
-    StripeListView(lstPrint, QStringLiteral("buttonface"));
+    }
     lstPrint->show();
     return true;
 }

@@ -34,6 +34,7 @@ public:
 
 protected:
     void load() override;
+    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -47,6 +48,7 @@ private:
     bool m_centred = false;
     bool m_printing = false;
     bool m_filling = false; // the list is emptied or filled a step at a time
+    bool m_closing = false; // closed, the list emptied a step at a time before the window goes
     SearchRowsStatement m_search; // the statement the list was filled from
     QList<QStringList> m_shown;   // the texts of the rows, in the list's order
 };

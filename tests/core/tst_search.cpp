@@ -143,6 +143,12 @@ void tst_Search::statusSelectsRows()
         plan << r.value(QStringLiteral("detail")).toString();
     QCOMPARE(plan.join(';').contains(QLatin1String("COVERING INDEX")) && !plan.join(';').contains(QLatin1String("TEMP B-TREE")),
              indexOnly);
+    // The whole rows of the same searches come in an index's order too: no sort of every row before
+    // the first one, which a list read a step at a time would wait for.
+    plan.clear();
+    for (const QSqlRecord& r : app().dbMain->query(QStringLiteral("EXPLAIN QUERY PLAN ") + statement.rowsSql(), statement.params))
+        plan << r.value(QStringLiteral("detail")).toString();
+    QCOMPARE(!plan.join(';').contains(QLatin1String("TEMP B-TREE")), indexOnly);
 
     // A status word wins over whatever the field says.
     QCOMPARE(search(QStringLiteral("Breed"), status, {}, {}, currentOnly), expected);

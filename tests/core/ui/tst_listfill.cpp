@@ -2,12 +2,14 @@
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Lists.h"
+#include "core/ui/ListColumns.h"
 #include "core/ui/ListFill.h"
 #include "support/DataFiles.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
@@ -25,6 +27,7 @@ private Q_SLOTS:
     void stripedRows();
     void stripeLeavesOtherListsAlone();
     void longListsEmptiedInSteps();
+    void firstRowsOfAFillInSteps();
 };
 
 namespace {
@@ -262,6 +265,41 @@ void tst_ListFill::longListsEmptiedInSteps()
         QCOMPARE(deleted, count);
         QVERIFY(!list.rootIndex().isValid());
         deleted = 0;
+    }
+}
+
+// A fill's first rows are there, and show, when it hands them over; a fit made while the later steps
+// hide the rows measures them all the same.
+void tst_ListFill::firstRowsOfAFillInSteps()
+{
+    const QString longest = QStringLiteral("Grand Champion Hillside Marmaduke the Third");
+    for (const int count : {5, 450}) {
+        QTreeWidget list;
+        list.setColumnCount(2);
+        list.setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Cage")});
+        list.resize(900, 300);
+        int handed = 0;
+        int hiddenFits = 0;
+        ListSteps steps(&list);
+        const bool filled = FillListInSteps(
+            steps, size_t(count),
+            [&](size_t i) {
+                if (list.topLevelItemCount() > 0 && list.model()->rowCount(list.rootIndex()) == 0 && hiddenFits++ == 0)
+                    FitListColumns(&list);
+                return new QTreeWidgetItem(QStringList{i == 0 ? longest : QStringLiteral("Kit %1").arg(i), QStringLiteral("C1")});
+            },
+            true, {},
+            [&] {
+                ++handed;
+                QCOMPARE(list.model()->rowCount(list.rootIndex()), std::min(count, kListRowsPerStep));
+            });
+        QVERIFY(filled);
+        QCOMPARE(handed, 1);
+        QCOMPARE(list.topLevelItemCount(), count);
+        QCOMPARE(hiddenFits > 0, count > kListRowsPerStep);
+        if (hiddenFits > 0)
+            QVERIFY2(list.header()->sectionSize(0) >= CellTextWidth(&list, longest),
+                     qPrintable(QString::number(list.header()->sectionSize(0))));
     }
 }
 

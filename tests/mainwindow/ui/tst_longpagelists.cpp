@@ -13,6 +13,8 @@
 #include "support/TestEnv.h"
 #include "support/ThreadTime.h"
 
+#include <QHeaderView>
+#include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -101,6 +103,7 @@ private Q_SLOTS:
     void longListsNeverPause_data();
     void longListsNeverPause();
     void refillOrCloseWhileFilling();
+    void changeOrReopenWhileClosing();
 
 private:
     QTemporaryDir m_settings;
@@ -217,6 +220,9 @@ void tst_LongPageLists::refillOrCloseWhileFilling()
     }
     QCOMPARE(ids.size(), count);
     QVERIFY(w->lstPrint->isVisible());
+    // Striped and fitted from the later fill's first rows.
+    QVERIFY(w->lstPrint->alternatingRowColors());
+    QVERIFY(w->lstPrint->header()->sectionSize(1) >= static_cast<QAbstractItemView*>(w->lstPrint)->sizeHintForColumn(1));
 
     frmList::unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -225,6 +231,60 @@ void tst_LongPageLists::refillOrCloseWhileFilling()
     QVERIFY(!watch.isActive());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!frmList::isLoaded());
+    unloadWindows();
+}
+
+// A closed window's rows go a step at a time, out of sight, the window's events running between: a
+// change announced meanwhile does not fill it again, and Print List pressed meanwhile opens a window
+// of its own.
+void tst_LongPageLists::changeOrReopenWhileClosing()
+{
+    TestEnv env;
+    NewDataFile(QStringLiteral("Rabbits"));
+    unloadWindows();
+    UseRabbitSettings();
+    const int count = 30000;
+    app().dbMain->exec(animals(count));
+    frmTree* main = mainWindow();
+    QTest::mouseClick(main->cmdPrintList, Qt::LeftButton);
+    const QPointer<frmList> closing = frmList::loaded();
+    QVERIFY(closing);
+    QCOMPARE(closing->lstPrint->topLevelItemCount(), count);
+
+    int between = 0; // turns of the events with the closing list part emptied
+    int least = count;
+    bool grew = false;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!closing)
+            return;
+        const int rows = closing->lstPrint->topLevelItemCount();
+        grew = grew || rows > least;
+        least = std::min(least, rows);
+        if (rows == 0 || rows == count)
+            return;
+        QVERIFY(!closing->isVisible());
+        if (between++ > 0)
+            return;
+        const qint64 before = DataChangeCount();
+        app().dbMain->exec("UPDATE tree SET colour = 'White'");
+        appEvents().announceManyChanged(before);
+        QTest::mouseClick(main->cmdPrintList, Qt::LeftButton);
+    });
+    watch.start();
+    closing->close();
+    watch.stop();
+    QVERIFY(between > 0);
+    QVERIFY(!grew);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!closing);
+
+    frmList* reopened = frmList::loaded();
+    QVERIFY(reopened);
+    QTRY_VERIFY(reopened->cmdListPrint->isEnabled());
+    QCOMPARE(reopened->lstPrint->topLevelItemCount(), count);
+    QCOMPARE(reopened->lstPrint->topLevelItem(count - 1)->text(4), QStringLiteral("White"));
     unloadWindows();
 }
 
