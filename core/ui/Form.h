@@ -121,10 +121,7 @@ protected:
             // Closed from its title bar while a list is read or listed a step at a time: the close
             // comes once that work has unwound, as if asked a moment later.
             event->ignore();
-            AfterWorkInSteps(this, [self = QPointer<QWidget>(this)] {
-                if (self)
-                    self->close();
-            });
+            AfterWorkInSteps(this, [this] { this->close(); });
             return;
         }
         event->accept();

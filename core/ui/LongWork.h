@@ -56,4 +56,3 @@ private:
     QElapsedTimer m_sinceEvents;
     bool m_stopped = false;
 };
-
