@@ -353,7 +353,9 @@ void frmTree::ShowPage(TreePage* page, const QString& title)
 void frmTree::queryUnload(QCloseEvent* event, UnloadMode mode)
 {
     TabStrip1->setCurrentIndex(TabIndexOfKey(QStringLiteral("Individual")));
-    QCoreApplication::processEvents();
+    // Shown before the questions; a click meanwhile waits, so no second close or herd switch runs
+    // inside this one.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     WriteRecentFile();
     // The close box ends the program as Exit does: the herd's windows close first, asking about
     // what was typed, and Cancel keeps everything open.

@@ -1,6 +1,7 @@
 // What a user does while a long list is read or listed a step at a time, given as the window system
 // gives it (queued, arriving in the middle of the work): another herd, the herd closed, Exit, the
-// close box, a column's title, another page and back, an animal added elsewhere, the same list again.
+// close box, a column's title, another page and back, an animal added or deleted elsewhere, the same
+// list again.
 #include "app/UiHooks.h"
 #include "core/AppEvents.h"
 #include "core/AppState.h"
@@ -42,7 +43,7 @@ namespace {
 enum class ListKind { PrintList, Matings, SoldStock, Finance, Litters };
 enum class Moment { Reads, Lists };
 enum class Action { AnotherHerd, CloseOnStartScreen, Exit, MainCloseBox, ListCloseBox, Title, OtherPageAndBack,
-                    AnimalAdded, SameListAgain, NameWithNoAnimal };
+                    AnimalAdded, AnimalDeleted, SameListAgain, NameWithNoAnimal };
 
 constexpr int kRows = 20000;
 
@@ -223,6 +224,8 @@ private Q_SLOTS:
     }
     void whateverTheUserDoesTheListEndsWhole_data();
     void whateverTheUserDoesTheListEndsWhole();
+    void aClickDuringTheMainWindowsCloseWaitsForIt_data();
+    void aClickDuringTheMainWindowsCloseWaitsForIt();
 
 private:
     QTemporaryDir m_settings;
@@ -245,6 +248,7 @@ void tst_ClicksDuringLists::whateverTheUserDoesTheListEndsWhole_data()
         {Action::Title, "a column's title clicked"},
         {Action::OtherPageAndBack, "another page shown and this one again"},
         {Action::AnimalAdded, "an animal added in its editor"},
+        {Action::AnimalDeleted, "an animal deleted in its editor"},
         {Action::SameListAgain, "the same list asked for again"},
         {Action::NameWithNoAnimal, "the Name option with no animal chosen"}};
     for (const auto& [kind, kindName] : kinds) {
@@ -295,6 +299,13 @@ void tst_ClicksDuringLists::whateverTheUserDoesTheListEndsWhole()
         QVERIFY(QTest::qWaitForWindowExposed(editor));
         editor->txtName->setText(QStringLiteral("Newcomer"));
         editor->cboSex->setCurrentIndex(1);
+    }
+    if (row.action == Action::AnimalDeleted) {
+        AddStockAnimal("Aaron", "male");
+        EditAnimalFromPedigree([] { return QStringLiteral("Aaron"); });
+        frmAdd* editor = frmAdd::loaded();
+        QVERIFY(editor && editor->isVisible() && editor->cmdDelete->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
     }
     main->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(main));
@@ -381,6 +392,10 @@ void tst_ClicksDuringLists::whateverTheUserDoesTheListEndsWhole()
     case Action::AnimalAdded:
         first([] { QueueClick(frmAdd::loaded()->cmdSave); });
         break;
+    case Action::AnimalDeleted:
+        env.prompt().answer(Prompt::Answer::Yes); // "Delete Record?"
+        first([] { QueueClick(frmAdd::loaded()->cmdDelete); });
+        break;
     case Action::SameListAgain:
         first([main] { QueueClick(main->cmdPrintList); });
         break;
@@ -449,9 +464,14 @@ void tst_ClicksDuringLists::whateverTheUserDoesTheListEndsWhole()
         QCOMPARE(arrow, titleColumn(row.kind));
         QCOMPARE(order, Qt::DescendingOrder);
     }
-    if (row.kind == ListKind::PrintList && row.action == Action::AnimalAdded) {
-        // The open list keeps the search it was filled from, while the new animal becomes the
-        // search of the main window: its rows are the herd's, each once, the newcomer or not.
+    if (row.action == Action::AnimalDeleted) {
+        QVERIFY(env.prompt().messages().join(QLatin1Char('\n')).contains(QStringLiteral("Delete Record?|")));
+        QVERIFY(!frmAdd::isLoaded());
+        QCOMPARE(app().dbMain->scalar(QStringLiteral("SELECT COUNT(*) FROM tree WHERE name = 'Aaron'")).toInt(), 0);
+    }
+    if (row.kind == ListKind::PrintList && (row.action == Action::AnimalAdded || row.action == Action::AnimalDeleted)) {
+        // The open list keeps the search it was filled from, while the change becomes the search of
+        // the main window: its rows are the herd's, each once, the one added or deleted or not.
         QSet<QString> ids;
         for (int i = 0; i < list->topLevelItemCount(); ++i)
             ids.insert(list->topLevelItem(i)->text(0));
@@ -475,12 +495,65 @@ void tst_ClicksDuringLists::whateverTheUserDoesTheListEndsWhole()
     QVERIFY(got == quiet);
     QCOMPARE(list->header()->sortIndicatorSection(), arrow);
     QCOMPARE(list->header()->sortIndicatorOrder(), order);
-    if (row.kind != ListKind::Litters && row.action != Action::AnimalAdded && row.action != Action::ListCloseBox)
+    if (row.kind != ListKind::Litters && row.action != Action::AnimalAdded && row.action != Action::AnimalDeleted &&
+        row.action != Action::ListCloseBox)
         QCOMPARE(got.size(), kRows);
 
     UnloadAllForms();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     CloseDatabase();
+}
+
+void tst_ClicksDuringLists::aClickDuringTheMainWindowsCloseWaitsForIt_data()
+{
+    QTest::addColumn<int>("second");
+    QTest::newRow("File > Exit") << 0;
+    QTest::newRow("the close box again") << 1;
+    QTest::newRow("Database > Open") << 2;
+}
+
+// The main window's close box shows the Individual page before it asks anything: what the user does
+// while that page shows comes after the close, not inside it.
+void tst_ClicksDuringLists::aClickDuringTheMainWindowsCloseWaitsForIt()
+{
+    QFETCH(int, second);
+    TestEnv env;
+    const QString rabbits = NewDataFile(QStringLiteral("Rabbits"));
+    AddStockAnimal("Pip", "female");
+    CompleteSetup();
+    frmTree* main = frmTree::instance();
+    main->resize(1024, 740);
+    main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QTest::mouseClick(tabs(), Qt::LeftButton, {}, tabs()->tabRect(TabIndexOfKey("Sold Stock")).center());
+    const QPointer<frmTree> firstMain(main);
+    int closes = 0;
+    const QObject counting;
+    connect(&appEvents(), &AppEvents::programExiting, &counting, [&closes] { ++closes; });
+    QueueCloseBox(main);
+    switch (second) {
+    case 0:
+        queueMenu(Qt::Key_F, Qt::Key_X);
+        break;
+    case 1:
+        QueueCloseBox(main);
+        break;
+    case 2:
+        queueMenu(Qt::Key_D, Qt::Key_O);
+        break;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!firstMain || !firstMain->isVisible(), 20000);
+    QTest::qWait(100);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!firstMain);
+    QCOMPARE(closes, 1);
+    QVERIFY(!app().dbMain);
+    QVERIFY(!QFile::exists(lockOf(rabbits)));
+    Database db;
+    QVERIFY(db.openReadOnly(rabbits));
+    QCOMPARE(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }
 
 QTEST_MAIN(tst_ClicksDuringLists)
