@@ -486,3 +486,14 @@ void ReturnFreedMemory()
     malloc_trim(0);
 #endif
 }
+
+void MergeFreedMemory()
+{
+#if defined(__GLIBC__)
+    // The C library merges the small pieces it keeps aside whenever a block of this size is asked
+    // for. The block escapes to the compiler, which would otherwise drop the request.
+    void* block = std::malloc(4096);
+    asm volatile("" : : "r"(block) : "memory");
+    std::free(block);
+#endif
+}

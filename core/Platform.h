@@ -65,6 +65,10 @@ QString TrimAtNul(const QString& text);
 // Gives the memory the program has freed back to the system, which the C library otherwise keeps
 // for later use: after a long list or a herd-wide run let go of its rows.
 void ReturnFreedMemory();
+// Merges the small pieces of memory freed since the last merge, which the C library otherwise
+// merges at its next larger request (a window's paint, say): a long list let go of a step at a time
+// pays for it in the step that freed them.
+void MergeFreedMemory();
 
 // The certificate page's drag and drop tips: five paragraphs joined by CR LF.
 QString GetLayoutTips();

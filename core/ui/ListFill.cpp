@@ -2,6 +2,7 @@
 
 #include "core/Errors.h"
 #include "core/Lists.h"
+#include "core/Platform.h"
 #include "core/ui/CutTexts.h"
 #include "core/ui/NameListModel.h"
 
@@ -188,6 +189,7 @@ void EmptyListInSteps(QTreeWidget* list, const std::function<void()>& step)
     // A step's rows go as one removal, deleted by the list.
     emptyInSteps(list, step, [list](int left) {
         list->model()->removeRows(left, list->topLevelItemCount() - left);
+        MergeFreedMemory(); // see EmptyListInSteps below
     });
 }
 
@@ -241,6 +243,10 @@ bool EmptyListInSteps(ListSteps& steps, const std::function<void(int)>& taken)
         list->model()->removeRows(left, count - left);
         if (taken)
             taken(left);
+        // A row is dozens of small pieces, which the C library keeps aside and merges at its next
+        // larger request: left to themselves, those of a whole stretch of steps are merged in the
+        // window's next paint, which then lasts about as long as the stretch did.
+        MergeFreedMemory();
         if (!steps.step())
             return false;
     }

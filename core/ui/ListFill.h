@@ -50,7 +50,8 @@ void StripeListView(QAbstractItemView* listView, const QString& colourName);
 // first, and the list shows no rows from the first step on. Returns the rows in the list's order,
 // the caller's to delete.
 QList<QTreeWidgetItem*> TakeListRowsInSteps(QTreeWidget* list, const std::function<void()>& step);
-// The same, deleting the rows as they are taken off.
+// The same, deleting the rows as they are taken off; their memory is sorted out as they go, as part
+// of the steps' work (not in the window's next paint).
 void EmptyListInSteps(QTreeWidget* list, const std::function<void()>& step);
 // Shows none of a list's rows (none) or all of them again. While none show, the view does not lay
 // out the list again whenever the window's events run: a long list refilled a step at a time then
@@ -93,7 +94,8 @@ private:
 };
 
 // Empties the run's list a step at a time, deleting the rows, taken(rows left) after each step's
-// removal. False when the run ended meanwhile.
+// removal; the memory of the rows, and of what taken() let go with them, is sorted out as they go.
+// False when the run ended meanwhile.
 bool EmptyListInSteps(ListSteps& steps, const std::function<void(int)>& taken = {});
 // The same as a run of its own, which overtakes any fill of the list.
 bool EmptyListInSteps(QTreeWidget* list);
