@@ -142,8 +142,9 @@ namespace {
 constexpr int kRowsPerStep = kListRowsPerStep;
 
 // Runs off(count) until the list is empty, off taking rows from the end and leaving count rows,
-// step() after each; the list shows no rows meanwhile.
-void emptyInSteps(QTreeWidget* list, const std::function<void()>& step, const std::function<void(int)>& off)
+// step() after each; the list shows no rows meanwhile. False, the list untouched since, as soon as
+// step() says the run ended.
+bool emptyInSteps(QTreeWidget* list, const std::function<bool()>& step, const std::function<void(int)>& off)
 {
     // No current row to move up the list, row by row, as the rows below it go.
     list->selectionModel()->clear();
@@ -156,8 +157,22 @@ void emptyInSteps(QTreeWidget* list, const std::function<void()>& step, const st
             ShowListRows(list, true);
             off(0);
         }
-        step();
+        if (!step())
+            return false;
     }
+    return true;
+}
+
+// Deletes the list's rows from left on in one removal. A row is dozens of small pieces, which the C
+// library keeps aside and merges at its next larger request: left to themselves, those of a whole
+// stretch of steps are merged in the window's next paint, which then lasts about as long as the
+// stretch did. They are merged here, after what afterwards() lets go with them.
+void deleteRowsFrom(QTreeWidget* list, int left, const std::function<void(int)>& afterwards = {})
+{
+    list->model()->removeRows(left, list->topLevelItemCount() - left);
+    if (afterwards)
+        afterwards(left);
+    MergeFreedMemory();
 }
 
 } // namespace
@@ -176,21 +191,29 @@ QList<QTreeWidgetItem*> TakeListRowsInSteps(QTreeWidget* list, const std::functi
     rows.reserve(list->topLevelItemCount());
     // Taken off one at a time by index from the end: nothing is searched for or moved in the
     // list's own array.
-    emptyInSteps(list, step, [list, &rows](int left) {
-        for (int count = list->topLevelItemCount(); count > left;)
-            rows.append(list->takeTopLevelItem(--count));
-    });
+    emptyInSteps(
+        list,
+        [&step] {
+            step();
+            return true;
+        },
+        [list, &rows](int left) {
+            for (int count = list->topLevelItemCount(); count > left;)
+                rows.append(list->takeTopLevelItem(--count));
+        });
     std::reverse(rows.begin(), rows.end());
     return rows;
 }
 
 void EmptyListInSteps(QTreeWidget* list, const std::function<void()>& step)
 {
-    // A step's rows go as one removal, deleted by the list.
-    emptyInSteps(list, step, [list](int left) {
-        list->model()->removeRows(left, list->topLevelItemCount() - left);
-        MergeFreedMemory(); // see EmptyListInSteps below
-    });
+    emptyInSteps(
+        list,
+        [&step] {
+            step();
+            return true;
+        },
+        [list](int left) { deleteRowsFrom(list, left); });
 }
 
 namespace {
@@ -234,23 +257,8 @@ bool EmptyListInSteps(ListSteps& steps, const std::function<void(int)>& taken)
     QTreeWidget* list = steps.list();
     if (!steps.ongoing())
         return false;
-    list->selectionModel()->clear();
-    ShowListRows(list, false);
-    while (const int count = list->topLevelItemCount()) {
-        const int left = count > kRowsPerStep ? count - kRowsPerStep : 0;
-        if (left == 0)
-            ShowListRows(list, true); // the first row, which hides the others, goes in the last step
-        list->model()->removeRows(left, count - left);
-        if (taken)
-            taken(left);
-        // A row is dozens of small pieces, which the C library keeps aside and merges at its next
-        // larger request: left to themselves, those of a whole stretch of steps are merged in the
-        // window's next paint, which then lasts about as long as the stretch did.
-        MergeFreedMemory();
-        if (!steps.step())
-            return false;
-    }
-    return true;
+    return emptyInSteps(
+        list, [&steps] { return steps.step(); }, [list, &taken](int left) { deleteRowsFrom(list, left, taken); });
 }
 
 bool EmptyListInSteps(QTreeWidget* list)
