@@ -8,6 +8,10 @@ int main(int argc, char* argv[])
 {
     // A write past the system's limit on a file's size fails (and is said) instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A write to a connection that has gone (the X server's socket at a logout, a pipe whose reader
+    // ended) fails instead of ending the program before the herd is closed: the session's end then
+    // goes on as Exit does. Qt gives the programs it starts the default back.
+    std::signal(SIGPIPE, SIG_IGN);
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Brevalon"));
     QApplication::setApplicationName(QStringLiteral("Brevalon"));

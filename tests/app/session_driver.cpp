@@ -7,6 +7,8 @@
 //              whatever ends it);
 //   soldstock  the Sold Stock tab clicked, held while its long list is listed a step at a time;
 //   exit       File > Exit chosen once the test has removed the file.
+// With BREVALON_SESSION_REPAINT set, the window held (the calculator, or the main window with its
+// list) is repainted without pause while it waits, as a window whose work shows each step is.
 #include <QAction>
 #include <QApplication>
 #include <QEventLoop>
@@ -42,6 +44,19 @@ void sayReady()
     QFile f(readyFile());
     if (f.open(QIODevice::WriteOnly))
         f.write("ready\n");
+}
+
+// Waits where the work stands, in an event loop of its own; the window repaints without pause
+// there when the test asks for it.
+void holdHere(QWidget* window)
+{
+    QEventLoop held;
+    QTimer repaint;
+    if (!qEnvironmentVariableIsEmpty("BREVALON_SESSION_REPAINT")) {
+        QObject::connect(&repaint, &QTimer::timeout, window, [window] { window->repaint(); });
+        repaint.start(0);
+    }
+    held.exec();
 }
 
 // A click that may open a modal box: given from its own turn of the event loop, so that the watch
@@ -118,8 +133,7 @@ void drive()
                     *stage = Stage::Done;
                     watch->stop();
                     sayReady();
-                    QEventLoop held; // the run waits here, its transaction open
-                    held.exec();
+                    holdHere(calculator); // the run waits here, its transaction open
                 }
             }
             return;
@@ -130,8 +144,7 @@ void drive()
                 *stage = Stage::Done;
                 watch->stop();
                 sayReady();
-                QEventLoop held; // the listing waits here, between two of its steps
-                held.exec();
+                holdHere(main); // the listing waits here, between two of its steps
             }
             return;
         case Stage::Done:

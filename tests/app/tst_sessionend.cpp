@@ -10,10 +10,48 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSocketNotifier>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Whether the running process ignores that signal (its SigIgn mask in /proc).
+bool ignores(qint64 pid, int signalNumber)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("SigIgn:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signalNumber - 1)) & 1;
+    }
+    return false;
+}
+
+// Every thread's stack of a process that is still running, for a failure's message.
+QString stacksOf(qint64 pid)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("gdb")).isEmpty())
+        return QStringLiteral("(gdb is not installed: no stacks)");
+    QProcess gdb;
+    gdb.setProcessChannelMode(QProcess::MergedChannels);
+    gdb.start(QStringLiteral("gdb"), {QStringLiteral("-nx"), QStringLiteral("-batch"), QStringLiteral("-p"),
+                                      QString::number(pid), QStringLiteral("-ex"), QStringLiteral("thread apply all bt 30")});
+    if (!gdb.waitForFinished(120000))
+        gdb.kill();
+    QString said = QString::fromLocal8Bit(gdb.readAll());
+    said.remove(QRegularExpression(QStringLiteral("^(?!#|Thread ).*\n"), QRegularExpression::MultilineOption));
+    return said;
+}
+
+} // namespace
 
 // The real program on a real desktop, with a herd open, when the session ends under it: the X
 // server or the Wayland compositor goes, or the program is sent what a logout, a shutdown, a closed
@@ -32,6 +70,8 @@ void tst_SessionEnd::endsAsExitDoes_data()
     QTest::addColumn<QString>("end");     // "server": the desktop's server killed; "exit": File > Exit; else a signal
     QTest::addColumn<int>("signal");
     QTest::addColumn<QString>("work");    // what the program is doing then (tests/app/session_driver.cpp)
+    QTest::addColumn<bool>("repaint");    // its window repainted without pause meanwhile
+    QTest::addColumn<bool>("outputGone"); // the reader of its error output ended before the session
 
     struct Way {
         const char* name;
@@ -49,9 +89,20 @@ void tst_SessionEnd::endsAsExitDoes_data()
         const std::pair<const char*, const char*> works[] = {
             {"idle", "idle"}, {"updateall", "during Update All"}, {"soldstock", "while Sold Stock lists its sales"}};
         for (const auto& [work, name] : works)
-            QTest::addRow("%s, %s", way.name, name) << way.desktop << way.end << way.signal << work;
+            QTest::addRow("%s, %s", way.name, name) << way.desktop << way.end << way.signal << work << false << false;
     }
-    QTest::newRow("control: File > Exit") << "x" << "exit" << 0 << "exit";
+    // A write to a connection that has gone (the X server's socket, a pipe whose reader ended) fails
+    // instead of ending the program before its clean-up.
+    for (const auto& [desktop, name] : {std::pair{"x", "X server gone"}, std::pair{"wayland", "compositor gone"}}) {
+        QTest::addRow("%s, during Update All, its window repainting", name) << desktop << "server" << 0 << "updateall" << true << false;
+        QTest::addRow("%s, while Sold Stock lists, its window repainting", name)
+            << desktop << "server" << 0 << "soldstock" << true << false;
+        QTest::addRow("%s, error output's reader gone, during Update All", name)
+            << desktop << "server" << 0 << "updateall" << false << true;
+    }
+    QTest::newRow("SIGTERM on X, error output's reader gone, during Update All")
+        << "x" << "signal" << SIGTERM << "updateall" << false << true;
+    QTest::newRow("control: File > Exit") << "x" << "exit" << 0 << "exit" << false << false;
 }
 
 void tst_SessionEnd::endsAsExitDoes()
@@ -60,6 +111,8 @@ void tst_SessionEnd::endsAsExitDoes()
     QFETCH(QString, end);
     QFETCH(int, signal);
     QFETCH(QString, work);
+    QFETCH(bool, repaint);
+    QFETCH(bool, outputGone);
 
     TestEnv env;
     // Rabbits in a line of their own offspring: Update All has work to do on each.
@@ -96,16 +149,38 @@ void tst_SessionEnd::endsAsExitDoes()
     // In a sanitized build: what a desktop's end leaves of Qt's windows is no leak of this program's,
     // and a leak report would change the status the test reads.
     vars.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    if (repaint)
+        vars.insert(QStringLiteral("BREVALON_SESSION_REPAINT"), QStringLiteral("1"));
     QProcess run;
     run.setProcessEnvironment(vars);
+    // The program's error output into a pipe of the test's own, read until the session is ended.
+    int errorPipe[2] = {-1, -1};
+    QVERIFY(::pipe2(errorPipe, O_CLOEXEC) == 0);
+    const auto pipeClosed = qScopeGuard([&errorPipe] {
+        for (int& fd : errorPipe) {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    });
+    QByteArray errorOutput;
+    auto errorReader = std::make_unique<QSocketNotifier>(errorPipe[0], QSocketNotifier::Read);
+    connect(errorReader.get(), &QSocketNotifier::activated, this, [&errorOutput, &errorPipe] {
+        char chunk[4096];
+        const ssize_t n = ::read(errorPipe[0], chunk, sizeof chunk);
+        if (n > 0)
+            errorOutput.append(chunk, n);
+    });
     // Started as from a desktop, whatever this test was started from (a shell's background job
-    // ignores SIGINT, and the program keeps a signal ignored at its start).
-    run.setChildProcessModifier([] {
-        for (int s : {SIGTERM, SIGHUP, SIGINT})
+    // ignores SIGINT or SIGPIPE, and the program keeps a signal ignored at its start).
+    run.setChildProcessModifier([fd = errorPipe[1]] {
+        for (int s : {SIGTERM, SIGHUP, SIGINT, SIGPIPE})
             std::signal(s, SIG_DFL);
+        ::dup2(fd, STDERR_FILENO);
     });
     run.start(QStringLiteral(BREVALON_BINARY), {QLatin1Char('"') + herd + QLatin1Char('"')});
     QVERIFY(run.waitForStarted());
+    ::close(errorPipe[1]);
+    errorPipe[1] = -1;
     const auto stopped = qScopeGuard([&run] {
         if (run.state() != QProcess::NotRunning) {
             run.kill();
@@ -113,21 +188,47 @@ void tst_SessionEnd::endsAsExitDoes()
         }
     });
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready) || run.state() == QProcess::NotRunning, 60000);
-    QVERIFY2(QFile::exists(ready), run.readAllStandardError().right(2000).constData());
+    QVERIFY2(QFile::exists(ready), errorOutput.right(2000).constData());
     const QString lock = DataFileLockPath(herd);
     const QString instanceLock = env.home() + QStringLiteral("/runtime/brevalon.lock");
     QVERIFY(QFile::exists(lock));
     QVERIFY(QFile::exists(instanceLock));
+    // A write to a connection that has gone fails; it does not end the program.
+    QVERIFY2(ignores(run.processId(), SIGPIPE), "SIGPIPE is not ignored");
 
+    if (outputGone) {
+        // A session's log reader that ended first: what the program says from now on has no reader.
+        errorReader.reset();
+        ::close(errorPipe[0]);
+        errorPipe[0] = -1;
+    }
+    QElapsedTimer ending;
+    ending.start();
     if (end == QLatin1String("exit"))
         QVERIFY(QFile::remove(ready)); // the driver chooses File > Exit
     else if (end == QLatin1String("server"))
         QCOMPARE(::kill(screen.serverPid(), SIGTERM), 0);
     else if (end == QLatin1String("signal"))
         QCOMPARE(::kill(pid_t(run.processId()), signal), 0);
-    // A session kills what still runs soon after it asked it to end.
-    QVERIFY2(run.waitForFinished(10000), "the program did not end within 10 seconds");
-    const QByteArray said = run.readAllStandardError();
+    // A session kills what still runs soon after it asked it to end. One that waits is shown
+    // where it waits.
+    if (!run.waitForFinished(10000)) {
+        const QString stacks = stacksOf(run.processId());
+        const bool endedLater = run.waitForFinished(60000);
+        QFAIL(qPrintable(QStringLiteral("the program did not end within 10 seconds (%1); its stacks at 10 s:\n%2")
+                             .arg(endedLater ? QStringLiteral("it ended after %1 ms").arg(ending.elapsed())
+                                             : QStringLiteral("still running after 70 s"),
+                                  stacks)));
+    }
+    qInfo("ended in %lld ms", ending.elapsed());
+    if (errorPipe[0] >= 0) {
+        // What it said last, left in the pipe.
+        ::fcntl(errorPipe[0], F_SETFL, O_NONBLOCK);
+        char chunk[4096];
+        for (ssize_t n; (n = ::read(errorPipe[0], chunk, sizeof chunk)) > 0;)
+            errorOutput.append(chunk, n);
+    }
+    const QByteArray said = errorOutput;
     if (signal) {
         // The signal, sent again after the clean-up: the process ends as the signal ends it.
         QCOMPARE(run.exitStatus(), QProcess::CrashExit);
