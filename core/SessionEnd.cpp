@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <dlfcn.h>
 #include <cstdio>
 #include <cstdlib>
 #include <pthread.h>
@@ -61,10 +62,22 @@ bool compositorGone(QtMsgType type, const QString& text)
                                     text.startsWith(QLatin1String("The Wayland connection experienced a fatal error")));
 }
 
+// Qt's X plugin says this when the X server has gone, then calls exit(): the clean-up runs here
+// too, before exit() tears down the program's static objects, some of which wait for their threads.
+bool xServerGone(QtMsgType type, const QString& text)
+{
+    return type == QtWarningMsg && text.startsWith(QLatin1String("The X11 connection broke"));
+}
+
 void watchMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     if (previousHandler)
         previousHandler(type, context, text);
+    if (xServerGone(type, text) && onMainThread()) {
+        ending = true;
+        EndRun();
+        return;
+    }
     if (!compositorGone(type, text))
         return;
     ending = true;
@@ -86,6 +99,30 @@ void watchMessages(QtMsgType type, const QMessageLogContext& context, const QStr
         Qt::QueuedConnection);
     for (int waited = 0; waited < 2000; waited += 50)
         ::usleep(50 * 1000);
+}
+
+// Xlib's handler of a lost X connection, which Qt's X plugin leaves as it is: it says so and calls
+// exit(). The clean-up runs first, before exit() tears down the program's static objects.
+using XConnectionLostHandler = int (*)(void* display);
+XConnectionLostHandler previousXHandler = nullptr;
+
+int xConnectionLost(void* display)
+{
+    ending = true;
+    EndRun();
+    if (previousXHandler)
+        return previousXHandler(display);
+    std::fflush(stderr);
+    std::exit(1);
+}
+
+// Only when Xlib is loaded (the X plugin is in use); found at run time, so the program does not
+// need Xlib on Wayland.
+void watchXConnection()
+{
+    using Setter = XConnectionLostHandler (*)(XConnectionLostHandler);
+    if (auto set = reinterpret_cast<Setter>(::dlsym(RTLD_DEFAULT, "XSetIOErrorHandler")))
+        previousXHandler = set(xConnectionLost);
 }
 
 // exit() called from within the event loop (Qt does when the X server has gone) runs this before
@@ -116,6 +153,7 @@ void WatchSessionEnd()
     std::atexit(endRunAtExit);
 
     previousHandler = qInstallMessageHandler(watchMessages);
+    watchXConnection();
 
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) != 0)
         return; // the signals keep the system's handling

@@ -20,10 +20,13 @@
 #include <QStringBuilder>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -356,8 +359,9 @@ qint64 keyDay(const QString& item)
     return key.size() == 10 ? day : 0;
 }
 
-// Sorts items[from, to) in place; the texts decide only within a day.
-void sortRange(QStringList& items, qsizetype from, qsizetype to)
+// Sorts items[from, to) in place; the texts decide only within a day. A sort that givenUp ends
+// (asked every few thousand comparisons) throws CalendarPageGivenUp and leaves the items as they were.
+void sortRange(QStringList& items, qsizetype from, qsizetype to, const std::function<bool()>& givenUp = {})
 {
     struct Keyed {
         qint64 day;
@@ -367,7 +371,10 @@ void sortRange(QStringList& items, qsizetype from, qsizetype to)
     order.reserve(size_t(to - from));
     for (qsizetype i = from; i < to; ++i)
         order.push_back({keyDay(items[i]), i});
+    unsigned compared = 0;
     std::stable_sort(order.begin(), order.end(), [&](const Keyed& a, const Keyed& b) {
+        if (givenUp && (++compared & 0xFFF) == 0 && givenUp())
+            throw CalendarPageGivenUp();
         if (a.day != b.day)
             return a.day < b.day;
         return compareFolded(QStringView(items[a.index]).mid(10), QStringView(items[b.index]).mid(10)) < 0;
@@ -396,9 +403,9 @@ qsizetype SortCalendarItemsUntil(QStringList& items, const QDate& last)
     return head;
 }
 
-void SortCalendarItemsFrom(QStringList& items, qsizetype from)
+void SortCalendarItemsFrom(QStringList& items, qsizetype from, const std::function<bool()>& givenUp)
 {
-    sortRange(items, from, items.size());
+    sortRange(items, from, items.size(), givenUp);
 }
 
 namespace {
@@ -452,7 +459,6 @@ std::mutex holdLock;
 std::condition_variable holdEnded;
 bool writerHeld = false;
 
-struct PageGivenUp {};
 
 QString calendarPage(const PageFrame& frame, const QStringList& items, const QDate& shownUntil, const QDate& moreFrom,
                      bool lineBlocks, const QDate& shownFrom = {}, const std::function<bool()>& givenUp = {})
@@ -475,7 +481,7 @@ QString calendarPage(const PageFrame& frame, const QStringList& items, const QDa
         const QStringView key = QStringView(item).left(10);
         if (key != previousKey) {
             if (givenUp && givenUp())
-                throw PageGivenUp();
+                throw CalendarPageGivenUp();
             previousKey = key.toString();
             date = keyDate(key);
             if (shownUntil.isValid() && date > shownUntil) {
@@ -620,15 +626,25 @@ std::optional<QString> WriteCalendarPage(const QStringList& items)
 
 namespace {
 
+// The writer's thread yields to the window's (nice 10), but is never put in the idle class: the
+// program's end waits for it, and a thread of that class gets next to no processor time while the
+// machine is busy (a logout, when every program ends at once). An ordinary user cannot take a
+// thread out of that class again, so it is not entered at all.
+void yieldToTheWindow()
+{
+    constexpr int kWriterNice = 10;
+    const pid_t self = ::gettid();
+    errno = 0;
+    const int nice = ::getpriority(PRIO_PROCESS, id_t(self));
+    if (errno == 0 && nice < kWriterNice)
+        ::setpriority(PRIO_PROCESS, id_t(self), kWriterNice);
+}
+
 // One write at a time, in the order asked, below the window's thread; waited for at exit.
 QThreadPool& calendarWriter()
 {
     struct Writer {
-        Writer()
-        {
-            pool.setMaxThreadCount(1);
-            pool.setThreadPriority(QThread::IdlePriority);
-        }
+        Writer() { pool.setMaxThreadCount(1); }
         // The program ends: a page not begun is not written, one being written is given up.
         ~Writer()
         {
@@ -657,6 +673,7 @@ std::optional<QString> WriteCalendarPageLater(const QStringList& items, qsizetyp
     // The worker reads nothing of the program's state: the herd, its settings and the date form
     // may change on the window's thread while it writes. All it uses is taken here.
     calendarWriter().start([frame = pageFrame(), items, sortedUntil, path, turn] {
+        yieldToTheWindow();
         const auto givenUp = [&] {
             return pageWritingStopped.load(std::memory_order_relaxed) || !isPageTurn(path, turn);
         };
@@ -669,7 +686,7 @@ std::optional<QString> WriteCalendarPageLater(const QStringList& items, qsizetyp
                 return;
             QStringList all = items;
             if (sortedUntil >= 0 && sortedUntil < all.size())
-                SortCalendarItemsFrom(all, sortedUntil);
+                SortCalendarItemsFrom(all, sortedUntil, givenUp);
             const QString page = calendarPage(frame, all, QDate(), QDate(), false, QDate(), givenUp);
             const QMutexLocker lock(&pageFileLock);
             if (givenUp())
@@ -677,7 +694,7 @@ std::optional<QString> WriteCalendarPageLater(const QStringList& items, qsizetyp
             if (!WriteTextLines(path, {page}))
                 throw AppError(ErrorNumber::PathFileAccess, QStringLiteral("Path/File access error: ") + path);
             ++pagesWritten;
-        } catch (const PageGivenUp&) {
+        } catch (const CalendarPageGivenUp&) {
         } catch (const AppError& e) {
             // The log is the window thread's.
             if (QCoreApplication* qapp = QCoreApplication::instance())

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 // The home page's calendar: what is coming up in the herd and what happened in the last two weeks,
@@ -37,7 +38,9 @@ void SortCalendarItems(QStringList& items);
 // first weeks of a large herd's year are shown before the rest is sorted. Returns how many are first.
 qsizetype SortCalendarItemsUntil(QStringList& items, const QDate& last);
 // Sorts items[from..]: after SortCalendarItemsUntil, from its count on, the whole list is sorted.
-void SortCalendarItemsFrom(QStringList& items, qsizetype from);
+// When givenUp says so (asked now and then), the sort ends by throwing CalendarPageGivenUp.
+struct CalendarPageGivenUp {};
+void SortCalendarItemsFrom(QStringList& items, qsizetype from, const std::function<bool()>& givenUp = {});
 
 // The whole page for sorted items: the head, the date range with its "Go to today" link, then one
 // table per day from 13 days back on, each event a line with its picture.

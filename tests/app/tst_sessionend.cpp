@@ -15,6 +15,7 @@
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThread>
 
 #include <csignal>
 #include <fcntl.h>
@@ -72,6 +73,7 @@ void tst_SessionEnd::endsAsExitDoes_data()
     QTest::addColumn<QString>("work");    // what the program is doing then (tests/app/session_driver.cpp)
     QTest::addColumn<bool>("repaint");    // its window repainted without pause meanwhile
     QTest::addColumn<bool>("outputGone"); // the reader of its error output ended before the session
+    QTest::addColumn<bool>("busy");       // every core busy, and a year of reminders for the calendar page
 
     struct Way {
         const char* name;
@@ -89,20 +91,26 @@ void tst_SessionEnd::endsAsExitDoes_data()
         const std::pair<const char*, const char*> works[] = {
             {"idle", "idle"}, {"updateall", "during Update All"}, {"soldstock", "while Sold Stock lists its sales"}};
         for (const auto& [work, name] : works)
-            QTest::addRow("%s, %s", way.name, name) << way.desktop << way.end << way.signal << work << false << false;
+            QTest::addRow("%s, %s", way.name, name) << way.desktop << way.end << way.signal << work << false << false << false;
     }
     // A write to a connection that has gone (the X server's socket, a pipe whose reader ended) fails
     // instead of ending the program before its clean-up.
     for (const auto& [desktop, name] : {std::pair{"x", "X server gone"}, std::pair{"wayland", "compositor gone"}}) {
-        QTest::addRow("%s, during Update All, its window repainting", name) << desktop << "server" << 0 << "updateall" << true << false;
+        QTest::addRow("%s, during Update All, its window repainting", name) << desktop << "server" << 0 << "updateall" << true << false << false;
         QTest::addRow("%s, while Sold Stock lists, its window repainting", name)
-            << desktop << "server" << 0 << "soldstock" << true << false;
+            << desktop << "server" << 0 << "soldstock" << true << false << false;
         QTest::addRow("%s, error output's reader gone, during Update All", name)
-            << desktop << "server" << 0 << "updateall" << false << true;
+            << desktop << "server" << 0 << "updateall" << false << true << false;
     }
     QTest::newRow("SIGTERM on X, error output's reader gone, during Update All")
-        << "x" << "signal" << SIGTERM << "updateall" << false << true;
-    QTest::newRow("control: File > Exit") << "x" << "exit" << 0 << "exit" << false << false;
+        << "x" << "signal" << SIGTERM << "updateall" << false << true << false;
+    // The end of a busy machine (a logout, when every program ends at once), while the calendar page
+    // is written beside the window: the end waits for that writer's thread.
+    QTest::newRow("X server gone, every core busy, the calendar page written")
+        << "x" << "server" << 0 << "idle" << false << false << true;
+    QTest::newRow("File > Exit, every core busy, the calendar page written")
+        << "x" << "exit" << 0 << "exit" << false << false << true;
+    QTest::newRow("control: File > Exit") << "x" << "exit" << 0 << "exit" << false << false << false;
 }
 
 void tst_SessionEnd::endsAsExitDoes()
@@ -113,6 +121,7 @@ void tst_SessionEnd::endsAsExitDoes()
     QFETCH(QString, work);
     QFETCH(bool, repaint);
     QFETCH(bool, outputGone);
+    QFETCH(bool, busy);
 
     TestEnv env;
     // Rabbits in a line of their own offspring: Update All has work to do on each.
@@ -128,6 +137,13 @@ void tst_SessionEnd::endsAsExitDoes()
         "INSERT INTO soldstock (Offspring, Sire, Dam, DOB, Breed, Colour, DateSold, SoldTo) "
         "SELECT 'Kit ' || i, 'Buck', 'Doe', '2024-05-17', 'Rex', 'Agouti', date('now', '-' || (i % 200) || ' days'), "
         "'A buyer' FROM n"));
+    if (busy) {
+        // Reminders on every day of the coming year: the calendar page takes a while to write.
+        app().dbMain->exec(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+            "INSERT INTO reminders (duedate, reminder, done) SELECT date('now', '+' || (i % 360) || ' days'), "
+            "'Check the hutch ' || i, 'n' FROM n"));
+    }
     const QStringList saved = TableRows(*app().dbMain, QStringLiteral("tree"));
     CloseDatabase();
     // What is known of the herd's last close goes: only the program's own close can note it again.
@@ -138,6 +154,20 @@ void tst_SessionEnd::endsAsExitDoes()
                                                              : screen.startX();
     if (!started)
         QSKIP(qPrintable(screen.why()));
+
+    // Three busy loops per core, from before the program starts until the test ends.
+    std::vector<std::unique_ptr<QProcess>> loops;
+    const auto loopsEnded = qScopeGuard([&loops] {
+        for (auto& loop : loops) {
+            loop->kill();
+            loop->waitForFinished();
+        }
+    });
+    for (int i = 0; busy && i < 3 * QThread::idealThreadCount(); ++i) {
+        loops.push_back(std::make_unique<QProcess>());
+        loops.back()->start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+        QVERIFY(loops.back()->waitForStarted());
+    }
 
     QProcessEnvironment vars = QProcessEnvironment::systemEnvironment();
     for (const auto& [name, value] : screen.environment())
