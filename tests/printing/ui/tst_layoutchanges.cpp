@@ -282,6 +282,7 @@ struct KinCase {
     const char* panel;
     std::function<void(frmPrint*, ScriptedColourChooser&, ScriptedFileChooser&)> act;
     bool asks;
+    std::function<void(frmPrint*)> before = {}; // what the user did earlier, changing nothing
 };
 
 // Types the last character of the box again over itself (or another one).
@@ -309,6 +310,25 @@ const QList<KinCase>& kinCases()
          [](frmPrint* w, C&, F&) { retypeLast(w->cboTitleFontSize, w->cboTitleFontSize->lineEdit(), '8'); }, false},
         {"another size typed", {}, "font",
          [](frmPrint* w, C&, F&) { retypeLast(w->cboTitleFontSize, w->cboTitleFontSize->lineEdit(), '6'); }, true},
+        {"Enter on the size shown, after another layout was chosen", {}, "font",
+         [](frmPrint* w, C&, F&) {
+             w->cboTitleFontSize->setFocus();
+             QTest::keyClick(w->cboTitleFontSize, Qt::Key_Return);
+         },
+         false,
+         [](frmPrint* w) {
+             pickFromList(w->cboTitleFontSize, QStringLiteral("18"));
+             clickLayout(w, kStored);
+             ClickDesignerToolbar(w, QStringLiteral("font"));
+         }},
+        {"Down to the next size", {}, "font",
+         [](frmPrint* w, C&, F&) {
+             pickFromList(w->cboTitleFontSize, QStringLiteral("18"));
+             w->cboTitleFontSize->setFocus();
+             QTest::keyClick(w->cboTitleFontSize, Qt::Key_Down);
+             QCOMPARE(w->cboTitleFontSize->currentText(), QStringLiteral("20"));
+         },
+         true},
         {"field order typed again over itself", {}, "fields",
          [](frmPrint* w, C&, F&) { retypeLast(w->txtFieldOrder, w->txtFieldOrder, '9'); }, false},
         {"wrap slider's End, PageUp and Right at its end", {}, "font",
@@ -380,6 +400,8 @@ void tst_LayoutChanges::actionsThatLeaveEveryValueAskNothing()
     if (!c.layout.isEmpty())
         clickLayout(w, c.layout);
     ClickDesignerToolbar(w, QLatin1String(c.panel));
+    if (c.before)
+        c.before(w);
     const PrintSettings before = w->controlValues();
     c.act(w, colours, files);
     if (QTest::currentTestFailed())
