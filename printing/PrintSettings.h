@@ -82,6 +82,8 @@ public:
     // Sets wrapLength from fontSize (0 for a size of 0).
     void computeWrapLength();
 
+    bool operator==(const PrintSettings&) const = default;
+
     // Stores the record under an existing name, asking first when ask is set (AskToSaveLayout; a
     // built-in's changes, with no name, then go through saveAs). A name without a row (deleted
     // meanwhile) is stored as a new row named "Custom". Failures are logged, not shown.

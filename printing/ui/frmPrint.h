@@ -38,14 +38,25 @@ class PrintTarget;
 inline int positionMode = 0;
 
 // A combo box that announces the opening of its list before it shows, so that the list can be
-// filled then.
+// filled then. It keeps the text it showed before the user's last action on it (opening the list,
+// a key, the wheel), so that the entry already shown, picked again, can be told from a change.
 class DropDownCombo : public QComboBox {
     Q_OBJECT
 public:
     using QComboBox::QComboBox;
     void showPopup() override;
+    // True when the text differs from the one shown before the user's action; the next action
+    // starts from the text now shown.
+    bool pickChangedText();
 Q_SIGNALS:
     void dropDown();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    QString m_textBeforeAction;
 };
 
 // The print designer: option panels on the left, a live preview of the current animal's pedigree
@@ -269,6 +280,8 @@ private:
     void buildFieldsPanel(QGroupBox* frame);
     void connectPanels();
     void connectOptionPanels();
+    // What the user types in the box marks the layout changed when the text then differs.
+    void markTypedChanges(QLineEdit* box);
     void optGenerations_Click();
     void optportrait_Click();
     void cboMargin_Click();

@@ -12,6 +12,7 @@
 #include "core/Utilities.h"
 #include "core/ui/ColourChooser.h"
 #include "core/ui/FileChooser.h"
+#include "printing/Colours.h"
 #include "printing/LayoutPictures.h"
 
 #include <QDir>
@@ -258,8 +259,9 @@ void frmPrint::chooseColour(QPushButton* button, QLabel* label)
     const std::optional<QColor> chosen = colourChooser().chooseColour(this, button->palette().color(QPalette::Button));
     if (!chosen)
         return; // a cancelled dialog changes nothing
-    changedTemplate = true;
     const quint32 number = quint32(chosen->blue()) * 65536u + quint32(chosen->green()) * 256u + quint32(chosen->red());
+    if (ColourNumber(label->text()) != number) // the colour shown, chosen again, is no change
+        changedTemplate = true;
     setColourText(label, button, QString::number(number));
     RefreshPreview();
 }
@@ -277,7 +279,8 @@ void frmPrint::cmdLogo_Click()
     const QString name = changeLogo();
     if (name.isEmpty())
         return;
-    changedTemplate = true;
+    if (name != txtLogo->text())
+        changedTemplate = true;
     txtLogo->setText(name);
     showLogoPreview(name, 864);
     RefreshPreview();
@@ -301,7 +304,8 @@ void frmPrint::cmdChangeBk_Click()
     const QString name = CopyIntoImagesFolder(chosen);
     if (name.isEmpty())
         return;
-    changedTemplate = true;
+    if (name != cboBackground->currentText())
+        changedTemplate = true;
     cboBackground->setEditText(name);
     if (!alreadyThere)
         MsgBox(QStringLiteral("Your picture choice has been copied to your 'images' folder:") + QLatin1Char('\r')

@@ -134,8 +134,32 @@ void setNumbersOnly(QComboBox* box, bool decimals)
 
 void DropDownCombo::showPopup()
 {
+    // Before the list is filled: filling may put another text in the box (the blank edge's "5").
+    m_textBeforeAction = currentText();
     Q_EMIT dropDown();
     QComboBox::showPopup();
+}
+
+bool DropDownCombo::pickChangedText()
+{
+    const bool changed = currentText() != m_textBeforeAction;
+    m_textBeforeAction = currentText();
+    return changed;
+}
+
+// Keys (arrows, Enter) and the wheel pick an entry without the list.
+void DropDownCombo::keyPressEvent(QKeyEvent* event)
+{
+    if (!view()->isVisible())
+        m_textBeforeAction = currentText();
+    QComboBox::keyPressEvent(event);
+}
+
+void DropDownCombo::wheelEvent(QWheelEvent* event)
+{
+    if (!view()->isVisible())
+        m_textBeforeAction = currentText();
+    QComboBox::wheelEvent(event);
 }
 
 // ---- building the panels ----------------------------------------------------------------------
@@ -523,20 +547,25 @@ void frmPrint::connectPanels()
     connectOptionPanels();
 
     // What the user changes on the panels is a change of the layout; what code sets is not, so
-    // only user-only signals count.
-    // The buttons that open a dialog count only once something is chosen in it (their handlers);
-    // Change shows the animal's pictures, which the layout does not hold.
+    // only user-only signals count, and only when a value then differs from the one shown before.
+    // The buttons that open a dialog count only once something else is chosen in it (their
+    // handlers); Change shows the animal's pictures, which the layout does not hold.
     const QList<QAbstractButton*> dialogButtons{cmdTitleFontColour, cmdSubjectFontColour, cmdFontColour,
                                                 cmdPrefixColour,    cmdLogo,              cmdChangeBk,
                                                 cmdAddPhoto};
-    const auto changed = [this] { changedTemplate = true; };
+    // A button's work may leave every value as it was (All with every box ticked, no logo removed).
+    const auto valuesWhenPressed = std::make_shared<PrintSettings>();
     for (int i = 1; i < kPanelCount; ++i) {
         QGroupBox* frame = fmePrintOption[size_t(i)];
         for (QAbstractButton* b : frame->findChildren<QAbstractButton*>()) {
             if (dialogButtons.contains(b))
                 continue;
             if (!b->isCheckable()) {
-                connect(b, &QAbstractButton::clicked, this, changed);
+                connect(b, &QAbstractButton::pressed, this, [this, valuesWhenPressed] { *valuesWhenPressed = controlValues(); });
+                connect(b, &QAbstractButton::clicked, this, [this, valuesWhenPressed] {
+                    if (controlValues() != *valuesWhenPressed)
+                        changedTemplate = true;
+                });
                 continue;
             }
             // An option already chosen, clicked again, stays as it was: no change.
@@ -546,13 +575,34 @@ void frmPrint::connectPanels()
                     changedTemplate = true;
             });
         }
-        for (QComboBox* c : frame->findChildren<QComboBox*>()) {
-            connect(c, &QComboBox::activated, this, changed);
-            connect(c->lineEdit(), &QLineEdit::textEdited, this, changed);
+        // The entry already shown, picked again, is no change.
+        for (DropDownCombo* c : frame->findChildren<DropDownCombo*>()) {
+            connect(c, &QComboBox::activated, this, [this, c] {
+                if (c->pickChangedText())
+                    changedTemplate = true;
+            });
+            markTypedChanges(c->lineEdit());
         }
     }
-    connect(txtFieldOrder, &QLineEdit::textEdited, this, changed);
-    connect(sldWrap, &QSlider::actionTriggered, this, changed);
+    markTypedChanges(txtFieldOrder);
+    // End at the end, PageUp at the top: the action leaves the value. When the signal comes, the
+    // value is still the one before the action.
+    connect(sldWrap, &QSlider::actionTriggered, this, [this] {
+        if (sldWrap->sliderPosition() != sldWrap->value())
+            changedTemplate = true;
+    });
+}
+
+void frmPrint::markTypedChanges(QLineEdit* box)
+{
+    // A character typed over itself leaves the text. textEdited comes before textChanged, so the
+    // text kept at each change is the one before the edit.
+    box->setProperty("textBeforeEdit", box->text());
+    connect(box, &QLineEdit::textChanged, this, [box](const QString& text) { box->setProperty("textBeforeEdit", text); });
+    connect(box, &QLineEdit::textEdited, this, [this, box](const QString& text) {
+        if (text != box->property("textBeforeEdit").toString())
+            changedTemplate = true;
+    });
 }
 
 // ---- controls and layout record ---------------------------------------------------------------
