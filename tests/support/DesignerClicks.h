@@ -1,11 +1,13 @@
 #pragma once
 
 // Window tests only: the print designer's toolbar and panel boxes, clicked as a user does.
+#include "core/ui/MainCommandHooks.h"
 #include "printing/ui/frmPrint.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 
 // A click on the designer's toolbar button of that key ("templates", "font", "position" ...).
@@ -25,4 +27,18 @@ inline void ClickBox(QAbstractButton* box)
     // Option and check boxes take clicks on their mark and caption only: click near the left.
     const bool marked = qobject_cast<QCheckBox*>(box) || qobject_cast<QRadioButton*>(box);
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(marked ? qMin(8, box->width() / 2) : box->width() / 2, box->height() / 2));
+}
+
+// The designer opened as View > Pedigree Preview opens it, once its first preview is drawn; null
+// when it did not open or did not draw.
+inline frmPrint* OpenDesignerDrawn()
+{
+    mainCommandHooks().showPrintDesigner();
+    frmPrint* w = frmPrint::loaded();
+    if (!w)
+        return nullptr;
+    QSignalSpy drawn(w, &frmPrint::previewDrawn);
+    if (!drawn.wait(2000))
+        return nullptr;
+    return w;
 }

@@ -197,14 +197,7 @@ void tst_DesignerPanels::cleanup()
 
 frmPrint* tst_DesignerPanels::open()
 {
-    mainCommandHooks().showPrintDesigner();
-    frmPrint* w = frmPrint::loaded();
-    if (!w)
-        return nullptr;
-    QSignalSpy drawn(w, &frmPrint::previewDrawn);
-    if (!drawn.wait(2000))
-        return nullptr;
-    return w;
+    return OpenDesignerDrawn();
 }
 
 void tst_DesignerPanels::storedRowsReachTheControls_data()

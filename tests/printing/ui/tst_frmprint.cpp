@@ -102,14 +102,7 @@ void tst_frmPrint::cleanup()
 
 frmPrint* tst_frmPrint::open()
 {
-    mainCommandHooks().showPrintDesigner();
-    frmPrint* w = frmPrint::loaded();
-    if (!w)
-        return nullptr;
-    QSignalSpy drawn(w, &frmPrint::previewDrawn);
-    if (!drawn.wait(2000))
-        return nullptr;
-    return w;
+    return OpenDesignerDrawn();
 }
 
 void tst_frmPrint::opensFromTheMainWindowAndDrawsAfterADelay()

@@ -175,14 +175,7 @@ void tst_LayoutChanges::cleanup()
 
 frmPrint* tst_LayoutChanges::open()
 {
-    mainCommandHooks().showPrintDesigner();
-    frmPrint* w = frmPrint::loaded();
-    if (!w)
-        return nullptr;
-    QSignalSpy drawn(w, &frmPrint::previewDrawn);
-    if (!drawn.wait(2000))
-        return nullptr;
-    return w;
+    return OpenDesignerDrawn();
 }
 
 // A list added to a panel without a row below is a list nobody checked.
