@@ -44,13 +44,19 @@ void onSignal(int signalNumber)
     errno = saved;
 }
 
+// The session has ended: the clean-up, now.
+void endForTheSession()
+{
+    ending = true;
+    EndRun();
+}
+
 void signalArrived(int fd)
 {
     unsigned char number = 0;
     if (::read(fd, &number, 1) != 1)
         return;
-    ending = true;
-    EndRun();
+    endForTheSession();
     ReraiseSessionSignal(number);
 }
 
@@ -73,18 +79,16 @@ void watchMessages(QtMsgType type, const QMessageLogContext& context, const QStr
 {
     if (previousHandler)
         previousHandler(type, context, text);
-    if (xServerGone(type, text) && onMainThread()) {
-        ending = true;
-        EndRun();
+    const bool xGone = xServerGone(type, text);
+    if (!xGone && !compositorGone(type, text))
         return;
-    }
-    if (!compositorGone(type, text))
-        return;
-    ending = true;
     if (onMainThread()) {
-        EndRun();
+        endForTheSession();
         return;
     }
+    ending = true;
+    if (xGone)
+        return; // exit() follows on the main thread, and its exit handler cleans up
     // Said on the Wayland plugin's own thread: the lock files go at once, then the main thread is
     // asked to close the herd and end the process as Qt would. It is given a moment for that before
     // Qt ends the process from here; the herd's journal keeps a file left open whole.
@@ -108,12 +112,9 @@ XConnectionLostHandler previousXHandler = nullptr;
 
 int xConnectionLost(void* display)
 {
-    ending = true;
-    EndRun();
-    if (previousXHandler)
-        return previousXHandler(display);
-    std::fflush(stderr);
-    std::exit(1);
+    endForTheSession();
+    // Xlib ends the process once its handler returns.
+    return previousXHandler ? previousXHandler(display) : 0;
 }
 
 // Only when Xlib is loaded (the X plugin is in use); found at run time, so the program does not

@@ -192,14 +192,15 @@ void tst_SessionEnd::endsAsExitDoes()
                 ::close(fd);
         }
     });
+    ::fcntl(errorPipe[0], F_SETFL, O_NONBLOCK); // the program's end of it stays blocking
     QByteArray errorOutput;
-    auto errorReader = std::make_unique<QSocketNotifier>(errorPipe[0], QSocketNotifier::Read);
-    connect(errorReader.get(), &QSocketNotifier::activated, this, [&errorOutput, &errorPipe] {
+    const auto readErrorOutput = [&errorOutput, &errorPipe] {
         char chunk[4096];
-        const ssize_t n = ::read(errorPipe[0], chunk, sizeof chunk);
-        if (n > 0)
+        for (ssize_t n; (n = ::read(errorPipe[0], chunk, sizeof chunk)) > 0;)
             errorOutput.append(chunk, n);
-    });
+    };
+    auto errorReader = std::make_unique<QSocketNotifier>(errorPipe[0], QSocketNotifier::Read);
+    connect(errorReader.get(), &QSocketNotifier::activated, this, readErrorOutput);
     // Started as from a desktop, whatever this test was started from (a shell's background job
     // ignores SIGINT or SIGPIPE, and the program keeps a signal ignored at its start).
     run.setChildProcessModifier([fd = errorPipe[1]] {
@@ -251,14 +252,9 @@ void tst_SessionEnd::endsAsExitDoes()
                                   stacks)));
     }
     qInfo("ended in %lld ms", ending.elapsed());
-    if (errorPipe[0] >= 0) {
-        // What it said last, left in the pipe.
-        ::fcntl(errorPipe[0], F_SETFL, O_NONBLOCK);
-        char chunk[4096];
-        for (ssize_t n; (n = ::read(errorPipe[0], chunk, sizeof chunk)) > 0;)
-            errorOutput.append(chunk, n);
-    }
-    const QByteArray said = errorOutput;
+    if (errorPipe[0] >= 0)
+        readErrorOutput(); // what it said last, left in the pipe
+    const QByteArray& said = errorOutput;
     if (signal) {
         // The signal, sent again after the clean-up: the process ends as the signal ends it.
         QCOMPARE(run.exitStatus(), QProcess::CrashExit);

@@ -1,11 +1,13 @@
 #pragma once
 
 // Window tests only: the print designer's toolbar and panel boxes, clicked as a user does.
+#include "core/ui/Form.h"
 #include "core/ui/MainCommandHooks.h"
 #include "printing/ui/frmPrint.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -41,4 +43,13 @@ inline frmPrint* OpenDesignerDrawn()
     if (!drawn.wait(2000))
         return nullptr;
     return w;
+}
+
+// The designer closed and gone, its Position page mode back to its start, for the next test.
+inline void CloseDesigner()
+{
+    if (frmPrint::isLoaded())
+        UnloadForm(frmPrint::loaded());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    positionMode = 0;
 }

@@ -188,10 +188,7 @@ void tst_DesignerPanels::init()
 
 void tst_DesignerPanels::cleanup()
 {
-    if (frmPrint::isLoaded())
-        UnloadForm(frmPrint::loaded());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    positionMode = 0;
+    CloseDesigner();
     m_env.reset();
 }
 

@@ -166,10 +166,7 @@ void tst_LayoutChanges::init()
 
 void tst_LayoutChanges::cleanup()
 {
-    if (frmPrint::isLoaded())
-        UnloadForm(frmPrint::loaded());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    positionMode = 0;
+    CloseDesigner();
     m_env.reset();
 }
 
