@@ -852,7 +852,7 @@ bool CloseHerd()
 bool OpenHerdGone()
 {
     const Database* db = app().dbMain.get();
-    return db && db->isOpen() && !db->stillAtPath();
+    return db && db->isOpen() && db->pathState() == Database::PathState::Moved;
 }
 
 bool OpenHerdLinkBack()

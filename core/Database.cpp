@@ -402,11 +402,14 @@ bool Database::linkCameBack()
     return reopenIfLinkBack() && holdsItsHerd();
 }
 
-bool Database::stillAtPath() const
+Database::PathState Database::pathState() const
 {
     struct stat st {};
-    return m_inode == 0 || (::stat(QFile::encodeName(m_path).constData(), &st) == 0 &&
-                            quint64(st.st_dev) == m_device && quint64(st.st_ino) == m_inode);
+    if (m_inode == 0)
+        return PathState::Same;
+    if (::stat(QFile::encodeName(m_path).constData(), &st) != 0)
+        return IsConnectionErrno(errno) ? PathState::CutOff : PathState::Moved;
+    return quint64(st.st_dev) == m_device && quint64(st.st_ino) == m_inode ? PathState::Same : PathState::Moved;
 }
 
 void Database::keepHerdIdentity()
@@ -637,10 +640,17 @@ AppError Database::writeError(const AppError& e) const
     // A read the drive failed in the middle of a write: the write failed with it.
     if (e.number() == ErrorNumber::ReadFailed)
         return AppError(ErrorNumber::CannotWrite, CannotWriteText(m_path, WriteCause::DriveFailed));
-    if (stillAtPath()) {
+    switch (pathState()) {
+    case PathState::Same:
         if (e.number() != ErrorNumber::Database || !WriteCauseOfDatabaseText(e.description()))
             return e;
         return AppError(ErrorNumber::CannotWrite, CannotWriteText(m_path, WriteCauseOf(m_path, 0, e.description())));
+    case PathState::CutOff:
+        // The share no longer answers for the path (its names looked up anew while the open file
+        // still answers from what the system kept): the connection's failure, not a file moved.
+        return AppError(ErrorNumber::CannotWrite, CannotWriteText(m_path, WriteCause::DriveFailed));
+    case PathState::Moved:
+        break;
     }
     // SQLite refuses the write ("readonly database"); the user is told where the file was.
     return AppError(ErrorNumber::DataFileGone,
@@ -877,7 +887,9 @@ WriteCause Database::writeCauseOf(const AppError& failure, const AppError& refus
 {
     if (refused.number() == ErrorNumber::LockFailed)
         return WriteCause::NoLocks;
-    return failure.number() == ErrorNumber::ReadFailed ? WriteCause::DriveFailed : WriteCauseOf(m_path, 0, text);
+    return failure.number() == ErrorNumber::ReadFailed || pathState() == PathState::CutOff
+               ? WriteCause::DriveFailed
+               : WriteCauseOf(m_path, 0, text);
 }
 
 QSqlQuery Database::reading(const QString& sql, const QVariantList& params)

@@ -97,9 +97,14 @@ public:
     // Expires when this object goes: a caller that lets events run while it waits (a read aside)
     // checks it before it touches the object again.
     std::weak_ptr<const void> lifetime() const { return m_lifetime; }
-    // False when the file opened is no longer at path(): another program moved, renamed or deleted
-    // it while it was open. A write then fails with ErrorNumber::DataFileGone.
-    bool stillAtPath() const;
+    // Where the file opened stands, as the system answers for path() now: Moved when another
+    // program moved, renamed or deleted it while it was open (a write then fails with
+    // ErrorNumber::DataFileGone); CutOff when the drive or share holding it no longer answers for
+    // the path (a link that dropped), which says nothing of the file itself.
+    enum class PathState { Same, Moved, CutOff };
+    PathState pathState() const;
+    // True when the file at path() is the one opened, and answers.
+    bool stillAtPath() const { return pathState() == PathState::Same; }
     // Gives the file a herd identity of its own when it has none (kept in SQLite's user_version,
     // which the program uses for nothing else) and remembers it: from now on a change is refused
     // (ErrorNumber::DataFileGone) when the file at path holds another herd, as when another program

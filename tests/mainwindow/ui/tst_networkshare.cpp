@@ -34,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,17 +47,22 @@ void settle()
     QCoreApplication::processEvents();
 }
 
-enum class Cut { SshfsEnded, SessionEnded };
-enum class Act { Save, Browse, Backup, Leave };
+// How the link is cut. SshfsEndedNamesLookedUp: sshfs ended, on a mount that looks names up anew
+// at every use but keeps what it knows of an open file for a minute (as network file systems cache
+// names and attributes apart): the open file still answers for itself while its path no longer does.
+enum class Cut { SshfsEnded, SshfsEndedNamesLookedUp, SessionEnded };
+enum class Act { Save, Browse, Backup, Leave, LeaveCut };
 
 // Rabbits in a folder on the share, opened through the first mount, the main window on the
 // Individual page showing Bella.
 struct SharedHerd {
-    SharedHerd()
+    explicit SharedHerd(Cut how = Cut::SshfsEnded)
         : server(env.home() + QStringLiteral("/server")), documents(env.home() + QStringLiteral("/Documents")),
           share((QDir().mkpath(server), server))
     {
-        if (!share.start() || !share.mount(documents))
+        if (how == Cut::SshfsEndedNamesLookedUp)
+            options.extra = QStringList{QStringLiteral("entry_timeout=0"), QStringLiteral("attr_timeout=60")};
+        if (!share.start() || !share.mount(documents, options))
             return;
         app().dataFolder = documents + QLatin1Char('/');
         path = NewDataFile(QStringLiteral("Rabbits"));
@@ -92,22 +98,28 @@ struct SharedHerd {
         // SQLite lets go of the pages it holds: what is shown next is read through the link.
         app().dbMain->exec(QStringLiteral("PRAGMA shrink_memory"));
         // The condition took: the mount still listed with no sshfs behind it, or a session ended.
-        if (how == Cut::SshfsEnded)
-            return share.killSshfs(documents) && SshShare::isMounted(documents);
-        return share.endSessions() >= 1;
+        if (how == Cut::SessionEnded)
+            return share.endSessions() >= 1;
+        if (!share.killSshfs(documents) || !SshShare::isMounted(documents))
+            return false;
+        // Names looked up anew: the path no longer answers at once.
+        struct stat st {};
+        return how != Cut::SshfsEndedNamesLookedUp ||
+               (::stat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOTCONN);
     }
     // The link back: sshfs mounted again, or (the session ended) connected again by sshfs itself.
     bool bringBack(Cut how)
     {
-        if (how == Cut::SshfsEnded)
-            return share.unmount(documents) && share.mount(documents);
-        return QFileInfo::exists(path);
+        if (how == Cut::SessionEnded)
+            return QFileInfo::exists(path);
+        return share.unmount(documents) && share.mount(documents, options);
     }
 
     TestEnv env;
     QString server;
     QString documents;
     SshShare share;
+    SshShare::MountOptions options;
     QString path;
     QString onServer;
     frmTree* window = nullptr;
@@ -175,6 +187,7 @@ private:
     static void browseWhileCut(SharedHerd& h, Cut how);
     static void backUpWhileCut(SharedHerd& h, Cut how);
     static void leaveOnceBack(SharedHerd& h, Cut how);
+    static void leaveWhileCut(SharedHerd& h, Cut how);
     QTemporaryDir m_settings;
 };
 
@@ -183,9 +196,11 @@ void tst_NetworkShare::aDroppedLinkIsSaidAsTheConnection_data()
     QTest::addColumn<int>("act");
     QTest::addColumn<int>("cut");
     const std::pair<Act, const char*> acts[] = {
-        {Act::Save, "save"}, {Act::Browse, "browse"}, {Act::Backup, "backup"}, {Act::Leave, "leave"}};
+        {Act::Save, "save"},   {Act::Browse, "browse"},           {Act::Backup, "backup"},
+        {Act::Leave, "leave"}, {Act::LeaveCut, "leave while cut"}};
     for (const auto& [act, name] : acts) {
         QTest::addRow("%s, sshfs ended", name) << int(act) << int(Cut::SshfsEnded);
+        QTest::addRow("%s, sshfs ended, names looked up anew", name) << int(act) << int(Cut::SshfsEndedNamesLookedUp);
         QTest::addRow("%s, session ended with reconnect", name) << int(act) << int(Cut::SessionEnded);
     }
 }
@@ -198,7 +213,7 @@ void tst_NetworkShare::aDroppedLinkIsSaidAsTheConnection()
     QFETCH(int, act);
     QFETCH(int, cut);
     const Cut how = Cut(cut);
-    SharedHerd h;
+    SharedHerd h(how);
     QVERIFY2(h.ready, qPrintable(h.share.error() + QLatin1Char('\n') + h.share.log()));
     switch (Act(act)) {
     case Act::Save:
@@ -212,6 +227,9 @@ void tst_NetworkShare::aDroppedLinkIsSaidAsTheConnection()
         break;
     case Act::Leave:
         leaveOnceBack(h, how);
+        break;
+    case Act::LeaveCut:
+        leaveWhileCut(h, how);
         break;
     }
 }
@@ -333,6 +351,24 @@ void tst_NetworkShare::leaveOnceBack(SharedHerd& h, Cut how)
     said = h.said();
     QVERIFY2(said.isEmpty(), qPrintable(joined(said)));
     QVERIFY(!app().dbMain);
+}
+
+// Leaving the herd while the link is cut: every save reached the share or was said as failed, so
+// the herd closes without a question, and above all without calling the file moved. Once the link
+// is back the herd opens again here.
+void tst_NetworkShare::leaveWhileCut(SharedHerd& h, Cut how)
+{
+    QVERIFY(h.cut(how));
+    h.env.prompt().answer(Prompt::Answer::Cancel);
+    h.menu("mnuExit");
+    const QStringList said = h.said();
+    QVERIFY2(said.isEmpty(), qPrintable(joined(said)));
+    QVERIFY(!app().dbMain);
+
+    QVERIFY2(h.bringBack(how), qPrintable(h.share.error()));
+    QString why;
+    QVERIFY2(OpenDataFile(h.path, app().dbMain, &why), qPrintable(why + joined(h.said())));
+    QCOMPARE(onServer(h.onServer, QStringLiteral("Bella"), QStringLiteral("ps")), QStringLiteral("Rex"));
 }
 
 // Two mounts of one share on this computer (two user accounts of one PC, each mounting it): the
