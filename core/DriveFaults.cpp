@@ -3,9 +3,11 @@
 #include "core/WriteFailure.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <cerrno>
 #include <cstdarg>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <sqlite3.h>
@@ -143,6 +145,23 @@ const QList<int>& ConnectionErrnos()
 bool IsConnectionErrno(int err)
 {
     return err != 0 && ConnectionErrnos().contains(err);
+}
+
+bool PathCutOff(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0)
+        return IsConnectionErrno(errno);
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        return false;
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return IsConnectionErrno(errno);
+    char first = 0;
+    const bool cut = S_ISREG(st.st_mode) && ::pread(fd, &first, 1, 0) < 0 && IsConnectionErrno(errno);
+    ::close(fd);
+    return cut;
 }
 
 void NoteFailedRead(int fd, int err)

@@ -4,6 +4,7 @@
 #include "core/DataFile.h"
 #include "core/DataFileLock.h"
 #include "core/Database.h"
+#include "core/DriveFaults.h"
 #include "core/Errors.h"
 #include "core/Leftovers.h"
 #include "core/Logs.h"
@@ -11,6 +12,7 @@
 #include "core/OwnFile.h"
 #include "core/Platform.h"
 #include "core/Schema.h"
+#include "core/ScreenPicture.h"
 #include "core/TextUtils.h"
 #include "core/WriteFailure.h"
 
@@ -371,6 +373,11 @@ std::array<QString, 10> FiledPictures(const QString& animalName)
     const QString folder = PictureFolder();
     // The listing is kept while the folder stays unchanged: a pedigree looks pictures up many times a second.
     const std::shared_ptr<const FileListing> listing = KeptFileList(folder, PictureFilePattern(), FolderEntries::PlainFiles);
+    // A folder on a share that dropped lists nothing: said once, so that no animal seems to have lost
+    // its pictures. When the herd's own folder is cut off with it, the herd says so itself.
+    if (listing->names().isEmpty() && PathCutOff(folder) &&
+        !(app().dbMain && PathCutOff(QFileInfo(app().dbMain->path()).absolutePath())))
+        SayPictureFault(folder, PictureFault::Unreachable);
     // Under the whole name first, else under the stem of a long name; in each, the first listed.
     std::array<QString, 10> stemmed;
     const QString stem = PictureNameStem(animalName);
@@ -403,10 +410,19 @@ QString PictureFileFailure(const QString& path, int err)
     return refused.isEmpty() ? WriteFailureText(path, err, QString::fromLocal8Bit(std::strerror(err))) : refused;
 }
 
+namespace {
+// The cause for a file that could not be looked at (err from lstat): a drive or share that no
+// longer answers is its connection's failure; only a name the folder does not hold is a file gone.
+QString notThereText(const QString& path, int err)
+{
+    return IsConnectionErrno(err) ? PictureFileFailure(path, err) : QStringLiteral("the file is no longer there.");
+}
+} // namespace
+
 QString RenamePictureFile(const QString& from, const QString& to)
 {
     if (!present(from))
-        return QStringLiteral("the file is no longer there.");
+        return notThereText(from, errno);
     if (present(to)) {
         if (!sameFile(from, to))
             return QStringLiteral("the file ") + fileNameOf(to) + QStringLiteral(" is in the way.");
@@ -435,8 +451,10 @@ QString RenamePictureFile(const QString& from, const QString& to)
 QString DeletePictureFile(const QString& path)
 {
     struct stat st {};
-    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0)
+    if (path.isEmpty())
         return QStringLiteral("the file is no longer there.");
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return notThereText(path, errno);
     if (S_ISDIR(st.st_mode))
         return QStringLiteral("it is a folder, not a picture file.");
     if (::unlink(QFile::encodeName(path).constData()) != 0)

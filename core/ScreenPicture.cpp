@@ -1,5 +1,6 @@
 #include "core/ScreenPicture.h"
 
+#include "core/DriveFaults.h"
 #include "core/Prompt.h"
 #include "core/TextUtils.h"
 
@@ -133,9 +134,17 @@ qint64 limitBytes()
     return mib > 0 ? qint64(mib) * 1024 * 1024 : std::numeric_limits<qint64>::max();
 }
 
+// Why a file that cannot be looked at is not shown: gone, or its drive no longer answers.
+PictureFault notThereFault(const QString& path)
+{
+    return PathCutOff(path) ? PictureFault::Unreachable : PictureFault::NotFound;
+}
+
 // Why a regular file of that many bytes that the reader refuses cannot be shown.
 PictureFault unreadableFault(const QString& path, qint64 bytes)
 {
+    if (PathCutOff(path))
+        return PictureFault::Unreachable;
     if (bytes == 0)
         return PictureFault::Empty;
     const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchContent);
@@ -148,6 +157,13 @@ PictureFault unreadableFault(const QString& path, qint64 bytes)
             return PictureFault::Damaged;
     }
     return PictureFault::UnknownKind;
+}
+
+// Why a picture the reader began and could not finish is not shown.
+PictureFault readFault(const QImageReader& reader, const QString& path, qint64 bytes)
+{
+    return reader.error() == QImageReader::UnsupportedFormatError || PathCutOff(path) ? unreadableFault(path, bytes)
+                                                                                     : PictureFault::Damaged;
 }
 
 // Pictures in formats that are decoded whole whatever box they are for (all but JPEG) are kept at
@@ -163,7 +179,7 @@ ScreenPicture ReadPictureAt(const QString& path, const QSize& box, Qt::AspectRat
         return out;
     FileStamp stamp;
     if (!stampOf(path, stamp)) {
-        out.fault = PictureFault::NotFound;
+        out.fault = notThereFault(path);
         return out;
     }
     {
@@ -196,8 +212,7 @@ ScreenPicture ReadPictureAt(const QString& path, const QSize& box, Qt::AspectRat
         // A format that tells its size only once read: read whole, within the reader's limit.
         decoded = reader.read();
         if (decoded.isNull()) {
-            out.fault = reader.error() == QImageReader::UnsupportedFormatError ? unreadableFault(path, stamp.size)
-                                                                                : PictureFault::Damaged;
+            out.fault = readFault(reader, path, stamp.size);
             return out;
         }
         out.own = decoded.size();
@@ -240,8 +255,7 @@ ScreenPicture ReadPictureAt(const QString& path, const QSize& box, Qt::AspectRat
             reader.setScaledSize(decode);
         decoded = reader.read();
         if (decoded.isNull()) {
-            out.fault = reader.error() == QImageReader::UnsupportedFormatError ? unreadableFault(path, stamp.size)
-                                                                                : PictureFault::Damaged;
+            out.fault = readFault(reader, path, stamp.size);
             return out;
         }
     }
@@ -279,6 +293,8 @@ QString faultReason(PictureFault fault)
         return QStringLiteral("the file is damaged.");
     case PictureFault::TooLarge:
         return QStringLiteral("the picture is too large to show.");
+    case PictureFault::Unreachable:
+        return QStringLiteral("the drive or network folder holding it does not answer. Check its connection.");
     }
     return {};
 }
@@ -289,6 +305,9 @@ QString PictureFaultText(const QString& path, PictureFault fault)
 {
     if (fault == PictureFault::None)
         return {};
+    if (path.endsWith(QLatin1Char('/')))
+        return QStringLiteral("The pictures in ") + ShownName(QDir::toNativeSeparators(path)) +
+               QStringLiteral(" cannot be shown: ") + faultReason(fault);
     return QStringLiteral("The picture ") + ShownName(QDir::toNativeSeparators(path)) +
            QStringLiteral(" cannot be shown: ") + faultReason(fault);
 }
@@ -345,15 +364,20 @@ void SayPictureFault(const QString& path, PictureFault fault)
     // A file that has gone since its slot was read is an empty slot, not a fault to tell.
     if (path.isEmpty() || fault == PictureFault::None || fault == PictureFault::NotFound)
         return;
+    // A file whose drive does not answer has no stamp: said once by its path.
     FileStamp stamp;
-    if (!stampOf(path, stamp))
-        return;
+    QString key = QStringLiteral("unreachable:") + path;
+    if (fault != PictureFault::Unreachable) {
+        if (!stampOf(path, stamp))
+            return;
+        key = stamp.text();
+    }
     bool queue = false;
     {
         const QMutexLocker lock(&keptMutex());
-        if (said().contains(stamp.text()))
+        if (said().contains(key))
             return;
-        said().insert(stamp.text());
+        said().insert(key);
         pendingFaults().append({path, fault});
         queue = !sayingQueued();
         sayingQueued() = true;
@@ -370,8 +394,10 @@ void SayPictureFault(const QString& path, PictureFault fault)
 PictureFault PictureFileFault(const QString& path)
 {
     FileStamp stamp;
-    if (path.isEmpty() || !stampOf(path, stamp))
+    if (path.isEmpty())
         return PictureFault::NotFound;
+    if (!stampOf(path, stamp))
+        return notThereFault(path);
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     if (stamp.size == 0 || !reader.canRead())
@@ -409,8 +435,7 @@ QImage ReadWholePicture(const QString& path, PictureFault* fault)
     QImage image = reader.read();
     QImageReader::setAllocationLimit(limit);
     if (image.isNull())
-        return fail(reader.error() == QImageReader::UnsupportedFormatError ? unreadableFault(path, 1)
-                                                                           : PictureFault::Damaged);
+        return fail(readFault(reader, path, 1));
     if (fault)
         *fault = PictureFault::None;
     return image;

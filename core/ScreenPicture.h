@@ -12,8 +12,9 @@
 // costs a few megabytes and shows at once.
 
 // Why a picture file cannot be shown. UnknownKind: a picture of a kind (WebP, TIFF, HEIC ...) that
-// the program has no reader for.
-enum class PictureFault { None, NotFound, Empty, NotPicture, UnknownKind, Damaged, TooLarge };
+// the program has no reader for. Unreachable: the drive or network folder holding it no longer
+// answers (a link that dropped); the file is not taken for missing or damaged.
+enum class PictureFault { None, NotFound, Empty, NotPicture, UnknownKind, Damaged, TooLarge, Unreachable };
 
 struct ScreenPicture {
     QImage image; // null when there is no file or it cannot be shown
@@ -37,7 +38,7 @@ ScreenPicture ShowPictureAt(const QString& path, const QSize& box, Qt::AspectRat
 // the faults met are gathered and said in one box when the program next waits for the user, after
 // the windows have been drawn. Without an application object they are said at once.
 void SayPictureFault(const QString& path, PictureFault fault);
-// The text of that box, for one file.
+// The text of that box, for one file, or for the pictures of a folder (path ending in "/").
 QString PictureFaultText(const QString& path, PictureFault fault);
 // The text of the box for the files given with their faults: PictureFaultText for one, a list for more.
 QString PictureFaultsText(const QList<QPair<QString, PictureFault>>& faults);

@@ -10,6 +10,8 @@
 #include "core/Database.h"
 #include "core/DriveFaults.h"
 #include "core/Errors.h"
+#include "core/PictureRenames.h"
+#include "core/ScreenPicture.h"
 #include "core/ui/Form.h"
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmTree.h"
@@ -17,6 +19,7 @@
 #include "records/ui/HealthPage.h"
 #include "records/ui/IndividualPage.h"
 #include "records/ui/frmAdd.h"
+#include "records/PictureFiles.h"
 #include "support/DataFiles.h"
 #include "support/Herd.h"
 #include "support/RecordLists.h"
@@ -52,20 +55,26 @@ void settle()
 // names and attributes apart): the open file still answers for itself while its path no longer does.
 enum class Cut { SshfsEnded, SshfsEndedNamesLookedUp, SessionEnded };
 enum class Act { Save, Browse, Backup, Leave, LeaveCut };
+// What is on the share: the herd's folder, or only its pictures folder (a link to another computer's).
+enum class Shared { Herd, Pictures };
 
-// Rabbits in a folder on the share, opened through the first mount, the main window on the
-// Individual page showing Bella.
+// Rabbits in a folder on the share, opened through the first mount (or in a folder of this computer
+// whose pictures folder is the share), the main window on the Individual page showing Bella.
 struct SharedHerd {
-    explicit SharedHerd(Cut how = Cut::SshfsEnded)
+    explicit SharedHerd(Cut how = Cut::SshfsEnded, Shared what = Shared::Herd)
         : server(env.home() + QStringLiteral("/server")), documents(env.home() + QStringLiteral("/Documents")),
           share((QDir().mkpath(server), server))
     {
         if (how == Cut::SshfsEndedNamesLookedUp)
             options.extra = QStringList{QStringLiteral("entry_timeout=0"), QStringLiteral("attr_timeout=60")};
-        if (!share.start() || !share.mount(documents, options))
-            return;
         app().dataFolder = documents + QLatin1Char('/');
+        mountPoint = what == Shared::Herd ? documents : PictureFolder().chopped(1);
+        if (!share.start() || !share.mount(mountPoint, options))
+            return;
         path = NewDataFile(QStringLiteral("Rabbits"));
+        probe = what == Shared::Herd ? path : mountPoint + QStringLiteral("/probe");
+        if (what == Shared::Pictures && !QFile(probe).open(QIODevice::WriteOnly))
+            return;
         onServer = server + QStringLiteral("/Rabbits.cav");
         CompleteSetup();
         UseRabbitSettings();
@@ -100,24 +109,26 @@ struct SharedHerd {
         // The condition took: the mount still listed with no sshfs behind it, or a session ended.
         if (how == Cut::SessionEnded)
             return share.endSessions() >= 1;
-        if (!share.killSshfs(documents) || !SshShare::isMounted(documents))
+        if (!share.killSshfs(mountPoint) || !SshShare::isMounted(mountPoint))
             return false;
-        // Names looked up anew: the path no longer answers at once.
+        // Names looked up anew: a path there no longer answers at once.
         struct stat st {};
         return how != Cut::SshfsEndedNamesLookedUp ||
-               (::stat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOTCONN);
+               (::stat(QFile::encodeName(probe).constData(), &st) != 0 && errno == ENOTCONN);
     }
     // The link back: sshfs mounted again, or (the session ended) connected again by sshfs itself.
     bool bringBack(Cut how)
     {
         if (how == Cut::SessionEnded)
             return QFileInfo::exists(path);
-        return share.unmount(documents) && share.mount(documents, options);
+        return share.unmount(mountPoint) && share.mount(mountPoint, options);
     }
 
     TestEnv env;
     QString server;
     QString documents;
+    QString mountPoint; // where the share is mounted
+    QString probe;      // a file on the share
     SshShare share;
     SshShare::MountOptions options;
     QString path;
@@ -133,13 +144,21 @@ QString wrongWords(const QStringList& said)
          {QStringLiteral("3000"), QStringLiteral("disk I/O"), QStringLiteral("unable to open"), QStringLiteral("SQL"),
           QStringLiteral("database disk"), QStringLiteral("read-only"), QStringLiteral("no rights"),
           QStringLiteral("no longer"), QStringLiteral("Data file moved"), QStringLiteral("another program"),
-          QStringLiteral("damage"), QStringLiteral("Transport endpoint"), QStringLiteral("information you have supplied")}) {
+          QStringLiteral("damage"), QStringLiteral("not a picture"), QStringLiteral("Transport endpoint"), QStringLiteral("information you have supplied")}) {
         for (const QString& one : said) {
             if (one.contains(words, Qt::CaseInsensitive))
                 return words + QStringLiteral(" in: ") + one;
         }
     }
     return {};
+}
+
+// Why removing the picture file failed; empty when it was removed.
+QString RemovePictureCause(const QString& path)
+{
+    QString cause;
+    RemovePicture(path, &cause);
+    return cause;
 }
 
 QString joined(const QStringList& said)
@@ -179,6 +198,8 @@ private Q_SLOTS:
 
     void aDroppedLinkIsSaidAsTheConnection_data();
     void aDroppedLinkIsSaidAsTheConnection();
+    void aPictureOnADroppedShareIsSaidAsNotAnswering_data();
+    void aPictureOnADroppedShareIsSaidAsNotAnswering();
     void twoMountsOfOneShareNeverGiveTwoWriters();
     void herdClosedUnchangedKeepsItsShortcutAcrossMounts();
 
@@ -369,6 +390,67 @@ void tst_NetworkShare::leaveWhileCut(SharedHerd& h, Cut how)
     QString why;
     QVERIFY2(OpenDataFile(h.path, app().dbMain, &why), qPrintable(why + joined(h.said())));
     QCOMPARE(onServer(h.onServer, QStringLiteral("Bella"), QStringLiteral("ps")), QStringLiteral("Rex"));
+}
+
+void tst_NetworkShare::aPictureOnADroppedShareIsSaidAsNotAnswering_data()
+{
+    QTest::addColumn<int>("cut");
+    QTest::newRow("sshfs ended") << int(Cut::SshfsEnded);
+    QTest::newRow("sshfs ended, names looked up anew") << int(Cut::SshfsEndedNamesLookedUp);
+    QTest::newRow("session ended with reconnect") << int(Cut::SessionEnded);
+}
+
+// The pictures folder is a share, the herd on this computer. An animal whose pictures were added
+// since the folder was listed, looked at while the link is cut: its pictures are said as not
+// answering, once, never as gone, damaged or no picture (a file read, checked, removed or renamed
+// there is told by the connection too). Over a session made again the picture shows.
+void tst_NetworkShare::aPictureOnADroppedShareIsSaidAsNotAnswering()
+{
+    QFETCH(int, cut);
+    const Cut how = Cut(cut);
+    SharedHerd h(how, Shared::Pictures);
+    QVERIFY2(h.ready, qPrintable(h.share.error() + QLatin1Char('\n') + h.share.log()));
+    const QString pictures = PictureFolder();
+    QVERIFY(QDir().mkpath(pictures));
+    QImage image(QSize(24, 16), QImage::Format_RGB32);
+    image.fill(Qt::red);
+    for (const QString& name : {QStringLiteral("Mum(0).jpg"), QStringLiteral("Mum(1).jpg")})
+        QVERIFY(image.save(pictures + name, "JPG"));
+    frmTree* w = h.window;
+    QVERIFY(h.cut(how));
+    QVERIFY(PickInResultList(w, QStringLiteral("Mum")));
+    settle();
+    SayPendingPictureFaults();
+    const QStringList said = h.said();
+    QVERIFY2(wrongWords(said).isEmpty(), qPrintable(wrongWords(said)));
+    const QString picturesShown = QDir::toNativeSeparators(pictures);
+    if (how == Cut::SessionEnded) {
+        QVERIFY2(said.isEmpty(), qPrintable(joined(said)));
+        QVERIFY(!w->fmeIndividual->imgCavy[1]->pixmap().isNull());
+        QCOMPARE(RemovePictureCause(pictures + QStringLiteral("Mum(1).jpg")), QString());
+        return;
+    }
+    // Said once, of the folder or of the file, whatever else was said beside it.
+    QStringList ofPicture;
+    for (const QString& one : said) {
+        if (one.contains(picturesShown))
+            ofPicture << one;
+    }
+    QVERIFY2(ofPicture.size() == 1 && ofPicture.first().contains(QStringLiteral("does not answer")),
+             qPrintable(joined(said)));
+
+
+    // Looked at on the file itself: read for the screen, read whole (to be stored in another form),
+    // checked as chosen, removed and renamed.
+    QCOMPARE(ReadPictureAt(pictures + QStringLiteral("Mum(0).jpg"), QSize(40, 40)).fault, PictureFault::Unreachable);
+    PictureFault fault = PictureFault::None;
+    QVERIFY(ReadWholePicture(pictures + QStringLiteral("Mum(1).jpg"), &fault).isNull());
+    QCOMPARE(fault, PictureFault::Unreachable);
+    QCOMPARE(PictureFileFault(pictures + QStringLiteral("Mum(1).jpg")), PictureFault::Unreachable);
+    for (const QString& cause : {RemovePictureCause(pictures + QStringLiteral("Mum(1).jpg")),
+                                 RenamePictureFile(pictures + QStringLiteral("Mum(1).jpg"),
+                                                   pictures + QStringLiteral("Mum(2).jpg"))})
+        QVERIFY2(cause.contains(QStringLiteral("its connection")) && wrongWords({cause}).isEmpty(), qPrintable(cause));
 }
 
 // Two mounts of one share on this computer (two user accounts of one PC, each mounting it): the
