@@ -436,6 +436,9 @@ void refuseByShape(const QString& path, const QString& shownAs)
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             throw AppError(ErrorNumber::FileNotFound, QStringLiteral("File not found: ") + shownAs);
+        // A share that dropped: its connection, not this user's rights.
+        if (IsConnectionErrno(errno))
+            throw readFailedError(shownAs);
         throw AppError(ErrorNumber::CannotOpen, QStringLiteral("This data file cannot be opened:\r\n") +
                                                     QDir::toNativeSeparators(shownAs) +
                                                     QStringLiteral("\r\n\r\nBrevalon may not read it there."));
@@ -445,7 +448,7 @@ void refuseByShape(const QString& path, const QString& shownAs)
         throw emptyError(shownAs);
     QFile file;
     if (OpenRegularFile(file, path, QIODevice::ReadOnly) != FileKind::Regular)
-        throw AppError(ErrorNumber::CannotOpen, QStringLiteral("This data file cannot be opened:\r\n") +
+        throw PathCutOff(path) ? readFailedError(shownAs) : AppError(ErrorNumber::CannotOpen, QStringLiteral("This data file cannot be opened:\r\n") +
                                                     QDir::toNativeSeparators(shownAs) +
                                                     QStringLiteral("\r\n\r\nBrevalon may not read it there."));
     const QByteArray magic("SQLite format 3\0", 16);
@@ -564,11 +567,20 @@ AppError asShown(const AppError& e, const QString& shownAs)
     }
 }
 
-// Why db did not open, in the program's words, naming the file as shown.
-AppError notOpened(const Database& db, const QString& shownAs)
+// Why the file at path did not open, as said: a share that dropped (whatever SQLite or the system
+// made of it, as the system may still answer for the path from what it kept) is its connection's
+// failure, never a file this user may not read.
+AppError openFailure(const QString& path, const AppError& e, const QString& shownAs)
 {
-    return asShown(AppError(db.lastErrorNumber() ? db.lastErrorNumber() : int(ErrorNumber::Database), db.lastError()),
-                   shownAs);
+    return PathCutOff(path) ? readFailedError(shownAs) : asShown(e, shownAs);
+}
+
+// Why db did not open, in the program's words, naming the file as shown.
+AppError notOpened(const Database& db, const QString& path, const QString& shownAs)
+{
+    return openFailure(path,
+                       AppError(db.lastErrorNumber() ? db.lastErrorNumber() : int(ErrorNumber::Database), db.lastError()),
+                       shownAs);
 }
 
 std::unique_ptr<Database> openDataFileConnection(const QString& path, bool readOnly)
@@ -579,7 +591,8 @@ std::unique_ptr<Database> openDataFileConnection(const QString& path, bool readO
         // Reading (a tile, a setting) changes nothing: only what cannot be a file at all is refused here.
         const QFileInfo file(path);
         if (!file.isFile())
-            throw AppError(ErrorNumber::FileNotFound, QStringLiteral("File not found: ") + shown);
+            throw PathCutOff(path) ? readFailedError(shown)
+                                   : AppError(ErrorNumber::FileNotFound, QStringLiteral("File not found: ") + shown);
         if (file.size() == 0)
             throw emptyError(shown);
     } else {
@@ -589,7 +602,7 @@ std::unique_ptr<Database> openDataFileConnection(const QString& path, bool readO
     // The writer's lock comes first: nothing reads or rolls back a file another copy is writing.
     std::shared_ptr<FileLock> lock = readOnly ? nullptr : LockDataFile(path);
     if (!(readOnly ? db->openReadOnly(path) : db->open(path)))
-        throw notOpened(*db, shown);
+        throw notOpened(*db, path, shown);
     db->holdLock(std::move(lock));
     // A tile or a setting read from a file never accepted: its reads are bounded as long as it is open.
     db->boundWork(readOnly ? kTileReadSeconds : uncheckedWorkSeconds(path));
@@ -612,7 +625,7 @@ std::unique_ptr<Database> openDataFileConnection(const QString& path, bool readO
         if (note != ClosedNote::Unchanged)
             refuseDamaged(*db, note == ClosedNote::Doubted ? HerdCheck::Full : HerdCheck::Quick, shown);
     } catch (const AppError& e) {
-        throw db->workBoundMet() ? workBoundError(shown) : asShown(e, shown);
+        throw db->workBoundMet() ? workBoundError(shown) : openFailure(path, e, shown);
     }
     db->unboundWork(); // accepted: a herd of ours, whole, that runs nothing of its own
     return db;
@@ -665,14 +678,14 @@ void CheckHerdFile(const QString& path, HerdCheck depth, const QString& shownAs)
     refuseByShape(path, shown);
     Database db;
     if (!db.openReadOnly(path))
-        throw notOpened(db, shown);
+        throw notOpened(db, path, shown);
     db.boundWork(uncheckedWorkSeconds(path));
     try {
         refuseOwnStatements(db, shown);
         refuseForeignFile(db, shown);
         refuseDamaged(db, depth, shown);
     } catch (const AppError& e) {
-        throw db.workBoundMet() ? workBoundError(shown) : asShown(e, shown);
+        throw db.workBoundMet() ? workBoundError(shown) : openFailure(path, e, shown);
     }
 }
 

@@ -133,6 +133,11 @@ std::unique_ptr<QTemporaryFile> byteCopyToTemporary(const QString& source, const
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
+        // A share that dropped: its connection, not a file gone.
+        if (PathCutOff(source)) {
+            failure = CopyFailure{ErrorNumber::ReadFailed, DriveReadFailedText(source)};
+            return nullptr;
+        }
         failure = CopyFailure{in.error() == QFileDevice::OpenError && !QFileInfo::exists(source)
                                   ? ErrorNumber::FileNotFound
                                   : ErrorNumber::PathFileAccess,

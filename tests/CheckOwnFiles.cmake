@@ -15,6 +15,7 @@ set(reviewed
   core/DataFile.cpp          # the new herd's own copy, made by this call
   core/DataFileLock.cpp      # the lock: O_RDWR | O_NOFOLLOW, never waits
   core/Database.cpp          # the open herd's first bytes, to see a dropped share back: O_NONBLOCK
+  core/DriveFaults.cpp       # a file or folder looked at (stat) first, to tell a dropped share: O_NONBLOCK
   core/DurableFiles.cpp      # a folder to sync, a copy's source and its new part file
   core/FolderSync.cpp        # the folder of a journal SQLite removed, to sync: O_DIRECTORY
   core/Leftovers.h           # SaveFile: a new temporary file

@@ -13,6 +13,7 @@
 #include "core/PictureRenames.h"
 #include "core/ScreenPicture.h"
 #include "core/ui/Form.h"
+#include "exchange/Backup.h"
 #include "mainwindow/TabPages.h"
 #include "mainwindow/ui/frmTree.h"
 #include "records/ui/AnimalEditorCommands.h"
@@ -143,8 +144,10 @@ QString wrongWords(const QStringList& said)
     for (const QString& words :
          {QStringLiteral("3000"), QStringLiteral("disk I/O"), QStringLiteral("unable to open"), QStringLiteral("SQL"),
           QStringLiteral("database disk"), QStringLiteral("read-only"), QStringLiteral("no rights"),
-          QStringLiteral("no longer"), QStringLiteral("Data file moved"), QStringLiteral("another program"),
-          QStringLiteral("damage"), QStringLiteral("not a picture"), QStringLiteral("Transport endpoint"), QStringLiteral("information you have supplied")}) {
+          QStringLiteral("may not"), QStringLiteral("not found"), QStringLiteral("no longer"),
+          QStringLiteral("Data file moved"), QStringLiteral("another program"), QStringLiteral("damage"),
+          QStringLiteral("not a picture"), QStringLiteral("Transport endpoint"),
+          QStringLiteral("information you have supplied")}) {
         for (const QString& one : said) {
             if (one.contains(words, Qt::CaseInsensitive))
                 return words + QStringLiteral(" in: ") + one;
@@ -375,8 +378,8 @@ void tst_NetworkShare::leaveOnceBack(SharedHerd& h, Cut how)
 }
 
 // Leaving the herd while the link is cut: every save reached the share or was said as failed, so
-// the herd closes without a question, and above all without calling the file moved. Once the link
-// is back the herd opens again here.
+// the herd closes without a question, and above all without calling the file moved. Opened again
+// while cut, the connection is the cause; once the link is back the herd opens again here.
 void tst_NetworkShare::leaveWhileCut(SharedHerd& h, Cut how)
 {
     QVERIFY(h.cut(how));
@@ -386,8 +389,25 @@ void tst_NetworkShare::leaveWhileCut(SharedHerd& h, Cut how)
     QVERIFY2(said.isEmpty(), qPrintable(joined(said)));
     QVERIFY(!app().dbMain);
 
-    QVERIFY2(h.bringBack(how), qPrintable(h.share.error()));
+    // Opened again while still cut, read as a tile is, and copied: the connection, never a file not
+    // found or one this user may not read.
     QString why;
+    if (how != Cut::SessionEnded) {
+        QVERIFY(!OpenDataFile(h.path, app().dbMain, &why));
+        try {
+            OpenDatabaseReadOnly(h.path);
+            why += QStringLiteral("\nread as a tile");
+        } catch (const AppError& e) {
+            why += QStringLiteral("\n") + e.description();
+        }
+        // Copied as a closed herd is, byte for byte and through SQLite.
+        why += QStringLiteral("\n") + CopyFileSaying(h.path, h.env.home() + QStringLiteral("/copy.cav"));
+        why += QStringLiteral("\n") + CopyHerdToNewFile(h.path, h.env.home() + QStringLiteral("/herd copy.cav"));
+        QVERIFY2(why.count(QStringLiteral("its connection")) == 4 && wrongWords({why}).isEmpty(), qPrintable(why));
+    }
+
+    QVERIFY2(h.bringBack(how), qPrintable(h.share.error()));
+    why.clear();
     QVERIFY2(OpenDataFile(h.path, app().dbMain, &why), qPrintable(why + joined(h.said())));
     QCOMPARE(onServer(h.onServer, QStringLiteral("Bella"), QStringLiteral("ps")), QStringLiteral("Rex"));
 }
