@@ -7,6 +7,7 @@
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/Dates.h"
+#include "core/DriveFaults.h"
 #include "core/Errors.h"
 #include "core/Lists.h"
 #include "core/Schema.h"
@@ -34,13 +35,19 @@ QString GetAppVersion()
 
 void EnsureFolder(const QString& path)
 {
-    QFileInfo info(path);
-    if (info.isDir())
-        return;
-    if (info.exists())
-        throw AppError(ErrorNumber::PathFileAccess, QStringLiteral("Path/File access error: ") + path);
-    errno = 0;
-    if (!MakeFolderDurably(path)) {
+    for (int attempt = 1;; ++attempt) {
+        const QFileInfo info(path);
+        if (info.isDir())
+            return;
+        if (info.exists())
+            throw AppError(ErrorNumber::PathFileAccess, QStringLiteral("Path/File access error: ") + path);
+        errno = 0;
+        if (MakeFolderDurably(path))
+            return;
+        // A share whose session dropped and that connects again by itself fails the request that
+        // met the drop: looked at and made once more.
+        if (attempt == 1 && IsConnectionErrno(errno))
+            continue;
         // A disk that refuses it (full, read-only, failing) is said by its cause.
         const int err = errno;
         if (WriteCauseOfErrno(err) != WriteCause::Other)
