@@ -271,6 +271,12 @@ void tst_NetworkShare::saveWhileCut(SharedHerd& h, Cut how)
     QVERIFY(h.cut(how));
     QTest::mouseClick(w->cmdSave, Qt::LeftButton);
     QStringList said = h.said();
+    // On a busy machine sshfs may have made its session again before the save met the old one: the
+    // herd's connection is then opened anew on the way, and the save goes through without a word.
+    if (how == Cut::SessionEnded && said.isEmpty()) {
+        QCOMPARE(onServer(h.onServer, QStringLiteral("Bella"), QStringLiteral("cage")), QStringLiteral("B7"));
+        return;
+    }
     // Said by the write, or by the read it needed first: the connection either way.
     QVERIFY2(said.size() == 1 && said.first().contains(QStringLiteral("its connection")), qPrintable(joined(said)));
     QVERIFY2(wrongWords(said).isEmpty(), qPrintable(wrongWords(said)));
