@@ -428,29 +428,48 @@ AppError openError(const QString& path, const QString& sqliteText)
                                                  QStringLiteral("\r\n\r\nBrevalon may not read or write it there."));
 }
 
+// A refusal always names the file as the user chose it.
+AppError asShown(const AppError& e, const QString& shownAs)
+{
+    switch (e.number()) {
+    case ErrorNumber::Database:
+        return openError(shownAs, e.description());
+    case ErrorNumber::ReadFailed:
+        return readFailedError(shownAs);
+    case ErrorNumber::LockFailed:
+        return AppError(ErrorNumber::LockFailed, NoLocksText(shownAs));
+    default:
+        return e;
+    }
+}
+
+// Why the file at path did not open, as said: a share that dropped (whatever SQLite or the system
+// made of it, as the system may still answer for the path from what it kept) is its connection's
+// failure, never a file this user may not read.
+AppError openFailure(const QString& path, const AppError& e, const QString& shownAs)
+{
+    return PathCutOff(path) ? readFailedError(shownAs) : asShown(e, shownAs);
+}
+
 // What the gate can say of a file without SQLite: a regular file of at least one page that starts
 // as an SQLite database. Nothing is opened that could block (a pipe) or be written.
 void refuseByShape(const QString& path, const QString& shownAs)
 {
+    const AppError notReadable(ErrorNumber::CannotOpen, QStringLiteral("This data file cannot be opened:\r\n") +
+                                                            QDir::toNativeSeparators(shownAs) +
+                                                            QStringLiteral("\r\n\r\nBrevalon may not read it there."));
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             throw AppError(ErrorNumber::FileNotFound, QStringLiteral("File not found: ") + shownAs);
-        // A share that dropped: its connection, not this user's rights.
-        if (IsConnectionErrno(errno))
-            throw readFailedError(shownAs);
-        throw AppError(ErrorNumber::CannotOpen, QStringLiteral("This data file cannot be opened:\r\n") +
-                                                    QDir::toNativeSeparators(shownAs) +
-                                                    QStringLiteral("\r\n\r\nBrevalon may not read it there."));
+        throw openFailure(path, notReadable, shownAs);
     }
     CheckRegularFile(path, NotDataFileText(shownAs));
     if (st.st_size == 0)
         throw emptyError(shownAs);
     QFile file;
     if (OpenRegularFile(file, path, QIODevice::ReadOnly) != FileKind::Regular)
-        throw PathCutOff(path) ? readFailedError(shownAs) : AppError(ErrorNumber::CannotOpen, QStringLiteral("This data file cannot be opened:\r\n") +
-                                                    QDir::toNativeSeparators(shownAs) +
-                                                    QStringLiteral("\r\n\r\nBrevalon may not read it there."));
+        throw openFailure(path, notReadable, shownAs);
     const QByteArray magic("SQLite format 3\0", 16);
     QByteArray start(16, '\0');
     const qint64 got = file.read(start.data(), start.size());
@@ -552,29 +571,6 @@ void refuseDamaged(Database& db, HerdCheck depth, const QString& shownAs)
     throw damagedError(shownAs);
 }
 
-// A refusal always names the file as the user chose it.
-AppError asShown(const AppError& e, const QString& shownAs)
-{
-    switch (e.number()) {
-    case ErrorNumber::Database:
-        return openError(shownAs, e.description());
-    case ErrorNumber::ReadFailed:
-        return readFailedError(shownAs);
-    case ErrorNumber::LockFailed:
-        return AppError(ErrorNumber::LockFailed, NoLocksText(shownAs));
-    default:
-        return e;
-    }
-}
-
-// Why the file at path did not open, as said: a share that dropped (whatever SQLite or the system
-// made of it, as the system may still answer for the path from what it kept) is its connection's
-// failure, never a file this user may not read.
-AppError openFailure(const QString& path, const AppError& e, const QString& shownAs)
-{
-    return PathCutOff(path) ? readFailedError(shownAs) : asShown(e, shownAs);
-}
-
 // Why db did not open, in the program's words, naming the file as shown.
 AppError notOpened(const Database& db, const QString& path, const QString& shownAs)
 {
@@ -591,8 +587,8 @@ std::unique_ptr<Database> openDataFileConnection(const QString& path, bool readO
         // Reading (a tile, a setting) changes nothing: only what cannot be a file at all is refused here.
         const QFileInfo file(path);
         if (!file.isFile())
-            throw PathCutOff(path) ? readFailedError(shown)
-                                   : AppError(ErrorNumber::FileNotFound, QStringLiteral("File not found: ") + shown);
+            throw openFailure(path, AppError(ErrorNumber::FileNotFound, QStringLiteral("File not found: ") + shown),
+                              shown);
         if (file.size() == 0)
             throw emptyError(shown);
     } else {

@@ -635,12 +635,12 @@ bool Database::changedElsewhere()
     return m_changedElsewhere;
 }
 
-AppError Database::writeError(const AppError& e) const
+AppError Database::writeError(const AppError& e, PathState where) const
 {
     // A read the drive failed in the middle of a write: the write failed with it.
     if (e.number() == ErrorNumber::ReadFailed)
         return AppError(ErrorNumber::CannotWrite, CannotWriteText(m_path, WriteCause::DriveFailed));
-    switch (pathState()) {
+    switch (where) {
     case PathState::Same:
         if (e.number() != ErrorNumber::Database || !WriteCauseOfDatabaseText(e.description()))
             return e;
@@ -846,7 +846,7 @@ std::optional<AppError> Database::commitOn(sqlite3* h)
     const QString text = QString::fromUtf8(sqlite3_errmsg(h));
     if (storedAllTheSame(h, sqlite3_extended_errcode(h)))
         return std::nullopt;
-    return writeError(AppError(ErrorNumber::Database, text));
+    return writeError(AppError(ErrorNumber::Database, text), pathState());
 }
 
 bool Database::storedAllTheSame(sqlite3* h, int extendedCode)
@@ -867,9 +867,10 @@ bool Database::storedAllTheSame(sqlite3* h, int extendedCode)
 
 void Database::throwWriteFailure(const AppError& failure, const QString& text)
 {
-    const AppError refused = writeError(failure);
+    const PathState where = pathState();
+    const AppError refused = writeError(failure, where);
     m_lastWriteError = refused.number();
-    m_lastWriteCause = writeCauseOf(failure, refused, text);
+    m_lastWriteCause = writeCauseOf(failure, refused, text, where);
     if (m_lastWriteCause == WriteCause::DriveFailed) {
         m_linkLost = true;
         // A write made on the way (a figure stored as it is shown) says nothing of its own: a file
@@ -883,11 +884,12 @@ void Database::throwWriteFailure(const AppError& failure, const QString& text)
     throw refused;
 }
 
-WriteCause Database::writeCauseOf(const AppError& failure, const AppError& refused, const QString& text) const
+WriteCause Database::writeCauseOf(const AppError& failure, const AppError& refused, const QString& text,
+                                  PathState where) const
 {
     if (refused.number() == ErrorNumber::LockFailed)
         return WriteCause::NoLocks;
-    return failure.number() == ErrorNumber::ReadFailed || pathState() == PathState::CutOff
+    return failure.number() == ErrorNumber::ReadFailed || where == PathState::CutOff
                ? WriteCause::DriveFailed
                : WriteCauseOf(m_path, 0, text);
 }

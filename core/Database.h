@@ -253,7 +253,8 @@ private:
     int copyOnce(const QString& target, QString& why);
     // SQLite's own descriptor of the file can no longer be asked of the system.
     bool descriptorDead() const;
-    AppError writeError(const AppError& e) const;
+    // What a failed write says, where the file stands (pathState(), asked once for the failure).
+    AppError writeError(const AppError& e, PathState where) const;
     // Notes a failed write (its error number and cause) and throws what the caller is to say.
     [[noreturn]] void throwWriteFailure(const AppError& failure, const QString& text);
     // True when the write that just failed on h (SQLite's extended code), this connection's or one
@@ -262,7 +263,8 @@ private:
     bool storedAllTheSame(sqlite3* h, int extendedCode);
     // The file can be opened and its header read through its path now.
     bool reachable() const;
-    WriteCause writeCauseOf(const AppError& failure, const AppError& refused, const QString& text) const;
+    WriteCause writeCauseOf(const AppError& failure, const AppError& refused, const QString& text,
+                            PathState where) const;
     QSqlQuery reading(const QString& sql, const QVariantList& params);
     // The file's size and modification time, as this connection last left it.
     QByteArray statPrint() const;

@@ -32,8 +32,8 @@ const QList<int>& ConnectionErrnos();
 bool IsConnectionErrno(int err);
 // True when the drive or share holding path (a file or a folder) no longer answers for it (its link
 // dropped): asked of the path, then of it opened and a file's first byte read, as the system may
-// still answer from what it kept of one and not of the other. Such a file may well be there; it is neither missing
-// nor damaged.
+// still answer from what it kept of one and not of the other. Such a file may well be there; it is
+// neither missing nor damaged.
 bool PathCutOff(const QString& path);
 
 // "The drive holding <path> could not be read (input/output error); the herd book was not changed.

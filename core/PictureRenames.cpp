@@ -375,8 +375,7 @@ std::array<QString, 10> FiledPictures(const QString& animalName)
     const std::shared_ptr<const FileListing> listing = KeptFileList(folder, PictureFilePattern(), FolderEntries::PlainFiles);
     // A folder on a share that dropped lists nothing: said once, so that no animal seems to have lost
     // its pictures. When the herd's own folder is cut off with it, the herd says so itself.
-    if (listing->names().isEmpty() && PathCutOff(folder) &&
-        !(app().dbMain && PathCutOff(QFileInfo(app().dbMain->path()).absolutePath())))
+    if (listing->folderCutOff() && !(app().dbMain && PathCutOff(QFileInfo(app().dbMain->path()).absolutePath())))
         SayPictureFault(folder, PictureFault::Unreachable);
     // Under the whole name first, else under the stem of a long name; in each, the first listed.
     std::array<QString, 10> stemmed;

@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/DesktopOpener.h"
+#include "core/DriveFaults.h"
 #include "core/Errors.h"
 #include "core/Numbers.h"
 
@@ -221,7 +222,7 @@ void GetFileList(const QString& folder, const QString& pattern)
     app().fileList = QStringList{QString()} + listFolder(folder, pattern);
 }
 
-FileListing::FileListing(QStringList names) : m_names(std::move(names))
+FileListing::FileListing(QStringList names, bool folderCutOff) : m_names(std::move(names)), m_folderCutOff(folderCutOff)
 {
     m_lowerNames.reserve(m_names.size());
     for (const QString& name : std::as_const(m_names))
@@ -252,9 +253,10 @@ std::shared_ptr<const FileListing> KeptFileList(const QString& folder, const QSt
     static QMutex mutex;
     static Kept kept;
     const QMutexLocker lock(&mutex);
+    errno = 0;
     const std::optional<FolderStamp> stamp = folderStamp(folder);
-    if (!stamp)
-        return std::make_shared<const FileListing>(QStringList{}); // a missing folder lists nothing
+    if (!stamp) // a missing folder lists nothing; so does one whose share dropped, which is told
+        return std::make_shared<const FileListing>(QStringList{}, IsConnectionErrno(errno));
     const bool same = kept.listing && kept.folder == folder && kept.pattern == pattern && kept.entries == entries &&
                       kept.stamp == *stamp;
     // The watch is read every time, so that what it said before a listing is not taken for a later change.
@@ -265,7 +267,10 @@ std::shared_ptr<const FileListing> KeptFileList(const QString& folder, const QSt
     const bool sameFolder = kept.folder == folder && kept.stamp.device == stamp->device && kept.stamp.inode == stamp->inode;
     const bool watched = (sameFolder && kept.watch.watching()) || kept.watch.start(folder);
     ++listingsMade;
-    kept.listing = std::make_shared<const FileListing>(listFolder(folder, pattern, entries));
+    QStringList names = listFolder(folder, pattern, entries);
+    // The system may still answer for the folder from what it kept, and not list it.
+    const bool cutOff = names.isEmpty() && PathCutOff(folder);
+    kept.listing = std::make_shared<const FileListing>(std::move(names), cutOff);
     kept.folder = folder;
     kept.pattern = pattern;
     kept.entries = entries;
@@ -283,6 +288,9 @@ std::shared_ptr<const FileListing> KeptFileList(const QString& folder, const QSt
         const auto far = [&now](const timespec& t) { return std::abs(nanoseconds(t) - nanoseconds(now)) > kTimeStep; };
         kept.trusted = far(stamp->changed) && far(stamp->modified);
     }
+    // A share that connects again by itself keeps the folder's stamp: listed again next time.
+    if (cutOff)
+        kept.trusted = false;
     return kept.listing;
 }
 

@@ -41,14 +41,18 @@ void GetFileList(const QString& folder, const QString& pattern);
 // folder stays unchanged.
 class FileListing {
 public:
-    explicit FileListing(QStringList names);
+    explicit FileListing(QStringList names, bool folderCutOff = false);
     const QStringList& names() const { return m_names; }
+    // The folder could not be listed because its drive or share no longer answers (PathCutOff): it
+    // lists nothing, though its files may well be there.
+    bool folderCutOff() const { return m_folderCutOff; }
     // The first name whose lower case begins with the lower case of prefix; "" when there is none.
     QString firstStartingWith(const QString& prefix) const;
 
 private:
     QStringList m_names;
     QStringList m_lowerNames;
+    bool m_folderCutOff = false;
 };
 // The listing of folder for pattern, read again only when the folder has changed (an entry added,
 // removed or renamed) since it was read: a watch of the system says so, whatever the clocks say.

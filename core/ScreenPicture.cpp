@@ -162,8 +162,9 @@ PictureFault unreadableFault(const QString& path, qint64 bytes)
 // Why a picture the reader began and could not finish is not shown.
 PictureFault readFault(const QImageReader& reader, const QString& path, qint64 bytes)
 {
-    return reader.error() == QImageReader::UnsupportedFormatError || PathCutOff(path) ? unreadableFault(path, bytes)
-                                                                                     : PictureFault::Damaged;
+    if (reader.error() == QImageReader::UnsupportedFormatError)
+        return unreadableFault(path, bytes);
+    return PathCutOff(path) ? PictureFault::Unreachable : PictureFault::Damaged;
 }
 
 // Pictures in formats that are decoded whole whatever box they are for (all but JPEG) are kept at
